@@ -1,0 +1,360 @@
+#include "Fdm.h"
+#include <QAbstractItemModel>
+#include <QApplication>
+#include <QAtomicInt>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QHostInfo>
+#include <QMessageBox>
+#include <QSqlError>
+#include <QSqlRecord>
+#include <QTableView>
+#include <QTextStream>
+
+TFdm* Fdm = nullptr;
+
+namespace {
+QAtomicInt connectionCounter;
+
+QString withTrailingSeparator(QString dir)
+{
+    if (!dir.endsWith(u'/')) dir += u'/';
+    return dir;
+}
+}  // namespace
+
+TFdm::TFdm(const QString& exeDir, QObject* parent)
+    : QObject(parent)
+{
+    ExeDir = withTrailingSeparator(exeDir.isEmpty() ? QCoreApplication::applicationDirPath() : exeDir);
+    m_ini = std::make_unique<SystemIni>(ExeDir + QStringLiteral("System.ini"));
+    ComputerName = QHostInfo::localHostName().left(128);
+    m_settings = DbSettings::read(*m_ini);
+    m_connectionName = QStringLiteral("ADOCon-%1").arg(connectionCounter.fetchAndAddRelaxed(1));
+}
+
+TFdm::~TFdm()
+{
+    Disconnect();
+    m_db = QSqlDatabase();
+    if (QSqlDatabase::contains(m_connectionName)) QSqlDatabase::removeDatabase(m_connectionName);
+}
+
+QString TFdm::SqliteFilePath(const DbSettings& s) const
+{
+    QString name = s.database.trimmed();
+    if (name.isEmpty()) name = QStringLiteral("Qol");
+    if (QFileInfo(name).suffix().isEmpty()) name += QStringLiteral(".db");
+    return QDir::isAbsolutePath(name) ? name : ExeDir + name;
+}
+
+bool TFdm::Connect()
+{
+    return ConnectWith(DbSettings::read(*m_ini));
+}
+
+bool TFdm::ConnectWith(const DbSettings& settings)
+{
+    Disconnect();
+    m_settings = settings;
+    m_dialect = SqlDialect(settings.kind);
+    m_lastError.clear();
+    const bool postgres = settings.kind == DbKind::Postgres;
+    if (m_db.isValid() && m_db.driverName() != (postgres ? u"QPSQL" : u"QSQLITE")) {
+        m_db = QSqlDatabase();
+        QSqlDatabase::removeDatabase(m_connectionName);
+    }
+    if (!m_db.isValid())
+        m_db = QSqlDatabase::addDatabase(postgres ? QStringLiteral("QPSQL") : QStringLiteral("QSQLITE"), m_connectionName);
+    if (!m_db.isValid()) {
+        m_lastError = tr("数据库驱动不可用：%1").arg(postgres ? u"QPSQL" : u"QSQLITE");
+        return false;
+    }
+    if (postgres) {
+        const QString host = settings.server.trimmed();
+        m_db.setHostName(host.isEmpty() || host == u"." ? QStringLiteral("localhost") : host);
+        m_db.setPort(settings.port);
+        m_db.setDatabaseName(settings.database.trimmed());
+        m_db.setUserName(settings.user.trimmed());
+        m_db.setPassword(settings.password);
+        m_db.setConnectOptions(QStringLiteral("connect_timeout=5"));
+    } else {
+        m_db.setDatabaseName(SqliteFilePath(settings));
+        m_db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=10000"));
+    }
+    if (!m_db.open()) {
+        m_lastError = m_db.lastError().text();
+        return false;
+    }
+    QSqlQuery probe(m_db);
+    const QStringList setup = postgres
+        ? QStringList{QStringLiteral("SET client_min_messages TO WARNING")}
+        : QStringList{QStringLiteral("PRAGMA journal_mode=WAL"), QStringLiteral("PRAGMA foreign_keys=ON"),
+                      QStringLiteral("PRAGMA synchronous=NORMAL")};
+    for (const QString& sql : setup) {
+        if (!probe.exec(sql)) {
+            m_lastError = postgres ? probe.lastError().text()
+                                   : tr("数据库文件无法打开（不是有效的数据库文件）：%1\n%2")
+                                         .arg(m_db.databaseName(), probe.lastError().text());
+            probe = QSqlQuery();
+            m_db.close();
+            return false;
+        }
+    }
+    ADOQpub = QSqlQuery(m_db);
+    ADOQdh = QSqlQuery(m_db);
+    ADOQpub1 = QSqlQuery(m_db);
+    ADOQpub2 = QSqlQuery(m_db);
+    ServerIsLocal = postgres ? IsLocalServer(settings.server.trimmed(), ComputerName) : true;
+    return true;
+}
+
+void TFdm::Disconnect()
+{
+    ADOQpub = QSqlQuery();
+    ADOQdh = QSqlQuery();
+    ADOQpub1 = QSqlQuery();
+    ADOQpub2 = QSqlQuery();
+    m_txDepth = 0;
+    if (m_db.isValid() && m_db.isOpen()) m_db.close();
+}
+
+bool TFdm::IsConnected() const { return m_db.isValid() && m_db.isOpen(); }
+
+void TFdm::prepareAndBind(QSqlQuery& query, const QString& sql, const SqlParams& params)
+{
+    if (query.driver() == nullptr || !m_db.isOpen()) throw DbError(tr("数据库未连接"));
+    query.finish();
+    if (!query.prepare(sql))
+        throw DbError(query.lastError().text() + QStringLiteral("\n") + sql);
+    for (const QVariant& v : params) query.addBindValue(m_dialect.toSql(v));
+}
+
+void TFdm::execOrThrow(QSqlQuery& query, const QString& sql)
+{
+    if (!query.exec()) throw DbError(query.lastError().text() + QStringLiteral("\n") + sql);
+}
+
+void TFdm::Open(QSqlQuery& query, const QString& sql, const SqlParams& params)
+{
+    if (params.isEmpty()) {
+        if (!m_db.isOpen()) throw DbError(tr("数据库未连接"));
+        query.finish();
+        if (!query.exec(sql)) throw DbError(query.lastError().text() + QStringLiteral("\n") + sql);
+    } else {
+        prepareAndBind(query, sql, params);
+        execOrThrow(query, sql);
+    }
+    // An SQLite statement that is still stepping locks its tables against DROP and CREATE;
+    // reading every row up front releases it (the rows stay in the query's cache).
+    if (!m_dialect.isPostgres() && query.isSelect() && !query.isForwardOnly() && query.last()) {
+        query.first();
+        query.previous();
+    }
+}
+
+QSqlQuery TFdm::Run(const QString& sql, const SqlParams& params)
+{
+    QSqlQuery query(m_db);
+    Open(query, sql, params);
+    return query;
+}
+
+QVariant TFdm::Scalar(const QString& sql, const SqlParams& params)
+{
+    QSqlQuery query = Run(sql, params);
+    return query.next() ? query.value(0) : QVariant();
+}
+
+bool TFdm::TableExists(const QString& table)
+{
+    return Scalar(m_dialect.tableExistsQuery(), {table}).isValid();
+}
+
+bool TFdm::QueryHasRows(const QString& sql, const SqlParams& params)
+{
+    Open(ADOQpub, sql, params);
+    return ADOQpub.first();
+}
+
+bool TFdm::OpenAndLocate(QSqlQuery& query, const QString& sql, const QString& keyField,
+                         const QString& keyValue, const SqlParams& params)
+{
+    Open(query, sql, params);
+    if (!query.first()) return false;
+    if (!keyValue.trimmed().isEmpty()) {
+        bool found = false;
+        do {
+            if (query.value(keyField).toString() == keyValue) { found = true; break; }
+        } while (query.next());
+        if (!found) query.first();
+    }
+    return true;
+}
+
+bool TFdm::ExecQuery(QSqlQuery& query, const QString& sql, const SqlParams& params)
+{
+    try {
+        Open(query, sql, params);
+        return true;
+    } catch (const DbError&) {
+        return false;
+    }
+}
+
+void TFdm::OpenNumberQuery(const QString& sql, const SqlParams& params)
+{
+    Open(ADOQdh, sql, params);
+}
+
+QString TFdm::NextDocNumber(const QString& field, const QString& table, const QString& prefix,
+                            const QString& pattern)
+{
+    if (!IsSafeIdentifier(field) || !IsSafeIdentifier(table))
+        throw DbError(tr("编号字段或表名无效：%1.%2").arg(table, field));
+    if (InTransaction() && !m_dialect.lockSeries().isEmpty())
+        Run(m_dialect.lockSeries(), {table.toLower() + u'.' + field.toLower()});
+    QString likePattern = prefix;
+    likePattern.replace(u'\\', QStringLiteral("\\\\")).replace(u'%', QStringLiteral("\\%")).replace(u'_', QStringLiteral("\\_"));
+    // The longest, then the highest: a counter grown past the pattern's width still counts as the highest.
+    OpenNumberQuery(QStringLiteral("SELECT %1 FROM %2 WHERE %1 LIKE ? ESCAPE '\\' ORDER BY %3 DESC, %1 DESC LIMIT 1")
+                        .arg(field, table, m_dialect.length(field)),
+                    {likePattern + u'%'});
+    if (!ADOQdh.next() || ADOQdh.value(0).isNull()) return prefix + pattern;
+    const QString highest = ADOQdh.value(0).toString().trimmed();
+    const QString tail = highest.mid(prefix.length());
+    bool ok = !tail.isEmpty();
+    for (const QChar c : tail) ok = ok && c >= u'0' && c <= u'9';
+    const qint64 counter = ok ? tail.toLongLong(&ok) : 0;
+    if (!ok) throw DbError(tr("单据编号“%1”的序号不是数字，无法生成新编号").arg(highest));
+    const QString next = QString::number(counter + 1);
+    return prefix + next.rightJustified(pattern.length(), u'0');
+}
+
+QDateTime TFdm::ServerNow(const QString& format)
+{
+    QSqlQuery query = Run(QStringLiteral("SELECT %1 AS sj FROM ver").arg(m_dialect.now()));
+    if (!query.next()) throw DbError(tr("无法读取服务器时间：表 ver 中没有记录"));
+    const QDateTime now = dateTimeFromSql(query.value(0));
+    const QDateTime cut = QDateTime::fromString(now.toString(format), format);
+    if (!cut.isValid()) {
+        const QDate day = QDate::fromString(now.toString(format), format);
+        return day.isValid() ? QDateTime(day, QTime(0, 0)) : now;
+    }
+    return cut;
+}
+
+bool TFdm::AskOrTell(const QString& message, int kind)
+{
+    if (kind == 0) {
+        QMessageBox box(QMessageBox::Information, QStringLiteral("系统提示"), message, QMessageBox::Ok);
+        box.exec();
+        return false;
+    }
+    if (kind == 1) {
+        QMessageBox box(QMessageBox::NoIcon, QStringLiteral("系统提示"), message, QMessageBox::Yes | QMessageBox::No);
+        return box.exec() == QMessageBox::Yes;
+    }
+    return false;
+}
+
+void TFdm::ExportGrid(QTableView* grid, int kind)
+{
+    QAbstractItemModel* model = grid ? grid->model() : nullptr;
+    if (!model || model->rowCount() == 0) return;
+    static const QStringList filters{QStringLiteral("*.xls"), QStringLiteral("*.txt"), QStringLiteral("*.htm"),
+                                     QStringLiteral("*.rtf")};
+    const bool known = kind >= 0 && kind < filters.size();
+    QFileDialog dialog(grid->window());
+    dialog.setObjectName(QStringLiteral("dlgSave1"));
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    if (known) dialog.setNameFilter(filters[kind]);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
+    const QString fileName = dialog.selectedFiles().constFirst().trimmed() + (known ? filters[kind].mid(1) : QString());
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    QFile file(fileName);
+    bool ok = file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text);
+    if (ok) {
+        QTextStream out(&file);
+        QStringList cells;
+        for (int c = 0; c < model->columnCount(); ++c) cells << model->headerData(c, Qt::Horizontal).toString();
+        out << cells.join(u'\t') << u'\n';
+        for (int r = 0; r < model->rowCount(); ++r) {
+            cells.clear();
+            for (int c = 0; c < model->columnCount(); ++c) cells << model->index(r, c).data().toString();
+            out << cells.join(u'\t') << u'\n';
+        }
+        out.flush();
+        ok = out.status() == QTextStream::Ok && file.error() == QFileDevice::NoError;
+    }
+    QApplication::restoreOverrideCursor();
+    QMessageBox box(ok ? QMessageBox::Information : QMessageBox::Warning, QStringLiteral("系统提示"),
+                    ok ? QStringLiteral("导出成功！") : QStringLiteral("导出失败！"), QMessageBox::Ok);
+    box.exec();
+}
+
+QString TFdm::HostToIp(const QString& host)
+{
+    if (host.trimmed().isEmpty()) return {};
+    const QHostInfo info = QHostInfo::fromName(host.trimmed());
+    for (const QHostAddress& a : info.addresses())
+        if (a.protocol() == QAbstractSocket::IPv4Protocol) return a.toString();
+    return {};
+}
+
+bool TFdm::IsLocalServer(const QString& server, const QString& computerName)
+{
+    if (server == u"." || server == u"127.0.0.1" || server.toUpper() == u"LOCAL") return true;
+    if (!computerName.isEmpty() && server.toUpper() == computerName.toUpper()) return true;
+    return !server.isEmpty() && server == HostToIp(computerName);
+}
+
+TxResult TFdm::Transaction(const std::function<void()>& work)
+{
+    if (m_txDepth > 0) {
+        ++m_txDepth;
+        struct Leave { int& d; ~Leave() { --d; } } leave{m_txDepth};
+        work();
+        return {};
+    }
+    QSqlQuery control(m_db);
+    if (!control.exec(m_dialect.beginWrite())) return {false, control.lastError().text()};
+    m_txDepth = 1;
+    TxResult result;
+    try {
+        work();
+        if (!control.exec(QStringLiteral("COMMIT"))) throw DbError(control.lastError().text());
+    } catch (const DbError& e) {
+        result = {false, e.message()};
+    } catch (const std::exception& e) {
+        result = {false, QString::fromLocal8Bit(e.what())};
+    }
+    m_txDepth = 0;
+    if (!result.ok) {
+        for (QSqlQuery* q : {&ADOQpub, &ADOQdh, &ADOQpub1, &ADOQpub2}) q->finish();
+        control.exec(QStringLiteral("ROLLBACK"));
+    }
+    return result;
+}
+
+bool TFdm::IsSafeIdentifier(const QString& name)
+{
+    if (name.isEmpty() || name.size() > 63) return false;
+    for (const QChar c : name)
+        if (!(c.isLetterOrNumber() && c.unicode() < 128) && c != u'_') return false;
+    return !name[0].isDigit();
+}
+
+QString TFdm::ScratchTableName(const QString& operatorCode)
+{
+    QString name = QStringLiteral("Ls");
+    for (const QChar c : operatorCode.trimmed()) {
+        if ((c.isLetterOrNumber() && c.unicode() < 128) || c == u'_') name += c;
+        else name += QStringLiteral("_%1").arg(c.unicode(), 0, 16);
+    }
+    return name;
+}

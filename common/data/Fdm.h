@@ -1,0 +1,112 @@
+#pragma once
+#include "DbError.h"
+#include "Money.h"
+#include "SqlDialect.h"
+#include "SystemIni.h"
+#include <QDateTime>
+#include <QObject>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QVariantList>
+#include <functional>
+#include <memory>
+
+class QTableView;
+
+// Values bound, in order, to the "?" placeholders of a statement.
+using SqlParams = QVariantList;
+
+// The outcome of a change of several statements: all or nothing.
+struct TxResult {
+    bool ok = true;
+    QString error;
+    explicit operator bool() const { return ok; }
+};
+
+// The data module: the program's one database connection, its shared queries, the open
+// System.ini and the small routines every window calls.
+class TFdm : public QObject {
+    Q_OBJECT
+public:
+    // exeDir: the program folder (System.ini, Report, the embedded database); empty = this program's.
+    explicit TFdm(const QString& exeDir = QString(), QObject* parent = nullptr);
+    ~TFdm() override;
+
+    QString ExeDir;  // with its trailing separator
+    bool SingleLoginCheck = true;
+    bool ServerIsLocal = true;
+    QString ComputerName;
+
+    SystemIni& Ini() { return *m_ini; }
+    DbSettings Settings() const { return m_settings; }
+
+    // Connects with the System.ini settings, or with the given ones. False with lastError().
+    bool Connect();
+    bool ConnectWith(const DbSettings& settings);
+    void Disconnect();
+    bool IsConnected() const;
+    QString LastError() const { return m_lastError; }
+    QSqlDatabase& ADOCon() { return m_db; }
+    const SqlDialect& Dialect() const { return m_dialect; }
+    QString SqliteFilePath(const DbSettings& s) const;
+
+    // Shared queries, all on ADOCon.
+    QSqlQuery ADOQpub;   // general purpose
+    QSqlQuery ADOQdh;    // numbering
+    QSqlQuery ADOQpub1;  // the station row
+    QSqlQuery ADOQpub2;  // the member row, scratch
+
+    // Runs the query on ADOQpub; true when it has a row (left on the first row). Throws DbError.
+    bool QueryHasRows(const QString& sql, const SqlParams& params = {});
+    // Opens the query; with a non-blank key value moves to the first row whose key field
+    // equals it. True when the query has rows, found or not. Throws DbError.
+    bool OpenAndLocate(QSqlQuery& query, const QString& sql, const QString& keyField,
+                       const QString& keyValue, const SqlParams& params = {});
+    // Executes the statement; false on any error, which is not shown.
+    bool ExecQuery(QSqlQuery& query, const QString& sql, const SqlParams& params = {});
+    // Opens ADOQdh. Throws DbError.
+    void OpenNumberQuery(const QString& sql, const SqlParams& params = {});
+    // Prefix plus a zero-padded counter one above the highest existing number of that
+    // prefix ("P" + "0000" first). Inside a transaction the series is locked until the end,
+    // so two stations never draw the same number. Throws DbError on a non-numeric tail.
+    QString NextDocNumber(const QString& field, const QString& table, const QString& prefix,
+                          const QString& pattern);
+    // The database server's time cut to the given Qt format ("yyyy-MM-dd" gives midnight).
+    QDateTime ServerNow(const QString& format = QStringLiteral("yyyy-MM-dd hh:mm:ss"));
+    // Kind 0: information box, false. Kind 1: Yes/No question, true on Yes. Other kinds: false.
+    static bool AskOrTell(const QString& message, int kind);
+    // Writes the grid's rows as text to a file the user chooses (kind: 0 xls, 1 txt, 2 htm, 3 rtf).
+    void ExportGrid(QTableView* grid, int kind);
+    static QString HostToIp(const QString& host);
+    static bool IsLocalServer(const QString& server, const QString& computerName);
+
+    // Statements for services: each throws DbError on failure.
+    QSqlQuery Run(const QString& sql, const SqlParams& params = {});
+    void Open(QSqlQuery& query, const QString& sql, const SqlParams& params = {});
+    // One row's first column, or an invalid variant when there is no row.
+    QVariant Scalar(const QString& sql, const SqlParams& params = {});
+    bool TableExists(const QString& table);
+    // Runs work in one transaction: committed when it returns, rolled back whole when it
+    // throws. Nested calls join the outer transaction.
+    TxResult Transaction(const std::function<void()>& work);
+    bool InTransaction() const { return m_txDepth > 0; }
+
+    // "Ls" + operator code, with every character that is not a letter, digit or "_" spelt
+    // as its code point, so that no operator code can change the SQL it is used in.
+    static QString ScratchTableName(const QString& operatorCode);
+    static bool IsSafeIdentifier(const QString& name);
+
+private:
+    void prepareAndBind(QSqlQuery& query, const QString& sql, const SqlParams& params);
+    void execOrThrow(QSqlQuery& query, const QString& sql);
+    QString m_connectionName;
+    std::unique_ptr<SystemIni> m_ini;
+    DbSettings m_settings;
+    QSqlDatabase m_db;
+    SqlDialect m_dialect{DbKind::Sqlite};
+    QString m_lastError;
+    int m_txDepth = 0;
+};
+
+// The program's data module (set by the program's start-up).
+extern TFdm* Fdm;

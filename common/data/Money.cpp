@@ -1,0 +1,154 @@
+#include "Money.h"
+
+namespace decimal {
+
+qint64 roundDiv(__int128 numerator, __int128 denominator)
+{
+    if (denominator < 0) { numerator = -numerator; denominator = -denominator; }
+    const __int128 half = denominator / 2;
+    const __int128 q = numerator >= 0 ? (numerator + half) / denominator
+                                      : -((-numerator + half) / denominator);
+    return static_cast<qint64>(q);
+}
+
+bool parseScaled(const QString& text, int scale, qint64& out)
+{
+    const QString s = text.trimmed();
+    if (s.isEmpty()) return false;
+    int i = 0;
+    bool negative = false;
+    if (s[0] == u'-' || s[0] == u'+') { negative = s[0] == u'-'; i = 1; }
+    __int128 whole = 0;
+    __int128 frac = 0;
+    int fracDigits = 0;
+    bool anyDigit = false;
+    bool inFraction = false;
+    int extraDigit = -1;  // first digit beyond the scale decides the rounding
+    for (; i < s.size(); ++i) {
+        const QChar c = s[i];
+        if (c == u'.' && !inFraction) { inFraction = true; continue; }
+        if (!c.isDigit() || c.unicode() > '9') return false;
+        anyDigit = true;
+        const int d = c.unicode() - '0';
+        if (!inFraction) {
+            whole = whole * 10 + d;
+            if (whole > (__int128)1e17) return false;
+        } else if (fracDigits < scale) {
+            frac = frac * 10 + d;
+            ++fracDigits;
+        } else if (extraDigit < 0) {
+            extraDigit = d;  // half away from zero looks only at the first dropped digit
+        }
+    }
+    if (!anyDigit) return false;
+    for (; fracDigits < scale; ++fracDigits) frac *= 10;
+    __int128 pow = 1;
+    for (int k = 0; k < scale; ++k) pow *= 10;
+    __int128 v = whole * pow + frac;
+    if (extraDigit >= 5) v += 1;
+    out = static_cast<qint64>(negative ? -v : v);
+    return true;
+}
+
+QString formatScaled(qint64 value, int scale)
+{
+    qint64 pow = 1;
+    for (int k = 0; k < scale; ++k) pow *= 10;
+    const bool negative = value < 0;
+    const quint64 abs = negative ? quint64(-(value + 1)) + 1 : quint64(value);
+    QString s = QString::number(abs / pow);
+    if (scale > 0) s += u'.' + QString::number(abs % pow).rightJustified(scale, u'0');
+    return negative ? u'-' + s : s;
+}
+
+qint64 scaledFromVariant(const QVariant& v, int scale, bool* ok)
+{
+    if (ok) *ok = true;
+    if (!v.isValid() || v.isNull()) return 0;
+    qint64 out = 0;
+    switch (v.typeId()) {
+    case QMetaType::Double:
+    case QMetaType::Float: {
+        // Fifteen significant digits give back the decimal text the double was made from.
+        if (parseScaled(QString::number(v.toDouble(), 'g', 15), scale, out)) return out;
+        break;
+    }
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+    case QMetaType::UInt:
+    case QMetaType::ULongLong: {
+        qint64 pow = 1;
+        for (int k = 0; k < scale; ++k) pow *= 10;
+        return v.toLongLong() * pow;
+    }
+    default:
+        if (parseScaled(v.toString(), scale, out)) return out;
+    }
+    if (ok) *ok = false;
+    return 0;
+}
+
+}  // namespace decimal
+
+Money Money::fromString(const QString& text, bool* ok)
+{
+    qint64 cents = 0;
+    const bool parsed = decimal::parseScaled(text, 2, cents);
+    if (ok) *ok = parsed;
+    return fromCents(parsed ? cents : 0);
+}
+
+Money Money::fromVariant(const QVariant& v)
+{
+    if (v.metaType() == QMetaType::fromType<Money>()) return v.value<Money>();
+    return fromCents(decimal::scaledFromVariant(v, 2));
+}
+
+QString Money::toString() const { return decimal::formatScaled(m_cents, 2); }
+
+Money Money::operator*(const Quantity& q) const
+{
+    return fromCents(decimal::roundDiv(__int128(m_cents) * q.thousandths(), 1000));
+}
+
+Money Money::scaled(qint64 numerator, qint64 denominator) const
+{
+    return fromCents(decimal::roundDiv(__int128(m_cents) * numerator, denominator));
+}
+
+Money Money::timesRatio(const QVariant& ratio) const
+{
+    // Ratios are kept to six decimals, far beyond any discount a centre sets.
+    const qint64 micro = decimal::scaledFromVariant(ratio, 6);
+    return scaled(micro, 1000000);
+}
+
+Money Money::roundedTo(qint64 unitCents, RoundMode mode) const
+{
+    if (unitCents <= 1) return *this;
+    const qint64 whole = m_cents / unitCents;
+    const qint64 rest = m_cents % unitCents;
+    if (rest == 0) return *this;
+    switch (mode) {
+    case RoundMode::Down: return fromCents(whole * unitCents);
+    case RoundMode::Up: return fromCents((m_cents > 0 ? whole + 1 : whole - 1) * unitCents);
+    case RoundMode::Nearest: break;
+    }
+    return fromCents(decimal::roundDiv(m_cents, unitCents) * unitCents);
+}
+
+Quantity Quantity::fromString(const QString& text, bool* ok)
+{
+    qint64 milli = 0;
+    const bool parsed = decimal::parseScaled(text, 3, milli);
+    if (ok) *ok = parsed;
+    return fromThousandths(parsed ? milli : 0);
+}
+
+Quantity Quantity::fromVariant(const QVariant& v)
+{
+    if (v.metaType() == QMetaType::fromType<Quantity>()) return v.value<Quantity>();
+    return fromThousandths(decimal::scaledFromVariant(v, 3));
+}
+
+QString Quantity::toString() const { return decimal::formatScaled(m_milli, 3); }

@@ -1,0 +1,61 @@
+#include "Schema.h"
+#include "Fdm.h"
+#include <algorithm>
+
+namespace {
+const char* kVersionTable = "SchemaVersion";
+}
+
+int CurrentSchemaVersion(TFdm& fdm)
+{
+    if (!fdm.TableExists(QString::fromLatin1(kVersionTable))) return 0;
+    return fdm.Scalar(QStringLiteral("SELECT MAX(version) FROM SchemaVersion")).toInt();
+}
+
+int LatestSchemaVersion()
+{
+    int latest = 0;
+    for (const Migration& m : Migrations()) latest = std::max(latest, m.version);
+    return latest;
+}
+
+bool PrepareSchema(TFdm& fdm, QString* error)
+{
+    return PrepareSchemaWith(fdm, Migrations(), error);
+}
+
+bool PrepareSchemaWith(TFdm& fdm, const std::vector<Migration>& migrations, QString* error)
+{
+    int latest = 0;
+    for (const Migration& m : migrations) latest = std::max(latest, m.version);
+    int current = 0;
+    try {
+        current = CurrentSchemaVersion(fdm);
+    } catch (const DbError& e) {
+        if (error) *error = e.message();
+        return false;
+    }
+    if (current > latest) {
+        if (error)
+            *error = QStringLiteral("数据库版本(%1)比本程序(%2)新，请升级程序后再使用！").arg(current).arg(latest);
+        return false;
+    }
+    for (const Migration& m : migrations) {
+        if (m.version <= current) continue;
+        const TxResult tx = fdm.Transaction([&] {
+            if (!fdm.TableExists(QString::fromLatin1(kVersionTable)))
+                fdm.Run(QStringLiteral("CREATE TABLE SchemaVersion (version INTEGER NOT NULL PRIMARY KEY, "
+                                       "description TEXT, applied TEXT)"));
+            m.apply(fdm);
+            fdm.Run(QStringLiteral("INSERT INTO SchemaVersion (version, description, applied) VALUES (?, ?, ?)"),
+                    {m.version, QString::fromUtf8(m.description),
+                     QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"))});
+        });
+        if (!tx) {
+            if (error)
+                *error = QStringLiteral("数据库升级到版本 %1 失败：%2").arg(m.version).arg(tx.error);
+            return false;
+        }
+    }
+    return true;
+}

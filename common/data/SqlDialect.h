@@ -1,0 +1,54 @@
+#pragma once
+#include <QDateTime>
+#include <QString>
+#include <QVariant>
+
+// The few places where SQLite and PostgreSQL speak differently. Every other statement
+// in the code base is plain SQL that both accept.
+enum class DbKind { Sqlite, Postgres };
+
+class SqlDialect {
+public:
+    explicit SqlDialect(DbKind kind) : m_kind(kind) {}
+    DbKind kind() const { return m_kind; }
+    bool isPostgres() const { return m_kind == DbKind::Postgres; }
+
+    // The server's clock as an expression (local time, whole seconds).
+    QString now() const;
+    // Whole seconds from a to b (b - a); a and b are SQL expressions.
+    QString secondsBetween(const QString& a, const QString& b) const;
+    // A date-time expression moved by a number of minutes (an SQL expression).
+    QString addMinutes(const QString& dateTime, const QString& minutes) const;
+    // The date part of a date-time expression, as a comparable date-time at midnight.
+    QString dateOf(const QString& dateTime) const;
+    // Length of a text expression in characters.
+    QString length(const QString& text) const;
+    // Case-insensitive LIKE operator.
+    QString likeInsensitive() const;
+    // Starts a write transaction that other writers wait for.
+    QString beginWrite() const;
+    // Serialises writers of one series inside a transaction: empty where beginWrite already does.
+    QString lockSeries() const;
+    // Column types.
+    QString identity() const;  // auto-numbered integer key column
+    QString money() const { return QStringLiteral("NUMERIC(18,2)"); }
+    QString quantity() const { return QStringLiteral("NUMERIC(18,3)"); }
+    QString ratio() const { return QStringLiteral("NUMERIC(18,6)"); }
+    QString dateTime() const;
+    QString text(int size = 0) const;
+    QString integer() const { return QStringLiteral("INTEGER"); }
+    QString bit() const { return QStringLiteral("INTEGER"); }
+    // Does a table of that name exist?
+    QString tableExistsQuery() const;  // one bound value: the table name
+
+    // Values bound to statements: dates travel as sortable text on SQLite, money as
+    // numbers with exactly two decimals.
+    QVariant toSql(const QVariant& value) const;
+    static QString dateTimeText(const QDateTime& dt) { return dt.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")); }
+
+private:
+    DbKind m_kind;
+};
+
+// A date-time read from either backend (native value or stored text).
+QDateTime dateTimeFromSql(const QVariant& v);

@@ -1,0 +1,38 @@
+#include "TableDef.h"
+
+QStringList TableDef::columnNames() const
+{
+    QStringList names;
+    for (const ColumnDef& c : columns) names << c.name;
+    return names;
+}
+
+QString columnTypeSql(const SqlDialect& dialect, const ColumnDef& column)
+{
+    switch (column.type) {
+    case ColumnType::Text: return dialect.text(column.size);
+    case ColumnType::Integer: return dialect.integer();
+    case ColumnType::Bit: return dialect.bit();
+    case ColumnType::Money: return dialect.money();
+    case ColumnType::Quantity: return dialect.quantity();
+    case ColumnType::Ratio: return dialect.ratio();
+    case ColumnType::Real: return QStringLiteral("DOUBLE PRECISION");
+    case ColumnType::DateTime: return dialect.dateTime();
+    case ColumnType::Identity: return dialect.identity();
+    }
+    return dialect.text();
+}
+
+QString createTableSql(const SqlDialect& dialect, const TableDef& table, const QString& asName)
+{
+    QStringList parts;
+    for (const ColumnDef& c : table.columns) {
+        QString part = c.name + u' ' + columnTypeSql(dialect, c);
+        if (c.notNull) part += QStringLiteral(" NOT NULL");
+        if (!c.defaultValue.isEmpty()) part += QStringLiteral(" DEFAULT ") + c.defaultValue;
+        parts << part;
+    }
+    if (!table.primaryKey.isEmpty())
+        parts << QStringLiteral("PRIMARY KEY (%1)").arg(table.primaryKey.join(QStringLiteral(", ")));
+    return QStringLiteral("CREATE TABLE %1 (%2)").arg(asName.isEmpty() ? table.name : asName, parts.join(QStringLiteral(", ")));
+}

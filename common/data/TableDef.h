@@ -1,0 +1,30 @@
+#pragma once
+#include "SqlDialect.h"
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+// A table's columns, kept once: the DDL and the column lists of statements that copy rows
+// between tables of the same layout are built from it.
+enum class ColumnType { Text, Integer, Bit, Money, Quantity, Ratio, Real, DateTime, Identity };
+
+struct ColumnDef {
+    QString name;
+    ColumnType type = ColumnType::Text;
+    int size = 0;              // text length on PostgreSQL (0 = unbounded)
+    bool notNull = false;
+    QString defaultValue;      // an SQL literal, or empty
+};
+
+struct TableDef {
+    QString name;
+    QList<ColumnDef> columns;
+    QStringList primaryKey;    // empty when the key is an Identity column or there is none
+
+    QStringList columnNames() const;
+    QString columnList() const { return columnNames().join(QStringLiteral(", ")); }
+};
+
+QString columnTypeSql(const SqlDialect& dialect, const ColumnDef& column);
+// CREATE TABLE for the definition under the given name (the definition's own by default).
+QString createTableSql(const SqlDialect& dialect, const TableDef& table, const QString& asName = QString());

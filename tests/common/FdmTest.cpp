@@ -1,0 +1,219 @@
+#include "support/DbFixture.h"
+#include "support/ModalHelper.h"
+#include <QStandardItemModel>
+#include <QTableView>
+#include <QThread>
+#include <QFile>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <thread>
+
+class FdmTest : public DbTest {
+protected:
+    void makeDocTable(const QStringList& numbers)
+    {
+        fdm->Run(QStringLiteral("CREATE TABLE Doc (zdh TEXT)"));
+        for (const QString& n : numbers) fdm->Run(QStringLiteral("INSERT INTO Doc (zdh) VALUES (?)"), {n});
+    }
+};
+DB_TEST_SUITE(FdmTest);
+
+TEST_P(FdmTest, NextDocNumberFollowsTheHighestOfItsPrefix)
+{
+    struct Case { QStringList existing; QString prefix; QString expected; };
+    const QList<Case> cases{
+        {{}, "261213", "2612130000"},
+        {{"2612130041", "2612130007"}, "261213", "2612130042"},
+        {{"2612120099", "P0005"}, "261213", "2612130000"},
+        {{"P9999"}, "P", "P10000"},
+        {{"P9999", "P10000"}, "P", "P10001"},
+        {{"A_1", "AB0003"}, "A_", "A_0002"},
+    };
+    for (const Case& c : cases) {
+        fdm->Run(QStringLiteral("DROP TABLE IF EXISTS Doc"));
+        makeDocTable(c.existing);
+        EXPECT_EQ(fdm->NextDocNumber("zdh", "Doc", c.prefix, "0000"), c.expected) << c.existing.join(',').toStdString();
+    }
+}
+
+TEST_P(FdmTest, NextDocNumberRefusesANonNumericTailAndBadNames)
+{
+    makeDocTable({"P00A1"});
+    EXPECT_THROW(fdm->NextDocNumber("zdh", "Doc", "P", "0000"), DbError);
+    EXPECT_THROW(fdm->NextDocNumber("zdh; DROP TABLE Doc", "Doc", "P", "0000"), DbError);
+    EXPECT_TRUE(fdm->TableExists("Doc"));
+}
+
+TEST_P(FdmTest, TwoStationsDrawingAtOnceGetDifferentNumbers)
+{
+    makeDocTable({});
+    // Station one draws and holds its transaction open while station two tries to draw.
+    QString first, other;
+    std::atomic<bool> drawn{false};
+    std::thread station2;
+    const TxResult tx1 = fdm->Transaction([&] {
+        first = fdm->NextDocNumber("zdh", "Doc", "P", "0000");
+        fdm->Run(QStringLiteral("INSERT INTO Doc (zdh) VALUES (?)"), {first});
+        station2 = std::thread([&] {
+            TFdm second(exeDir());  // a connection belongs to the thread that made it
+            ASSERT_TRUE(second.Connect());
+            const TxResult tx2 = second.Transaction([&] {
+                other = second.NextDocNumber("zdh", "Doc", "P", "0000");
+                second.Run(QStringLiteral("INSERT INTO Doc (zdh) VALUES (?)"), {other});
+            });
+            EXPECT_TRUE(tx2.ok) << tx2.error.toStdString();
+            drawn = true;
+        });
+        QThread::msleep(300);  // room for station two to draw too early
+        EXPECT_FALSE(drawn.load());
+    });
+    station2.join();
+    ASSERT_TRUE(tx1.ok) << tx1.error.toStdString();
+    EXPECT_EQ(first, "P0000");
+    EXPECT_EQ(other, "P0001");
+}
+
+TEST_P(FdmTest, ServerNowIsCutToTheFormat)
+{
+    const QDateTime day = fdm->ServerNow(QStringLiteral("yyyy-MM-dd"));
+    EXPECT_EQ(day.time(), QTime(0, 0));
+    const QDateTime full = fdm->ServerNow();
+    EXPECT_EQ(full.date(), day.date());
+    EXPECT_LE(qAbs(full.secsTo(QDateTime::currentDateTime())), 5);
+    EXPECT_EQ(full.time().msec(), 0);
+    fdm->Run(QStringLiteral("DELETE FROM ver"));
+    EXPECT_THROW(fdm->ServerNow(), DbError);
+}
+
+TEST_P(FdmTest, QueryHelpers)
+{
+    fdm->Run(QStringLiteral("CREATE TABLE Kv (k TEXT, v INTEGER)"));
+    EXPECT_FALSE(fdm->QueryHasRows(QStringLiteral("SELECT * FROM Kv")));
+    for (int i = 1; i <= 3; ++i) fdm->Run(QStringLiteral("INSERT INTO Kv VALUES (?, ?)"), {QStringLiteral("k%1").arg(i), i});
+    EXPECT_TRUE(fdm->QueryHasRows(QStringLiteral("SELECT v FROM Kv WHERE k = ?"), {QStringLiteral("k2")}));
+    EXPECT_EQ(fdm->ADOQpub.value(0).toInt(), 2);
+    // A value with quotes is data, never SQL.
+    EXPECT_FALSE(fdm->QueryHasRows(QStringLiteral("SELECT v FROM Kv WHERE k = ?"), {QStringLiteral("x' OR '1'='1")}));
+
+    QSqlQuery q(fdm->ADOCon());
+    EXPECT_TRUE(fdm->OpenAndLocate(q, QStringLiteral("SELECT k, v FROM Kv ORDER BY v"), "k", "k3"));
+    EXPECT_EQ(q.value("v").toInt(), 3);
+    EXPECT_TRUE(fdm->OpenAndLocate(q, QStringLiteral("SELECT k, v FROM Kv ORDER BY v"), "k", "   "));
+    EXPECT_EQ(q.value("v").toInt(), 1);
+    EXPECT_TRUE(fdm->OpenAndLocate(q, QStringLiteral("SELECT k, v FROM Kv ORDER BY v"), "k", "nope"));
+    EXPECT_EQ(q.value("v").toInt(), 1);
+    EXPECT_FALSE(fdm->OpenAndLocate(q, QStringLiteral("SELECT k, v FROM Kv WHERE v > 9"), "k", "k1"));
+
+    EXPECT_TRUE(fdm->ExecQuery(q, QStringLiteral("UPDATE Kv SET v = ? WHERE k = ?"), {10, QStringLiteral("k1")}));
+    EXPECT_FALSE(fdm->ExecQuery(q, QStringLiteral("UPDATE NoSuchTable SET v = 1")));
+    EXPECT_THROW(fdm->QueryHasRows(QStringLiteral("SELECT * FROM NoSuchTable")), DbError);
+}
+
+TEST_P(FdmTest, TransactionIsAllOrNothing)
+{
+    fdm->Run(QStringLiteral("CREATE TABLE Kv (k TEXT PRIMARY KEY, v INTEGER)"));
+    const TxResult failed = fdm->Transaction([&] {
+        fdm->Run(QStringLiteral("INSERT INTO Kv VALUES ('a', 1)"));
+        fdm->Transaction([&] { fdm->Run(QStringLiteral("INSERT INTO Kv VALUES ('b', 2)")); });
+        fdm->Run(QStringLiteral("INSERT INTO Kv VALUES ('a', 3)"));  // duplicate key
+    });
+    EXPECT_FALSE(failed.ok);
+    EXPECT_FALSE(failed.error.isEmpty());
+    EXPECT_EQ(fdm->Scalar(QStringLiteral("SELECT COUNT(*) FROM Kv")).toInt(), 0);
+
+    const TxResult done = fdm->Transaction([&] {
+        fdm->Run(QStringLiteral("INSERT INTO Kv VALUES ('a', 1)"));
+        fdm->Run(QStringLiteral("INSERT INTO Kv VALUES ('b', ?)"), {2});
+    });
+    EXPECT_TRUE(done.ok) << done.error.toStdString();
+    EXPECT_EQ(fdm->Scalar(QStringLiteral("SELECT COUNT(*) FROM Kv")).toInt(), 2);
+    EXPECT_FALSE(fdm->InTransaction());
+}
+
+TEST_P(FdmTest, MoneyAndDatesRoundTrip)
+{
+    fdm->Run(QStringLiteral("CREATE TABLE Amounts (je %1, sl %2, sj %3)")
+                 .arg(fdm->Dialect().money(), fdm->Dialect().quantity(), fdm->Dialect().dateTime()));
+    const QDateTime when(QDate(2026, 12, 13), QTime(9, 30, 5));
+    fdm->Run(QStringLiteral("INSERT INTO Amounts VALUES (?, ?, ?)"),
+             {Money::fromString("19.99").toVariant(), Quantity::fromString("1.5").toVariant(), when});
+    fdm->Run(QStringLiteral("UPDATE Amounts SET je = je + ?"), {Money::fromString("0.01").toVariant()});
+    QSqlQuery q = fdm->Run(QStringLiteral("SELECT je, sl, sj FROM Amounts WHERE sj >= ? AND sj < ?"),
+                           {QDate(2026, 12, 13), QDate(2026, 12, 14)});
+    ASSERT_TRUE(q.next());
+    EXPECT_EQ(Money::fromVariant(q.value(0)).toString(), "20.00");
+    EXPECT_EQ(Quantity::fromVariant(q.value(1)).toString(), "1.500");
+    EXPECT_EQ(dateTimeFromSql(q.value(2)), when);
+    const QString diff = fdm->Dialect().secondsBetween(QStringLiteral("sj"), QStringLiteral("?"));
+    EXPECT_EQ(fdm->Scalar(QStringLiteral("SELECT %1 FROM Amounts").arg(diff), {when.addSecs(75)}).toInt(), 75);
+}
+
+TEST(FdmStatic, ServerIsLocalRule)
+{
+    struct Case { QString server; bool local; };
+    const QString me = QStringLiteral("CashierPC");
+    const QList<Case> cases{{".", true},          {"127.0.0.1", true}, {"LOCAL", true}, {"local", true},
+                            {"cashierpc", true},  {"CASHIERPC", true}, {"OtherPC", false},
+                            {"10.99.99.99", false}, {"", false}};
+    for (const Case& c : cases) EXPECT_EQ(TFdm::IsLocalServer(c.server, me), c.local) << c.server.toStdString();
+    const QString ownAddress = TFdm::HostToIp(QStringLiteral("localhost"));
+    EXPECT_EQ(ownAddress, "127.0.0.1");
+    EXPECT_TRUE(TFdm::HostToIp(QStringLiteral("no-such-host.invalid")).isEmpty());
+}
+
+TEST(FdmStatic, ScratchTableNamesAreSafeIdentifiers)
+{
+    EXPECT_EQ(TFdm::ScratchTableName("Admin"), "LsAdmin");
+    EXPECT_EQ(TFdm::ScratchTableName(" 007 "), "Ls007");
+    const QString hostile = TFdm::ScratchTableName("x; DROP TABLE Users--");
+    EXPECT_TRUE(TFdm::IsSafeIdentifier(hostile)) << hostile.toStdString();
+    EXPECT_TRUE(TFdm::IsSafeIdentifier(TFdm::ScratchTableName(QStringLiteral("收银员"))));
+    EXPECT_NE(TFdm::ScratchTableName(QStringLiteral("收银员")), TFdm::ScratchTableName(QStringLiteral("收银")));
+}
+
+TEST(FdmStatic, AskOrTellKinds)
+{
+    QString seen;
+    AnswerModals({ClickButton("OK", &seen)});
+    EXPECT_FALSE(TFdm::AskOrTell(QStringLiteral("保存成功"), 0));
+    EXPECT_EQ(seen, QStringLiteral("保存成功"));
+    AnswerModals({ClickButton("Yes")});
+    EXPECT_TRUE(TFdm::AskOrTell(QStringLiteral("确定?"), 1));
+    AnswerModals({ClickButton("No")});
+    EXPECT_FALSE(TFdm::AskOrTell(QStringLiteral("确定?"), 1));
+    EXPECT_EQ(PendingModalActions(), 0);
+    AnswerModals({ClickButton("OK")}, 200);
+    EXPECT_FALSE(TFdm::AskOrTell(QStringLiteral("无"), 2));
+    EXPECT_EQ(PendingModalActions(), 1);  // kind 2 showed nothing
+    AnswerModals({});
+}
+
+TEST(FdmStatic, ExportGridWritesRowsOrShowsNothing)
+{
+    QTemporaryDir dir;
+    TFdm fdm(dir.path());
+    QTableView grid;
+    QStandardItemModel model(0, 2);
+    model.setHorizontalHeaderLabels({QStringLiteral("编号"), QStringLiteral("名称")});
+    grid.setModel(&model);
+    AnswerModals({ClickButton("OK")}, 200);
+    fdm.ExportGrid(&grid, 1);  // empty: no dialog
+    EXPECT_EQ(PendingModalActions(), 1);
+
+    model.appendRow({new QStandardItem("A01"), new QStandardItem(QStringLiteral("男宾"))});
+    const QString target = dir.path() + "/out";
+    QString result;
+    AnswerModals({[&](QWidget* modal) {
+                      auto* dialog = qobject_cast<QFileDialog*>(modal);
+                      ASSERT_NE(dialog, nullptr);
+                      EXPECT_EQ(dialog->objectName(), "dlgSave1");
+                      dialog->selectFile(target);
+                      QMetaObject::invokeMethod(dialog, "accept");
+                  },
+                  ClickButton("OK", &result)});
+    fdm.ExportGrid(&grid, 1);
+    EXPECT_EQ(result, QStringLiteral("导出成功！"));
+    QFile f(target + ".txt");
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(QString::fromUtf8(f.readAll()), QStringLiteral("编号\t名称\nA01\t男宾\n"));
+}

@@ -1,0 +1,42 @@
+#pragma once
+#include "data/Fdm.h"
+#include "support/QtPrint.h"
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <memory>
+
+// Where the test PostgreSQL server is: QOL_TEST_PG_HOST, _PORT, _USER, _PASSWORD (from .ci/run).
+struct TestPostgres {
+    static bool configured();
+    static DbSettings adminSettings();
+};
+
+// Each test gets a database of its own, on SQLite (a file in a fresh folder that also holds
+// System.ini) and on PostgreSQL (a new database dropped afterwards). The same test body
+// runs on both backends.
+class DbTest : public ::testing::TestWithParam<DbKind> {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+    // Override to get a connected data module with no tables at all.
+    virtual bool withSchema() const { return true; }
+
+    DbKind kind() const { return GetParam(); }
+    DbSettings settings() const { return m_settings; }
+    // A second data module on the same database, like a second station.
+    std::unique_ptr<TFdm> openSecond();
+    QString exeDir() const { return m_dir.path() + u'/'; }
+
+    QTemporaryDir m_dir;
+    DbSettings m_settings;
+    std::unique_ptr<TFdm> fdm;
+
+private:
+    QString m_pgDatabase;
+};
+
+std::string BackendName(const ::testing::TestParamInfo<DbKind>& info);
+
+#define DB_TEST_SUITE(Suite)                                                                  \
+    INSTANTIATE_TEST_SUITE_P(Db, Suite, ::testing::Values(DbKind::Sqlite, DbKind::Postgres), \
+                             BackendName)

@@ -1,0 +1,77 @@
+#include "support/ModalHelper.h"
+#include <QAbstractButton>
+#include <QApplication>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPointer>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+namespace {
+struct Script {
+    QList<ModalAction> actions;
+    QPointer<QWidget> last;
+    QTimer* timer = nullptr;
+    int elapsed = 0;
+    int timeout = 5000;
+};
+Script& script()
+{
+    static Script s;
+    return s;
+}
+}  // namespace
+
+void AnswerModals(QList<ModalAction> actions, int timeoutMs)
+{
+    Script& s = script();
+    s.actions = std::move(actions);
+    s.last = nullptr;
+    s.elapsed = 0;
+    s.timeout = timeoutMs;
+    if (!s.timer) {
+        s.timer = new QTimer(qApp);
+        s.timer->setInterval(5);
+        QObject::connect(s.timer, &QTimer::timeout, [] {
+            Script& sc = script();
+            sc.elapsed += sc.timer->interval();
+            if (sc.actions.isEmpty() || sc.elapsed > sc.timeout) { sc.timer->stop(); return; }
+            QWidget* modal = QApplication::activeModalWidget();
+            if (!modal || !modal->isVisible() || modal == sc.last) return;
+            sc.last = modal;
+            ModalAction action = sc.actions.takeFirst();
+            action(modal);
+        });
+    }
+    s.timer->start();
+}
+
+int PendingModalActions() { return script().actions.size(); }
+
+ModalAction ClickButton(const QString& textOrName, QString* seenText)
+{
+    return [textOrName, seenText](QWidget* modal) {
+        if (seenText) {
+            if (auto* box = qobject_cast<QMessageBox*>(modal)) *seenText = box->text();
+            else if (auto* label = modal->findChild<QLabel*>()) *seenText = label->text();
+        }
+        for (QAbstractButton* b : modal->findChildren<QAbstractButton*>()) {
+            if (b->objectName() == textOrName || b->text().remove(u'&') == textOrName) {
+                b->click();
+                return;
+            }
+        }
+        if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+            // Standard buttons carry translated texts; fall back to the role names.
+            const QMap<QString, QMessageBox::StandardButton> roles{
+                {QStringLiteral("OK"), QMessageBox::Ok}, {QStringLiteral("Yes"), QMessageBox::Yes},
+                {QStringLiteral("No"), QMessageBox::No}, {QStringLiteral("Cancel"), QMessageBox::Cancel}};
+            if (QAbstractButton* b = box->button(roles.value(textOrName, QMessageBox::NoButton))) {
+                b->click();
+                return;
+            }
+        }
+        ADD_FAILURE() << "no button " << textOrName.toStdString() << " on " << modal->objectName().toStdString();
+        modal->close();
+    };
+}

@@ -1,0 +1,15 @@
+#pragma once
+#include <QString>
+#include <QWidget>
+#include "support/QtPrint.h"
+#include <functional>
+
+// Window tests never block on exec(): each action is applied, in order, to the next modal
+// window that opens (a message box, a dialog), which the action then closes.
+using ModalAction = std::function<void(QWidget* modal)>;
+void AnswerModals(QList<ModalAction> actions, int timeoutMs = 5000);
+
+// Common actions: click the button with this text or objectName; note the box's text first.
+ModalAction ClickButton(const QString& textOrName, QString* seenText = nullptr);
+// Number of modal actions not yet used (0 when every expected window came).
+int PendingModalActions();
