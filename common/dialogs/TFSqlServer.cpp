@@ -62,8 +62,8 @@ TFSqlServer::TFSqlServer(TFdm& fdm, bool fromMenu, QWidget* parent)
     for (const QString& s : {QStringLiteral("."), m_fdm.ComputerName, m_fdm.Ini().readString(QStringLiteral("ServerIP"))})
         if (!s.trimmed().isEmpty() && m_server->findText(s) < 0) m_server->addItem(s);
 
-    for (QObject* o : {static_cast<QObject*>(m_server->lineEdit()), static_cast<QObject*>(m_database->lineEdit()),
-                       static_cast<QObject*>(m_password), static_cast<QObject*>(m_port)})
+    for (QObject* o : std::initializer_list<QObject*>{m_server, m_server->lineEdit(), m_database, m_database->lineEdit(),
+                                                      m_password, m_port})
         o->installEventFilter(this);
     connect(m_connect, &QPushButton::clicked, this, &TFSqlServer::RzBitBtn1Click);
     connect(m_cancel, &QPushButton::clicked, this, &TFSqlServer::RzBitBtn2Click);
@@ -86,8 +86,8 @@ bool TFSqlServer::eventFilter(QObject* watched, QEvent* event)
     if (event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent*>(event)->key();
         if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-            if (watched == m_server->lineEdit()) m_database->setFocus();
-            else if (watched == m_database->lineEdit()) m_password->setFocus();
+            if (watched == m_server || watched == m_server->lineEdit()) m_database->setFocus();
+            else if (watched == m_database || watched == m_database->lineEdit()) m_password->setFocus();
             else if (watched == m_password) m_port->setFocus();
             else if (watched == m_port) RzBitBtn1Click();
             return true;

@@ -208,7 +208,7 @@ TEST(FdmStatic, ExportGridWritesRowsOrShowsNothing)
                       ASSERT_NE(dialog, nullptr);
                       EXPECT_EQ(dialog->objectName(), "dlgSave1");
                       dialog->selectFile(target);
-                      QMetaObject::invokeMethod(dialog, "accept");
+                      dialog->done(QDialog::Accepted);
                   },
                   ClickButton("OK", &result)});
     fdm.ExportGrid(&grid, 1);

@@ -39,8 +39,9 @@ void AnswerModals(QList<ModalAction> actions, int timeoutMs)
             QWidget* modal = QApplication::activeModalWidget();
             if (!modal || !modal->isVisible() || modal == sc.last) return;
             sc.last = modal;
-            ModalAction action = sc.actions.takeFirst();
-            action(modal);
+            // Run the action outside this timer's slot: a timer does not fire again while its
+            // slot runs, and the action may open the next modal window itself.
+            QTimer::singleShot(0, modal, [action = sc.actions.takeFirst(), modal] { action(modal); });
         });
     }
     s.timer->start();

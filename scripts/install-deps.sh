@@ -1,0 +1,15 @@
+#!/usr/bin/env bash
+# Installs what the build, the programs and the tests need from Debian's packages (as root).
+set -euo pipefail
+PACKAGES=(cmake g++ make pkg-config qt6-base-dev libqt6sql6-sqlite libqt6sql6-psql qt6-charts-dev
+  libgl-dev libsodium-dev libicu-dev libgtest-dev libbenchmark-dev postgresql fonts-wqy-zenhei xvfb xauth cups-client)
+missing=()
+for p in "${PACKAGES[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+if ((${#missing[@]})); then
+  echo "Installing: ${missing[*]}"
+  export DEBIAN_FRONTEND=noninteractive
+  apt-get update -qq
+  apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+fi
