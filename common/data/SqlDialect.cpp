@@ -84,6 +84,8 @@ QVariant SqlDialect::toSql(const QVariant& value) const
         return isPostgres() ? QVariant(q.toString()) : QVariant(q.thousandths() / 1000.0);
     }
     if (value.isNull()) return value;
+    // Flags are integer columns on both backends.
+    if (value.typeId() == QMetaType::Bool) return value.toBool() ? 1 : 0;
     if (value.typeId() == QMetaType::QDateTime) {
         const QDateTime dt = value.toDateTime();
         return isPostgres() ? QVariant(dt) : QVariant(dateTimeText(dt));

@@ -36,3 +36,11 @@ QString createTableSql(const SqlDialect& dialect, const TableDef& table, const Q
         parts << QStringLiteral("PRIMARY KEY (%1)").arg(table.primaryKey.join(QStringLiteral(", ")));
     return QStringLiteral("CREATE TABLE %1 (%2)").arg(asName.isEmpty() ? table.name : asName, parts.join(QStringLiteral(", ")));
 }
+
+QString copyRowsSql(const TableDef& table, const QString& target, const QString& source, const QString& where)
+{
+    const QString columns = table.columnList();
+    QString sql = QStringLiteral("INSERT INTO %1 (%2) SELECT %2 FROM %3").arg(target, columns, source);
+    if (!where.isEmpty()) sql += QStringLiteral(" WHERE ") + where;
+    return sql;
+}

@@ -28,3 +28,7 @@ struct TableDef {
 QString columnTypeSql(const SqlDialect& dialect, const ColumnDef& column);
 // CREATE TABLE for the definition under the given name (the definition's own by default).
 QString createTableSql(const SqlDialect& dialect, const TableDef& table, const QString& asName = QString());
+// "INSERT INTO target (columns) SELECT columns FROM source", with " WHERE " + where when given
+// (the where clause carries "?" placeholders, never values).
+QString copyRowsSql(const TableDef& table, const QString& target, const QString& source,
+                    const QString& where = QString());

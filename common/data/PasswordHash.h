@@ -1,0 +1,8 @@
+#pragma once
+#include <QString>
+
+// Operator passwords are kept as salted hashes (Argon2id via libsodium), never in the clear.
+// The text is hashed as given: trimming is the caller's rule.
+QString HashPassword(const QString& plain);
+// True when the plain text matches the stored hash; false for anything that is not one.
+bool VerifyPassword(const QString& plain, const QString& stored);

@@ -1,0 +1,22 @@
+#include "schema/Columns.h"
+#include "data/Fdm.h"
+
+TableDef RenamedTable(const TableDef& table, const QString& name, const QStringList& primaryKey)
+{
+    TableDef copy = table;
+    copy.name = name;
+    copy.primaryKey = primaryKey;
+    return copy;
+}
+
+void CreateTable(TFdm& fdm, const TableDef& table, const QString& asName)
+{
+    fdm.Run(createTableSql(fdm.Dialect(), table, asName));
+}
+
+void CreateIndex(TFdm& fdm, const QString& table, const QStringList& columns, bool unique)
+{
+    const QString name = QStringLiteral("ix_%1_%2").arg(table, columns.join(u'_')).toLower();
+    fdm.Run(QStringLiteral("CREATE %1INDEX %2 ON %3 (%4)")
+                .arg(unique ? QStringLiteral("UNIQUE ") : QString(), name, table, columns.join(QStringLiteral(", "))));
+}

@@ -1,0 +1,33 @@
+#pragma once
+#include "data/TableDef.h"
+
+class TFdm;
+
+// Layouts that several tables share: rows are copied between them column for column, so
+// each is kept once here and every copy is built from it (copyRowsSql, createTableSql).
+
+// TLbxf (open lines), lbxf (settled lines) and the operator's scratch copy "Ls" + operator.
+const TableDef& ConsumptionLineTable();
+// TBFXf (open stays) and BFXf (settled stays).
+const TableDef& RoomStayTable();
+// BFYfk (open deposits) and Jz_BFyfk (settled deposits).
+const TableDef& RoomDepositTable();
+
+// The operators' rights: Usercode, then one flag per right.
+const TableDef& RightsTable();
+
+// Creates the operator's scratch copy of the line layout (dropping an old one first).
+void CreateScratchLineTable(TFdm& fdm, const QString& scratchTableName);
+
+// The tables of each part of the system, with their indexes (one transaction, migration 2).
+void CreateFrontdeskTables(TFdm& fdm);
+void CreateCheckoutTables(TFdm& fdm);
+void CreateRoomTables(TFdm& fdm);
+void CreateMonitorTables(TFdm& fdm);
+void CreateMemberTables(TFdm& fdm);
+void CreateMasterDataTables(TFdm& fdm);
+void CreatePricingTables(TFdm& fdm);
+// The rows every new database starts with.
+void InsertBuiltinRows(TFdm& fdm);
+// Migration 2: all of the above.
+void CreateAllTables(TFdm& fdm);
