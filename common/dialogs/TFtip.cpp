@@ -1,0 +1,53 @@
+#include "dialogs/TFtip.h"
+#include "dialogs/TipBoxLook.h"
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPushButton>
+
+TFtip::TFtip(int& answerFlag, QWidget* parent) : QDialog(parent), m_answerFlag(answerFlag)
+{
+    setObjectName(QStringLiteral("TFtip"));
+    SpeedButton1 = new QPushButton(QStringLiteral("是"), this);
+    SpeedButton1->setObjectName(QStringLiteral("SpeedButton1"));
+    SpeedButton2 = new QPushButton(QStringLiteral("否"), this);
+    SpeedButton2->setObjectName(QStringLiteral("SpeedButton2"));
+    labtip = BuildTipBox(this, {SpeedButton1, SpeedButton2});
+    connect(SpeedButton1, &QPushButton::clicked, this, &TFtip::SpeedButton1Click);
+    connect(SpeedButton2, &QPushButton::clicked, this, &TFtip::SpeedButton2Click);
+}
+
+bool TFtip::Ask(const QString& question, int& answerFlag, QWidget* parent)
+{
+    answerFlag = 0;
+    TFtip box(answerFlag, parent);
+    box.labtip->setText(question);
+    box.exec();
+    return answerFlag == 1;
+}
+
+void TFtip::SpeedButton1Click()
+{
+    m_answerFlag = 1;
+    accept();
+}
+
+void TFtip::SpeedButton2Click()
+{
+    m_answerFlag = 0;
+    reject();
+}
+
+void TFtip::keyPressEvent(QKeyEvent* event)
+{
+    switch (event->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        SpeedButton1->click();
+        return;
+    case Qt::Key_Escape:
+        SpeedButton2->click();
+        return;
+    default:
+        QDialog::keyPressEvent(event);
+    }
+}
