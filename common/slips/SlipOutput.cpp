@@ -1,0 +1,110 @@
+#include "slips/SlipOutput.h"
+#include <QAbstractTextDocumentLayout>
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QPageLayout>
+#include <QPainter>
+#include <QPrintDialog>
+#include <QPrintPreviewDialog>
+#include <QPrinter>
+#include <QPrinterInfo>
+#include <QTextDocument>
+
+namespace {
+QString tr(const char* text) { return QCoreApplication::translate("SlipOutput", text); }
+
+constexpr double kMarginMm = 2.0;
+constexpr double kPlainMarginMm = 10.0;
+
+// Text is laid out in the logical pixels fonts are measured in; printing scales them to the paper.
+double LayoutUnitsPerMm()
+{
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    return (screen ? screen->logicalDotsPerInchY() : 96.0) / 25.4;
+}
+}  // namespace
+
+std::unique_ptr<QTextDocument> SlipDocument(const RenderedSlip& slip)
+{
+    auto doc = std::make_unique<QTextDocument>();
+    doc->setDocumentMargin(0);
+    doc->setHtml(slip.html);
+    doc->setTextWidth(PrintableWidthMm(slip.paper) * LayoutUnitsPerMm());
+    return doc;
+}
+
+QString SlipPlainText(const RenderedSlip& slip) { return SlipDocument(slip)->toPlainText(); }
+
+void QtSlipOutput::Paint(const RenderedSlip& slip, QPrinter& printer)
+{
+    std::unique_ptr<QTextDocument> doc = SlipDocument(slip);
+    if (!IsRollPaper(slip.paper)) {
+        doc->print(&printer);
+        return;
+    }
+    // A roll slip is one page as long as its text.
+    QPainter painter(&printer);
+    if (!painter.isActive()) return;
+    const QRectF page = printer.pageLayout().paintRectPixels(printer.resolution());
+    const double scale = page.width() / doc->textWidth();
+    painter.scale(scale, scale);
+    doc->drawContents(&painter);
+}
+
+namespace {
+void SetUpPage(const RenderedSlip& slip, QPrinter& printer)
+{
+    if (!IsRollPaper(slip.paper)) {
+        printer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait,
+                                          QMarginsF(kPlainMarginMm, kPlainMarginMm, kPlainMarginMm, kPlainMarginMm),
+                                          QPageLayout::Millimeter));
+        return;
+    }
+    std::unique_ptr<QTextDocument> doc = SlipDocument(slip);
+    const double heightMm = doc->size().height() / LayoutUnitsPerMm() + 2 * kMarginMm;
+    const double widthMm = PrintableWidthMm(slip.paper) + 2 * kMarginMm;
+    printer.setPageLayout(QPageLayout(QPageSize(QSizeF(widthMm, heightMm), QPageSize::Millimeter, slip.name),
+                                      QPageLayout::Portrait,
+                                      QMarginsF(kMarginMm, kMarginMm, kMarginMm, kMarginMm), QPageLayout::Millimeter));
+}
+}  // namespace
+
+SendOutcome QtSlipOutput::Send(const RenderedSlip& slip, const SlipDestination& destination)
+{
+    const QString name = destination.printerName.trimmed();
+    if (!name.isEmpty() && !QPrinterInfo::availablePrinterNames().contains(name))
+        return {false, tr("找不到打印机“%1”，单据未打印！").arg(name)};
+    QPrinter printer(QPrinter::HighResolution);
+    if (!name.isEmpty()) printer.setPrinterName(name);
+    printer.setDocName(slip.name);
+    printer.setCopyCount(qMax(1, destination.copies));
+    SetUpPage(slip, printer);
+    if (destination.preview) {
+        QPrintPreviewDialog preview(&printer);
+        QObject::connect(&preview, &QPrintPreviewDialog::paintRequested, &preview,
+                         [&slip](QPrinter* p) { Paint(slip, *p); });
+        preview.exec();
+        return {};
+    }
+    if (destination.askPrinter) {
+        QPrintDialog dialog(&printer);
+        if (dialog.exec() != QDialog::Accepted) return {};
+    }
+    if (!printer.isValid()) return {false, tr("没有可用的打印机，单据未打印！")};
+    Paint(slip, printer);
+    if (printer.printerState() == QPrinter::Error) return {false, tr("打印机“%1”出错，单据未打印！").arg(printer.printerName())};
+    return {};
+}
+
+SendOutcome QtSlipOutput::WritePdf(const RenderedSlip& slip, const QString& filePath)
+{
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(filePath);
+    printer.setDocName(slip.name);
+    SetUpPage(slip, printer);
+    Paint(slip, printer);
+    if (printer.printerState() == QPrinter::Error) return {false, tr("无法写入文件：%1").arg(filePath)};
+    return {};
+}
