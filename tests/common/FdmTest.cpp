@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QLineEdit>
+#include <QTest>
 #include <thread>
 
 class FdmTest : public DbTest {
@@ -207,8 +208,10 @@ TEST(FdmStatic, ExportGridWritesRowsOrShowsNothing)
                       auto* dialog = qobject_cast<QFileDialog*>(modal);
                       ASSERT_NE(dialog, nullptr);
                       EXPECT_EQ(dialog->objectName(), "dlgSave1");
-                      dialog->selectFile(target);
-                      dialog->done(QDialog::Accepted);
+                      auto* name = dialog->findChild<QLineEdit*>("fileNameEdit");
+                      ASSERT_NE(name, nullptr);
+                      name->setText(target);
+                      QTest::keyClick(name, Qt::Key_Return);
                   },
                   ClickButton("OK", &result)});
     fdm.ExportGrid(&grid, 1);
