@@ -1,4 +1,5 @@
 #include "text/Gbk.h"
+#include <QStringView>
 #include <iconv.h>
 #include <cerrno>
 
@@ -55,4 +56,25 @@ QByteArray ToGbk(const QString& text)
 QString FromGbk(const QByteArray& gbk)
 {
     return QString::fromUtf8(convert("UTF-8", "GBK", gbk, QByteArrayLiteral("\xEF\xBF\xBD"), gbkStep));
+}
+
+QByteArray ToGbkCut(const QString& text, int maxBytes)
+{
+    QByteArray out;
+    for (qsizetype i = 0; i < text.size();) {
+        const qsizetype len = (text.at(i).isHighSurrogate() && i + 1 < text.size()) ? 2 : 1;
+        const QByteArray gbk = ToGbk(text.mid(i, len));
+        if (out.size() + gbk.size() > maxBytes) break;
+        out += gbk;
+        i += len;
+    }
+    return out;
+}
+
+std::optional<QString> FromGbkStrict(const QByteArray& gbk)
+{
+    const QString text = FromGbk(gbk);
+    // GBK has no replacement character of its own, so one in the text marks bytes that are not GBK.
+    if (text.contains(QChar::ReplacementCharacter)) return std::nullopt;
+    return text;
 }

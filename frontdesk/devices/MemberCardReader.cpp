@@ -1,7 +1,7 @@
 #include "MemberCardReader.h"
 #include "SimulatedReaders.h"
 #include "data/SystemIni.h"
-#include "messages/GbkText.h"
+#include "text/Gbk.h"
 #include <QRegularExpression>
 
 namespace {
@@ -32,7 +32,7 @@ QString readContactCard(const ReaderSettings& s, ContactCardLibrary& lib)
     if (!memory) return fail(CardReadStatus::ReadFailed);
     QByteArray stored = memory->left(ContactCardNumberLength);
     if (const qsizetype zero = stored.indexOf('\0'); zero >= 0) stored.truncate(zero);
-    const std::optional<QString> number = FromGbk(stored);
+    const std::optional<QString> number = FromGbkStrict(stored);
     if (!number) return fail(CardReadStatus::ReadFailed);
     lib.Beep(handle, SuccessBeep);
     lib.ReleaseCard(handle);

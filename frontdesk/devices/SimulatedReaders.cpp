@@ -1,6 +1,6 @@
 #include "SimulatedReaders.h"
 #include "MemberCardReader.h"
-#include "messages/GbkText.h"
+#include "text/Gbk.h"
 #include <QStringList>
 #include <QtEndian>
 

@@ -1,5 +1,5 @@
 #include "StationMessage.h"
-#include "GbkText.h"
+#include "text/Gbk.h"
 #include <QtEndian>
 
 namespace {
@@ -25,7 +25,7 @@ std::optional<QString> takeText(const QByteArray& record, Field field)
 {
     const int length = quint8(record.at(field.offset));
     if (length > field.capacity) return std::nullopt;
-    return FromGbk(record.mid(field.offset + 1, length));
+    return FromGbkStrict(record.mid(field.offset + 1, length));
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-#include "messages/GbkText.h"
+#include "text/Gbk.h"
 #include "messages/StationAddress.h"
 #include "messages/StationMessage.h"
 #include <gtest/gtest.h>
