@@ -1,16 +1,6 @@
 #include "app/StatusWindow.h"
-#include "app/Startup.h"
-#include "data/Fdm.h"
-#include <QApplication>
 
 int main(int argc, char* argv[])
 {
-    if (!CheckDisplayAvailable(argv[0])) return 2;
-    QApplication app(argc, argv);
-    TFdm dataModule;
-    Fdm = &dataModule;
-    if (!ConnectDataModule(dataModule)) return 0;
-    StatusWindow window(QStringLiteral("Marrowby 后台管理"), dataModule);
-    window.show();
-    return app.exec();
+    return RunStatusProgram(argc, argv, QStringLiteral("Marrowby 后台管理"));
 }

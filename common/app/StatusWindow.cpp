@@ -1,5 +1,7 @@
 #include "app/StatusWindow.h"
 #include "data/Fdm.h"
+#include "app/Startup.h"
+#include <QApplication>
 #include <QLabel>
 
 StatusWindow::StatusWindow(const QString& title, TFdm& fdm, QWidget* parent)
@@ -22,4 +24,16 @@ StatusWindow::StatusWindow(const QString& title, TFdm& fdm, QWidget* parent)
     label->setAlignment(Qt::AlignCenter);
     setCentralWidget(label);
     resize(640, 400);
+}
+
+int RunStatusProgram(int argc, char** argv, const QString& title)
+{
+    if (!CheckDisplayAvailable(argv[0])) return 2;
+    QApplication app(argc, argv);
+    TFdm dataModule;
+    Fdm = &dataModule;
+    if (!ConnectDataModule(dataModule)) return 0;
+    StatusWindow window(title, dataModule);
+    window.show();
+    return app.exec();
 }

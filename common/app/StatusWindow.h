@@ -9,3 +9,6 @@ class StatusWindow : public QMainWindow {
 public:
     StatusWindow(const QString& title, TFdm& fdm, QWidget* parent = nullptr);
 };
+
+// Runs a program that so far only connects and shows where it is connected.
+int RunStatusProgram(int argc, char** argv, const QString& title);

@@ -82,5 +82,6 @@ void DbSettings::write(SystemIni& ini) const
     ini.writeString(QStringLiteral("ServerPass"), password);
     ini.writeInt(QStringLiteral("ServerPort"), port);
     ini.writeString(QStringLiteral("Dbname"), database);
+    ini.writeString(QStringLiteral("DbUser"), user);
     ini.flush();
 }

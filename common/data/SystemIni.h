@@ -37,7 +37,7 @@ struct DbSettings {
     QString user = QStringLiteral("sa");
 
     static DbSettings read(const SystemIni& ini);
-    // Writes what the connection dialog stores (server and database as typed).
+    // Writes every connection setting.
     void write(SystemIni& ini) const;
     static QString kindName(DbKind kind);
     static DbKind kindFromName(const QString& name);

@@ -1,54 +1,10 @@
 #include "support/DbFixture.h"
 #include "data/Schema.h"
-#include <QSqlDatabase>
-#include <QSqlError>
-#include <QSqlQuery>
-#include <QUuid>
-
-bool TestPostgres::configured() { return qEnvironmentVariableIsSet("QOL_TEST_PG_HOST"); }
-
-DbSettings TestPostgres::adminSettings()
-{
-    DbSettings s;
-    s.kind = DbKind::Postgres;
-    s.server = qEnvironmentVariable("QOL_TEST_PG_HOST");
-    s.port = qEnvironmentVariable("QOL_TEST_PG_PORT", "5432").toInt();
-    s.user = qEnvironmentVariable("QOL_TEST_PG_USER", "postgres");
-    s.password = qEnvironmentVariable("QOL_TEST_PG_PASSWORD");
-    s.database = QStringLiteral("postgres");
-    return s;
-}
 
 std::string BackendName(const ::testing::TestParamInfo<DbKind>& info)
 {
     return info.param == DbKind::Sqlite ? "SQLite" : "PostgreSQL";
 }
-
-namespace {
-bool adminExec(const QString& sql, QString* error)
-{
-    const DbSettings a = TestPostgres::adminSettings();
-    const QString name = QStringLiteral("test-admin");
-    bool ok = false;
-    {
-        QSqlDatabase db = QSqlDatabase::contains(name) ? QSqlDatabase::database(name)
-                                                      : QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), name);
-        db.setHostName(a.server);
-        db.setPort(a.port);
-        db.setUserName(a.user);
-        db.setPassword(a.password);
-        db.setDatabaseName(a.database);
-        if (!db.isOpen() && !db.open()) {
-            *error = db.lastError().text();
-            return false;
-        }
-        QSqlQuery q(db);
-        ok = q.exec(sql);
-        if (!ok) *error = q.lastError().text();
-    }
-    return ok;
-}
-}  // namespace
 
 void DbTest::SetUp()
 {
@@ -60,19 +16,16 @@ void DbTest::SetUp()
             if (qEnvironmentVariableIsSet("CI")) FAIL() << "PostgreSQL for the tests is not configured (QOL_TEST_PG_HOST)";
             GTEST_SKIP() << "no test PostgreSQL (set QOL_TEST_PG_HOST, as .ci/run does)";
         }
-        m_pgDatabase = QStringLiteral("t_") + QUuid::createUuid().toString(QUuid::Id128).left(20);
         QString error;
-        ASSERT_TRUE(adminExec(QStringLiteral("CREATE DATABASE %1 TEMPLATE template0 ENCODING 'UTF8'").arg(m_pgDatabase), &error))
-            << error.toStdString();
-        m_settings = TestPostgres::adminSettings();
-        m_settings.database = m_pgDatabase;
+        m_pgDatabase = TestPostgres::createDatabase(QStringLiteral("t_"), &error);
+        ASSERT_FALSE(m_pgDatabase.isEmpty()) << error.toStdString();
+        m_settings = TestPostgres::settings(m_pgDatabase);
     } else {
         m_settings.database = QStringLiteral("test.db");
     }
     {
         SystemIni ini(exeDir() + QStringLiteral("System.ini"));
         m_settings.write(ini);
-        ini.writeString(QStringLiteral("DbUser"), m_settings.user);
         ini.flush();
     }
     fdm = std::make_unique<TFdm>(exeDir());
@@ -93,8 +46,5 @@ std::unique_ptr<TFdm> DbTest::openSecond()
 void DbTest::TearDown()
 {
     fdm.reset();
-    if (!m_pgDatabase.isEmpty()) {
-        QString error;
-        adminExec(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(m_pgDatabase), &error);
-    }
+    if (!m_pgDatabase.isEmpty()) TestPostgres::dropDatabase(m_pgDatabase);
 }

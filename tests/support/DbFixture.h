@@ -1,15 +1,10 @@
 #pragma once
 #include "data/Fdm.h"
 #include "support/QtPrint.h"
+#include "support/TestPostgres.h"
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <memory>
-
-// Where the test PostgreSQL server is: QOL_TEST_PG_HOST, _PORT, _USER, _PASSWORD (from .ci/run).
-struct TestPostgres {
-    static bool configured();
-    static DbSettings adminSettings();
-};
 
 // Each test gets a database of its own, on SQLite (a file in a fresh folder that also holds
 // System.ini) and on PostgreSQL (a new database dropped afterwards). The same test body
