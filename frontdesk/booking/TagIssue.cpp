@@ -5,6 +5,9 @@
 #include <QList>
 
 namespace {
+// Stored as text, never as NULL.
+QString storedText(const QString& s) { return s.isNull() ? QStringLiteral("") : s.trimmed(); }
+
 struct AdmissionItem {
     Quantity quantity;
     QString code, name, pinyin, unit, category, categoryName;
@@ -75,7 +78,7 @@ BookingResult IssueTag(TFdm& fdm, const BookingContext& context, const QString& 
         const int taken = fdm.Run(
             QStringLiteral("UPDATE Sph SET Deskstatus = 1, Deskusing = ?, Deskstart = ?, Deskzsp = ?, ktr = ?, "
                            "Remark = ?, yzsj = ?, gyfsj = ? WHERE Deskcode = ? AND COALESCE(Deskstatus, 0) = 0"),
-            {QStringLiteral("占用"), now, main, context.OperatorCode.trimmed(), remark.trimmed(), now, now, code})
+            {QStringLiteral("占用"), now, main, storedText(context.OperatorCode), storedText(remark), now, now, code})
                               .numRowsAffected();
         if (taken < 1) {
             const bool exists = fdm.Scalar(QStringLiteral("SELECT 1 FROM Sph WHERE Deskcode = ?"), {code}).isValid();

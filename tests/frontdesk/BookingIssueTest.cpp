@@ -89,6 +89,7 @@ TEST_P(BookingIssueTest, ATagWithoutAdmissionItemsIsIssuedWithoutLines)
         EXPECT_TRUE(r.lineIds.isEmpty());
         EXPECT_EQ(r.lastLineId(), "");
         EXPECT_EQ(tagRow(tag).value("Deskstatus").toInt(), 1);
+        EXPECT_FALSE(tagRow(tag).value("Remark").isNull());
     }
     EXPECT_EQ(lineCount(), 0);
     EXPECT_EQ(seriesCode(), "0000000000");
