@@ -1,0 +1,105 @@
+#include "TagIssue.h"
+#include "ConsumptionLine.h"
+#include "LineId.h"
+#include "data/Fdm.h"
+#include <QList>
+
+namespace {
+// Stored as text, never as NULL.
+QString storedText(const QString& s) { return s.isNull() ? QStringLiteral("") : s.trimmed(); }
+
+struct AdmissionItem {
+    Quantity quantity;
+    QString code, name, pinyin, unit, category, categoryName;
+    Money price;
+};
+
+QList<AdmissionItem> admissionItems(TFdm& fdm, const QString& kind)
+{
+    QSqlQuery q = fdm.Run(QStringLiteral("SELECT j.xmsl, x.Xmbm, x.xmmc, x.Xmjp, x.xmxsj, x.Xmdw, x.xmlb, c.kindname "
+                                         "FROM Jbxmsz j JOIN Xfxm x ON x.Xmbm = j.jbxmbm "
+                                         "JOIN xmlb c ON c.kinid = x.xmlb "
+                                         "WHERE j.xmmp = 1 AND j.splx = ? ORDER BY j.xmid"),
+                          {kind});
+    QList<AdmissionItem> items;
+    while (q.next()) {
+        items.append({Quantity::fromVariant(q.value(0)), q.value(1).toString().trimmed(),
+                      q.value(2).toString().trimmed(), q.value(3).toString().trimmed(),
+                      q.value(5).toString().trimmed(), q.value(6).toString().trimmed(),
+                      q.value(7).toString().trimmed(), Money::fromVariant(q.value(4))});
+    }
+    return items;
+}
+}  // namespace
+
+QStringList BookAdmissionItems(TFdm& fdm, const BookingContext& context, const QString& tag, const QString& kind,
+                               const QString& mainTag, const QDateTime& bookingTime)
+{
+    const QString trimmedKind = kind.trimmed();
+    if (trimmedKind.isEmpty()) return {};
+    QStringList lineIds;
+    for (const AdmissionItem& item : admissionItems(fdm, trimmedKind)) {
+        ConsumptionLine line = ConsumptionLine::Booked();
+        line.Pkid = DrawLineId(fdm);
+        line.fth = tag;
+        line.sjdh = QStringLiteral("");
+        line.lbbm = item.category;
+        line.lbmc = item.categoryName;
+        line.xmbm = item.code;
+        line.xmmc = item.name;
+        line.jp = item.pinyin;
+        line.xsdj = item.price;
+        line.dqdj = item.price;
+        line.xsdw = item.unit;
+        line.xssl = item.quantity;
+        line.xfje = item.price * item.quantity;
+        line.Users = context.OperatorCode;
+        line.xfsj = bookingTime;
+        line.xfbz = QStringLiteral("");
+        line.fwygh = QStringLiteral("");
+        line.xfhb = mainTag;
+        InsertConsumptionLine(fdm, line);
+        lineIds << line.Pkid;
+    }
+    return lineIds;
+}
+
+BookingResult IssueTag(TFdm& fdm, const BookingContext& context, const QString& tag, const QString& remark,
+                       const QString& mainTag, const QDateTime& issueTime)
+{
+    const QString code = tag.trimmed();
+    const QString main = mainTag.trimmed().isEmpty() ? code : mainTag.trimmed();
+    BookingResult result;
+    QString refusal;
+    const TxResult tx = fdm.Transaction([&] {
+        const QDateTime now = issueTime.isValid() ? issueTime : fdm.ServerNow();
+        // Only a free tag is taken; the row lock of the update makes another station's
+        // issue of the same tag wait here and then find it taken.
+        const int taken = fdm.Run(
+            QStringLiteral("UPDATE Sph SET Deskstatus = 1, Deskusing = ?, Deskstart = ?, Deskzsp = ?, ktr = ?, "
+                           "Remark = ?, yzsj = ?, gyfsj = ? WHERE Deskcode = ? AND COALESCE(Deskstatus, 0) = 0"),
+            {QStringLiteral("占用"), now, main, storedText(context.OperatorCode), storedText(remark), now, now, code})
+                              .numRowsAffected();
+        if (taken < 1) {
+            const bool exists = fdm.Scalar(QStringLiteral("SELECT 1 FROM Sph WHERE Deskcode = ?"), {code}).isValid();
+            refusal = (exists ? TagInUseText : TagMissingText).toString();
+            throw DbError(refusal);
+        }
+        const QString kind = fdm.Scalar(QStringLiteral("SELECT Deskkind FROM Sph WHERE Deskcode = ? AND DeskDepart = ?"),
+                                        {code, context.AreaCode.trimmed()})
+                                 .toString();
+        result.lineIds = BookAdmissionItems(fdm, context, code, kind, main, now);
+    });
+    result.ok = tx.ok;
+    if (!tx.ok) {
+        result.lineIds.clear();
+        result.message = refusal.isEmpty() ? IssueFailedText.toString() : refusal;
+        if (refusal.isEmpty()) result.error = tx.error;
+    }
+    return result;
+}
+
+BookingResult DirectIssueTag(TFdm& fdm, const BookingContext& context, const QString& tag)
+{
+    return IssueTag(fdm, context, tag, DirectIssueRemark.toString(), tag);
+}
