@@ -191,7 +191,7 @@ void TFmain::BuildMenus()
 
 QWidget* TFmain::BuildTagPage()
 {
-    auto* page = new QWidget;
+    auto* page = new QWidget(this);
     page->setObjectName(QStringLiteral("TabSheet1"));
     auto* layout = new QHBoxLayout(page);
 
@@ -269,7 +269,7 @@ QWidget* TFmain::BuildTagPage()
 
 QWidget* TFmain::BuildRoomPage()
 {
-    auto* page = new QWidget;
+    auto* page = new QWidget(this);
     page->setObjectName(QStringLiteral("TabSheet2"));
     auto* layout = new QHBoxLayout(page);
     auto* side = new QVBoxLayout;
