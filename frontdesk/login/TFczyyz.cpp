@@ -7,8 +7,10 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-TFczyyz::TFczyyz(TFdm& fdm, QWidget* parent) : QDialog(parent), m_service(fdm)
+TFczyyz::TFczyyz(TFdm& fdm, bool& operatorVerified, QWidget* parent)
+    : QDialog(parent), m_service(fdm), m_verified(operatorVerified)
 {
+    m_verified = false;
     setObjectName(QStringLiteral("Fczyyz"));
     setWindowTitle(QStringLiteral("操作员验证"));
     RzEdit1 = new QLineEdit(this);

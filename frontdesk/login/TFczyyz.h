@@ -7,11 +7,12 @@ class QPushButton;
 class TFdm;
 
 // 操作员验证: a second operator authorises a refund with his code and password.
-// Verified() tells whether his password was right and he holds the refund right.
+// operatorVerified (the main window's OperatorVerified) is cleared on creation and set when
+// his password was right and he holds the refund right.
 class TFczyyz : public QDialog {
     Q_OBJECT
 public:
-    explicit TFczyyz(TFdm& fdm, QWidget* parent = nullptr);
+    TFczyyz(TFdm& fdm, bool& operatorVerified, QWidget* parent = nullptr);
     bool Verified() const { return m_verified; }
 
     QLineEdit* RzEdit1;  // 工号
@@ -28,5 +29,5 @@ protected:
 private:
     void showName();
     LoginService m_service;
-    bool m_verified = false;
+    bool& m_verified;
 };

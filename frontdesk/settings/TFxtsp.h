@@ -22,9 +22,10 @@ public:
     QTimer* Timer1;
 
     void RzBitBtn1Click();
+    // Esc: ignored until unlocked.
+    void reject() override;
 
 protected:
-    void reject() override;
     void closeEvent(QCloseEvent* event) override;
 
 private:

@@ -121,11 +121,13 @@ TEST_P(LoginServiceTest, AuthoriserNeedsRightsRowAndRefundRight)
     EXPECT_EQ(service.VerifyAuthoriser(QStringLiteral("1001"), QStringLiteral("x"), refund),
               OperatorCheck::WrongPassword);
 
-    TFczyyz window(*fdm);
-    window.RzEdit1->setText(QStringLiteral("1002"));
+    bool verified = true;
+    TFczyyz window(*fdm, verified);
+    EXPECT_FALSE(verified);
+    window.RzEdit1->setText(QStringLiteral("1001"));
     window.RzEdit3->setText(QStringLiteral("pw"));
     window.RzBitBtn1Click();
-    EXPECT_FALSE(window.Verified());
+    EXPECT_TRUE(verified);
     EXPECT_EQ(window.result(), QDialog::Accepted);
 }
 
