@@ -17,7 +17,7 @@ int main(int argc, char* argv[])
     if (!RegisterComponentFile(QCoreApplication::applicationDirPath() + u'/')) return 0;
 
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    QApplication::setApplicationDisplayName(QStringLiteral("洗浴管理系统"));
+    QApplication::setApplicationName(QStringLiteral("洗浴管理系统"));
     TFdm dataModule;
     Fdm = &dataModule;
     QApplication::restoreOverrideCursor();
