@@ -1,0 +1,50 @@
+#pragma once
+#include "OperatorRights.h"
+#include <QString>
+
+// The station's copies of its Syd row flags.
+struct StationFlags {
+    bool sy_bf = false;
+    bool sy_csh = false;
+    bool sy_jsgh = false;
+    bool sy_fwgh = false;
+    bool sy_xdh = false;
+    bool sy_jb = false;
+    bool sy_rj = false;
+    bool sy_fp = false;
+    bool Sy_Jz_lb = false;
+};
+
+// The logged-in operator's state and the values the front-desk forms hand to each other.
+// The main window carries them; every form reads and sets them there.
+struct LoginState {
+    QString OperatorCode;
+    QString ScratchTableName;  // "Ls" + operator code, made safe for SQL
+    ::OperatorRights OperatorRights;  // the operator's rights
+    int AnswerFlag = 0;        // answer of the last yes/no dialog: 1 yes, 0 no
+    bool OperatorVerified = false;
+    int DirtyRoomSetting = 0;
+    int MoneyPerPoint = 0;
+    bool PointsEnabled = false;
+    bool StockKeeping = false;
+
+    QString StationCode;
+    QString AreaCode;
+    ::StationFlags StationFlags;
+    bool RemindWakeups = false;
+    bool RemindBookings = false;
+    bool StationHasIcReader = false;
+    bool IssueWithoutConfirm = false;
+
+    QString VersionText;
+    QString ChosenMemberId;
+    QString CurrentCode;
+    QString CurrentRoom;
+    QString SelectedTag;
+    QString SelectedMainTag;
+    QString DueRoundMode;
+    QString DueRoundDigits;
+    QString LastWristbandId;
+    bool WristbandReaderOn = false;
+    QString SystemTitle;
+};

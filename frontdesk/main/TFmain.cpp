@@ -1,0 +1,522 @@
+#include "TFmain.h"
+#include "SystemLog.h"
+#include "app/ProgramEnd.h"
+#include "data/Fdm.h"
+#include "dialogs/TFSqlServer.h"
+#include "dialogs/TFWxts.h"
+#include "login/LoginService.h"
+#include "login/TFmmxg.h"
+#include "messages/StationAddress.h"
+#include "settings/TFICsz.h"
+#include "settings/TFbjqyxz.h"
+#include "settings/TFsydxz.h"
+#include "settings/TFsydyj.h"
+#include "settings/TFxtsp.h"
+#include "settings/TFxtsrf.h"
+#include <QApplication>
+#include <QCloseEvent>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QSqlRecord>
+#include <QStatusBar>
+#include <QSystemTrayIcon>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTableView>
+#include <QTimer>
+#include <QVBoxLayout>
+
+TFmain* Fmain = nullptr;
+
+namespace {
+// Opens a window modally with the hourglass while it is made, and frees it.
+template <typename Window, typename... Args>
+void RunModal(Args&&... args)
+{
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    Window window(std::forward<Args>(args)...);
+    QApplication::restoreOverrideCursor();
+    window.exec();
+}
+
+bool BitOf(const QSqlRecord& row, const char* column)
+{
+    const int index = row.indexOf(QLatin1String(column));
+    return index >= 0 && row.value(index).toInt() != 0;
+}
+}  // namespace
+
+TFmain::TFmain(TFdm& fdm, StationEndpoints endpoints, QWidget* parent) : QMainWindow(parent), m_fdm(fdm)
+{
+    setObjectName(QStringLiteral("Fmain"));
+    setWindowTitle(QStringLiteral("洗浴前台收银"));
+    FormCreate(std::move(endpoints));
+}
+
+TFmain::~TFmain()
+{
+    if (Fmain == this) Fmain = nullptr;
+}
+
+const QStringList& TFmain::TagKindTabs()
+{
+    static const QStringList kinds{QStringLiteral("ALL"),      QStringLiteral("男宾手牌"), QStringLiteral("女宾手牌"),
+                                   QStringLiteral("贵宾男牌"), QStringLiteral("贵宾女牌"), QStringLiteral("免费手牌"),
+                                   QStringLiteral("特殊手牌")};
+    return kinds;
+}
+
+QString TFmain::CurrentTagKind() const
+{
+    return TagKindTabs().value(tabc->currentIndex(), TagKindTabs().first());
+}
+
+void TFmain::FormCreate(StationEndpoints endpoints)
+{
+    VersionText = QStringLiteral(" V4.8");
+    if (endpoints.LocalIp.isEmpty()) endpoints.LocalIp = LocalIpAddress();
+    m_messenger = new StationMessenger(endpoints, this);
+    LocalIp = m_messenger->LocalIp();
+    NetAddress = m_messenger->NetAddress();
+    connect(m_messenger, &StationMessenger::TagsChanged, this, [this](const QString& codes) {
+        RefreshTags(codes);
+        BuildRoomBoard(-1);
+    });
+    connect(m_messenger, &StationMessenger::TagsInCheckout, this, &TFmain::MarkBusyElsewhere);
+    // Listening starts before the login, so a station at its login screen already answers.
+    if (!m_messenger->Listen()) qWarning("station messages: %s", qPrintable(m_messenger->ErrorText()));
+
+    BuildMenus();
+    RzPageControl1 = new QTabWidget(this);
+    RzPageControl1->setObjectName(QStringLiteral("RzPageControl1"));
+    TabSheet1 = BuildTagPage();
+    TabSheet2 = BuildRoomPage();
+    RzPageControl1->addTab(TabSheet1, QStringLiteral("手牌管理[F4]"));
+    RzPageControl1->addTab(TabSheet2, QStringLiteral("客房管理"));
+    setCentralWidget(RzPageControl1);
+    BuildStatusPanes();
+
+    pantip = new QWidget(this);
+    pantip->setObjectName(QStringLiteral("pantip"));
+    pantip->setGeometry(320, 210, 444, 21);
+    labtip = new QLabel(pantip);
+    labtip->setObjectName(QStringLiteral("labtip"));
+    labtip->setContextMenuPolicy(Qt::CustomContextMenu);
+    (new QHBoxLayout(pantip))->addWidget(labtip);
+    pantip->layout()->setContentsMargins(0, 0, 0, 0);
+    pantip->hide();
+    PopupMenu3 = new QMenu(this);
+    PopupMenu3->setObjectName(QStringLiteral("PopupMenu3"));
+    PopupMenu3->addAction(QStringLiteral("计费监控退出不需要警告"))->setObjectName(QStringLiteral("N17"));
+    PopupMenu3->addAction(QStringLiteral("点单机监控退出不需要警告"))->setObjectName(QStringLiteral("N28"));
+
+    Timer1 = new QTimer(this);
+    Timer1->setObjectName(QStringLiteral("Timer1"));
+    Timer2 = new QTimer(this);
+    Timer2->setObjectName(QStringLiteral("Timer2"));
+    Timer3 = new QTimer(this);
+    Timer3->setObjectName(QStringLiteral("Timer3"));
+    for (QTimer* timer : {Timer1, Timer2, Timer3}) timer->setInterval(1000);
+    RzTrayIcon1 = new QSystemTrayIcon(this);
+    RzTrayIcon1->setObjectName(QStringLiteral("RzTrayIcon1"));
+    RzTrayIcon1->setToolTip(QStringLiteral("系统事件提醒"));
+
+    RzEdit1->setAttribute(Qt::WA_InputMethodEnabled, false);
+    resize(1024, 700);
+}
+
+QPushButton* TFmain::AddButton(QWidget* parent, const char* name, const QString& caption)
+{
+    auto* button = new QPushButton(caption, parent);
+    button->setObjectName(QLatin1String(name));
+    button->setFocusPolicy(Qt::NoFocus);
+    return button;
+}
+
+void TFmain::BuildMenus()
+{
+    QMenuBar* bar = menuBar();
+    bar->setObjectName(QStringLiteral("MainMenu1"));
+    auto menu = [bar](const char* name, const QString& caption) {
+        QMenu* m = bar->addMenu(caption);
+        m->setObjectName(QLatin1String(name));
+        m->menuAction()->setObjectName(QLatin1String(name));
+        return m;
+    };
+    auto item = [](QWidget* owner, const char* name, const QString& caption) {
+        QAction* a = new QAction(caption, owner);
+        a->setObjectName(QLatin1String(name));
+        owner->addAction(a);
+        return a;
+    };
+
+    QMenu* desk = menu("N9", QStringLiteral("前台管理"));
+    item(desk, "N19", QStringLiteral("交班历史"));
+    item(desk, "N20", QStringLiteral("营业日结"));
+    connect(item(desk, "N30", QStringLiteral("系统锁屏")), &QAction::triggered, this, &TFmain::N30Click);
+    item(desk, "N22", QStringLiteral("账单处理"));
+    item(bar, "N33", QStringLiteral("手牌管理"));
+    item(bar, "N34", QStringLiteral("客房管理"));
+    QMenu* reports = menu("N8", QStringLiteral("查询报表"));
+    item(reports, "N23", QStringLiteral("已结账单查询"));
+    item(reports, "N24", QStringLiteral("服务提成查询"));
+    item(reports, "N25", QStringLiteral("销售明细查询"));
+    item(reports, "N26", QStringLiteral("付款方式明细"));
+    item(reports, "N11", QStringLiteral("交班历史查询"));
+    item(reports, "N15", QStringLiteral("客房开房历史"));
+    item(reports, "N16", QStringLiteral("会员排行统计"));
+    item(reports, "N18", QStringLiteral("项目排行统计"));
+    item(reports, "N27", QStringLiteral("项目分类统计"));
+    item(bar, "N7", QStringLiteral("库房管理"));
+    QMenu* settings = menu("N1", QStringLiteral("系统设置"));
+    connect(item(settings, "N10", QStringLiteral("系统输入法设置")), &QAction::triggered, this, &TFmain::N10Click);
+    connect(item(settings, "N3", QStringLiteral("修改操作员密码")), &QAction::triggered, this, &TFmain::N3Click);
+    connect(item(settings, "N6", QStringLiteral("服务器配置参数")), &QAction::triggered, this, &TFmain::N6Click);
+    connect(item(settings, "N12", QStringLiteral("本机所在区域")), &QAction::triggered, this, &TFmain::N12Click);
+    connect(item(settings, "N13", QStringLiteral("本机所在收银点")), &QAction::triggered, this, &TFmain::N13Click);
+    IC1 = item(settings, "IC1", QStringLiteral("前台IC卡设置"));
+    IC1->setVisible(false);
+    connect(IC1, &QAction::triggered, this, &TFmain::IC1Click);
+    connect(item(settings, "N32", QStringLiteral("本机打印机设置")), &QAction::triggered, this, &TFmain::N32Click);
+    QMenu* help = menu("N2", QStringLiteral("帮助"));
+    N4 = item(help, "N4", QStringLiteral("公司主页"));
+    N5 = item(help, "N5", QStringLiteral("关于我们"));
+}
+
+QWidget* TFmain::BuildTagPage()
+{
+    auto* page = new QWidget(this);
+    page->setObjectName(QStringLiteral("TabSheet1"));
+    auto* layout = new QHBoxLayout(page);
+
+    RzSizePanel1 = new QWidget(page);
+    RzSizePanel1->setObjectName(QStringLiteral("RzSizePanel1"));
+    RzSizePanel1->setFixedWidth(220);
+    auto* side = new QVBoxLayout(RzSizePanel1);
+    side->setContentsMargins(0, 0, 0, 0);
+    RzEdit1 = new QLineEdit(RzSizePanel1);
+    RzEdit1->setObjectName(QStringLiteral("RzEdit1"));
+    side->addWidget(RzEdit1);
+    auto* commands = new QGridLayout;
+    const QList<std::pair<const char*, QString>> captions{
+        {"RzBitBtn1", QStringLiteral("发牌/加单[+]")},  {"RzBitBtn11", QStringLiteral("联合发牌[.]")},
+        {"RzBitBtn3", QStringLiteral("结账[*]")},       {"RzBitBtn4", QStringLiteral("合并手牌[\\]")},
+        {"RzBitBtn2", QStringLiteral("拆分手牌[~]")},   {"RzBitBtn5", QStringLiteral("换牌[/]")},
+        {"RzBitBtn6", QStringLiteral("退牌[F6]")},      {"RzBitBtn14", QStringLiteral("锁定/解锁F7")},
+        {"RzBitBtn13", QStringLiteral("读牌F3")},       {"RzBitBtn8", QStringLiteral("消费查询[F8]")},
+        {"RzBitBtn9", QStringLiteral("账单处理[F9]")},  {"RzBitBtn10", QStringLiteral("交班管理")},
+        {"RzBitBtn7", QStringLiteral("外卖管理[F12]")}, {"RzBitBtn12", QStringLiteral("未结打印[F10]")},
+        {"RzBitBtn15", QStringLiteral("会员管理[F11]")}, {"RzBitBtn17", QStringLiteral("开钱箱[Del]")},
+        {"RzBitBtn18", QStringLiteral("提醒")}};
+    for (int i = 0; i < captions.size(); ++i)
+        commands->addWidget(AddButton(RzSizePanel1, captions[i].first, captions[i].second), i / 2, i % 2);
+    RzMenuButton2 = AddButton(RzSizePanel1, "RzMenuButton2", QStringLiteral("其它功能"));
+    PopupMenu2 = new QMenu(this);
+    PopupMenu2->setObjectName(QStringLiteral("PopupMenu2"));
+    PopupMenu2->addAction(QStringLiteral("打印对鞋单"))->setObjectName(QStringLiteral("MenuItem1"));
+    PopupMenu2->addAction(QStringLiteral("会员充值"))->setObjectName(QStringLiteral("MenuItem3"));
+    PopupMenu2->addAction(QStringLiteral("会员发卡"))->setObjectName(QStringLiteral("MenuItem4"));
+    RzMenuButton2->setMenu(PopupMenu2);
+    commands->addWidget(RzMenuButton2, captions.size() / 2, captions.size() % 2);
+    side->addLayout(commands);
+    DBGridEh1 = new QTableView(RzSizePanel1);
+    DBGridEh1->setObjectName(QStringLiteral("DBGridEh1"));
+    side->addWidget(DBGridEh1, 1);
+    layout->addWidget(RzSizePanel1);
+
+    auto* boardSide = new QVBoxLayout;
+    tabc = new QTabBar(page);
+    tabc->setObjectName(QStringLiteral("tabc"));
+    tabc->addTab(QStringLiteral("所有手牌F5"));
+    for (int i = 1; i < TagKindTabs().size(); ++i) tabc->addTab(TagKindTabs().at(i));
+    boardSide->addWidget(tabc);
+    auto* filters = new QHBoxLayout;
+    RzBitBtn25 = AddButton(page, "RzBitBtn25", QStringLiteral("所有/刷新"));
+    RzBitBtn24 = AddButton(page, "RzBitBtn24", QStringLiteral("空闲"));
+    RzBitBtn19 = AddButton(page, "RzBitBtn19", QStringLiteral("占用"));
+    RzBitBtn16 = AddButton(page, "RzBitBtn16", QStringLiteral("锁定"));
+    for (QPushButton* b : {RzBitBtn25, RzBitBtn24, RzBitBtn19, RzBitBtn16}) filters->addWidget(b);
+    filters->addStretch();
+    boardSide->addLayout(filters);
+    ScrollBox1 = new QScrollArea(page);
+    ScrollBox1->setObjectName(QStringLiteral("ScrollBox1"));
+    ScrollBox1->setWidgetResizable(true);
+    boardSide->addWidget(ScrollBox1, 1);
+    labkf = new QLabel(page);
+    labkf->setObjectName(QStringLiteral("labkf"));
+    boardSide->addWidget(labkf);
+    layout->addLayout(boardSide, 1);
+
+    RzBitBtn1 = Button(QStringLiteral("RzBitBtn1"));
+    RzBitBtn2 = Button(QStringLiteral("RzBitBtn2"));
+    RzBitBtn3 = Button(QStringLiteral("RzBitBtn3"));
+    RzBitBtn4 = Button(QStringLiteral("RzBitBtn4"));
+    RzBitBtn5 = Button(QStringLiteral("RzBitBtn5"));
+    RzBitBtn6 = Button(QStringLiteral("RzBitBtn6"));
+    RzBitBtn8 = Button(QStringLiteral("RzBitBtn8"));
+    RzBitBtn9 = Button(QStringLiteral("RzBitBtn9"));
+    RzBitBtn10 = Button(QStringLiteral("RzBitBtn10"));
+    RzBitBtn11 = Button(QStringLiteral("RzBitBtn11"));
+    RzBitBtn13 = Button(QStringLiteral("RzBitBtn13"));
+    return page;
+}
+
+QWidget* TFmain::BuildRoomPage()
+{
+    auto* page = new QWidget(this);
+    page->setObjectName(QStringLiteral("TabSheet2"));
+    auto* layout = new QHBoxLayout(page);
+    auto* side = new QVBoxLayout;
+    RzEdit2 = new QLineEdit(page);
+    RzEdit2->setObjectName(QStringLiteral("RzEdit2"));
+    side->addWidget(RzEdit2);
+    auto* commands = new QGridLayout;
+    const QList<std::pair<const char*, QString>> captions{
+        {"RzBitBtn26", QStringLiteral("登记/加单[+]")},  {"RzBitBtn27", QStringLiteral("取消开房[-]")},
+        {"RzBitBtn28", QStringLiteral("客房买断[~ ]")},  {"RzBitBtn29", QStringLiteral("更换房间[/]")},
+        {"RzBitBtn30", QStringLiteral("追加开台牌[\\]")}, {"RzBitBtn31", QStringLiteral("客房退房[.]")},
+        {"RzBitBtn32", QStringLiteral("客房结账[*]")},   {"RzBitBtn33", QStringLiteral("打印开房单")},
+        {"RzBitBtn35", QStringLiteral("房态管理")},      {"RzBitBtn36", QStringLiteral("开房历史记录")},
+        {"RzBitBtn38", QStringLiteral("未结单打印")},    {"RzBitBtn40", QStringLiteral("押金管理")},
+        {"RzBitBtn41", QStringLiteral("预订管理")},      {"RzBitBtn34", QStringLiteral("设置维修房")},
+        {"RzBitBtn37", QStringLiteral("账单处理[F11]")}, {"RzBitBtn39", QStringLiteral("门锁管理")},
+        {"RzBitBtn42", QStringLiteral("当前房台统计")},  {"RzBitBtn43", QStringLiteral("房间保洁情况")}};
+    for (int i = 0; i < captions.size(); ++i)
+        commands->addWidget(AddButton(page, captions[i].first, captions[i].second), i / 2, i % 2);
+    side->addLayout(commands);
+    side->addStretch();
+    layout->addLayout(side);
+
+    auto* boardSide = new QVBoxLayout;
+    auto* filters = new QHBoxLayout;
+    Butsyfj = AddButton(page, "Butsyfj", QStringLiteral("所有"));
+    Butkxfj = AddButton(page, "Butkxfj", QStringLiteral("空闲"));
+    Butzyfj = AddButton(page, "Butzyfj", QStringLiteral("占用"));
+    Butwxfj = AddButton(page, "Butwxfj", QStringLiteral("维修"));
+    Butydfj = AddButton(page, "Butydfj", QStringLiteral("预订"));
+    Butzffj = AddButton(page, "Butzffj", QStringLiteral("脏房"));
+    Buttsfj = AddButton(page, "Buttsfj", QStringLiteral("特殊"));
+    for (QPushButton* b : {Butsyfj, Butkxfj, Butzyfj, Butwxfj, Butydfj, Butzffj, Buttsfj}) filters->addWidget(b);
+    filters->addStretch();
+    boardSide->addLayout(filters);
+    ScrollBox2 = new QScrollArea(page);
+    ScrollBox2->setObjectName(QStringLiteral("ScrollBox2"));
+    ScrollBox2->setWidgetResizable(true);
+    boardSide->addWidget(ScrollBox2, 1);
+    layout->addLayout(boardSide, 1);
+    return page;
+}
+
+void TFmain::BuildStatusPanes()
+{
+    QStatusBar* bar = statusBar();
+    bar->setObjectName(QStringLiteral("RzStatusBar1"));
+    auto pane = [bar](const char* name) {
+        auto* label = new QLabel(bar);
+        label->setObjectName(QLatin1String(name));
+        bar->addWidget(label, 1);
+        return label;
+    };
+    RzStatusPane1 = pane("RzStatusPane1");
+    RzStatusPane2 = pane("RzStatusPane2");
+    RzStatusPane3 = pane("RzStatusPane3");
+    RzStatusPane4 = pane("RzStatusPane4");
+    RzStatusPane5 = pane("RzStatusPane5");
+}
+
+QPushButton* TFmain::Button(const QString& name) const
+{
+    return findChild<QPushButton*>(name);
+}
+
+QAction* TFmain::MenuItem(const QString& name) const
+{
+    for (QAction* action : findChildren<QAction*>(name))
+        if (action->objectName() == name) return action;
+    return nullptr;
+}
+
+void TFmain::showEvent(QShowEvent* event)
+{
+    QMainWindow::showEvent(event);
+    if (m_shown) return;
+    m_shown = true;
+    FormShow();
+}
+
+void TFmain::FormShow()
+{
+    IssueWithoutConfirm = false;
+    RzStatusPane2->setText(QStringLiteral("当前操作员:") + OperatorCode);
+    ShowServerPane();
+    ReadStation();
+    AreaCode = m_fdm.Ini().readString(QStringLiteral("syqx"), QStringLiteral("0000"), QStringLiteral("syqx"));
+    ShowTagCounts();
+    ApplyRights();
+    RzPageControl1->setCurrentWidget(TabSheet1);
+    BuildTagBoard(-1);
+    Timer1->start();
+    RzEdit1->setFocus();
+}
+
+void TFmain::ShowServerPane()
+{
+    const QString server = m_fdm.Ini().readString(QStringLiteral("ServerIP"), QStringLiteral("."));
+    const QString database = m_fdm.Ini().readString(QStringLiteral("Dbname"), QStringLiteral("Qol"));
+    RzStatusPane1->setText((server == u"." ? QStringLiteral("服务器:本机") : QStringLiteral("服务器:") + server) +
+                           QStringLiteral("  数据库：") + database);
+}
+
+void TFmain::ReadStation()
+{
+    StationCode = m_fdm.Ini().readString(QStringLiteral("sydbm"), QStringLiteral("0000"), QStringLiteral("sydbm"));
+    StationFlags = {};
+    RemindWakeups = RemindBookings = StationHasIcReader = IssueWithoutConfirm = false;
+    QString stationName;
+    QSqlQuery q = m_fdm.Run(QStringLiteral("SELECT * FROM Syd WHERE Sydbm = ?"), {StationCode});
+    if (q.next()) {
+        const QSqlRecord row = q.record();
+        StationFlags = {BitOf(row, "sy_bf"),  BitOf(row, "sy_csh"), BitOf(row, "sy_jsgh"),
+                        BitOf(row, "sy_fwgh"), BitOf(row, "sy_xdh"), BitOf(row, "sy_jb"),
+                        BitOf(row, "sy_rj"),  BitOf(row, "sy_fp"),  BitOf(row, "Sy_Jz_lb")};
+        RemindWakeups = BitOf(row, "Sy_BF_CS");
+        RemindBookings = BitOf(row, "Sy_BF_YD");
+        StationHasIcReader = BitOf(row, "sy_IC");
+        IssueWithoutConfirm = BitOf(row, "sy_fpqr");
+        stationName = row.value(QStringLiteral("sydmc")).toString().trimmed();
+    }
+    IC1->setVisible(StationHasIcReader);
+    RzStatusPane4->setText(QStringLiteral("收银点:") + stationName);
+}
+
+void TFmain::ShowTagCounts()
+{
+    QSqlQuery q = m_fdm.Run(
+        QStringLiteral("SELECT count(Deskid) AS sl, Deskkind FROM Sph WHERE DeskDepart = ? GROUP BY Deskkind"),
+        {AreaCode});
+    qint64 total = 0;
+    while (q.next()) {
+        const qint64 count = q.value(0).toLongLong();
+        total += count;
+        const QString kind = q.value(1).toString().trimmed();
+        const int tab = TagKindTabs().indexOf(kind);
+        if (tab > 0) tabc->setTabText(tab, kind + u'(' + QString::number(count) + u')');
+    }
+    tabc->setTabText(0, QStringLiteral("所有手牌F5(") + QString::number(total) + u')');
+}
+
+void TFmain::ApplyRights()
+{
+    const ::OperatorRights& r = OperatorRights;
+    RzEdit1->setReadOnly(!r.zjxf);
+    RzBitBtn1->setEnabled(r.zjxf);
+    RzBitBtn11->setEnabled(r.zjxf);
+    RzBitBtn3->setEnabled(r.sfjz);
+    RzBitBtn4->setEnabled(r.hbsp);
+    RzBitBtn2->setEnabled(r.cfsp);
+    RzBitBtn5->setEnabled(r.spgh);
+    RzBitBtn6->setEnabled(r.sptd);
+    RzBitBtn8->setEnabled(r.xfcx);
+    RzBitBtn9->setEnabled(r.AnyBillHandling());
+    RzBitBtn10->setEnabled(StationFlags.sy_jb && r.czy_jb);
+    RzBitBtn13->setEnabled(WristbandReaderOn);
+    N4->setVisible(r.hy_fk);
+    N5->setVisible(r.hy_cz);
+}
+
+bool TFmain::FormCloseQuery()
+{
+    QMessageBox box(QMessageBox::Information, QStringLiteral("系统提示"), QStringLiteral("真的要退出系统吗？"),
+                    QMessageBox::Yes | QMessageBox::No, this);
+    return box.exec() == QMessageBox::Yes;
+}
+
+void TFmain::closeEvent(QCloseEvent* event)
+{
+    if (FormCloseQuery())
+        event->accept();
+    else
+        event->ignore();
+}
+
+bool TFmain::LoadOperatorRights(const QString& code)
+{
+    LoginService service(m_fdm);
+    if (service.LoadOperatorRights(code, *this)) return true;
+    TFWxts::ShowTip(RightsMissingText, this);
+    RequestProgramEnd(0);
+    return false;
+}
+
+void TFmain::WriteSystemLog(const QString& text, const QString& category)
+{
+    ::WriteSystemLog(m_fdm, OperatorCode, text, category);
+}
+
+bool TFmain::SendTagsChanged(const QString& codes)
+{
+    return m_messenger->SendTagsChanged(codes);
+}
+
+bool TFmain::SendTagsInCheckout(const QString& codes)
+{
+    return m_messenger->SendTagsInCheckout(codes);
+}
+
+bool TFmain::SendLoginProbe(const QString& text)
+{
+    return m_messenger->SendLoginProbe(text);
+}
+
+void TFmain::BuildTagBoard(int) {}
+void TFmain::BuildRoomBoard(int) {}
+void TFmain::RefreshTags(const QString&) {}
+void TFmain::RefreshRooms(const QString&) {}
+void TFmain::MarkBusyElsewhere(const QString&) {}
+
+void TFmain::N30Click()
+{
+    RunModal<TFxtsp>(m_fdm, OperatorCode, this);
+}
+
+void TFmain::N3Click()
+{
+    RunModal<TFmmxg>(m_fdm, OperatorCode, this);
+}
+
+void TFmain::N6Click()
+{
+    AnswerFlag = 1;
+    RunModal<TFSqlServer>(m_fdm, true, this);
+}
+
+void TFmain::N10Click()
+{
+    RunModal<TFxtsrf>(m_fdm.Ini(), this);
+}
+
+void TFmain::N12Click()
+{
+    RunModal<TFbjqyxz>(m_fdm, AreaCode, this);
+}
+
+void TFmain::N13Click()
+{
+    RunModal<TFsydxz>(m_fdm, StationCode, this);
+}
+
+void TFmain::IC1Click()
+{
+    RunModal<TFICsz>(m_fdm.Ini(), this);
+}
+
+void TFmain::N32Click()
+{
+    RunModal<TFsydyj>(m_fdm.Ini(), this);
+}

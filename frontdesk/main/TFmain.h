@@ -1,0 +1,151 @@
+#pragma once
+#include "LoginState.h"
+#include "messages/StationMessenger.h"
+#include <QMainWindow>
+
+class QAction;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QPushButton;
+class QScrollArea;
+class QSystemTrayIcon;
+class QTabBar;
+class QTabWidget;
+class QTableView;
+class QTimer;
+class TFdm;
+
+// The cashier's main window: the login state every front-desk form reads and sets (through
+// LoginState), the station messages, the status panes and the controls of both boards.
+// The boards, the commands and the timers hook into the virtual functions and the controls
+// below; until they do, the board functions do nothing.
+class TFmain : public QMainWindow, public LoginState {
+    Q_OBJECT
+public:
+    // endpoints: where the station messages go; the defaults are the site's.
+    explicit TFmain(TFdm& fdm, StationEndpoints endpoints = {}, QWidget* parent = nullptr);
+    ~TFmain() override;
+
+    TFdm& Data() { return m_fdm; }
+    StationMessenger& Messenger() { return *m_messenger; }
+
+    // The hand-tag kinds behind the tabs of tabc, by tab index ("ALL" first).
+    static const QStringList& TagKindTabs();
+    QString CurrentTagKind() const;
+
+    QString LocalIp;
+    QString NetAddress;  // the second address text of the station messages
+
+    // After a successful login: status panes, station, area, tab captions, rights, first board.
+    void FormShow();
+    // Asks "真的要退出系统吗？"; true lets the window close.
+    bool FormCloseQuery();
+
+    // Parameters and rights of the operator; a missing rights row ends the program.
+    bool LoadOperatorRights(const QString& code);
+    // One xtrz row for OperatorCode at the server's time. Throws DbError.
+    void WriteSystemLog(const QString& text, const QString& category);
+
+    // Station messages; false when the send failed.
+    bool SendTagsChanged(const QString& codes);
+    bool SendTagsInCheckout(const QString& codes);
+    bool SendLoginProbe(const QString& text);
+
+    // Board hooks: the tag board for the kind of the current tab, the room board, panel
+    // refreshes and the marking of groups in checkout elsewhere. status -1: all.
+    virtual void BuildTagBoard(int status);
+    virtual void BuildRoomBoard(int status);
+    virtual void RefreshTags(const QString& codes);
+    virtual void RefreshRooms(const QString& codes);
+    virtual void MarkBusyElsewhere(const QString& codes);
+
+    // Any button or menu item by its objectName (nullptr when there is none).
+    QPushButton* Button(const QString& name) const;
+    QAction* MenuItem(const QString& name) const;
+
+    // Window commands of the station settings (menu 系统设置, 前台管理).
+    void N30Click();  // 系统锁屏
+    void N3Click();   // 修改操作员密码
+    void N6Click();   // 服务器配置参数
+    void N10Click();  // 系统输入法设置
+    void N12Click();  // 本机所在区域
+    void N13Click();  // 本机所在收银点
+    void IC1Click();  // 前台IC卡设置
+    void N32Click();  // 本机打印机设置
+
+    // Controls, named as the designers named them.
+    QTabWidget* RzPageControl1;
+    QWidget* TabSheet1;  // 手牌管理[F4]
+    QWidget* TabSheet2;  // 客房管理
+    QTabBar* tabc;
+    QScrollArea* ScrollBox1;  // the tag board's panels go here
+    QScrollArea* ScrollBox2;  // the room board's panels go here
+    QWidget* RzSizePanel1;
+    QTableView* DBGridEh1;
+    QLabel* labkf;
+    QLineEdit* RzEdit1;  // tag number
+    QLineEdit* RzEdit2;  // room number
+    QPushButton* RzBitBtn1;
+    QPushButton* RzBitBtn2;
+    QPushButton* RzBitBtn3;
+    QPushButton* RzBitBtn4;
+    QPushButton* RzBitBtn5;
+    QPushButton* RzBitBtn6;
+    QPushButton* RzBitBtn8;
+    QPushButton* RzBitBtn9;
+    QPushButton* RzBitBtn10;
+    QPushButton* RzBitBtn11;
+    QPushButton* RzBitBtn13;
+    QPushButton* RzBitBtn16;  // 锁定 filter
+    QPushButton* RzBitBtn19;  // 占用 filter
+    QPushButton* RzBitBtn24;  // 空闲 filter
+    QPushButton* RzBitBtn25;  // 所有/刷新
+    QPushButton* RzMenuButton2;
+    QMenu* PopupMenu2;
+    QPushButton* Butsyfj;
+    QPushButton* Butkxfj;
+    QPushButton* Butzyfj;
+    QPushButton* Butwxfj;
+    QPushButton* Butydfj;
+    QPushButton* Butzffj;
+    QPushButton* Buttsfj;
+    QWidget* pantip;
+    QLabel* labtip;
+    QMenu* PopupMenu3;
+    QLabel* RzStatusPane1;
+    QLabel* RzStatusPane2;
+    QLabel* RzStatusPane3;
+    QLabel* RzStatusPane4;
+    QLabel* RzStatusPane5;
+    QAction* N4;   // 公司主页
+    QAction* N5;   // 关于我们
+    QAction* IC1;  // 前台IC卡设置
+    QTimer* Timer1;
+    QTimer* Timer2;
+    QTimer* Timer3;
+    QSystemTrayIcon* RzTrayIcon1;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void FormCreate(StationEndpoints endpoints);
+    void BuildMenus();
+    QWidget* BuildTagPage();
+    QWidget* BuildRoomPage();
+    void BuildStatusPanes();
+    void ShowServerPane();
+    void ReadStation();
+    void ShowTagCounts();
+    void ApplyRights();
+    QPushButton* AddButton(QWidget* parent, const char* name, const QString& caption);
+
+    TFdm& m_fdm;
+    StationMessenger* m_messenger = nullptr;
+    bool m_shown = false;
+};
+
+// The program's main window (set by the start-up).
+extern TFmain* Fmain;

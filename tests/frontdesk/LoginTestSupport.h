@@ -1,0 +1,63 @@
+#pragma once
+#include "app/ProgramEnd.h"
+#include "data/Fdm.h"
+#include "data/PasswordHash.h"
+#include "main/OperatorRights.h"
+#include "messages/StationMessenger.h"
+#include <QCoreApplication>
+#include <QUdpSocket>
+#include <optional>
+
+// Adds an operator; with rights, also his UserQx row with those flags on.
+inline void AddOperator(TFdm& fdm, const QString& code, const QString& password,
+                        std::optional<QStringList> rights = QStringList{},
+                        const QString& state = QStringLiteral("可用"))
+{
+    fdm.Run(QStringLiteral("INSERT INTO Users (user_bh, user_mc, user_ztmc, user_pass) VALUES (?, ?, ?, ?)"),
+            {code, QStringLiteral("员工") + code, state, HashPassword(password)});
+    if (!rights) return;
+    fdm.Run(QStringLiteral("INSERT INTO UserQx (Usercode) VALUES (?)"), {code});
+    for (const QString& right : *rights) {
+        Q_ASSERT(OperatorRights::Columns().contains(right));
+        fdm.Run(QStringLiteral("UPDATE UserQx SET %1 = 1 WHERE Usercode = ?").arg(right), {code});
+    }
+}
+
+inline quint16 FreeUdpPort()
+{
+    QUdpSocket probe;
+    probe.bind(QHostAddress::LocalHost, 0);
+    return probe.localPort();
+}
+
+// A station on loopback: its own address text, listening on one port, sending to another.
+inline StationEndpoints LoopbackStation(const QString& ip, quint16 listenPort, quint16 sendPort)
+{
+    StationEndpoints e;
+    e.LocalIp = ip;
+    e.SendHost = QStringLiteral("127.0.0.1");
+    e.SendPort = sendPort;
+    e.ListenAddress = QHostAddress(QHostAddress::LocalHost);
+    e.ListenPort = listenPort;
+    return e;
+}
+
+inline StationEndpoints LoneStation()
+{
+    return LoopbackStation(QStringLiteral("10.8.0.1"), FreeUdpPort(), FreeUdpPort());
+}
+
+// Records program-end requests instead of leaving the event loop.
+struct ProgramEndRecorder {
+    int requests = 0;
+    ProgramEndRecorder()
+    {
+        ResetProgramEndRequest();
+        SetProgramEndHandler([this](int) { ++requests; });
+    }
+    ~ProgramEndRecorder()
+    {
+        ResetProgramEndRequest();
+        SetProgramEndHandler([](int code) { QCoreApplication::exit(code); });
+    }
+};
