@@ -180,6 +180,11 @@ SlipResult TFDMRep::PrintTransferBill(const QString& time, const QString& mainTa
     });
 }
 
+SlipResult TFDMRep::PrintJob(const SlipJob& job)
+{
+    return Guarded([&] { return Send({job}); });
+}
+
 void TFDMRep::ShowResult(const SlipResult& result, QWidget* parent)
 {
     if (result.failed()) QMessageBox::warning(parent, tr("系统提示"), result.message);

@@ -55,6 +55,8 @@ public:
     // The same, held tags included (the full transfer). The third text is not printed.
     SlipResult PrintShoeSlips(const QString& billNo, const QString& time, const QString& unused);
     SlipResult PrintTransferBill(const QString& time, const QString& mainTag, const QString& transferNo);
+    // Prints a report that its window built (the shift report) through this module's output.
+    SlipResult PrintJob(const SlipJob& job);
 
     // Tells the operator about a failed print ("系统提示"); nothing when it did not fail.
     static void ShowResult(const SlipResult& result, QWidget* parent = nullptr);

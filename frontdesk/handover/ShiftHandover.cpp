@@ -1,0 +1,167 @@
+#include "handover/ShiftHandover.h"
+#include "data/Fdm.h"
+#include <QMap>
+
+ShiftHandover::ShiftHandover(TFdm& fdm, const QString& operatorCode, const QString& areaCode)
+    : m_fdm(fdm), m_operatorCode(operatorCode), m_areaCode(areaCode)
+{
+}
+
+QDateTime ShiftHandover::ZeroDate() { return QDateTime(QDate(1899, 12, 30), QTime(0, 0)); }
+
+QString ShiftHandover::NumberPrefix(const QDate& stationDate) { return stationDate.toString(QStringLiteral("yyyyMM")); }
+
+ShiftPeriod ShiftHandover::Period()
+{
+    ShiftPeriod period;
+    period.end = m_fdm.ServerNow();
+    if (const std::optional<HandoverRecord> last = LastHandover()) {
+        period.start = last->end;
+    } else {
+        period.start = ZeroDate();
+        period.startEditable = true;
+    }
+    return period;
+}
+
+std::optional<HandoverRecord> ShiftHandover::LastHandover()
+{
+    QSqlQuery q = m_fdm.Run(QStringLiteral("SELECT Hbid, jbgh, endtime, begtime FROM hbgl WHERE jbgh=? "
+                                           "ORDER BY endtime DESC LIMIT 1"),
+                            {m_operatorCode});
+    if (!q.next()) return std::nullopt;
+    return HandoverRecord{q.value(0).toString().trimmed(), dateTimeFromSql(q.value(3)), dateTimeFromSql(q.value(2)),
+                          q.value(1).toString().trimmed()};
+}
+
+bool ShiftHandover::AlreadyHandedOver(const QDateTime& start)
+{
+    return m_fdm.Scalar(QStringLiteral("SELECT 1 FROM hbgl WHERE endtime>? AND jbgh=?"), {start, m_operatorCode})
+        .isValid();
+}
+
+HandoverOutcome ShiftHandover::HandOver(const QDateTime& start, const QDateTime& end, const QDate& stationDate)
+{
+    HandoverOutcome outcome;
+    bool repeated = false;
+    const TxResult tx = m_fdm.Transaction([&] {
+        // Checked again inside: a second click or a second station must not hand over twice.
+        if (AlreadyHandedOver(start)) {
+            repeated = true;
+            throw DbError(QStringLiteral("不能重复交班！"));
+        }
+        outcome.number = m_fdm.NextDocNumber(QStringLiteral("Hbid"), QStringLiteral("hbgl"),
+                                             NumberPrefix(stationDate), QStringLiteral("0000"));
+        Stamp(outcome.number, start, end);
+    });
+    outcome.ok = tx.ok;
+    outcome.repeated = repeated;
+    outcome.error = tx.error;
+    if (!tx.ok) outcome.number.clear();
+    return outcome;
+}
+
+void ShiftHandover::Stamp(const QString& number, const QDateTime& start, const QDateTime& end)
+{
+    const QString open = OpenShiftCode;
+    m_fdm.Run(QStringLiteral("INSERT INTO hbgl (Hbid, begtime, endtime, jbgh) VALUES (?, ?, ?, ?)"),
+              {number, start, end, m_operatorCode});
+    m_fdm.Run(QStringLiteral("UPDATE hy SET jbsj=?, jbbc=? WHERE Created<=? AND Created>? AND jbbc=?"),
+              {end, number, end, start, open});
+    m_fdm.Run(QStringLiteral("UPDATE hycz SET Czjbbc=?, Czjbsj=? WHERE CzCreated<=? AND CzCreated>? AND Czjbbc=?"),
+              {number, end, end, start, open});
+    // Room stays and lines find their bills by the bills' open mark, so they go before the bills.
+    m_fdm.Run(QStringLiteral("UPDATE BFXf SET BFjbbc=?, Bfjb=? WHERE Bfzdh IN "
+                             "(SELECT Zdh FROM Jzzd WHERE jzsj<=? AND jzsj>? AND jbbc=?)"),
+              {number, end, end, start, open});
+    m_fdm.Run(QStringLiteral("UPDATE lbxf SET jbbc=?, jbsj=? WHERE JZdh IN "
+                             "(SELECT Zdh FROM Jzzd WHERE jzsj<=? AND jzsj>? AND jbbc=?)"),
+              {number, end, end, start, open});
+    m_fdm.Run(QStringLiteral("UPDATE Jzzd SET jbbc=?, jbsj=? WHERE jzsj<=? AND jzsj>? AND jbbc=?"),
+              {number, end, end, start, open});
+    m_fdm.Run(QStringLiteral("UPDATE Fkmx SET jbbc=?, jbsj=? WHERE Created<=? AND Created>? AND jbbc=?"),
+              {number, end, end, start, open});
+    m_fdm.Run(QStringLiteral("UPDATE Ygtcmx SET Tcjbbc=?, tcjbsj=? WHERE tcjzsj<=? AND tcjzsj>? AND Tcjbbc=?"),
+              {number, end, end, start, open});
+    // Settled tags follow their bill's time, marked or not.
+    m_fdm.Run(QStringLiteral("UPDATE JzSph SET spjbbc=?, spjbsj=? WHERE spzdh IN "
+                             "(SELECT Zdh FROM Jzzd WHERE jzsj<=? AND jzsj>?)"),
+              {number, end, end, start});
+}
+
+QList<KindCount> ShiftHandover::Counts(const QString& sql, const SqlParams& params)
+{
+    QList<KindCount> counts;
+    QSqlQuery q = m_fdm.Run(sql, params);
+    while (q.next()) counts << KindCount{q.value(1).toString().trimmed(), q.value(0).toInt()};
+    return counts;
+}
+
+QList<KindCount> ShiftHandover::MembersIssued(const QString& cardKind, ShiftMode mode, const QDateTime& start,
+                                              const QDateTime& end, const QString& operatorCode,
+                                              const QString& number)
+{
+    const QString base = QStringLiteral("SELECT COUNT(Id) AS rs, zkfsmc FROM hy, zkfs WHERE hydj=zkfsbm AND djLb='VIP' "
+                                        "AND hyfl=? AND jbbc=? %1 GROUP BY zkfsmc ORDER BY zkfsmc");
+    if (mode == ShiftMode::Preview)
+        return Counts(base.arg(QStringLiteral("AND Created<=? AND Created>? AND czy=?")),
+                      {cardKind, OpenShiftCode, end, start, operatorCode});
+    return Counts(base.arg(QString()), {cardKind, number});
+}
+
+ShiftReport ShiftHandover::Report(ShiftMode mode, const QDateTime& start, const QDateTime& end,
+                                  const QString& operatorCode, const QString& number)
+{
+    ShiftReport report;
+    report.mode = mode;
+    report.operatorCode = operatorCode.trimmed();
+    report.number = number;
+    report.start = start;
+    report.end = end;
+    const bool preview = mode == ShiftMode::Preview;
+
+    QSqlQuery topUps = preview
+        ? m_fdm.Run(QStringLiteral("SELECT Czssje, Czczje FROM hycz WHERE CzCreated<=? AND CzCreated>? "
+                                   "AND Czjbbc=? AND CzUser=?"),
+                    {end, start, OpenShiftCode, operatorCode})
+        : m_fdm.Run(QStringLiteral("SELECT Czssje, Czczje FROM hycz WHERE Czjbbc=?"), {number});
+    while (topUps.next()) {
+        const Money received = Money::fromVariant(topUps.value(0));
+        report.topUpReceived += received;
+        report.topUpBonus += Money::fromVariant(topUps.value(1)) - received;
+    }
+
+    // A payment counts as count-card money when its method is a count card; a method no
+    // longer in Fkfs still shows with its money.
+    const QString payments = QStringLiteral(
+        "SELECT fkmc, fkje, (SELECT MAX(ck) FROM Fkfs WHERE Fkfs.Fkfsmc=Fkmx.fkmc) AS ck FROM Fkmx WHERE %1");
+    QSqlQuery pay = preview
+        ? m_fdm.Run(payments.arg(QStringLiteral("Created<=? AND Created>? AND jbbc=? AND Users=?")),
+                    {end, start, OpenShiftCode, operatorCode})
+        : m_fdm.Run(payments.arg(QStringLiteral("jbbc=?")), {number});
+    QMap<QString, PaymentTotal> byMethod;
+    while (pay.next()) {
+        const QString method = pay.value(0).toString().trimmed();
+        PaymentTotal& total = byMethod[method];
+        total.method = method;
+        (pay.value(2).toInt() == 1 ? total.countCard : total.other) += Money::fromVariant(pay.value(1));
+    }
+    report.payments = byMethod.values();
+
+    report.valueCardMembers = MembersIssued(QStringLiteral("CZ"), mode, start, end, operatorCode, number);
+    report.discountCardMembers = MembersIssued(QStringLiteral("ZK"), mode, start, end, operatorCode, number);
+
+    report.tagsInHouse = Counts(QStringLiteral("SELECT COUNT(Deskcode) AS zsl, Deskkind FROM Sph WHERE Deskstatus>=1 "
+                                               "AND Deskstatus<=4 AND DeskDepart=? GROUP BY Deskkind ORDER BY Deskkind"),
+                                {m_areaCode});
+    report.tagsLeft = preview
+        ? Counts(QStringLiteral("SELECT COUNT(Deskcode) AS zsl, Deskkind FROM JzSph WHERE spjbbc=? AND DeskDepart=? "
+                                "AND spjzsj>=? GROUP BY Deskkind ORDER BY Deskkind"),
+                 {OpenShiftCode, m_areaCode, start})
+        : Counts(QStringLiteral("SELECT COUNT(Deskcode) AS zsl, Deskkind FROM JzSph WHERE spjbbc=? "
+                                "GROUP BY Deskkind ORDER BY Deskkind"),
+                 {number});
+
+    report.printedAt = m_fdm.ServerNow();
+    return report;
+}

@@ -1,0 +1,73 @@
+#pragma once
+#include "handover/ShiftReport.h"
+#include <QDate>
+#include <QDateTime>
+#include <QString>
+#include <optional>
+
+#include "data/Fdm.h"
+
+// The open shift mark of every row not yet handed over.
+inline const QString OpenShiftCode = QStringLiteral("*");
+
+// A recorded handover (a row of hbgl).
+struct HandoverRecord {
+    QString number;        // Hbid
+    QDateTime start;       // begtime
+    QDateTime end;         // endtime
+    QString operatorCode;  // jbgh, trimmed
+};
+
+// The period a new handover would cover.
+struct ShiftPeriod {
+    QDateTime start;
+    QDateTime end;
+    bool startEditable = false;  // the operator's first handover: he sets the start
+};
+
+struct HandoverOutcome {
+    bool ok = false;
+    bool repeated = false;  // refused: the operator has handed over after the start already
+    QString number;
+    QString error;
+};
+
+// Shift handover: gives the shift a number, records it in hbgl and stamps the number on
+// every row booked in the period, whoever booked it. A row lies in the period when its
+// time is later than the start and not later than the end.
+class ShiftHandover {
+public:
+    ShiftHandover(TFdm& fdm, const QString& operatorCode, const QString& areaCode);
+
+    // The start of the zero date, for an operator who never handed over.
+    static QDateTime ZeroDate();
+    // "yyyyMM" of the station's own date: the prefix of the month's handover numbers.
+    static QString NumberPrefix(const QDate& stationDate);
+
+    // End = server time now; start = the end of the operator's last handover, or the zero
+    // date (then the operator sets it). Throws DbError.
+    ShiftPeriod Period();
+    // The operator's last handover. Throws DbError.
+    std::optional<HandoverRecord> LastHandover();
+    // Has the operator handed over a period ending after start? Throws DbError.
+    bool AlreadyHandedOver(const QDateTime& start);
+    // The handover in one transaction: either every row of the period carries the new
+    // number and hbgl has its row, or nothing changed.
+    HandoverOutcome HandOver(const QDateTime& start, const QDateTime& end, const QDate& stationDate);
+
+    // The report figures. HandOver and Reprint read the rows stamped with the number;
+    // Preview the rows of the period still open, those of this operator where the table
+    // records one. Throws DbError.
+    ShiftReport Report(ShiftMode mode, const QDateTime& start, const QDateTime& end, const QString& operatorCode,
+                       const QString& number);
+
+private:
+    void Stamp(const QString& number, const QDateTime& start, const QDateTime& end);
+    QList<KindCount> Counts(const QString& sql, const SqlParams& params);
+    QList<KindCount> MembersIssued(const QString& cardKind, ShiftMode mode, const QDateTime& start,
+                                   const QDateTime& end, const QString& operatorCode, const QString& number);
+
+    TFdm& m_fdm;
+    QString m_operatorCode;
+    QString m_areaCode;
+};

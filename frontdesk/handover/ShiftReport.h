@@ -1,0 +1,46 @@
+#pragma once
+#include "data/Money.h"
+#include "slips/SlipJobs.h"
+#include <QDateTime>
+#include <QList>
+#include <QString>
+
+// What a run of the shift report is for: the handover itself, a look at the open shift
+// before it, or a reprint of the operator's last handover.
+enum class ShiftMode { HandOver, Preview, Reprint };
+QString ShiftModeText(ShiftMode mode);  // "交班", "预览", "补"
+
+struct PaymentTotal {
+    QString method;     // Fkmx.fkmc
+    Money countCard;    // paid with count-card methods (Fkfs.ck)
+    Money other;        // paid with every other method
+};
+
+struct KindCount {
+    QString name;
+    int count = 0;
+};
+
+// The figures of one shift report, all read from the database.
+struct ShiftReport {
+    ShiftMode mode = ShiftMode::Preview;
+    QString operatorCode;
+    QString number;  // the handover number; empty for a preview
+    QDateTime start;
+    QDateTime end;
+    QDateTime printedAt;  // server time
+    Money topUpReceived;  // sum of Czssje
+    Money topUpBonus;     // sum of Czczje - Czssje
+    QList<PaymentTotal> payments;
+    QList<KindCount> valueCardMembers;     // stored-value cards issued, by VIP level
+    QList<KindCount> discountCardMembers;  // discount cards issued, by VIP level
+    QList<KindCount> tagsInHouse;          // by tag kind
+    QList<KindCount> tagsLeft;             // by tag kind
+    int totalTags() const;
+};
+
+inline const QString ShiftReportTemplate = QStringLiteral("换班管理");
+
+// The report as the template "换班管理" sees it. It always opens in the preview, from which
+// the operator prints to the station's receipt printer (or chooses one when none is named).
+SlipJob BuildShiftReport(const StationPrinting& station, const ShiftReport& report);

@@ -1,0 +1,217 @@
+#include "HandoverRows.h"
+#include "handover/ShiftHandover.h"
+
+namespace {
+const QDateTime kStart(QDate(2024, 3, 5), QTime(8, 0, 0));
+const QDateTime kEnd(QDate(2024, 3, 5), QTime(20, 0, 0));
+const QDate kStationDate(2024, 3, 5);
+}  // namespace
+
+class HandoverServiceTest : public DbTest {
+protected:
+    HandoverRows rows() { return HandoverRows{*fdm}; }
+    ShiftHandover handover(const QString& op = QStringLiteral("A01"))
+    {
+        return ShiftHandover(*fdm, op, QStringLiteral("0000"));
+    }
+};
+DB_TEST_SUITE(HandoverServiceTest);
+
+TEST_P(HandoverServiceTest, StampsEveryRowOfThePeriodWhoeverBookedIt)
+{
+    HandoverRows r = rows();
+    struct Case { const char* key; QDateTime at; bool inPeriod; };
+    const Case cases[] = {
+        {"AT_START", kStart, false},
+        {"AFTER_START", kStart.addSecs(1), true},
+        {"AT_END", kEnd, true},
+        {"AFTER_END", kEnd.addSecs(1), false},
+    };
+    for (const Case& c : cases) {
+        const QString key = QString::fromLatin1(c.key);
+        r.Bill(key, c.at, QStringLiteral("B02"));  // another operator's bill
+        r.Member(key, c.at);
+        r.TopUp(key, c.at, "10.00", "10.00");
+    }
+
+    const HandoverOutcome out = handover().HandOver(kStart, kEnd, kStationDate);
+    ASSERT_TRUE(out.ok) << out.error.toStdString();
+    EXPECT_EQ(out.number, "2024030000");
+
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.key);
+        const QString key = QString::fromLatin1(c.key);
+        const QString want = c.inPeriod ? out.number : QStringLiteral("*");
+        EXPECT_EQ(r.Mark("Jzzd", "jbbc", "Zdh", key), want);
+        EXPECT_EQ(r.Mark("lbxf", "jbbc", "JZdh", key), want);
+        EXPECT_EQ(r.Mark("BFXf", "BFjbbc", "Bfzdh", key), want);
+        EXPECT_EQ(r.Mark("JzSph", "spjbbc", "spzdh", key), want);
+        EXPECT_EQ(r.Mark("Fkmx", "jbbc", "fkZdh", key), want);
+        EXPECT_EQ(r.Mark("Ygtcmx", "Tcjbbc", "tczdh", key), want);
+        EXPECT_EQ(r.Mark("hy", "jbbc", "Id", key), want);
+        EXPECT_EQ(r.Mark("hycz", "Czjbbc", "Czdh", key), want);
+        if (c.inPeriod) {
+            EXPECT_EQ(dateTimeFromSql(fdm->Scalar("SELECT jbsj FROM Jzzd WHERE Zdh=?", {key})), kEnd);
+        }
+    }
+    QSqlQuery h = fdm->Run("SELECT Hbid, begtime, endtime, jbgh FROM hbgl");
+    ASSERT_TRUE(h.next());
+    EXPECT_EQ(h.value(0).toString(), out.number);
+    EXPECT_EQ(dateTimeFromSql(h.value(1)), kStart);
+    EXPECT_EQ(dateTimeFromSql(h.value(2)), kEnd);
+    EXPECT_EQ(h.value(3).toString(), "A01");
+    EXPECT_FALSE(h.next());
+}
+
+TEST_P(HandoverServiceTest, NumbersFollowTheStationMonth)
+{
+    EXPECT_EQ(ShiftHandover::NumberPrefix(QDate(2031, 7, 31)), "203107");
+    ShiftHandover a = handover();
+    EXPECT_EQ(a.HandOver(kStart, kEnd, kStationDate).number, "2024030000");
+    EXPECT_EQ(handover("B02").HandOver(kStart, kEnd, kStationDate).number, "2024030001");
+    EXPECT_EQ(a.HandOver(kEnd, kEnd.addDays(1), QDate(2024, 4, 1)).number, "2024040000");
+}
+
+TEST_P(HandoverServiceTest, RefusesToHandOverThePeriodAgain)
+{
+    rows().Bill("B1", kStart.addSecs(60));
+    ShiftHandover a = handover();
+    ASSERT_TRUE(a.HandOver(kStart, kEnd, kStationDate).ok);
+    EXPECT_TRUE(a.AlreadyHandedOver(kStart));
+    EXPECT_FALSE(a.AlreadyHandedOver(kEnd));
+    EXPECT_FALSE(handover("B02").AlreadyHandedOver(kStart));
+
+    const HandoverOutcome again = a.HandOver(kStart, kEnd.addSecs(60), kStationDate);
+    EXPECT_FALSE(again.ok);
+    EXPECT_TRUE(again.repeated);
+    EXPECT_EQ(again.error, "不能重复交班！");
+    EXPECT_EQ(fdm->Scalar("SELECT COUNT(*) FROM hbgl").toInt(), 1);
+}
+
+TEST_P(HandoverServiceTest, AFailedStatementLeavesEveryMarkInPlace)
+{
+    HandoverRows r = rows();
+    r.Bill("B1", kStart.addSecs(60));
+    r.Member("M1", kStart.addSecs(60));
+    r.TopUp("C1", kStart.addSecs(60), "100.00", "120.00");
+    // The last statement fails, after every other table has been stamped.
+    fdm->Run("DROP TABLE JzSph");
+    const int openBefore = r.OpenMarks("JzSph");
+    ASSERT_EQ(openBefore, 7);
+
+    const HandoverOutcome out = handover().HandOver(kStart, kEnd, kStationDate);
+    EXPECT_FALSE(out.ok);
+    EXPECT_FALSE(out.repeated);
+    EXPECT_TRUE(out.number.isEmpty());
+    EXPECT_EQ(r.OpenMarks("JzSph"), openBefore);
+    EXPECT_EQ(fdm->Scalar("SELECT COUNT(*) FROM hbgl").toInt(), 0);
+}
+
+TEST_P(HandoverServiceTest, PeriodStartsWhereTheLastHandoverEnded)
+{
+    ShiftHandover a = handover();
+    ShiftPeriod first = a.Period();
+    EXPECT_TRUE(first.startEditable);
+    EXPECT_EQ(first.start, ShiftHandover::ZeroDate());
+    EXPECT_EQ(first.start.toString("yyyy-MM-dd hh:mm:ss"), "1899-12-30 00:00:00");
+    EXPECT_LE(qAbs(first.end.secsTo(QDateTime::currentDateTime())), 5);
+    EXPECT_FALSE(a.LastHandover().has_value());
+
+    ASSERT_TRUE(a.HandOver(kStart, kEnd, kStationDate).ok);
+    ASSERT_TRUE(a.HandOver(kEnd, kEnd.addSecs(3600), kStationDate).ok);
+    ASSERT_TRUE(handover("B02").HandOver(kEnd, kEnd.addDays(2), kStationDate).ok);
+
+    const ShiftPeriod next = a.Period();
+    EXPECT_FALSE(next.startEditable);
+    EXPECT_EQ(next.start, kEnd.addSecs(3600));
+    const std::optional<HandoverRecord> last = a.LastHandover();
+    ASSERT_TRUE(last.has_value());
+    EXPECT_EQ(last->number, "2024030001");
+    EXPECT_EQ(last->start, kEnd);
+    EXPECT_EQ(last->end, kEnd.addSecs(3600));
+    EXPECT_EQ(last->operatorCode, "A01");
+}
+
+TEST_P(HandoverServiceTest, ReportTotalsComeFromTheStampedRows)
+{
+    HandoverRows r = rows();
+    r.Level("V1", "金卡");
+    r.Level("V2", "银卡");
+    const QDateTime in = kStart.addSecs(3600);
+    r.Bill("B1", in, "A01", "现金", "0.10");
+    r.Bill("B2", in, "B02", "现金", "0.20", "女宾手牌");
+    r.Bill("B3", in, "A01", "次卡", "30.00");
+    r.Payment("B3", in, "A01", "已停用的方式", "7.00");  // no longer in Fkfs: still counted
+    r.Bill("B4", kEnd.addSecs(1), "A01", "现金", "99.00");  // after the end: next shift
+    r.Member("M1", in, "CZ", "V1");
+    r.Member("M2", in, "CZ", "V1", "B02");
+    r.Member("M3", in, "ZK", "V2");
+    r.Member("M4", in, "YZ", "V2");
+    r.TopUp("C1", in, "100.10", "120.00");
+    r.TopUp("C2", in, "50.20", "50.00", "B02");
+    r.Tag("101", "男宾手牌", 1);
+    r.Tag("102", "男宾手牌", 4);
+    r.Tag("103", "男宾手牌", 0);
+
+    ShiftHandover a = handover();
+    const HandoverOutcome out = a.HandOver(kStart, kEnd, kStationDate);
+    ASSERT_TRUE(out.ok);
+    // Rows of a later shift and money kept nowhere but in the rows: only the stamped rows count.
+    r.Bill("B5", in, "A01", "现金", "1000.00");
+
+    for (ShiftMode mode : {ShiftMode::HandOver, ShiftMode::Reprint}) {
+        SCOPED_TRACE(ShiftModeText(mode).toStdString());
+        const ShiftReport rep = a.Report(mode, kStart, kEnd, "A01", out.number);
+        EXPECT_EQ(rep.topUpReceived.toString(), "150.30");
+        EXPECT_EQ(rep.topUpBonus.toString(), "19.70");
+        ASSERT_EQ(rep.payments.size(), 3);
+        QMap<QString, PaymentTotal> pay;
+        for (const PaymentTotal& p : rep.payments) pay.insert(p.method, p);
+        EXPECT_EQ(pay["现金"].other.toString(), "0.30");
+        EXPECT_EQ(pay["现金"].countCard.toString(), "0.00");
+        EXPECT_EQ(pay["次卡"].countCard.toString(), "30.00");
+        EXPECT_EQ(pay["次卡"].other.toString(), "0.00");
+        EXPECT_EQ(pay["已停用的方式"].other.toString(), "7.00");
+        ASSERT_EQ(rep.valueCardMembers.size(), 1);
+        EXPECT_EQ(rep.valueCardMembers[0].name, "金卡");
+        EXPECT_EQ(rep.valueCardMembers[0].count, 2);
+        ASSERT_EQ(rep.discountCardMembers.size(), 1);
+        EXPECT_EQ(rep.discountCardMembers[0].name, "银卡");
+        ASSERT_EQ(rep.tagsLeft.size(), 2);
+        EXPECT_EQ(rep.tagsLeft[0].count + rep.tagsLeft[1].count, 3);
+        ASSERT_EQ(rep.tagsInHouse.size(), 1);
+        EXPECT_EQ(rep.tagsInHouse[0].count, 2);
+        EXPECT_EQ(rep.totalTags(), 5);
+    }
+}
+
+TEST_P(HandoverServiceTest, PreviewShowsTheOperatorsOpenRows)
+{
+    HandoverRows r = rows();
+    r.Level("V1", "金卡");
+    const QDateTime in = kStart.addSecs(3600);
+    r.Bill("B1", in, "A01", "现金", "12.50");
+    r.Bill("B2", in, "B02", "现金", "40.00");
+    r.Member("M1", in, "CZ", "V1");
+    r.Member("M2", in, "CZ", "V1", "B02");
+    r.TopUp("C1", in, "100.00", "90.00");  // a top-up below the amount paid: negative bonus
+    r.TopUp("C2", in, "5.00", "50.00", "B02");
+
+    const ShiftReport rep = handover().Report(ShiftMode::Preview, kStart, kEnd, "A01", QString());
+    EXPECT_EQ(rep.topUpReceived.toString(), "100.00");
+    EXPECT_EQ(rep.topUpBonus.toString(), "-10.00");
+    ASSERT_EQ(rep.payments.size(), 1);
+    EXPECT_EQ(rep.payments[0].other.toString(), "12.50");
+    ASSERT_EQ(rep.valueCardMembers.size(), 1);
+    EXPECT_EQ(rep.valueCardMembers[0].count, 1);
+    ASSERT_EQ(rep.tagsLeft.size(), 1);
+    EXPECT_EQ(rep.tagsLeft[0].count, 2);  // tags are not the operator's: the area's
+
+    // The preview shows the bonus without its sign, the handover with it.
+    const StationPrinting station;
+    EXPECT_EQ(BuildShiftReport(station, rep).data.variables.value("充值优惠"), "10.00");
+    ShiftReport handedOver = rep;
+    handedOver.mode = ShiftMode::HandOver;
+    EXPECT_EQ(BuildShiftReport(station, handedOver).data.variables.value("充值优惠"), "-10.00");
+    EXPECT_EQ(BuildShiftReport(station, handedOver).data.variables.value("状态"), "交班(A01)");
+}

@@ -1,0 +1,231 @@
+#include "HandoverRows.h"
+#include "app/ProgramEnd.h"
+#include "handover/TFczyjb.h"
+#include "slips/SlipSource.h"
+#include "support/ModalHelper.h"
+#include <QCoreApplication>
+#include <QDateEdit>
+#include <QDir>
+#include <QLabel>
+#include <QPushButton>
+#include <QTimeEdit>
+
+namespace {
+QString ReportExeDir()
+{
+    const QString env = qEnvironmentVariable("QOL_EXE_DIR");
+    return QDir(env.isEmpty() ? QCoreApplication::applicationDirPath() + QStringLiteral("/../bin") : env).absolutePath() +
+           u'/';
+}
+
+struct Sent {
+    SlipDestination destination;
+    QString text;
+};
+
+struct Recorder : SlipOutput {
+    QList<Sent>* sent;
+    QString failWith;
+    explicit Recorder(QList<Sent>* s) : sent(s) {}
+    SendOutcome Send(const RenderedSlip& slip, const SlipDestination& d) override
+    {
+        if (!failWith.isEmpty()) return {false, failWith};
+        sent->append({d, SlipPlainText(slip)});
+        return {};
+    }
+};
+
+struct EndSpy {
+    int calls = 0;
+    EndSpy()
+    {
+        ResetProgramEndRequest();
+        SetProgramEndHandler([this](int) { ++calls; });
+    }
+    ~EndSpy()
+    {
+        SetProgramEndHandler([](int code) { QCoreApplication::exit(code); });
+        ResetProgramEndRequest();
+    }
+};
+}  // namespace
+
+class HandoverWindowTest : public DbTest {
+protected:
+    void SetUp() override
+    {
+        DbTest::SetUp();
+        if (HasFatalFailure() || IsSkipped()) return;
+        session.OperatorCode = "A01";
+        session.OperatorName = "张三";
+        session.StationCode = "0000";
+        session.AreaCode = "0000";
+        session.StationAllowsHandover = true;
+        session.OperatorMayHandOver = true;
+        rep = std::make_unique<TFDMRep>(std::make_unique<SqlSlipSource>(*fdm), ReportExeDir(),
+                                        [] { return SlipSession{"A01", "0000", "0000", {}}; });
+        auto out = std::make_unique<Recorder>(&sent);
+        recorder = out.get();
+        rep->SetOutput(std::move(out));
+        fdm->Run("UPDATE Syd SET sy_dyjmc=? WHERE Sydbm=?", {"前台打印机", "0000"});
+        // Rows of the open shift, an hour old, by this operator and another one.
+        const QDateTime hourAgo = fdm->ServerNow().addSecs(-3600);
+        HandoverRows r{*fdm};
+        r.Bill("B1", hourAgo, "A01", "现金", "88.50");
+        r.Bill("B2", hourAgo, "B02", "现金", "11.50");
+        r.TopUp("C1", hourAgo, "200.00", "240.00");
+    }
+
+    std::unique_ptr<TFczyjb> Open()
+    {
+        auto w = std::make_unique<TFczyjb>(*fdm, *rep, session);
+        w->show();
+        return w;
+    }
+
+    HandoverSession session;
+    std::unique_ptr<TFDMRep> rep;
+    Recorder* recorder = nullptr;
+    QList<Sent> sent;
+    EndSpy end;
+};
+DB_TEST_SUITE(HandoverWindowTest);
+
+TEST_P(HandoverWindowTest, ShowsThePeriodAndPreviewsTheOpenShift)
+{
+    auto w = Open();
+    EXPECT_EQ(w->findChild<QLabel*>("Jbyglab")->text(), "A01");
+    // First handover: the operator sets the start; the end is the server time and fixed.
+    EXPECT_TRUE(w->RzDateTimePicker1->isEnabled());
+    EXPECT_FALSE(w->RzDateTimePicker2->isEnabled());
+    EXPECT_EQ(w->Start(), QDateTime(QDate(1899, 12, 30), QTime(0, 0)));
+    EXPECT_LE(qAbs(w->End().secsTo(fdm->ServerNow())), 5);
+
+    w->findChild<QPushButton*>("RzBitBtn1")->click();
+    ASSERT_EQ(sent.size(), 1);
+    EXPECT_TRUE(sent[0].destination.preview);
+    EXPECT_EQ(sent[0].destination.printerName, "前台打印机");
+    EXPECT_TRUE(sent[0].text.contains("预览(A01)"));
+    EXPECT_TRUE(sent[0].text.contains("88.50"));
+    EXPECT_FALSE(sent[0].text.contains("11.50"));  // the preview shows this operator's money only
+    EXPECT_TRUE(sent[0].text.contains("充值实收：200.00"));
+    EXPECT_TRUE(sent[0].text.contains("充值优惠：40.00"));
+    EXPECT_EQ(HandoverRows{*fdm}.OpenMarks(), 13);  // a preview stamps nothing
+    EXPECT_EQ(end.calls, 0);
+}
+
+TEST_P(HandoverWindowTest, HandsOverPrintsAndEndsTheProgram)
+{
+    auto w = Open();
+    QString question;
+    AnswerModals({ClickButton("Yes", &question)});
+    w->findChild<QPushButton*>("RzBitBtn2")->click();
+    EXPECT_EQ(question, "交班后系统会自动退出,确认交班吗？");
+    EXPECT_EQ(PendingModalActions(), 0);
+
+    EXPECT_TRUE(w->LastRun().handedOver);
+    const QString number = w->LastRun().number;
+    EXPECT_EQ(number, QDate::currentDate().toString("yyyyMM") + "0000");
+    EXPECT_EQ(HandoverRows{*fdm}.OpenMarks(), 0);
+    EXPECT_EQ(fdm->Scalar("SELECT jbbc FROM Jzzd WHERE Zdh='B2'").toString(), number);
+    ASSERT_EQ(sent.size(), 1);
+    EXPECT_TRUE(sent[0].text.contains("交班(A01)"));
+    EXPECT_TRUE(sent[0].text.contains("100.00"));  // both operators' cash: 88.50 + 11.50
+    EXPECT_EQ(end.calls, 1);
+    EXPECT_EQ(w->result(), QDialog::Accepted);
+
+    // The reprint shows the same handover again.
+    sent.clear();
+    auto again = std::make_unique<TFczyjb>(*fdm, *rep, session);
+    again->show();
+    EXPECT_FALSE(again->RzDateTimePicker1->isEnabled());
+    again->findChild<QPushButton*>("RzBitBtn4")->click();
+    ASSERT_EQ(sent.size(), 1);
+    EXPECT_TRUE(sent[0].text.contains("补(A01)"));
+    EXPECT_TRUE(sent[0].text.contains("100.00"));
+    EXPECT_EQ(again->LastRun().number, number);
+}
+
+TEST(HandoverReportTemplate, KnowsEveryNameItUses)
+{
+    SlipRow stationRow;
+    stationRow.set("Sy_bt1", "浴场");
+    ShiftReport report;
+    report.payments = {PaymentTotal{"现金", Money(), Money::fromCents(1050)}};
+    report.valueCardMembers = report.discountCardMembers = {KindCount{"金卡", 2}};
+    report.tagsInHouse = report.tagsLeft = {KindCount{"男宾手牌", 3}};
+    QString error;
+    QStringList unknown;
+    const std::optional<RenderedSlip> slip = RenderSlipJob(BuildShiftReport(StationPrinting::fromRow(stationRow), report),
+                                                           ReportExeDir(), &error, &unknown);
+    ASSERT_TRUE(slip.has_value()) << error.toStdString();
+    EXPECT_TRUE(unknown.isEmpty()) << unknown.join(',').toStdString();
+    const QString text = SlipPlainText(*slip);
+    EXPECT_TRUE(text.contains("10.50"));
+    EXPECT_TRUE(text.contains("总手牌：6位"));
+}
+
+TEST_P(HandoverWindowTest, NoAnswerChangesNothing)
+{
+    auto w = Open();
+    AnswerModals({ClickButton("No")});
+    w->RzBitBtn2->click();
+    EXPECT_EQ(PendingModalActions(), 0);
+    EXPECT_EQ(HandoverRows{*fdm}.OpenMarks(), 13);
+    EXPECT_TRUE(sent.isEmpty());
+    EXPECT_EQ(end.calls, 0);
+}
+
+TEST_P(HandoverWindowTest, RefusesARepeatedHandover)
+{
+    auto w = Open();
+    // Meanwhile the operator handed over at another station.
+    ASSERT_TRUE(ShiftHandover(*fdm, "A01", "0000").HandOver(w->Start(), w->End(), QDate::currentDate()).ok);
+    QString tip;
+    AnswerModals({ClickButton("SpeedButton1", &tip)});
+    w->RzBitBtn2->click();
+    EXPECT_EQ(tip, "不能重复交班！");
+    EXPECT_EQ(fdm->Scalar("SELECT COUNT(*) FROM hbgl").toInt(), 1);
+    EXPECT_EQ(end.calls, 0);
+}
+
+TEST_P(HandoverWindowTest, AFailedHandoverKeepsTheMarksAndStillEnds)
+{
+    auto w = Open();
+    fdm->Run("DROP TABLE Ygtcmx");
+    QString tip;
+    AnswerModals({ClickButton("Yes"), ClickButton("SpeedButton1", &tip)});
+    w->RzBitBtn2->click();
+    EXPECT_EQ(PendingModalActions(), 0);
+    EXPECT_EQ(tip, "交班失败！");
+    EXPECT_FALSE(w->LastRun().handedOver);
+    EXPECT_EQ(HandoverRows{*fdm}.OpenMarks("Ygtcmx"), 11);
+    EXPECT_EQ(fdm->Scalar("SELECT COUNT(*) FROM hbgl").toInt(), 0);
+    EXPECT_TRUE(sent.isEmpty());
+    EXPECT_EQ(end.calls, 1);
+}
+
+TEST_P(HandoverWindowTest, APrintFailureLeavesTheHandoverDone)
+{
+    auto w = Open();
+    recorder->failWith = "打印机缺纸";
+    QString warning;
+    AnswerModals({ClickButton("Yes"), ClickButton("OK", &warning)});
+    w->RzBitBtn2->click();
+    EXPECT_EQ(PendingModalActions(), 0);
+    EXPECT_EQ(warning, "打印机缺纸");
+    EXPECT_TRUE(w->LastRun().handedOver);
+    EXPECT_TRUE(w->LastRun().print.failed());
+    EXPECT_EQ(HandoverRows{*fdm}.OpenMarks(), 0);
+    EXPECT_EQ(end.calls, 1);
+}
+
+TEST_P(HandoverWindowTest, HandoverNeedsTheStationAndTheRight)
+{
+    session.StationAllowsHandover = false;
+    auto w = Open();
+    EXPECT_FALSE(w->RzBitBtn2->isEnabled());
+    w->RzBitBtn3->click();
+    EXPECT_EQ(w->result(), QDialog::Rejected);
+    EXPECT_EQ(HandoverRows{*fdm}.OpenMarks(), 13);
+}
