@@ -276,8 +276,8 @@ void TagBoard::MarkBusyElsewhere(const QString& codes)
 
 bool TagBoard::UpdateKindTabCaptions()
 {
-    QVector<KindCount> counts;
-    if (!Guarded([&] { counts = ReadTagKindCounts(m_fdm, m_areaCode); })) return false;
+    QVector<NamedCount> counts;
+    if (!Guarded([&] { counts = ReadTagNamedCounts(m_fdm, m_areaCode); })) return false;
     const QStringList captions = KindTabCaptions(counts);
     for (int i = 0; i < captions.size() && i < tabc->count(); ++i)
         if (i == 0 || captions[i] != TagKindTabs[i]) tabc->setTabText(i, captions[i]);

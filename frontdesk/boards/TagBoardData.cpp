@@ -4,24 +4,23 @@
 #include <algorithm>
 
 namespace {
-const QString OpenShiftCode = QStringLiteral("*");
 
 // Kinds in the order of the tabs; kinds outside the six after them, by name.
-void SortByTabOrder(QVector<KindCount>& counts)
+void SortByTabOrder(QVector<NamedCount>& counts)
 {
     auto rank = [](const QString& kind) {
         const qsizetype i = TagKindTabs.indexOf(kind);
         return i < 0 ? TagKindTabs.size() : i;
     };
-    std::stable_sort(counts.begin(), counts.end(), [&](const KindCount& a, const KindCount& b) {
-        const auto ra = rank(a.Kind), rb = rank(b.Kind);
-        return ra != rb ? ra < rb : a.Kind < b.Kind;
+    std::stable_sort(counts.begin(), counts.end(), [&](const NamedCount& a, const NamedCount& b) {
+        const auto ra = rank(a.name), rb = rank(b.name);
+        return ra != rb ? ra < rb : a.name < b.name;
     });
 }
 
-QVector<KindCount> ReadKindCounts(TFdm& fdm, const QString& sql, const SqlParams& params)
+QVector<NamedCount> ReadNamedCounts(TFdm& fdm, const QString& sql, const SqlParams& params)
 {
-    QVector<KindCount> counts;
+    QVector<NamedCount> counts;
     QSqlQuery q(fdm.ADOCon());
     q.setForwardOnly(true);
     fdm.Open(q, sql, params);
@@ -30,17 +29,17 @@ QVector<KindCount> ReadKindCounts(TFdm& fdm, const QString& sql, const SqlParams
     return counts;
 }
 
-int Total(const QVector<KindCount>& counts)
+int Total(const QVector<NamedCount>& counts)
 {
     int n = 0;
-    for (const KindCount& c : counts) n += c.Count;
+    for (const NamedCount& c : counts) n += c.count;
     return n;
 }
 
-QString PerKind(const QVector<KindCount>& counts)
+QString PerKind(const QVector<NamedCount>& counts)
 {
     QString text;
-    for (const KindCount& c : counts) text += c.Kind + QString::number(c.Count) + u';';
+    for (const NamedCount& c : counts) text += c.name + QString::number(c.count) + u';';
     return text;
 }
 }  // namespace
@@ -109,20 +108,20 @@ QVector<TagListRow> ReadTagList(TFdm& fdm, const QString& areaCode, int status)
 TagHeadCounts ReadTagHeadCounts(TFdm& fdm, const QString& areaCode)
 {
     TagHeadCounts counts;
-    counts.InHouse = ReadKindCounts(fdm,
+    counts.InHouse = ReadNamedCounts(fdm,
                                     QStringLiteral("select count(Deskcode) as zsl,Deskkind from Sph where Deskstatus>=1 "
                                                    "and Deskstatus<=4 and DeskDepart=? group by Deskkind"),
                                     {areaCode});
-    counts.LeftThisShift = ReadKindCounts(fdm,
+    counts.LeftThisShift = ReadNamedCounts(fdm,
                                           QStringLiteral("select count(Deskcode) as zsl,Deskkind from JzSph where "
                                                          "DeskDepart=? and spjbbc=? group by Deskkind"),
                                           {areaCode, OpenShiftCode});
     return counts;
 }
 
-QVector<KindCount> ReadTagKindCounts(TFdm& fdm, const QString& areaCode)
+QVector<NamedCount> ReadTagNamedCounts(TFdm& fdm, const QString& areaCode)
 {
-    return ReadKindCounts(fdm,
+    return ReadNamedCounts(fdm,
                           QStringLiteral("select count(Deskid) as sl,Deskkind from Sph where DeskDepart=? group by Deskkind"),
                           {areaCode});
 }
@@ -139,13 +138,13 @@ QString HeadCountText(const TagHeadCounts& counts)
     return text;
 }
 
-QStringList KindTabCaptions(const QVector<KindCount>& counts)
+QStringList KindTabCaptions(const QVector<NamedCount>& counts)
 {
     QStringList captions = TagKindTabs;
     captions[0] = QStringLiteral("所有手牌F5(%1)").arg(Total(counts));
-    for (const KindCount& c : counts) {
-        const qsizetype tab = TagKindTabs.indexOf(c.Kind);
-        if (tab > 0) captions[tab] = c.Kind + u'(' + QString::number(c.Count) + u')';
+    for (const NamedCount& c : counts) {
+        const qsizetype tab = TagKindTabs.indexOf(c.name);
+        if (tab > 0) captions[tab] = c.name + u'(' + QString::number(c.count) + u')';
     }
     return captions;
 }

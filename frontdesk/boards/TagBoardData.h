@@ -1,4 +1,5 @@
 #pragma once
+#include "data/ShiftCodes.h"
 #include <QDateTime>
 #include <QString>
 #include <QStringList>
@@ -19,16 +20,12 @@ struct TagBoardRow {
     QDateTime Start;   // Deskstart
 };
 
-struct KindCount {
-    QString Kind;
-    int Count = 0;
-};
 
 // Head counts of the area: tags in the house (in use, locked or held) and tags settled in
 // the open shift, each per kind in the order of the kind tabs.
 struct TagHeadCounts {
-    QVector<KindCount> InHouse;
-    QVector<KindCount> LeftThisShift;
+    QVector<NamedCount> InHouse;
+    QVector<NamedCount> LeftThisShift;
 };
 
 // One row of the side list.
@@ -47,9 +44,9 @@ QVector<TagBoardRow> ReadTagRowsByCode(TFdm& fdm, const QStringList& codes);
 QVector<TagListRow> ReadTagList(TFdm& fdm, const QString& areaCode, int status);
 TagHeadCounts ReadTagHeadCounts(TFdm& fdm, const QString& areaCode);
 // Tags of the area per kind, every kind found (the captions of the kind tabs).
-QVector<KindCount> ReadTagKindCounts(TFdm& fdm, const QString& areaCode);
+QVector<NamedCount> ReadTagNamedCounts(TFdm& fdm, const QString& areaCode);
 
 // "在店共:4位[男宾3;女宾1] 本班离店:2位[男宾2] 总计:[消费+离店]6位"
 QString HeadCountText(const TagHeadCounts& counts);
 // "男宾手牌(12)" for a kind tab, "所有手牌F5(n)" for the first tab.
-QStringList KindTabCaptions(const QVector<KindCount>& counts);
+QStringList KindTabCaptions(const QVector<NamedCount>& counts);

@@ -41,8 +41,8 @@ ConsumptionLine ConsumptionLine::Booked()
     line.dzzt = QStringLiteral("");
     line.khbh = WalkInCustomerNumber.toString();
     line.khxm = WalkInCustomerName.toString();
-    line.zdsp = OpenShiftCode.toString();
-    line.jbbc = OpenShiftCode.toString();
+    line.zdsp = OpenShiftCode;
+    line.jbbc = OpenShiftCode;
     return line;
 }
 

@@ -1,4 +1,5 @@
 #pragma once
+#include "data/ShiftCodes.h"
 #include "data/Money.h"
 #include <QDateTime>
 #include <QList>
@@ -74,8 +75,6 @@ struct ConsumptionLine {
 // The customer number and name of a line booked at the desk.
 inline constexpr QStringView WalkInCustomerNumber = u"0000000000";
 inline constexpr QStringView WalkInCustomerName = u"普通宾客";
-// The shift column of rows not yet handed over, and zdsp of a line that was not transferred.
-inline constexpr QStringView OpenShiftCode = u"*";
 
 // Inserts the line into a table of the line layout (TLbxf, lbxf or a scratch copy), naming
 // only the columns that have a value; texts are stored trimmed. Throws DbError.

@@ -89,15 +89,15 @@ void ShiftHandover::Stamp(const QString& number, const QDateTime& start, const Q
               {number, end, end, start});
 }
 
-QList<KindCount> ShiftHandover::Counts(const QString& sql, const SqlParams& params)
+QList<NamedCount> ShiftHandover::Counts(const QString& sql, const SqlParams& params)
 {
-    QList<KindCount> counts;
+    QList<NamedCount> counts;
     QSqlQuery q = m_fdm.Run(sql, params);
-    while (q.next()) counts << KindCount{q.value(1).toString().trimmed(), q.value(0).toInt()};
+    while (q.next()) counts << NamedCount{q.value(1).toString().trimmed(), q.value(0).toInt()};
     return counts;
 }
 
-QList<KindCount> ShiftHandover::MembersIssued(const QString& cardKind, ShiftMode mode, const QDateTime& start,
+QList<NamedCount> ShiftHandover::MembersIssued(const QString& cardKind, ShiftMode mode, const QDateTime& start,
                                               const QDateTime& end, const QString& operatorCode,
                                               const QString& number)
 {

@@ -1,4 +1,5 @@
 #pragma once
+#include "data/ShiftCodes.h"
 #include "handover/ShiftReport.h"
 #include <QDate>
 #include <QDateTime>
@@ -8,7 +9,6 @@
 #include "data/Fdm.h"
 
 // The open shift mark of every row not yet handed over.
-inline const QString OpenShiftCode = QStringLiteral("*");
 
 // A recorded handover (a row of hbgl).
 struct HandoverRecord {
@@ -63,8 +63,8 @@ public:
 
 private:
     void Stamp(const QString& number, const QDateTime& start, const QDateTime& end);
-    QList<KindCount> Counts(const QString& sql, const SqlParams& params);
-    QList<KindCount> MembersIssued(const QString& cardKind, ShiftMode mode, const QDateTime& start,
+    QList<NamedCount> Counts(const QString& sql, const SqlParams& params);
+    QList<NamedCount> MembersIssued(const QString& cardKind, ShiftMode mode, const QDateTime& start,
                                    const QDateTime& end, const QString& operatorCode, const QString& number);
 
     TFdm& m_fdm;

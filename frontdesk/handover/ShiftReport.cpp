@@ -3,10 +3,10 @@
 namespace {
 const QString kTimeFormat = QStringLiteral("yyyy-MM-dd hh:mm:ss");
 
-SlipDataset Counts(const QList<KindCount>& counts, const QString& countColumn, const QString& nameColumn)
+SlipDataset Counts(const QList<NamedCount>& counts, const QString& countColumn, const QString& nameColumn)
 {
     SlipDataset ds;
-    for (const KindCount& c : counts) {
+    for (const NamedCount& c : counts) {
         SlipRow row;
         row.set(countColumn, QString::number(c.count));
         row.set(nameColumn, c.name);
@@ -29,8 +29,8 @@ QString ShiftModeText(ShiftMode mode)
 int ShiftReport::totalTags() const
 {
     int total = 0;
-    for (const KindCount& c : tagsInHouse) total += c.count;
-    for (const KindCount& c : tagsLeft) total += c.count;
+    for (const NamedCount& c : tagsInHouse) total += c.count;
+    for (const NamedCount& c : tagsLeft) total += c.count;
     return total;
 }
 

@@ -1,4 +1,5 @@
 #pragma once
+#include "data/ShiftCodes.h"
 #include "data/Money.h"
 #include "slips/SlipJobs.h"
 #include <QDateTime>
@@ -16,10 +17,6 @@ struct PaymentTotal {
     Money other;        // paid with every other method
 };
 
-struct KindCount {
-    QString name;
-    int count = 0;
-};
 
 // The figures of one shift report, all read from the database.
 struct ShiftReport {
@@ -32,10 +29,10 @@ struct ShiftReport {
     Money topUpReceived;  // sum of Czssje
     Money topUpBonus;     // sum of Czczje - Czssje
     QList<PaymentTotal> payments;
-    QList<KindCount> valueCardMembers;     // stored-value cards issued, by VIP level
-    QList<KindCount> discountCardMembers;  // discount cards issued, by VIP level
-    QList<KindCount> tagsInHouse;          // by tag kind
-    QList<KindCount> tagsLeft;             // by tag kind
+    QList<NamedCount> valueCardMembers;     // stored-value cards issued, by VIP level
+    QList<NamedCount> discountCardMembers;  // discount cards issued, by VIP level
+    QList<NamedCount> tagsInHouse;          // by tag kind
+    QList<NamedCount> tagsLeft;             // by tag kind
     int totalTags() const;
 };
 

@@ -152,8 +152,8 @@ TEST(HandoverReportTemplate, KnowsEveryNameItUses)
     stationRow.set("Sy_bt1", "浴场");
     ShiftReport report;
     report.payments = {PaymentTotal{"现金", Money(), Money::fromCents(1050)}};
-    report.valueCardMembers = report.discountCardMembers = {KindCount{"金卡", 2}};
-    report.tagsInHouse = report.tagsLeft = {KindCount{"男宾手牌", 3}};
+    report.valueCardMembers = report.discountCardMembers = {NamedCount{"金卡", 2}};
+    report.tagsInHouse = report.tagsLeft = {NamedCount{"男宾手牌", 3}};
     QString error;
     QStringList unknown;
     const std::optional<RenderedSlip> slip = RenderSlipJob(BuildShiftReport(StationPrinting::fromRow(stationRow), report),
