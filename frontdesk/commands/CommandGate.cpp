@@ -1,0 +1,60 @@
+#include "CommandGate.h"
+#include "dialogs/TFWxts.h"
+
+const QList<LaterWindow>& LaterWindows()
+{
+    static const QList<LaterWindow> windows = [] {
+        struct Entry { const char* window; const char* controls; const char* caption; };
+        const Entry entries[] = {
+            // hand tags and orders
+            {"TFspff", "tag panel double-click (free tag), RzBitBtn1", "发牌"},
+            {"TFzjxf", "tag panel double-click (tag in use), room panel double-click (occupied), RzBitBtn1, RzBitBtn26",
+             "消费录入"},
+            {"TFlhfp", "RzBitBtn11", "联合发牌[.]"},
+            {"TFhbsp", "RzBitBtn4", "合并手牌[\\]"},
+            {"TFspxx", "RzBitBtn2", "拆分手牌[~]"},
+            {"TFghsp", "RzBitBtn5", "换牌[/]"},
+            {"TFtsp", "RzBitBtn6", "退牌[F6]"},
+            {"TFspjs", "RzBitBtn14", "锁定/解锁F7"},
+            // checkout and bills
+            {"TFsfjz", "RzBitBtn3 (group with lines), RzBitBtn32", "结账[*], 客房结账[*]"},
+            {"TFwtd", "RzBitBtn9, N22", "账单处理[F9]"},
+            // take-out
+            {"TFwmgl", "RzBitBtn7", "外卖管理[F12]"},
+            // members and queries
+            {"TFhycz", "MenuItem3", "会员充值"},
+            {"TFhyfk", "MenuItem4", "会员发卡"},
+            {"TFhygl", "RzBitBtn15", "会员管理[F11]"},
+            {"TFqtxfcx", "RzBitBtn8", "消费查询[F8]"},
+            // guest rooms
+            {"TFkfdj", "room panel double-click (free or dirty room), RzBitBtn26", "登记"},
+            {"TFkfqr", "room prompt of the room commands", "房号"},
+            {"TFghkf", "RzBitBtn29", "更换房间[/]"},
+            {"TFqxkf", "RzBitBtn27", "取消开房[-]"},
+            {"TFkfzjsp", "RzBitBtn30", "追加开台牌[\\]"},
+            {"TFyfkgl", "RzBitBtn40", "押金管理"},
+            {"TFkfztgl", "RzBitBtn35", "房态管理"},
+            {"TFfjyd", "RzBitBtn41", "预订管理"},
+            {"TFkfkfls", "RzBitBtn36", "开房历史记录"},
+        };
+        QList<LaterWindow> list;
+        for (const Entry& e : entries)
+            list.append({QString::fromUtf8(e.window), QString::fromUtf8(e.controls), QString::fromUtf8(e.caption)});
+        return list;
+    }();
+    return windows;
+}
+
+bool IsLaterWindow(const QString& window)
+{
+    for (const LaterWindow& w : LaterWindows())
+        if (w.window == window) return true;
+    return false;
+}
+
+bool TellIfNotOpen(const QString& window, QWidget* parent)
+{
+    if (!IsLaterWindow(window)) return false;
+    TFWxts::ShowTip(NotOpenText.toString(), parent);
+    return true;
+}

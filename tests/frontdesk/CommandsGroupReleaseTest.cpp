@@ -1,0 +1,131 @@
+#include "BookingFixture.h"
+#include "commands/EmptyGroupRelease.h"
+#include "slips/SlipSource.h"
+
+namespace {
+
+// The fixture's group G1 (main) + G2 is in use without lines.
+class CommandsGroupReleaseTest : public BookingTest {
+protected:
+    void SetUp() override
+    {
+        BookingTest::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        fdm->Run(QStringLiteral("UPDATE Sph SET Deskstart = ?, ktr = ?, Remark = ? WHERE Deskzsp = ?"),
+                 {fdm->ServerNow(), QStringLiteral("001"), QStringLiteral("门口"), QStringLiteral("G1")});
+        // What the operator's scratch table held before: a bill being settled.
+        fdm->Run(QStringLiteral("CREATE TABLE %1 (Fth TEXT)").arg(scratch));
+        fdm->Run(QStringLiteral("INSERT INTO %1 (Fth) VALUES ('OLD')").arg(scratch));
+    }
+    void bookLineOnGroup()
+    {
+        fdm->Run(QStringLiteral("INSERT INTO TLbxf (Pkid, fth, xfhb) VALUES ('2401010001', 'G2', 'G1')"));
+    }
+    QStringList scratchTags() const
+    {
+        QStringList tags;
+        QSqlQuery q = fdm->Run(QStringLiteral("SELECT Fth FROM %1 ORDER BY Fth").arg(scratch));
+        while (q.next()) tags << q.value(0).toString();
+        return tags;
+    }
+    void expectGroupInUse() const
+    {
+        for (const char* tag : {"G1", "G2"}) {
+            const QSqlRecord row = tagRow(QString::fromLatin1(tag));
+            SCOPED_TRACE(tag);
+            EXPECT_EQ(row.value("Deskstatus").toInt(), 1);
+            EXPECT_EQ(row.value("Deskusing").toString(), "占用");
+            EXPECT_EQ(row.value("Deskzsp").toString(), "G1");
+            EXPECT_EQ(row.value("ktr").toString(), "001");
+        }
+    }
+    const QString scratch = TFdm::ScratchTableName(QStringLiteral("001"));
+};
+DB_TEST_SUITE(CommandsGroupReleaseTest);
+
+TEST_P(CommandsGroupReleaseTest, TheGroupOfATagIsReadThroughItsMainTag)
+{
+    const TagGroupInfo group = ReadTagGroup(*fdm, QStringLiteral(" G2 "));
+    EXPECT_TRUE(group.found);
+    EXPECT_EQ(group.mainTag, "G1");
+    EXPECT_EQ(group.codes, "|G1||G2|");
+    EXPECT_EQ(group.remark, "门口");
+    EXPECT_FALSE(group.hasOpenLines);
+
+    bookLineOnGroup();
+    EXPECT_TRUE(ReadTagGroup(*fdm, QStringLiteral("G1")).hasOpenLines);
+    EXPECT_FALSE(ReadTagGroup(*fdm, QStringLiteral("NONE")).found);
+}
+
+TEST_P(CommandsGroupReleaseTest, AGroupWithoutLinesBecomesFreeAndListedForTheShoeSlips)
+{
+    const GroupReleaseResult r = FreeEmptyTagGroup(*fdm, scratch, QStringLiteral("G1"));
+    ASSERT_TRUE(r.ok) << r.error.toStdString();
+    EXPECT_EQ(r.codes, "|G1||G2|");
+    for (const char* tag : {"G1", "G2"}) {
+        const QSqlRecord row = tagRow(QString::fromLatin1(tag));
+        SCOPED_TRACE(tag);
+        EXPECT_EQ(row.value("Deskstatus").toInt(), 0);
+        EXPECT_EQ(row.value("Deskusing").toString(), "空闲");
+        EXPECT_EQ(row.value("Deskzsp").toString(), QString::fromLatin1(tag));
+        EXPECT_TRUE(row.value("Deskstart").isNull());
+        EXPECT_EQ(row.value("ktr").toString(), "");
+        EXPECT_EQ(row.value("Remark").toString(), "");
+    }
+    EXPECT_EQ(tagRow(QStringLiteral("A01")).value("Deskzsp").toString(), "A01");
+    EXPECT_EQ(scratchTags(), (QStringList{"G1", "G2"}));
+
+    // The shoe slips read the list as they read a settled group.
+    SqlSlipSource source(*fdm);
+    const QList<ShoeTag> shoes = source.ShoeTags(scratch);
+    ASSERT_EQ(shoes.size(), 2);
+    EXPECT_EQ(shoes[0].tag, "G1");
+    EXPECT_EQ(shoes[1].status, 0);
+}
+
+TEST_P(CommandsGroupReleaseTest, AGroupWithLinesIsRefusedAndKept)
+{
+    bookLineOnGroup();
+    const GroupReleaseResult r = FreeEmptyTagGroup(*fdm, scratch, QStringLiteral("G1"));
+    EXPECT_FALSE(r.ok);
+    EXPECT_EQ(r.message, "该牌已经有消费，不能转为空闲！");
+    EXPECT_TRUE(r.error.isEmpty());
+    EXPECT_TRUE(r.codes.isEmpty());
+    expectGroupInUse();
+    EXPECT_EQ(scratchTags(), QStringList{"OLD"});
+}
+
+TEST_P(CommandsGroupReleaseTest, AFailureWhileFreeingLeavesTagsAndScratchTableAsTheyWere)
+{
+    if (kind() == DbKind::Postgres) {
+        fdm->Run(QStringLiteral("CREATE FUNCTION refuse_update() RETURNS trigger AS "
+                                "'BEGIN RAISE EXCEPTION ''blocked''; END' LANGUAGE plpgsql"));
+        fdm->Run(QStringLiteral("CREATE TRIGGER refuse_update BEFORE UPDATE ON Sph FOR EACH ROW "
+                                "EXECUTE FUNCTION refuse_update()"));
+    } else {
+        fdm->Run(QStringLiteral("CREATE TRIGGER refuse_update BEFORE UPDATE ON Sph "
+                                "BEGIN SELECT RAISE(ABORT, 'blocked'); END"));
+    }
+    const GroupReleaseResult r = FreeEmptyTagGroup(*fdm, scratch, QStringLiteral("G1"));
+    EXPECT_FALSE(r.ok);
+    EXPECT_EQ(r.message, "手牌转为空闲失败！");
+    EXPECT_TRUE(r.error.contains("blocked")) << r.error.toStdString();
+    expectGroupInUse();
+    EXPECT_EQ(scratchTags(), QStringList{"OLD"});
+}
+
+TEST_P(CommandsGroupReleaseTest, AnUnsafeScratchTableNameChangesNothing)
+{
+    const GroupReleaseResult r = FreeEmptyTagGroup(*fdm, QStringLiteral("Ls; DROP TABLE Sph"), QStringLiteral("G1"));
+    EXPECT_FALSE(r.ok);
+    expectGroupInUse();
+}
+
+TEST_P(CommandsGroupReleaseTest, AGroupKeptInUseCanStillBeListedForTheShoeSlips)
+{
+    ListGroupForShoeSlips(*fdm, scratch, QStringLiteral("G1"));
+    EXPECT_EQ(scratchTags(), (QStringList{"G1", "G2"}));
+    expectGroupInUse();
+}
+
+}  // namespace
