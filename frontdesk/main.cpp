@@ -32,6 +32,7 @@ int main(int argc, char* argv[])
         return SlipSession{mainWindow.OperatorCode, mainWindow.StationCode, mainWindow.AreaCode,
                            mainWindow.ChosenMemberId};
     });
+    slips.SetCashDrawer([&mainWindow] { mainWindow.OpenCashDrawer(); });
     FDMRep = &slips;
 
     QApplication::restoreOverrideCursor();

@@ -1,12 +1,21 @@
 #include "TFmain.h"
+#include "PendingWindows.h"
 #include "SystemLog.h"
 #include "app/ProgramEnd.h"
+#include "boards/BoardEntry.h"
+#include "boards/RoomBoard.h"
+#include "boards/TagBoard.h"
+#include "booking/TagIssue.h"
 #include "data/Fdm.h"
+#include "devices/CashDrawer.h"
+#include "devices/MemberCardReader.h"
+#include "devices/Wristband.h"
 #include "dialogs/TFSqlServer.h"
 #include "dialogs/TFWxts.h"
 #include "login/LoginService.h"
 #include "login/TFmmxg.h"
 #include "messages/StationAddress.h"
+#include "messages/StationMessage.h"
 #include "settings/TFICsz.h"
 #include "settings/TFbjqyxz.h"
 #include "settings/TFsydxz.h"
@@ -28,7 +37,7 @@
 #include <QSystemTrayIcon>
 #include <QTabBar>
 #include <QTabWidget>
-#include <QTableView>
+#include <QTableWidget>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -52,7 +61,11 @@ bool BitOf(const QSqlRecord& row, const char* column)
 }
 }  // namespace
 
-TFmain::TFmain(TFdm& fdm, StationEndpoints endpoints, QWidget* parent) : QMainWindow(parent), m_fdm(fdm)
+TFmain::TFmain(TFdm& fdm, StationEndpoints endpoints, QWidget* parent)
+    : QMainWindow(parent),
+      m_fdm(fdm),
+      m_printerPort(std::make_shared<SystemRawPrinterPort>()),
+      m_wristband(AbsentWristbandLibrary())
 {
     setObjectName(QStringLiteral("Fmain"));
     setWindowTitle(QStringLiteral("洗浴前台收银"));
@@ -64,17 +77,9 @@ TFmain::~TFmain()
     if (Fmain == this) Fmain = nullptr;
 }
 
-const QStringList& TFmain::TagKindTabs()
-{
-    static const QStringList kinds{QStringLiteral("ALL"),      QStringLiteral("男宾手牌"), QStringLiteral("女宾手牌"),
-                                   QStringLiteral("贵宾男牌"), QStringLiteral("贵宾女牌"), QStringLiteral("免费手牌"),
-                                   QStringLiteral("特殊手牌")};
-    return kinds;
-}
-
 QString TFmain::CurrentTagKind() const
 {
-    return TagKindTabs().value(tabc->currentIndex(), TagKindTabs().first());
+    return HandTagBoard->CurrentKind();
 }
 
 void TFmain::FormCreate(StationEndpoints endpoints)
@@ -101,6 +106,7 @@ void TFmain::FormCreate(StationEndpoints endpoints)
     RzPageControl1->addTab(TabSheet2, QStringLiteral("客房管理"));
     setCentralWidget(RzPageControl1);
     BuildStatusPanes();
+    ConnectBoards();
 
     pantip = new QWidget(this);
     pantip->setObjectName(QStringLiteral("pantip"));
@@ -126,8 +132,6 @@ void TFmain::FormCreate(StationEndpoints endpoints)
     RzTrayIcon1 = new QSystemTrayIcon(this);
     RzTrayIcon1->setObjectName(QStringLiteral("RzTrayIcon1"));
     RzTrayIcon1->setToolTip(QStringLiteral("系统事件提醒"));
-
-    RzEdit1->setAttribute(Qt::WA_InputMethodEnabled, false);
     resize(1024, 700);
 }
 
@@ -193,16 +197,24 @@ QWidget* TFmain::BuildTagPage()
 {
     auto* page = new QWidget(this);
     page->setObjectName(QStringLiteral("TabSheet1"));
-    auto* layout = new QHBoxLayout(page);
+    HandTagBoard = new TagBoard(m_fdm, page);
+    HandTagBoard->setObjectName(QStringLiteral("TagBoard"));
+    auto* layout = new QVBoxLayout(page);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(HandTagBoard);
 
-    RzSizePanel1 = new QWidget(page);
-    RzSizePanel1->setObjectName(QStringLiteral("RzSizePanel1"));
-    RzSizePanel1->setFixedWidth(220);
-    auto* side = new QVBoxLayout(RzSizePanel1);
-    side->setContentsMargins(0, 0, 0, 0);
-    RzEdit1 = new QLineEdit(RzSizePanel1);
-    RzEdit1->setObjectName(QStringLiteral("RzEdit1"));
-    side->addWidget(RzEdit1);
+    tabc = HandTagBoard->tabc;
+    RzBitBtn25 = HandTagBoard->RzBitBtn25;
+    RzBitBtn24 = HandTagBoard->RzBitBtn24;
+    RzBitBtn19 = HandTagBoard->RzBitBtn19;
+    RzBitBtn16 = HandTagBoard->RzBitBtn16;
+    RzEdit1 = HandTagBoard->RzEdit1;
+    ScrollBox1 = HandTagBoard->ScrollBox1;
+    RzSizePanel1 = HandTagBoard->RzSizePanel1;
+    DBGridEh1 = HandTagBoard->DBGridEh1;
+    labkf = HandTagBoard->labkf;
+
+    // The commands stand in the side panel, above the list of tags in use.
     auto* commands = new QGridLayout;
     const QList<std::pair<const char*, QString>> captions{
         {"RzBitBtn1", QStringLiteral("发牌/加单[+]")},  {"RzBitBtn11", QStringLiteral("联合发牌[.]")},
@@ -224,34 +236,7 @@ QWidget* TFmain::BuildTagPage()
     PopupMenu2->addAction(QStringLiteral("会员发卡"))->setObjectName(QStringLiteral("MenuItem4"));
     RzMenuButton2->setMenu(PopupMenu2);
     commands->addWidget(RzMenuButton2, captions.size() / 2, captions.size() % 2);
-    side->addLayout(commands);
-    DBGridEh1 = new QTableView(RzSizePanel1);
-    DBGridEh1->setObjectName(QStringLiteral("DBGridEh1"));
-    side->addWidget(DBGridEh1, 1);
-    layout->addWidget(RzSizePanel1);
-
-    auto* boardSide = new QVBoxLayout;
-    tabc = new QTabBar(page);
-    tabc->setObjectName(QStringLiteral("tabc"));
-    tabc->addTab(QStringLiteral("所有手牌F5"));
-    for (int i = 1; i < TagKindTabs().size(); ++i) tabc->addTab(TagKindTabs().at(i));
-    boardSide->addWidget(tabc);
-    auto* filters = new QHBoxLayout;
-    RzBitBtn25 = AddButton(page, "RzBitBtn25", QStringLiteral("所有/刷新"));
-    RzBitBtn24 = AddButton(page, "RzBitBtn24", QStringLiteral("空闲"));
-    RzBitBtn19 = AddButton(page, "RzBitBtn19", QStringLiteral("占用"));
-    RzBitBtn16 = AddButton(page, "RzBitBtn16", QStringLiteral("锁定"));
-    for (QPushButton* b : {RzBitBtn25, RzBitBtn24, RzBitBtn19, RzBitBtn16}) filters->addWidget(b);
-    filters->addStretch();
-    boardSide->addLayout(filters);
-    ScrollBox1 = new QScrollArea(page);
-    ScrollBox1->setObjectName(QStringLiteral("ScrollBox1"));
-    ScrollBox1->setWidgetResizable(true);
-    boardSide->addWidget(ScrollBox1, 1);
-    labkf = new QLabel(page);
-    labkf->setObjectName(QStringLiteral("labkf"));
-    boardSide->addWidget(labkf);
-    layout->addLayout(boardSide, 1);
+    if (auto* side = qobject_cast<QBoxLayout*>(RzSizePanel1->layout())) side->insertLayout(0, commands);
 
     RzBitBtn1 = Button(QStringLiteral("RzBitBtn1"));
     RzBitBtn2 = Button(QStringLiteral("RzBitBtn2"));
@@ -273,9 +258,6 @@ QWidget* TFmain::BuildRoomPage()
     page->setObjectName(QStringLiteral("TabSheet2"));
     auto* layout = new QHBoxLayout(page);
     auto* side = new QVBoxLayout;
-    RzEdit2 = new QLineEdit(page);
-    RzEdit2->setObjectName(QStringLiteral("RzEdit2"));
-    side->addWidget(RzEdit2);
     auto* commands = new QGridLayout;
     const QList<std::pair<const char*, QString>> captions{
         {"RzBitBtn26", QStringLiteral("登记/加单[+]")},  {"RzBitBtn27", QStringLiteral("取消开房[-]")},
@@ -293,24 +275,29 @@ QWidget* TFmain::BuildRoomPage()
     side->addStretch();
     layout->addLayout(side);
 
-    auto* boardSide = new QVBoxLayout;
-    auto* filters = new QHBoxLayout;
-    Butsyfj = AddButton(page, "Butsyfj", QStringLiteral("所有"));
-    Butkxfj = AddButton(page, "Butkxfj", QStringLiteral("空闲"));
-    Butzyfj = AddButton(page, "Butzyfj", QStringLiteral("占用"));
-    Butwxfj = AddButton(page, "Butwxfj", QStringLiteral("维修"));
-    Butydfj = AddButton(page, "Butydfj", QStringLiteral("预订"));
-    Butzffj = AddButton(page, "Butzffj", QStringLiteral("脏房"));
-    Buttsfj = AddButton(page, "Buttsfj", QStringLiteral("特殊"));
-    for (QPushButton* b : {Butsyfj, Butkxfj, Butzyfj, Butwxfj, Butydfj, Butzffj, Buttsfj}) filters->addWidget(b);
-    filters->addStretch();
-    boardSide->addLayout(filters);
-    ScrollBox2 = new QScrollArea(page);
-    ScrollBox2->setObjectName(QStringLiteral("ScrollBox2"));
-    ScrollBox2->setWidgetResizable(true);
-    boardSide->addWidget(ScrollBox2, 1);
-    layout->addLayout(boardSide, 1);
+    GuestRoomBoard = new RoomBoard(m_fdm, page);
+    GuestRoomBoard->setObjectName(QStringLiteral("RoomBoard"));
+    layout->addWidget(GuestRoomBoard, 1);
+    Butsyfj = GuestRoomBoard->Butsyfj;
+    Butkxfj = GuestRoomBoard->Butkxfj;
+    Butzyfj = GuestRoomBoard->Butzyfj;
+    Butwxfj = GuestRoomBoard->Butwxfj;
+    Butydfj = GuestRoomBoard->Butydfj;
+    Butzffj = GuestRoomBoard->Butzffj;
+    Buttsfj = GuestRoomBoard->Buttsfj;
+    RzEdit2 = GuestRoomBoard->RzEdit2;
+    ScrollBox2 = GuestRoomBoard->ScrollBox2;
     return page;
+}
+
+void TFmain::ConnectBoards()
+{
+    connect(HandTagBoard, &TagBoard::DirectIssueRequested, this, &TFmain::DirectIssue);
+    connect(HandTagBoard, &TagBoard::IssueDialogRequested, this, &TFmain::OpenIssueDialog);
+    connect(HandTagBoard, &TagBoard::OrderWindowRequested, this, &TFmain::OpenOrderWindow);
+    connect(GuestRoomBoard, &RoomBoard::RoomOrderRequested, this, &TFmain::OpenRoomOrder);
+    connect(GuestRoomBoard, &RoomBoard::RoomOpeningRequested, this, &TFmain::OpenRoomOpening);
+    connect(RzPageControl1, &QTabWidget::currentChanged, this, &TFmain::RzPageControl1Change);
 }
 
 void TFmain::BuildStatusPanes()
@@ -357,7 +344,10 @@ void TFmain::FormShow()
     ShowServerPane();
     ReadStation();
     AreaCode = m_fdm.Ini().readString(QStringLiteral("syqx"), QStringLiteral("0000"), QStringLiteral("syqx"));
-    ShowTagCounts();
+    HandTagBoard->SetStation(AreaCode, StationFlags.sy_fp, IssueWithoutConfirm);
+    GuestRoomBoard->SetAreaCode(AreaCode);
+    m_stationRead = true;
+    HandTagBoard->UpdateKindTabCaptions();
     ApplyRights();
     RzPageControl1->setCurrentWidget(TabSheet1);
     BuildTagBoard(-1);
@@ -393,22 +383,6 @@ void TFmain::ReadStation()
     }
     IC1->setVisible(StationHasIcReader);
     RzStatusPane4->setText(QStringLiteral("收银点:") + stationName);
-}
-
-void TFmain::ShowTagCounts()
-{
-    QSqlQuery q = m_fdm.Run(
-        QStringLiteral("SELECT count(Deskid) AS sl, Deskkind FROM Sph WHERE DeskDepart = ? GROUP BY Deskkind"),
-        {AreaCode});
-    qint64 total = 0;
-    while (q.next()) {
-        const qint64 count = q.value(0).toLongLong();
-        total += count;
-        const QString kind = q.value(1).toString().trimmed();
-        const int tab = TagKindTabs().indexOf(kind);
-        if (tab > 0) tabc->setTabText(tab, kind + u'(' + QString::number(count) + u')');
-    }
-    tabc->setTabText(0, QStringLiteral("所有手牌F5(") + QString::number(total) + u')');
 }
 
 void TFmain::ApplyRights()
@@ -474,11 +448,139 @@ bool TFmain::SendLoginProbe(const QString& text)
     return m_messenger->SendLoginProbe(text);
 }
 
-void TFmain::BuildTagBoard(int) {}
-void TFmain::BuildRoomBoard(int) {}
-void TFmain::RefreshTags(const QString&) {}
-void TFmain::RefreshRooms(const QString&) {}
-void TFmain::MarkBusyElsewhere(const QString&) {}
+void TFmain::BuildTagBoard(int status)
+{
+    if (m_stationRead) HandTagBoard->BuildTagBoard(HandTagBoard->CurrentKind(), status);
+}
+
+void TFmain::BuildRoomBoard(int status)
+{
+    if (m_stationRead) GuestRoomBoard->BuildRoomBoard(status);
+}
+
+void TFmain::RefreshTags(const QString& codes)
+{
+    if (m_stationRead) HandTagBoard->RefreshTags(codes);
+}
+
+void TFmain::RefreshRooms(const QString& codes)
+{
+    if (m_stationRead) GuestRoomBoard->RefreshRooms(codes);
+}
+
+void TFmain::MarkBusyElsewhere(const QString& codes)
+{
+    HandTagBoard->MarkBusyElsewhere(codes);
+    GuestRoomBoard->MarkBusyElsewhere(codes);
+}
+
+void TFmain::RzPageControl1Change(int index)
+{
+    if (RzPageControl1->widget(index) == TabSheet1)
+        BuildTagBoard(-1);
+    else
+        BuildRoomBoard(-1);
+}
+
+void TFmain::DirectIssue(const QString& tag)
+{
+    CurrentRoom = QStringLiteral("*");
+    const BookingContext context{OperatorCode, AreaCode, StockKeeping};
+    const BookingResult result = DirectIssueTag(m_fdm, context, tag);
+    const QString codes = BarList(tag);
+    if (!result) {
+        if (!result.error.isEmpty()) qWarning("direct issue of %s: %s", qPrintable(tag), qPrintable(result.error));
+        TFWxts::ShowTip(result.message, this);
+        RefreshTags(codes);  // another station may have taken the tag meanwhile
+        return;
+    }
+    if (!result.lineIds.isEmpty()) CurrentCode = result.lastLineId();
+    RefreshTags(codes);
+    if (!SendTagsChanged(codes)) qWarning("station messages: %s", qPrintable(m_messenger->ErrorText()));
+}
+
+void TFmain::OpenIssueDialog(const QString& tag)
+{
+    CurrentRoom = QStringLiteral("*");
+    SelectedTag = tag;
+    OpenPendingWindow(PendingWindow::TFspff, this);
+}
+
+void TFmain::OpenOrderWindow(const QString& tag)
+{
+    CurrentRoom = QStringLiteral("*");
+    SelectedMainTag = SelectedTag = tag;
+    OpenPendingWindow(PendingWindow::TFzjxf, this);
+}
+
+void TFmain::OpenRoomOrder(const QString& room, const QString& stayTag)
+{
+    CurrentRoom = room;
+    SelectedMainTag = SelectedTag = stayTag;
+    OpenPendingWindow(PendingWindow::TFzjxf, this);
+}
+
+void TFmain::OpenRoomOpening(const QString&, const QString&)
+{
+    OpenPendingWindow(PendingWindow::TFkfdj, this);
+}
+
+QString TFmain::ReadMemberCard(int kind)
+{
+    return ::ReadMemberCard(kind, m_fdm.Ini());
+}
+
+QString TFmain::ReadMemberCard()
+{
+    return ReadMemberCard(ReaderKindSetting(m_fdm.Ini()));
+}
+
+void TFmain::OpenCashDrawer()
+{
+    QString printer;
+    try {
+        QSqlQuery q = m_fdm.Run(QStringLiteral("SELECT sy_dyjmc FROM Syd WHERE Sydbm = ?"), {StationCode});
+        if (!q.next()) return;
+        printer = q.value(0).toString();
+    } catch (const DbError& e) {
+        qWarning("cash drawer: %s", qPrintable(e.message()));
+        TFWxts::ShowTip(QStringLiteral("不能启动打印机！"), this);
+        return;
+    }
+    const DrawerResult result = CashDrawer(m_printerPort).OpenCashDrawer(printer);
+    if (result.Opened) return;
+    if (!result.Detail.isEmpty()) qWarning("cash drawer: %s", qPrintable(result.Detail));
+    TFWxts::ShowTip(result.Message, this);
+}
+
+bool TFmain::ClearWristbandCard()
+{
+    WristbandOutcome outcome;
+    try {
+        outcome = ::ClearWristbandCard(*m_wristband, [this](const QString& id) -> std::optional<int> {
+            QSqlQuery q = m_fdm.Run(QStringLiteral("SELECT Deskstatus FROM Sph WHERE DeskCard = ?"), {id});
+            if (!q.next()) return std::nullopt;
+            return q.value(0).toInt();
+        });
+    } catch (const DbError& e) {
+        TFWxts::ShowTip(e.message(), this);
+        return false;
+    }
+    if (!outcome.WristbandId.isEmpty()) LastWristbandId = outcome.WristbandId;
+    if (outcome.Ok) return true;
+    TFWxts::ShowTip(outcome.Message, this);
+    return false;
+}
+
+void TFmain::SetRawPrinterPort(std::shared_ptr<RawPrinterPort> port)
+{
+    m_printerPort = std::move(port);
+}
+
+void TFmain::SetWristbandLibrary(std::shared_ptr<WristbandLibrary> library)
+{
+    m_wristband = std::move(library);
+}
 
 void TFmain::N30Click()
 {

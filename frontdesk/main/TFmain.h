@@ -2,6 +2,7 @@
 #include "LoginState.h"
 #include "messages/StationMessenger.h"
 #include <QMainWindow>
+#include <memory>
 
 class QAction;
 class QLabel;
@@ -14,12 +15,16 @@ class QTabBar;
 class QTabWidget;
 class QTableView;
 class QTimer;
+class RawPrinterPort;
+class RoomBoard;
+class TagBoard;
 class TFdm;
+class WristbandLibrary;
 
 // The cashier's main window: the login state every front-desk form reads and sets (through
-// LoginState), the station messages, the status panes and the controls of both boards.
-// The boards, the commands and the timers hook into the virtual functions and the controls
-// below; until they do, the board functions do nothing.
+// LoginState), the station messages, the status panes, the hand-tag board (TabSheet1) and
+// the room board (TabSheet2) with the commands beside them, and the device services the
+// other front-desk windows call.
 class TFmain : public QMainWindow, public LoginState {
     Q_OBJECT
 public:
@@ -30,8 +35,7 @@ public:
     TFdm& Data() { return m_fdm; }
     StationMessenger& Messenger() { return *m_messenger; }
 
-    // The hand-tag kinds behind the tabs of tabc, by tab index ("ALL" first).
-    static const QStringList& TagKindTabs();
+    // The kind of the tag board's selected tab (an entry of TagKindTabs).
     QString CurrentTagKind() const;
 
     QString LocalIp;
@@ -52,13 +56,37 @@ public:
     bool SendTagsInCheckout(const QString& codes);
     bool SendLoginProbe(const QString& text);
 
-    // Board hooks: the tag board for the kind of the current tab, the room board, panel
-    // refreshes and the marking of groups in checkout elsewhere. status -1: all.
+    // The boards: the tag board for the kind of the current tab, the room board, panel
+    // refreshes (codes in bar form, "|A01|A02|") and the marking of groups in checkout
+    // elsewhere. status -1: all. Nothing happens before FormShow has read the station.
     virtual void BuildTagBoard(int status);
     virtual void BuildRoomBoard(int status);
     virtual void RefreshTags(const QString& codes);
     virtual void RefreshRooms(const QString& codes);
     virtual void MarkBusyElsewhere(const QString& codes);
+
+    // What a double-click (or Enter on a typed number) on a board asks for.
+    void DirectIssue(const QString& tag);  // a free tag on a station that issues without asking
+    void OpenIssueDialog(const QString& tag);
+    void OpenOrderWindow(const QString& tag);
+    void OpenRoomOrder(const QString& room, const QString& stayTag);
+    void OpenRoomOpening(const QString& room, const QString& typeName);
+    // Page change: the page shown is rebuilt for all states.
+    void RzPageControl1Change(int index);
+
+    // Devices. A member card on the station's reader: the kind given, or System.ini ICLX
+    // read right now; answers a CardReadResult.
+    QString ReadMemberCard(int kind);
+    QString ReadMemberCard();
+    // Kicks the drawer on the station's receipt printer (Syd.sy_dyjmc); a station without
+    // its row opens nothing and says nothing, a failure is shown.
+    void OpenCashDrawer();
+    // Reads the wristband on the reader into LastWristbandId and erases it unless its tag is
+    // in use; false after showing why.
+    bool ClearWristbandCard();
+    // Where the drawer's bytes and the wristband calls go (the machine's own by default).
+    void SetRawPrinterPort(std::shared_ptr<RawPrinterPort> port);
+    void SetWristbandLibrary(std::shared_ptr<WristbandLibrary> library);
 
     // Any button or menu item by its objectName (nullptr when there is none).
     QPushButton* Button(const QString& name) const;
@@ -74,14 +102,18 @@ public:
     void IC1Click();  // 前台IC卡设置
     void N32Click();  // 本机打印机设置
 
-    // Controls, named as the designers named them.
+    TagBoard* HandTagBoard;     // on TabSheet1
+    RoomBoard* GuestRoomBoard;  // on TabSheet2
+
+    // Controls, named as the designers named them. Those of the boards point at the boards'
+    // own controls.
     QTabWidget* RzPageControl1;
     QWidget* TabSheet1;  // 手牌管理[F4]
     QWidget* TabSheet2;  // 客房管理
     QTabBar* tabc;
-    QScrollArea* ScrollBox1;  // the tag board's panels go here
-    QScrollArea* ScrollBox2;  // the room board's panels go here
-    QWidget* RzSizePanel1;
+    QScrollArea* ScrollBox1;  // the tag panels
+    QScrollArea* ScrollBox2;  // the room panels
+    QWidget* RzSizePanel1;    // the tag page's side panel: commands and the list of tags in use
     QTableView* DBGridEh1;
     QLabel* labkf;
     QLineEdit* RzEdit1;  // tag number
@@ -138,13 +170,16 @@ private:
     void BuildStatusPanes();
     void ShowServerPane();
     void ReadStation();
-    void ShowTagCounts();
     void ApplyRights();
+    void ConnectBoards();
     QPushButton* AddButton(QWidget* parent, const char* name, const QString& caption);
 
     TFdm& m_fdm;
     StationMessenger* m_messenger = nullptr;
     bool m_shown = false;
+    bool m_stationRead = false;  // FormShow has given the boards the station's area
+    std::shared_ptr<RawPrinterPort> m_printerPort;
+    std::shared_ptr<WristbandLibrary> m_wristband;
 };
 
 // The program's main window (set by the start-up).

@@ -1,3 +1,4 @@
+#include "FakeDevices.h"
 #include "data/SystemIni.h"
 #include "devices/MemberCardReader.h"
 #include "devices/SimulatedReaders.h"
@@ -143,27 +144,6 @@ TEST(CardReaderTest, UsbPortIsOneHundredForTheD3ReaderOnly)
     EXPECT_EQ(ReadMemberCard(2, usb, libs), QStringLiteral("17"));
     EXPECT_EQ(recorder->openedOn, 8);
 }
-
-namespace {
-
-class FakeWristband : public WristbandLibrary {
-public:
-    bool present = true;
-    int readError = 0;
-    QByteArray id = QByteArray::fromHex("0a0b0c0d");
-    QList<QByteArray> cleared;
-    int OpenReader(int port) override { return present && port == 1 ? 1 : 0; }
-    int ReadRFID(QByteArray& out) override
-    {
-        if (readError == 0) out = id;
-        return readError;
-    }
-    int GetHandId(QByteArray&) override { return -1; }
-    int SetCard(const QByteArray&) override { return -1; }
-    int ClearCard(const QByteArray& which) override { return cleared << which, 0; }
-};
-
-}  // namespace
 
 TEST(CardReaderTest, WristbandIsClearedUnlessItsTagIsInUse)
 {

@@ -1,34 +1,8 @@
+#include "FakeDevices.h"
 #include "devices/CashDrawer.h"
 #include <QList>
 #include <QStringList>
 #include <gtest/gtest.h>
-
-namespace {
-
-// Keeps what would have gone to the printer.
-class CapturingPort : public RawPrinterPort {
-public:
-    QStringList printers{QStringLiteral("POS-80")};
-    bool failSend = false;
-    struct Job {
-        QString printer, name;
-        QByteArray bytes;
-    };
-    QList<Job> jobs;
-
-    bool HasPrinter(const QString& name) const override { return printers.contains(name); }
-    bool SendRaw(const QString& printer, const QString& jobName, const QByteArray& bytes, QString* error) override
-    {
-        if (failSend) {
-            *error = QStringLiteral("offline");
-            return false;
-        }
-        jobs.append({printer, jobName, bytes});
-        return true;
-    }
-};
-
-}  // namespace
 
 TEST(CashDrawerTest, SendsThePulseBytesToTheStationPrinter)
 {

@@ -1,4 +1,6 @@
 #include "LoginTestSupport.h"
+#include "boards/RoomBoard.h"
+#include "boards/TagBoard.h"
 #include "main/TFmain.h"
 #include "support/DbFixture.h"
 #include "support/ModalHelper.h"
@@ -9,6 +11,7 @@
 #include <QScrollArea>
 #include <QSignalSpy>
 #include <QTabBar>
+#include <QTableView>
 #include <QTimer>
 
 namespace {
@@ -169,6 +172,21 @@ TEST_P(MainWindowTest, CarriesTheControlsOfBothBoards)
         EXPECT_NE(main->MenuItem(QLatin1String(name)), nullptr) << name;
     for (const char* name : {"ScrollBox1", "ScrollBox2", "RzEdit2", "DBGridEh1", "labkf", "pantip", "RzStatusPane5"})
         EXPECT_NE(main->findChild<QWidget*>(QLatin1String(name)), nullptr) << name;
+    // One set of board controls: the window's names lead to the boards' own.
+    const std::pair<const char*, QWidget*> boardControls[] = {
+        {"tabc", main->tabc},           {"RzEdit1", main->RzEdit1},         {"RzEdit2", main->RzEdit2},
+        {"ScrollBox1", main->ScrollBox1}, {"ScrollBox2", main->ScrollBox2}, {"DBGridEh1", main->DBGridEh1},
+        {"labkf", main->labkf},         {"RzBitBtn16", main->RzBitBtn16},   {"RzBitBtn25", main->RzBitBtn25},
+        {"Butsyfj", main->Butsyfj},     {"Buttsfj", main->Buttsfj},         {"RzSizePanel1", main->RzSizePanel1}};
+    for (const auto& [name, control] : boardControls) {
+        const QList<QWidget*> found = main->findChildren<QWidget*>(QLatin1String(name));
+        ASSERT_EQ(found.size(), 1) << name;
+        EXPECT_EQ(found.front(), control) << name;
+    }
+    EXPECT_TRUE(main->HandTagBoard->isAncestorOf(main->RzEdit1));
+    EXPECT_TRUE(main->TabSheet1->isAncestorOf(main->HandTagBoard));
+    EXPECT_TRUE(main->TabSheet2->isAncestorOf(main->GuestRoomBoard));
+    EXPECT_TRUE(main->GuestRoomBoard->isAncestorOf(main->Butsyfj));
     EXPECT_FALSE(main->pantip->isVisible());
 }
 

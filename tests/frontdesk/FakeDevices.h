@@ -1,0 +1,46 @@
+#pragma once
+#include "devices/CashDrawer.h"
+#include "devices/Wristband.h"
+#include <QList>
+#include <QStringList>
+
+// A printer port that keeps what would have gone to the printer.
+class CapturingPort : public RawPrinterPort {
+public:
+    QStringList printers{QStringLiteral("POS-80")};
+    bool failSend = false;
+    struct Job {
+        QString printer, name;
+        QByteArray bytes;
+    };
+    QList<Job> jobs;
+
+    bool HasPrinter(const QString& name) const override { return printers.contains(name); }
+    bool SendRaw(const QString& printer, const QString& jobName, const QByteArray& bytes, QString* error) override
+    {
+        if (failSend) {
+            *error = QStringLiteral("offline");
+            return false;
+        }
+        jobs.append({printer, jobName, bytes});
+        return true;
+    }
+};
+
+// A wristband reader with one wristband on it.
+class FakeWristband : public WristbandLibrary {
+public:
+    bool present = true;
+    int readError = 0;
+    QByteArray id = QByteArray::fromHex("0a0b0c0d");
+    QList<QByteArray> cleared;
+    int OpenReader(int port) override { return present && port == 1 ? 1 : 0; }
+    int ReadRFID(QByteArray& out) override
+    {
+        if (readError == 0) out = id;
+        return readError;
+    }
+    int GetHandId(QByteArray&) override { return -1; }
+    int SetCard(const QByteArray&) override { return -1; }
+    int ClearCard(const QByteArray& which) override { return cleared << which, 0; }
+};
