@@ -16,7 +16,8 @@ struct Demo {
     {
         // The tags and rooms live in the built-in area that a new station starts in.
         run("UPDATE Area SET qymc = ? WHERE qybm = ?", {s("洗浴大厅"), s("0000")});
-        run("UPDATE Syd SET sydmc = ? WHERE Sydbm = ?", {s("前台收银"), s("0000")});
+        // The demo desk issues a tag straight from the board (no issue dialog).
+        run("UPDATE Syd SET sydmc = ?, sy_fpqr = 1 WHERE Sydbm = ?", {s("前台收银"), s("0000")});
     }
 
     void units()
