@@ -1,22 +1,12 @@
 #pragma once
-#include <QDialog>
-
-class QComboBox;
-class QPushButton;
-class TFdm;
+#include "CodeChoiceDialog.h"
 
 // 本机所在区域选择: the area of this machine; saved at once into System.ini and areaCode.
-class TFbjqyxz : public QDialog {
+class TFbjqyxz : public CodeChoiceDialog {
     Q_OBJECT
 public:
     TFbjqyxz(TFdm& fdm, QString& areaCode, QWidget* parent = nullptr);
-
-    QStringList AreaCodes;  // qybm of each listed area
-    QComboBox* RzComboBox1;
-    QPushButton* RzBitBtn1;  // 保存
-    QPushButton* RzBitBtn2;  // 退出
-
-    void RzBitBtn1Click();
+    void RzBitBtn1Click() override;
 
 private:
     TFdm& m_fdm;
