@@ -3,9 +3,11 @@
 
 namespace {
 bool g_requested = false;
+void leaveEventLoop(int code) { QCoreApplication::exit(code); }
+
 std::function<void(int)>& handler()
 {
-    static std::function<void(int)> h = [](int code) { QCoreApplication::exit(code); };
+    static std::function<void(int)> h = leaveEventLoop;
     return h;
 }
 }  // namespace
@@ -19,3 +21,4 @@ void RequestProgramEnd(int exitCode)
 bool ProgramEndRequested() { return g_requested; }
 void ResetProgramEndRequest() { g_requested = false; }
 void SetProgramEndHandler(std::function<void(int)> h) { handler() = std::move(h); }
+void RestoreDefaultProgramEndHandler() { handler() = leaveEventLoop; }

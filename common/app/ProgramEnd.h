@@ -7,3 +7,5 @@ void RequestProgramEnd(int exitCode = 0);
 bool ProgramEndRequested();
 void ResetProgramEndRequest();
 void SetProgramEndHandler(std::function<void(int)> handler);
+// Back to leaving the event loop.
+void RestoreDefaultProgramEndHandler();

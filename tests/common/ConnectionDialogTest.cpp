@@ -1,3 +1,4 @@
+#include "support/ProgramEndRecorder.h"
 #include "app/ProgramEnd.h"
 #include "app/Startup.h"
 #include "data/Schema.h"
@@ -11,16 +12,6 @@
 #include <QTest>
 
 namespace {
-struct EndSpy {
-    int calls = 0;
-    EndSpy()
-    {
-        ResetProgramEndRequest();
-        SetProgramEndHandler([this](int) { ++calls; });
-    }
-    ~EndSpy() { SetProgramEndHandler([](int code) { QCoreApplication::exit(code); }); ResetProgramEndRequest(); }
-};
-
 struct Entry {
     QString kind, server, database, password, port;
 };
@@ -47,7 +38,7 @@ QString iniValue(const QString& dir, const QString& section)
 TEST(ConnectionDialog, StoresWhatWasTypedAndConnectsTrimmed)
 {
     QTemporaryDir dir;
-    EndSpy end;
+    ProgramEndRecorder end;
     TFdm fdm(dir.path());
     TFSqlServer dialog(fdm, true);
     AnswerModals({fillAndConnect({"SQLite", "  .  ", " shop ", "  secret ", "80"})});
@@ -60,7 +51,7 @@ TEST(ConnectionDialog, StoresWhatWasTypedAndConnectsTrimmed)
     EXPECT_EQ(iniValue(dir.path(), "ServerPass"), "secret");
     EXPECT_EQ(iniValue(dir.path(), "ServerPort"), "80");
     EXPECT_TRUE(fdm.ServerIsLocal);
-    EXPECT_EQ(end.calls, 0);
+    EXPECT_EQ(end.requests, 0);
     // The password file is for this account's eyes only.
     EXPECT_EQ(QFile::permissions(dir.path() + "/System.ini") & (QFileDevice::ReadOther | QFileDevice::ReadGroup), 0);
 }
@@ -90,7 +81,7 @@ TEST(ConnectionDialog, ShowsTheStoredSettings)
 TEST(ConnectionDialog, CancelEndsTheProgramOnlyAtStartUp)
 {
     QTemporaryDir dir;
-    EndSpy end;
+    ProgramEndRecorder end;
     TFdm fdm(dir.path());
     ASSERT_TRUE(fdm.Connect());
     {
@@ -98,7 +89,7 @@ TEST(ConnectionDialog, CancelEndsTheProgramOnlyAtStartUp)
         AnswerModals({ClickButton("RzBitBtn2")});
         fromMenu.exec();
         EXPECT_EQ(fromMenu.outcome(), TFSqlServer::Outcome::Cancelled);
-        EXPECT_EQ(end.calls, 0);
+        EXPECT_EQ(end.requests, 0);
         EXPECT_TRUE(fdm.IsConnected());
     }
     {
@@ -106,7 +97,7 @@ TEST(ConnectionDialog, CancelEndsTheProgramOnlyAtStartUp)
         AnswerModals({[](QWidget* modal) { QTest::keyClick(modal, Qt::Key_Escape); }});
         atStart.exec();
         EXPECT_EQ(atStart.outcome(), TFSqlServer::Outcome::ProgramEnded);
-        EXPECT_EQ(end.calls, 1);
+        EXPECT_EQ(end.requests, 1);
     }
 }
 
@@ -120,7 +111,7 @@ TEST(ConnectionDialog, FailuresTellTheUserAndEndTheProgram)
     };
     for (const Case& c : cases) {
         QTemporaryDir dir;
-        EndSpy end;
+        ProgramEndRecorder end;
         TFdm fdm(dir.path());
         TFSqlServer dialog(fdm, true);
         QString message;
@@ -128,7 +119,7 @@ TEST(ConnectionDialog, FailuresTellTheUserAndEndTheProgram)
         dialog.exec();
         EXPECT_EQ(message, QStringLiteral("服务器连接出错，请重新启动软件重试！")) << c.entry.port.toStdString();
         EXPECT_EQ(dialog.outcome(), TFSqlServer::Outcome::ProgramEnded);
-        EXPECT_EQ(end.calls, 1);
+        EXPECT_EQ(end.requests, 1);
         EXPECT_EQ(iniValue(dir.path(), "Dbname").isEmpty(), !c.threeWritten);
         EXPECT_TRUE(iniValue(dir.path(), "ServerPort").isEmpty());
     }
@@ -137,7 +128,7 @@ TEST(ConnectionDialog, FailuresTellTheUserAndEndTheProgram)
 TEST(ConnectionDialog, EnterWalksTheBoxesAndF2Connects)
 {
     QTemporaryDir dir;
-    EndSpy end;
+    ProgramEndRecorder end;
     TFdm fdm(dir.path());
     TFSqlServer dialog(fdm, true);
     dialog.show();
@@ -180,7 +171,7 @@ TEST(Startup, AFileThatIsNoDatabaseIsNamedThenTheDialogOpens)
     ASSERT_TRUE(notDb.open(QIODevice::WriteOnly));
     notDb.write(QByteArray(4096, 'x'));
     notDb.close();
-    EndSpy end;
+    ProgramEndRecorder end;
     TFdm fdm(dir.path());
     QString message;
     bool dialogShown = false;
@@ -191,7 +182,7 @@ TEST(Startup, AFileThatIsNoDatabaseIsNamedThenTheDialogOpens)
     EXPECT_FALSE(ConnectDataModule(fdm));
     EXPECT_TRUE(message.contains(QStringLiteral("不是有效的数据库文件"))) << message.toStdString();
     EXPECT_TRUE(dialogShown);
-    EXPECT_EQ(end.calls, 1);
+    EXPECT_EQ(end.requests, 1);
 }
 
 TEST(Startup, AnEmptyEmbeddedDatabaseGetsTheSchema)

@@ -1,3 +1,5 @@
+#include "support/ProgramFolder.h"
+#include "support/RecordingSlipOutput.h"
 #include "data/DbError.h"
 #include "slips/PdmRep.h"
 #include "support/QtPrint.h"
@@ -11,14 +13,6 @@ SlipRow Row(std::initializer_list<std::pair<QString, QString>> values)
     SlipRow row;
     for (const auto& [k, v] : values) row.set(k, v);
     return row;
-}
-
-// The program folder with the Report templates.
-QString ExeDir()
-{
-    const QString env = qEnvironmentVariable("QOL_EXE_DIR");
-    return QDir(env.isEmpty() ? QCoreApplication::applicationDirPath() + QStringLiteral("/../bin") : env).absolutePath() +
-           u'/';
 }
 
 struct FakeSource : SlipSource {
@@ -54,24 +48,6 @@ struct FakeSource : SlipSource {
     }
 };
 
-struct Sent {
-    RenderedSlip slip;
-    SlipDestination destination;
-    QString text;
-};
-
-struct Recorder : SlipOutput {
-    QList<Sent>* sent;
-    QString failWith;
-    explicit Recorder(QList<Sent>* s) : sent(s) {}
-    SendOutcome Send(const RenderedSlip& slip, const SlipDestination& d) override
-    {
-        if (!failWith.isEmpty()) return {false, failWith};
-        sent->append({slip, d, SlipPlainText(slip)});
-        return {};
-    }
-};
-
 class SlipPrintTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -83,8 +59,8 @@ protected:
                                {"NoShoe_Print", "0"}, {"KF_Paper", "58"}, {"KF_fs", "3"},   {"KF_dyjmc", "KF"},
                                {"BF_Print", "1"}, {"Sy_bt1", "碧水温泉"}, {"Sy_wz1", "谢谢光临"}, {"Shoe_bt1", "鞋吧"},
                                {"KF_bt1", "客房部"}});
-        rep = std::make_unique<TFDMRep>(std::move(src), ExeDir(), [this] { return session; });
-        auto out = std::make_unique<Recorder>(&sent);
+        rep = std::make_unique<TFDMRep>(std::move(src), BuiltProgramFolder(), [this] { return session; });
+        auto out = std::make_unique<RecordingSlipOutput>(&sent);
         recorder = out.get();
         rep->SetOutput(std::move(out));
         rep->SetCashDrawer([this] { ++drawerKicks; });
@@ -93,8 +69,8 @@ protected:
 
     SlipSession session{QStringLiteral("A01"), QStringLiteral("S1"), QStringLiteral("01"), QStringLiteral("M9")};
     FakeSource* source = nullptr;
-    Recorder* recorder = nullptr;
-    QList<Sent> sent;
+    RecordingSlipOutput* recorder = nullptr;
+    QList<SentSlip> sent;
     int drawerKicks = 0;
     std::unique_ptr<TFDMRep> rep;
 };
@@ -309,7 +285,7 @@ TEST_F(SlipPrintTest, FailuresAreReportedNeverThrown)
     auto broken = std::make_unique<FakeSource>();
     broken->station = Row({{"sy_dyj", "1"}, {"sy_Paper", "80"}});
     TFDMRep noTemplates(std::move(broken), QStringLiteral("/no/such/folder/"), [] { return SlipSession{}; });
-    noTemplates.SetOutput(std::make_unique<Recorder>(&sent));
+    noTemplates.SetOutput(std::make_unique<RecordingSlipOutput>(&sent));
     r = noTemplates.PrintCheckoutBill(Bill());
     EXPECT_TRUE(r.failed());
     EXPECT_TRUE(r.message.contains(QStringLiteral("结帐单80.qtpl"))) << r.message.toStdString();
@@ -335,7 +311,7 @@ TEST(SlipTemplatesTest, EveryTemplateUsesOnlyItsSlipsNames)
         for (const SlipJob& job : jobs) {
             QString error;
             QStringList unknown;
-            ASSERT_TRUE(RenderSlipJob(job, ExeDir(), &error, &unknown).has_value()) << error.toStdString();
+            ASSERT_TRUE(RenderSlipJob(job, BuiltProgramFolder(), &error, &unknown).has_value()) << error.toStdString();
             EXPECT_TRUE(unknown.isEmpty()) << job.templateFile.toStdString() << ": " << unknown.join(' ').toStdString();
         }
     }

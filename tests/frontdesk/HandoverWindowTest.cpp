@@ -1,3 +1,6 @@
+#include "support/ProgramEndRecorder.h"
+#include "support/ProgramFolder.h"
+#include "support/RecordingSlipOutput.h"
 #include "HandoverRows.h"
 #include "app/ProgramEnd.h"
 #include "handover/TFczyjb.h"
@@ -11,43 +14,6 @@
 #include <QTimeEdit>
 
 namespace {
-QString ReportExeDir()
-{
-    const QString env = qEnvironmentVariable("QOL_EXE_DIR");
-    return QDir(env.isEmpty() ? QCoreApplication::applicationDirPath() + QStringLiteral("/../bin") : env).absolutePath() +
-           u'/';
-}
-
-struct Sent {
-    SlipDestination destination;
-    QString text;
-};
-
-struct Recorder : SlipOutput {
-    QList<Sent>* sent;
-    QString failWith;
-    explicit Recorder(QList<Sent>* s) : sent(s) {}
-    SendOutcome Send(const RenderedSlip& slip, const SlipDestination& d) override
-    {
-        if (!failWith.isEmpty()) return {false, failWith};
-        sent->append({d, SlipPlainText(slip)});
-        return {};
-    }
-};
-
-struct EndSpy {
-    int calls = 0;
-    EndSpy()
-    {
-        ResetProgramEndRequest();
-        SetProgramEndHandler([this](int) { ++calls; });
-    }
-    ~EndSpy()
-    {
-        SetProgramEndHandler([](int code) { QCoreApplication::exit(code); });
-        ResetProgramEndRequest();
-    }
-};
 }  // namespace
 
 class HandoverWindowTest : public DbTest {
@@ -62,9 +28,9 @@ protected:
         session.AreaCode = "0000";
         session.StationAllowsHandover = true;
         session.OperatorMayHandOver = true;
-        rep = std::make_unique<TFDMRep>(std::make_unique<SqlSlipSource>(*fdm), ReportExeDir(),
+        rep = std::make_unique<TFDMRep>(std::make_unique<SqlSlipSource>(*fdm), BuiltProgramFolder(),
                                         [] { return SlipSession{"A01", "0000", "0000", {}}; });
-        auto out = std::make_unique<Recorder>(&sent);
+        auto out = std::make_unique<RecordingSlipOutput>(&sent);
         recorder = out.get();
         rep->SetOutput(std::move(out));
         fdm->Run("UPDATE Syd SET sy_dyjmc=? WHERE Sydbm=?", {"前台打印机", "0000"});
@@ -85,9 +51,9 @@ protected:
 
     HandoverSession session;
     std::unique_ptr<TFDMRep> rep;
-    Recorder* recorder = nullptr;
-    QList<Sent> sent;
-    EndSpy end;
+    RecordingSlipOutput* recorder = nullptr;
+    QList<SentSlip> sent;
+    ProgramEndRecorder end;
 };
 DB_TEST_SUITE(HandoverWindowTest);
 
@@ -111,7 +77,7 @@ TEST_P(HandoverWindowTest, ShowsThePeriodAndPreviewsTheOpenShift)
     EXPECT_TRUE(sent[0].text.contains("充值实收：200.00"));
     EXPECT_TRUE(sent[0].text.contains("充值优惠：40.00"));
     EXPECT_EQ(HandoverRows{*fdm}.OpenMarks(), 13);  // a preview stamps nothing
-    EXPECT_EQ(end.calls, 0);
+    EXPECT_EQ(end.requests, 0);
 }
 
 TEST_P(HandoverWindowTest, HandsOverPrintsAndEndsTheProgram)
@@ -131,7 +97,7 @@ TEST_P(HandoverWindowTest, HandsOverPrintsAndEndsTheProgram)
     ASSERT_EQ(sent.size(), 1);
     EXPECT_TRUE(sent[0].text.contains("交班(A01)"));
     EXPECT_TRUE(sent[0].text.contains("100.00"));  // both operators' cash: 88.50 + 11.50
-    EXPECT_EQ(end.calls, 1);
+    EXPECT_EQ(end.requests, 1);
     EXPECT_EQ(w->result(), QDialog::Accepted);
 
     // The reprint shows the same handover again.
@@ -157,7 +123,7 @@ TEST(HandoverReportTemplate, KnowsEveryNameItUses)
     QString error;
     QStringList unknown;
     const std::optional<RenderedSlip> slip = RenderSlipJob(BuildShiftReport(StationPrinting::fromRow(stationRow), report),
-                                                           ReportExeDir(), &error, &unknown);
+                                                           BuiltProgramFolder(), &error, &unknown);
     ASSERT_TRUE(slip.has_value()) << error.toStdString();
     EXPECT_TRUE(unknown.isEmpty()) << unknown.join(',').toStdString();
     const QString text = SlipPlainText(*slip);
@@ -173,7 +139,7 @@ TEST_P(HandoverWindowTest, NoAnswerChangesNothing)
     EXPECT_EQ(PendingModalActions(), 0);
     EXPECT_EQ(HandoverRows{*fdm}.OpenMarks(), 13);
     EXPECT_TRUE(sent.isEmpty());
-    EXPECT_EQ(end.calls, 0);
+    EXPECT_EQ(end.requests, 0);
 }
 
 TEST_P(HandoverWindowTest, RefusesARepeatedHandover)
@@ -186,7 +152,7 @@ TEST_P(HandoverWindowTest, RefusesARepeatedHandover)
     w->RzBitBtn2->click();
     EXPECT_EQ(tip, "不能重复交班！");
     EXPECT_EQ(fdm->Scalar("SELECT COUNT(*) FROM hbgl").toInt(), 1);
-    EXPECT_EQ(end.calls, 0);
+    EXPECT_EQ(end.requests, 0);
 }
 
 TEST_P(HandoverWindowTest, AFailedHandoverKeepsTheMarksAndStillEnds)
@@ -202,7 +168,7 @@ TEST_P(HandoverWindowTest, AFailedHandoverKeepsTheMarksAndStillEnds)
     EXPECT_EQ(HandoverRows{*fdm}.OpenMarks("Ygtcmx"), 11);
     EXPECT_EQ(fdm->Scalar("SELECT COUNT(*) FROM hbgl").toInt(), 0);
     EXPECT_TRUE(sent.isEmpty());
-    EXPECT_EQ(end.calls, 1);
+    EXPECT_EQ(end.requests, 1);
 }
 
 TEST_P(HandoverWindowTest, APrintFailureLeavesTheHandoverDone)
@@ -217,7 +183,7 @@ TEST_P(HandoverWindowTest, APrintFailureLeavesTheHandoverDone)
     EXPECT_TRUE(w->LastRun().handedOver);
     EXPECT_TRUE(w->LastRun().print.failed());
     EXPECT_EQ(HandoverRows{*fdm}.OpenMarks(), 0);
-    EXPECT_EQ(end.calls, 1);
+    EXPECT_EQ(end.requests, 1);
 }
 
 TEST_P(HandoverWindowTest, HandoverNeedsTheStationAndTheRight)

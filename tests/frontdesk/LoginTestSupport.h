@@ -1,4 +1,5 @@
 #pragma once
+#include "support/ProgramEndRecorder.h"
 #include "app/ProgramEnd.h"
 #include "data/Fdm.h"
 #include "data/PasswordHash.h"
@@ -47,17 +48,3 @@ inline StationEndpoints LoneStation()
     return LoopbackStation(QStringLiteral("10.8.0.1"), FreeUdpPort(), FreeUdpPort());
 }
 
-// Records program-end requests instead of leaving the event loop.
-struct ProgramEndRecorder {
-    int requests = 0;
-    ProgramEndRecorder()
-    {
-        ResetProgramEndRequest();
-        SetProgramEndHandler([this](int) { ++requests; });
-    }
-    ~ProgramEndRecorder()
-    {
-        ResetProgramEndRequest();
-        SetProgramEndHandler([](int code) { QCoreApplication::exit(code); });
-    }
-};

@@ -1,3 +1,4 @@
+#include "support/ProgramFolder.h"
 #include "main/ComponentRegistration.h"
 #include "main/SingleInstance.h"
 #include "support/ModalHelper.h"
@@ -8,12 +9,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-QString ExeDir()
-{
-    const QString dir = qEnvironmentVariable("QOL_EXE_DIR");
-    return (dir.isEmpty() ? QCoreApplication::applicationDirPath() + QStringLiteral("/../bin") : dir) + u'/';
-}
 
 TEST(StartupTest, SecondCopyIsRefusedWithItsMessage)
 {
@@ -51,8 +46,8 @@ TEST(StartupTest, LockOfACrashedCopyDoesNotBlockTheNextStart)
 
 TEST(StartupTest, ComponentShippedBesideTheProgramRegisters)
 {
-    EXPECT_EQ(RegisterComponent(ExeDir() + ComponentFileName), ComponentRegistration::Registered);
-    EXPECT_TRUE(RegisterComponentFile(ExeDir()));
+    EXPECT_EQ(RegisterComponent(BuiltProgramFolder() + ComponentFileName), ComponentRegistration::Registered);
+    EXPECT_TRUE(RegisterComponentFile(BuiltProgramFolder()));
 }
 
 TEST(StartupTest, ComponentMissingOrFailingEndsTheStartWithItsMessage)
