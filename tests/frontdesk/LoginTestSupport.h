@@ -4,7 +4,7 @@
 #include "data/Fdm.h"
 #include "data/PasswordHash.h"
 #include "main/OperatorRights.h"
-#include "messages/StationMessenger.h"
+#include "LoopbackStation.h"
 #include <QCoreApplication>
 #include <QUdpSocket>
 #include <optional>
@@ -24,24 +24,6 @@ inline void AddOperator(TFdm& fdm, const QString& code, const QString& password,
     }
 }
 
-inline quint16 FreeUdpPort()
-{
-    QUdpSocket probe;
-    probe.bind(QHostAddress::LocalHost, 0);
-    return probe.localPort();
-}
-
-// A station on loopback: its own address text, listening on one port, sending to another.
-inline StationEndpoints LoopbackStation(const QString& ip, quint16 listenPort, quint16 sendPort)
-{
-    StationEndpoints e;
-    e.LocalIp = ip;
-    e.SendHost = QStringLiteral("127.0.0.1");
-    e.SendPort = sendPort;
-    e.ListenAddress = QHostAddress(QHostAddress::LocalHost);
-    e.ListenPort = listenPort;
-    return e;
-}
 
 inline StationEndpoints LoneStation()
 {

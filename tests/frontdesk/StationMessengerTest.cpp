@@ -1,3 +1,4 @@
+#include "LoopbackStation.h"
 #include "messages/StationMessenger.h"
 #include <QSignalSpy>
 #include <QUdpSocket>
@@ -8,21 +9,14 @@ namespace {
 
 constexpr int WaitMs = 3000;
 
-quint16 freeUdpPort()
-{
-    QUdpSocket probe;
-    probe.bind(QHostAddress::LocalHost, 0);
-    return probe.localPort();
-}
-
 // Two stations on loopback, each with an address text of its own so that neither takes
 // the other's messages for its own.
 class StationMessengerTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        portA = freeUdpPort();
-        portB = freeUdpPort();
+        portA = FreeUdpPort();
+        portB = FreeUdpPort();
         a = make(QStringLiteral("10.9.0.1"), portA, portB);
         b = make(QStringLiteral("10.9.0.2"), portB, portA);
         ASSERT_TRUE(a->Listen()) << a->ErrorText().toStdString();
@@ -31,13 +25,7 @@ protected:
 
     static std::unique_ptr<StationMessenger> make(const QString& ip, quint16 listen, quint16 send)
     {
-        StationEndpoints e;
-        e.LocalIp = ip;
-        e.SendHost = QStringLiteral("127.0.0.1");
-        e.SendPort = send;
-        e.ListenAddress = QHostAddress(QHostAddress::LocalHost);
-        e.ListenPort = listen;
-        return std::make_unique<StationMessenger>(e);
+        return std::make_unique<StationMessenger>(LoopbackStation(ip, listen, send));
     }
 
     // B sends a marker to A and A receives it; whatever A was sent before has been handled.
