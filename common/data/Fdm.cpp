@@ -220,9 +220,11 @@ QString TFdm::NextDocNumber(const QString& field, const QString& table, const QS
     QString likePattern = prefix;
     likePattern.replace(u'\\', QStringLiteral("\\\\")).replace(u'%', QStringLiteral("\\%")).replace(u'_', QStringLiteral("\\_"));
     // The longest, then the highest: a counter grown past the pattern's width still counts as the highest.
-    OpenNumberQuery(QStringLiteral("SELECT %1 FROM %2 WHERE %1 LIKE ? ESCAPE '\\' ORDER BY %3 DESC, %1 DESC LIMIT 1")
+    // "field >= prefix" lets an index on the field skip every earlier series (earlier days).
+    OpenNumberQuery(QStringLiteral("SELECT %1 FROM %2 WHERE %1 >= ? AND %1 LIKE ? ESCAPE '\\' "
+                                   "ORDER BY %3 DESC, %1 DESC LIMIT 1")
                         .arg(field, table, m_dialect.length(field)),
-                    {likePattern + u'%'});
+                    {prefix, likePattern + u'%'});
     if (!ADOQdh.next() || ADOQdh.value(0).isNull()) return prefix + pattern;
     const QString highest = ADOQdh.value(0).toString().trimmed();
     const QString tail = highest.mid(prefix.length());
