@@ -38,7 +38,7 @@ int main(int argc, char* argv[])
     QApplication::restoreOverrideCursor();
     login.exec();
     if (ProgramEndRequested() || !login.LoggedIn()) return 0;
-    mainWindow.show();
+    mainWindow.showMaximized();
     const int code = app.exec();
     QApplication::restoreOverrideCursor();
     return code;
