@@ -7,6 +7,7 @@
 #include "main/TFmain.h"
 #include "slips/PdmRep.h"
 #include <QApplication>
+#include <QScreen>
 
 int main(int argc, char* argv[])
 {
@@ -38,7 +39,10 @@ int main(int argc, char* argv[])
     QApplication::restoreOverrideCursor();
     login.exec();
     if (ProgramEndRequested() || !login.LoggedIn()) return 0;
-    mainWindow.show();
+    // The tag board's rows follow the screen's width: the window takes the whole screen, also
+    // where no window manager maximises it.
+    if (QScreen* screen = QGuiApplication::primaryScreen()) mainWindow.setGeometry(screen->availableGeometry());
+    mainWindow.showMaximized();
     const int code = app.exec();
     QApplication::restoreOverrideCursor();
     return code;

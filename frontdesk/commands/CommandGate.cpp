@@ -36,6 +36,9 @@ const QList<LaterWindow>& LaterWindows()
             {"TFkfztgl", "RzBitBtn35", "房态管理"},
             {"TFfjyd", "RzBitBtn41", "预订管理"},
             {"TFkfkfls", "RzBitBtn36", "开房历史记录"},
+            // room commands that act by themselves, without a window of their own
+            {"RoomBuyOut", "RzBitBtn28", "客房买断[~ ]"},
+            {"RoomCheckOut", "RzBitBtn31", "客房退房[.]"},
         };
         QList<LaterWindow> list;
         for (const Entry& e : entries)

@@ -1,11 +1,13 @@
 #include "TFmain.h"
-#include "PendingWindows.h"
+#include "RunModal.h"
 #include "SystemLog.h"
 #include "app/ProgramEnd.h"
 #include "boards/BoardEntry.h"
 #include "boards/RoomBoard.h"
 #include "boards/TagBoard.h"
 #include "booking/TagIssue.h"
+#include "commands/CommandGate.h"
+#include "commands/WarningPanel.h"
 #include "data/Fdm.h"
 #include "devices/CashDrawer.h"
 #include "devices/MemberCardReader.h"
@@ -34,7 +36,6 @@
 #include <QScrollArea>
 #include <QSqlRecord>
 #include <QStatusBar>
-#include <QSystemTrayIcon>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTableWidget>
@@ -44,16 +45,6 @@
 TFmain* Fmain = nullptr;
 
 namespace {
-// Opens a window modally with the hourglass while it is made, and frees it.
-template <typename Window, typename... Args>
-void RunModal(Args&&... args)
-{
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    Window window(std::forward<Args>(args)...);
-    QApplication::restoreOverrideCursor();
-    window.exec();
-}
-
 bool BitOf(const QSqlRecord& row, const char* column)
 {
     const int index = row.indexOf(QLatin1String(column));
@@ -108,19 +99,9 @@ void TFmain::FormCreate(StationEndpoints endpoints)
     BuildStatusPanes();
     ConnectBoards();
 
-    pantip = new QWidget(this);
-    pantip->setObjectName(QStringLiteral("pantip"));
-    pantip->setGeometry(320, 210, 444, 21);
-    labtip = new QLabel(pantip);
-    labtip->setObjectName(QStringLiteral("labtip"));
-    labtip->setContextMenuPolicy(Qt::CustomContextMenu);
-    (new QHBoxLayout(pantip))->addWidget(labtip);
-    pantip->layout()->setContentsMargins(0, 0, 0, 0);
-    pantip->hide();
-    PopupMenu3 = new QMenu(this);
-    PopupMenu3->setObjectName(QStringLiteral("PopupMenu3"));
-    PopupMenu3->addAction(QStringLiteral("计费监控退出不需要警告"))->setObjectName(QStringLiteral("N17"));
-    PopupMenu3->addAction(QStringLiteral("点单机监控退出不需要警告"))->setObjectName(QStringLiteral("N28"));
+    pantip = new WarningPanel(m_fdm.Ini(), m_watcher, this);
+    labtip = pantip->labtip;
+    PopupMenu3 = pantip->PopupMenu3;
 
     Timer1 = new QTimer(this);
     Timer1->setObjectName(QStringLiteral("Timer1"));
@@ -129,9 +110,14 @@ void TFmain::FormCreate(StationEndpoints endpoints)
     Timer3 = new QTimer(this);
     Timer3->setObjectName(QStringLiteral("Timer3"));
     for (QTimer* timer : {Timer1, Timer2, Timer3}) timer->setInterval(1000);
-    RzTrayIcon1 = new QSystemTrayIcon(this);
-    RzTrayIcon1->setObjectName(QStringLiteral("RzTrayIcon1"));
-    RzTrayIcon1->setToolTip(QStringLiteral("系统事件提醒"));
+    connect(Timer1, &QTimer::timeout, this, &TFmain::Timer1Timer);
+    connect(Timer2, &QTimer::timeout, this, &TFmain::Timer2Timer);
+    connect(Timer3, &QTimer::timeout, this, &TFmain::Timer3Timer);
+    // Timer1 starts with FormShow; Timer2 switches Timer3 by the reminders it finds.
+    Timer2->start();
+    Timer3->start();
+    ConnectCommands();
+    InstallKeyMap();
     resize(1024, 700);
 }
 
@@ -503,26 +489,26 @@ void TFmain::OpenIssueDialog(const QString& tag)
 {
     CurrentRoom = QStringLiteral("*");
     SelectedTag = tag;
-    OpenPendingWindow(PendingWindow::TFspff, this);
+    if (TellIfNotOpen(QStringLiteral("TFspff"), this)) return;
 }
 
 void TFmain::OpenOrderWindow(const QString& tag)
 {
     CurrentRoom = QStringLiteral("*");
     SelectedMainTag = SelectedTag = tag;
-    OpenPendingWindow(PendingWindow::TFzjxf, this);
+    if (TellIfNotOpen(QStringLiteral("TFzjxf"), this)) return;
 }
 
 void TFmain::OpenRoomOrder(const QString& room, const QString& stayTag)
 {
     CurrentRoom = room;
     SelectedMainTag = SelectedTag = stayTag;
-    OpenPendingWindow(PendingWindow::TFzjxf, this);
+    if (TellIfNotOpen(QStringLiteral("TFzjxf"), this)) return;
 }
 
 void TFmain::OpenRoomOpening(const QString&, const QString&)
 {
-    OpenPendingWindow(PendingWindow::TFkfdj, this);
+    if (TellIfNotOpen(QStringLiteral("TFkfdj"), this)) return;
 }
 
 QString TFmain::ReadMemberCard(int kind)

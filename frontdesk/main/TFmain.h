@@ -1,5 +1,8 @@
 #pragma once
 #include "LoginState.h"
+#include "commands/HeartbeatWatcher.h"
+#include "commands/Reminders.h"
+#include "commands/TrayReminder.h"
 #include "messages/StationMessenger.h"
 #include <QMainWindow>
 #include <memory>
@@ -10,7 +13,6 @@ class QLineEdit;
 class QMenu;
 class QPushButton;
 class QScrollArea;
-class QSystemTrayIcon;
 class QTabBar;
 class QTabWidget;
 class QTableView;
@@ -19,7 +21,9 @@ class RawPrinterPort;
 class RoomBoard;
 class TagBoard;
 class TFdm;
+class WarningPanel;
 class WristbandLibrary;
+struct SlipResult;
 
 // The cashier's main window: the login state every front-desk form reads and sets (through
 // LoginState), the station messages, the status panes, the hand-tag board (TabSheet1) and
@@ -102,6 +106,28 @@ public:
     void IC1Click();  // 前台IC卡设置
     void N32Click();  // 本机打印机设置
 
+    // Commands of the tag page (the key map clicks the same buttons).
+    void RzBitBtn1Click();   // 发牌/加单[+]
+    void RzBitBtn11Click();  // 联合发牌[.]
+    void RzBitBtn3Click();   // 结账[*]
+    void RzBitBtn14Click();  // 锁定/解锁F7
+    void RzBitBtn10Click();  // 交班管理
+    void RzBitBtn12Click();  // 未结打印[F10]
+    void RzBitBtn17Click();  // 开钱箱[Del]
+    void MenuItem1Click();   // 打印对鞋单
+    void MenuItem3Click();   // 会员充值
+    void MenuItem4Click();   // 会员发卡
+    // Commands of the room page.
+    void RzBitBtn26Click();  // 登记/加单[+]
+    void RzBitBtn33Click();  // 打印开房单
+    void RzBitBtn38Click();  // 未结单打印
+
+    // The timers' ticks: heartbeat watcher, reminders, tray blink.
+    void Timer1Timer();
+    void Timer2Timer();
+    void Timer3Timer();
+    TrayReminder& Tray() { return m_tray; }
+
     TagBoard* HandTagBoard;     // on TabSheet1
     RoomBoard* GuestRoomBoard;  // on TabSheet2
 
@@ -142,8 +168,8 @@ public:
     QPushButton* Butydfj;
     QPushButton* Butzffj;
     QPushButton* Buttsfj;
-    QWidget* pantip;
-    QLabel* labtip;
+    WarningPanel* pantip;  // the heartbeat warning
+    QLabel* labtip;        // the warning panel's label and menu
     QMenu* PopupMenu3;
     QLabel* RzStatusPane1;
     QLabel* RzStatusPane2;
@@ -156,7 +182,6 @@ public:
     QTimer* Timer1;
     QTimer* Timer2;
     QTimer* Timer3;
-    QSystemTrayIcon* RzTrayIcon1;
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -173,6 +198,17 @@ private:
     void ApplyRights();
     void ConnectBoards();
     QPushButton* AddButton(QWidget* parent, const char* name, const QString& caption);
+    void ConnectCommands();
+    void InstallKeyMap();
+    bool TagPageShown() const;
+    // The checkout of a tag; the checkout window itself is not part of this build yet.
+    void OpenCheckout(const QString& tag);
+    // The room of a room command: typed, else the selected panel (only an occupied one when
+    // occupiedOnly), else the room prompt. Empty when none; CurrentCode holds it.
+    QString PickRoom(bool occupiedOnly);
+    // Shows a failed print; a print never undoes what was committed before it.
+    void ShowSlipResult(const SlipResult& result);
+    QString OperatorName();
 
     TFdm& m_fdm;
     StationMessenger* m_messenger = nullptr;
@@ -180,6 +216,9 @@ private:
     bool m_stationRead = false;  // FormShow has given the boards the station's area
     std::shared_ptr<RawPrinterPort> m_printerPort;
     std::shared_ptr<WristbandLibrary> m_wristband;
+    HeartbeatWatcher m_watcher{m_fdm};
+    Reminders m_reminders{m_fdm};
+    TrayReminder m_tray;
 };
 
 // The program's main window (set by the start-up).

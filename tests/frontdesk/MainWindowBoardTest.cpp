@@ -6,7 +6,7 @@
 #include "boards/RoomBoard.h"
 #include "boards/StatusColours.h"
 #include "boards/TagBoard.h"
-#include "main/PendingWindows.h"
+#include "commands/CommandGate.h"
 #include "main/TFmain.h"
 #include "support/ModalHelper.h"
 #include <QLabel>
@@ -173,7 +173,7 @@ TEST_P(MainWindowBoardTest, WindowsStillToComeAreAnnouncedAfterTheirBookkeeping)
         QString seen;
         AnswerModals({ClickButton(QStringLiteral("SpeedButton1"), &seen)});
         c.ask();
-        EXPECT_EQ(seen, PendingWindowText);
+        EXPECT_EQ(seen, NotOpenText);
         EXPECT_EQ(PendingModalActions(), 0);
         EXPECT_EQ(main->SelectedTag, c.selectedTag);
         EXPECT_EQ(main->CurrentRoom, c.currentRoom);

@@ -1,6 +1,7 @@
 #include "LoginTestSupport.h"
 #include "boards/RoomBoard.h"
 #include "boards/TagBoard.h"
+#include "commands/WarningPanel.h"
 #include "main/TFmain.h"
 #include "support/DbFixture.h"
 #include "support/ModalHelper.h"

@@ -1,7 +1,0 @@
-#include "PendingWindows.h"
-#include "dialogs/TFWxts.h"
-
-void OpenPendingWindow(PendingWindow, QWidget* parent)
-{
-    TFWxts::ShowTip(PendingWindowText, parent);
-}

@@ -1,0 +1,331 @@
+// The main window's commands: buttons, menus, keys and the three timers.
+#include "RunModal.h"
+#include "TFmain.h"
+#include "boards/RoomBoard.h"
+#include "boards/StatusColours.h"
+#include "boards/TagBoard.h"
+#include "commands/BoardRefreshRequest.h"
+#include "commands/CommandGate.h"
+#include "commands/EmptyGroupRelease.h"
+#include "commands/MainKeyMap.h"
+#include "commands/WarningPanel.h"
+#include "data/Fdm.h"
+#include "dialogs/TFWxts.h"
+#include "dialogs/TFtip.h"
+#include "handover/TFczyjb.h"
+#include "slips/PdmRep.h"
+#include <QAction>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTimer>
+
+namespace {
+const QString NoIssueAtStationText = QStringLiteral("该收银点不能进行发牌！");
+}  // namespace
+
+void TFmain::ConnectCommands()
+{
+    auto onClick = [this](const char* name, auto&& action) {
+        connect(Button(QLatin1String(name)), &QPushButton::clicked, this, std::forward<decltype(action)>(action));
+    };
+    auto onMenu = [this](const char* name, auto&& action) {
+        connect(MenuItem(QLatin1String(name)), &QAction::triggered, this, std::forward<decltype(action)>(action));
+    };
+    auto later = [this](const char* window) { return [this, window] { TellIfNotOpen(QLatin1String(window), this); }; };
+
+    // Tag page.
+    onClick("RzBitBtn1", &TFmain::RzBitBtn1Click);
+    onClick("RzBitBtn11", &TFmain::RzBitBtn11Click);
+    onClick("RzBitBtn3", &TFmain::RzBitBtn3Click);
+    onClick("RzBitBtn4", later("TFhbsp"));
+    onClick("RzBitBtn2", later("TFspxx"));
+    onClick("RzBitBtn5", later("TFghsp"));
+    onClick("RzBitBtn6", later("TFtsp"));
+    onClick("RzBitBtn14", &TFmain::RzBitBtn14Click);
+    onClick("RzBitBtn8", later("TFqtxfcx"));
+    onClick("RzBitBtn9", later("TFwtd"));
+    onClick("RzBitBtn10", &TFmain::RzBitBtn10Click);
+    onClick("RzBitBtn7", later("TFwmgl"));
+    onClick("RzBitBtn12", &TFmain::RzBitBtn12Click);
+    onClick("RzBitBtn15", later("TFhygl"));
+    onClick("RzBitBtn17", &TFmain::RzBitBtn17Click);
+    onMenu("MenuItem1", &TFmain::MenuItem1Click);
+    onMenu("MenuItem3", &TFmain::MenuItem3Click);
+    onMenu("MenuItem4", &TFmain::MenuItem4Click);
+
+    // Room page. The commands that take a room pick it first; their windows are still to come.
+    auto roomWindow = [this](const char* window, bool occupiedSelectionOnly) {
+        return [this, window, occupiedSelectionOnly] {
+            if (PickRoom(occupiedSelectionOnly).isEmpty()) return;
+            TellIfNotOpen(QLatin1String(window), this);
+        };
+    };
+    onClick("RzBitBtn26", &TFmain::RzBitBtn26Click);
+    onClick("RzBitBtn32", roomWindow("TFsfjz", false));
+    onClick("RzBitBtn28", roomWindow("RoomBuyOut", false));
+    onClick("RzBitBtn29", roomWindow("TFghkf", false));
+    onClick("RzBitBtn27", roomWindow("TFqxkf", false));
+    onClick("RzBitBtn30", roomWindow("TFkfzjsp", false));
+    onClick("RzBitBtn31", roomWindow("RoomCheckOut", false));
+    onClick("RzBitBtn40", roomWindow("TFyfkgl", true));
+    onClick("RzBitBtn33", &TFmain::RzBitBtn33Click);
+    onClick("RzBitBtn35", later("TFkfztgl"));
+    onClick("RzBitBtn41", later("TFfjyd"));
+    onClick("RzBitBtn36", later("TFkfkfls"));
+    onClick("RzBitBtn38", &TFmain::RzBitBtn38Click);
+
+    // Main menu.
+    onMenu("N22", later("TFwtd"));
+    onMenu("N33", [this] { RzPageControl1->setCurrentWidget(TabSheet1); });
+    onMenu("N34", [this] { RzPageControl1->setCurrentWidget(TabSheet2); });
+}
+
+void TFmain::InstallKeyMap()
+{
+    MainKeyHooks hooks;
+    hooks.tagPageShown = [this] { return TagPageShown(); };
+    hooks.focusEntry = [this] { (TagPageShown() ? RzEdit1 : RzEdit2)->setFocus(); };
+    hooks.switchPage = [this] { RzPageControl1->setCurrentWidget(TagPageShown() ? TabSheet2 : TabSheet1); };
+    hooks.nextKindTab = [this] {
+        if (tabc->count() > 0) tabc->setCurrentIndex((tabc->currentIndex() + 1) % tabc->count());
+    };
+    hooks.clearWristband = [this] {
+        if (WristbandReaderOn) ClearWristbandCard();
+    };
+    hooks.closeWindow = [this] { close(); };
+    qApp->installEventFilter(new MainKeyFilter(this, std::move(hooks)));
+}
+
+bool TFmain::TagPageShown() const
+{
+    return RzPageControl1->currentWidget() == TabSheet1;
+}
+
+void TFmain::Timer1Timer()
+{
+    const HeartbeatCheck check = m_watcher.Tick();
+    pantip->ShowCheck(check);
+    if (TakeBoardRefreshRequest(m_fdm.Ini())) {
+        if (TagPageShown())
+            BuildTagBoard(-1);
+        else
+            BuildRoomBoard(-1);
+    }
+    // Last: the tip waits for the operator while the timer goes on ticking.
+    if (!check.report.isEmpty()) TFWxts::ShowTip(check.report, this);
+}
+
+void TFmain::Timer2Timer()
+{
+    Timer2->stop();  // a slow query does not stack ticks
+    const ReminderCheck check = m_reminders.Tick({RemindWakeups, RemindBookings});
+    if (check.ok) {
+        m_tray.Apply(check.due);
+        if (check.due)
+            Timer3->start();
+        else
+            Timer3->stop();
+    }
+    Timer2->start();
+    if (!check.report.isEmpty()) TFWxts::ShowTip(check.report, this);
+}
+
+void TFmain::Timer3Timer()
+{
+    m_tray.Blink();
+}
+
+void TFmain::RzBitBtn1Click()
+{
+    if (!StationFlags.sy_fp) {
+        TFWxts::ShowTip(NoIssueAtStationText, this);
+        RzEdit1->setFocus();
+        return;
+    }
+    const QString typed = RzEdit1->text().trimmed();
+    if (typed.isEmpty()) {
+        HandTagBoard->TagDoubleClick(HandTagBoard->SelectedTagIndex());
+        return;
+    }
+    const int index = HandTagBoard->FindTag(typed);
+    if (index < 0) return;
+    RzEdit1->clear();
+    HandTagBoard->TagDoubleClick(index);
+}
+
+void TFmain::RzBitBtn11Click()
+{
+    if (!StationFlags.sy_fp) {
+        TFWxts::ShowTip(NoIssueAtStationText, this);
+        RzEdit1->setFocus();
+        return;
+    }
+    TellIfNotOpen(QStringLiteral("TFlhfp"), this);
+}
+
+void TFmain::OpenCheckout(const QString& tag)
+{
+    SelectedTag = SelectedMainTag = tag;
+    if (TellIfNotOpen(QStringLiteral("TFsfjz"), this)) return;
+}
+
+void TFmain::RzBitBtn3Click()
+{
+    const QString typed = RzEdit1->text().trimmed();
+    if (!typed.isEmpty()) {
+        const int index = HandTagBoard->FindTag(typed);
+        if (index < 0 || HandTagBoard->TagStatuses.value(index) == TagStatus::Locked) return;
+        OpenCheckout(HandTagBoard->TagCodes[index]);
+        RzEdit1->clear();
+        return;
+    }
+    const int index = HandTagBoard->SelectedTagIndex();
+    if (index < 0) {
+        TFdm::AskOrTell(ChooseCheckoutTagText.toString(), 0);
+        return;
+    }
+    if (HandTagBoard->TagStatuses.value(index) == TagStatus::Locked) return;
+    const QString tag = HandTagBoard->SelectedTagCode();
+
+    TagGroupInfo group;
+    try {
+        group = ReadTagGroup(m_fdm, tag);
+    } catch (const DbError& e) {
+        TFWxts::ShowTip(e.message(), this);
+        return;
+    }
+    if (!group.found) return;
+    if (group.hasOpenLines) {
+        OpenCheckout(tag);
+        return;
+    }
+
+    bool listed = false;  // the scratch table holds the group for the shoe slips
+    if (TFtip::Ask(FreeEmptyGroupQuestion.toString(), AnswerFlag, this)) {
+        const GroupReleaseResult freed = FreeEmptyTagGroup(m_fdm, ScratchTableName, group.mainTag);
+        if (freed) {
+            listed = true;
+            RefreshTags(freed.codes);
+            if (!SendTagsChanged(freed.codes)) qWarning("station messages: %s", qPrintable(Messenger().ErrorText()));
+        } else {
+            if (!freed.error.isEmpty()) qWarning("freeing tag group %s: %s", qPrintable(group.mainTag),
+                                                 qPrintable(freed.error));
+            TFWxts::ShowTip(freed.message, this);
+        }
+    }
+    if (!TFtip::Ask(ShoeSlipQuestion.toString(), AnswerFlag, this)) return;
+    if (!listed) {
+        try {
+            ListGroupForShoeSlips(m_fdm, ScratchTableName, group.mainTag);
+        } catch (const DbError& e) {
+            TFWxts::ShowTip(e.message(), this);
+            return;
+        }
+    }
+    if (!FDMRep) return;
+    const QString now = m_fdm.ServerNow(QStringLiteral("yyyy-MM-dd hh:mm")).toString(QStringLiteral("yyyy-MM-dd hh:mm"));
+    ShowSlipResult(FDMRep->PrintShoeSlipsByGroup(group.remark, now));
+}
+
+void TFmain::RzBitBtn14Click()
+{
+    const QString typed = RzEdit1->text().trimmed();
+    SelectedTag = typed.isEmpty() ? HandTagBoard->SelectedTagCode() : typed;
+    TellIfNotOpen(QStringLiteral("TFspjs"), this);
+}
+
+QString TFmain::OperatorName()
+{
+    try {
+        return m_fdm.Scalar(QStringLiteral("SELECT user_mc FROM Users WHERE user_bh = ?"), {OperatorCode})
+            .toString()
+            .trimmed();
+    } catch (const DbError& e) {
+        qWarning("operator name: %s", qPrintable(e.message()));
+        return QString();
+    }
+}
+
+void TFmain::RzBitBtn10Click()
+{
+    // The button is enabled by the same two flags; checked again since the key and the
+    // menu reach this too.
+    if (!StationFlags.sy_jb || !OperatorRights.czy_jb || !FDMRep) return;
+    const HandoverSession session{OperatorCode, OperatorName(), StationCode, AreaCode, StationFlags.sy_jb,
+                                  OperatorRights.czy_jb};
+    RunModal<TFczyjb>(m_fdm, *FDMRep, session, this);
+}
+
+void TFmain::ShowSlipResult(const SlipResult& result)
+{
+    TFDMRep::ShowResult(result, this);
+}
+
+void TFmain::RzBitBtn12Click()
+{
+    if (FDMRep) ShowSlipResult(FDMRep->PrintUnsettledBill(AreaCode));
+}
+
+void TFmain::RzBitBtn38Click()
+{
+    RzBitBtn12Click();
+}
+
+void TFmain::RzBitBtn17Click()
+{
+    OpenCashDrawer();
+}
+
+void TFmain::MenuItem1Click()
+{
+    if (FDMRep) ShowSlipResult(FDMRep->PrintShoeMatchList());
+}
+
+void TFmain::MenuItem3Click()
+{
+    TellIfNotOpen(QStringLiteral("TFhycz"), this);
+    ChosenMemberId.clear();
+}
+
+void TFmain::MenuItem4Click()
+{
+    ChosenMemberId.clear();
+    TellIfNotOpen(QStringLiteral("TFhyfk"), this);
+    ChosenMemberId.clear();
+}
+
+void TFmain::RzBitBtn26Click()
+{
+    const QString typed = RzEdit2->text().trimmed();
+    if (typed.isEmpty()) {
+        GuestRoomBoard->RoomDoubleClick(GuestRoomBoard->SelectedRoomIndex());
+        return;
+    }
+    const int index = GuestRoomBoard->FindRoom(typed);
+    if (index < 0) return;
+    RzEdit2->clear();
+    GuestRoomBoard->RoomDoubleClick(index);
+}
+
+QString TFmain::PickRoom(bool occupiedSelectionOnly)
+{
+    CurrentCode.clear();
+    const QString typed = RzEdit2->text().trimmed();
+    const int selected = GuestRoomBoard->SelectedRoomIndex();
+    if (!occupiedSelectionOnly && !typed.isEmpty())
+        CurrentCode = typed;
+    else if (selected >= 0 &&
+             (!occupiedSelectionOnly || GuestRoomBoard->RoomStatuses.value(selected) == RoomState::Occupied))
+        CurrentCode = GuestRoomBoard->SelectedRoomCode();
+    // Otherwise the room prompt asks for an occupied room.
+    if (CurrentCode.isEmpty()) TellIfNotOpen(QStringLiteral("TFkfqr"), this);
+    return CurrentCode;
+}
+
+void TFmain::RzBitBtn33Click()
+{
+    const QString room = PickRoom(true);
+    if (!room.isEmpty() && FDMRep) ShowSlipResult(FDMRep->PrintRoomOpenSlip(room));
+}
