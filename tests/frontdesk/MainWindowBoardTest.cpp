@@ -1,7 +1,6 @@
 #include "BoardTestData.h"
-#include "BookingFixture.h"
 #include "FakeDevices.h"
-#include "LoginTestSupport.h"
+#include "MainWindowFixture.h"
 #include "boards/BoardPanel.h"
 #include "boards/RoomBoard.h"
 #include "boards/StatusColours.h"
@@ -19,14 +18,12 @@ namespace {
 
 // The main window of a station of area "01" over the booking catalogue (tags A01, A02, F01,
 // B01 free, G1 + G2 in use), after the login of Admin.
-class MainWindowBoardTest : public BookingTest {
+class MainWindowBoardTest : public MainWindowFixture {
 protected:
     void SetUp() override
     {
-        BookingTest::SetUp();
+        MainWindowFixture::SetUp();
         if (IsSkipped() || HasFatalFailure()) return;
-        fdm->Ini().writeString(QStringLiteral("syqx"), QStringLiteral("01"), QStringLiteral("syqx"));
-        fdm->Ini().flush();
         AddRoomType(*fdm, QStringLiteral("T1"), QStringLiteral("豪华间"));
         AddRoom(*fdm, QStringLiteral("801"), 0);
     }
@@ -38,9 +35,7 @@ protected:
 
     std::unique_ptr<TFmain> LogIn(StationEndpoints endpoints = LoneStation())
     {
-        auto main = std::make_unique<TFmain>(*fdm, endpoints);
-        EXPECT_TRUE(main->LoadOperatorRights(QStringLiteral("Admin")));
-        main->OperatorCode = QStringLiteral("Admin");
+        auto main = AdminWindow(endpoints);
         main->FormShow();
         return main;
     }

@@ -1,5 +1,4 @@
-#include "BookingFixture.h"
-#include "LoginTestSupport.h"
+#include "MainWindowFixture.h"
 #include "app/ProgramEnd.h"
 #include "boards/TagBoard.h"
 #include "commands/CommandGate.h"
@@ -23,32 +22,26 @@ namespace {
 // The main window of a station of area "01" over the booking catalogue (free tags A01, A02,
 // F01, B01; the group G1 + G2 in use without lines), after the login of Admin, with the
 // program's slip module.
-class MainWindowCommandsTest : public BookingTest {
+class MainWindowCommandsTest : public MainWindowFixture {
 protected:
     void SetUp() override
     {
-        BookingTest::SetUp();
+        MainWindowFixture::SetUp();
         if (IsSkipped() || HasFatalFailure()) return;
-        fdm->Ini().writeString(QStringLiteral("syqx"), QStringLiteral("01"), QStringLiteral("syqx"));
-        fdm->Ini().flush();
         slips = std::make_unique<TFDMRep>(*fdm, [] { return SlipSession{}; });
         FDMRep = slips.get();
-        ResetProgramEndRequest();
-        SetProgramEndHandler([this](int) { ++programEnds; });
+        ends.emplace();
     }
     void TearDown() override
     {
-        SetProgramEndHandler([](int code) { QCoreApplication::exit(code); });
-        ResetProgramEndRequest();
+        ends.reset();
         FDMRep = nullptr;
-        BookingTest::TearDown();
+        MainWindowFixture::TearDown();
     }
 
     std::unique_ptr<TFmain> LogIn()
     {
-        auto main = std::make_unique<TFmain>(*fdm, LoneStation());
-        EXPECT_TRUE(main->LoadOperatorRights(QStringLiteral("Admin")));
-        main->OperatorCode = QStringLiteral("Admin");
+        auto main = AdminWindow();
         main->show();  // FormShow
         return main;
     }
@@ -63,7 +56,7 @@ protected:
     QString MainTagOf(const QString& tag) const { return tagRow(tag).value(QStringLiteral("Deskzsp")).toString(); }
 
     std::unique_ptr<TFDMRep> slips;
-    int programEnds = 0;
+    std::optional<ProgramEndRecorder> ends;
 };
 DB_TEST_SUITE(MainWindowCommandsTest);
 
@@ -291,7 +284,7 @@ TEST_P(MainWindowCommandsTest, HandoverOpensOnlyWhereBothFlagsAllow)
         if (c.opens) {
             EXPECT_EQ(opened, QStringLiteral("TFczyjb"));
             // Closing the window without a handover keeps the program.
-            EXPECT_EQ(programEnds, 0);
+            EXPECT_EQ(ends->requests, 0);
             EXPECT_TRUE(QTest::qWaitFor([] { return QApplication::activeModalWidget() == nullptr; }, 3000));
         } else {
             EXPECT_TRUE(opened.isEmpty());
