@@ -355,17 +355,22 @@ void TFmain::ReadStation()
     StationFlags = {};
     RemindWakeups = RemindBookings = StationHasIcReader = IssueWithoutConfirm = false;
     QString stationName;
-    QSqlQuery q = m_fdm.Run(QStringLiteral("SELECT * FROM Syd WHERE Sydbm = ?"), {StationCode});
-    if (q.next()) {
-        const QSqlRecord row = q.record();
-        StationFlags = {BitOf(row, "sy_bf"),  BitOf(row, "sy_csh"), BitOf(row, "sy_jsgh"),
-                        BitOf(row, "sy_fwgh"), BitOf(row, "sy_xdh"), BitOf(row, "sy_jb"),
-                        BitOf(row, "sy_rj"),  BitOf(row, "sy_fp"),  BitOf(row, "Sy_Jz_lb")};
-        RemindWakeups = BitOf(row, "Sy_BF_CS");
-        RemindBookings = BitOf(row, "Sy_BF_YD");
-        StationHasIcReader = BitOf(row, "sy_IC");
-        IssueWithoutConfirm = BitOf(row, "sy_fpqr");
-        stationName = row.value(QStringLiteral("sydmc")).toString().trimmed();
+    try {
+        QSqlQuery q = m_fdm.Run(QStringLiteral("SELECT * FROM Syd WHERE Sydbm = ?"), {StationCode});
+        if (q.next()) {
+            const QSqlRecord row = q.record();
+            StationFlags = {BitOf(row, "sy_bf"),  BitOf(row, "sy_csh"), BitOf(row, "sy_jsgh"),
+                            BitOf(row, "sy_fwgh"), BitOf(row, "sy_xdh"), BitOf(row, "sy_jb"),
+                            BitOf(row, "sy_rj"),  BitOf(row, "sy_fp"),  BitOf(row, "Sy_Jz_lb")};
+            RemindWakeups = BitOf(row, "Sy_BF_CS");
+            RemindBookings = BitOf(row, "Sy_BF_YD");
+            StationHasIcReader = BitOf(row, "sy_IC");
+            IssueWithoutConfirm = BitOf(row, "sy_fpqr");
+            stationName = row.value(QStringLiteral("sydmc")).toString().trimmed();
+        }
+    } catch (const DbError& e) {
+        // The window still opens; the station then runs as one without its row.
+        TFWxts::ShowTip(e.message(), this);
     }
     IC1->setVisible(StationHasIcReader);
     RzStatusPane4->setText(QStringLiteral("收银点:") + stationName);
@@ -592,6 +597,9 @@ void TFmain::N10Click()
 void TFmain::N12Click()
 {
     RunModal<TFbjqyxz>(m_fdm, AreaCode, this);
+    // A new area needs no restart: the boards read it at their next rebuild.
+    HandTagBoard->SetStation(AreaCode, StationFlags.sy_fp, IssueWithoutConfirm);
+    GuestRoomBoard->SetAreaCode(AreaCode);
 }
 
 void TFmain::N13Click()

@@ -7,8 +7,11 @@
 #include "support/DbFixture.h"
 #include "support/ModalHelper.h"
 #include <QComboBox>
+#include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTest>
 
 namespace {
 
@@ -219,6 +222,30 @@ TEST_P(LoginFormTest, OperatorWithoutRightsRowEndsTheProgram)
     EXPECT_EQ(ends.requests, 1);
     EXPECT_FALSE(login->LoggedIn());
     EXPECT_EQ(LogRows(QStringLiteral("操作员1003登录系统")), 1);
+}
+
+TEST_P(LoginFormTest, VersionLabelTellsTheProgramFilesTime)
+{
+    EXPECT_EQ(login->labcjsj->text(), QStringLiteral("文件名称被更改,未知创建时间"));
+    QFile program(fdm->ExeDir + QStringLiteral("Quillon"));
+    ASSERT_TRUE(program.open(QIODevice::WriteOnly));
+    ASSERT_TRUE(program.setFileTime(QDateTime(QDate(2026, 1, 2), QTime(3, 4, 5)), QFileDevice::FileModificationTime));
+    program.close();
+    login->FormShow();
+    EXPECT_EQ(login->labcjsj->text(), QStringLiteral("版本号 V4.8 创建时间2026-01-02 03:04:05"));
+}
+
+TEST_P(LoginFormTest, EnterInThePasswordLogsInAndEscEndsTheProgram)
+{
+    login->RzComboBox1->setCurrentText(QStringLiteral("Admin"));
+    QTest::keyClick(login->RzEdit1, Qt::Key_Return);
+    EXPECT_TRUE(login->LoggedIn());
+    EXPECT_EQ(ends.requests, 0);
+
+    TFlogin other(*fdm, *main);
+    other.show();
+    QTest::keyClick(&other, Qt::Key_Escape);
+    EXPECT_EQ(ends.requests, 1);
 }
 
 TEST_P(LoginFormTest, CancelEndsTheProgram)

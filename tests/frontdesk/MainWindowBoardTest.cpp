@@ -8,6 +8,7 @@
 #include "commands/CommandGate.h"
 #include "main/TFmain.h"
 #include "support/ModalHelper.h"
+#include <QComboBox>
 #include <QLabel>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -72,6 +73,24 @@ TEST_P(MainWindowBoardTest, LoginShowsThePanelsOfTheStationsArea)
     main->RzPageControl1->setCurrentWidget(main->TabSheet2);
     EXPECT_EQ(main->GuestRoomBoard->RoomCodes, QStringList{QStringLiteral("801")});
     EXPECT_EQ(main->Butkxfj->text(), QStringLiteral("空闲(1)"));
+}
+
+TEST_P(MainWindowBoardTest, AreaChosenInTheMenuCountsFromTheNextRebuild)
+{
+    fdm->Run(QStringLiteral("INSERT INTO Area (qybm, qymc) VALUES ('02', '二区')"));
+    AddRoom(*fdm, QStringLiteral("902"), 0, QStringLiteral("T1"), QString(), QStringLiteral("02"));
+    auto main = LogIn();
+    AnswerModals({[](QWidget* modal) {
+        modal->findChild<QComboBox*>(QStringLiteral("RzComboBox1"))->setCurrentText(QStringLiteral("二区"));
+        modal->findChild<QPushButton*>(QStringLiteral("RzBitBtn1"))->click();
+    }});
+    main->N12Click();
+    EXPECT_EQ(PendingModalActions(), 0);
+    EXPECT_EQ(main->AreaCode, QStringLiteral("02"));
+    main->BuildTagBoard(-1);
+    EXPECT_EQ(main->HandTagBoard->TagCodes, QStringList{QStringLiteral("C01")});
+    main->RzPageControl1->setCurrentWidget(main->TabSheet2);
+    EXPECT_EQ(main->GuestRoomBoard->RoomCodes, QStringList{QStringLiteral("902")});
 }
 
 TEST_P(MainWindowBoardTest, FilterButtonsCarryTheirStatesColour)

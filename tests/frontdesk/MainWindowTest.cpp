@@ -95,6 +95,20 @@ TEST_P(MainWindowTest, StatusPanesStationAndArea)
     EXPECT_FALSE(main->StationFlags.sy_jb);
 }
 
+TEST_P(MainWindowTest, UnreadableStationRowStillOpensTheWindowWithFlagsOff)
+{
+    fdm->Run(QStringLiteral("DROP TABLE Syd"));
+    QString seen;
+    AnswerModals({ClickButton(QStringLiteral("SpeedButton1"), &seen)});
+    auto main = ShowFor(QStringLiteral("Admin"));
+    EXPECT_EQ(PendingModalActions(), 0);
+    EXPECT_FALSE(seen.isEmpty());
+    EXPECT_EQ(main->RzStatusPane4->text(), QStringLiteral("收银点:"));
+    EXPECT_FALSE(main->StationFlags.sy_fp);
+    EXPECT_FALSE(main->MenuItem(QStringLiteral("IC1"))->isVisible());
+    EXPECT_TRUE(main->Timer1->isActive());
+}
+
 TEST_P(MainWindowTest, TagTabsCountTheirKinds)
 {
     AddTags(QStringLiteral("男宾手牌"), 12);
