@@ -2,6 +2,7 @@
 #include "SimulatedReaders.h"
 #include "data/SystemIni.h"
 #include "text/Gbk.h"
+#include <QCoreApplication>
 #include <QRegularExpression>
 
 namespace {
@@ -68,13 +69,13 @@ QString readD3(const ReaderSettings& s, D3Library& lib)
 {
     const int handle = lib.Open(s.Port == UsbPortIndex ? D3UsbPort : s.Port, s.Baud);
     if (handle < 0) return CardReadStatus::PortFailed;
-    QString result;
-    if (!lib.Beep(handle, D3Beep))
-        result = CardReadStatus::ReadFailed;
-    else if (const std::optional<quint32> serial = lib.ReadSerial(handle))
-        result = CardReadStatus::Read + UnsignedSerialText(*serial);
-    else
-        result = CardReadStatus::ReadFailed;
+    QString result = CardReadStatus::ReadFailed;
+    if (lib.Beep(handle, D3Beep)) {
+        // The window messages waiting are handled before the card is read.
+        QCoreApplication::processEvents();
+        if (const std::optional<quint32> serial = lib.ReadSerial(handle))
+            result = CardReadStatus::Read + UnsignedSerialText(*serial);
+    }
     lib.Reset(handle, D3Beep);
     if (handle > 0) lib.Close(handle);
     return result;

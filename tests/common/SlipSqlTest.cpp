@@ -67,3 +67,57 @@ TEST_P(SlipSqlTest, ReadsStationBillAndShoeTags)
 
     EXPECT_THROW(src.CheckoutLines("Ls; DROP TABLE Syd"), DbError);
 }
+
+TEST_P(SlipSqlTest, ReadsMemberTopUpRoomStayOpenAndTransferredLines)
+{
+    fdm->Run("INSERT INTO hy (Id, hybh, CardNum, hyxm, czje, dqjf, xfcs) VALUES (?, ?, ?, ?, ?, ?, ?)",
+             {"M1", "H1", "C0001", "王五", "320.50", "12.500", 3});
+    fdm->Run("INSERT INTO hycz (Czdh, CzHyId, Czssje, Czczje, CzCreated, CzUser) VALUES (?, ?, ?, ?, ?, ?)",
+             {"CZ1", "M1", "200.00", "240.00", QDateTime(QDate(2024, 3, 5), QTime(9, 30)), "A01"});
+    fdm->Run("INSERT INTO BFLB (BFLb_id, BFLB_mc) VALUES (?, ?)", {"L1", "豪华包房"});
+    fdm->Run("INSERT INTO TBFXf (BFid, BFbm, KFsj, BFCzy, Bflx, Bfsph, BFFwGh) VALUES (?, ?, ?, ?, ?, ?, ?)",
+             {"K0001", "8001", QDateTime(QDate(2024, 3, 5), QTime(18, 5, 40)), "A01", "L1", "101", "G07"});
+    fdm->Run("INSERT INTO Sph (Deskcode, Deskkind, Deskstatus, DeskDepart) VALUES (?, ?, ?, ?)", {"101", "男宾", 1, "01"});
+    fdm->Run("INSERT INTO Sph (Deskcode, Deskkind, Deskstatus, DeskDepart) VALUES (?, ?, ?, ?)", {"102", "男宾", 0, "01"});
+    int n = 0;
+    for (const QVariantList& line : {QVariantList{"101", "洗浴", "X1", "1.000", "48.00", "48.00", "", ""},
+                                     QVariantList{"101", "洗浴", "X1", "1.000", "48.00", "48.00", "", ""},
+                                     QVariantList{"102", "洗浴", "X1", "1.000", "48.00", "48.00", "", ""},
+                                     QVariantList{"201", "足疗", "X2", "1.500", "99.90", "149.85", "Z1", "101"}})
+        fdm->Run("INSERT INTO TLbxf (Pkid, fth, xmmc, xmbm, xssl, xsdj, xfje, zzlsh, xfhb, zdsp, xsdw) "
+                 "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, '位')",
+                 QVariantList{QString::number(++n)} + line + QVariantList{line[0]});
+
+    SqlSlipSource src(*fdm);
+    const SlipDataset member = src.Member("M1");
+    ASSERT_EQ(member.rows.size(), 1);
+    EXPECT_EQ(member.rows[0].text("czje"), "320.50");
+    EXPECT_EQ(member.rows[0].text("dqjf"), "12.5");
+    EXPECT_EQ(member.rows[0].text("xfcs"), "3");
+    EXPECT_EQ(member.rows[0].text("CardNum"), "C0001");
+    EXPECT_TRUE(src.Member("").rows.isEmpty());
+
+    const SlipDataset topUp = src.TopUp("CZ1", "M1");
+    ASSERT_EQ(topUp.rows.size(), 1);
+    EXPECT_EQ(topUp.rows[0].text("Czssje"), "200.00");
+    EXPECT_EQ(topUp.rows[0].text("Czczje"), "240.00");
+    EXPECT_TRUE(src.TopUp("CZ1", "M2").rows.isEmpty());
+
+    const std::optional<SlipRow> stay = src.RoomStay("8001");
+    ASSERT_TRUE(stay.has_value());
+    EXPECT_EQ(stay->text("BFLB_mc"), "豪华包房");
+    EXPECT_EQ(dateTimeFromSql(stay->text("KFsj")), QDateTime(QDate(2024, 3, 5), QTime(18, 5, 40)));
+    EXPECT_FALSE(src.RoomStay("8002").has_value());
+
+    const SlipDataset open = src.OpenLinesOfArea("01");
+    ASSERT_EQ(open.rows.size(), 1);
+    EXPECT_EQ(open.rows[0].text("sph"), "101");
+    EXPECT_EQ(open.rows[0].text("sl"), "2");
+    EXPECT_EQ(open.rows[0].text("ys"), "96.00");
+
+    const SlipDataset moved = src.TransferLines("Z1", "101");
+    ASSERT_EQ(moved.rows.size(), 1);
+    EXPECT_EQ(moved.rows[0].text("sl"), "1.5");
+    EXPECT_EQ(moved.rows[0].text("je"), "149.85");
+    EXPECT_TRUE(src.TransferLines("Z1", "102").rows.isEmpty());
+}

@@ -3,6 +3,7 @@
 #include "devices/MemberCardReader.h"
 #include "devices/SimulatedReaders.h"
 #include "devices/Wristband.h"
+#include <QCoreApplication>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -143,6 +144,23 @@ TEST(CardReaderTest, UsbPortIsOneHundredForTheD3ReaderOnly)
     EXPECT_EQ(recorder->openedOn, 100);
     EXPECT_EQ(ReadMemberCard(2, usb, libs), QStringLiteral("17"));
     EXPECT_EQ(recorder->openedOn, 8);
+}
+
+TEST(CardReaderTest, D3ReaderHandlesWaitingWindowMessagesBeforeTheCard)
+{
+    struct D3Watcher : PortRecorder {
+        const bool* messageHandled = nullptr;
+        bool handledBeforeRead = false;
+        std::optional<quint32> ReadSerial(int) override { return handledBeforeRead = *messageHandled, 7; }
+    };
+    bool handled = false;
+    auto d3 = std::make_shared<D3Watcher>();
+    d3->messageHandled = &handled;
+    CardReaderLibraries libs = AbsentReaderLibraries();
+    libs.D3 = d3;
+    QMetaObject::invokeMethod(QCoreApplication::instance(), [&handled] { handled = true; }, Qt::QueuedConnection);
+    EXPECT_EQ(ReadMemberCard(3, ReaderSettings{}, libs), QStringLiteral("17"));
+    EXPECT_TRUE(d3->handledBeforeRead);
 }
 
 TEST(CardReaderTest, WristbandIsClearedUnlessItsTagIsInUse)
