@@ -225,7 +225,13 @@ void TFmain::RzBitBtn3Click()
         }
     }
     if (!FDMRep) return;
-    const QString now = m_fdm.ServerNow(QStringLiteral("yyyy-MM-dd hh:mm")).toString(QStringLiteral("yyyy-MM-dd hh:mm"));
+    QString now;
+    try {
+        now = m_fdm.ServerNow(QStringLiteral("yyyy-MM-dd hh:mm")).toString(QStringLiteral("yyyy-MM-dd hh:mm"));
+    } catch (const DbError& e) {
+        TFWxts::ShowTip(e.message(), this);
+        return;
+    }
     ShowSlipResult(FDMRep->PrintShoeSlipsByGroup(group.remark, now));
 }
 

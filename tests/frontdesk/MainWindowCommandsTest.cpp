@@ -293,4 +293,31 @@ TEST_P(MainWindowCommandsTest, HandoverOpensOnlyWhereBothFlagsAllow)
     }
 }
 
+
+TEST_P(MainWindowCommandsTest, ADatabaseErrorOnTheWayToAWindowIsShownAndTheWindowGoesOn)
+{
+    auto main = LogIn();
+
+    // A settings window that cannot read its choices: told, and the cursor comes back.
+    fdm->Run(QStringLiteral("DROP TABLE Area"));
+    QString seen;
+    AnswerModals({ClickButton(QStringLiteral("SpeedButton1"), &seen)});
+    EXPECT_NO_THROW(main->MenuItem(QStringLiteral("N12"))->trigger());
+    EXPECT_EQ(PendingModalActions(), 0);
+    EXPECT_FALSE(seen.isEmpty());
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+
+    // The shoe slips of a group without lines need the server's clock; without it the
+    // operator is told and nothing is printed.
+    TagBoard& board = *main->HandTagBoard;
+    board.SelectTag(board.FindTag(QStringLiteral("G2")));
+    fdm->Run(QStringLiteral("DELETE FROM ver"));
+    QString tip;
+    AnswerModals({ClickButton(QStringLiteral("SpeedButton2")), ClickButton(QStringLiteral("SpeedButton1")),
+                  ClickButton(QStringLiteral("SpeedButton1"), &tip)});
+    EXPECT_NO_THROW(main->RzBitBtn3->click());
+    EXPECT_EQ(PendingModalActions(), 0);
+    EXPECT_TRUE(tip.contains(QStringLiteral("服务器时间")));
+    EXPECT_EQ(Status(QStringLiteral("G2")), "1");
+}
 }  // namespace
