@@ -1,6 +1,5 @@
 #include "BoardStyle.h"
 #include <QAbstractButton>
-#include <QApplication>
 
 void PaintFilterButton(QAbstractButton* button, const QColor& colour)
 {
@@ -11,12 +10,10 @@ void PaintFilterButton(QAbstractButton* button, const QColor& colour)
 
 BusyBuild::BusyBuild(QWidget* hidden) : m_hidden(hidden), m_wasVisible(!hidden->isHidden())
 {
-    QApplication::setOverrideCursor(Qt::WaitCursor);
     if (m_wasVisible) m_hidden->hide();
 }
 
 BusyBuild::~BusyBuild()
 {
     if (m_wasVisible) m_hidden->show();
-    QApplication::restoreOverrideCursor();
 }

@@ -1,4 +1,5 @@
 #pragma once
+#include "app/WaitCursor.h"
 #include <QColor>
 #include <QSize>
 
@@ -22,6 +23,7 @@ public:
     BusyBuild& operator=(const BusyBuild&) = delete;
 
 private:
+    WaitCursor m_cursor;
     class QWidget* m_hidden;
     bool m_wasVisible;
 };

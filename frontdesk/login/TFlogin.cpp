@@ -5,6 +5,7 @@
 #include "data/Fdm.h"
 #include "dialogs/TFWxts.h"
 #include "main/TFmain.h"
+#include "app/WaitCursor.h"
 #include <QApplication>
 #include <QComboBox>
 #include <QFileInfo>
@@ -17,13 +18,6 @@
 #include <QVBoxLayout>
 
 TFlogin* Flogin = nullptr;
-
-namespace {
-struct HourglassCursor {
-    HourglassCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~HourglassCursor() { QApplication::restoreOverrideCursor(); }
-};
-}  // namespace
 
 TFlogin::TFlogin(TFdm& fdm, TFmain& main, QWidget* parent)
     : QDialog(parent), m_fdm(fdm), m_main(main), m_service(fdm)
@@ -124,7 +118,7 @@ void TFlogin::refuse(const QString& message, QWidget* focus)
 
 void TFlogin::RzBitBtn2Click()
 {
-    HourglassCursor hourglass;
+    WaitCursor hourglass;
     const QString code = RzComboBox1->currentText().trimmed();
     m_main.OperatorCode = code;
     if (code.isEmpty()) return refuse(OperatorCheckText(OperatorCheck::EmptyCode), RzComboBox1);

@@ -1,4 +1,5 @@
 #pragma once
+#include "app/WaitCursor.h"
 #include "data/Fdm.h"
 #include "dialogs/TFWxts.h"
 #include <QApplication>
@@ -10,14 +11,8 @@
 template <typename Window, typename... Args>
 void RunModal(Args&&... args)
 {
-    struct Hourglass {
-        Hourglass() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-        ~Hourglass() { if (active) QApplication::restoreOverrideCursor(); }
-        void release() { QApplication::restoreOverrideCursor(); active = false; }
-        bool active = true;
-    };
     try {
-        Hourglass hourglass;
+        WaitCursor hourglass;
         Window window(std::forward<Args>(args)...);
         hourglass.release();
         window.exec();
