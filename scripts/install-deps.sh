@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs what the build, the programs and the tests need from Debian's packages (as root).
 set -euo pipefail
-PACKAGES=(cmake g++ make pkg-config qt6-base-dev libqt6sql6-sqlite libqt6sql6-psql qt6-charts-dev
+PACKAGES=(cmake g++ make pkg-config qt6-base-dev libqt6sql6-sqlite libqt6sql6-psql qt6-charts-dev libqt6opengl6-dev
   libgl-dev libsodium-dev libicu-dev libgtest-dev libbenchmark-dev postgresql fonts-wqy-zenhei xvfb xauth cups-client)
 missing=()
 for p in "${PACKAGES[@]}"; do
