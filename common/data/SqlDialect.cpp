@@ -41,6 +41,11 @@ QString SqlDialect::beginWrite() const
     return isPostgres() ? QStringLiteral("BEGIN") : QStringLiteral("BEGIN IMMEDIATE");
 }
 
+QString SqlDialect::forUpdate() const
+{
+    return isPostgres() ? QStringLiteral(" FOR UPDATE") : QString();
+}
+
 QString SqlDialect::lockSeries() const
 {
     // SQLite's BEGIN IMMEDIATE already holds the only write lock; PostgreSQL takes a

@@ -29,6 +29,8 @@ public:
     QString beginWrite() const;
     // Serialises writers of one series inside a transaction: empty where beginWrite already does.
     QString lockSeries() const;
+    // Appended to a SELECT to lock the rows it reads until the transaction ends (see RowLocks.h).
+    QString forUpdate() const;
     // Column types.
     QString identity() const;  // auto-numbered integer key column
     QString money() const { return QStringLiteral("NUMERIC(18,2)"); }

@@ -1,0 +1,71 @@
+#include "RowLocks.h"
+#include "Fdm.h"
+#include <algorithm>
+
+namespace {
+QStringList sortedUnique(QStringList keys)
+{
+    for (QString& k : keys) k = k.trimmed();
+    keys.removeAll(QString());
+    std::sort(keys.begin(), keys.end());
+    keys.erase(std::unique(keys.begin(), keys.end()), keys.end());
+    return keys;
+}
+
+// table and keyColumn are fixed names of this file, never outside input.
+void lockRows(TFdm& fdm, const QString& table, const QString& keyColumn, const QStringList& keys)
+{
+    if (!fdm.InTransaction() || keys.isEmpty() || !fdm.Dialect().isPostgres()) return;
+    const QString marks = QStringList(keys.size(), QStringLiteral("?")).join(u',');
+    SqlParams params;
+    for (const QString& k : keys) params << k;
+    fdm.Run(QStringLiteral("SELECT %2 FROM %1 WHERE %2 IN (%3) ORDER BY %2%4")
+                .arg(table, keyColumn, marks, fdm.Dialect().forUpdate()),
+            params);
+}
+
+QStringList groupOf(TFdm& fdm, const QString& tag)
+{
+    QSqlQuery q = fdm.Run(QStringLiteral("SELECT s.Deskcode FROM Sph s WHERE s.Deskcode = ? OR s.Deskzsp = "
+                                         "(SELECT t.Deskzsp FROM Sph t WHERE t.Deskcode = ?) OR s.Deskcode = "
+                                         "(SELECT t.Deskzsp FROM Sph t WHERE t.Deskcode = ?)"),
+                          {tag, tag, tag});
+    QStringList codes;
+    while (q.next()) codes << q.value(0).toString();
+    return sortedUnique(codes);
+}
+}  // namespace
+
+void LockTags(TFdm& fdm, QStringList deskcodes)
+{
+    lockRows(fdm, QStringLiteral("Sph"), QStringLiteral("Deskcode"), sortedUnique(deskcodes));
+}
+
+QStringList LockTagGroup(TFdm& fdm, const QString& anyTagOfGroup)
+{
+    const QString tag = anyTagOfGroup.trimmed();
+    QStringList locked;
+    // The group may change while we wait for a lock: lock again until what we hold covers it.
+    for (;;) {
+        const QStringList group = groupOf(fdm, tag);
+        const bool covered = std::all_of(group.begin(), group.end(), [&](const QString& c) { return locked.contains(c); });
+        if (covered) return group;
+        locked = sortedUnique(locked + group);
+        LockTags(fdm, locked);
+    }
+}
+
+void LockRooms(TFdm& fdm, QStringList roomCodes)
+{
+    lockRows(fdm, QStringLiteral("BFH"), QStringLiteral("BF_bm"), sortedUnique(roomCodes));
+}
+
+void LockBills(TFdm& fdm, QStringList billNumbers)
+{
+    lockRows(fdm, QStringLiteral("Jzzd"), QStringLiteral("Zdh"), sortedUnique(billNumbers));
+}
+
+void LockMembers(TFdm& fdm, QStringList memberIds)
+{
+    lockRows(fdm, QStringLiteral("hy"), QStringLiteral("Id"), sortedUnique(memberIds));
+}
