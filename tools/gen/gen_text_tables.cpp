@@ -1,5 +1,7 @@
-// Generates the pinyin grid and the lunar calendar table of common/text from ICU:
-// readings from the Han-Latin transliterator, lunar months from ICU's Chinese calendar.
+// Generates the pinyin grid and the lunar calendar table of common/text.
+// Readings come from ICU's Han-Latin transliterator. Lunar months come from the published calendar
+// as a table-based npm package gives it, day by day (tools/gen/lunar_days.mjs), checked day by day
+// against a second, independent one; ICU's computed Chinese calendar is only reported against it.
 // Build and run with tools/gen/gen_text_tables.sh (not part of the normal build).
 #include <unicode/calendar.h>
 #include <unicode/gregocal.h>
@@ -85,23 +87,118 @@ int dayNumber(int y, int m, int d)
     return era * 146097 + int(doe) - 719468;
 }
 
-std::vector<LunarMonth> lunarMonths(int fromJd, int toJd)
+// "yyyy-mm-dd" of a day number (Howard Hinnant's civil_from_days).
+std::string dateText(int jd)
+{
+    const int z = jd + 719468;
+    const int era = (z >= 0 ? z : z - 146096) / 146097;
+    const unsigned doe = unsigned(z - era * 146097);
+    const unsigned yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
+    const unsigned doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
+    const unsigned mp = (5 * doy + 2) / 153;
+    const unsigned d = doy - (153 * mp + 2) / 5 + 1;
+    const unsigned m = mp < 10 ? mp + 3 : mp - 9;
+    const int y = int(yoe) + era * 400 + (m <= 2);
+    char b[32];
+    std::snprintf(b, sizeof b, "%04d-%02u-%02u", y, m, d);
+    return b;
+}
+
+// The lunar dates of the days from FirstDay on, index 0 = FirstDay.
+struct LunarDay {
+    int month;  // 1..12
+    bool leap;
+    int day;
+    bool operator==(const LunarDay&) const = default;
+};
+using LunarDays = std::vector<LunarDay>;
+const int FirstDay = dayNumber(1901, 1, 1);
+
+// The table's reading: month number x 100 + day, negative in a leap month.
+int lunarCode(const LunarDay& d) { return (d.month * 100 + d.day) * (d.leap ? -1 : 1); }
+
+// One calendar package's days as tools/gen/lunar_days.mjs prints them.
+LunarDays readDays(const std::string& path)
+{
+    std::ifstream in(path);
+    if (!in) {
+        std::cerr << "cannot read " << path << "\n";
+        std::exit(1);
+    }
+    LunarDays days;
+    int y, m, d, month, leap, day;
+    while (in >> y >> m >> d >> month >> leap >> day) {
+        if (dayNumber(y, m, d) != FirstDay + int(days.size())) {
+            std::cerr << path << ": day " << y << "-" << m << "-" << d << " out of order\n";
+            std::exit(1);
+        }
+        days.push_back({month, leap != 0, day});
+    }
+    if (days.empty() || !in.eof()) {
+        std::cerr << path << ": unreadable\n";
+        std::exit(1);
+    }
+    return days;
+}
+
+// The months the days run through; the first one may have begun before FirstDay.
+std::vector<LunarMonth> monthsOf(const LunarDays& days, const char* source)
+{
+    std::vector<LunarMonth> months;
+    for (size_t i = 0; i < days.size(); ++i) {
+        const LunarDay& d = days[i];
+        const int jd = FirstDay + int(i);
+        if (months.empty()) months.push_back({d.month, d.leap, jd - (d.day - 1), d.day - 1});
+        else if (d.day == 1) months.push_back({d.month, d.leap, jd, 0});
+        else if (d.month != months.back().number || d.leap != months.back().leap
+                 || d.day != jd - months.back().startJd + 1) {
+            std::cerr << source << ": " << dateText(jd) << " does not continue its month\n";
+            std::exit(1);
+        }
+        ++months.back().length;
+    }
+    for (const LunarMonth& m : months)
+        if (m.length != 29 && m.length != 30 && &m != &months.back()) {
+            std::cerr << source << ": month from " << dateText(m.startJd) << " has " << m.length << " days\n";
+            std::exit(1);
+        }
+    return months;
+}
+
+// ICU's computed Chinese calendar for the same days; a reference that is reported, never used.
+LunarDays icuDays(size_t count)
 {
     UErrorCode status = U_ZERO_ERROR;
     std::unique_ptr<icu::Calendar> cal(icu::Calendar::createInstance(
         icu::TimeZone::getGMT()->clone(), icu::Locale("zh@calendar=chinese"), status));
     check(status, "chinese calendar");
-    std::vector<LunarMonth> months;
-    for (int jd = fromJd; jd <= toJd; ++jd) {
-        cal->setTime((double(jd) + 0.5) * 86400000.0, status);
+    LunarDays days;
+    for (size_t i = 0; i < count; ++i) {
+        cal->setTime((double(FirstDay + int(i)) + 0.5) * 86400000.0, status);
         const int month = cal->get(UCAL_MONTH, status) + 1;
         const bool leap = cal->get(UCAL_IS_LEAP_MONTH, status) != 0;
         const int day = cal->get(UCAL_DATE, status);
         check(status, "chinese date");
-        if (day == 1 || months.empty()) months.push_back({month, leap, jd - (day - 1), 0});
-        ++months.back().length;
+        days.push_back({month, leap, day});
     }
-    return months;
+    return days;
+}
+
+// Runs of days on which `other` differs from `table`, one line each.
+std::vector<std::string> differences(const LunarDays& table, const LunarDays& other, size_t count)
+{
+    std::vector<std::string> runs;
+    for (size_t i = 0; i < count; ++i) {
+        if (table[i] == other[i]) continue;
+        size_t end = i;
+        while (end + 1 < count && !(table[end + 1] == other[end + 1])) ++end;
+        std::ostringstream line;
+        line << dateText(FirstDay + int(i)) << ".." << dateText(FirstDay + int(end)) << " (" << end - i + 1
+             << " days): " << lunarCode(table[i]) << " instead of " << lunarCode(other[i]);
+        runs.push_back(line.str());
+        i = end;
+    }
+    return runs;
 }
 
 void writeFile(const std::string& path, const std::string& text)
@@ -129,6 +226,28 @@ struct Record {
 const Record publishedRows[] = {
     {0x0B, 0x52BA, 0x00, 1901}, {0x16, 0xA95D, 0x00, 1902}, {0x14, 0x52DA, 0x00, 2024},
     {0x82, 0x52BA, 0x06, 2025}, {0x88, 0x2AD8, 0x03, 2050},
+};
+
+// Dates of the published calendar the table must give, read the way the program reads it.
+struct KnownDate {
+    int y, m, d, lunar;
+};
+const KnownDate knownDates[] = {
+    {1901, 1, 1, 1111}, {1901, 2, 19, 101}, {2023, 3, 22, -201}, {2024, 12, 11, 1111}, {2025, 1, 29, 101},
+    {1987, 7, 26, -601},  // 1987 has a leap sixth month
+    {1987, 8, 24, 701},   {2012, 8, 21, 705}, {2018, 11, 13, 1006},
+};
+
+// Days on which the two packages were found to disagree, each looked up; on them the table keeps
+// the first package's dates. The generator stops on a disagreement on any other day.
+struct Decided {
+    int fromJd, toJd;
+    const char* why;
+};
+const std::vector<Decided> decidedDisagreements{
+    // solarlunar gives the leap fifth month of 1933 29 days and starts the sixth on 22 July;
+    // lunisolar, the package lunar-calendar and ICU all give it 30 days, the sixth starting on 23 July.
+    {dayNumber(1933, 7, 22), dayNumber(1933, 8, 20), "leap fifth month of 1933"},
 };
 
 // The table's reading rule: month number x 100 + day, negative in a leap month.
@@ -167,7 +286,11 @@ int decode(const std::vector<Record>& records, int year, int d)
 
 int main(int argc, char** argv)
 {
-    const std::string outDir = argc > 1 ? argv[1] : "common/text";  // must exist
+    if (argc != 4) {
+        std::cerr << "usage: gen_text_tables <output folder> <days of the calendar package> <days of the second one>\n";
+        return 1;
+    }
+    const std::string outDir = argv[1];  // must exist
 
     // ---- Pinyin ----
     const std::vector<std::string> extras{"ei", "m", "n", "dia", "cen", "nou", "jv", "qv", "xv", "lv", "nv"};
@@ -252,20 +375,40 @@ int main(int argc, char** argv)
               << "\n";
 
     // ---- Lunar calendar ----
-    const std::vector<LunarMonth> months = lunarMonths(dayNumber(1899, 10, 1), dayNumber(2052, 6, 30));
+    // The table comes from the first package; the second must agree on every day it describes.
+    const LunarDays table = readDays(argv[2]);
+    const LunarDays second = readDays(argv[3]);
+    if (second.size() != table.size()) { std::cerr << "the packages cover different days\n"; return 1; }
+    const std::vector<LunarMonth> months = monthsOf(table, argv[2]);
+    monthsOf(second, argv[3]);
     auto monthAt = [&](int jd) {
         for (size_t i = 0; i < months.size(); ++i)
             if (jd >= months[i].startJd && jd < months[i].startJd + months[i].length) return i;
-        std::cerr << "no month for " << jd << "\n";
+        std::cerr << "no month for " << dateText(jd) << "\n";
         std::exit(1);
     };
-    std::ostringstream lc;
-    lc << "// Generated by tools/gen/gen_text_tables.cpp from ICU's Chinese calendar. Do not edit.\n"
-          "#include \"text/LunarCalendarData.h\"\n\n"
-          "namespace LunarCalendarData {\n\n"
-          "// Per solar year: month in progress on 1 January (bit 7: 12th, else 11th) and its day,\n"
-          "// lengths of the 16 months from that one (bit set: 30 days), leap month of the lunar year.\n"
-          "const unsigned char Years[YearCount][4] = {";
+    // The two packages agree on every day the table describes, up to the end of the 16th month of
+    // 2050's row, except on days looked up and decided above.
+    const size_t lastMonth = monthAt(dayNumber(2050, 1, 1)) + 15;
+    if (lastMonth + 1 >= months.size()) { std::cerr << "the packages end too early\n"; return 1; }
+    const size_t described = size_t(months[lastMonth].startJd + months[lastMonth].length - FirstDay);
+    bool failed = false;
+    std::vector<bool> decidedUsed(decidedDisagreements.size());
+    for (size_t i = 0; i < described; ++i) {
+        if (table[i] == second[i]) continue;
+        const int jd = FirstDay + int(i);
+        bool decided = false;
+        for (size_t k = 0; k < decidedDisagreements.size(); ++k)
+            if (jd >= decidedDisagreements[k].fromJd && jd <= decidedDisagreements[k].toJd) decided = decidedUsed[k] = true;
+        if (!decided) failed = true;
+    }
+    for (const std::string& run : differences(table, second, described))
+        std::cerr << "second package differs " << run << "\n";
+    for (size_t k = 0; k < decidedDisagreements.size(); ++k)
+        std::cerr << (decidedUsed[k] ? "decided for the first package: " : "no longer in dispute: ")
+                  << decidedDisagreements[k].why << "\n";
+    if (failed) { std::cerr << "the packages disagree on days not decided\n"; return 1; }
+
     std::vector<Record> records;
     for (int y = 1901; y <= 2050; ++y) {
         const size_t first = monthAt(dayNumber(y, 1, 1));
@@ -281,24 +424,65 @@ int main(int argc, char** argv)
         for (size_t k = newYear + 1; !(months[k].number == 1 && !months[k].leap); ++k)
             if (months[k].leap) leap = months[k].number;
         const unsigned b0 = (m0.number == 12 ? 0x80 : 0) | unsigned(day);
-        // The published rows hold. ICU may differ only in the lengths of months that begin after
-        // the table's last day, which no date of the range reaches.
-        for (const Record& known : publishedRows)
-            if (known.year == y && (known.b0 != b0 || known.leap != unsigned(leap) || known.bits != bits)) {
-                unsigned reachable = 0;
-                for (int k = 0; k < 16; ++k)
-                    if (months[first + k].startJd <= dayNumber(2050, 12, 31)) reachable |= 1u << (15 - k);
-                if (known.b0 != b0 || known.leap != unsigned(leap) || (known.bits & reachable) != (bits & reachable)) {
-                    std::cerr << "ICU's calendar differs from the published row of " << y << "\n";
-                    return 1;
-                }
-                std::cerr << y << ": published lengths kept for months after 2050\n";
-                bits = known.bits;
+        // The published rows hold. The lengths of months that begin after the table's last day are
+        // taken from them: no date of the range reaches those months.
+        for (const Record& known : publishedRows) {
+            if (known.year != y) continue;
+            unsigned reachable = 0;
+            for (int k = 0; k < 16; ++k)
+                if (months[first + k].startJd <= dayNumber(2050, 12, 31)) reachable |= 1u << (15 - k);
+            if (known.b0 != b0 || known.leap != unsigned(leap) || (known.bits & reachable) != (bits & reachable)) {
+                std::cerr << "the calendar differs from the published row of " << y << ": " << hex2(b0) << " "
+                          << hex2(bits >> 8) << " " << hex2(bits) << " " << hex2(unsigned(leap)) << "\n";
+                failed = true;
             }
-        lc << ((y - 1901) % 4 ? " " : "\n    ") << "{" << hex2(b0) << ", " << hex2(bits >> 8) << ", " << hex2(bits)
-               << ", " << hex2(unsigned(leap)) << "},";
-        records.push_back({b0, bits, unsigned(leap)});
+            if (known.bits != bits)
+                std::cerr << y << ": published lengths " << hex2(known.bits >> 8) << " " << hex2(known.bits)
+                          << " kept for months after the range (the packages give " << hex2(bits >> 8) << " "
+                          << hex2(bits) << ")\n";
+            bits = known.bits;
+        }
+        records.push_back({b0, bits, unsigned(leap), y});
     }
+
+    // Every day of the range, decoded the way the program reads the table, gives the package's date.
+    int mismatches = 0;
+    for (int y = 1901; y <= 2050; ++y)
+        for (int jd = dayNumber(y, 1, 1); jd < dayNumber(y + 1, 1, 1); ++jd) {
+            const int expected = lunarCode(table[size_t(jd - FirstDay)]);
+            const int got = decode(records, y, jd - dayNumber(y, 1, 1));
+            if (got != expected && ++mismatches <= 20)
+                std::cerr << "lunar mismatch: " << dateText(jd) << ": " << got << " instead of " << expected << "\n";
+        }
+    for (const KnownDate& k : knownDates) {
+        const int got = decode(records, k.y, dayNumber(k.y, k.m, k.d) - dayNumber(k.y, 1, 1));
+        if (got != k.lunar) {
+            std::cerr << "published date " << dateText(dayNumber(k.y, k.m, k.d)) << " reads " << got << " instead of "
+                      << k.lunar << "\n";
+            failed = true;
+        }
+    }
+    if (mismatches || failed) {
+        std::cerr << "lunar table not written (" << mismatches << " days read wrong)\n";
+        return 1;
+    }
+
+    // ICU computes its calendar instead of taking the published one; where it differs is only reported.
+    const std::vector<std::string> icuRuns = differences(table, icuDays(described), described);
+    for (const std::string& run : icuRuns) std::cerr << "ICU differs " << run << "\n";
+    std::cerr << "ICU differs in " << icuRuns.size() << " runs of days\n";
+
+    std::ostringstream lc;
+    lc << "// Generated by tools/gen/gen_text_tables.cpp from the published calendar tables of the npm\n"
+          "// packages lunisolar and solarlunar (checked against each other day by day). Do not edit.\n"
+          "#include \"text/LunarCalendarData.h\"\n\n"
+          "namespace LunarCalendarData {\n\n"
+          "// Per solar year: month in progress on 1 January (bit 7: 12th, else 11th) and its day,\n"
+          "// lengths of the 16 months from that one (bit set: 30 days), leap month of the lunar year.\n"
+          "const unsigned char Years[YearCount][4] = {";
+    for (const Record& r : records)
+        lc << ((r.year - 1901) % 4 ? " " : "\n    ") << "{" << hex2(r.b0) << ", " << hex2(r.bits >> 8) << ", "
+           << hex2(r.bits) << ", " << hex2(r.leap) << "},";
     lc << "\n};\n\n}  // namespace LunarCalendarData\n";
     writeFile(outDir + "/LunarCalendarData.cpp", lc.str());
     writeFile(outDir + "/LunarCalendarData.h",
@@ -310,18 +494,5 @@ int main(int argc, char** argv)
            "constexpr int YearCount = LastYear - FirstYear + 1;\n"
            "extern const unsigned char Years[YearCount][4];\n"
            "}  // namespace LunarCalendarData\n");
-
-    // Every day of the range, decoded the way the program reads the table, must give ICU's date.
-    int mismatches = 0;
-    for (int y = 1901; y <= 2050; ++y)
-        for (int jd = dayNumber(y, 1, 1); jd < dayNumber(y + 1, 1, 1); ++jd) {
-            const LunarMonth& m = months[monthAt(jd)];
-            const int expected = (m.number * 100 + jd - m.startJd + 1) * (m.leap ? -1 : 1);
-            const int got = decode(records, y, jd - dayNumber(y, 1, 1));
-            if (got != expected && ++mismatches <= 20)
-                std::cerr << "lunar mismatch: year " << y << " day " << jd - dayNumber(y, 1, 1) << ": " << got
-                          << " instead of " << expected << "\n";
-        }
-    std::cerr << "lunar days not matching ICU: " << mismatches << "\n";
-    return mismatches ? 1 : 0;
+    return 0;
 }

@@ -17,6 +17,15 @@ TEST(DateCnTest, SolarToLunar)
         {{2023, 3, 22}, -201},  // first day of the leap second month
         {{2023, 4, 19}, -229},
         {{2023, 4, 20}, 301},
+        {{1933, 7, 22}, -530},  // the leap fifth month of 1933 has 30 days
+        {{1933, 7, 23}, 601},
+        {{1987, 7, 26}, -601},  // 1987 has a leap sixth month, not a leap seventh
+        {{1987, 8, 23}, -629},
+        {{1987, 8, 24}, 701},
+        {{2012, 8, 17}, 701},
+        {{2012, 8, 21}, 705},   // 七月初五
+        {{2018, 11, 7}, 930},
+        {{2018, 11, 13}, 1006},  // 十月初六
         {{2024, 2, 9}, 1230},
         {{2024, 2, 10}, 101},
         {{2024, 12, 11}, 1111},
@@ -48,6 +57,7 @@ TEST(DateCnTest, TextsAndDayOfYear)
     EXPECT_EQ(LunarDateText({2023, 3, 22}), "2023-2-1");
     EXPECT_EQ(LunarDateText({2025, 1, 29}), "2025-1-1");
     EXPECT_EQ(LunarDateText({2024, 12, 11}), "2024-11-11");
+    EXPECT_EQ(LunarDateText({1987, 7, 26}), "1987-6-1");
 }
 
 TEST(DateCnTest, TableHoldsThePublishedRows)
