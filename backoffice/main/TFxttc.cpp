@@ -1,9 +1,9 @@
 #include "TFxttc.h"
 #include "DatabaseBackup.h"
 #include "TFmain.h"
+#include "app/WaitCursor.h"
 #include "data/Fdm.h"
 #include "dialogs/TFWxts.h"
-#include <QApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -63,10 +63,9 @@ void TFxttc::RzBitBtn1Click()
     if (RzBitBtn1->isHidden()) return;
     BackupResult result;
     {
-        QApplication::setOverrideCursor(Qt::BusyCursor);
+        WaitCursor hourglass;
         log(QStringLiteral("备份退出"));
         result = m_main.BackupDatabase();
-        QApplication::restoreOverrideCursor();
     }
     if (result != BackupResult::Written &&
         !TFdm::AskOrTell(QStringLiteral("备份失败！是否不备份直接退出系统？"), 1))
