@@ -2,8 +2,8 @@
 #include "app/Startup.h"
 #include "data/Fdm.h"
 #include "login/TFlogin.h"
-#include "main/ComponentRegistration.h"
-#include "main/SingleInstance.h"
+#include "app/ComponentRegistration.h"
+#include "app/SingleInstance.h"
 #include "main/TFmain.h"
 #include "slips/PdmRep.h"
 #include <QApplication>

@@ -1,3 +1,4 @@
+#include "login/OperatorRights.h"
 #include "schema/Columns.h"
 #include "schema/Tables.h"
 #include "data/Fdm.h"
@@ -5,12 +6,6 @@
 using namespace col;
 
 namespace {
-QList<ColumnDef> bits(std::initializer_list<const char*> names)
-{
-    QList<ColumnDef> columns;
-    for (const char* n : names) columns << bit(n);
-    return columns;
-}
 
 const TableDef& TagTable()
 {
@@ -241,13 +236,7 @@ const TableDef& RightsTable()
 {
     static const TableDef t = [] {
         TableDef d{QStringLiteral("UserQx"), {key(text("Usercode"))}, {QStringLiteral("Usercode")}};
-        d.columns << bits({"zjxf",  "sfjz",   "hbsp",   "cfsp",   "spgh",   "sptd",   "xfcx",    "xgzd",   "bdsfd",
-                           "bdqxd", "sfqx",   "xmxscx", "fkfsmx", "jzdcx",  "fwtccx", "bmwh",    "spsz",   "xmflsz",
-                           "xmsz",  "ygsz",   "yhsz",   "sydsz",  "xtwh",   "fkfssz", "smsz",    "dysz",   "zksz",
-                           "fwqpz", "xtcssz", "xtcsh",  "hy_fk",  "hy_xgsc", "hy_cz", "hy_hk",   "hy_qx",  "hy_czd",
-                           "hy_hycx", "qt_rj", "czy_jb", "czy_JBls", "qdxy", "xgxy",  "scxy",    "gdfk",   "hyphtj",
-                           "spphtj", "xftdcx", "yyzhtj", "bjqy",  "bjsyd",  "kfjl",   "xmfltj",  "xftd",   "xfsc",
-                           "jfmx",  "jfcj",   "kyeqc",  "kjfqc",  "kjcqc",  "xfzs",   "rztj"});
+        for (const QString& right : OperatorRights::Columns()) d.columns << bit(right.toLatin1().constData());
         return d;
     }();
     return t;

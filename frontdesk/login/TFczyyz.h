@@ -1,5 +1,5 @@
 #pragma once
-#include "LoginService.h"
+#include "login/LoginService.h"
 #include <QDialog>
 
 class QLineEdit;

@@ -1,6 +1,8 @@
 #include "TFmain.h"
-#include "RunModal.h"
-#include "SystemLog.h"
+#include "app/RunModal.h"
+#include "login/LoginProbeWait.h"
+#include "login/StationRecord.h"
+#include "login/SystemLog.h"
 #include "app/ProgramEnd.h"
 #include "boards/BoardEntry.h"
 #include "boards/RoomBoard.h"
@@ -43,14 +45,6 @@
 #include <QVBoxLayout>
 
 TFmain* Fmain = nullptr;
-
-namespace {
-bool BitOf(const QSqlRecord& row, const char* column)
-{
-    const int index = row.indexOf(QLatin1String(column));
-    return index >= 0 && row.value(index).toInt() != 0;
-}
-}  // namespace
 
 TFmain::TFmain(TFdm& fdm, StationEndpoints endpoints, QWidget* parent)
     : QMainWindow(parent),
@@ -343,37 +337,26 @@ void TFmain::FormShow()
 
 void TFmain::ShowServerPane()
 {
-    const QString server = m_fdm.Ini().readString(QStringLiteral("ServerIP"), QStringLiteral("."));
-    const QString database = m_fdm.Ini().readString(QStringLiteral("Dbname"), QStringLiteral("Qol"));
-    RzStatusPane1->setText((server == u"." ? QStringLiteral("服务器:本机") : QStringLiteral("服务器:") + server) +
-                           QStringLiteral("  数据库：") + database);
+    RzStatusPane1->setText(ServerPaneText(m_fdm.Ini()));
 }
 
 void TFmain::ReadStation()
 {
-    StationCode = m_fdm.Ini().readString(QStringLiteral("sydbm"), QStringLiteral("0000"), QStringLiteral("sydbm"));
-    StationFlags = {};
-    RemindWakeups = RemindBookings = StationHasIcReader = IssueWithoutConfirm = false;
-    QString stationName;
+    StationCode = StationCodeSetting(m_fdm.Ini());
+    StationRecord station;
     try {
-        QSqlQuery q = m_fdm.Run(QStringLiteral("SELECT * FROM Syd WHERE Sydbm = ?"), {StationCode});
-        if (q.next()) {
-            const QSqlRecord row = q.record();
-            StationFlags = {BitOf(row, "sy_bf"),  BitOf(row, "sy_csh"), BitOf(row, "sy_jsgh"),
-                            BitOf(row, "sy_fwgh"), BitOf(row, "sy_xdh"), BitOf(row, "sy_jb"),
-                            BitOf(row, "sy_rj"),  BitOf(row, "sy_fp"),  BitOf(row, "Sy_Jz_lb")};
-            RemindWakeups = BitOf(row, "Sy_BF_CS");
-            RemindBookings = BitOf(row, "Sy_BF_YD");
-            StationHasIcReader = BitOf(row, "sy_IC");
-            IssueWithoutConfirm = BitOf(row, "sy_fpqr");
-            stationName = row.value(QStringLiteral("sydmc")).toString().trimmed();
-        }
+        station = ReadStationRecord(m_fdm, StationCode);
     } catch (const DbError& e) {
         // The window still opens; the station then runs as one without its row.
         TFWxts::ShowTip(e.message(), this);
     }
+    StationFlags = station.Flags;
+    RemindWakeups = station.Flags.Sy_BF_CS;
+    RemindBookings = station.Flags.Sy_BF_YD;
+    StationHasIcReader = station.HasIcReader;
+    IssueWithoutConfirm = station.IssueWithoutConfirm;
     IC1->setVisible(StationHasIcReader);
-    RzStatusPane4->setText(QStringLiteral("收银点:") + stationName);
+    RzStatusPane4->setText(QStringLiteral("收银点:") + station.Name);
 }
 
 void TFmain::ApplyRights()
@@ -422,6 +405,22 @@ bool TFmain::LoadOperatorRights(const QString& code)
 void TFmain::WriteSystemLog(const QString& text, const QString& category)
 {
     ::WriteSystemLog(m_fdm, OperatorCode, text, category);
+}
+
+bool TFmain::OperatorInUseElsewhere(const QString& code, int waitMs)
+{
+    return ::OperatorInUseElsewhere(*m_messenger, code, waitMs);
+}
+
+void TFmain::DropOperatorClaim()
+{
+    m_messenger->EndLoginProbe();
+}
+
+void TFmain::KeepOperatorClaim(const QString& code)
+{
+    m_messenger->SetOperatorCode(code);
+    m_messenger->EndLoginProbe();
 }
 
 bool TFmain::SendTagsChanged(const QString& codes)

@@ -1,5 +1,5 @@
 #pragma once
-#include "LoginState.h"
+#include "login/LoginHost.h"
 #include "commands/HeartbeatWatcher.h"
 #include "commands/Reminders.h"
 #include "commands/TrayReminder.h"
@@ -29,7 +29,7 @@ struct SlipResult;
 // LoginState), the station messages, the status panes, the hand-tag board (TabSheet1) and
 // the room board (TabSheet2) with the commands beside them, and the device services the
 // other front-desk windows call.
-class TFmain : public QMainWindow, public LoginState {
+class TFmain : public QMainWindow, public LoginHost {
     Q_OBJECT
 public:
     // endpoints: where the station messages go; the defaults are the site's.
@@ -50,10 +50,15 @@ public:
     // Asks "真的要退出系统吗？"; true lets the window close.
     bool FormCloseQuery();
 
+    QString ProgramFileName() const override { return QStringLiteral("Quillon"); }
     // Parameters and rights of the operator; a missing rights row ends the program.
-    bool LoadOperatorRights(const QString& code);
+    bool LoadOperatorRights(const QString& code) override;
     // One xtrz row for OperatorCode at the server's time. Throws DbError.
-    void WriteSystemLog(const QString& text, const QString& category);
+    void WriteSystemLog(const QString& text, const QString& category) override;
+    // The login's probe of the other stations through the station messages.
+    bool OperatorInUseElsewhere(const QString& code, int waitMs) override;
+    void DropOperatorClaim() override;
+    void KeepOperatorClaim(const QString& code) override;
 
     // Station messages; false when the send failed.
     bool SendTagsChanged(const QString& codes);

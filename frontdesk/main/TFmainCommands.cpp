@@ -1,5 +1,5 @@
 // The main window's commands: buttons, menus, keys and the three timers.
-#include "RunModal.h"
+#include "app/RunModal.h"
 #include "TFmain.h"
 #include "boards/RoomBoard.h"
 #include "boards/StatusColours.h"

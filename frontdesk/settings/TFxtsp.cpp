@@ -1,7 +1,7 @@
 #include "TFxtsp.h"
 #include "data/Fdm.h"
 #include "login/LoginService.h"
-#include "main/SystemLog.h"
+#include "login/SystemLog.h"
 #include <QApplication>
 #include <QCloseEvent>
 #include <QLabel>

@@ -2,7 +2,7 @@
 #include "login/LoginService.h"
 #include "login/TFczyyz.h"
 #include "login/TFlogin.h"
-#include "main/LoginState.h"
+#include "login/LoginState.h"
 #include "main/TFmain.h"
 #include "support/DbFixture.h"
 #include "support/ModalHelper.h"

@@ -1,7 +1,7 @@
 #include "LoginService.h"
 #include "data/Fdm.h"
 #include "data/PasswordHash.h"
-#include "main/LoginState.h"
+#include "login/LoginState.h"
 #include <QSqlRecord>
 
 QString OperatorCheckText(OperatorCheck check)

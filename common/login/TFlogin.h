@@ -6,17 +6,18 @@ class QComboBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class LoginHost;
 class TFdm;
-class TFmain;
 
 // 用户登陆: the operator's code and password. Closes after a successful login; a cancel
 // (取消, Esc, the close box) ends the program.
 class TFlogin : public QDialog {
     Q_OBJECT
 public:
-    TFlogin(TFdm& fdm, TFmain& main, QWidget* parent = nullptr);
+    TFlogin(TFdm& fdm, LoginHost& main, QWidget* parent = nullptr);
 
-    // How long the login waits for other stations to say they use the code.
+    // How long the login waits for other stations to say they use the code (only where the
+    // program asks them, and the data module's SingleLoginCheck is on).
     int ProbeWaitMs = 2000;
     bool LoggedIn() const { return m_loggedIn; }
 
@@ -40,7 +41,7 @@ protected:
 private:
     void refuse(const QString& message, QWidget* focus);
     TFdm& m_fdm;
-    TFmain& m_main;
+    LoginHost& m_main;
     LoginService m_service;
     QList<OperatorEntry> m_operators;
     bool m_loggedIn = false;

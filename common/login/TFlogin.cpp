@@ -1,10 +1,9 @@
 #include "TFlogin.h"
-#include "LoginProbeWait.h"
+#include "LoginHost.h"
 #include "TFmmxg.h"
 #include "app/ProgramEnd.h"
 #include "data/Fdm.h"
 #include "dialogs/TFWxts.h"
-#include "main/TFmain.h"
 #include "app/WaitCursor.h"
 #include <QApplication>
 #include <QComboBox>
@@ -19,7 +18,7 @@
 
 TFlogin* Flogin = nullptr;
 
-TFlogin::TFlogin(TFdm& fdm, TFmain& main, QWidget* parent)
+TFlogin::TFlogin(TFdm& fdm, LoginHost& main, QWidget* parent)
     : QDialog(parent), m_fdm(fdm), m_main(main), m_service(fdm)
 {
     setObjectName(QStringLiteral("Flogin"));
@@ -84,7 +83,7 @@ void TFlogin::showEvent(QShowEvent* event)
 
 void TFlogin::FormShow()
 {
-    const QFileInfo program(m_fdm.ExeDir + QStringLiteral("Quillon"));
+    const QFileInfo program(m_fdm.ExeDir + m_main.ProgramFileName());
     labcjsj->setText(program.exists() ? QStringLiteral("版本号") + m_main.VersionText + QStringLiteral(" 创建时间") +
                                             program.lastModified().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"))
                                       : QStringLiteral("文件名称被更改,未知创建时间"));
@@ -123,14 +122,13 @@ void TFlogin::RzBitBtn2Click()
     m_main.OperatorCode = code;
     if (code.isEmpty()) return refuse(OperatorCheckText(OperatorCheck::EmptyCode), RzComboBox1);
 
-    StationMessenger& messenger = m_main.Messenger();
-    if (m_fdm.SingleLoginCheck && OperatorInUseElsewhere(messenger, code, ProbeWaitMs))
+    if (m_fdm.SingleLoginCheck && m_main.OperatorInUseElsewhere(code, ProbeWaitMs))
         return refuse(QStringLiteral("此用户名正在使用,不能重复登陆！"), RzComboBox1);
 
     try {
         const OperatorCheck check = m_service.CheckOperator(code, RzEdit1->text());
         if (check != OperatorCheck::Ok) {
-            messenger.EndLoginProbe();
+            m_main.DropOperatorClaim();
             return refuse(OperatorCheckText(check), RzEdit1);
         }
         const bool rightsLoaded = m_main.LoadOperatorRights(code);
@@ -138,11 +136,10 @@ void TFlogin::RzBitBtn2Click()
                               QStringLiteral("DL"));
         if (!rightsLoaded) return;  // the program is ending
     } catch (const DbError& e) {
-        messenger.EndLoginProbe();
+        m_main.DropOperatorClaim();
         return refuse(e.message(), RzEdit1);
     }
-    messenger.SetOperatorCode(code);
-    messenger.EndLoginProbe();
+    m_main.KeepOperatorClaim(code);
     m_loggedIn = true;
     accept();
 }

@@ -13,10 +13,12 @@ struct StationFlags {
     bool sy_rj = false;
     bool sy_fp = false;
     bool Sy_Jz_lb = false;
+    bool Sy_BF_CS = false;
+    bool Sy_BF_YD = false;
 };
 
-// The logged-in operator's state and the values the front-desk forms hand to each other.
-// The main window carries them; every form reads and sets them there.
+// The logged-in operator's state and the values the forms hand to each other. Each
+// program's main window carries them; every form reads and sets them there.
 struct LoginState {
     QString OperatorCode;
     QString ScratchTableName;  // "Ls" + operator code, made safe for SQL
@@ -47,4 +49,8 @@ struct LoginState {
     QString LastWristbandId;
     bool WristbandReaderOn = false;
     QString SystemTitle;
+    // Back office: the kind a window hands to the window it opens ("VIP", "NORMAL",
+    // "YGZLXL") and the address chosen in the address picker.
+    QString HandOverKind;
+    QString PickedAddress;
 };

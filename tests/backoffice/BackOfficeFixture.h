@@ -1,0 +1,32 @@
+#pragma once
+#include "data/Fdm.h"
+#include "main/TFmain.h"
+#include "support/DbFixture.h"
+#include "support/ModalHelper.h"
+#include "support/Operators.h"
+#include "support/ProgramEndRecorder.h"
+#include <memory>
+
+// The back office's main window on a database of its own.
+class BackOfficeTest : public DbTest {
+protected:
+    void SetUp() override
+    {
+        DbTest::SetUp();
+        main = std::make_unique<TFmain>(*fdm);
+    }
+    void TearDown() override
+    {
+        main.reset();
+        DbTest::TearDown();
+    }
+
+    int LogRows(const QString& text, const QString& category)
+    {
+        return fdm->Scalar(QStringLiteral("SELECT count(*) FROM xtrz WHERE xtrz_nr = ? AND xtrz_lb = ?"), {text, category})
+            .toInt();
+    }
+
+    ProgramEndRecorder ends;
+    std::unique_ptr<TFmain> main;
+};
