@@ -7,7 +7,7 @@
 QStringList IssueRemarks(TFdm& fdm)
 {
     QStringList remarks{QStringLiteral("    ")};
-    QSqlQuery q = fdm.Run(QStringLiteral("SELECT mc FROM bzsm WHERE lb = ?"), {QStringLiteral("0")});
+    QSqlQuery q = fdm.Run(QStringLiteral("SELECT mc FROM bzsm WHERE lb = ? ORDER BY id"), {QStringLiteral("0")});
     while (q.next()) remarks << q.value(0).toString().trimmed();
     return remarks;
 }

@@ -16,9 +16,11 @@ QString likeContaining(QString text)
 QList<MergeCandidate> SearchTagsToMerge(TFdm& fdm, const QString& areaCode, const QString& text)
 {
     const QString pattern = likeContaining(text.trimmed());
+    const QString like = fdm.Dialect().likeInsensitive();
     QSqlQuery q = fdm.Run(QStringLiteral("SELECT Deskcode, Remark FROM Sph WHERE Deskstatus = 1 AND DeskDepart = ? "
-                                         "AND (Deskcode LIKE ? ESCAPE '\\' OR DeskCard LIKE ? ESCAPE '\\' "
-                                         "OR DeskJP LIKE ? ESCAPE '\\') ORDER BY Deskid"),
+                                         "AND (Deskcode %1 ? ESCAPE '\\' OR DeskCard %1 ? ESCAPE '\\' "
+                                         "OR DeskJP %1 ? ESCAPE '\\') ORDER BY Deskid")
+                              .arg(like),
                           {areaCode.trimmed(), pattern, pattern, pattern});
     QList<MergeCandidate> rows;
     while (q.next()) rows.append({q.value(0).toString().trimmed(), q.value(1).toString().trimmed()});

@@ -12,8 +12,10 @@ DB_TEST_SUITE(TagIssueServiceTest);
 
 TEST_P(TagIssueServiceTest, RemarksStartWithFourBlanksThenTheIssueList)
 {
-    for (const auto& [lb, mc] : {std::pair{"0", " 会员 "}, std::pair{"3", "押金"}, std::pair{"0", "团体"}})
-        fdm->Run(QStringLiteral("INSERT INTO bzsm (lb, mc) VALUES (?, ?)"), {QString::fromUtf8(lb), QString::fromUtf8(mc)});
+    const char* rows[][3] = {{"1", "0", " 会员 "}, {"2", "3", "押金"}, {"3", "0", "团体"}};
+    for (const auto& r : rows)
+        fdm->Run(QStringLiteral("INSERT INTO bzsm (id, lb, mc) VALUES (?, ?, ?)"),
+                 {QString::fromUtf8(r[0]), QString::fromUtf8(r[1]), QString::fromUtf8(r[2])});
     EXPECT_EQ(IssueRemarks(*fdm), (QStringList{QStringLiteral("    "), QStringLiteral("会员"), QStringLiteral("团体")}));
 }
 

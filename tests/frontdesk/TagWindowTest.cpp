@@ -59,7 +59,7 @@ DB_TEST_SUITE(TagWindowTest);
 
 TEST_P(TagWindowTest, IssueDialogIssuesWithTheRemarkAndMayGoOnToOrderEntry)
 {
-    fdm->Run(QStringLiteral("INSERT INTO bzsm (lb, mc) VALUES ('0', '会员')"));
+    fdm->Run(QStringLiteral("INSERT INTO bzsm (id, lb, mc) VALUES ('1', '0', '会员')"));
     login.SelectedTag = QStringLiteral("A01");
     {
         TFspff dialog(desk());
@@ -262,7 +262,7 @@ TEST_P(TagWindowTest, SwapReturnAndLockDialogs)
         QString question;
         AnswerModals({ClickButton(QStringLiteral("Yes"), &question)});
         lock.RzBitBtn1->click();
-        EXPECT_EQ(question, QStringLiteral("确认H3要") + (QLatin1String(expected) == QStringLiteral("锁定")
+        EXPECT_EQ(question, QStringLiteral("确认H3要") + (QString::fromUtf8(expected) == QStringLiteral("锁定")
                                                              ? QStringLiteral("锁定吗？") : QStringLiteral("解锁吗？")));
         EXPECT_EQ(lock.result(), QDialog::Accepted);
         EXPECT_EQ(tagRow(QStringLiteral("H3")).value("Deskusing").toString(), QString::fromUtf8(expected));
