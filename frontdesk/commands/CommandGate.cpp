@@ -7,15 +7,8 @@ const QList<LaterWindow>& LaterWindows()
         struct Entry { const char* window; const char* controls; const char* caption; };
         const Entry entries[] = {
             // hand tags and orders
-            {"TFspff", "tag panel double-click (free tag), RzBitBtn1", "发牌"},
             {"TFzjxf", "tag panel double-click (tag in use), room panel double-click (occupied), RzBitBtn1, RzBitBtn26",
              "消费录入"},
-            {"TFlhfp", "RzBitBtn11", "联合发牌[.]"},
-            {"TFhbsp", "RzBitBtn4", "合并手牌[\\]"},
-            {"TFspxx", "RzBitBtn2", "拆分手牌[~]"},
-            {"TFghsp", "RzBitBtn5", "换牌[/]"},
-            {"TFtsp", "RzBitBtn6", "退牌[F6]"},
-            {"TFspjs", "RzBitBtn14", "锁定/解锁F7"},
             // checkout and bills
             {"TFsfjz", "RzBitBtn3 (group with lines), RzBitBtn32", "结账[*], 客房结账[*]"},
             {"TFwtd", "RzBitBtn9, N22", "账单处理[F9]"},

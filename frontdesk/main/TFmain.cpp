@@ -26,6 +26,7 @@
 #include "settings/TFsydyj.h"
 #include "settings/TFxtsp.h"
 #include "settings/TFxtsrf.h"
+#include "tags/TFspff.h"
 #include <QApplication>
 #include <QCloseEvent>
 #include <QGridLayout>
@@ -493,7 +494,7 @@ void TFmain::OpenIssueDialog(const QString& tag)
 {
     CurrentRoom = QStringLiteral("*");
     SelectedTag = tag;
-    if (TellIfNotOpen(QStringLiteral("TFspff"), this)) return;
+    RunModal<TFspff>(TagDialogDesk(), this);
 }
 
 void TFmain::OpenOrderWindow(const QString& tag)

@@ -24,6 +24,7 @@ class TFdm;
 class WarningPanel;
 class WristbandLibrary;
 struct SlipResult;
+struct TagDesk;
 
 // The cashier's main window: the login state every front-desk form reads and sets (through
 // LoginState), the station messages, the status panes, the hand-tag board (TabSheet1) and
@@ -208,6 +209,8 @@ private:
     bool TagPageShown() const;
     // The checkout of a tag; the checkout window itself is not part of this build yet.
     void OpenCheckout(const QString& tag);
+    // What the tag dialogs use of this window.
+    TagDesk TagDialogDesk();
     // The room of a room command: typed, else the selected panel (only an occupied one when
     // occupiedOnly), else the room prompt. Empty when none; CurrentCode holds it.
     QString PickRoom(bool occupiedOnly);

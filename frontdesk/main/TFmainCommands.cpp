@@ -14,6 +14,12 @@
 #include "dialogs/TFtip.h"
 #include "handover/TFczyjb.h"
 #include "slips/PdmRep.h"
+#include "tags/TFghsp.h"
+#include "tags/TFhbsp.h"
+#include "tags/TFlhfp.h"
+#include "tags/TFspjs.h"
+#include "tags/TFspxx.h"
+#include "tags/TFtsp.h"
 #include <QAction>
 #include <QLineEdit>
 #include <QPushButton>
@@ -39,10 +45,10 @@ void TFmain::ConnectCommands()
     onClick("RzBitBtn1", &TFmain::RzBitBtn1Click);
     onClick("RzBitBtn11", &TFmain::RzBitBtn11Click);
     onClick("RzBitBtn3", &TFmain::RzBitBtn3Click);
-    onClick("RzBitBtn4", later("TFhbsp"));
-    onClick("RzBitBtn2", later("TFspxx"));
-    onClick("RzBitBtn5", later("TFghsp"));
-    onClick("RzBitBtn6", later("TFtsp"));
+    onClick("RzBitBtn4", [this] { RunModal<TFhbsp>(TagDialogDesk(), this); });
+    onClick("RzBitBtn2", [this] { RunModal<TFspxx>(TagDialogDesk(), this); });
+    onClick("RzBitBtn5", [this] { RunModal<TFghsp>(TagDialogDesk(), this); });
+    onClick("RzBitBtn6", [this] { RunModal<TFtsp>(TagDialogDesk(), this); });
     onClick("RzBitBtn14", &TFmain::RzBitBtn14Click);
     onClick("RzBitBtn8", later("TFqtxfcx"));
     onClick("RzBitBtn9", later("TFwtd"));
@@ -162,7 +168,17 @@ void TFmain::RzBitBtn11Click()
         RzEdit1->setFocus();
         return;
     }
-    TellIfNotOpen(QStringLiteral("TFlhfp"), this);
+    RunModal<TFlhfp>(TagDialogDesk(), this);
+}
+
+TagDesk TFmain::TagDialogDesk()
+{
+    TagDesk desk{m_fdm, *this};
+    desk.refreshTags = [this](const QString& codes) { RefreshTags(codes); };
+    desk.sendTagsChanged = [this](const QString& codes) { return SendTagsChanged(codes); };
+    desk.rebuildTagBoard = [this] { BuildTagBoard(-1); };
+    desk.openOrderWindow = [this](const QString& tag) { OpenOrderWindow(tag); };
+    return desk;
 }
 
 void TFmain::OpenCheckout(const QString& tag)
@@ -239,7 +255,7 @@ void TFmain::RzBitBtn14Click()
 {
     const QString typed = RzEdit1->text().trimmed();
     SelectedTag = typed.isEmpty() ? HandTagBoard->SelectedTagCode() : typed;
-    TellIfNotOpen(QStringLiteral("TFspjs"), this);
+    RunModal<TFspjs>(TagDialogDesk(), this);
 }
 
 QString TFmain::OperatorName()

@@ -171,10 +171,11 @@ TEST_P(MainWindowBoardTest, WindowsStillToComeAreAnnouncedAfterTheirBookkeeping)
         const char* name;
         std::function<void()> ask;
         QString selectedTag, currentRoom;
+        QString seen = NotOpenText.toString();  // the tip, or the name of the window that opened
     };
     const QList<Case> cases{
         {"free tag: issue dialog", [&] { QTest::mouseDClick(PanelOf(*main, QStringLiteral("F01")), Qt::LeftButton); },
-         QStringLiteral("F01"), QStringLiteral("*")},
+         QStringLiteral("F01"), QStringLiteral("*"), QStringLiteral("Fspff")},
         {"tag in use: order window", [&] { QTest::mouseDClick(PanelOf(*main, QStringLiteral("G2")), Qt::LeftButton); },
          QStringLiteral("G2"), QStringLiteral("*")},
         {"occupied room: order window", [&] { main->GuestRoomBoard->RoomDoubleClick(1); }, QStringLiteral("G1"),
@@ -185,14 +186,19 @@ TEST_P(MainWindowBoardTest, WindowsStillToComeAreAnnouncedAfterTheirBookkeeping)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         QString seen;
-        AnswerModals({ClickButton(QStringLiteral("SpeedButton1"), &seen)});
+        AnswerModals({[&seen](QWidget* modal) {
+            if (modal->findChild<QWidget*>(QStringLiteral("SpeedButton1")))
+                return ClickButton(QStringLiteral("SpeedButton1"), &seen)(modal);
+            seen = modal->objectName();
+            modal->close();
+        }});
         c.ask();
-        EXPECT_EQ(seen, NotOpenText);
+        EXPECT_EQ(seen, c.seen);
         EXPECT_EQ(PendingModalActions(), 0);
         EXPECT_EQ(main->SelectedTag, c.selectedTag);
         EXPECT_EQ(main->CurrentRoom, c.currentRoom);
     }
-    EXPECT_EQ(StatusOf(QStringLiteral("F01")), 0);  // nothing is issued without the dialog
+    EXPECT_EQ(StatusOf(QStringLiteral("F01")), 0);  // nothing is issued when the dialog is left
 }
 
 TEST_P(MainWindowBoardTest, TagsChangedElsewhereRefreshesExactlyThoseTags)

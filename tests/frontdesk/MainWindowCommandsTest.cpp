@@ -166,15 +166,21 @@ TEST_P(MainWindowCommandsTest, KeysDriveTheWindow)
     const QList<Case> cases{
         {"numeric * on a typed tag: checkout", Qt::Key_Asterisk, Qt::KeypadModifier, QStringLiteral("g2"),
          NotOpenText.toString()},
-        {"F6: return", Qt::Key_F6, Qt::NoModifier, QString(), NotOpenText.toString()},
-        {"/: swap", Qt::Key_Slash, Qt::NoModifier, QString(), NotOpenText.toString()},
+        {"F6: return", Qt::Key_F6, Qt::NoModifier, QString(), QStringLiteral("Ftsp")},
+        {"/: swap", Qt::Key_Slash, Qt::NoModifier, QString(), QStringLiteral("Fghsp")},
         {"F11: members", Qt::Key_F11, Qt::NoModifier, QString(), NotOpenText.toString()},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         main->RzEdit1->setText(c.typed);
         QString seen;
-        AnswerModals({ClickButton(QStringLiteral("SpeedButton1"), &seen)});
+        // A tip is answered; a window that opens is noted by its name and closed.
+        AnswerModals({[&seen](QWidget* modal) {
+            if (modal->findChild<QWidget*>(QStringLiteral("SpeedButton1")))
+                return ClickButton(QStringLiteral("SpeedButton1"), &seen)(modal);
+            seen = modal->objectName();
+            modal->close();
+        }});
         press(c.key, c.mods);
         EXPECT_EQ(PendingModalActions(), 0);
         EXPECT_EQ(seen, c.tip);

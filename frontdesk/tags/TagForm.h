@@ -1,0 +1,18 @@
+#pragma once
+#include "TagChange.h"
+#include <QString>
+#include <functional>
+
+class QDialog;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QWidget;
+
+// Small parts the tag dialogs share.
+QPushButton* MakeButton(QWidget* parent, const char* name, const QString& caption);
+QLineEdit* MakeEdit(QWidget* parent, const char* name);
+// Shows a refused or failed change in the tip box; a database error also goes to the log.
+void ShowChangeFailure(const TagChange& change, const char* what, QWidget* parent);
+// Runs a lookup that may throw DbError: shows the database's text and returns false then.
+bool ShowDbError(const std::function<void()>& work, QWidget* parent);

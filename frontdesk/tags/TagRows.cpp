@@ -1,0 +1,41 @@
+#include "TagRows.h"
+#include "data/Fdm.h"
+#include <QSqlRecord>
+
+std::optional<TagRow> ReadTagRow(TFdm& fdm, const QString& tag)
+{
+    QSqlQuery q = fdm.Run(QStringLiteral("SELECT Deskcode, Deskzsp, Deskkind, DeskDepart, Deskusing, Deskstatus, "
+                                         "Deskstart, yzsj, gyfsj, DeskFee, Deskyj FROM Sph WHERE Deskcode = ?"),
+                          {tag.trimmed()});
+    if (!q.next()) return std::nullopt;
+    TagRow row;
+    row.code = q.value(0).toString().trimmed();
+    row.mainTag = q.value(1).toString().trimmed();
+    row.kind = q.value(2).toString().trimmed();
+    row.area = q.value(3).toString().trimmed();
+    row.usingText = q.value(4).toString().trimmed();
+    row.status = q.value(5).toInt();
+    row.start = dateTimeFromSql(q.value(6));
+    row.surchargeAt = dateTimeFromSql(q.value(7));
+    row.overnightAt = dateTimeFromSql(q.value(8));
+    row.minimumCharge = q.value(9).toInt() != 0;
+    row.depositWarning = q.value(10).toInt() != 0;
+    return row;
+}
+
+QStringList InUseGroupMembers(TFdm& fdm, const QString& areaCode, const QString& mainTag)
+{
+    QSqlQuery q = fdm.Run(QStringLiteral("SELECT Deskcode FROM Sph WHERE Deskzsp = ? AND Deskzsp <> Deskcode "
+                                         "AND Deskstatus = 1 AND DeskDepart = ? ORDER BY Deskid"),
+                          {mainTag.trimmed(), areaCode.trimmed()});
+    QStringList codes;
+    while (q.next()) codes << q.value(0).toString().trimmed();
+    return codes;
+}
+
+bool HoldsRoom(TFdm& fdm, const QString& tag)
+{
+    const QString code = tag.trimmed();
+    return fdm.Scalar(QStringLiteral("SELECT 1 FROM TBFXf WHERE Bfsph = ?"), {code}).isValid() ||
+           fdm.Scalar(QStringLiteral("SELECT 1 FROM BFH WHERE bf_mc = ? AND BF_Status = 1"), {code}).isValid();
+}

@@ -1,0 +1,40 @@
+#pragma once
+#include <QDateTime>
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+class TFdm;
+
+// The hand-tag states the desk writes in Sph.Deskstatus.
+namespace TagState {
+inline constexpr int Free = 0;
+inline constexpr int InUse = 1;
+inline constexpr int Locked = 2;
+inline constexpr int Held = 4;
+}  // namespace TagState
+
+// What the tag dialogs read of one Sph row, trimmed.
+struct TagRow {
+    QString code;
+    QString mainTag;  // Deskzsp
+    QString kind;
+    QString area;
+    QString usingText;
+    int status = 0;
+    QDateTime start;
+    QDateTime surchargeAt;  // yzsj
+    QDateTime overnightAt;  // gyfsj
+    bool minimumCharge = false;  // DeskFee
+    bool depositWarning = false;  // Deskyj
+    bool isMain() const { return mainTag == code; }
+};
+
+// The row of the tag by its number. Throws DbError.
+std::optional<TagRow> ReadTagRow(TFdm& fdm, const QString& tag);
+// The tags in use of the area that name mainTag as their group's main tag, the main tag
+// itself left out, in board order. Throws DbError.
+QStringList InUseGroupMembers(TFdm& fdm, const QString& areaCode, const QString& mainTag);
+// Whether the tag holds a guest room: an open stay on it, or an occupied room of its name.
+// Throws DbError.
+bool HoldsRoom(TFdm& fdm, const QString& tag);

@@ -1,0 +1,57 @@
+#include "TagSplit.h"
+#include "TagRows.h"
+#include "data/Fdm.h"
+#include "data/RowLocks.h"
+#include "messages/StationMessage.h"
+
+SplitTarget GroupToSplit(TFdm& fdm, const QString& areaCode, const QString& typed)
+{
+    const QString tag = typed.trimmed();
+    if (tag.isEmpty()) return {QString(), EnterTagToSplitText.toString()};
+    const std::optional<TagRow> row = ReadTagRow(fdm, tag);
+    if (!row || row->status != TagState::InUse || row->area != areaCode.trimmed())
+        return {QString(), TagNotIssuedText.toString()};
+    if (!row->isMain()) return {row->mainTag, QString()};
+    if (!InUseGroupMembers(fdm, areaCode, row->code).isEmpty()) return {row->code, QString()};
+    return {QString(), NoNeedToSplitText.toString()};
+}
+
+namespace {
+// newMain empty: each tag becomes its own main tag.
+TagChange takeOut(TFdm& fdm, const QString& areaCode, const QString& mainTag, const QStringList& tags,
+                  const QString& newMain, const QString& failedText)
+{
+    QStringList codes;
+    for (const QString& t : tags) codes << t.trimmed();
+    const QString main = mainTag.trimmed();
+    if (codes.contains(main)) return Refused(MainTagCannotSplitText.toString());
+    TagChangeRun run(fdm, failedText);
+    TagChange result = run([&] {
+        LockTags(fdm, codes + QStringList{main});
+        for (const QString& code : codes) {
+            const std::optional<TagRow> row = ReadTagRow(fdm, code);
+            if (!row || row->status != TagState::InUse || row->area != areaCode.trimmed() || row->mainTag != main)
+                run.refuseStale();
+        }
+        for (const QString& code : codes) {
+            const QString groupMain = newMain.isEmpty() ? code : newMain;
+            fdm.Run(QStringLiteral("UPDATE Sph SET Deskzsp = ? WHERE Deskcode = ?"), {groupMain, code});
+            fdm.Run(QStringLiteral("UPDATE TLbxf SET xfhb = ? WHERE fth = ?"), {groupMain, code});
+        }
+    });
+    if (result) result.codes = BarList(codes);
+    return result;
+}
+}  // namespace
+
+TagChange DissolveTags(TFdm& fdm, const QString& areaCode, const QString& mainTag, const QStringList& tags)
+{
+    if (tags.isEmpty()) return Refused(NothingToSplitText.toString());
+    return takeOut(fdm, areaCode, mainTag, tags, QString(), DissolveFailedText.toString());
+}
+
+TagChange RegroupTags(TFdm& fdm, const QString& areaCode, const QString& mainTag, const QStringList& tags)
+{
+    if (tags.isEmpty()) return Refused(NothingToRegroupText.toString());
+    return takeOut(fdm, areaCode, mainTag, tags, tags.first().trimmed(), RegroupFailedText.toString());
+}

@@ -1,0 +1,32 @@
+#pragma once
+#include "TagChange.h"
+#include <QStringList>
+#include <QStringView>
+
+class TFdm;
+
+inline constexpr QStringView EnterTagToSplitText = u"请输入要拆分的手牌号！";
+inline constexpr QStringView TagNotIssuedText = u"该号不存在或没有发出！";
+inline constexpr QStringView NoNeedToSplitText = u"该手牌号不需要拆分！";
+inline constexpr QStringView MainTagCannotSplitText = u"主手牌不能被拆分！";
+inline constexpr QStringView NothingToSplitText = u"没有发现要拆分的手牌！";
+inline constexpr QStringView NothingToRegroupText = u"没有发现要重组的手牌！";
+inline constexpr QStringView DissolveQuestion = u"确认需要拆分右边区域的手牌吗？";
+inline constexpr QStringView RegroupQuestion = u"确认需要重组右边区域的手牌吗？";
+inline constexpr QStringView DissolveFailedText = u"拆分手牌失败！";
+inline constexpr QStringView RegroupFailedText = u"重组手牌失败！";
+
+// The split entry: the main tag of the typed tag's group, or the refusal when the tag is not
+// in use in the area or is alone in its group. Throws DbError.
+struct SplitTarget {
+    QString mainTag;
+    QString message;
+};
+SplitTarget GroupToSplit(TFdm& fdm, const QString& areaCode, const QString& typed);
+
+// Takes the tags out of mainTag's group in one transaction, each with the open lines booked
+// on it. Dissolve: each becomes a group of its own. Regroup: they form a new group under the
+// first of them. Every tag must still be a member in use of mainTag's group in the area;
+// else nothing is written (stale).
+TagChange DissolveTags(TFdm& fdm, const QString& areaCode, const QString& mainTag, const QStringList& tags);
+TagChange RegroupTags(TFdm& fdm, const QString& areaCode, const QString& mainTag, const QStringList& tags);

@@ -1,0 +1,114 @@
+#include "TagFixture.h"
+#include "booking/TagIssue.h"
+#include "tags/TagIssueDialogs.h"
+#include <QThread>
+#include <atomic>
+#include <thread>
+
+namespace {
+
+class TagIssueServiceTest : public TagTest {};
+DB_TEST_SUITE(TagIssueServiceTest);
+
+TEST_P(TagIssueServiceTest, RemarksStartWithFourBlanksThenTheIssueList)
+{
+    const char* rows[][3] = {{"1", "0", " 会员 "}, {"2", "3", "押金"}, {"3", "0", "团体"}};
+    for (const auto& r : rows)
+        fdm->Run(QStringLiteral("INSERT INTO bzsm (id, lb, mc) VALUES (?, ?, ?)"),
+                 {QString::fromUtf8(r[0]), QString::fromUtf8(r[1]), QString::fromUtf8(r[2])});
+    EXPECT_EQ(IssueRemarks(*fdm), (QStringList{QStringLiteral("    "), QStringLiteral("会员"), QStringLiteral("团体")}));
+}
+
+TEST_P(TagIssueServiceTest, JointIssueMakesTheFirstTagMainWithOneTimeForAllLines)
+{
+    // F01 and A01 book their kinds' items; C01 is of another area and books none.
+    const JointIssueResult r = IssueJointTags(*fdm, desk, {QStringLiteral("A01"), QStringLiteral(" F01"), QStringLiteral("C01")});
+    ASSERT_TRUE(r.ok) << r.error.toStdString();
+    EXPECT_EQ(r.codes, "|A01||F01||C01|");
+    const QDateTime issued = dateTimeFromSql(tagRow(QStringLiteral("A01")).value("Deskstart"));
+    ASSERT_TRUE(issued.isValid());
+    for (const char* tag : {"A01", "F01", "C01"}) {
+        SCOPED_TRACE(tag);
+        const QSqlRecord row = tagRow(QLatin1String(tag));
+        EXPECT_EQ(row.value("Deskstatus").toInt(), 1);
+        EXPECT_EQ(row.value("Deskusing").toString(), "占用");
+        EXPECT_EQ(row.value("Deskzsp").toString(), "A01");
+        EXPECT_EQ(row.value("ktr").toString(), "001");
+        EXPECT_EQ(row.value("Remark").toString(), "");
+        for (const char* clock : {"Deskstart", "yzsj", "gyfsj"})
+            EXPECT_EQ(dateTimeFromSql(row.value(QLatin1String(clock))), issued) << clock;
+    }
+    EXPECT_EQ(linesOn(QStringLiteral("A01")).size(), 3);
+    EXPECT_EQ(linesOn(QStringLiteral("F01")).size(), 1);
+    EXPECT_TRUE(linesOn(QStringLiteral("C01")).isEmpty());
+    QSqlQuery q = fdm->Run(QStringLiteral("SELECT DISTINCT xfhb, xfsj FROM TLbxf"));
+    ASSERT_TRUE(q.next());
+    EXPECT_EQ(q.value(0).toString(), "A01");
+    EXPECT_EQ(dateTimeFromSql(q.value(1)), issued);
+    EXPECT_FALSE(q.next());
+    EXPECT_EQ(r.lastLineId, linesOn(QStringLiteral("F01")).last().Pkid);
+}
+
+TEST_P(TagIssueServiceTest, ATypedTagIsFoundByNumberOrWristbandAndMustBeFree)
+{
+    fdm->Run(QStringLiteral("UPDATE Sph SET DeskCard = 'E4A1B2C3' WHERE Deskcode = 'A02'"));
+    struct Case { const char* typed; const char* tag; QStringView message; };
+    for (const Case& c : {Case{" A01 ", "A01", u""}, Case{"E4A1B2C3", "A02", u""}, Case{"G2", "", TagInUseText},
+                          Case{"Z99", "", TagMissingText}, Case{"C01", "C01", u""}}) {
+        SCOPED_TRACE(c.typed);
+        const JointIssuePick pick = FindTagToIssue(*fdm, QString::fromUtf8(c.typed));
+        EXPECT_EQ(pick.tag, QString::fromUtf8(c.tag));
+        EXPECT_EQ(pick.message, c.message.toString());
+    }
+    EXPECT_EQ(IssueJointTags(*fdm, desk, {}).message, NoTagsToIssueText.toString());
+}
+
+TEST_P(TagIssueServiceTest, AFaultAfterTheFirstTagLeavesEveryTagAndLineAsItWas)
+{
+    blockLineId(today() + "0003");  // A01 books 0000-0002; F01's line cannot go in
+    const JointIssueResult r = IssueJointTags(*fdm, desk, {QStringLiteral("A01"), QStringLiteral("F01")});
+    EXPECT_FALSE(r.ok);
+    EXPECT_EQ(r.message, IssueFailedText.toString());
+    EXPECT_FALSE(r.error.isEmpty());
+    for (const char* tag : {"A01", "F01"}) {
+        EXPECT_EQ(statusOf(QLatin1String(tag)), 0) << tag;
+        EXPECT_EQ(mainOf(QLatin1String(tag)), QLatin1String(tag));
+        EXPECT_TRUE(tagRow(QLatin1String(tag)).value("Deskstart").isNull());
+    }
+    EXPECT_EQ(lineCount(), 1);  // the blocking line only
+    EXPECT_EQ(seriesCode(), "0000000000");
+
+    // A tag taken meanwhile refuses the whole issue with its number.
+    const JointIssueResult taken = IssueJointTags(*fdm, desk, {QStringLiteral("A02"), QStringLiteral("G2")});
+    EXPECT_FALSE(taken.ok);
+    EXPECT_EQ(taken.message, "G2 " + TagInUseText.toString());
+    EXPECT_TRUE(taken.stale);
+    EXPECT_EQ(statusOf(QStringLiteral("A02")), 0);
+}
+
+TEST_P(TagIssueServiceTest, TwoStationsIssuingJointGroupsThatShareATagGiveOneSuccess)
+{
+    JointIssueResult second;
+    std::atomic<bool> secondDone{false};
+    std::thread station2;
+    const TxResult tx1 = fdm->Transaction([&] {
+        ASSERT_TRUE(IssueJointTags(*fdm, desk, {QStringLiteral("H1"), QStringLiteral("H2")}).ok);
+        station2 = std::thread([&] {
+            TFdm other(exeDir());
+            ASSERT_TRUE(other.Connect());
+            second = IssueJointTags(other, {QStringLiteral("002"), QStringLiteral("01"), false},
+                                    {QStringLiteral("H3"), QStringLiteral("H2")});
+            secondDone = true;
+        });
+        QThread::msleep(300);
+        EXPECT_FALSE(secondDone.load());
+    });
+    if (station2.joinable()) station2.join();
+    ASSERT_TRUE(tx1.ok) << tx1.error.toStdString();
+    EXPECT_FALSE(second.ok);
+    EXPECT_EQ(mainOf(QStringLiteral("H2")), "H1");
+    EXPECT_EQ(tagRow(QStringLiteral("H2")).value("ktr").toString(), "001");
+    EXPECT_EQ(statusOf(QStringLiteral("H3")), 0);
+}
+
+}  // namespace
