@@ -4,7 +4,7 @@
 #include "TagMerge.h"
 #include "dialogs/TFWxts.h"
 #include "dialogs/TFtip.h"
-#include "main/LoginState.h"
+#include "login/LoginState.h"
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>

@@ -5,7 +5,7 @@
 #include "booking/TagIssue.h"
 #include "data/Fdm.h"
 #include "dialogs/TFWxts.h"
-#include "main/LoginState.h"
+#include "login/LoginState.h"
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>

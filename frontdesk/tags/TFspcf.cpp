@@ -4,7 +4,7 @@
 #include "TagSplit.h"
 #include "dialogs/TFWxts.h"
 #include "dialogs/TFtip.h"
-#include "main/LoginState.h"
+#include "login/LoginState.h"
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>

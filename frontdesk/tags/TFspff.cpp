@@ -4,7 +4,7 @@
 #include "app/WaitCursor.h"
 #include "booking/TagIssue.h"
 #include "dialogs/TFWxts.h"
-#include "main/LoginState.h"
+#include "login/LoginState.h"
 #include "messages/StationMessage.h"
 #include <QComboBox>
 #include <QHBoxLayout>

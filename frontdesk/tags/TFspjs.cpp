@@ -3,7 +3,7 @@
 #include "TagLock.h"
 #include "app/WaitCursor.h"
 #include "data/Fdm.h"
-#include "main/LoginState.h"
+#include "login/LoginState.h"
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>

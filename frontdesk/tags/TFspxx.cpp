@@ -3,7 +3,7 @@
 #include "TagForm.h"
 #include "TagSplit.h"
 #include "dialogs/TFWxts.h"
-#include "main/LoginState.h"
+#include "login/LoginState.h"
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>

@@ -2,7 +2,7 @@
 #include "TagRows.h"
 #include "data/Fdm.h"
 #include "data/RowLocks.h"
-#include "main/SystemLog.h"
+#include "login/SystemLog.h"
 #include "messages/StationMessage.h"
 
 std::optional<LoadedTagStatus> LoadTagStatus(TFdm& fdm, const QString& tag)

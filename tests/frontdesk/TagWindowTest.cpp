@@ -1,5 +1,5 @@
 #include "TagFixture.h"
-#include "main/LoginState.h"
+#include "login/LoginState.h"
 #include "support/ModalHelper.h"
 #include "tags/TFghsp.h"
 #include "tags/TFhbsp.h"
