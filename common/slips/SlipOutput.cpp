@@ -29,6 +29,9 @@ std::unique_ptr<QTextDocument> SlipDocument(const RenderedSlip& slip)
 {
     auto doc = std::make_unique<QTextDocument>();
     doc->setDocumentMargin(0);
+    // A number broken over two lines misreads ("1288." / "00"): number cells never wrap, and
+    // the table gives their columns the width they need.
+    doc->setDefaultStyleSheet(QStringLiteral(".num { white-space: nowrap; }"));
     doc->setHtml(slip.html);
     doc->setTextWidth(PrintableWidthMm(slip.paper) * LayoutUnitsPerMm());
     return doc;
@@ -73,10 +76,11 @@ void SetUpPage(const RenderedSlip& slip, QPrinter& printer)
 SendOutcome QtSlipOutput::Send(const RenderedSlip& slip, const SlipDestination& destination)
 {
     const QString name = destination.printerName.trimmed();
-    if (!name.isEmpty() && !QPrinterInfo::availablePrinterNames().contains(name))
-        return {false, tr("找不到打印机“%1”，单据未打印！").arg(name)};
+    const bool installed = name.isEmpty() || QPrinterInfo::availablePrinterNames().contains(name);
+    // The preview opens whatever the station names; the operator picks a printer from it.
+    if (!installed && !destination.preview) return {false, tr("找不到打印机“%1”，单据未打印！").arg(name)};
     QPrinter printer(QPrinter::HighResolution);
-    if (!name.isEmpty()) printer.setPrinterName(name);
+    if (!name.isEmpty() && installed) printer.setPrinterName(name);
     printer.setDocName(slip.name);
     printer.setCopyCount(qMax(1, destination.copies));
     SetUpPage(slip, printer);

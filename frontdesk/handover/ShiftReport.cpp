@@ -44,9 +44,6 @@ SlipJob BuildShiftReport(const StationPrinting& station, const ShiftReport& repo
         row.set(QStringLiteral("fkje"), p.other.toString());
         payments.rows << row;
     }
-    // The preview shows the bonus of the open shift without its sign.
-    const Money bonus = report.mode == ShiftMode::Preview && report.topUpBonus < Money() ? -report.topUpBonus
-                                                                                          : report.topUpBonus;
     const QString operatorCode = report.operatorCode.trimmed();
 
     SlipJob job;
@@ -62,7 +59,7 @@ SlipJob BuildShiftReport(const StationPrinting& station, const ShiftReport& repo
     job.data.variables = {
         {QStringLiteral("操作员"), operatorCode},
         {QStringLiteral("充值实收"), report.topUpReceived.toString()},
-        {QStringLiteral("充值优惠"), bonus.toString()},
+        {QStringLiteral("充值优惠"), report.topUpBonus.toString()},
         {QStringLiteral("总手牌"), QString::number(report.totalTags()) + QStringLiteral("位")},
         {QStringLiteral("打印时间"), report.printedAt.toString(QStringLiteral("yy-MM-dd hh:mm:ss"))},
         {QStringLiteral("本班起始"), report.start.toString(kTimeFormat)},

@@ -35,6 +35,7 @@
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QSqlRecord>
@@ -538,10 +539,12 @@ void TFmain::OpenCashDrawer()
         TFWxts::ShowTip(QStringLiteral("不能启动打印机！"), this);
         return;
     }
-    const DrawerResult result = CashDrawer(m_printerPort).OpenCashDrawer(printer);
-    if (result.Opened) return;
-    if (!result.Detail.isEmpty()) qWarning("cash drawer: %s", qPrintable(result.Detail));
-    TFWxts::ShowTip(result.Message, this);
+    // The print service answers later: the window stays responsive meanwhile.
+    CashDrawer(m_printerPort).OpenCashDrawer(printer, [window = QPointer<TFmain>(this)](const DrawerResult& result) {
+        if (result.Opened) return;
+        if (!result.Detail.isEmpty()) qWarning("cash drawer: %s", qPrintable(result.Detail));
+        if (window) TFWxts::ShowTip(result.Message, window);
+    });
 }
 
 bool TFmain::ClearWristbandCard()

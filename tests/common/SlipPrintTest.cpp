@@ -109,6 +109,23 @@ TEST_F(SlipPrintTest, CheckoutBillPrintsEverythingThenOpensTheDrawer)
         EXPECT_TRUE(sent[0].text.contains(QString::fromUtf8(expected))) << expected << "\n" << sent[0].text.toStdString();
 }
 
+// The lines of held tags carry their mark ("[留]") on the bill of every paper width.
+TEST_F(SlipPrintTest, CheckoutBillMarksTheLinesOfHeldTags)
+{
+    source->lines.rows = {
+        Row({{"sph", "101"}, {"xmmc", "洗浴"}, {"xsdw", "位"}, {"sl", "1"}, {"ys", "48.00"}, {"sf", "48.00"}, {"dqzt", ""}}),
+        Row({{"sph", "102"}, {"xmmc", "足疗"}, {"xsdw", "钟"}, {"sl", "1"}, {"ys", "99.60"}, {"sf", "89.60"}, {"dqzt", "[留]"}})};
+    for (const char* paper : {"58", "76", "80", "其它"}) {
+        sent.clear();
+        SetStation(QStringLiteral("sy_Paper"), QString::fromUtf8(paper));
+        ASSERT_EQ(rep->PrintCheckoutBill(Bill()).status, SlipResult::Status::Printed);
+        ASSERT_EQ(sent.size(), 1);
+        const QString text = sent[0].text;
+        EXPECT_EQ(text.count(QStringLiteral("[留]")), 1) << paper << "\n" << text.toStdString();
+        EXPECT_TRUE(text.contains(QStringLiteral("[留]足疗"))) << paper << "\n" << text.toStdString();
+    }
+}
+
 TEST_F(SlipPrintTest, ReceiptFlagsOfTheStation)
 {
     // sy_dyj off: no bill and no drawer from the print routine.

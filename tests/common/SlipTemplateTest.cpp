@@ -1,6 +1,7 @@
 #include "slips/PaperTemplate.h"
 #include "slips/SlipOutput.h"
 #include "slips/SlipTemplate.h"
+#include "support/ModalHelper.h"
 #include "support/QtPrint.h"
 #include <QTemporaryDir>
 #include <QTextDocument>
@@ -93,13 +94,22 @@ TEST(SlipTemplateTest, FaultyTemplatesAreRefusedWithAReason)
     EXPECT_EQ(paper->render({}).html, QStringLiteral("x"));
 }
 
-TEST(SlipOutputTest, UnknownPrinterIsReportedAndNothingIsPrinted)
+// Sending to a printer that is not installed is reported; the preview still opens, and the
+// operator chooses a printer from it.
+TEST(SlipOutputTest, UnknownPrinterIsReportedOnlyWhenSending)
 {
     QtSlipOutput output;
-    const SendOutcome r = output.Send({QStringLiteral("t"), QStringLiteral("<p>x</p>"), PaperWidth::Mm80},
-                                      {QStringLiteral("没有这台打印机-XYZ"), false, 1, false});
+    const RenderedSlip slip{QStringLiteral("t"), QStringLiteral("<p>x</p>"), PaperWidth::Mm80};
+    SendOutcome r = output.Send(slip, {QStringLiteral("没有这台打印机-XYZ"), false, 1, false});
     EXPECT_FALSE(r.ok);
     EXPECT_TRUE(r.error.contains(QStringLiteral("没有这台打印机-XYZ"))) << r.error.toStdString();
+
+    QString shown;
+    AnswerModals({CloseWindow(&shown)});
+    r = output.Send(slip, {QStringLiteral("没有这台打印机-XYZ"), false, 1, true});
+    EXPECT_TRUE(r.ok) << r.error.toStdString();
+    EXPECT_EQ(PendingModalActions(), 0);
+    EXPECT_EQ(shown, QStringLiteral("QPrintPreviewDialog"));
 }
 
 TEST(SlipOutputTest, WritesRollAndPlainSlipsAsPdf)

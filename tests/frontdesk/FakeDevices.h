@@ -8,6 +8,7 @@
 class CapturingPort : public RawPrinterPort {
 public:
     QStringList printers{QStringLiteral("POS-80")};
+    QString defaultPrinter;
     bool failSend = false;
     struct Job {
         QString printer, name;
@@ -16,14 +17,12 @@ public:
     QList<Job> jobs;
 
     bool HasPrinter(const QString& name) const override { return printers.contains(name); }
-    bool SendRaw(const QString& printer, const QString& jobName, const QByteArray& bytes, QString* error) override
+    QString DefaultPrinter() const override { return defaultPrinter; }
+    void SendRaw(const QString& printer, const QString& jobName, const QByteArray& bytes, SendDone done) override
     {
-        if (failSend) {
-            *error = QStringLiteral("offline");
-            return false;
-        }
+        if (failSend) return done(QStringLiteral("offline"));
         jobs.append({printer, jobName, bytes});
-        return true;
+        done(QString());
     }
 };
 

@@ -207,9 +207,9 @@ TEST_P(HandoverServiceTest, PreviewShowsTheOperatorsOpenRows)
     ASSERT_EQ(rep.tagsLeft.size(), 1);
     EXPECT_EQ(rep.tagsLeft[0].count, 2);  // tags are not the operator's: the area's
 
-    // The preview shows the bonus without its sign, the handover with it.
+    // A negative bonus keeps its sign in the preview as in the handover.
     const StationPrinting station;
-    EXPECT_EQ(BuildShiftReport(station, rep).data.variables.value("充值优惠"), "10.00");
+    EXPECT_EQ(BuildShiftReport(station, rep).data.variables.value("充值优惠"), "-10.00");
     ShiftReport handedOver = rep;
     handedOver.mode = ShiftMode::HandOver;
     EXPECT_EQ(BuildShiftReport(station, handedOver).data.variables.value("充值优惠"), "-10.00");

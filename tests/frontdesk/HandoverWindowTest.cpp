@@ -1,6 +1,7 @@
 #include "support/ProgramEndRecorder.h"
 #include "support/ProgramFolder.h"
 #include "support/RecordingSlipOutput.h"
+#include "support/SlipLayout.h"
 #include "HandoverRows.h"
 #include "app/ProgramEnd.h"
 #include "handover/TFczyjb.h"
@@ -120,6 +121,7 @@ TEST(HandoverReportTemplate, KnowsEveryNameItUses)
     report.payments = {PaymentTotal{"现金", Money(), Money::fromCents(1050)}};
     report.valueCardMembers = report.discountCardMembers = {NamedCount{"金卡", 2}};
     report.tagsInHouse = report.tagsLeft = {NamedCount{"男宾手牌", 3}};
+    report.topUpBonus = Money::fromCents(-1000);
     QString error;
     QStringList unknown;
     const std::optional<RenderedSlip> slip = RenderSlipJob(BuildShiftReport(StationPrinting::fromRow(stationRow), report),
@@ -129,6 +131,31 @@ TEST(HandoverReportTemplate, KnowsEveryNameItUses)
     const QString text = SlipPlainText(*slip);
     EXPECT_TRUE(text.contains("10.50"));
     EXPECT_TRUE(text.contains("总手牌：6位"));
+    EXPECT_TRUE(text.contains("充值优惠：-10.00")) << text.toStdString();
+}
+
+// The report is laid out for the station's paper: five-digit amounts stay whole on each width.
+TEST(HandoverReportTemplate, AmountsNeverBreakOnAnyPaper)
+{
+    ShiftReport report;
+    report.mode = ShiftMode::HandOver;
+    report.operatorCode = "A01";
+    report.payments = {PaymentTotal{"会员卡支付", Money::fromCents(1234567), Money::fromCents(-1234567)},
+                       PaymentTotal{"现金", Money::fromCents(-1234567), Money::fromCents(1234567)}};
+    report.topUpReceived = Money::fromCents(1234567);
+    report.topUpBonus = Money::fromCents(-1234567);
+    report.valueCardMembers = report.discountCardMembers = {NamedCount{"钻石卡", 12345}};
+    report.tagsInHouse = report.tagsLeft = {NamedCount{"男宾手牌", 12345}};
+    for (const char* paper : {"58", "76", "80", ""}) {
+        StationPrinting station;
+        station.paper = QString::fromUtf8(paper);
+        QString error;
+        const std::optional<RenderedSlip> slip = RenderSlipJob(BuildShiftReport(station, report), BuiltProgramFolder(), &error);
+        ASSERT_TRUE(slip.has_value()) << error.toStdString();
+        EXPECT_TRUE(SlipPlainText(*slip).contains("-12345.67"));
+        const QStringList faults = SlipLayoutFaults(*slip);
+        EXPECT_TRUE(faults.isEmpty()) << "paper \"" << paper << "\":\n" << faults.join(u'\n').toStdString();
+    }
 }
 
 TEST_P(HandoverWindowTest, NoAnswerChangesNothing)
@@ -183,6 +210,22 @@ TEST_P(HandoverWindowTest, APrintFailureLeavesTheHandoverDone)
     EXPECT_TRUE(w->LastRun().handedOver);
     EXPECT_TRUE(w->LastRun().print.failed());
     EXPECT_EQ(HandoverRows{*fdm}.OpenMarks(), 0);
+    EXPECT_EQ(end.requests, 1);
+}
+
+// The station names a printer this computer does not have: the report still opens in the
+// preview after the committed handover.
+TEST_P(HandoverWindowTest, PreviewAfterHandoverWithAnUninstalledPrinter)
+{
+    rep->SetOutput(std::make_unique<QtSlipOutput>());
+    auto w = Open();
+    QString shown;
+    AnswerModals({ClickButton("Yes"), CloseWindow(&shown)});
+    w->RzBitBtn2->click();
+    EXPECT_EQ(PendingModalActions(), 0);
+    EXPECT_EQ(shown, "QPrintPreviewDialog");
+    EXPECT_TRUE(w->LastRun().handedOver);
+    EXPECT_EQ(w->LastRun().print.status, SlipResult::Status::Printed) << w->LastRun().print.message.toStdString();
     EXPECT_EQ(end.requests, 1);
 }
 

@@ -248,10 +248,17 @@ TEST_P(MainWindowBoardTest, CashDrawerOpensOnlyOnTheStationsPrinter)
     EXPECT_EQ(port->jobs[0].printer, QStringLiteral("POS-80"));
     EXPECT_EQ(port->jobs[0].bytes, DrawerKick);
 
+    // No name: the station prints through the dialog, and the default printer's drawer opens.
+    fdm->Run(QStringLiteral("UPDATE Syd SET sy_dyjmc = '' WHERE Sydbm = '0000'"));
+    port->defaultPrinter = QStringLiteral("POS-80");
+    main->OpenCashDrawer();
+    ASSERT_EQ(port->jobs.size(), 2);
+    EXPECT_EQ(port->jobs[1].printer, QStringLiteral("POS-80"));
+
     // A station without its row opens nothing and says nothing.
     main->StationCode = QStringLiteral("7777");
     main->OpenCashDrawer();
-    EXPECT_EQ(port->jobs.size(), 1);
+    EXPECT_EQ(port->jobs.size(), 2);
 }
 
 TEST_P(MainWindowBoardTest, MemberCardAndWristbandGoThroughTheStationsDevices)

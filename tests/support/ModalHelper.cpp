@@ -76,3 +76,11 @@ ModalAction ClickButton(const QString& textOrName, QString* seenText)
         modal->close();
     };
 }
+
+ModalAction CloseWindow(QString* className)
+{
+    return [className](QWidget* modal) {
+        if (className) *className = QString::fromLatin1(modal->metaObject()->className());
+        modal->close();
+    };
+}

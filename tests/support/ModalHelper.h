@@ -11,5 +11,7 @@ void AnswerModals(QList<ModalAction> actions, int timeoutMs = 5000);
 
 // Common actions: click the button with this text or objectName; note the box's text first.
 ModalAction ClickButton(const QString& textOrName, QString* seenText = nullptr);
+// Closes the window without a button (a preview, a dialog); notes its class name first.
+ModalAction CloseWindow(QString* className = nullptr);
 // Number of modal actions not yet used (0 when every expected window came).
 int PendingModalActions();
