@@ -3,7 +3,7 @@
 #include "data/Fdm.h"
 #include "login/TFlogin.h"
 #include "main/ComponentRegistration.h"
-#include "main/SingleInstance.h"
+#include "app/SingleInstance.h"
 #include "main/TFmain.h"
 #include "slips/PdmRep.h"
 #include <QApplication>

@@ -1,6 +1,6 @@
 #include "support/ProgramFolder.h"
 #include "main/ComponentRegistration.h"
-#include "main/SingleInstance.h"
+#include "app/SingleInstance.h"
 #include "support/ModalHelper.h"
 #include <QCoreApplication>
 #include <QFile>
