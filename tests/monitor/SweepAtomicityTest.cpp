@@ -1,6 +1,8 @@
 #include "MonitorFixture.h"
 #include "booking/LineId.h"
+#include "sweep/TimedChargeSweep.h"
 #include <QSet>
+#include <thread>
 
 namespace {
 
@@ -64,6 +66,37 @@ TEST_P(SweepAtomicityTest, TwoMonitorsOnTwoConnectionsChargeEachTagOnce)
     EXPECT_EQ(first + other, 6);
     EXPECT_EQ(other, 0);
     EXPECT_EQ(lineCount(), 6);
+}
+
+TEST_P(SweepAtomicityTest, TwoMonitorsSweepingAtTheSameMomentChargeEachTagOnce)
+{
+    for (int i = 0; i < 30; ++i) issue(QStringLiteral("T%1").arg(i, 2, 10, QChar(u'0')), QStringLiteral("双项"), at(1, "10:00:00"));
+    const TagRules rules = bathFee(3, 0);
+    SweepReport reports[2];
+    const auto monitor = [&](SweepReport* report) {
+        TFdm own(exeDir());
+        if (!own.ConnectWith(settings())) {
+            report->ok = false;
+            return;
+        }
+        FixedClock fixed;
+        fixed.now = at(1, "13:00:00");
+        *report = MakeTimedChargeSweep(own, fixed, rules)->BookTimedCharges();
+    };
+    std::thread first(monitor, &reports[0]);
+    std::thread second(monitor, &reports[1]);
+    first.join();
+    second.join();
+
+    for (const SweepReport& r : reports) {
+        EXPECT_TRUE(r.ok);
+        EXPECT_TRUE(r.failures.isEmpty()) << r.failures.join(u'\n').toStdString();
+    }
+    EXPECT_EQ(reports[0].booked + reports[1].booked, 60);
+    EXPECT_EQ(lineCount(), 60);
+    const QStringList all = keys();
+    EXPECT_EQ(QSet<QString>(all.begin(), all.end()).size(), 60);
+    EXPECT_EQ(fdm->Scalar(QStringLiteral("SELECT COUNT(*) FROM Sph WHERE yzsj = ?"), {at(1, "16:00:00")}).toInt(), 30);
 }
 
 TEST_P(SweepAtomicityTest, CashierAndMonitorDrawDistinctKeysFromTheOneSeries)
