@@ -60,6 +60,15 @@ TFmain::TFmain(TFdm& fdm, std::unique_ptr<BillingMonitor> monitor, QWidget* pare
     m_password->setFont(big);
     QPushButton* login = button("RzBitBtn8", QStringLiteral("登录"), m_loginPage);
     QPushButton* cancel = button("RzBitBtn9", QStringLiteral("取消"), m_loginPage);
+    // The prompt blinks, so that whoever restores the window sees it is locked.
+    auto* blink = new QTimer(this);
+    blink->setInterval(500);
+    connect(blink, &QTimer::timeout, prompt, [prompt] {
+        const bool lit = prompt->property("lit").toBool();
+        prompt->setProperty("lit", !lit);
+        prompt->setStyleSheet(lit ? QStringLiteral("color: transparent") : QStringLiteral("color: red"));
+    });
+    blink->start();
     auto* loginLayout = new QGridLayout(m_loginPage);
     loginLayout->addWidget(prompt, 0, 0, 1, 2);
     loginLayout->addWidget(m_password, 1, 0, 1, 2);

@@ -1,5 +1,6 @@
 #include "MonitorFixture.h"
 #include "app/SingleInstance.h"
+#include "app/Startup.h"
 #include "data/PasswordHash.h"
 #include "main/AdminLogin.h"
 #include "main/BillingMonitor.h"
@@ -116,6 +117,30 @@ TEST(MonitorStartTest, OneMonitorPerMachineBesideTheCashier)
     AnswerModals({ClickButton(QStringLiteral("OK"), &seen)});
     EXPECT_FALSE(TakeSingleInstance(second));
     EXPECT_EQ(seen, "程序已经运行,请稍后！");
+}
+
+TEST(MonitorStartTest, AFailedConnectOpensTheClientDialogAndGivingUpEndsOnlyThisProgram)
+{
+    QTemporaryDir dir;
+    {
+        SystemIni ini(dir.path() + QStringLiteral("/System.ini"));
+        DbSettings unreachable;
+        unreachable.kind = DbKind::Postgres;
+        unreachable.server = QStringLiteral("127.0.0.1");
+        unreachable.port = 1;
+        unreachable.write(ini);
+        ini.flush();
+    }
+    TFdm module(dir.path() + u'/');
+    ProgramEndRecorder ends;
+    QString caption;
+    AnswerModals({[&](QWidget* modal) {
+        caption = modal->windowTitle();
+        modal->findChild<QPushButton*>(QStringLiteral("RzBitBtn2"))->click();
+    }});
+    EXPECT_FALSE(ConnectDataModule(module, QStringLiteral("客户端数据库配置")));
+    EXPECT_EQ(caption, "客户端数据库配置");
+    EXPECT_EQ(ends.requests, 1);
 }
 
 }  // namespace
