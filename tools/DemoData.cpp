@@ -107,6 +107,9 @@ struct Demo {
 
         for (const char* kind : {"男宾手牌", "女宾手牌", "贵宾男牌", "贵宾女牌"})
             run("INSERT INTO spjfxm (spjfbm, spjfmc, spjflx) VALUES (?, ?, ?)", {s("000005"), s("加收浴资"), s(kind)});
+        // The billing monitor adds a bath fee after 4 hours and every 4 hours after that.
+        run("INSERT INTO xtcs (code, Bitvalue, Intvalue, Intvalue1, Zmvalue) VALUES (?, 1, 4, 0, ?)",
+            {s("SPYZ"), s("000005")});
     }
 
     void paymentMethods()

@@ -21,6 +21,7 @@ private:
 
 inline const QString CashierMutexName = QStringLiteral("Tuvo");
 inline const QString BackOfficeMutexName = QStringLiteral("TuvoHT");
+inline const QString MonitorMutexName = QStringLiteral("QOLJFJK");
 inline const QString AlreadyRunningText = QStringLiteral("程序已经运行,请稍后！");
 
 // Takes the guard; when another copy holds it, says so ("提示信息") and returns false.

@@ -7,7 +7,7 @@
 #include <QFileInfo>
 #include <cstdio>
 
-bool ConnectDataModule(TFdm& fdm)
+bool ConnectDataModule(TFdm& fdm, const QString& dialogTitle)
 {
     if (!fdm.Connect()) {
         const DbSettings s = fdm.Settings();
@@ -15,6 +15,7 @@ bool ConnectDataModule(TFdm& fdm)
             TFdm::AskOrTell(fdm.LastError(), 0);
         QApplication::setOverrideCursor(Qt::WaitCursor);
         TFSqlServer dialog(fdm, false);
+        if (!dialogTitle.isEmpty()) dialog.setWindowTitle(dialogTitle);
         QApplication::restoreOverrideCursor();
         dialog.exec();
         if (dialog.outcome() != TFSqlServer::Outcome::Connected) return false;

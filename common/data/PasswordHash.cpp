@@ -35,3 +35,10 @@ bool VerifyPassword(const QString& plain, const QString& stored)
     return crypto_pwhash_str_verify(hash.constData(), utf8.constData(),
                                     static_cast<unsigned long long>(utf8.size())) == 0;
 }
+
+bool OperatorPasswordMatches(const QString& typed, const QString& stored)
+{
+    const QString plain = typed.trimmed();
+    if (stored.trimmed().isEmpty()) return plain.isEmpty();
+    return VerifyPassword(plain, stored.trimmed());
+}

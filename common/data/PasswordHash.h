@@ -6,3 +6,6 @@
 QString HashPassword(const QString& plain);
 // True when the plain text matches the stored hash; false for anything that is not one.
 bool VerifyPassword(const QString& plain, const QString& stored);
+// The operators' rule: the typed text trimmed against the stored hash; a blank stored value
+// admits only a blank entry.
+bool OperatorPasswordMatches(const QString& typed, const QString& stored);

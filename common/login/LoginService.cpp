@@ -30,9 +30,7 @@ QString PasswordChangeText(PasswordChange change)
 
 bool LoginService::PasswordMatches(const QString& typed, const QString& stored)
 {
-    const QString plain = typed.trimmed();
-    if (stored.trimmed().isEmpty()) return plain.isEmpty();
-    return VerifyPassword(plain, stored.trimmed());
+    return OperatorPasswordMatches(typed, stored);
 }
 
 QList<OperatorEntry> LoginService::Operators()

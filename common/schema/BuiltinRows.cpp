@@ -7,12 +7,12 @@ QString s(const char* utf8) { return QString::fromUtf8(utf8); }
 
 void insertHeartbeats(TFdm& fdm)
 {
-    // Warnings stay off until the back office switches them on: nothing beats for the
-    // ordering terminal, and the monitor may not be installed yet.
-    for (const char* code : {"JFZYJK", "DCJJK"})
-        fdm.Run(QStringLiteral("INSERT INTO Time_HooK (HOOK_code, HOOK_Time, HOOK_JK) VALUES (?, %1, 0)")
+    // The billing monitor is watched from the start: when it is not running, timed charges
+    // are lost, so the cashier should see it. Nothing beats for the ordering terminal.
+    for (const auto& [code, watched] : {std::pair{"JFZYJK", 1}, std::pair{"DCJJK", 0}})
+        fdm.Run(QStringLiteral("INSERT INTO Time_HooK (HOOK_code, HOOK_Time, HOOK_JK) VALUES (?, %1, ?)")
                     .arg(fdm.Dialect().now()),
-                {s(code)});
+                {s(code), watched});
 }
 
 void insertAdmin(TFdm& fdm)

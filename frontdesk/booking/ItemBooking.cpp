@@ -1,6 +1,6 @@
 #include "ItemBooking.h"
-#include "ConsumptionLine.h"
-#include "LineId.h"
+#include "booking/ConsumptionLine.h"
+#include "booking/LineId.h"
 #include "data/Fdm.h"
 
 namespace {

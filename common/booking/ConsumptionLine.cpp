@@ -1,4 +1,4 @@
-#include "ConsumptionLine.h"
+#include "booking/ConsumptionLine.h"
 #include "data/Fdm.h"
 #include "schema/Tables.h"
 #include <QSqlRecord>

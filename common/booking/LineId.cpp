@@ -1,4 +1,4 @@
-#include "LineId.h"
+#include "booking/LineId.h"
 #include "data/Fdm.h"
 
 QString DrawLineId(TFdm& fdm)

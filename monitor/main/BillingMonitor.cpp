@@ -1,0 +1,81 @@
+#include "BillingMonitor.h"
+#include "Heartbeat.h"
+#include "data/Fdm.h"
+#include "sweep/TimedChargeSweep.h"
+#include <QElapsedTimer>
+
+namespace {
+constexpr int TickMs = 1000;
+}
+
+BillingMonitor::BillingMonitor(TFdm& fdm, std::unique_ptr<TimedChargeSweep> sweep, std::function<qint64()> steadyMs,
+                               QObject* parent)
+    : QObject(parent), m_fdm(fdm), m_sweep(std::move(sweep)), m_steadyMs(std::move(steadyMs))
+{
+    if (!m_steadyMs) {
+        auto started = std::make_shared<QElapsedTimer>();
+        started->start();
+        m_steadyMs = [started] { return started->elapsed(); };
+    }
+    m_sweepTimer.setObjectName(QStringLiteral("Timer1"));
+    m_sweepTimer.setSingleShot(true);
+    m_sweepTimer.setInterval(TickMs);
+    m_beatTimer.setObjectName(QStringLiteral("Timer2"));
+    m_beatTimer.setInterval(TickMs);
+    connect(&m_sweepTimer, &QTimer::timeout, this, [this] {
+        SweepTick();
+        m_sweepTimer.start();
+    });
+    connect(&m_beatTimer, &QTimer::timeout, this, &BillingMonitor::HeartbeatTick);
+}
+
+BillingMonitor::~BillingMonitor() = default;
+
+void BillingMonitor::Start()
+{
+    m_beatTimer.start();
+    m_sweepTimer.start();
+}
+
+void BillingMonitor::Stop()
+{
+    m_sweepTimer.stop();
+    m_beatTimer.stop();
+}
+
+SweepReport BillingMonitor::SweepTick()
+{
+    const SweepReport report = m_sweep->BookTimedCharges([this] { beatIfDue(); });
+    m_sweepFailing = !report.ok;
+    for (const QString& failure : report.failures) log(failure);
+    if (report.booked > 0) log(QStringLiteral("计费 %1 条").arg(report.booked));
+    return report;
+}
+
+void BillingMonitor::HeartbeatTick()
+{
+    if (!m_sweepFailing) beat();
+}
+
+void BillingMonitor::beatIfDue()
+{
+    if (!m_sweepFailing && (!m_beaten || m_steadyMs() - m_lastBeatMs >= TickMs)) beat();
+}
+
+void BillingMonitor::beat()
+{
+    try {
+        WriteHeartbeat(m_fdm);
+        m_lastBeatMs = m_steadyMs();
+        m_beaten = true;
+        m_beatFailureLogged = false;
+    } catch (const DbError& e) {
+        if (!m_beatFailureLogged) log(QStringLiteral("写入监控心跳失败：") + e.message());
+        m_beatFailureLogged = true;
+    }
+}
+
+void BillingMonitor::log(const QString& text)
+{
+    emit LogLine(QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss ")) + text);
+}

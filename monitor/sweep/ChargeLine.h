@@ -1,0 +1,38 @@
+#pragma once
+#include "data/Money.h"
+#include <QDateTime>
+#include <QString>
+#include <optional>
+
+class TFdm;
+
+// Charge modes (TLbxf.Time_mode) and origins (TLbxf.Time_fee) of the monitor's lines.
+namespace ChargeMode {
+inline const QString BathFee = QStringLiteral("SPYZ");
+inline const QString Overnight = QStringLiteral("SPGYF");
+}
+inline constexpr int RoomLineOrigin = 3;
+inline constexpr int TagLineOrigin = 6;
+
+// One timed charge line as a pass asks for it.
+struct TimedCharge {
+    QString item;                  // Xfxm.Xmbm
+    std::optional<Money> fee;      // none: the item's list price
+    Quantity quantity = Quantity::fromInt(1);
+    std::optional<Money> amount;   // none: price x quantity
+    QDateTime bookingTime;
+    QString mode;                  // Time_mode
+    int origin = RoomLineOrigin;   // Time_fee
+    bool locked = false;           // xfkFjf = 1
+    bool priceGuard = false;       // only when the item's list price is above 0
+    bool markNotTransferred = true;  // zdsp "*"
+    QString tag;                   // fth
+    QString mainTag;               // xfhb
+    QString room;                  // Bfbh, empty text on tag lines
+    QString schemeText;            // Time_fs
+};
+
+// Books the line as the system ("系统") inside the caller's transaction, with a key drawn from
+// the cashiers' locked LineId series. An item (or its category) that is missing, or a price
+// that fails the guard, books nothing and draws no key: false. Throws DbError.
+bool BookChargeLine(TFdm& fdm, const TimedCharge& charge);

@@ -1,0 +1,44 @@
+#pragma once
+#include <QDateTime>
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+class TFdm;
+
+// What one sweep did.
+struct SweepReport {
+    bool ok = true;          // false: the sweep itself failed (no clock, a pass could not select)
+    int booked = 0;          // lines booked
+    QStringList failures;    // one text per failed charge or pass
+};
+
+// The state a pass works with during one sweep.
+class SweepContext {
+public:
+    SweepContext(TFdm& fdm, const QDateTime& now, std::function<void()> progress)
+        : fdm(fdm), now(now), m_progress(std::move(progress)) {}
+
+    TFdm& fdm;
+    const QDateTime now;  // the server's time, read once for the whole sweep
+    SweepReport report;
+
+    // One charge: locks, re-reads, decides and books in one transaction; work returns the
+    // number of lines booked. A failure rolls the charge back whole, is reported, and the
+    // sweep goes on with the next charge.
+    void Charge(const QString& what, const std::function<int()>& work);
+    // A pass that could not run at all.
+    void PassFailed(const QString& pass, const QString& error);
+
+private:
+    std::function<void()> m_progress;
+};
+
+// One pass of the sweep: selects what may be due and charges each one.
+class SweepPass {
+public:
+    virtual ~SweepPass() = default;
+    virtual QString Name() const = 0;
+    // Throws DbError when the pass cannot select; charges report their own failures.
+    virtual void Run(SweepContext& context) = 0;
+};

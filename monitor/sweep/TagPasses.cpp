@@ -1,0 +1,125 @@
+#include "TagPasses.h"
+#include "ChargeLine.h"
+#include "data/Fdm.h"
+#include "data/RowLocks.h"
+
+namespace {
+QStringList column(TFdm& fdm, const QString& sql, const SqlParams& params)
+{
+    QSqlQuery q = fdm.Run(sql, params);
+    QStringList values;
+    while (q.next()) values << q.value(0).toString().trimmed();
+    return values;
+}
+
+QDateTime wholeSeconds(const QDateTime& t)
+{
+    QDateTime cut = t;
+    cut.setTime(QTime(t.time().hour(), t.time().minute(), t.time().second()));
+    return cut;
+}
+
+// The tag's row as it stands under the lock.
+struct TagState {
+    bool issued = false;
+    QString kind, mainTag;
+    QDateTime bathFeeClock, overnightClock;
+    bool waivesOvernight = false;
+};
+
+TagState lockedTag(TFdm& fdm, const QString& tag)
+{
+    LockTags(fdm, {tag});
+    QSqlQuery q = fdm.Run(QStringLiteral("SELECT Deskstatus, Deskkind, Deskzsp, yzsj, gyfsj, spgyf FROM Sph WHERE Deskcode = ?"),
+                          {tag});
+    TagState state;
+    if (!q.next()) return state;
+    state.issued = q.value(0).toInt() == 1;
+    state.kind = q.value(1).toString();
+    state.mainTag = q.value(2).toString().trimmed();
+    if (state.mainTag.isEmpty()) state.mainTag = tag;
+    state.bathFeeClock = wholeSeconds(dateTimeFromSql(q.value(3)));
+    state.overnightClock = wholeSeconds(dateTimeFromSql(q.value(4)));
+    state.waivesOvernight = q.value(5).toInt() != 0;
+    return state;
+}
+
+TimedCharge tagCharge(const QString& tag, const TagState& state)
+{
+    TimedCharge charge;
+    charge.origin = TagLineOrigin;
+    charge.tag = tag;
+    charge.mainTag = state.mainTag;
+    charge.room = QStringLiteral("");
+    return charge;
+}
+}  // namespace
+
+void BathFeePass::Run(SweepContext& context)
+{
+    if (!m_rules.BathFeeOn) return;
+    const QDateTime dueFrom = context.now.addSecs(-60LL * m_rules.BathFeeDelay);
+    const QStringList tags = column(context.fdm,
+                                    QStringLiteral("SELECT DISTINCT s.Deskcode FROM Sph s JOIN spjfxm j ON j.spjflx = s.Deskkind "
+                                                   "WHERE s.Deskstatus = 1 AND s.yzsj <= ? ORDER BY s.Deskcode"),
+                                    {dueFrom});
+    for (const QString& tag : tags)
+        context.Charge(QStringLiteral("手牌%1%2").arg(tag, Name()), [&] { return chargeTag(context, tag); });
+}
+
+int BathFeePass::chargeTag(SweepContext& context, const QString& tag) const
+{
+    TFdm& fdm = context.fdm;
+    const TagState state = lockedTag(fdm, tag);
+    if (!state.issued || !state.bathFeeClock.isValid()) return 0;
+    const QDateTime due = state.bathFeeClock.addSecs(60LL * m_rules.BathFeeDelay);
+    if (due > context.now) return 0;  // another monitor or a restart has charged it already
+    const QStringList items = column(fdm, QStringLiteral("SELECT spjfbm FROM spjfxm WHERE spjflx = ? ORDER BY spjfbm"),
+                                     {state.kind});
+    if (items.isEmpty()) return 0;
+
+    int booked = 0;
+    for (const QString& item : items) {
+        TimedCharge charge = tagCharge(tag, state);
+        charge.item = item;
+        charge.bookingTime = due;
+        charge.mode = ChargeMode::BathFee;
+        charge.schemeText = QStringLiteral("加收浴资");
+        if (BookChargeLine(fdm, charge)) ++booked;
+    }
+    // The clock moves once per item, also for an item that no longer exists.
+    const QDateTime moved = state.bathFeeClock.addSecs(60LL * m_rules.BathFeeStep() * items.size());
+    fdm.Run(QStringLiteral("UPDATE Sph SET yzsj = ? WHERE Deskcode = ?"), {moved, tag});
+    return booked;
+}
+
+void OvernightFeePass::Run(SweepContext& context)
+{
+    if (!m_rules.OvernightOn) return;
+    if (!InWindow(context.now.time(), m_rules.OvernightFrom, m_rules.OvernightTo)) return;
+    const QStringList tags = column(context.fdm,
+                                    QStringLiteral("SELECT Deskcode FROM Sph WHERE Deskstatus = 1 AND gyfsj <= ? "
+                                                   "ORDER BY Deskcode"),
+                                    {context.now});
+    for (const QString& tag : tags)
+        context.Charge(QStringLiteral("手牌%1%2").arg(tag, Name()), [&] { return chargeTag(context, tag); });
+}
+
+int OvernightFeePass::chargeTag(SweepContext& context, const QString& tag) const
+{
+    TFdm& fdm = context.fdm;
+    const TagState state = lockedTag(fdm, tag);
+    if (!state.issued || !state.overnightClock.isValid() || state.overnightClock > context.now) return 0;
+    if (state.waivesOvernight
+        && fdm.Scalar(QStringLiteral("SELECT 1 FROM TBFXf WHERE TRIM(Bfsph) = ?"), {tag}).isValid())
+        return 0;
+
+    TimedCharge charge = tagCharge(tag, state);
+    charge.item = m_rules.OvernightItem;
+    charge.bookingTime = QDateTime(state.overnightClock.date(), m_rules.OvernightFrom);
+    charge.mode = ChargeMode::Overnight;
+    charge.schemeText = QStringLiteral("加收过夜费");
+    const int booked = BookChargeLine(fdm, charge) ? 1 : 0;
+    fdm.Run(QStringLiteral("UPDATE Sph SET gyfsj = ? WHERE Deskcode = ?"), {state.overnightClock.addDays(1), tag});
+    return booked;
+}

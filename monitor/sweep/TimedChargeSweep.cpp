@@ -1,0 +1,49 @@
+#include "TimedChargeSweep.h"
+#include "SweepClock.h"
+#include "TagPasses.h"
+#include "data/Fdm.h"
+
+void SweepContext::Charge(const QString& what, const std::function<int()>& work)
+{
+    if (m_progress) m_progress();
+    int booked = 0;
+    const TxResult tx = fdm.Transaction([&] { booked = work(); });
+    if (tx.ok) report.booked += booked;
+    else report.failures << QStringLiteral("%1 计费失败：%2").arg(what, tx.error);
+}
+
+void SweepContext::PassFailed(const QString& pass, const QString& error)
+{
+    report.ok = false;
+    report.failures << QStringLiteral("%1 未能执行：%2").arg(pass, error);
+}
+
+SweepReport TimedChargeSweep::BookTimedCharges(const std::function<void()>& progress)
+{
+    QDateTime now;
+    try {
+        now = m_clock.Now();
+    } catch (const DbError& e) {
+        SweepReport report;
+        report.ok = false;
+        report.failures << QStringLiteral("读取服务器时间失败：") + e.message();
+        return report;
+    }
+    SweepContext context(m_fdm, now, progress);
+    for (const std::unique_ptr<SweepPass>& pass : m_passes) {
+        try {
+            pass->Run(context);
+        } catch (const DbError& e) {
+            context.PassFailed(pass->Name(), e.message());
+        }
+    }
+    return context.report;
+}
+
+std::unique_ptr<TimedChargeSweep> MakeTimedChargeSweep(TFdm& fdm, SweepClock& clock, const TagRules& rules)
+{
+    auto sweep = std::make_unique<TimedChargeSweep>(fdm, clock);
+    sweep->AddPass(std::make_unique<BathFeePass>(rules));
+    sweep->AddPass(std::make_unique<OvernightFeePass>(rules));
+    return sweep;
+}
