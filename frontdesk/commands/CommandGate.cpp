@@ -17,7 +17,7 @@ const QList<LaterWindow>& LaterWindows()
             {"TFtsp", "RzBitBtn6", "退牌[F6]"},
             {"TFspjs", "RzBitBtn14", "锁定/解锁F7"},
             // checkout and bills
-            {"TFsfjz", "RzBitBtn3 (group with lines), RzBitBtn32", "结账[*], 客房结账[*]"},
+            {"RoomCheckout", "RzBitBtn32", "客房结账[*]"},
             {"TFwtd", "RzBitBtn9, N22", "账单处理[F9]"},
             // take-out
             {"TFwmgl", "RzBitBtn7", "外卖管理[F12]"},

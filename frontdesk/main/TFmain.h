@@ -201,7 +201,7 @@ private:
     void ConnectCommands();
     void InstallKeyMap();
     bool TagPageShown() const;
-    // The checkout of a tag; the checkout window itself is not part of this build yet.
+    // The checkout window of a tag's group.
     void OpenCheckout(const QString& tag);
     // The room of a room command: typed, else the selected panel (only an occupied one when
     // occupiedOnly), else the room prompt. Empty when none; CurrentCode holds it.
