@@ -4,6 +4,7 @@
 #include "schema/Tables.h"
 #include <QHash>
 #include <QSqlRecord>
+#include <algorithm>
 #include <map>
 
 namespace {
@@ -123,10 +124,23 @@ void computeFigures(const QHash<QString, ItemInfo>& items, CheckoutBill& bill)
         bill.categories.append({name, Quantity::fromThousandths(s.quantity), rounded(s.discount), rounded(s.amount)});
 }
 
+// The priced lines go in a few statements of many rows each: one statement per line cost
+// more than the rest of the bill together.
 void writeScratch(TFdm& fdm, const QString& scratch, const QList<ConsumptionLine>& lines)
 {
     CreateScratchLineTable(fdm, scratch);
-    for (const ConsumptionLine& line : lines) InsertConsumptionLine(fdm, line, scratch);
+    constexpr qsizetype RowsPerStatement = 25;
+    const QStringList columns = ConsumptionLineTable().columnNames();
+    const QString row = u'(' + QStringList(columns.size(), QStringLiteral("?")).join(u',') + u')';
+    for (qsizetype first = 0; first < lines.size(); first += RowsPerStatement) {
+        const qsizetype count = std::min(RowsPerStatement, lines.size() - first);
+        SqlParams params;
+        for (qsizetype i = first; i < first + count; ++i)
+            for (const auto& [name, value] : lines[i].columnValues()) params << value;
+        fdm.Run(QStringLiteral("INSERT INTO %1 (%2) VALUES %3")
+                    .arg(scratch, columns.join(QStringLiteral(", ")), QStringList(count, row).join(u',')),
+                params);
+    }
 }
 }  // namespace
 
