@@ -10,7 +10,7 @@ const QList<LaterWindow>& LaterWindows()
             {"TFzjxf", "tag panel double-click (tag in use), room panel double-click (occupied), RzBitBtn1, RzBitBtn26",
              "消费录入"},
             // checkout and bills
-            {"TFsfjz", "RzBitBtn3 (group with lines), RzBitBtn32", "结账[*], 客房结账[*]"},
+            {"RoomCheckout", "RzBitBtn32", "客房结账[*]"},
             {"TFwtd", "RzBitBtn9, N22", "账单处理[F9]"},
             // take-out
             {"TFwmgl", "RzBitBtn7", "外卖管理[F12]"},

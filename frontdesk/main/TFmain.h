@@ -207,7 +207,7 @@ private:
     void ConnectCommands();
     void InstallKeyMap();
     bool TagPageShown() const;
-    // The checkout of a tag; the checkout window itself is not part of this build yet.
+    // The checkout window of a tag's group.
     void OpenCheckout(const QString& tag);
     // What the tag dialogs use of this window.
     TagDesk TagDialogDesk();

@@ -4,6 +4,7 @@
 #include "boards/RoomBoard.h"
 #include "boards/StatusColours.h"
 #include "boards/TagBoard.h"
+#include "checkout/TFsfjz.h"
 #include "commands/BoardRefreshRequest.h"
 #include "commands/CommandGate.h"
 #include "commands/EmptyGroupRelease.h"
@@ -69,7 +70,7 @@ void TFmain::ConnectCommands()
         };
     };
     onClick("RzBitBtn26", &TFmain::RzBitBtn26Click);
-    onClick("RzBitBtn32", roomWindow("TFsfjz", false));
+    onClick("RzBitBtn32", roomWindow("RoomCheckout", false));
     onClick("RzBitBtn28", roomWindow("RoomBuyOut", false));
     onClick("RzBitBtn29", roomWindow("TFghkf", false));
     onClick("RzBitBtn27", roomWindow("TFqxkf", false));
@@ -184,7 +185,17 @@ TagDesk TFmain::TagDialogDesk()
 void TFmain::OpenCheckout(const QString& tag)
 {
     SelectedTag = SelectedMainTag = tag;
-    if (TellIfNotOpen(QStringLiteral("TFsfjz"), this)) return;
+    CheckoutHost host;
+    host.sendTagsInCheckout = [this](const QString& codes) { return SendTagsInCheckout(codes); };
+    host.sendTagsChanged = [this](const QString& codes) {
+        RefreshTags(codes);
+        return SendTagsChanged(codes);
+    };
+    host.openCashDrawer = [this] { OpenCashDrawer(); };
+    host.printBill = [this](const CheckoutBillSlip& slip) {
+        if (FDMRep) ShowSlipResult(FDMRep->PrintCheckoutBill(slip));
+    };
+    RunModal<TFsfjz>(m_fdm, static_cast<LoginState&>(*this), tag, std::move(host), this);
 }
 
 void TFmain::RzBitBtn3Click()

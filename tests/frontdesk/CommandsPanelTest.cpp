@@ -104,14 +104,14 @@ TEST(CommandsGate, WindowsNotBuiltYetTellTheCashierSo)
 {
     QString tip;
     AnswerModals({ClickButton("SpeedButton1", &tip)});
-    EXPECT_TRUE(TellIfNotOpen(QStringLiteral("TFsfjz")));
+    EXPECT_TRUE(TellIfNotOpen(QStringLiteral("TFwtd")));
     EXPECT_EQ(tip, "该功能暂未开放！");
     EXPECT_FALSE(TellIfNotOpen(QStringLiteral("TFxtsp")));
 
     QStringList windows;
     for (const LaterWindow& w : LaterWindows()) windows << w.window;
     EXPECT_EQ(windows.removeDuplicates(), 0);
-    for (const char* w : {"TFzjxf", "TFsfjz", "TFhygl", "TFqtxfcx", "TFkfdj", "TFwmgl"})
+    for (const char* w : {"TFzjxf", "RoomCheckout", "TFhygl", "TFqtxfcx", "TFkfdj", "TFwmgl"})
         EXPECT_TRUE(IsLaterWindow(QString::fromLatin1(w))) << w;
 }
 

@@ -19,6 +19,20 @@
 
 namespace {
 
+// Answers a tip with its button, or closes the checkout window; seen gets the tip's text or
+// the checkout window's name.
+ModalAction TipOrCheckout(QString* seen)
+{
+    return [seen](QWidget* modal) {
+        if (modal->objectName() == u"Fsfjz") {
+            *seen = modal->objectName();
+            modal->close();
+            return;
+        }
+        ClickButton(QStringLiteral("SpeedButton1"), seen)(modal);
+    };
+}
+
 // The main window of a station of area "01" over the booking catalogue (free tags A01, A02,
 // F01, B01; the group G1 + G2 in use without lines), after the login of Admin, with the
 // program's slip module.
@@ -165,7 +179,7 @@ TEST_P(MainWindowCommandsTest, KeysDriveTheWindow)
     };
     const QList<Case> cases{
         {"numeric * on a typed tag: checkout", Qt::Key_Asterisk, Qt::KeypadModifier, QStringLiteral("g2"),
-         NotOpenText.toString()},
+         QStringLiteral("Fsfjz")},
         {"F6: return", Qt::Key_F6, Qt::NoModifier, QString(), QStringLiteral("Ftsp")},
         {"/: swap", Qt::Key_Slash, Qt::NoModifier, QString(), QStringLiteral("Fghsp")},
         {"F11: members", Qt::Key_F11, Qt::NoModifier, QString(), NotOpenText.toString()},
@@ -239,9 +253,9 @@ TEST_P(MainWindowCommandsTest, CheckoutOfAnEmptyGroupFreesIt)
     fdm->Run(QStringLiteral("UPDATE Sph SET Deskstatus = 1 WHERE Deskcode = 'A01'"));
     fdm->Run(QStringLiteral("INSERT INTO TLbxf (Pkid, fth, xfhb, xmbm) VALUES ('L1', 'A01', 'A01', 'YL01')"));
     QString seen;
-    AnswerModals({ClickButton(QStringLiteral("SpeedButton1"), &seen)});
+    AnswerModals({TipOrCheckout(&seen)});
     main->RzBitBtn3->click();
-    EXPECT_EQ(seen, NotOpenText);
+    EXPECT_EQ(seen, QStringLiteral("Fsfjz"));
     EXPECT_EQ(main->SelectedMainTag, QStringLiteral("A01"));
 
     // Without a selected tag the operator is told to choose one.

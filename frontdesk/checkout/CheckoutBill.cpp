@@ -1,0 +1,172 @@
+#include "CheckoutBill.h"
+#include "BillPricing.h"
+#include "data/Fdm.h"
+#include "schema/Tables.h"
+#include <QHash>
+#include <QSqlRecord>
+#include <algorithm>
+#include <map>
+
+namespace {
+// Sums in cents x thousandths (price x quantity), rounded once at the end.
+using Exact = __int128;
+Money rounded(Exact milliCents) { return Money::fromCents(decimal::roundDiv(milliCents, 1000)); }
+Exact times(Money price, const std::optional<Quantity>& quantity)
+{
+    return Exact(price.cents()) * quantity.value_or(Quantity()).thousandths();
+}
+
+struct ItemInfo {
+    bool countBilled = false;  // xmjc
+    QString category;          // kindname; empty when the category is missing
+};
+
+QHash<QString, ItemInfo> readItems(TFdm& fdm, const QString& group)
+{
+    QSqlQuery q = fdm.Run(QStringLiteral("SELECT x.Xmbm, x.xmjc, c.kindname FROM Xfxm x LEFT JOIN xmlb c ON c.kinid = x.xmlb "
+                                         "WHERE x.Xmbm IN (SELECT xmbm FROM TLbxf WHERE xfhb = ?)"),
+                          {group});
+    QHash<QString, ItemInfo> items;
+    while (q.next())
+        items.insert(q.value(0).toString().trimmed(), {q.value(1).toInt() == 1, q.value(2).toString().trimmed()});
+    return items;
+}
+
+QList<ConsumptionLine> readLines(TFdm& fdm, const QString& group)
+{
+    QSqlQuery q = fdm.Run(QStringLiteral("SELECT * FROM TLbxf WHERE xfhb = ? ORDER BY fth, xfsj, Pkid"), {group});
+    QList<ConsumptionLine> lines;
+    while (q.next()) lines << ConsumptionLine::fromRecord(q.record());
+    return lines;
+}
+
+void readTags(TFdm& fdm, const BillRequest& r, CheckoutBill& bill)
+{
+    QSqlQuery q = fdm.Run(QStringLiteral("SELECT Deskcode, Deskstart, Remark, sptip FROM Sph WHERE Deskzsp = ? AND "
+                                         "DeskDepart = ? ORDER BY Deskid"),
+                          {r.groupMainTag, r.areaCode});
+    while (q.next()) {
+        BillTag tag{q.value(0).toString().trimmed(), dateTimeFromSql(q.value(1)), q.value(2).toString().trimmed(),
+                    q.value(3).toString().trimmed()};
+        bill.tagCodes += u'|' + tag.code + u'|';
+        if (!tag.note.isEmpty()) bill.notes << tag.code + QStringLiteral("提示:") + tag.note;
+        bill.tags << tag;
+    }
+}
+
+Money readDeposit(TFdm& fdm, const QString& group)
+{
+    return Money::fromVariant(fdm.Scalar(QStringLiteral("SELECT SUM(Yfk_je) FROM BFYfk WHERE Yfk_Zdh = ? AND Yfk_Sph IN "
+                                                        "(SELECT Deskcode FROM Sph WHERE Deskzsp = ?)"),
+                                         {QStringLiteral("*"), group}));
+}
+
+// The daily limit below which the count card pays; 0 when it never does.
+int countCardDailyLimit(TFdm& fdm)
+{
+    return fdm.Scalar(QStringLiteral("SELECT Intvalue FROM xtcs WHERE code = ? AND Intvalue > 0"), {QStringLiteral("USEYZK")})
+        .toInt();
+}
+
+void applyCountCard(TFdm& fdm, const BillRequest& r, const QHash<QString, ItemInfo>& items, CheckoutBill& bill)
+{
+    if (r.memberId.trimmed().isEmpty() || r.cardUsesLeft < 1) return;  // 0 uses, 0 amount
+    const int limit = countCardDailyLimit(fdm);
+    if (limit <= 0 || r.cardUsesToday >= limit) {
+        bill.countCardUses = r.previousCountCardUses;
+        bill.countCardAmount = r.previousCountCardAmount;
+        return;
+    }
+    qint64 quantity = 0;
+    Exact amount = 0;
+    for (const ConsumptionLine& line : bill.lines) {
+        if (!items.value(line.xmbm).countBilled) continue;
+        quantity += line.xssl.value_or(Quantity()).thousandths();
+        amount += times(line.dqdj.value_or(Money()), line.xssl);
+    }
+    const int uses = int(decimal::roundDiv(quantity, 1000));
+    if (r.cardUsesLeft < uses) {
+        bill.countCardShort = true;
+        return;
+    }
+    bill.countCardUses = uses;
+    bill.countCardAmount = rounded(amount);
+}
+
+void computeFigures(const QHash<QString, ItemInfo>& items, CheckoutBill& bill)
+{
+    Exact listNotGift = 0, discount = 0, gifts = 0, charged = 0;
+    struct Sum { qint64 quantity = 0; Exact discount = 0, amount = 0; };
+    std::map<QString, Sum> byCategory;
+    for (const ConsumptionLine& line : bill.lines) {
+        const Exact list = times(line.xsdj.value_or(Money()), line.xssl);
+        const Money amount = line.xfje.value_or(Money());
+        if (line.xmzs) {
+            gifts += list;
+        } else {
+            listNotGift += list;
+            discount += list - Exact(amount.cents()) * 1000;
+            charged += Exact(amount.cents()) * 1000;
+        }
+        const QString category = items.value(line.xmbm).category;
+        if (category.isEmpty()) continue;
+        Sum& s = byCategory[category];
+        const Money price = line.dqdj.value_or(Money());
+        s.quantity += line.xssl.value_or(Quantity()).thousandths();
+        s.discount += times(line.xsdj.value_or(Money()) - price, line.xssl);
+        s.amount += times(price, line.xssl);
+    }
+    bill.total = rounded(listNotGift + gifts);
+    bill.discount = rounded(discount);
+    bill.gifts = rounded(gifts);
+    bill.receivable = rounded(charged);
+    for (const auto& [name, s] : byCategory)
+        bill.categories.append({name, Quantity::fromThousandths(s.quantity), rounded(s.discount), rounded(s.amount)});
+}
+
+// The priced lines go in a few statements of many rows each: one statement per line cost
+// more than the rest of the bill together.
+void writeScratch(TFdm& fdm, const QString& scratch, const QList<ConsumptionLine>& lines)
+{
+    CreateScratchLineTable(fdm, scratch);
+    constexpr qsizetype RowsPerStatement = 25;
+    const QStringList columns = ConsumptionLineTable().columnNames();
+    const QString row = u'(' + QStringList(columns.size(), QStringLiteral("?")).join(u',') + u')';
+    for (qsizetype first = 0; first < lines.size(); first += RowsPerStatement) {
+        const qsizetype count = std::min(RowsPerStatement, lines.size() - first);
+        SqlParams params;
+        for (qsizetype i = first; i < first + count; ++i)
+            for (const auto& [name, value] : lines[i].columnValues()) params << value;
+        fdm.Run(QStringLiteral("INSERT INTO %1 (%2) VALUES %3")
+                    .arg(scratch, columns.join(QStringLiteral(", ")), QStringList(count, row).join(u',')),
+                params);
+    }
+}
+}  // namespace
+
+CheckoutBill BuildBill(TFdm& fdm, const BillRequest& request)
+{
+    BillRequest r = request;
+    r.groupMainTag = r.groupMainTag.trimmed();
+    CheckoutBill bill;
+    const TxResult tx = fdm.Transaction([&] {
+        bill = CheckoutBill();
+        bill.deposit = readDeposit(fdm, r.groupMainTag);
+        readTags(fdm, r, bill);
+        bill.lines = readLines(fdm, r.groupMainTag);
+        const QHash<QString, DiscountEntry> entries = ReadDiscountEntries(fdm, r.schemeCode);
+        for (ConsumptionLine& line : bill.lines) {
+            const auto entry = entries.constFind(line.xmbm);
+            if (entry != entries.cend()) PriceLine(line, *entry);
+        }
+        writeScratch(fdm, r.scratchTableName, bill.lines);
+        const QHash<QString, ItemInfo> items = readItems(fdm, r.groupMainTag);
+        computeFigures(items, bill);
+        applyCountCard(fdm, r, items, bill);
+    });
+    if (!tx.ok) throw DbError(tx.error);
+    // Rounded before the deposit comes off; the balance may be negative.
+    bill.receivable = r.rounding.apply(bill.receivable - bill.countCardAmount);
+    bill.balance = bill.receivable - bill.deposit;
+    return bill;
+}

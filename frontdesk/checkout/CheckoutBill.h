@@ -1,0 +1,67 @@
+#pragma once
+#include "DueRounding.h"
+#include "booking/ConsumptionLine.h"
+#include <QDateTime>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+class TFdm;
+
+// What a bill is built from: the group, the scheme in force, the member chosen and what the
+// member dialog read of his count card.
+struct BillRequest {
+    QString groupMainTag;
+    QString schemeCode;        // VIP level or checkout scheme; empty: booked prices
+    QString memberId;          // empty: no member chosen
+    QString areaCode;          // only this area's tags are listed
+    QString scratchTableName;  // the operator's scratch table, rewritten with the bill
+    int cardUsesLeft = 0;      // count-card uses left on the member's card
+    int cardUsesToday = 0;     // count-card uses of the card today
+    // The count card of the previous build of this checkout: kept when the daily rule
+    // does not let the card pay.
+    int previousCountCardUses = 0;
+    Money previousCountCardAmount;
+    DueRounding rounding;
+};
+
+// A tag of the group as the checkout lists it.
+struct BillTag {
+    QString code;
+    QDateTime start;
+    QString remark;
+    QString note;  // sptip
+};
+
+struct CategorySum {
+    QString name;
+    Quantity quantity;
+    Money discount;  // (list - charged price) x quantity
+    Money amount;    // charged price x quantity
+};
+
+// The bill being settled: the group's open lines priced, and its figures. The settle takes
+// exactly this.
+struct CheckoutBill {
+    QList<ConsumptionLine> lines;  // priced, by tag and time
+    Money total;            // list value of all lines, gifts included
+    Money discount;         // list value - charged amount of the lines that are not gifts
+    Money countCardAmount;  // paid by the member's count card
+    Money gifts;            // list value of the gift lines
+    Money waived;           // never set
+    Money receivable;       // charged amounts not gifts, less the count card, rounded by JZYSJE
+    Money deposit;          // open room deposits of the group's tags
+    Money balance;          // receivable - deposit; may be negative
+    int countCardUses = 0;
+    bool countCardShort = false;  // the card has fewer uses left than the bill needs
+    QList<BillTag> tags;          // the group's tags of this area, in board order
+    QString tagCodes;             // those codes, each between bars: "|A01||A02|"
+    QStringList notes;            // "A01提示:note", one per tag with a note
+    QList<CategorySum> categories;
+};
+
+// Builds the bill of the group: prices its open lines by the scheme, computes the figures
+// (each the exact sum over the lines, rounded once to the cent), applies the count card and
+// rounds the amount due; rewrites the operator's scratch table with the priced lines (the
+// slips and the settle read it). Nothing else is written. Throws DbError.
+CheckoutBill BuildBill(TFdm& fdm, const BillRequest& request);

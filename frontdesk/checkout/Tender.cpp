@@ -1,0 +1,44 @@
+#include "Tender.h"
+
+void Tender::Reset(Money balance)
+{
+    m_balance = balance;
+    m_slots.fill(Money());
+    m_cash = balance;
+}
+
+void Tender::SetSlot(int slot, Money amount)
+{
+    m_slots.at(slot) = amount;
+    const Money rest = m_balance - NonCashTotal();
+    m_cash = rest >= Money() ? rest : Money();
+}
+
+bool Tender::SetCash(Money cash)
+{
+    m_cash = cash;
+    if (cash < m_balance) return false;
+    m_slots.fill(Money());
+    return true;
+}
+
+Money Tender::NonCashTotal() const
+{
+    Money total;
+    for (const Money& m : m_slots) total += m;
+    return total;
+}
+
+Money Tender::Change() const
+{
+    const Money change = m_cash - (m_balance - NonCashTotal());
+    return change > Money() ? change : Money();
+}
+
+void Tender::SetBalance(Money balance)
+{
+    m_balance = balance;
+    const Money nonCash = NonCashTotal();
+    const Money rest = balance - nonCash;
+    m_cash = nonCash.isZero() || rest >= Money() ? rest : Money();
+}

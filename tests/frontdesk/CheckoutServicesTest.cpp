@@ -1,0 +1,199 @@
+#include "CheckoutFixture.h"
+#include "checkout/AgreementCustomers.h"
+#include "checkout/CheckoutTagChanges.h"
+#include "checkout/Tender.h"
+#include "data/PasswordHash.h"
+
+namespace {
+
+Money m(const char* text) { return Money::fromString(QString::fromUtf8(text)); }
+
+TEST(CheckoutTender, CashIsAlwaysTheRest)
+{
+    Tender t;
+    t.Reset(m("100"));
+    EXPECT_EQ(t.Cash(), m("100"));
+    t.SetSlot(Tender::MemberCard, m("30"));
+    EXPECT_EQ(t.Cash(), m("70"));
+    EXPECT_EQ(t.NonCashTotal(), m("30"));
+    EXPECT_EQ(t.Change(), Money());
+
+    EXPECT_TRUE(t.SetCash(m("100")));  // covers the balance alone: the card goes
+    EXPECT_EQ(t.SlotAmount(Tender::MemberCard), Money());
+    EXPECT_EQ(t.Change(), Money());
+    EXPECT_EQ(t.CashKept(), m("100"));
+
+    EXPECT_TRUE(t.SetCash(m("120")));
+    EXPECT_EQ(t.Change(), m("20"));
+    EXPECT_EQ(t.CashKept(), m("100"));
+
+    t.SetSlot(Tender::OnAccount, m("60"));
+    t.SetSlot(Tender::Other1, m("50"));  // more than the balance: no cash
+    EXPECT_EQ(t.Cash(), Money());
+    EXPECT_FALSE(t.SetCash(m("10")));
+    EXPECT_EQ(t.SlotAmount(Tender::OnAccount), m("60"));
+    EXPECT_EQ(t.Change(), m("20"));  // 10 - (100 - 110)
+}
+
+class CheckoutTagChangeTest : public CheckoutTest {
+protected:
+    void SetUp() override
+    {
+        CheckoutTest::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        // G1 + G2 (checkout group), H1 + H2 (another group), A01 alone, all in use in area 01.
+        issue("A01", "A01");
+        fdm->Run(QStringLiteral("INSERT INTO Sph (Deskcode, Deskkind, DeskDepart, Deskzsp, Deskstatus, DeskCard, DeskJP) "
+                                "VALUES ('H1', 'x', '01', 'H1', 1, 'CARD%7', 'HA'), ('H2', 'x', '01', 'H1', 1, 'C2', 'HB')"));
+        addLine("G1", "G1", "MP01", "38.00", "1");
+        addLine("G2", "G1", "YL01", "6.00", "1");
+        addLine("A01", "A01", "YL01", "6.00", "1");
+        addLine("H1", "H1", "MP01", "38.00", "1");
+        addLine("H2", "H1", "MP02", "5.50", "1");
+    }
+    MergeCandidate find(const char* typed, const QString& group = QStringLiteral("G1"))
+    {
+        return FindMergeCandidate(*fdm, group, QString::fromUtf8(typed), QStringLiteral("01"));
+    }
+};
+DB_TEST_SUITE(CheckoutTagChangeTest);
+
+TEST_P(CheckoutTagChangeTest, TheTypedTextFindsWhatAMergeMeans)
+{
+    struct Case { const char* typed; MergeCandidate::Kind kind; const char* tag; const char* from; };
+    const Case cases[] = {
+        {"a01", MergeCandidate::Lone, "A01", ""},        {"H2", MergeCandidate::OfGroup, "H2", "H1"},
+        {"H1", MergeCandidate::OfGroup, "H1", "H1"},     {"G2", MergeCandidate::AlreadyInGroup, "G2", ""},
+        {"%7", MergeCandidate::OfGroup, "H1", "H1"},     {"hb", MergeCandidate::OfGroup, "H2", "H1"},
+        {"A02", MergeCandidate::NotFound, "", ""},       {"C01", MergeCandidate::NotFound, "", ""},
+        {"_", MergeCandidate::NotFound, "", ""},  // literal, not any character
+    };
+    for (const Case& c : cases) {
+        const MergeCandidate found = find(c.typed);
+        EXPECT_EQ(found.kind, c.kind) << c.typed;
+        EXPECT_EQ(found.tag, QString::fromUtf8(c.tag)) << c.typed;
+        EXPECT_EQ(found.fromGroup, QString::fromUtf8(c.from)) << c.typed;
+    }
+    EXPECT_EQ(find("A02").message(), "该手牌不存在或没有发出！");
+    EXPECT_EQ(find("G2").message(), "该手牌已经在合并区！");
+}
+
+TEST_P(CheckoutTagChangeTest, MergeTakesTheTagOrItsWholeGroupWithTheLines)
+{
+    ASSERT_TRUE(MergeIntoGroup(*fdm, QStringLiteral("G1"), find("A01"), QStringLiteral("01"), true));
+    EXPECT_EQ(mainOf("A01"), "G1");
+    EXPECT_EQ(groupOfLines(QStringLiteral("G1")).size(), 3);
+
+    ASSERT_TRUE(MergeIntoGroup(*fdm, QStringLiteral("G1"), find("H2"), QStringLiteral("01"), true));
+    EXPECT_EQ(mainOf("H1"), "G1");
+    EXPECT_EQ(mainOf("H2"), "G1");
+    EXPECT_EQ(groupOfLines(QStringLiteral("G1")).size(), 5);
+    EXPECT_TRUE(groupOfLines(QStringLiteral("H1")).isEmpty());
+}
+
+TEST_P(CheckoutTagChangeTest, MergeIsRefusedWithoutTheRightOrWhenTheTagChangedMeanwhile)
+{
+    const MergeCandidate lone = find("A01");
+    const TagChangeResult noRight = MergeIntoGroup(*fdm, QStringLiteral("G1"), lone, QStringLiteral("01"), false);
+    EXPECT_FALSE(noRight);
+    EXPECT_EQ(noRight.message, "您没有合并手牌的权限！");
+    EXPECT_EQ(mainOf("A01"), "A01");
+
+    // Two checkouts found the same lone tag: the first merge wins, the second changes nothing.
+    ASSERT_TRUE(MergeIntoGroup(*fdm, QStringLiteral("H1"), lone, QStringLiteral("01"), true));
+    auto second = openSecond();
+    const TagChangeResult late = MergeIntoGroup(*second, QStringLiteral("G1"), lone, QStringLiteral("01"), true);
+    EXPECT_FALSE(late);
+    EXPECT_EQ(late.message, "操作失败！");
+    EXPECT_EQ(mainOf("A01"), "H1");
+    EXPECT_EQ(groupOfLines(QStringLiteral("H1")).size(), 3);
+}
+
+TEST_P(CheckoutTagChangeTest, AFaultMidMergeLeavesTagsAndLinesAsTheyWere)
+{
+    const MergeCandidate group = find("H2");
+    fdm->Run(QStringLiteral("ALTER TABLE TLbxf RENAME TO TLbxf_away"));
+    const TagChangeResult failed = MergeIntoGroup(*fdm, QStringLiteral("G1"), group, QStringLiteral("01"), true);
+    fdm->Run(QStringLiteral("ALTER TABLE TLbxf_away RENAME TO TLbxf"));
+    EXPECT_FALSE(failed);
+    EXPECT_EQ(failed.message, "操作失败！");
+    EXPECT_FALSE(failed.error.isEmpty());
+    EXPECT_EQ(mainOf("H1"), "H1");
+    EXPECT_EQ(mainOf("H2"), "H1");
+    EXPECT_EQ(groupOfLines(QStringLiteral("H1")).size(), 2);
+}
+
+TEST_P(CheckoutTagChangeTest, SplitOutJoinsTheFirstSplitTagAndPromotesANewMain)
+{
+    fdm->Run(QStringLiteral("UPDATE Sph SET Deskzsp = 'G1' WHERE Deskcode = 'A01'"));
+    fdm->Run(QStringLiteral("UPDATE TLbxf SET xfhb = 'G1' WHERE fth = 'A01'"));
+    // The checkout tag stays; without the right nothing happens.
+    const TagChangeResult own = SplitOutOfGroup(*fdm, {"G1", "G2", "G2", ""}, true);
+    EXPECT_FALSE(own);
+    EXPECT_EQ(own.message, "正在结帐手牌，不允许被拆分出去！");
+    const TagChangeResult noRight = SplitOutOfGroup(*fdm, {"G1", "A01", "G2", ""}, false);
+    EXPECT_FALSE(noRight);
+    EXPECT_TRUE(noRight.message.isEmpty());
+
+    // The main tag goes: the next tag of the group (board order) takes over its lines.
+    const TagChangeResult first = SplitOutOfGroup(*fdm, {"G1", "G1", "G2", ""}, true);
+    ASSERT_TRUE(first);
+    EXPECT_EQ(first.groupMainTag, "A01");
+    EXPECT_EQ(mainOf("G1"), "G1");
+    EXPECT_EQ(mainOf("G2"), "A01");
+    EXPECT_EQ(mainOf("A01"), "A01");
+    EXPECT_EQ(groupOfLines(QStringLiteral("G1")), QStringList{"G1"});
+    EXPECT_EQ(groupOfLines(QStringLiteral("A01")).size(), 2);
+
+    // The next one joins the first tag split out.
+    const TagChangeResult second = SplitOutOfGroup(*fdm, {"A01", "A01", "G2", "G1"}, true);
+    ASSERT_TRUE(second);
+    EXPECT_EQ(second.groupMainTag, "G2");
+    EXPECT_EQ(mainOf("A01"), "G1");
+    EXPECT_EQ(mainOf("G2"), "G2");
+    EXPECT_EQ(groupOfLines(QStringLiteral("G1")), (QStringList{"G1", "A01"}));
+    EXPECT_EQ(groupOfLines(QStringLiteral("G2")), QStringList{"G2"});
+
+    // A tag no longer in the group (another station moved it): refused.
+    const TagChangeResult stale = SplitOutOfGroup(*fdm, {"G2", "A01", "G2", "G1"}, true);
+    EXPECT_FALSE(stale);
+    EXPECT_EQ(stale.message, "操作失败！");
+}
+
+class CheckoutCustomerTest : public CheckoutTest {};
+DB_TEST_SUITE(CheckoutCustomerTest);
+
+TEST_P(CheckoutCustomerTest, SearchCoversSevenFieldsOfValidCustomersOnly)
+{
+    const auto add = [&](const char* code, const char* state, const char* field, const char* value, const QString& pass) {
+        fdm->Run(QStringLiteral("INSERT INTO Cus_Gz (CusCode, Cusxm, Cuszt, CusPass, %1) VALUES (?, ?, ?, ?, ?)")
+                     .arg(QLatin1String(field)),
+                 {QString::fromUtf8(code), QStringLiteral("客户") + QString::fromUtf8(code), QString::fromUtf8(state), pass,
+                  QString::fromUtf8(value)});
+    };
+    add("K1", "有效", "Cusfzr", "张三", QString());
+    add("K2", "有效", "Cusdz", "湖滨路", HashPassword(QStringLiteral("8888")));
+    add("K3", "有效", "Custel", "5551234", QString());
+    add("K4", "有效", "Cushand", "139000", QString());
+    add("K5", "有效", "Cusbz", "50%折", QString());
+    add("K6", "停用", "Cusfzr", "张三", QString());
+    struct Case { const char* text; QStringList codes; };
+    const Case cases[] = {
+        {"", {"K1", "K2", "K3", "K4", "K5"}}, {"张", {"K1"}},     {"湖滨", {"K2"}}, {"1234", {"K3"}},
+        {"139", {"K4"}},                       {"%", {"K5"}},      {"k3", {"K3"}},  {"客户K4", {"K4"}},
+        {"_", {}},
+    };
+    for (const Case& c : cases) {
+        QStringList codes;
+        for (const AgreementCustomer& k : SearchAgreementCustomers(*fdm, QString::fromUtf8(c.text))) codes << k.code;
+        EXPECT_EQ(codes, c.codes) << c.text;
+    }
+    EXPECT_TRUE(SearchAgreementCustomers(*fdm, QStringLiteral("湖滨")).first().needsCode);
+
+    EXPECT_TRUE(CheckCustomerCode(*fdm, QStringLiteral("K1"), QString()));
+    EXPECT_TRUE(CheckCustomerCode(*fdm, QStringLiteral("K2"), QStringLiteral(" 8888 ")));
+    EXPECT_FALSE(CheckCustomerCode(*fdm, QStringLiteral("K2"), QStringLiteral("8889")));
+    EXPECT_FALSE(CheckCustomerCode(*fdm, QStringLiteral("K2"), QString()));
+}
+
+}  // namespace

@@ -1,0 +1,280 @@
+#include "CheckoutFixture.h"
+#include "checkout/TFjzlpts.h"
+#include "checkout/TFsfjz.h"
+#include "checkout/TFxykhjz.h"
+#include "checkout/TFzkxz.h"
+#include "data/PasswordHash.h"
+#include "main/LoginState.h"
+#include "slips/SlipJobs.h"
+#include "support/ModalHelper.h"
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTableWidget>
+#include <QTest>
+#include <QTimer>
+#include <QTreeWidget>
+
+namespace {
+
+// A checkout of G1 (G1 + G2 in use) by Admin at a station of area "01", its station
+// messages and prints recorded.
+class CheckoutWindowTest : public CheckoutTest {
+protected:
+    void SetUp() override
+    {
+        CheckoutTest::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        login.OperatorCode = QStringLiteral("Admin");
+        login.AreaCode = QStringLiteral("01");
+        login.ScratchTableName = QStringLiteral("LsAdmin");
+        login.OperatorRights.hbsp = login.OperatorRights.cfsp = true;
+        issue("A01", "A01");
+        addLine("G1", "G1", "MP01", "38.00", "1");
+        addLine("G2", "G1", "YL01", "6.00", "1");
+        addLine("A01", "A01", "YL01", "6.00", "1");
+    }
+
+    std::unique_ptr<TFsfjz> open(const QString& tag = QStringLiteral("G1"))
+    {
+        CheckoutHost host;
+        host.sendTagsInCheckout = [this](const QString& codes) { inCheckout << codes; return true; };
+        host.sendTagsChanged = [this](const QString& codes) { changed << codes; return true; };
+        host.openCashDrawer = [this] { ++drawer; };
+        host.printBill = [this](const CheckoutBillSlip& slip) { printed << slip.title + u'|' + slip.amountDue; };
+        auto w = std::make_unique<TFsfjz>(*fdm, login, tag, host);
+        w->FormShow();
+        return w;
+    }
+    void addMethod(const char* code, const char* name, const char* flag, int order) const
+    {
+        fdm->Run(QStringLiteral("INSERT INTO Fkfs (FKbm, Fkfsmc, fkfspl, Fkfsqy, %1) VALUES (?, ?, ?, ?, 1)")
+                     .arg(QLatin1String(flag)),
+                 {QString::fromUtf8(code), QString::fromUtf8(name), order, QStringLiteral("启用")});
+    }
+
+    LoginState login;
+    QStringList inCheckout, changed, printed;
+    int drawer = 0;
+};
+DB_TEST_SUITE(CheckoutWindowTest);
+
+TEST_P(CheckoutWindowTest, DefaultSchemeStaysInForceThroughAMerge)
+{
+    addScheme(QStringLiteral("S1"), "NORMAL", true, true, 0, 1);
+    grant(QStringLiteral("Admin"), QStringLiteral("S1"));
+    addEntry(QStringLiteral("S1"), QStringLiteral("YL01"), "折", "0.5", "0");
+    auto w = open();
+    EXPECT_EQ(w->labzk->text(), "方案S1");
+    EXPECT_EQ(w->labxgsp->text(), "|G1||G2|");
+    EXPECT_EQ(w->labxf->text(), "44.00");
+    EXPECT_EQ(w->labyh->text(), "3.00");
+    EXPECT_EQ(w->labys->text(), "41.00");
+    EXPECT_EQ(w->RzEdit8->text(), "41.00");
+    EXPECT_EQ(w->DBGridEh1->rowCount(), 2);
+    EXPECT_EQ(w->RzListView1->topLevelItemCount(), 2);
+
+    w->RzEdit1->setText(QStringLiteral("a01"));
+    QTest::keyClick(w->RzEdit1, Qt::Key_Return);
+    EXPECT_EQ(mainOf("A01"), "G1");
+    EXPECT_EQ(w->labxgsp->text(), "|A01||G1||G2|");
+    EXPECT_EQ(w->labys->text(), "44.00");  // both drinks at half price
+    EXPECT_TRUE(w->RzEdit1->text().isEmpty());
+
+    // Typing a tag already in the group tells so and changes nothing.
+    QString tip;
+    AnswerModals({ClickButton(QStringLiteral("SpeedButton1"), &tip)});
+    w->RzEdit1->setText(QStringLiteral("G2"));
+    QTest::keyClick(w->RzEdit1, Qt::Key_Return);
+    EXPECT_EQ(tip, "该手牌已经在合并区！");
+    EXPECT_EQ(PendingModalActions(), 0);
+}
+
+TEST_P(CheckoutWindowTest, StationMessagesEverySecondAndOnClose)
+{
+    auto w = open();
+    EXPECT_TRUE(w->Timer1->isActive());
+    EXPECT_EQ(w->Timer1->interval(), 1000);
+    w->Timer1Timer();
+    w->Timer1Timer();
+    EXPECT_EQ(inCheckout, (QStringList{"|G1||G2|", "|G1||G2|"}));
+    w->RzBitBtn16->click();
+    EXPECT_FALSE(w->Timer1->isActive());
+    EXPECT_EQ(changed, QStringList{"|G1||G2|"});
+}
+
+TEST_P(CheckoutWindowTest, TenderKeepsCashTheRest)
+{
+    fdm->Run(QStringLiteral("UPDATE TLbxf SET xsdj = 94, dqdj = 94, xfje = 94 WHERE fth = 'G1'"));  // balance 100
+    fdm->Run(QStringLiteral("UPDATE Fkfs SET Fkfsqy = ? WHERE hyk = 1"), {QStringLiteral("禁用")});
+    auto w = open();
+    ASSERT_EQ(w->labye->text(), "100.00");
+
+    // No member-card method enabled: its edit takes no amount.
+    QString tip;
+    AnswerModals({ClickButton(QStringLiteral("SpeedButton1"), &tip)});
+    QTest::keyClicks(w->SlotEdits[Tender::MemberCard], QStringLiteral("5"));
+    EXPECT_EQ(tip, "付款方式名称未定,不能进行付款！");
+    EXPECT_EQ(w->SlotEdits[Tender::MemberCard]->text(), "0.00");
+
+    fdm->Run(QStringLiteral("UPDATE Fkfs SET Fkfsqy = ? WHERE hyk = 1"), {QStringLiteral("启用")});
+    addMethod("10", "银联", "yhk", 10);
+    auto named = open();
+    EXPECT_EQ(named->SlotButtons[Tender::MemberCard]->text(), "会员卡");
+    EXPECT_EQ(named->SlotButtons[Tender::Other1]->text(), "银联");
+    EXPECT_EQ(named->labjck->text(), "次卡:");
+    QLineEdit* card = named->SlotEdits[Tender::MemberCard];
+    card->clear();
+    QTest::keyClicks(card, QStringLiteral("30"));
+    EXPECT_EQ(named->RzEdit8->text(), "70.00");
+    EXPECT_EQ(named->labzje->text(), "30.00");
+    EXPECT_EQ(named->labzl->text(), "0.00");
+
+    named->RzEdit8->clear();
+    QTest::keyClicks(named->RzEdit8, QStringLiteral("120"));
+    EXPECT_EQ(card->text(), "0.00");
+    EXPECT_EQ(named->labzl->text(), "20.00");
+    EXPECT_EQ(named->Payments.CashKept(), Money::fromYuan(100));
+
+    // "+" in an amount edit starts the settle and never reaches the edit.
+    AnswerModals({ClickButton(QStringLiteral("SpeedButton1"), &tip)});
+    QTest::keyClick(named->RzEdit8, Qt::Key_Plus, Qt::KeypadModifier);
+    EXPECT_EQ(tip, "该功能暂未开放！");
+    EXPECT_EQ(named->RzEdit8->text(), "120");
+    QTest::keyClick(named->RzEdit8, Qt::Key_Delete);
+    EXPECT_EQ(drawer, 1);
+
+    named->RzBitBtn14->click();
+    EXPECT_EQ(printed, QStringList{"预结单|100.00"});
+}
+
+TEST_P(CheckoutWindowTest, SplitAndHeldTagsFromTheTagList)
+{
+    auto w = open();
+    QTreeWidget* list = w->RzListView1;
+    QString tip;
+    AnswerModals({ClickButton(QStringLiteral("SpeedButton1"), &tip)});
+    QTest::keyClick(list, Qt::Key_End);  // nothing selected
+    EXPECT_EQ(tip, "请选择要拆分的手牌！");
+
+    list->setCurrentItem(list->topLevelItem(0));  // G1, the checkout tag
+    AnswerModals({ClickButton(QStringLiteral("SpeedButton1"), &tip)});
+    QTest::keyClick(list, Qt::Key_End);
+    EXPECT_EQ(tip, "正在结帐手牌，不允许被拆分出去！");
+
+    // Enter ticks 保留.
+    list->setCurrentItem(list->topLevelItem(1));
+    QTest::keyClick(list, Qt::Key_Return);
+    EXPECT_EQ(w->HeldTags(), QStringList{"G2"});
+
+    login.OperatorRights.cfsp = false;
+    QTest::keyClick(list, Qt::Key_End);
+    EXPECT_EQ(mainOf("G2"), "G1");
+
+    login.OperatorRights.cfsp = true;
+    setParameter(QStringLiteral("SPCFTS"), 1);
+    QString question;
+    AnswerModals({ClickButton(QStringLiteral("Yes"), &question)});
+    QTest::keyClick(list, Qt::Key_End);
+    EXPECT_EQ(question, "是否要把手牌G2拆分出去吗？");
+    EXPECT_EQ(mainOf("G2"), "G2");
+    EXPECT_EQ(w->SplitOutMainTag, "G2");
+    EXPECT_EQ(w->labxgsp->text(), "|G1|");
+    EXPECT_EQ(w->labys->text(), "38.00");
+}
+
+TEST_P(CheckoutWindowTest, OnAccountCustomerNeedsItsCode)
+{
+    fdm->Run(QStringLiteral("INSERT INTO Cus_Gz (CusCode, Cusxm, Cuszt, CusPass) VALUES ('K1', '甲公司', '有效', ''), "
+                            "('K2', '乙公司', '有效', ?)"),
+             {HashPassword(QStringLiteral("8888"))});
+    auto w = open();
+    const auto pick = [](const char* search) {
+        return [search](QWidget* modal) {
+            modal->findChild<QLineEdit*>(QStringLiteral("RzEdit1"))->setText(QString::fromUtf8(search));
+            modal->findChild<QPushButton*>(QStringLiteral("RzBitBtn1"))->click();
+        };
+    };
+    const auto typeCode = [](const char* code, const char* button) {
+        return [code, button](QWidget* modal) {
+            modal->findChild<QLineEdit*>(QStringLiteral("RzEdit1"))->setText(QString::fromUtf8(code));
+            modal->findChild<QPushButton*>(QLatin1String(button))->click();
+        };
+    };
+
+    // Without a code: chosen at once, the whole balance on account.
+    AnswerModals({pick("甲")});
+    w->RzBitBtn7Click();
+    EXPECT_EQ(w->AccountCustomerCode, "K1");
+    EXPECT_EQ(w->labgdxm->text(), "甲公司");
+    EXPECT_EQ(w->SlotEdits[Tender::OnAccount]->text(), "44.00");
+    EXPECT_EQ(w->RzEdit8->text(), "0.00");
+
+    // A wrong code, then cancel: the picker stays open until closed; no customer.
+    QString tip;
+    AnswerModals({pick("乙"), typeCode("1234", "RzBitBtn1"), ClickButton(QStringLiteral("SpeedButton1"), &tip),
+                  typeCode("", "RzBitBtn2"), ClickButton(QStringLiteral("RzBitBtn2"))});
+    w->RzBitBtn7Click();
+    EXPECT_EQ(PendingModalActions(), 0);
+    EXPECT_EQ(tip, "验证码不正确！");
+    EXPECT_EQ(w->AccountCustomerCode, "*");
+    EXPECT_EQ(w->AccountCustomerName, "*");
+
+    AnswerModals({pick("乙"), typeCode(" 8888", "RzBitBtn1")});
+    w->RzBitBtn7Click();
+    EXPECT_EQ(w->AccountCustomerCode, "K2");
+}
+
+TEST_P(CheckoutWindowTest, SchemePickerListsTheOperatorsSchemesAndReplacesTheOneInForce)
+{
+    const QDate today = fdm->ServerNow().date();
+    TFzkxz none(*fdm, QStringLiteral("Admin"), today);
+    EXPECT_EQ(none.DBGridEh1->rowCount(), 0);
+    none.RzBitBtn2->click();  // nothing to choose
+    EXPECT_FALSE(none.Chosen);
+
+    addScheme(QStringLiteral("S1"), "NORMAL", true, false, -1, 1);
+    addScheme(QStringLiteral("S2"), "NORMAL", true, false, 0, 1);
+    grant(QStringLiteral("Admin"), QStringLiteral("S1"));
+    grant(QStringLiteral("Admin"), QStringLiteral("S2"));
+    addEntry(QStringLiteral("S2"), QStringLiteral("MP01"), "价", "0", "20.00");
+
+    auto w = open();
+    login.ChosenMemberId = QStringLiteral("M1");
+    AnswerModals({[](QWidget* modal) {
+        auto* grid = modal->findChild<QTableWidget*>(QStringLiteral("DBGridEh1"));
+        EXPECT_EQ(grid->rowCount(), 2);
+        EXPECT_EQ(grid->item(0, 0)->text(), "方案S1");
+        grid->setCurrentCell(1, 0);
+        QTest::keyClick(grid, Qt::Key_Return);
+    }});
+    QTest::keyClick(w->RzEdit8, Qt::Key_F10);
+    EXPECT_EQ(PendingModalActions(), 0);
+    EXPECT_EQ(w->SchemeCode, "S2");
+    EXPECT_EQ(w->labzk->text(), "方案S2");
+    EXPECT_EQ(w->labys->text(), "26.00");
+    EXPECT_EQ(login.ChosenMemberId, "M1");  // the member stays chosen
+}
+
+TEST(CheckoutKeptTags, TheTicketedTagsAreConfirmedOrTheSettleStops)
+{
+    int flag = 7;
+    QString shown;
+    AnswerModals({[&](QWidget* modal) {
+        shown = modal->findChild<QPlainTextEdit*>(QStringLiteral("RzMemo1"))->toPlainText();
+        QTest::keyClick(modal, Qt::Key_Escape);
+    }});
+    EXPECT_FALSE(TFjzlpts::Confirm(flag, {QStringLiteral("A01"), QStringLiteral("A02")}));
+    EXPECT_EQ(shown, "A01;A02");
+    EXPECT_EQ(flag, 0);
+
+    AnswerModals({ClickButton(QStringLiteral("RzBitBtn2"))});
+    EXPECT_FALSE(TFjzlpts::Confirm(flag, {QStringLiteral("A01")}));
+    AnswerModals({ClickButton(QStringLiteral("确认"))});
+    EXPECT_TRUE(TFjzlpts::Confirm(flag, {QStringLiteral("A01")}));
+    EXPECT_EQ(flag, 1);
+}
+
+}  // namespace
