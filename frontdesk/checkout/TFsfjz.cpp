@@ -8,7 +8,7 @@
 #include "dialogs/TFWxts.h"
 #include "dialogs/TFtip.h"
 #include "dialogs/TFxttx.h"
-#include "main/LoginState.h"
+#include "login/LoginState.h"
 #include "slips/SlipJobs.h"
 #include <QEvent>
 #include <QFormLayout>

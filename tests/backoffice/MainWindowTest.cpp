@@ -2,6 +2,7 @@
 #include "main/BackgroundPicture.h"
 #include "main/MainButtons.h"
 #include "main/TFxttc.h"
+#include "dialogs/TFWxts.h"
 #include <QAction>
 #include <QImage>
 #include <QLabel>
@@ -18,6 +19,30 @@ const QStringList AllButtons{
     QStringLiteral("RzBmpButton7"),  QStringLiteral("RzBmpButton8"),  QStringLiteral("RzBmpButton9"),
     QStringLiteral("RzBmpButton10"), QStringLiteral("RzBmpButton11"), QStringLiteral("RzBmpButton12"),
     QStringLiteral("RzBmpButton13")};
+
+// A built window comes up (its objectName is its class without the leading "T"); a button
+// whose window is not built yet answers with the tip.
+QString WhatOpens(const QString& buttonName)
+{
+    for (const MainButton& b : MainButtons())
+        if (b.Name == buttonName) return b.Open ? b.Window.mid(1) : QStringLiteral("该功能暂未开放！");
+    return QString();
+}
+
+// Notes the tip's text, or the window's objectName, and closes it.
+ModalAction NoteAndClose(QString* seen)
+{
+    return [seen](QWidget* modal) {
+        if (auto* tip = qobject_cast<TFWxts*>(modal)) {
+            *seen = tip->labtip->text();
+            tip->SpeedButton1->click();
+            return;
+        }
+        *seen = modal->objectName();
+        if (auto* dialog = qobject_cast<QDialog*>(modal)) dialog->reject();
+        else modal->close();
+    };
+}
 
 class BackOfficeMainTest : public BackOfficeTest {
 protected:
@@ -91,10 +116,10 @@ TEST_P(BackOfficeMainTest, KeysClickTheirButtonsOnlyWhileEnabled)
         SCOPED_TRACE(name.toStdString());
         QSignalSpy clicked(main->Button(name), &QPushButton::clicked);
         QString seen;
-        AnswerModals({ClickButton(QStringLiteral("SpeedButton1"), &seen)});
+        AnswerModals({NoteAndClose(&seen)});
         QTest::keyClick(main.get(), key);
         EXPECT_EQ(clicked.count(), 1);
-        EXPECT_EQ(seen, QStringLiteral("该功能暂未开放！"));
+        EXPECT_EQ(seen, WhatOpens(name));
     }
     // The numeric pad is no command; 0 and F4 have no button.
     for (const auto& [key, modifiers] : {std::pair{Qt::Key_2, Qt::KeypadModifier}, std::pair{Qt::Key_0, Qt::NoModifier},

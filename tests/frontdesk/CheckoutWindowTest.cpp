@@ -4,7 +4,7 @@
 #include "checkout/TFxykhjz.h"
 #include "checkout/TFzkxz.h"
 #include "data/PasswordHash.h"
-#include "main/LoginState.h"
+#include "login/LoginState.h"
 #include "slips/SlipJobs.h"
 #include "support/ModalHelper.h"
 #include <QLabel>

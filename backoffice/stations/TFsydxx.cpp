@@ -1,0 +1,117 @@
+#include "TFsydxx.h"
+#include "StationService.h"
+#include "data/Fdm.h"
+#include "dialogs/TFWxts.h"
+#include "main/TFmain.h"
+#include <QDate>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+TFsydxx::TFsydxx(TFmain& main, const QString& code, const QString& name, QWidget* parent)
+    : QDialog(parent), m_main(main), m_new(code.trimmed().isEmpty())
+{
+    setObjectName(QStringLiteral("Fsydxx"));
+    setWindowTitle(QStringLiteral("收银点信息"));
+    auto* layout = new QVBoxLayout(this);
+    auto* form = new QFormLayout;
+    RzEdit1 = new QLineEdit(this);
+    RzEdit1->setObjectName(QStringLiteral("RzEdit1"));
+    RzEdit1->setAttribute(Qt::WA_InputMethodEnabled, false);
+    RzEdit4 = new QLineEdit(this);
+    RzEdit4->setObjectName(QStringLiteral("RzEdit4"));
+    form->addRow(QStringLiteral("收银点编码："), RzEdit1);
+    form->addRow(QStringLiteral("收银点名称："), RzEdit4);
+    layout->addLayout(form);
+    auto* buttons = new QHBoxLayout;
+    RzBitBtn3 = new QPushButton(QStringLiteral("确认[F2]"), this);
+    RzBitBtn3->setObjectName(QStringLiteral("RzBitBtn3"));
+    RzBitBtn1 = new QPushButton(QStringLiteral("取消[Esc]"), this);
+    RzBitBtn1->setObjectName(QStringLiteral("RzBitBtn1"));
+    for (QPushButton* b : {RzBitBtn3, RzBitBtn1}) {
+        b->setAutoDefault(false);
+        buttons->addWidget(b);
+    }
+    layout->addLayout(buttons);
+    connect(RzBitBtn3, &QPushButton::clicked, this, &TFsydxx::RzBitBtn3Click);
+    connect(RzBitBtn1, &QPushButton::clicked, this, &QDialog::reject);
+    connect(RzEdit1, &QLineEdit::returnPressed, RzEdit4, qOverload<>(&QWidget::setFocus));
+    RzBitBtn3->setEnabled(main.OperatorRights.sydsz);
+    if (m_new) {
+        RzEdit1->setText(StationService(main.Data(), main).ProposeCode());
+    } else {
+        RzEdit1->setText(code.trimmed());
+        RzEdit1->setEnabled(false);
+        RzEdit4->setText(name.trimmed());
+    }
+}
+
+void TFsydxx::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_F2) {
+        if (RzBitBtn3->isEnabled()) RzBitBtn3->click();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+void TFsydxx::RzBitBtn3Click()
+{
+    StationService service(m_main.Data(), m_main);
+    const SettingsResult result = m_new ? service.Add(RzEdit1->text(), RzEdit4->text())
+                                        : service.Rename(RzEdit1->text(), RzEdit4->text());
+    if (!result) {
+        TFWxts::ShowTip(result.message, this);
+        (result.message == u"收银点名称不能为空！" ? RzEdit4 : RzEdit1)->setFocus();
+        return;
+    }
+    SavedCode = RzEdit1->text().trimmed();
+    if (!m_new) {
+        accept();
+        return;
+    }
+    RzEdit1->setText(service.ProposeCode());
+    RzEdit4->clear();
+    RzEdit4->setFocus();
+}
+
+TFxtyzm::TFxtyzm(TFmain& main, QWidget* parent) : QDialog(parent), m_main(main)
+{
+    setObjectName(QStringLiteral("Fxtyzm"));
+    setWindowTitle(QStringLiteral("安全验证码"));
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(new QLabel(QStringLiteral("请在下面输入系统安全码："), this));
+    RzEdit1 = new QLineEdit(this);
+    RzEdit1->setObjectName(QStringLiteral("RzEdit1"));
+    RzEdit1->setEchoMode(QLineEdit::Password);
+    layout->addWidget(RzEdit1);
+    auto* buttons = new QHBoxLayout;
+    RzBitBtn1 = new QPushButton(QStringLiteral("确认"), this);
+    RzBitBtn1->setObjectName(QStringLiteral("RzBitBtn1"));
+    RzBitBtn2 = new QPushButton(QStringLiteral("取消"), this);
+    RzBitBtn2->setObjectName(QStringLiteral("RzBitBtn2"));
+    for (QPushButton* b : {RzBitBtn1, RzBitBtn2}) {
+        b->setAutoDefault(false);
+        buttons->addWidget(b);
+    }
+    layout->addLayout(buttons);
+    connect(RzBitBtn1, &QPushButton::clicked, this, &TFxtyzm::RzBitBtn1Click);
+    connect(RzBitBtn2, &QPushButton::clicked, this, &QDialog::reject);
+    connect(RzEdit1, &QLineEdit::returnPressed, this, &TFxtyzm::RzBitBtn1Click);
+}
+
+void TFxtyzm::RzBitBtn1Click()
+{
+    const SettingsResult result = CheckDesignerAccessCode(m_main.Data(), m_main, RzEdit1->text(), QDate::currentDate());
+    if (!result) {
+        TFWxts::ShowTip(result.message, this);
+        RzEdit1->setFocus();
+        return;
+    }
+    m_main.AnswerFlag = 1;
+    accept();
+}

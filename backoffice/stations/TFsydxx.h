@@ -1,0 +1,46 @@
+#pragma once
+#include <QDialog>
+
+class QLineEdit;
+class QPushButton;
+class TFmain;
+
+// 收银点信息: adds stations one after the other, or renames one.
+class TFsydxx : public QDialog {
+    Q_OBJECT
+public:
+    // An empty code: new stations (code proposed); else the station of that code and name.
+    TFsydxx(TFmain& main, const QString& code, const QString& name, QWidget* parent = nullptr);
+
+    QLineEdit* RzEdit1;  // code
+    QLineEdit* RzEdit4;  // name
+    QPushButton* RzBitBtn3;  // 确认[F2]
+    QPushButton* RzBitBtn1;  // 取消[Esc]
+    // The code of the last station added or renamed; empty when none.
+    QString SavedCode;
+
+    void RzBitBtn3Click();
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    TFmain& m_main;
+    bool m_new;
+};
+
+// 安全验证码: asks the designer's access code; answers 1 in the main window's AnswerFlag when right.
+class TFxtyzm : public QDialog {
+    Q_OBJECT
+public:
+    explicit TFxtyzm(TFmain& main, QWidget* parent = nullptr);
+
+    QLineEdit* RzEdit1;
+    QPushButton* RzBitBtn1;  // 确认
+    QPushButton* RzBitBtn2;  // 取消
+
+    void RzBitBtn1Click();
+
+private:
+    TFmain& m_main;
+};
