@@ -31,32 +31,32 @@ int followers(TFdm& fdm, const QString& tag)
 }
 
 // What merging the tag means now, from its current row.
-MergeCandidate classify(TFdm& fdm, const QString& groupMainTag, const QString& tag, const TagState& state)
+CheckoutMergeCandidate classify(TFdm& fdm, const QString& groupMainTag, const QString& tag, const TagState& state)
 {
-    MergeCandidate c;
+    CheckoutMergeCandidate c;
     c.tag = tag;
     if (state.mainTag == groupMainTag) {
-        c.kind = MergeCandidate::AlreadyInGroup;
+        c.kind = CheckoutMergeCandidate::AlreadyInGroup;
     } else if (state.mainTag == tag && followers(fdm, tag) == 0) {
-        c.kind = MergeCandidate::Lone;
+        c.kind = CheckoutMergeCandidate::Lone;
     } else {
-        c.kind = MergeCandidate::OfGroup;
+        c.kind = CheckoutMergeCandidate::OfGroup;
         c.fromGroup = state.mainTag.isEmpty() ? tag : state.mainTag;
     }
     return c;
 }
 }  // namespace
 
-QString MergeCandidate::message() const
+QString CheckoutMergeCandidate::message() const
 {
     switch (kind) {
-    case NotFound: return TagNotIssuedText.toString();
+    case NotFound: return CheckoutTagNotIssuedText.toString();
     case AlreadyInGroup: return TagAlreadyMergedText.toString();
     default: return QString();
     }
 }
 
-MergeCandidate FindMergeCandidate(TFdm& fdm, const QString& groupMainTag, const QString& typed, const QString& areaCode)
+CheckoutMergeCandidate FindMergeCandidate(TFdm& fdm, const QString& groupMainTag, const QString& typed, const QString& areaCode)
 {
     const QString text = typed.trimmed();
     if (text.isEmpty()) return {};
@@ -73,7 +73,7 @@ MergeCandidate FindMergeCandidate(TFdm& fdm, const QString& groupMainTag, const 
     return classify(fdm, groupMainTag.trimmed(), tag, state);
 }
 
-TagChangeResult MergeIntoGroup(TFdm& fdm, const QString& groupMainTag, const MergeCandidate& candidate,
+TagChangeResult MergeIntoGroup(TFdm& fdm, const QString& groupMainTag, const CheckoutMergeCandidate& candidate,
                                const QString& areaCode, bool mayMerge)
 {
     TagChangeResult result;
@@ -83,7 +83,7 @@ TagChangeResult MergeIntoGroup(TFdm& fdm, const QString& groupMainTag, const Mer
         result.message = NoMergeRightText.toString();
         return result;
     }
-    if (candidate.kind != MergeCandidate::Lone && candidate.kind != MergeCandidate::OfGroup) {
+    if (candidate.kind != CheckoutMergeCandidate::Lone && candidate.kind != CheckoutMergeCandidate::OfGroup) {
         result.message = candidate.message();
         return result;
     }
@@ -94,12 +94,12 @@ TagChangeResult MergeIntoGroup(TFdm& fdm, const QString& groupMainTag, const Mer
         // The tag may have been merged, split or freed by another station since it was found.
         const TagState now = readTag(fdm, candidate.tag);
         const bool usable = now.found && now.status == 1 && now.area == areaCode.trimmed();
-        const MergeCandidate again = classify(fdm, group, candidate.tag, now);
+        const CheckoutMergeCandidate again = classify(fdm, group, candidate.tag, now);
         if (!usable || again.kind != candidate.kind || again.fromGroup != candidate.fromGroup) {
             refused = true;
             throw DbError(TagChangeFailedText.toString());
         }
-        if (candidate.kind == MergeCandidate::Lone) {
+        if (candidate.kind == CheckoutMergeCandidate::Lone) {
             fdm.Run(QStringLiteral("UPDATE Sph SET Deskzsp = ? WHERE Deskcode = ?"), {group, candidate.tag});
             fdm.Run(QStringLiteral("UPDATE TLbxf SET xfhb = ? WHERE fth = ?"), {group, candidate.tag});
         } else {

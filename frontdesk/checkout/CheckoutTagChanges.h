@@ -1,18 +1,18 @@
 #pragma once
+#include "tags/TagMerge.h"
 #include <QString>
 #include <QStringView>
 
 class TFdm;
 
-inline constexpr QStringView TagNotIssuedText = u"该手牌不存在或没有发出！";
+inline constexpr QStringView CheckoutTagNotIssuedText = u"该手牌不存在或没有发出！";
 inline constexpr QStringView TagAlreadyMergedText = u"该手牌已经在合并区！";
-inline constexpr QStringView MergeGroupQuestion = u"该手牌已合并,如继续该手牌的组也将被合并？";
 inline constexpr QStringView TagChangeFailedText = u"操作失败！";
 inline constexpr QStringView CheckoutTagNotSplitText = u"正在结帐手牌，不允许被拆分出去！";
 inline constexpr QStringView NoMergeRightText = u"您没有合并手牌的权限！";
 
 // The tag a cashier typed into the checkout's merge box, and what merging it means.
-struct MergeCandidate {
+struct CheckoutMergeCandidate {
     enum Kind { NotFound, AlreadyInGroup, Lone, OfGroup };
     Kind kind = NotFound;
     QString tag;        // the tag found
@@ -23,7 +23,7 @@ struct MergeCandidate {
 
 // Looks for an issued tag of the area whose number, wristband card or short code contains
 // the typed text (literally, case ignored). Throws DbError.
-MergeCandidate FindMergeCandidate(TFdm& fdm, const QString& groupMainTag, const QString& typed, const QString& areaCode);
+CheckoutMergeCandidate FindMergeCandidate(TFdm& fdm, const QString& groupMainTag, const QString& typed, const QString& areaCode);
 
 struct TagChangeResult {
     bool ok = false;
@@ -36,7 +36,7 @@ struct TagChangeResult {
 // Merges the candidate (Lone or OfGroup) into the checkout group in one transaction: the tag
 // alone, or its whole group, with their open lines. Checked again under the group locks:
 // a tag that has changed meanwhile is refused and nothing changes. Needs the right hbsp.
-TagChangeResult MergeIntoGroup(TFdm& fdm, const QString& groupMainTag, const MergeCandidate& candidate,
+TagChangeResult MergeIntoGroup(TFdm& fdm, const QString& groupMainTag, const CheckoutMergeCandidate& candidate,
                                const QString& areaCode, bool mayMerge);
 
 // A tag split out of the checkout group. Every tag split out during one checkout joins one new

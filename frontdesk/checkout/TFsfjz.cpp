@@ -592,14 +592,14 @@ void TFsfjz::MergeTypedTag()
         RzEdit1->clear();
         RzEdit1->setFocus();
     };
-    MergeCandidate candidate;
+    CheckoutMergeCandidate candidate;
     try {
         candidate = FindMergeCandidate(m_fdm, GroupMainTag, RzEdit1->text(), m_login.AreaCode);
     } catch (const DbError& e) {
         TFWxts::ShowTip(e.message(), this);
         return;
     }
-    if (candidate.kind == MergeCandidate::NotFound || candidate.kind == MergeCandidate::AlreadyInGroup) {
+    if (candidate.kind == CheckoutMergeCandidate::NotFound || candidate.kind == CheckoutMergeCandidate::AlreadyInGroup) {
         refuse(candidate.message());
         return;
     }
@@ -607,7 +607,7 @@ void TFsfjz::MergeTypedTag()
         refuse(NoMergeRightText.toString());
         return;
     }
-    if (candidate.kind == MergeCandidate::OfGroup &&
+    if (candidate.kind == CheckoutMergeCandidate::OfGroup &&
         !TFtip::Ask(MergeGroupQuestion.toString(), m_login.AnswerFlag, this))
         return;
     const TagChangeResult merged =

@@ -51,7 +51,7 @@ protected:
         addLine("H1", "H1", "MP01", "38.00", "1");
         addLine("H2", "H1", "MP02", "5.50", "1");
     }
-    MergeCandidate find(const char* typed, const QString& group = QStringLiteral("G1"))
+    CheckoutMergeCandidate find(const char* typed, const QString& group = QStringLiteral("G1"))
     {
         return FindMergeCandidate(*fdm, group, QString::fromUtf8(typed), QStringLiteral("01"));
     }
@@ -60,16 +60,16 @@ DB_TEST_SUITE(CheckoutTagChangeTest);
 
 TEST_P(CheckoutTagChangeTest, TheTypedTextFindsWhatAMergeMeans)
 {
-    struct Case { const char* typed; MergeCandidate::Kind kind; const char* tag; const char* from; };
+    struct Case { const char* typed; CheckoutMergeCandidate::Kind kind; const char* tag; const char* from; };
     const Case cases[] = {
-        {"a01", MergeCandidate::Lone, "A01", ""},        {"H2", MergeCandidate::OfGroup, "H2", "H1"},
-        {"H1", MergeCandidate::OfGroup, "H1", "H1"},     {"G2", MergeCandidate::AlreadyInGroup, "G2", ""},
-        {"%7", MergeCandidate::OfGroup, "H1", "H1"},     {"hb", MergeCandidate::OfGroup, "H2", "H1"},
-        {"A02", MergeCandidate::NotFound, "", ""},       {"C01", MergeCandidate::NotFound, "", ""},
-        {"_", MergeCandidate::NotFound, "", ""},  // literal, not any character
+        {"a01", CheckoutMergeCandidate::Lone, "A01", ""},        {"H2", CheckoutMergeCandidate::OfGroup, "H2", "H1"},
+        {"H1", CheckoutMergeCandidate::OfGroup, "H1", "H1"},     {"G2", CheckoutMergeCandidate::AlreadyInGroup, "G2", ""},
+        {"%7", CheckoutMergeCandidate::OfGroup, "H1", "H1"},     {"hb", CheckoutMergeCandidate::OfGroup, "H2", "H1"},
+        {"A02", CheckoutMergeCandidate::NotFound, "", ""},       {"C01", CheckoutMergeCandidate::NotFound, "", ""},
+        {"_", CheckoutMergeCandidate::NotFound, "", ""},  // literal, not any character
     };
     for (const Case& c : cases) {
-        const MergeCandidate found = find(c.typed);
+        const CheckoutMergeCandidate found = find(c.typed);
         EXPECT_EQ(found.kind, c.kind) << c.typed;
         EXPECT_EQ(found.tag, QString::fromUtf8(c.tag)) << c.typed;
         EXPECT_EQ(found.fromGroup, QString::fromUtf8(c.from)) << c.typed;
@@ -93,7 +93,7 @@ TEST_P(CheckoutTagChangeTest, MergeTakesTheTagOrItsWholeGroupWithTheLines)
 
 TEST_P(CheckoutTagChangeTest, MergeIsRefusedWithoutTheRightOrWhenTheTagChangedMeanwhile)
 {
-    const MergeCandidate lone = find("A01");
+    const CheckoutMergeCandidate lone = find("A01");
     const TagChangeResult noRight = MergeIntoGroup(*fdm, QStringLiteral("G1"), lone, QStringLiteral("01"), false);
     EXPECT_FALSE(noRight);
     EXPECT_EQ(noRight.message, "您没有合并手牌的权限！");
@@ -111,7 +111,7 @@ TEST_P(CheckoutTagChangeTest, MergeIsRefusedWithoutTheRightOrWhenTheTagChangedMe
 
 TEST_P(CheckoutTagChangeTest, AFaultMidMergeLeavesTagsAndLinesAsTheyWere)
 {
-    const MergeCandidate group = find("H2");
+    const CheckoutMergeCandidate group = find("H2");
     fdm->Run(QStringLiteral("ALTER TABLE TLbxf RENAME TO TLbxf_away"));
     const TagChangeResult failed = MergeIntoGroup(*fdm, QStringLiteral("G1"), group, QStringLiteral("01"), true);
     fdm->Run(QStringLiteral("ALTER TABLE TLbxf_away RENAME TO TLbxf"));
