@@ -210,30 +210,92 @@ void TFdm::OpenNumberQuery(const QString& sql, const SqlParams& params)
     Open(ADOQdh, sql, params);
 }
 
+namespace {
+// The counter of a number: the digits behind the prefix. Throws DbError when they are not digits.
+qint64 counterOf(const QString& number, const QString& prefix)
+{
+    const QString tail = number.mid(prefix.length());
+    bool ok = !tail.isEmpty();
+    for (const QChar c : tail) ok = ok && c >= u'0' && c <= u'9';
+    const qint64 counter = ok ? tail.toLongLong(&ok) : 0;
+    if (!ok) throw DbError(TFdm::tr("单据编号“%1”的序号不是数字，无法生成新编号").arg(number));
+    return counter;
+}
+
+QString numberOf(const QString& prefix, qint64 counter, const QString& pattern)
+{
+    return prefix + QString::number(counter).rightJustified(pattern.length(), u'0');
+}
+}  // namespace
+
+QString TFdm::highestDocNumber(const QString& field, const QString& table, const QString& prefix)
+{
+    QString likePattern = prefix;
+    likePattern.replace(u'\\', QStringLiteral("\\\\")).replace(u'%', QStringLiteral("\\%")).replace(u'_', QStringLiteral("\\_"));
+    // The longest, then the highest: a counter grown past the pattern's width still counts as the highest.
+    OpenNumberQuery(QStringLiteral("SELECT %1 FROM %2 WHERE %1 >= ? AND %1 LIKE ? ESCAPE '\\' "
+                                   "ORDER BY %3 DESC, %1 DESC LIMIT 1")
+                        .arg(field, table, m_dialect.length(field)),
+                    {prefix, likePattern + u'%'});
+    if (!ADOQdh.next() || ADOQdh.value(0).isNull()) return {};
+    return ADOQdh.value(0).toString().trimmed();
+}
+
 QString TFdm::NextDocNumber(const QString& field, const QString& table, const QString& prefix,
                             const QString& pattern)
 {
     if (!IsSafeIdentifier(field) || !IsSafeIdentifier(table))
         throw DbError(tr("编号字段或表名无效：%1.%2").arg(table, field));
-    if (InTransaction() && !m_dialect.lockSeries().isEmpty())
-        Run(m_dialect.lockSeries(), {table.toLower() + u'.' + field.toLower()});
-    QString likePattern = prefix;
-    likePattern.replace(u'\\', QStringLiteral("\\\\")).replace(u'%', QStringLiteral("\\%")).replace(u'_', QStringLiteral("\\_"));
-    // The longest, then the highest: a counter grown past the pattern's width still counts as the highest.
-    // "field >= prefix" lets an index on the field skip every earlier series (earlier days).
-    OpenNumberQuery(QStringLiteral("SELECT %1 FROM %2 WHERE %1 >= ? AND %1 LIKE ? ESCAPE '\\' "
-                                   "ORDER BY %3 DESC, %1 DESC LIMIT 1")
-                        .arg(field, table, m_dialect.length(field)),
-                    {prefix, likePattern + u'%'});
-    if (!ADOQdh.next() || ADOQdh.value(0).isNull()) return prefix + pattern;
-    const QString highest = ADOQdh.value(0).toString().trimmed();
-    const QString tail = highest.mid(prefix.length());
-    bool ok = !tail.isEmpty();
-    for (const QChar c : tail) ok = ok && c >= u'0' && c <= u'9';
-    const qint64 counter = ok ? tail.toLongLong(&ok) : 0;
-    if (!ok) throw DbError(tr("单据编号“%1”的序号不是数字，无法生成新编号").arg(highest));
-    const QString next = QString::number(counter + 1);
-    return prefix + next.rightJustified(pattern.length(), u'0');
+    if (!InTransaction()) {
+        // Nothing is kept: the caller only looks at the number.
+        const QString highest = highestDocNumber(field, table, prefix);
+        return highest.isEmpty() ? prefix + pattern : numberOf(prefix, counterOf(highest, prefix) + 1, pattern);
+    }
+    // Inside a transaction the series' row in NumberSeries holds the last number drawn, so a
+    // draw reads one row instead of the whole series. The row is trusted while its last number
+    // is still in the table and its next one is not; otherwise (a row deleted, a number written
+    // by other means, another station drawing at the same moment) the series is read again.
+    const QString series = table.toLower() + u'.' + field.toLower();
+    const QString rowSql = QStringLiteral("SELECT s.Counter, (SELECT COUNT(*) FROM %1 WHERE %2 = s.LastNumber), "
+                                          "(SELECT COUNT(*) FROM %1 WHERE %2 = s.NextNumber) "
+                                          "FROM NumberSeries s WHERE s.SeriesName = ? AND s.Prefix = ?%3")
+                               .arg(table, field, m_dialect.forUpdate());
+    Open(ADOQdh, rowSql, {series, prefix});
+    bool haveRow = ADOQdh.next();
+    if (!haveRow && !m_dialect.lockSeries().isEmpty()) {
+        // The first draw of a prefix: a second station waits here and then finds the row.
+        Run(m_dialect.lockSeries(), {series});
+        Open(ADOQdh, rowSql, {series, prefix});
+        haveRow = ADOQdh.next();
+    }
+    qint64 counter = 0;
+    QString number;
+    if (haveRow && ADOQdh.value(1).toLongLong() > 0 && ADOQdh.value(2).toLongLong() == 0) {
+        counter = ADOQdh.value(0).toLongLong() + 1;
+        number = numberOf(prefix, counter, pattern);
+    } else {
+        const QString highest = highestDocNumber(field, table, prefix);
+        if (highest.isEmpty()) {
+            number = prefix + pattern;
+            bool numeric = !pattern.isEmpty();
+            for (const QChar c : pattern) numeric = numeric && c >= u'0' && c <= u'9';
+            if (!numeric) return number;  // a pattern that is no counter is not kept
+            counter = pattern.toLongLong();
+        } else {
+            counter = counterOf(highest, prefix) + 1;
+            number = numberOf(prefix, counter, pattern);
+        }
+    }
+    const SqlParams values{counter, number, numberOf(prefix, counter + 1, pattern), series, prefix};
+    if (haveRow)
+        Run(QStringLiteral("UPDATE NumberSeries SET Counter = ?, LastNumber = ?, NextNumber = ? "
+                           "WHERE SeriesName = ? AND Prefix = ?"),
+            values);
+    else
+        Run(QStringLiteral("INSERT INTO NumberSeries (Counter, LastNumber, NextNumber, SeriesName, Prefix) "
+                           "VALUES (?, ?, ?, ?, ?)"),
+            values);
+    return number;
 }
 
 QDateTime TFdm::ServerNow(const QString& format)
@@ -353,10 +415,22 @@ bool TFdm::IsSafeIdentifier(const QString& name)
 
 QString TFdm::ScratchTableName(const QString& operatorCode)
 {
+    // Table names ignore letter case, so a capital is marked by "_" before it; "_" itself is
+    // doubled and any other character is "_" + its decimal code point + "_". No two operator
+    // codes give names that the database would take for one.
     QString name = QStringLiteral("Ls");
     for (const QChar c : operatorCode.trimmed()) {
-        if ((c.isLetterOrNumber() && c.unicode() < 128) || c == u'_') name += c;
-        else name += QStringLiteral("_%1").arg(c.unicode(), 0, 16);
+        if ((c >= u'a' && c <= u'z') || (c >= u'0' && c <= u'9')) name += c;
+        else if (c >= u'A' && c <= u'Z') name += u'_' + QString(c);
+        else if (c == u'_') name += QStringLiteral("__");
+        else name += QStringLiteral("_%1_").arg(c.unicode());
     }
     return name;
+}
+
+void TFdm::CreateScratchTable(const QString& name, const QString& columnDefinitions)
+{
+    if (!IsSafeIdentifier(name)) throw DbError(tr("无效的表名：%1").arg(name));
+    Run(QStringLiteral("DROP TABLE IF EXISTS %1").arg(m_dialect.temporaryTable(name)));
+    Run(QStringLiteral("CREATE TEMP TABLE %1 (%2)").arg(name, columnDefinitions));
 }
