@@ -114,6 +114,7 @@ bool TFdm::ConnectWith(const DbSettings& settings)
 
 void TFdm::Disconnect()
 {
+    m_numberStatements.clear();
     ADOQpub = QSqlQuery();
     ADOQdh = QSqlQuery();
     ADOQpub1 = QSqlQuery();
@@ -251,40 +252,65 @@ QString TFdm::NextDocNumber(const QString& field, const QString& table, const QS
         const QString highest = highestDocNumber(field, table, prefix);
         return highest.isEmpty() ? prefix + pattern : numberOf(prefix, counterOf(highest, prefix) + 1, pattern);
     }
-    // Inside a transaction the series' row in NumberSeries holds the last number drawn, so a
-    // draw reads one row instead of the whole series. The row is trusted while its last number
-    // is still in the table and its next one is not; otherwise (a row deleted, a number written
-    // by other means, another station drawing at the same moment) the series is read again.
+    // Inside a transaction the series' row in NumberSeries holds the last number drawn and the
+    // next one, so that a draw is one statement on one row however long the series is: it moves
+    // the row on by one (locking it) and tells whether the number drawn before is still in the
+    // table and the new one is not. Otherwise (a row deleted, a number written by other means,
+    // another station's draw committed while this one waited) the series is read again.
     const QString series = table.toLower() + u'.' + field.toLower();
-    const QString rowSql = QStringLiteral("SELECT s.Counter, (SELECT COUNT(*) FROM %1 WHERE %2 = s.LastNumber), "
-                                          "(SELECT COUNT(*) FROM %1 WHERE %2 = s.NextNumber) "
-                                          "FROM NumberSeries s WHERE s.SeriesName = ? AND s.Prefix = ?%3")
-                               .arg(table, field, m_dialect.forUpdate());
-    Open(ADOQdh, rowSql, {series, prefix});
-    bool haveRow = ADOQdh.next();
+    const int width = int(pattern.length());
+    const QString counterText = QStringLiteral("CAST(Counter + 2 AS TEXT)");
+    const QString nextNumber =
+        QStringLiteral("Prefix || CASE WHEN length(%1) >= %2 THEN %1 ELSE substr('%3', 1, %2 - length(%1)) || %1 END")
+            .arg(counterText)
+            .arg(width)
+            .arg(QString(width, u'0'));
+    const QString drawSql =
+        QStringLiteral("UPDATE NumberSeries SET Counter = Counter + 1, PreviousNumber = LastNumber, "
+                       "LastNumber = NextNumber, NextNumber = %1 WHERE SeriesName = ? AND Prefix = ? "
+                       "RETURNING Counter, LastNumber, (SELECT COUNT(*) FROM %2 WHERE %3 = NumberSeries.PreviousNumber), "
+                       "(SELECT COUNT(*) FROM %2 WHERE %3 = NumberSeries.LastNumber)")
+            .arg(nextNumber, table, field);
+    auto drawFromRow = [&](bool* haveRow) -> QString {
+        QSqlQuery& draw = preparedNumberStatement(drawSql);
+        draw.bindValue(0, series);
+        draw.bindValue(1, prefix);
+        if (!draw.exec()) {
+            const QString error = draw.lastError().text();
+            m_numberStatements.remove(drawSql);
+            throw DbError(error + QStringLiteral("\n") + drawSql);
+        }
+        *haveRow = draw.next();
+        QString number;
+        if (*haveRow) {
+            const qint64 counter = draw.value(0).toLongLong();
+            const bool trusted = draw.value(2).toLongLong() > 0 && draw.value(3).toLongLong() == 0
+                                 && draw.value(1).toString() == numberOf(prefix, counter, pattern);
+            if (trusted) number = numberOf(prefix, counter, pattern);
+        }
+        draw.finish();
+        return number;
+    };
+    bool haveRow = false;
+    QString number = drawFromRow(&haveRow);
+    if (!number.isEmpty()) return number;
     if (!haveRow && !m_dialect.lockSeries().isEmpty()) {
         // The first draw of a prefix: a second station waits here and then finds the row.
         Run(m_dialect.lockSeries(), {series});
-        Open(ADOQdh, rowSql, {series, prefix});
-        haveRow = ADOQdh.next();
+        number = drawFromRow(&haveRow);
+        if (!number.isEmpty()) return number;
     }
     qint64 counter = 0;
-    QString number;
-    if (haveRow && ADOQdh.value(1).toLongLong() > 0 && ADOQdh.value(2).toLongLong() == 0) {
-        counter = ADOQdh.value(0).toLongLong() + 1;
-        number = numberOf(prefix, counter, pattern);
+    const QString highest = highestDocNumber(field, table, prefix);
+    if (highest.isEmpty()) {
+        number = prefix + pattern;
+        bool numeric = !pattern.isEmpty();
+        for (const QChar c : pattern) numeric = numeric && c >= u'0' && c <= u'9';
+        if (!numeric) return number;  // a pattern that is no counter is not kept
+        counter = pattern.toLongLong();
     } else {
-        const QString highest = highestDocNumber(field, table, prefix);
-        if (highest.isEmpty()) {
-            number = prefix + pattern;
-            bool numeric = !pattern.isEmpty();
-            for (const QChar c : pattern) numeric = numeric && c >= u'0' && c <= u'9';
-            if (!numeric) return number;  // a pattern that is no counter is not kept
-            counter = pattern.toLongLong();
-        } else {
-            counter = counterOf(highest, prefix) + 1;
-            number = numberOf(prefix, counter, pattern);
-        }
+        counter = counterOf(highest, prefix) + 1;
+        number = numberOf(prefix, counter, pattern);
     }
     const SqlParams values{counter, number, numberOf(prefix, counter + 1, pattern), series, prefix};
     if (haveRow)
@@ -296,6 +322,18 @@ QString TFdm::NextDocNumber(const QString& field, const QString& table, const QS
                            "VALUES (?, ?, ?, ?, ?)"),
             values);
     return number;
+}
+
+QSqlQuery& TFdm::preparedNumberStatement(const QString& sql)
+{
+    // Kept prepared: on PostgreSQL a statement prepared anew costs two more round trips.
+    auto found = m_numberStatements.find(sql);
+    if (found != m_numberStatements.end()) return *found;
+    if (!m_db.isOpen()) throw DbError(tr("数据库未连接"));
+    QSqlQuery query(m_db);
+    query.setForwardOnly(true);
+    if (!query.prepare(sql)) throw DbError(query.lastError().text() + QStringLiteral("\n") + sql);
+    return *m_numberStatements.insert(sql, query);
 }
 
 QDateTime TFdm::ServerNow(const QString& format)

@@ -4,6 +4,7 @@
 #include "SqlDialect.h"
 #include "SystemIni.h"
 #include <QDateTime>
+#include <QHash>
 #include <QObject>
 #include <QSqlDatabase>
 #include <QSqlQuery>
@@ -106,6 +107,8 @@ public:
 private:
     // The highest number of the prefix in table.field (longest first), empty when none.
     QString highestDocNumber(const QString& field, const QString& table, const QString& prefix);
+    QSqlQuery& preparedNumberStatement(const QString& sql);
+    QHash<QString, QSqlQuery> m_numberStatements;  // NextDocNumber's draws, prepared once
     void prepareAndBind(QSqlQuery& query, const QString& sql, const SqlParams& params);
     void execOrThrow(QSqlQuery& query, const QString& sql);
     QString m_connectionName;

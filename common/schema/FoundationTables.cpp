@@ -22,6 +22,7 @@ const TableDef& NumberSeriesTable()
                             {{QStringLiteral("SeriesName"), ColumnType::Text, 80, true},
                              {QStringLiteral("Prefix"), ColumnType::Text, 40, true},
                              {QStringLiteral("Counter"), ColumnType::Integer, 0, true},
+                             {QStringLiteral("PreviousNumber"), ColumnType::Text, 60},
                              {QStringLiteral("LastNumber"), ColumnType::Text, 60},
                              {QStringLiteral("NextNumber"), ColumnType::Text, 60}},
                             {QStringLiteral("SeriesName"), QStringLiteral("Prefix")}};
