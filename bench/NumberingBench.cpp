@@ -1,5 +1,6 @@
 #include "BenchDatabase.h"
 #include <benchmark/benchmark.h>
+#include <algorithm>
 
 // A consumption-shaped row: key, tag, item, price, quantity, amount, operator, time.
 namespace {
@@ -18,6 +19,21 @@ void insertLine(TFdm& fdm, const QString& key, const QDateTime& when)
              Quantity::fromInt(1).toVariant(), Money::fromCents(3800).toVariant(), QStringLiteral("Admin"), when});
 }
 
+// Fills the day's series with `count` numbers, past the pattern's width when above 10,000.
+TxResult fillSeries(TFdm& fdm, int count, const QDateTime& when)
+{
+    const int chunk = 500;
+    for (int from = 0; from < count; from += chunk) {
+        const TxResult tx = fdm.Transaction([&] {
+            for (int i = from; i < std::min(count, from + chunk); ++i)
+                insertLine(fdm, QStringLiteral("261213") + QString::number(i).rightJustified(4, u'0'), when);
+        });
+        if (!tx.ok) return tx;
+    }
+    return {};
+}
+
+// state.range(0): numbers already in the series before the measured inserts.
 void numberedInsert(benchmark::State& state, DbKind kind, bool numbered)
 {
     BenchDatabase db(kind);
@@ -28,11 +44,15 @@ void numberedInsert(benchmark::State& state, DbKind kind, bool numbered)
     TFdm& fdm = db.fdm();
     createLines(fdm);
     const QDateTime when = fdm.ServerNow();
+    if (const TxResult filled = fillSeries(fdm, int(state.range(0)), when); !filled.ok) {
+        state.SkipWithError(filled.error.toStdString().c_str());
+        return;
+    }
     qint64 serial = 0;
     for (auto _ : state) {
         const TxResult tx = fdm.Transaction([&] {
             const QString key = numbered ? fdm.NextDocNumber("Pkid", "BenchLines", "261213", "0000")
-                                         : QStringLiteral("261213%1").arg(serial, 6, 10, QChar(u'0'));
+                                         : QStringLiteral("261213x%1").arg(serial, 6, 10, QChar(u'0'));
             insertLine(fdm, key, when);
         });
         ++serial;
@@ -45,7 +65,9 @@ void numberedInsert(benchmark::State& state, DbKind kind, bool numbered)
 }
 }  // namespace
 
-BENCHMARK_CAPTURE(numberedInsert, SQLite_numbered, DbKind::Sqlite, true)->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(numberedInsert, SQLite_bare, DbKind::Sqlite, false)->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(numberedInsert, PostgreSQL_numbered, DbKind::Postgres, true)->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(numberedInsert, PostgreSQL_bare, DbKind::Postgres, false)->Unit(benchmark::kMicrosecond);
+// A short series and a long one (past the pattern's width): a draw must cost the same.
+#define SERIES_LENGTHS Arg(100)->Arg(20000)
+BENCHMARK_CAPTURE(numberedInsert, SQLite_numbered, DbKind::Sqlite, true)->SERIES_LENGTHS->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(numberedInsert, SQLite_bare, DbKind::Sqlite, false)->SERIES_LENGTHS->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(numberedInsert, PostgreSQL_numbered, DbKind::Postgres, true)->SERIES_LENGTHS->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(numberedInsert, PostgreSQL_bare, DbKind::Postgres, false)->SERIES_LENGTHS->Unit(benchmark::kMicrosecond);

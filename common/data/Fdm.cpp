@@ -114,6 +114,7 @@ bool TFdm::ConnectWith(const DbSettings& settings)
 
 void TFdm::Disconnect()
 {
+    m_numberStatements.clear();
     ADOQpub = QSqlQuery();
     ADOQdh = QSqlQuery();
     ADOQpub1 = QSqlQuery();
@@ -210,30 +211,129 @@ void TFdm::OpenNumberQuery(const QString& sql, const SqlParams& params)
     Open(ADOQdh, sql, params);
 }
 
+namespace {
+// The counter of a number: the digits behind the prefix. Throws DbError when they are not digits.
+qint64 counterOf(const QString& number, const QString& prefix)
+{
+    const QString tail = number.mid(prefix.length());
+    bool ok = !tail.isEmpty();
+    for (const QChar c : tail) ok = ok && c >= u'0' && c <= u'9';
+    const qint64 counter = ok ? tail.toLongLong(&ok) : 0;
+    if (!ok) throw DbError(TFdm::tr("单据编号“%1”的序号不是数字，无法生成新编号").arg(number));
+    return counter;
+}
+
+QString numberOf(const QString& prefix, qint64 counter, const QString& pattern)
+{
+    return prefix + QString::number(counter).rightJustified(pattern.length(), u'0');
+}
+}  // namespace
+
+QString TFdm::highestDocNumber(const QString& field, const QString& table, const QString& prefix)
+{
+    QString likePattern = prefix;
+    likePattern.replace(u'\\', QStringLiteral("\\\\")).replace(u'%', QStringLiteral("\\%")).replace(u'_', QStringLiteral("\\_"));
+    // The longest, then the highest: a counter grown past the pattern's width still counts as the highest.
+    OpenNumberQuery(QStringLiteral("SELECT %1 FROM %2 WHERE %1 >= ? AND %1 LIKE ? ESCAPE '\\' "
+                                   "ORDER BY %3 DESC, %1 DESC LIMIT 1")
+                        .arg(field, table, m_dialect.length(field)),
+                    {prefix, likePattern + u'%'});
+    if (!ADOQdh.next() || ADOQdh.value(0).isNull()) return {};
+    return ADOQdh.value(0).toString().trimmed();
+}
+
 QString TFdm::NextDocNumber(const QString& field, const QString& table, const QString& prefix,
                             const QString& pattern)
 {
     if (!IsSafeIdentifier(field) || !IsSafeIdentifier(table))
         throw DbError(tr("编号字段或表名无效：%1.%2").arg(table, field));
-    if (InTransaction() && !m_dialect.lockSeries().isEmpty())
-        Run(m_dialect.lockSeries(), {table.toLower() + u'.' + field.toLower()});
-    QString likePattern = prefix;
-    likePattern.replace(u'\\', QStringLiteral("\\\\")).replace(u'%', QStringLiteral("\\%")).replace(u'_', QStringLiteral("\\_"));
-    // The longest, then the highest: a counter grown past the pattern's width still counts as the highest.
-    // "field >= prefix" lets an index on the field skip every earlier series (earlier days).
-    OpenNumberQuery(QStringLiteral("SELECT %1 FROM %2 WHERE %1 >= ? AND %1 LIKE ? ESCAPE '\\' "
-                                   "ORDER BY %3 DESC, %1 DESC LIMIT 1")
-                        .arg(field, table, m_dialect.length(field)),
-                    {prefix, likePattern + u'%'});
-    if (!ADOQdh.next() || ADOQdh.value(0).isNull()) return prefix + pattern;
-    const QString highest = ADOQdh.value(0).toString().trimmed();
-    const QString tail = highest.mid(prefix.length());
-    bool ok = !tail.isEmpty();
-    for (const QChar c : tail) ok = ok && c >= u'0' && c <= u'9';
-    const qint64 counter = ok ? tail.toLongLong(&ok) : 0;
-    if (!ok) throw DbError(tr("单据编号“%1”的序号不是数字，无法生成新编号").arg(highest));
-    const QString next = QString::number(counter + 1);
-    return prefix + next.rightJustified(pattern.length(), u'0');
+    if (!InTransaction()) {
+        // Nothing is kept: the caller only looks at the number.
+        const QString highest = highestDocNumber(field, table, prefix);
+        return highest.isEmpty() ? prefix + pattern : numberOf(prefix, counterOf(highest, prefix) + 1, pattern);
+    }
+    // Inside a transaction the series' row in NumberSeries holds the last number drawn and the
+    // next one, so that a draw is one statement on one row however long the series is: it moves
+    // the row on by one (locking it) and tells whether the number drawn before is still in the
+    // table and the new one is not. Otherwise (a row deleted, a number written by other means,
+    // another station's draw committed while this one waited) the series is read again.
+    const QString series = table.toLower() + u'.' + field.toLower();
+    const int width = int(pattern.length());
+    const QString counterText = QStringLiteral("CAST(Counter + 2 AS TEXT)");
+    const QString nextNumber =
+        QStringLiteral("Prefix || CASE WHEN length(%1) >= %2 THEN %1 ELSE substr('%3', 1, %2 - length(%1)) || %1 END")
+            .arg(counterText)
+            .arg(width)
+            .arg(QString(width, u'0'));
+    const QString drawSql =
+        QStringLiteral("UPDATE NumberSeries SET Counter = Counter + 1, PreviousNumber = LastNumber, "
+                       "LastNumber = NextNumber, NextNumber = %1 WHERE SeriesName = ? AND Prefix = ? "
+                       "RETURNING Counter, LastNumber, (SELECT COUNT(*) FROM %2 WHERE %3 = NumberSeries.PreviousNumber), "
+                       "(SELECT COUNT(*) FROM %2 WHERE %3 = NumberSeries.LastNumber)")
+            .arg(nextNumber, table, field);
+    auto drawFromRow = [&](bool* haveRow) -> QString {
+        QSqlQuery& draw = preparedNumberStatement(drawSql);
+        draw.bindValue(0, series);
+        draw.bindValue(1, prefix);
+        if (!draw.exec()) {
+            const QString error = draw.lastError().text();
+            m_numberStatements.remove(drawSql);
+            throw DbError(error + QStringLiteral("\n") + drawSql);
+        }
+        *haveRow = draw.next();
+        QString number;
+        if (*haveRow) {
+            const qint64 counter = draw.value(0).toLongLong();
+            const bool trusted = draw.value(2).toLongLong() > 0 && draw.value(3).toLongLong() == 0
+                                 && draw.value(1).toString() == numberOf(prefix, counter, pattern);
+            if (trusted) number = numberOf(prefix, counter, pattern);
+        }
+        draw.finish();
+        return number;
+    };
+    bool haveRow = false;
+    QString number = drawFromRow(&haveRow);
+    if (!number.isEmpty()) return number;
+    if (!haveRow && !m_dialect.lockSeries().isEmpty()) {
+        // The first draw of a prefix: a second station waits here and then finds the row.
+        Run(m_dialect.lockSeries(), {series});
+        number = drawFromRow(&haveRow);
+        if (!number.isEmpty()) return number;
+    }
+    qint64 counter = 0;
+    const QString highest = highestDocNumber(field, table, prefix);
+    if (highest.isEmpty()) {
+        number = prefix + pattern;
+        bool numeric = !pattern.isEmpty();
+        for (const QChar c : pattern) numeric = numeric && c >= u'0' && c <= u'9';
+        if (!numeric) return number;  // a pattern that is no counter is not kept
+        counter = pattern.toLongLong();
+    } else {
+        counter = counterOf(highest, prefix) + 1;
+        number = numberOf(prefix, counter, pattern);
+    }
+    const SqlParams values{counter, number, numberOf(prefix, counter + 1, pattern), series, prefix};
+    if (haveRow)
+        Run(QStringLiteral("UPDATE NumberSeries SET Counter = ?, LastNumber = ?, NextNumber = ? "
+                           "WHERE SeriesName = ? AND Prefix = ?"),
+            values);
+    else
+        Run(QStringLiteral("INSERT INTO NumberSeries (Counter, LastNumber, NextNumber, SeriesName, Prefix) "
+                           "VALUES (?, ?, ?, ?, ?)"),
+            values);
+    return number;
+}
+
+QSqlQuery& TFdm::preparedNumberStatement(const QString& sql)
+{
+    // Kept prepared: on PostgreSQL a statement prepared anew costs two more round trips.
+    auto found = m_numberStatements.find(sql);
+    if (found != m_numberStatements.end()) return *found;
+    if (!m_db.isOpen()) throw DbError(tr("数据库未连接"));
+    QSqlQuery query(m_db);
+    query.setForwardOnly(true);
+    if (!query.prepare(sql)) throw DbError(query.lastError().text() + QStringLiteral("\n") + sql);
+    return *m_numberStatements.insert(sql, query);
 }
 
 QDateTime TFdm::ServerNow(const QString& format)
@@ -353,10 +453,22 @@ bool TFdm::IsSafeIdentifier(const QString& name)
 
 QString TFdm::ScratchTableName(const QString& operatorCode)
 {
+    // Table names ignore letter case, so a capital is marked by "_" before it; "_" itself is
+    // doubled and any other character is "_" + its decimal code point + "_". No two operator
+    // codes give names that the database would take for one.
     QString name = QStringLiteral("Ls");
     for (const QChar c : operatorCode.trimmed()) {
-        if ((c.isLetterOrNumber() && c.unicode() < 128) || c == u'_') name += c;
-        else name += QStringLiteral("_%1").arg(c.unicode(), 0, 16);
+        if ((c >= u'a' && c <= u'z') || (c >= u'0' && c <= u'9')) name += c;
+        else if (c >= u'A' && c <= u'Z') name += u'_' + QString(c);
+        else if (c == u'_') name += QStringLiteral("__");
+        else name += QStringLiteral("_%1_").arg(c.unicode());
     }
     return name;
+}
+
+void TFdm::CreateScratchTable(const QString& name, const QString& columnDefinitions)
+{
+    if (!IsSafeIdentifier(name)) throw DbError(tr("无效的表名：%1").arg(name));
+    Run(QStringLiteral("DROP TABLE IF EXISTS %1").arg(m_dialect.temporaryTable(name)));
+    Run(QStringLiteral("CREATE TEMP TABLE %1 (%2)").arg(name, columnDefinitions));
 }

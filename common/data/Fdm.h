@@ -4,6 +4,7 @@
 #include "SqlDialect.h"
 #include "SystemIni.h"
 #include <QDateTime>
+#include <QHash>
 #include <QObject>
 #include <QSqlDatabase>
 #include <QSqlQuery>
@@ -67,8 +68,10 @@ public:
     // Opens ADOQdh. Throws DbError.
     void OpenNumberQuery(const QString& sql, const SqlParams& params = {});
     // Prefix plus a zero-padded counter one above the highest existing number of that
-    // prefix ("P" + "0000" first). Inside a transaction the series is locked until the end,
-    // so two stations never draw the same number. Throws DbError on a non-numeric tail.
+    // prefix ("P" + "0000" first; past the pattern's width the counter keeps growing,
+    // "P9999" -> "P10000"). Inside a transaction the series is locked until the end, so two
+    // stations never draw the same number, and the draw keeps its counter in NumberSeries,
+    // so that it costs the same however long the series is. Throws DbError on a non-numeric tail.
     QString NextDocNumber(const QString& field, const QString& table, const QString& prefix,
                           const QString& pattern);
     // The database server's time cut to the given Qt format ("yyyy-MM-dd" gives midnight).
@@ -91,12 +94,21 @@ public:
     TxResult Transaction(const std::function<void()>& work);
     bool InTransaction() const { return m_txDepth > 0; }
 
-    // "Ls" + operator code, with every character that is not a letter, digit or "_" spelt
-    // as its code point, so that no operator code can change the SQL it is used in.
+    // "Ls" + operator code, spelt so that two operator codes never name one table ("Admin"
+    // and "admin" differ although table names ignore case) and no operator code can change
+    // the SQL it is used in.
     static QString ScratchTableName(const QString& operatorCode);
+    // Makes the operator's scratch table anew, empty, as a temporary table of this connection:
+    // no other station or program can see, fill or drop it, and it ends with the connection.
+    // columnDefinitions: what CREATE TABLE holds between its parentheses. Throws DbError.
+    void CreateScratchTable(const QString& name, const QString& columnDefinitions);
     static bool IsSafeIdentifier(const QString& name);
 
 private:
+    // The highest number of the prefix in table.field (longest first), empty when none.
+    QString highestDocNumber(const QString& field, const QString& table, const QString& prefix);
+    QSqlQuery& preparedNumberStatement(const QString& sql);
+    QHash<QString, QSqlQuery> m_numberStatements;  // NextDocNumber's draws, prepared once
     void prepareAndBind(QSqlQuery& query, const QString& sql, const SqlParams& params);
     void execOrThrow(QSqlQuery& query, const QString& sql);
     QString m_connectionName;

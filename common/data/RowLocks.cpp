@@ -43,14 +43,22 @@ void LockTags(TFdm& fdm, QStringList deskcodes)
 
 QStringList LockTagGroup(TFdm& fdm, const QString& anyTagOfGroup)
 {
-    const QString tag = anyTagOfGroup.trimmed();
+    return LockTagGroups(fdm, {anyTagOfGroup});
+}
+
+QStringList LockTagGroups(TFdm& fdm, const QStringList& anyTagsOfGroups)
+{
+    const QStringList tags = sortedUnique(anyTagsOfGroups);
     QStringList locked;
-    // The group may change while we wait for a lock: lock again until what we hold covers it.
+    // A group may change while we wait for a lock: lock again until what we hold covers it.
     for (;;) {
-        const QStringList group = groupOf(fdm, tag);
-        const bool covered = std::all_of(group.begin(), group.end(), [&](const QString& c) { return locked.contains(c); });
-        if (covered) return group;
-        locked = sortedUnique(locked + group);
+        QStringList groups;
+        for (const QString& tag : tags) groups << groupOf(fdm, tag);
+        groups = sortedUnique(groups);
+        const bool covered =
+            std::all_of(groups.begin(), groups.end(), [&](const QString& c) { return locked.contains(c); });
+        if (covered) return groups;
+        locked = sortedUnique(locked + groups);
         LockTags(fdm, locked);
     }
 }

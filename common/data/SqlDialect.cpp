@@ -46,6 +46,11 @@ QString SqlDialect::forUpdate() const
     return isPostgres() ? QStringLiteral(" FOR UPDATE") : QString();
 }
 
+QString SqlDialect::temporaryTable(const QString& name) const
+{
+    return (isPostgres() ? QStringLiteral("pg_temp.") : QStringLiteral("temp.")) + name;
+}
+
 QString SqlDialect::lockSeries() const
 {
     // SQLite's BEGIN IMMEDIATE already holds the only write lock; PostgreSQL takes a

@@ -29,6 +29,9 @@ public:
     QString beginWrite() const;
     // Serialises writers of one series inside a transaction: empty where beginWrite already does.
     QString lockSeries() const;
+    // The connection's own temporary table of that name, as DROP TABLE names it, so that a
+    // table of the database with the same name is never touched.
+    QString temporaryTable(const QString& name) const;
     // Appended to a SELECT to lock the rows it reads until the transaction ends (see RowLocks.h).
     QString forUpdate() const;
     // Column types.

@@ -23,7 +23,7 @@ QString columnTypeSql(const SqlDialect& dialect, const ColumnDef& column)
     return dialect.text();
 }
 
-QString createTableSql(const SqlDialect& dialect, const TableDef& table, const QString& asName)
+QString columnDefinitionsSql(const SqlDialect& dialect, const TableDef& table)
 {
     QStringList parts;
     for (const ColumnDef& c : table.columns) {
@@ -34,7 +34,13 @@ QString createTableSql(const SqlDialect& dialect, const TableDef& table, const Q
     }
     if (!table.primaryKey.isEmpty())
         parts << QStringLiteral("PRIMARY KEY (%1)").arg(table.primaryKey.join(QStringLiteral(", ")));
-    return QStringLiteral("CREATE TABLE %1 (%2)").arg(asName.isEmpty() ? table.name : asName, parts.join(QStringLiteral(", ")));
+    return parts.join(QStringLiteral(", "));
+}
+
+QString createTableSql(const SqlDialect& dialect, const TableDef& table, const QString& asName)
+{
+    return QStringLiteral("CREATE TABLE %1 (%2)")
+        .arg(asName.isEmpty() ? table.name : asName, columnDefinitionsSql(dialect, table));
 }
 
 QString copyRowsSql(const TableDef& table, const QString& target, const QString& source, const QString& where)

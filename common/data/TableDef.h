@@ -26,6 +26,8 @@ struct TableDef {
 };
 
 QString columnTypeSql(const SqlDialect& dialect, const ColumnDef& column);
+// The part of CREATE TABLE between the parentheses: columns and key.
+QString columnDefinitionsSql(const SqlDialect& dialect, const TableDef& table);
 // CREATE TABLE for the definition under the given name (the definition's own by default).
 QString createTableSql(const SqlDialect& dialect, const TableDef& table, const QString& asName = QString());
 // "INSERT INTO target (columns) SELECT columns FROM source", with " WHERE " + where when given

@@ -16,6 +16,24 @@ const TableDef& TableIdTable()
     return t;
 }
 
+const TableDef& NumberSeriesTable()
+{
+    static const TableDef t{QStringLiteral("NumberSeries"),
+                            {{QStringLiteral("SeriesName"), ColumnType::Text, 80, true},
+                             {QStringLiteral("Prefix"), ColumnType::Text, 40, true},
+                             {QStringLiteral("Counter"), ColumnType::Integer, 0, true},
+                             {QStringLiteral("PreviousNumber"), ColumnType::Text, 60},
+                             {QStringLiteral("LastNumber"), ColumnType::Text, 60},
+                             {QStringLiteral("NextNumber"), ColumnType::Text, 60}},
+                            {QStringLiteral("SeriesName"), QStringLiteral("Prefix")}};
+    return t;
+}
+
+void CreateNumberSeriesTable(TFdm& fdm)
+{
+    fdm.Run(createTableSql(fdm.Dialect(), NumberSeriesTable()));
+}
+
 void CreateFoundationTables(TFdm& fdm)
 {
     const SqlDialect& d = fdm.Dialect();

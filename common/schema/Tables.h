@@ -16,7 +16,8 @@ const TableDef& RoomDepositTable();
 // The operators' rights: Usercode, then one flag per right.
 const TableDef& RightsTable();
 
-// Creates the operator's scratch copy of the line layout (dropping an old one first).
+// Creates the operator's scratch copy of the line layout (dropping an old one first), a
+// temporary table of the connection (TFdm::CreateScratchTable).
 void CreateScratchLineTable(TFdm& fdm, const QString& scratchTableName);
 
 // The tables of each part of the system, with their indexes (one transaction, migration 2).

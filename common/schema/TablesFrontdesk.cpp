@@ -57,9 +57,7 @@ const TableDef& ConsumptionLineTable()
 
 void CreateScratchLineTable(TFdm& fdm, const QString& scratchTableName)
 {
-    if (!TFdm::IsSafeIdentifier(scratchTableName)) throw DbError(QStringLiteral("无效的表名：%1").arg(scratchTableName));
-    fdm.Run(QStringLiteral("DROP TABLE IF EXISTS %1").arg(scratchTableName));
-    CreateTable(fdm, ConsumptionLineTable(), scratchTableName);
+    fdm.CreateScratchTable(scratchTableName, columnDefinitionsSql(fdm.Dialect(), ConsumptionLineTable()));
 }
 
 namespace {

@@ -2,6 +2,7 @@
 #include "booking/ConsumptionLine.h"
 #include "booking/LineId.h"
 #include "data/Fdm.h"
+#include "data/RowLocks.h"
 
 namespace {
 // An optional text of the booking is stored as an empty text, never as NULL.
@@ -31,8 +32,19 @@ BookingResult BookItem(TFdm& fdm, const BookingContext& context, const ItemBooki
     QString refusal;
     const TxResult tx = fdm.Transaction([&] {
         QString mainTag;
-        if (tag != TakeoutTag)
-            mainTag = fdm.Scalar(QStringLiteral("SELECT Deskzsp FROM Sph WHERE Deskcode = ?"), {tag}).toString().trimmed();
+        if (tag != TakeoutTag) {
+            // Under the group's lock: a release of the group either sees this line or has
+            // already freed the tag, which then takes no line.
+            LockTagGroup(fdm, tag);
+            QSqlQuery q = fdm.Run(QStringLiteral("SELECT Deskzsp, Deskstatus FROM Sph WHERE Deskcode = ?"), {tag});
+            if (q.next()) {
+                if (q.value(1).toInt() == 0) {
+                    refusal = TagFreeText.toString();
+                    throw DbError(refusal);
+                }
+                mainTag = q.value(0).toString().trimmed();
+            }
+        }
         if (mainTag.isEmpty()) mainTag = tag;
 
         const std::optional<CatalogueItem> item = catalogueItem(fdm, itemCode);

@@ -9,6 +9,7 @@ class TFdm;
 
 inline constexpr QStringView BookingFailedText = u"加单失败！";
 inline constexpr QStringView ItemMissingText = u"该项目不存在！";
+inline constexpr QStringView TagFreeText = u"该手牌未在使用中，不能加单！";
 
 // One item to book on a tag.
 struct ItemBooking {
@@ -29,6 +30,7 @@ struct ItemBooking {
 // main tag of the tag's group (the take-out tag and a tag without a group carry themselves),
 // the item's usage count grows by one, and with stock keeping on the item's stock goes down
 // by the quantity. The amount is price x quantity rounded to cents. Refused when the item
-// is not in the catalogue. Inside a transaction already open it joins it, and a refusal or
+// is not in the catalogue, and on a free tag (checked under the group's lock, so a booking
+// never lands on a group that another station is freeing). A tag without a row carries itself. Inside a transaction already open it joins it, and a refusal or
 // an error throws DbError.
 BookingResult BookItem(TFdm& fdm, const BookingContext& context, const ItemBooking& booking);

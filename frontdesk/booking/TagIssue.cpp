@@ -2,6 +2,7 @@
 #include "booking/ConsumptionLine.h"
 #include "booking/LineId.h"
 #include "data/Fdm.h"
+#include "data/RowLocks.h"
 #include <QList>
 
 namespace {
@@ -73,18 +74,24 @@ BookingResult IssueTag(TFdm& fdm, const BookingContext& context, const QString& 
     QString refusal;
     const TxResult tx = fdm.Transaction([&] {
         const QDateTime now = issueTime.isValid() ? issueTime : fdm.ServerNow();
-        // Only a free tag is taken; the row lock of the update makes another station's
-        // issue of the same tag wait here and then find it taken.
-        const int taken = fdm.Run(
-            QStringLiteral("UPDATE Sph SET Deskstatus = 1, Deskusing = ?, Deskstart = ?, Deskzsp = ?, ktr = ?, "
-                           "Remark = ?, yzsj = ?, gyfsj = ? WHERE Deskcode = ? AND COALESCE(Deskstatus, 0) = 0"),
-            {QStringLiteral("占用"), now, main, storedText(context.OperatorCode), storedText(remark), now, now, code})
-                              .numRowsAffected();
-        if (taken < 1) {
-            const bool exists = fdm.Scalar(QStringLiteral("SELECT 1 FROM Sph WHERE Deskcode = ?"), {code}).isValid();
-            refusal = (exists ? TagInUseText : TagMissingText).toString();
+        // The tag and the group it joins are locked first, then their state is read.
+        LockTagGroups(fdm, {code, main});
+        const QVariant status = fdm.Scalar(QStringLiteral("SELECT COALESCE(Deskstatus, 0) FROM Sph WHERE Deskcode = ?"), {code});
+        if (!status.isValid() || status.toInt() != 0) {
+            refusal = (status.isValid() ? TagInUseText : TagMissingText).toString();
             throw DbError(refusal);
         }
+        if (main != code) {
+            const QVariant mainStatus =
+                fdm.Scalar(QStringLiteral("SELECT COALESCE(Deskstatus, 0) FROM Sph WHERE Deskcode = ?"), {main});
+            if (!mainStatus.isValid() || mainStatus.toInt() == 0) {
+                refusal = MainTagFreeText.toString();
+                throw DbError(refusal);
+            }
+        }
+        fdm.Run(QStringLiteral("UPDATE Sph SET Deskstatus = 1, Deskusing = ?, Deskstart = ?, Deskzsp = ?, ktr = ?, "
+                               "Remark = ?, yzsj = ?, gyfsj = ? WHERE Deskcode = ?"),
+                {QStringLiteral("占用"), now, main, storedText(context.OperatorCode), storedText(remark), now, now, code});
         const QString kind = fdm.Scalar(QStringLiteral("SELECT Deskkind FROM Sph WHERE Deskcode = ? AND DeskDepart = ?"),
                                         {code, context.AreaCode.trimmed()})
                                  .toString();

@@ -10,15 +10,17 @@ class TFdm;
 inline constexpr QStringView IssueFailedText = u"手牌发放失败！";
 inline constexpr QStringView TagInUseText = u"手牌正在被使用！";
 inline constexpr QStringView TagMissingText = u"手牌不存在！";
+inline constexpr QStringView MainTagFreeText = u"主手牌未在使用中，不能加入该组！";
 inline constexpr QStringView DirectIssueRemark = u"直接发牌";
 
 // Issues a free hand tag in one transaction: the tag becomes InUse in the group of mainTag
 // (empty: a group of its own), issued at issueTime (invalid: the server clock now) by the
 // context's operator with the remark, and its bath-fee and overnight-fee clocks start
 // again at the issue time; the admission items of its kind are booked on it. A tag of
-// another area is issued without items. The tag's state is checked inside the transaction:
-// a missing tag or one that is no longer free (another station may just have issued it) is
-// refused with the message. Inside a transaction already open the issue joins it, and a
+// another area is issued without items. The tag and the group it joins are locked first
+// (RowLocks.h) and their state is checked under the lock: a missing tag, one that is no
+// longer free (another station may just have issued it) or a main tag that is free by now
+// (its group was released) is refused with the message. Inside a transaction already open the issue joins it, and a
 // refusal or an error throws DbError with the message, so that the whole outer change rolls
 // back (a joint issue).
 BookingResult IssueTag(TFdm& fdm, const BookingContext& context, const QString& tag, const QString& remark,

@@ -1,5 +1,6 @@
 #include "EmptyGroupRelease.h"
 #include "data/Fdm.h"
+#include "data/RowLocks.h"
 
 namespace {
 QString groupCodes(TFdm& fdm, const QString& mainTag, QString* firstRemark)
@@ -21,13 +22,20 @@ bool groupHasOpenLines(TFdm& fdm, const QString& mainTag)
     return fdm.Scalar(QStringLiteral("SELECT 1 FROM TLbxf WHERE xfhb = ? LIMIT 1"), {mainTag}).isValid();
 }
 
+// A tag of the group holds a room (the tag of an open stay): the group is checked out, never
+// simply freed.
+bool groupHoldsARoom(TFdm& fdm, const QString& mainTag)
+{
+    return fdm.Scalar(QStringLiteral("SELECT 1 FROM TBFXf f JOIN Sph s ON s.Deskcode = f.Bfsph "
+                                     "WHERE s.Deskzsp = ? OR s.Deskcode = ? LIMIT 1"),
+                      {mainTag, mainTag})
+        .isValid();
+}
+
 // The scratch table as a tag list: one column Fth.
 void writeGroupToScratch(TFdm& fdm, const QString& scratchTableName, const QString& mainTag)
 {
-    if (!TFdm::IsSafeIdentifier(scratchTableName))
-        throw DbError(QStringLiteral("无效的表名：%1").arg(scratchTableName));
-    fdm.Run(QStringLiteral("DROP TABLE IF EXISTS %1").arg(scratchTableName));
-    fdm.Run(QStringLiteral("CREATE TABLE %1 (Fth %2)").arg(scratchTableName, fdm.Dialect().text(20)));
+    fdm.CreateScratchTable(scratchTableName, QStringLiteral("Fth %1").arg(fdm.Dialect().text(20)));
     fdm.Run(QStringLiteral("INSERT INTO %1 (Fth) SELECT Deskcode FROM Sph WHERE Deskzsp = ?").arg(scratchTableName),
             {mainTag});
 }
@@ -42,6 +50,7 @@ TagGroupInfo ReadTagGroup(TFdm& fdm, const QString& tag)
     info.mainTag = q.value(0).toString().trimmed();
     info.codes = groupCodes(fdm, info.mainTag, &info.remark);
     info.hasOpenLines = groupHasOpenLines(fdm, info.mainTag);
+    info.holdsARoom = groupHoldsARoom(fdm, info.mainTag);
     return info;
 }
 
@@ -49,13 +58,17 @@ GroupReleaseResult FreeEmptyTagGroup(TFdm& fdm, const QString& scratchTableName,
 {
     const QString main = mainTag.trimmed();
     GroupReleaseResult result;
-    bool refused = false;
+    QString refusal;
     const TxResult tx = fdm.Transaction([&] {
-        // Checked again inside the change: a line booked since the question keeps the group.
-        if (groupHasOpenLines(fdm, main)) {
-            refused = true;
-            throw DbError(GroupHasLinesText.toString());
-        }
+        // The group is locked, then read again: what the operator was asked about may have
+        // changed (a line booked, a room opened, the group changed by another station).
+        LockTagGroup(fdm, main);
+        const QString mainOfMain =
+            fdm.Scalar(QStringLiteral("SELECT Deskzsp FROM Sph WHERE Deskcode = ?"), {main}).toString().trimmed();
+        if (mainOfMain != main) refusal = GroupChangedText.toString();
+        else if (groupHasOpenLines(fdm, main)) refusal = GroupHasLinesText.toString();
+        else if (groupHoldsARoom(fdm, main)) refusal = GroupHoldsRoomText.toString();
+        if (!refusal.isEmpty()) throw DbError(refusal);
         result.codes = groupCodes(fdm, main, nullptr);
         writeGroupToScratch(fdm, scratchTableName, main);
         fdm.Run(QStringLiteral("UPDATE Sph SET Deskzsp = Deskcode, Deskstatus = 0, Deskusing = ?, Deskstart = NULL, "
@@ -65,8 +78,8 @@ GroupReleaseResult FreeEmptyTagGroup(TFdm& fdm, const QString& scratchTableName,
     result.ok = tx.ok;
     if (!tx.ok) {
         result.codes.clear();
-        result.message = refused ? GroupHasLinesText.toString() : FreeGroupFailedText.toString();
-        if (!refused) result.error = tx.error;
+        result.message = refusal.isEmpty() ? FreeGroupFailedText.toString() : refusal;
+        if (refusal.isEmpty()) result.error = tx.error;
     }
     return result;
 }

@@ -10,6 +10,8 @@ inline constexpr QStringView FreeEmptyGroupQuestion = u"该牌还没有消费，
 inline constexpr QStringView ShoeSlipQuestion = u"是否打印取鞋单？";
 inline constexpr QStringView GroupHasLinesText = u"该牌已经有消费，不能转为空闲！";
 inline constexpr QStringView FreeGroupFailedText = u"手牌转为空闲失败！";
+inline constexpr QStringView GroupHoldsRoomText = u"该牌已开房，不能转为空闲！";
+inline constexpr QStringView GroupChangedText = u"该牌已被其他站点修改，请刷新后再试！";
 
 // The tag group of a tag as the checkout entry sees it.
 struct TagGroupInfo {
@@ -18,6 +20,7 @@ struct TagGroupInfo {
     QString codes;           // the group's tags, each between two bars, run together: "|A01||A02|"
     QString remark;          // trimmed Remark of the group's first tag (board order)
     bool hasOpenLines = false;  // open lines booked on the group (TLbxf.xfhb)
+    bool holdsARoom = false;    // a tag of the group is the tag of an open room stay (TBFXf.Bfsph)
 };
 
 // Reads the group of the tag. Throws DbError.
@@ -33,8 +36,10 @@ struct GroupReleaseResult {
 
 // Frees a tag group without consumption, in one transaction: the group's tags go into the
 // operator's scratch table (the shoe slips list them), then each becomes free, its own group,
-// with no start time, operator or remark. A group that has open lines by then (another
-// station booked meanwhile) is refused and left as it was; so is everything on any error.
+// with no start time, operator or remark. The group is locked first (RowLocks.h) and checked
+// under the lock: a group that has open lines by then (another station booked meanwhile),
+// holds a room of an open stay, or whose main tag joined another group is refused and left
+// as it was; so is everything on any error.
 GroupReleaseResult FreeEmptyTagGroup(TFdm& fdm, const QString& scratchTableName, const QString& mainTag);
 
 // Puts the group's tags into the operator's scratch table for the shoe slips, when the

@@ -224,7 +224,7 @@ void TFmain::RzBitBtn3Click()
         return;
     }
     if (!group.found) return;
-    if (group.hasOpenLines) {
+    if (group.hasOpenLines || group.holdsARoom) {  // a room's stay is settled at the checkout, never dropped
         OpenCheckout(tag);
         return;
     }

@@ -2,6 +2,7 @@
 #include "support/ModalHelper.h"
 #include <QStandardItemModel>
 #include <QTableView>
+#include <QSet>
 #include <QThread>
 #include <QFile>
 #include <QFileDialog>
@@ -45,6 +46,44 @@ TEST_P(FdmTest, NextDocNumberRefusesANonNumericTailAndBadNames)
     EXPECT_TRUE(fdm->TableExists("Doc"));
 }
 
+TEST_P(FdmTest, DrawsInsideTransactionsFollowTheSeriesAcrossThePatternWidth)
+{
+    makeDocTable({"P9997", "Q0100"});
+    auto draw = [&](bool keep = true) {
+        QString number;
+        const TxResult tx = fdm->Transaction([&] {
+            number = fdm->NextDocNumber("zdh", "Doc", "P", "0000");
+            if (keep) fdm->Run(QStringLiteral("INSERT INTO Doc (zdh) VALUES (?)"), {number});
+        });
+        EXPECT_TRUE(tx.ok) << tx.error.toStdString();
+        return number;
+    };
+    EXPECT_EQ(draw(), "P9998");
+    EXPECT_EQ(draw(), "P9999");
+    EXPECT_EQ(draw(), "P10000");
+    EXPECT_EQ(draw(), "P10001");
+    // A number drawn in a transaction that is rolled back is drawn again.
+    const TxResult undone = fdm->Transaction([&] {
+        EXPECT_EQ(fdm->NextDocNumber("zdh", "Doc", "P", "0000"), "P10002");
+        throw DbError(QStringLiteral("undone"));
+    });
+    EXPECT_FALSE(undone.ok);
+    EXPECT_EQ(draw(), "P10002");
+    // The series as it stands decides when it was changed by other means.
+    fdm->Run(QStringLiteral("DELETE FROM Doc WHERE zdh = 'P10002'"));
+    EXPECT_EQ(draw(), "P10002");
+    fdm->Run(QStringLiteral("INSERT INTO Doc (zdh) VALUES ('P10003')"));
+    EXPECT_EQ(draw(), "P10004");
+    // A draw that is not kept leaves the next draw where it was, like a draw outside a transaction.
+    EXPECT_EQ(draw(false), "P10005");
+    EXPECT_EQ(fdm->NextDocNumber("zdh", "Doc", "P", "0000"), "P10005");
+    EXPECT_EQ(draw(), "P10005");
+    // Other prefixes and other tables are series of their own.
+    QString other;
+    ASSERT_TRUE(fdm->Transaction([&] { other = fdm->NextDocNumber("zdh", "Doc", "Q", "0000"); }).ok);
+    EXPECT_EQ(other, "Q0101");
+}
+
 TEST_P(FdmTest, TwoStationsDrawingAtOnceGetDifferentNumbers)
 {
     makeDocTable({});
@@ -72,6 +111,39 @@ TEST_P(FdmTest, TwoStationsDrawingAtOnceGetDifferentNumbers)
     ASSERT_TRUE(tx1.ok) << tx1.error.toStdString();
     EXPECT_EQ(first, "P0000");
     EXPECT_EQ(other, "P0001");
+}
+
+TEST_P(FdmTest, ScratchTablesBelongToTheirOperatorAndConnection)
+{
+    auto second = openSecond();
+    ASSERT_TRUE(second);
+    const QString admin = TFdm::ScratchTableName("Admin");
+    const QString lowerAdmin = TFdm::ScratchTableName("admin");
+    auto fill = [](TFdm& station, const QString& table, const QString& tag) {
+        station.CreateScratchTable(table, QStringLiteral("Fth %1").arg(station.Dialect().text(20)));
+        station.Run(QStringLiteral("INSERT INTO %1 (Fth) VALUES (?)").arg(table), {tag});
+    };
+    auto tags = [](TFdm& station, const QString& table) {
+        QStringList list;
+        QSqlQuery q = station.Run(QStringLiteral("SELECT Fth FROM %1 ORDER BY Fth").arg(table));
+        while (q.next()) list << q.value(0).toString();
+        return list;
+    };
+    // A table of the database under that name (another program's) is no scratch table.
+    auto third = openSecond();
+    third->Run(QStringLiteral("CREATE TABLE %1 (Fth %2)").arg(admin, third->Dialect().text(20)));
+    third->Run(QStringLiteral("INSERT INTO %1 (Fth) VALUES ('SHARED')").arg(admin));
+    fill(*fdm, admin, "A01");
+    fill(*fdm, lowerAdmin, "B01");
+    fill(*second, lowerAdmin, "C01");
+    fill(*second, admin, "D01");  // the same operator at another station
+    fill(*second, admin, "E01");  // and his next action there
+    EXPECT_EQ(tags(*fdm, admin), QStringList{"A01"});
+    EXPECT_EQ(tags(*fdm, lowerAdmin), QStringList{"B01"});
+    EXPECT_EQ(tags(*second, lowerAdmin), QStringList{"C01"});
+    EXPECT_EQ(tags(*second, admin), QStringList{"E01"});
+    EXPECT_EQ(tags(*third, admin), QStringList{"SHARED"});
+    EXPECT_THROW(fdm->CreateScratchTable(QStringLiteral("Ls; DROP TABLE Sph"), QStringLiteral("Fth TEXT")), DbError);
 }
 
 TEST_P(FdmTest, ServerNowIsCutToTheFormat)
@@ -162,14 +234,22 @@ TEST(FdmStatic, ServerIsLocalRule)
     EXPECT_TRUE(TFdm::HostToIp(QStringLiteral("no-such-host.invalid")).isEmpty());
 }
 
-TEST(FdmStatic, ScratchTableNamesAreSafeIdentifiers)
+TEST(FdmStatic, ScratchTableNamesAreSafeAndOneToOne)
 {
-    EXPECT_EQ(TFdm::ScratchTableName("Admin"), "LsAdmin");
+    EXPECT_EQ(TFdm::ScratchTableName("Admin"), "Ls_Admin");
     EXPECT_EQ(TFdm::ScratchTableName(" 007 "), "Ls007");
     const QString hostile = TFdm::ScratchTableName("x; DROP TABLE Users--");
     EXPECT_TRUE(TFdm::IsSafeIdentifier(hostile)) << hostile.toStdString();
-    EXPECT_TRUE(TFdm::IsSafeIdentifier(TFdm::ScratchTableName(QStringLiteral("收银员"))));
-    EXPECT_NE(TFdm::ScratchTableName(QStringLiteral("收银员")), TFdm::ScratchTableName(QStringLiteral("收银")));
+    // The database ignores letter case in table names: the names must differ even so.
+    const QStringList codes{"Admin", "admin", "ADMIN", "a b", "a_20b", "a_32_b", QStringLiteral("张"), "_5f20",
+                            "_24352_", QStringLiteral("收银员"), QStringLiteral("收银"), "_", "__", "_A", "a"};
+    QSet<QString> seen;
+    for (const QString& code : codes) {
+        const QString name = TFdm::ScratchTableName(code);
+        EXPECT_TRUE(TFdm::IsSafeIdentifier(name)) << name.toStdString();
+        EXPECT_FALSE(seen.contains(name.toLower())) << code.toStdString() << " -> " << name.toStdString();
+        seen.insert(name.toLower());
+    }
 }
 
 TEST(FdmStatic, AskOrTellKinds)

@@ -99,7 +99,7 @@ TEST_F(SlipPrintTest, CheckoutBillPrintsEverythingThenOpensTheDrawer)
     EXPECT_EQ(sent[0].slip.name, QStringLiteral("结帐单80"));
     EXPECT_EQ(sent[0].slip.paper, PaperWidth::Mm80);
     EXPECT_EQ(sent[0].destination, (SlipDestination{QStringLiteral("POS80"), false, 2, false}));
-    EXPECT_TRUE(source->calls.contains(QStringLiteral("Lines LsA01")));
+    EXPECT_TRUE(source->calls.contains(QStringLiteral("Lines Ls_A01")));
     EXPECT_TRUE(source->calls.contains(QStringLiteral("Payments 2403050007")));
     EXPECT_TRUE(source->calls.contains(QStringLiteral("Member M9")));
     for (const char* expected : {"碧水温泉", "结账单", "2403050007", "101", "2024-03-05 21:07", "A01", "2024-03-05 18:30",
@@ -268,7 +268,7 @@ TEST_F(SlipPrintTest, ShoeSlipsGoToTheShoeCounterPrinters)
             for (const char* e : {"鞋吧", "J1", "21:00", "A01"}) EXPECT_TRUE(sent[i].text.contains(QString::fromUtf8(e))) << e;
         }
     }
-    EXPECT_TRUE(source->calls.contains(QStringLiteral("Shoe LsA01")));
+    EXPECT_TRUE(source->calls.contains(QStringLiteral("Shoe Ls_A01")));
 }
 
 TEST_F(SlipPrintTest, TransferBill)

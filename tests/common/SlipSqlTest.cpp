@@ -19,8 +19,10 @@ TEST_P(SlipSqlTest, ReadsStationBillAndShoeTags)
     Create("Sph", "Deskid " + d.identity() + ", Deskcode " + d.text(20) + ", Deskkind " + d.text(20) + ", Deskstatus " +
                       d.integer() + ", DeskDepart " + d.text(10) + ", DeskPrint " + d.text(50));
     Create("Fkmx", "fkZdh " + d.text(20) + ", fkmc " + d.text(20) + ", fkje " + d.money());
-    fdm->Run("CREATE TABLE LsA01 (Fth " + d.text(20) + ", xmmc " + d.text(20) + ", xsdw " + d.text(10) + ", xssl " +
-             d.quantity() + ", xsdj " + d.money() + ", dqdj " + d.money() + ", dqzt " + d.text(10) + ", zdsp " + d.text(20) + ")");
+    const QString scratch = TFdm::ScratchTableName("A01");
+    fdm->CreateScratchTable(scratch, "Fth " + d.text(20) + ", xmmc " + d.text(20) + ", xsdw " + d.text(10) + ", xssl " +
+                                         d.quantity() + ", xsdj " + d.money() + ", dqdj " + d.money() + ", dqzt " +
+                                         d.text(10) + ", zdsp " + d.text(20));
     fdm->Run("INSERT INTO Syd (Sydbm, sy_dyj, sy_Paper) VALUES (?, ?, ?)", {"S1", 1, "80"});
     fdm->Run("INSERT INTO xtcs (code, Bitvalue) VALUES (?, ?)", {"SP_DXD_TZ", 1});
     for (const QVariantList& tag : {QVariantList{"101", "男宾手牌", 1, "01", "SHOE1"}, QVariantList{"102", "男宾手牌", 4, "01", "SHOE1"},
@@ -29,7 +31,7 @@ TEST_P(SlipSqlTest, ReadsStationBillAndShoeTags)
     for (const QVariantList& line : {QVariantList{"101", "洗浴", "位", "1.000", "48.00", "43.20", "", "101"},
                                      QVariantList{"101", "洗浴", "位", "1.000", "48.00", "43.20", "", "101"},
                                      QVariantList{"102", "足疗", "钟", "1.500", "99.90", "99.90", "", "101"}})
-        fdm->Run("INSERT INTO LsA01 (Fth, xmmc, xsdw, xssl, xsdj, dqdj, dqzt, zdsp) VALUES (?, ?, ?, ?, ?, ?, ?, ?)", line);
+        fdm->Run("INSERT INTO " + scratch + " (Fth, xmmc, xsdw, xssl, xsdj, dqdj, dqzt, zdsp) VALUES (?, ?, ?, ?, ?, ?, ?, ?)", line);
     fdm->Run("INSERT INTO Fkmx (fkZdh, fkmc, fkje) VALUES (?, ?, ?)", {"B1", "现金", "100.00"});
     fdm->Run("INSERT INTO Fkmx (fkZdh, fkmc, fkje) VALUES (?, ?, ?)", {"B1", "现金", "86.25"});
     fdm->Run("INSERT INTO Fkmx (fkZdh, fkmc, fkje) VALUES (?, ?, ?)", {"B2", "现金", "1.00"});
@@ -42,7 +44,7 @@ TEST_P(SlipSqlTest, ReadsStationBillAndShoeTags)
     EXPECT_TRUE(src.SystemBit("SP_DXD_TZ"));
     EXPECT_FALSE(src.SystemBit("SP_DXD_SD"));
 
-    const SlipDataset lines = src.CheckoutLines(TFdm::ScratchTableName("A01"));
+    const SlipDataset lines = src.CheckoutLines(scratch);
     ASSERT_EQ(lines.rows.size(), 2);
     EXPECT_EQ(lines.rows[0].text("sph"), "101");
     EXPECT_EQ(lines.rows[0].text("sl"), "2");
@@ -55,7 +57,7 @@ TEST_P(SlipSqlTest, ReadsStationBillAndShoeTags)
     ASSERT_EQ(pay.rows.size(), 1);
     EXPECT_EQ(pay.rows[0].text("je"), "186.25");
 
-    QList<ShoeTag> shoe = src.ShoeTags("LsA01");
+    QList<ShoeTag> shoe = src.ShoeTags(scratch);
     ASSERT_EQ(shoe.size(), 2);
     EXPECT_EQ(shoe[0].tag, "101");
     EXPECT_EQ(shoe[1].status, 4);

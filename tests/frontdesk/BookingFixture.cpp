@@ -42,7 +42,10 @@ QSqlRecord BookingTest::tagRow(const QString& tag) const
 
 QList<ConsumptionLine> BookingTest::linesOn(const QString& tag) const
 {
-    QSqlQuery q = fdm->Run(QStringLiteral("SELECT * FROM TLbxf WHERE fth = ? ORDER BY Pkid"), {tag});
+    // Line numbers widen past "9999": a five-digit serial comes after every four-digit one.
+    QSqlQuery q = fdm->Run(QStringLiteral("SELECT * FROM TLbxf WHERE fth = ? ORDER BY %1, Pkid")
+                               .arg(fdm->Dialect().length(QStringLiteral("Pkid"))),
+                           {tag});
     QList<ConsumptionLine> lines;
     while (q.next()) lines << ConsumptionLine::fromRecord(q.record());
     return lines;

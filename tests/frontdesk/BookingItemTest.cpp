@@ -106,6 +106,7 @@ TEST_P(BookingItemTest, TheLineCarriesTheMainTagOfTheGroup)
     // The take-out window's pseudo tag is never looked up, even where a tag row of that name exists.
     fdm->Run(QStringLiteral("INSERT INTO Sph (Deskcode, Deskzsp) VALUES (?, ?)"),
              {TakeoutTag.toString(), QStringLiteral("G1")});
+    fdm->Run(QStringLiteral("UPDATE Sph SET Deskstatus = 1 WHERE Deskcode = 'A01'"));  // issued alone
     struct Case { QString tag; QString main; };
     for (const Case& c : {Case{QStringLiteral("G2"), QStringLiteral("G1")}, Case{QStringLiteral("G1"), QStringLiteral("G1")},
                           Case{QStringLiteral("A01"), QStringLiteral("A01")},
@@ -162,6 +163,21 @@ TEST_P(BookingItemTest, AnItemNotInTheCatalogueIsRefused)
     EXPECT_FALSE(r.ok);
     EXPECT_EQ(r.message, "该项目不存在！");
     EXPECT_EQ(lineCount(), 0);
+    EXPECT_EQ(seriesCode(), "0000000000");
+}
+
+TEST_P(BookingItemTest, AFreeTagTakesNoLine)
+{
+    const int used = usage("YL01");
+    for (const char* tag : {"A01", "F01"}) {
+        SCOPED_TRACE(tag);
+        const BookingResult r = BookItem(*fdm, desk, cola(QString::fromLatin1(tag)));
+        EXPECT_FALSE(r.ok);
+        EXPECT_EQ(r.message, "该手牌未在使用中，不能加单！");
+        EXPECT_TRUE(r.error.isEmpty());
+    }
+    EXPECT_EQ(lineCount(), 0);
+    EXPECT_EQ(usage("YL01"), used);
     EXPECT_EQ(seriesCode(), "0000000000");
 }
 

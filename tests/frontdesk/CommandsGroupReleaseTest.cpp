@@ -1,6 +1,12 @@
 #include "BookingFixture.h"
+#include "booking/ItemBooking.h"
+#include "booking/TagIssue.h"
 #include "commands/EmptyGroupRelease.h"
 #include "slips/SlipSource.h"
+#include <QThread>
+#include <atomic>
+#include <functional>
+#include <thread>
 
 namespace {
 
@@ -14,7 +20,7 @@ protected:
         fdm->Run(QStringLiteral("UPDATE Sph SET Deskstart = ?, ktr = ?, Remark = ? WHERE Deskzsp = ?"),
                  {fdm->ServerNow(), QStringLiteral("001"), QStringLiteral("门口"), QStringLiteral("G1")});
         // What the operator's scratch table held before: a bill being settled.
-        fdm->Run(QStringLiteral("CREATE TABLE %1 (Fth TEXT)").arg(scratch));
+        fdm->CreateScratchTable(scratch, QStringLiteral("Fth %1").arg(fdm->Dialect().text(20)));
         fdm->Run(QStringLiteral("INSERT INTO %1 (Fth) VALUES ('OLD')").arg(scratch));
     }
     void bookLineOnGroup()
@@ -38,6 +44,34 @@ protected:
             EXPECT_EQ(row.value("Deskzsp").toString(), "G1");
             EXPECT_EQ(row.value("ktr").toString(), "001");
         }
+    }
+    // Runs `held` on this station inside a transaction left open while a second station (its
+    // own connection, in its own thread) runs `other`; the second must wait for the commit.
+    void whileHeld(const std::function<void()>& held, const std::function<void(TFdm&)>& other)
+    {
+        std::atomic<bool> otherDone{false};
+        std::thread station2;
+        const TxResult tx = fdm->Transaction([&] {
+            held();
+            station2 = std::thread([&] {
+                TFdm second(exeDir());
+                if (second.Connect()) other(second);
+                else ADD_FAILURE() << second.LastError().toStdString();
+                otherDone = true;
+            });
+            QThread::msleep(300);  // room for the second station to act too early
+            EXPECT_FALSE(otherDone.load()) << "the second station did not wait for the lock";
+        });
+        if (station2.joinable()) station2.join();
+        ASSERT_TRUE(tx.ok) << tx.error.toStdString();
+    }
+    ItemBooking cola(const QString& tag) const
+    {
+        ItemBooking b;
+        b.tag = tag;
+        b.item = QStringLiteral("YL01");
+        b.quantity = Quantity::fromInt(1);
+        return b;
     }
     const QString scratch = TFdm::ScratchTableName(QStringLiteral("001"));
 };
@@ -93,6 +127,69 @@ TEST_P(CommandsGroupReleaseTest, AGroupWithLinesIsRefusedAndKept)
     EXPECT_TRUE(r.codes.isEmpty());
     expectGroupInUse();
     EXPECT_EQ(scratchTags(), QStringList{"OLD"});
+}
+
+TEST_P(CommandsGroupReleaseTest, AGroupThatHoldsARoomOrChangedIsRefusedAndKept)
+{
+    struct Case { QString change; QString message; bool holdsARoom; };
+    const QList<Case> cases{
+        {QStringLiteral("INSERT INTO TBFXf (BFid, BFbm, Bfsph) VALUES ('S1', '101', 'G2')"),
+         QStringLiteral("该牌已开房，不能转为空闲！"), true},
+        {QStringLiteral("INSERT INTO TBFXf (BFid, BFbm, Bfsph) VALUES ('S1', '101', 'G1')"),
+         QStringLiteral("该牌已开房，不能转为空闲！"), true},
+        // The main tag was merged into another group since the operator was asked.
+        {QStringLiteral("UPDATE Sph SET Deskzsp = 'A01' WHERE Deskcode = 'G1'"),
+         QStringLiteral("该牌已被其他站点修改，请刷新后再试！"), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.change.toStdString());
+        fdm->Run(c.change);
+        EXPECT_EQ(ReadTagGroup(*fdm, QStringLiteral("G2")).holdsARoom, c.holdsARoom);
+        const GroupReleaseResult r = FreeEmptyTagGroup(*fdm, scratch, QStringLiteral("G1"));
+        EXPECT_FALSE(r.ok);
+        EXPECT_EQ(r.message, c.message);
+        EXPECT_TRUE(r.error.isEmpty());
+        EXPECT_EQ(scratchTags(), QStringList{"OLD"});
+        EXPECT_EQ(tagRow(QStringLiteral("G2")).value("Deskstatus").toInt(), 1);
+        fdm->Run(QStringLiteral("DELETE FROM TBFXf"));
+        fdm->Run(QStringLiteral("UPDATE Sph SET Deskzsp = 'G1' WHERE Deskcode = 'G1'"));
+    }
+    expectGroupInUse();
+}
+
+TEST_P(CommandsGroupReleaseTest, ABookingRacingTheReleaseLeavesNoLineOnAFreeTag)
+{
+    BookingResult booked;
+    whileHeld([&] { ASSERT_TRUE(FreeEmptyTagGroup(*fdm, scratch, QStringLiteral("G1")).ok); },
+              [&](TFdm& second) { booked = BookItem(second, {QStringLiteral("002"), QStringLiteral("01"), false},
+                                                    cola(QStringLiteral("G2"))); });
+    EXPECT_FALSE(booked.ok);
+    EXPECT_EQ(booked.message, "该手牌未在使用中，不能加单！");
+    EXPECT_EQ(lineCount(), 0);
+    EXPECT_EQ(tagRow(QStringLiteral("G2")).value("Deskstatus").toInt(), 0);
+}
+
+TEST_P(CommandsGroupReleaseTest, AReleaseRacingABookingKeepsTheGroup)
+{
+    GroupReleaseResult released;
+    whileHeld([&] { ASSERT_TRUE(BookItem(*fdm, desk, cola(QStringLiteral("G2"))).ok); },
+              [&](TFdm& second) { released = FreeEmptyTagGroup(second, scratch, QStringLiteral("G1")); });
+    EXPECT_FALSE(released.ok);
+    EXPECT_EQ(released.message, "该牌已经有消费，不能转为空闲！");
+    EXPECT_EQ(linesOn(QStringLiteral("G2")).size(), 1);
+    expectGroupInUse();
+}
+
+TEST_P(CommandsGroupReleaseTest, ATagJoiningAGroupBeingReleasedIsRefused)
+{
+    BookingResult issued;
+    whileHeld([&] { ASSERT_TRUE(FreeEmptyTagGroup(*fdm, scratch, QStringLiteral("G1")).ok); },
+              [&](TFdm& second) { issued = IssueTag(second, {QStringLiteral("002"), QStringLiteral("01"), false},
+                                                    QStringLiteral("A01"), QString(), QStringLiteral("G1")); });
+    EXPECT_FALSE(issued.ok);
+    EXPECT_EQ(issued.message, "主手牌未在使用中，不能加入该组！");
+    EXPECT_EQ(tagRow(QStringLiteral("A01")).value("Deskstatus").toInt(), 0);
+    EXPECT_EQ(lineCount(), 0);
 }
 
 TEST_P(CommandsGroupReleaseTest, AFailureWhileFreeingLeavesTagsAndScratchTableAsTheyWere)

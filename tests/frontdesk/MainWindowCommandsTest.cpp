@@ -258,6 +258,17 @@ TEST_P(MainWindowCommandsTest, CheckoutOfAnEmptyGroupFreesIt)
     EXPECT_EQ(seen, QStringLiteral("Fsfjz"));
     EXPECT_EQ(main->SelectedMainTag, QStringLiteral("A01"));
 
+    // So does a group without lines whose tag holds the room of an open stay: it is never freed.
+    board.SelectTag(board.FindTag(QStringLiteral("G2")));
+    fdm->Run(QStringLiteral("UPDATE Sph SET Deskstatus = 1, Deskzsp = 'G1' WHERE Deskcode IN ('G1', 'G2')"));
+    fdm->Run(QStringLiteral("INSERT INTO TBFXf (BFid, BFbm, Bfsph) VALUES ('S1', '101', 'G2')"));
+    seen.clear();
+    AnswerModals({ClickButton(QStringLiteral("SpeedButton1"), &seen)});
+    main->RzBitBtn3->click();
+    EXPECT_EQ(seen, NotOpenText);
+    EXPECT_EQ(main->SelectedMainTag, QStringLiteral("G2"));
+    EXPECT_EQ(Status(QStringLiteral("G2")), "1");
+
     // Without a selected tag the operator is told to choose one.
     main->BuildTagBoard(-1);
     AnswerModals({ClickButton(QStringLiteral("OK"), &seen)});
