@@ -6,6 +6,7 @@
 #include <QDateTime>
 #include <QObject>
 #include <QSqlDatabase>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QVariantList>
 #include <functional>
@@ -19,7 +20,8 @@ using SqlParams = QVariantList;
 // The outcome of a change of several statements: all or nothing.
 struct TxResult {
     bool ok = true;
-    QString error;
+    QString error;    // for the log: the database's own text, or the words the work threw
+    QString message;  // for the operator: the system's own words
     explicit operator bool() const { return ok; }
 };
 
@@ -87,7 +89,9 @@ public:
     QVariant Scalar(const QString& sql, const SqlParams& params = {});
     bool TableExists(const QString& table);
     // Runs work in one transaction: committed when it returns, rolled back whole when it
-    // throws. Nested calls join the outer transaction.
+    // throws. Nested calls join the outer transaction. On PostgreSQL a failed statement ends
+    // the transaction at once; every later statement of it is refused, and it is not
+    // committed even when the work caught the error.
     TxResult Transaction(const std::function<void()>& work);
     bool InTransaction() const { return m_txDepth > 0; }
 
@@ -99,6 +103,8 @@ public:
 private:
     void prepareAndBind(QSqlQuery& query, const QString& sql, const SqlParams& params);
     void execOrThrow(QSqlQuery& query, const QString& sql);
+    [[noreturn]] void throwFailed(const QSqlQuery& query, const QString& sql);
+    void refuseIfTransactionAborted() const;
     QString m_connectionName;
     std::unique_ptr<SystemIni> m_ini;
     DbSettings m_settings;
@@ -106,7 +112,11 @@ private:
     SqlDialect m_dialect{DbKind::Sqlite};
     QString m_lastError;
     int m_txDepth = 0;
+    bool m_txAborted = false;  // a PostgreSQL statement failed; the transaction was rolled back
 };
+
+// The operator's words for a failed statement (the raw text goes to the log).
+QString DatabaseErrorText(const QSqlError& error);
 
 // The program's data module (set by the program's start-up).
 extern TFdm* Fdm;

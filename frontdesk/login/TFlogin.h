@@ -6,6 +6,7 @@ class QComboBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class StationMessenger;
 class TFdm;
 class TFmain;
 
@@ -39,11 +40,14 @@ protected:
 
 private:
     void refuse(const QString& message, QWidget* focus);
+    // Asks the other stations about the code with the buttons off; true when one uses it.
+    bool probeRefused(StationMessenger& messenger, const QString& code);
     TFdm& m_fdm;
     TFmain& m_main;
     LoginService m_service;
     QList<OperatorEntry> m_operators;
     bool m_loggedIn = false;
+    bool m_waiting = false;  // waiting for other stations' answers
 };
 
 // The program's login form (set by the start-up).
