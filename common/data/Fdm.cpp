@@ -151,7 +151,7 @@ void TFdm::throwFailed(const QSqlQuery& query, const QString& sql)
         if (!rollback.exec(QStringLiteral("ROLLBACK")))
             qWarning("database: rollback failed: %s", qPrintable(rollback.lastError().text()));
     }
-    throw DbError(DatabaseErrorText(error), detail);
+    throw DbError(DatabaseErrorText(error, m_dialect.kind()), detail);
 }
 
 void TFdm::prepareAndBind(QSqlQuery& query, const QString& sql, const SqlParams& params)
@@ -357,7 +357,7 @@ TxResult TFdm::Transaction(const std::function<void()>& work)
     QSqlQuery control(m_db);
     if (!control.exec(m_dialect.beginWrite())) {
         qWarning("database: %s", qPrintable(control.lastError().text()));
-        return {false, control.lastError().text(), DatabaseErrorText(control.lastError())};
+        return {false, control.lastError().text(), DatabaseErrorText(control.lastError(), m_dialect.kind())};
     }
     m_txDepth = 1;
     m_txAborted = false;
@@ -381,15 +381,21 @@ TxResult TFdm::Transaction(const std::function<void()>& work)
     return result;
 }
 
-QString DatabaseErrorText(const QSqlError& error)
+QString DatabaseErrorText(const QSqlError& error, DbKind kind)
 {
     const QString code = error.nativeErrorCode();
-    if (error.type() == QSqlError::ConnectionError || code.startsWith(u"08") || code == u"57P01")
-        return QStringLiteral("数据库连接出错，请检查网络或数据库服务器！");
-    // SQLite busy and locked; PostgreSQL deadlock, lock not available, serialisation failure.
-    static const QStringList busy{QStringLiteral("5"), QStringLiteral("6"), QStringLiteral("40P01"),
-                                  QStringLiteral("55P03"), QStringLiteral("40001")};
-    if (busy.contains(code)) return QStringLiteral("数据库正忙，请稍后重试！");
+    if (kind == DbKind::Postgres) {
+        // SQLSTATE classes: 08 connection, 57P0x server shut down; a lost link has no state.
+        if (code.startsWith(u"08") || code.startsWith(u"57P0") ||
+            (code.isEmpty() && error.type() == QSqlError::ConnectionError))
+            return QStringLiteral("数据库连接出错，请检查网络或数据库服务器！");
+        // Deadlock, lock not available, serialisation failure.
+        if (code == u"40P01" || code == u"55P03" || code == u"40001")
+            return QStringLiteral("数据库正忙，请稍后重试！");
+    } else {
+        const int primary = code.toInt() & 0xff;  // extended result codes keep it in the low byte
+        if (primary == 5 || primary == 6) return QStringLiteral("数据库正忙，请稍后重试！");  // busy, locked
+    }
     return QStringLiteral("数据库操作失败！");
 }
 

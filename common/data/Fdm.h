@@ -116,7 +116,7 @@ private:
 };
 
 // The operator's words for a failed statement (the raw text goes to the log).
-QString DatabaseErrorText(const QSqlError& error);
+QString DatabaseErrorText(const QSqlError& error, DbKind kind);
 
 // The program's data module (set by the program's start-up).
 extern TFdm* Fdm;
