@@ -43,6 +43,8 @@ public:
     DbSettings Settings() const { return m_settings; }
 
     // Connects with the System.ini settings, or with the given ones. False with lastError().
+    // A missing SQLite file is made, readable by its owner only; the programs ask the user
+    // before that (OpenSiteDatabase), tools and tests do not.
     bool Connect();
     bool ConnectWith(const DbSettings& settings);
     void Disconnect();

@@ -120,7 +120,7 @@ TEST(ConnectionDialog, FailuresTellTheUserAndEndTheProgram)
         QString message;
         QList<ModalAction> answers{fillAndConnect(c.entry)};
         if (c.entry.kind == "SQLite") answers << ClickButton("Yes");
-        answers << ClickButton("OK", &message);
+        answers << ClickOnNextMessageBox("OK", &message);
         AnswerModals(answers, 15000);
         dialog.exec();
         EXPECT_EQ(message, QStringLiteral("服务器连接出错，请重新启动软件重试！")) << c.entry.port.toStdString();
@@ -267,7 +267,8 @@ TEST(ConnectionDialog, ASaveThatFailsIsToldButTheConnectionStays)
     TFdm fdm(dir.path());
     TFSqlServer dialog(fdm, true);
     QString told;
-    AnswerModals({fillAndConnect({"SQLite", ".", "Qol", "", "80"}), ClickButton("Yes"), ClickButton("OK", &told)});
+    AnswerModals({fillAndConnect({"SQLite", ".", "Qol", "", "80"}), ClickButton("Yes"),
+                  ClickOnNextMessageBox("OK", &told)});
     dialog.exec();
     EXPECT_EQ(told, QStringLiteral("保存失败！"));
     EXPECT_EQ(dialog.outcome(), TFSqlServer::Outcome::Connected);

@@ -84,7 +84,7 @@ TEST_P(ReconnectTest, ADatabaseOfANewerProgramIsRefusedAndNotStored)
     const QString before = StoredDatabase();
     TFmain main(*fdm, LoneStation());
     QString message;
-    AnswerModals({TypeAndConnect(other), ClickButton(QStringLiteral("OK"), &message)}, 15000);
+    AnswerModals({TypeAndConnect(other), ClickOnNextMessageBox(QStringLiteral("OK"), &message)}, 15000);
     main.N6Click();
     EXPECT_EQ(PendingModalActions(), 0);
     EXPECT_EQ(message, QStringLiteral("数据库版本(%1)比本程序(%2)新，请升级程序后再使用！")

@@ -11,5 +11,8 @@ void AnswerModals(QList<ModalAction> actions, int timeoutMs = 5000);
 
 // Common actions: click the button with this text or objectName; note the box's text first.
 ModalAction ClickButton(const QString& textOrName, QString* seenText = nullptr);
+// For a message box that comes while a dialog stays open and works first (the dialog may be
+// seen as the next modal window meanwhile): clicks the button on the next message box.
+ModalAction ClickOnNextMessageBox(const QString& textOrName, QString* seenText = nullptr, int timeoutMs = 30000);
 // Number of modal actions not yet used (0 when every expected window came).
 int PendingModalActions();
