@@ -1,7 +1,7 @@
 #include "app/Startup.h"
 #include "app/ProgramEnd.h"
 #include "data/Fdm.h"
-#include "data/Schema.h"
+#include "data/SiteDatabase.h"
 #include "dialogs/TFSqlServer.h"
 #include <QApplication>
 #include <QFileInfo>
@@ -9,23 +9,26 @@
 
 bool ConnectDataModule(TFdm& fdm, const QString& dialogTitle)
 {
-    if (!fdm.Connect()) {
-        const DbSettings s = fdm.Settings();
-        if (s.kind == DbKind::Sqlite && QFileInfo::exists(fdm.SqliteFilePath(s)))
-            TFdm::AskOrTell(fdm.LastError(), 0);
-        QApplication::setOverrideCursor(Qt::WaitCursor);
-        TFSqlServer dialog(fdm, false);
-        if (!dialogTitle.isEmpty()) dialog.setWindowTitle(dialogTitle);
-        QApplication::restoreOverrideCursor();
-        dialog.exec();
-        if (dialog.outcome() != TFSqlServer::Outcome::Connected) return false;
-    }
-    QString error;
-    if (!PrepareSchema(fdm, &error)) {
-        TFdm::AskOrTell(error, 0);
+    const DbSettings s = DbSettings::read(fdm.Ini());
+    const SiteOpenResult opened = OpenSiteDatabase(fdm, s, &AskForNewSite);
+    if (opened.outcome == SiteOpen::Unusable) {
+        TFdm::AskOrTell(opened.message, 0);
         return false;
     }
-    return true;
+    if (opened.ready()) return true;
+    if (opened.outcome == SiteOpen::NotConnected && s.kind == DbKind::Sqlite && QFileInfo::exists(fdm.SqliteFilePath(s)))
+        TFdm::AskOrTell(fdm.LastError(), 0);
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    TFSqlServer dialog(fdm, false);
+    if (!dialogTitle.isEmpty()) dialog.setWindowTitle(dialogTitle);
+    QApplication::restoreOverrideCursor();
+    dialog.exec();
+    return dialog.outcome() == TFSqlServer::Outcome::Connected;
+}
+
+bool AskForNewSite(const QString& path)
+{
+    return TFdm::AskOrTell(QStringLiteral("数据库文件“%1”不存在。\n要新建一个空的营业数据库吗？").arg(path), 1);
 }
 
 bool CheckDisplayAvailable(const char* programPath)

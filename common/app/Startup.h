@@ -1,13 +1,18 @@
 #pragma once
 #include <QString>
 
+class QWidget;
 class TFdm;
 
-// Connects the data module, asking for the server settings while it cannot, and brings the
-// database to this program's schema. False: the program must end (the user gave up, or the
-// database cannot be used; the reason has been shown). dialogTitle: the program's caption of
-// the connection dialog, the dialog's own when empty.
+// Connects the data module with the System.ini settings and prepares the database (see
+// OpenSiteDatabase), asking for the server settings while it cannot. False: the program must
+// end (the user gave up, or the database cannot be used; the reason has been shown).
+// dialogTitle: the program's caption of the connection dialog, the dialog's own when empty.
 bool ConnectDataModule(TFdm& fdm, const QString& dialogTitle = QString());
+
+// Asks whether a new, empty site database may be made at path (the embedded database file
+// named in the settings does not exist yet).
+bool AskForNewSite(const QString& path);
 
 // False with a message on stderr when there is no display to show windows on.
 bool CheckDisplayAvailable(const char* programPath);

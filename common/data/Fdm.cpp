@@ -82,7 +82,14 @@ bool TFdm::ConnectWith(const DbSettings& settings)
         m_db.setPassword(settings.password);
         m_db.setConnectOptions(QStringLiteral("connect_timeout=5"));
     } else {
-        m_db.setDatabaseName(SqliteFilePath(settings));
+        const QString path = SqliteFilePath(settings);
+        // A new database file, like System.ini, is for this account's eyes only (SQLite gives
+        // its journal files the same mode).
+        if (!QFileInfo::exists(path)) {
+            QFile created(path);
+            created.open(QIODevice::WriteOnly | QIODevice::NewOnly, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        }
+        m_db.setDatabaseName(path);
         m_db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=10000"));
     }
     if (!m_db.open()) {
@@ -96,9 +103,9 @@ bool TFdm::ConnectWith(const DbSettings& settings)
                       QStringLiteral("PRAGMA synchronous=NORMAL")};
     for (const QString& sql : setup) {
         if (!probe.exec(sql)) {
+            qWarning("database: %s: %s", qPrintable(m_db.databaseName()), qPrintable(probe.lastError().text()));
             m_lastError = postgres ? probe.lastError().text()
-                                   : tr("数据库文件无法打开（不是有效的数据库文件）：%1\n%2")
-                                         .arg(m_db.databaseName(), probe.lastError().text());
+                                   : tr("数据库文件无法打开（不是有效的数据库文件）：%1").arg(m_db.databaseName());
             probe = QSqlQuery();
             m_db.close();
             return false;
@@ -120,31 +127,55 @@ void TFdm::Disconnect()
     ADOQpub1 = QSqlQuery();
     ADOQpub2 = QSqlQuery();
     m_txDepth = 0;
+    m_txAborted = false;
     if (m_db.isValid() && m_db.isOpen()) m_db.close();
 }
 
 bool TFdm::IsConnected() const { return m_db.isValid() && m_db.isOpen(); }
 
+void TFdm::refuseIfTransactionAborted() const
+{
+    if (m_txDepth > 0 && m_txAborted) throw DbError(tr("数据库操作失败！"), QStringLiteral("statement after a failed one in the same transaction"));
+}
+
+void TFdm::throwFailed(const QSqlQuery& query, const QString& sql)
+{
+    const QSqlError error = query.lastError();
+    const QString detail = error.text() + QStringLiteral("\n") + sql;
+    qWarning("database: %s", qPrintable(detail));
+    // PostgreSQL refuses every further statement of a transaction after a failed one, also
+    // the DEALLOCATE of the prepared statements that the unwinding frees: rolled back here,
+    // they are freed on the way out instead of staying on the server for the whole session.
+    if (m_txDepth > 0 && m_dialect.isPostgres() && !m_txAborted) {
+        m_txAborted = true;
+        QSqlQuery rollback(m_db);
+        if (!rollback.exec(QStringLiteral("ROLLBACK")))
+            qWarning("database: rollback failed: %s", qPrintable(rollback.lastError().text()));
+    }
+    throw DbError(DatabaseErrorText(error, m_dialect.kind()), detail);
+}
+
 void TFdm::prepareAndBind(QSqlQuery& query, const QString& sql, const SqlParams& params)
 {
     if (query.driver() == nullptr || !m_db.isOpen()) throw DbError(tr("数据库未连接"));
+    refuseIfTransactionAborted();
     query.finish();
-    if (!query.prepare(sql))
-        throw DbError(query.lastError().text() + QStringLiteral("\n") + sql);
+    if (!query.prepare(sql)) throwFailed(query, sql);
     for (const QVariant& v : params) query.addBindValue(m_dialect.toSql(v));
 }
 
 void TFdm::execOrThrow(QSqlQuery& query, const QString& sql)
 {
-    if (!query.exec()) throw DbError(query.lastError().text() + QStringLiteral("\n") + sql);
+    if (!query.exec()) throwFailed(query, sql);
 }
 
 void TFdm::Open(QSqlQuery& query, const QString& sql, const SqlParams& params)
 {
     if (params.isEmpty()) {
         if (!m_db.isOpen()) throw DbError(tr("数据库未连接"));
+        refuseIfTransactionAborted();
         query.finish();
-        if (!query.exec(sql)) throw DbError(query.lastError().text() + QStringLiteral("\n") + sql);
+        if (!query.exec(sql)) throwFailed(query, sql);
     } else {
         prepareAndBind(query, sql, params);
         execOrThrow(query, sql);
@@ -424,23 +455,48 @@ TxResult TFdm::Transaction(const std::function<void()>& work)
         return {};
     }
     QSqlQuery control(m_db);
-    if (!control.exec(m_dialect.beginWrite())) return {false, control.lastError().text()};
+    if (!control.exec(m_dialect.beginWrite())) {
+        qWarning("database: %s", qPrintable(control.lastError().text()));
+        return {false, control.lastError().text(), DatabaseErrorText(control.lastError(), m_dialect.kind())};
+    }
     m_txDepth = 1;
+    m_txAborted = false;
     TxResult result;
     try {
         work();
-        if (!control.exec(QStringLiteral("COMMIT"))) throw DbError(control.lastError().text());
+        // The work caught a failed statement: PostgreSQL has already undone the rest.
+        if (m_txAborted) throw DbError(tr("数据库操作失败！"), QStringLiteral("a failed statement was caught inside the transaction"));
+        if (!control.exec(QStringLiteral("COMMIT"))) throwFailed(control, QStringLiteral("COMMIT"));
     } catch (const DbError& e) {
-        result = {false, e.message()};
+        result = {false, e.detail(), e.message()};
     } catch (const std::exception& e) {
-        result = {false, QString::fromLocal8Bit(e.what())};
+        result = {false, QString::fromLocal8Bit(e.what()), QString::fromLocal8Bit(e.what())};
     }
     m_txDepth = 0;
     if (!result.ok) {
         for (QSqlQuery* q : {&ADOQpub, &ADOQdh, &ADOQpub1, &ADOQpub2}) q->finish();
-        control.exec(QStringLiteral("ROLLBACK"));
+        if (!m_txAborted) control.exec(QStringLiteral("ROLLBACK"));
     }
+    m_txAborted = false;
     return result;
+}
+
+QString DatabaseErrorText(const QSqlError& error, DbKind kind)
+{
+    const QString code = error.nativeErrorCode();
+    if (kind == DbKind::Postgres) {
+        // SQLSTATE classes: 08 connection, 57P0x server shut down; a lost link has no state.
+        if (code.startsWith(u"08") || code.startsWith(u"57P0") ||
+            (code.isEmpty() && error.type() == QSqlError::ConnectionError))
+            return QStringLiteral("数据库连接出错，请检查网络或数据库服务器！");
+        // Deadlock, lock not available, serialisation failure.
+        if (code == u"40P01" || code == u"55P03" || code == u"40001")
+            return QStringLiteral("数据库正忙，请稍后重试！");
+    } else {
+        const int primary = code.toInt() & 0xff;  // extended result codes keep it in the low byte
+        if (primary == 5 || primary == 6) return QStringLiteral("数据库正忙，请稍后重试！");  // busy, locked
+    }
+    return QStringLiteral("数据库操作失败！");
 }
 
 bool TFdm::IsSafeIdentifier(const QString& name)

@@ -7,6 +7,7 @@
 #include <QHash>
 #include <QObject>
 #include <QSqlDatabase>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QVariantList>
 #include <functional>
@@ -20,7 +21,8 @@ using SqlParams = QVariantList;
 // The outcome of a change of several statements: all or nothing.
 struct TxResult {
     bool ok = true;
-    QString error;
+    QString error;    // for the log: the database's own text, or the words the work threw
+    QString message;  // for the operator: the system's own words
     explicit operator bool() const { return ok; }
 };
 
@@ -42,6 +44,8 @@ public:
     DbSettings Settings() const { return m_settings; }
 
     // Connects with the System.ini settings, or with the given ones. False with lastError().
+    // A missing SQLite file is made, readable by its owner only; the programs ask the user
+    // before that (OpenSiteDatabase), tools and tests do not.
     bool Connect();
     bool ConnectWith(const DbSettings& settings);
     void Disconnect();
@@ -90,7 +94,9 @@ public:
     QVariant Scalar(const QString& sql, const SqlParams& params = {});
     bool TableExists(const QString& table);
     // Runs work in one transaction: committed when it returns, rolled back whole when it
-    // throws. Nested calls join the outer transaction.
+    // throws. Nested calls join the outer transaction. On PostgreSQL a failed statement ends
+    // the transaction at once; every later statement of it is refused, and it is not
+    // committed even when the work caught the error.
     TxResult Transaction(const std::function<void()>& work);
     bool InTransaction() const { return m_txDepth > 0; }
 
@@ -111,6 +117,8 @@ private:
     QHash<QString, QSqlQuery> m_numberStatements;  // NextDocNumber's draws, prepared once
     void prepareAndBind(QSqlQuery& query, const QString& sql, const SqlParams& params);
     void execOrThrow(QSqlQuery& query, const QString& sql);
+    [[noreturn]] void throwFailed(const QSqlQuery& query, const QString& sql);
+    void refuseIfTransactionAborted() const;
     QString m_connectionName;
     std::unique_ptr<SystemIni> m_ini;
     DbSettings m_settings;
@@ -118,7 +126,11 @@ private:
     SqlDialect m_dialect{DbKind::Sqlite};
     QString m_lastError;
     int m_txDepth = 0;
+    bool m_txAborted = false;  // a PostgreSQL statement failed; the transaction was rolled back
 };
+
+// The operator's words for a failed statement (the raw text goes to the log).
+QString DatabaseErrorText(const QSqlError& error, DbKind kind);
 
 // The program's data module (set by the program's start-up).
 extern TFdm* Fdm;

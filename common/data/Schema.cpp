@@ -53,7 +53,7 @@ bool PrepareSchemaWith(TFdm& fdm, const std::vector<Migration>& migrations, QStr
         });
         if (!tx) {
             if (error)
-                *error = QStringLiteral("数据库升级到版本 %1 失败：%2").arg(m.version).arg(tx.error);
+                *error = QStringLiteral("数据库升级到版本 %1 失败：%2").arg(m.version).arg(tx.message);
             return false;
         }
     }

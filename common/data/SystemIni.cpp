@@ -1,31 +1,129 @@
 #include "SystemIni.h"
+#include "text/Gbk.h"
 #include <QFile>
+#include <QFileInfo>
+#include <QStringDecoder>
+#include <QTemporaryFile>
+#include <cstdio>
 
-SystemIni::SystemIni(const QString& filePath)
-    : m_path(filePath), m_settings(std::make_unique<QSettings>(filePath, QSettings::IniFormat))
+namespace {
+QString keyOf(const QString& section, const QString& key)
 {
+    return key.isEmpty() ? section + u'1' : key;
 }
 
-QString SystemIni::fullKey(const QString& section, const QString& key) const
+bool sameName(const QString& a, const QString& b)
 {
-    return section + u'/' + (key.isEmpty() ? section + u'1' : key);
+    return a.compare(b, Qt::CaseInsensitive) == 0;
+}
+
+QString decode(QByteArray bytes)
+{
+    if (bytes.startsWith("\xEF\xBB\xBF")) bytes.remove(0, 3);
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    const QString text = utf8.decode(bytes);
+    return utf8.hasError() ? FromGbk(bytes) : text;
+}
+
+bool quoted(const QString& v)
+{
+    return v.size() >= 2 && (v.front() == u'"' || v.front() == u'\'') && v.back() == v.front();
+}
+
+QString valueFromFile(const QString& raw)
+{
+    const QString v = raw.trimmed();
+    return quoted(v) ? v.mid(1, v.size() - 2) : v;
+}
+
+QString valueForFile(QString v)
+{
+    v.replace(QStringLiteral("\r\n"), QStringLiteral(" ")).replace(u'\n', u' ').replace(u'\r', u' ');
+    return (v != v.trimmed() || quoted(v)) ? u'"' + v + u'"' : v;
+}
+}  // namespace
+
+SystemIni::SystemIni(const QString& filePath) : m_path(filePath)
+{
+    load();
+}
+
+SystemIni::~SystemIni()
+{
+    if (!m_pending.isEmpty()) flush();
+}
+
+void SystemIni::load()
+{
+    m_lines.clear();
+    QFile file(m_path);
+    if (!file.open(QIODevice::ReadOnly)) return;
+    const QString text = decode(file.readAll());
+    m_crlf = text.contains(QStringLiteral("\r\n"));
+    QString section;
+    for (QString line : text.split(u'\n')) {
+        if (line.endsWith(u'\r')) line.chop(1);
+        Line entry{line, section, {}, {}, false};
+        const QString t = line.trimmed();
+        if (t.startsWith(u'[') && t.contains(u']')) {
+            section = t.mid(1, t.indexOf(u']') - 1).trimmed();
+            entry.section = section;
+            entry.header = true;
+        } else if (!t.startsWith(u';') && t.contains(u'=') && !section.isEmpty()) {
+            const qsizetype eq = line.indexOf(u'=');
+            entry.key = line.left(eq).trimmed();
+            entry.value = valueFromFile(line.mid(eq + 1));
+        }
+        m_lines.append(entry);
+    }
+    while (!m_lines.isEmpty() && m_lines.back().text.isEmpty() && !m_lines.back().header) m_lines.removeLast();
+}
+
+const SystemIni::Line* SystemIni::find(const QString& section, const QString& key) const
+{
+    for (const Line& line : m_lines)
+        if (!line.key.isEmpty() && sameName(line.section, section) && sameName(line.key, key)) return &line;
+    return nullptr;
+}
+
+void SystemIni::set(const QString& section, const QString& key, const QString& value)
+{
+    qsizetype lastOfSection = -1;
+    for (qsizetype i = 0; i < m_lines.size(); ++i) {
+        Line& line = m_lines[i];
+        if (!sameName(line.section, section)) continue;
+        if (!line.key.isEmpty() && sameName(line.key, key)) {
+            line.value = value;
+            line.text = line.key + u'=' + valueForFile(value);
+            return;
+        }
+        if (line.header || !line.text.trimmed().isEmpty()) lastOfSection = i;
+    }
+    const Line entry{key + u'=' + valueForFile(value), section, key, value, false};
+    if (lastOfSection >= 0) {
+        m_lines.insert(lastOfSection + 1, entry);
+        return;
+    }
+    m_lines.append(Line{u'[' + section + u']', section, {}, {}, true});
+    m_lines.append(entry);
 }
 
 QString SystemIni::readString(const QString& section, const QString& def, const QString& key) const
 {
-    return m_settings->value(fullKey(section, key), def).toString();
+    const Line* line = find(section, keyOf(section, key));
+    return line ? line->value : def;
 }
 
 int SystemIni::readInt(const QString& section, int def, const QString& key) const
 {
     bool ok = false;
-    const int v = m_settings->value(fullKey(section, key)).toString().trimmed().toInt(&ok);
+    const int v = readString(section, QString(), key).trimmed().toInt(&ok);
     return ok ? v : def;
 }
 
 bool SystemIni::readBool(const QString& section, bool def, const QString& key) const
 {
-    const QString v = m_settings->value(fullKey(section, key)).toString().trimmed().toLower();
+    const QString v = readString(section, QString(), key).trimmed().toLower();
     if (v == u"1" || v == u"true") return true;
     if (v == u"0" || v == u"false") return false;
     return def;
@@ -33,23 +131,48 @@ bool SystemIni::readBool(const QString& section, bool def, const QString& key) c
 
 void SystemIni::writeString(const QString& section, const QString& value, const QString& key)
 {
-    m_settings->setValue(fullKey(section, key), value);
+    const QString k = keyOf(section, key);
+    set(section, k, value);
+    m_pending.append({section, k, value});
 }
 
 void SystemIni::writeInt(const QString& section, int value, const QString& key)
 {
-    m_settings->setValue(fullKey(section, key), QString::number(value));
+    writeString(section, QString::number(value), key);
 }
 
 void SystemIni::writeBool(const QString& section, bool value, const QString& key)
 {
-    m_settings->setValue(fullKey(section, key), value ? QStringLiteral("1") : QStringLiteral("0"));
+    writeString(section, value ? QStringLiteral("1") : QStringLiteral("0"), key);
 }
 
-void SystemIni::flush()
+bool SystemIni::flush()
 {
-    m_settings->sync();
-    QFile::setPermissions(m_path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    load();
+    for (const Change& c : m_pending) set(c.section, c.key, c.value);
+    if (m_pending.isEmpty()) return m_ok;
+    m_ok = save();
+    if (m_ok) m_pending.clear();
+    return m_ok;
+}
+
+bool SystemIni::save() const
+{
+    // A new file in the same folder, made readable by its owner only, then put in place at
+    // once: the password is never readable by others and a failed write leaves the old file.
+    const QFileInfo target(m_path);
+    QTemporaryFile file(target.absolutePath() + QStringLiteral("/.") + target.fileName() + QStringLiteral(".XXXXXX"));
+    if (!file.open()) return false;
+    file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    const QString newline = m_crlf ? QStringLiteral("\r\n") : QStringLiteral("\n");
+    QString text;
+    for (const Line& line : m_lines) text += line.text + newline;
+    if (file.write(text.toUtf8()) < 0 || !file.flush()) return false;
+    file.close();
+    if (std::rename(QFile::encodeName(file.fileName()).constData(), QFile::encodeName(target.absoluteFilePath()).constData()) != 0)
+        return false;
+    file.setAutoRemove(false);
+    return true;
 }
 
 QString DbSettings::kindName(DbKind kind)
@@ -75,7 +198,7 @@ DbSettings DbSettings::read(const SystemIni& ini)
     return s;
 }
 
-void DbSettings::write(SystemIni& ini) const
+bool DbSettings::write(SystemIni& ini) const
 {
     ini.writeString(QStringLiteral("DbKind"), kindName(kind));
     ini.writeString(QStringLiteral("ServerIP"), server);
@@ -83,5 +206,5 @@ void DbSettings::write(SystemIni& ini) const
     ini.writeInt(QStringLiteral("ServerPort"), port);
     ini.writeString(QStringLiteral("Dbname"), database);
     ini.writeString(QStringLiteral("DbUser"), user);
-    ini.flush();
+    return ini.flush();
 }

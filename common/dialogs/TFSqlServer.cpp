@@ -1,5 +1,8 @@
 #include "dialogs/TFSqlServer.h"
 #include "app/ProgramEnd.h"
+#include "app/Startup.h"
+#include "app/WaitCursor.h"
+#include "data/SiteDatabase.h"
 #include "data/Fdm.h"
 #include <QApplication>
 #include <QComboBox>
@@ -110,10 +113,29 @@ void TFSqlServer::RzBitBtn1Click()
     // PostgreSQL connects through the port, so a port that is not a number fails before connecting.
     if (s.kind == DbKind::Postgres && !portOk) return fail();
 
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    const bool connected = m_fdm.ConnectWith(s);
-    QApplication::restoreOverrideCursor();
-    if (!connected) return fail();
+    SiteOpenResult opened;
+    {
+        WaitCursor hourglass;
+        opened = OpenSiteDatabase(m_fdm, s, [](const QString& path) {
+            QApplication::restoreOverrideCursor();
+            const bool yes = AskForNewSite(path);
+            QApplication::setOverrideCursor(Qt::WaitCursor);
+            return yes;
+        });
+    }
+    switch (opened.outcome) {
+    case SiteOpen::NewFileDeclined:
+        // Nothing was touched: the name can be corrected (a menu connection is still the old one).
+        m_database->setFocus();
+        return;
+    case SiteOpen::NotConnected:
+        return fail();
+    case SiteOpen::Unusable:
+        TFdm::AskOrTell(opened.message, 0);
+        return endProgram();
+    case SiteOpen::Ready:
+        break;
+    }
 
     SystemIni& ini = m_fdm.Ini();
     ini.writeString(QStringLiteral("DbKind"), DbSettings::kindName(s.kind));
@@ -123,15 +145,22 @@ void TFSqlServer::RzBitBtn1Click()
     ini.flush();
     if (!portOk) return fail();
     ini.writeInt(QStringLiteral("ServerPort"), port);
-    ini.flush();
+    const bool saved = ini.flush();
     m_fdm.ServerIsLocal = TFdm::IsLocalServer(s.server, m_fdm.ComputerName);
     m_outcome = Outcome::Connected;
+    // Connected all the same; the next start will not find these settings.
+    if (!saved) TFdm::AskOrTell(QStringLiteral("保存失败！"), 0);
     accept();
 }
 
 void TFSqlServer::fail()
 {
     TFdm::AskOrTell(QStringLiteral("服务器连接出错，请重新启动软件重试！"), 0);
+    endProgram();
+}
+
+void TFSqlServer::endProgram()
+{
     m_outcome = Outcome::ProgramEnded;
     QDialog::reject();
     RequestProgramEnd(0);
@@ -144,9 +173,7 @@ void TFSqlServer::RzBitBtn2Click()
         QDialog::reject();
         return;
     }
-    m_outcome = Outcome::ProgramEnded;
-    QDialog::reject();
-    RequestProgramEnd(0);
+    endProgram();
 }
 
 void TFSqlServer::reject()

@@ -7,8 +7,9 @@ class QPushButton;
 class TFdm;
 
 // 服务器连接参数配置: asks for the database server, name, password and port, connects the
-// data module with them and stores them in System.ini. Without a connection the program
-// cannot work, so a failed connection ends it.
+// data module with them, prepares the database (OpenSiteDatabase) and stores them in
+// System.ini. Without a usable database the program cannot work, so a failed connection or
+// a database it cannot serve ends it.
 class TFSqlServer : public QDialog {
     Q_OBJECT
 public:
@@ -28,6 +29,7 @@ protected:
 private:
     void fillFromIni();
     void fail();
+    void endProgram();
     TFdm& m_fdm;
     bool m_fromMenu;
     Outcome m_outcome = Outcome::Open;

@@ -28,6 +28,15 @@ QString PasswordChangeText(PasswordChange change)
     return {};
 }
 
+namespace {
+// No operator code holds a NUL (PostgreSQL text cannot): such a code is unknown on every
+// backend, without asking the database.
+bool CannotExist(const QString& code)
+{
+    return code.contains(QChar(0));
+}
+}  // namespace
+
 bool LoginService::PasswordMatches(const QString& typed, const QString& stored)
 {
     return OperatorPasswordMatches(typed, stored);
@@ -45,6 +54,7 @@ OperatorCheck LoginService::CheckOperator(const QString& code, const QString& pa
 {
     const QString trimmed = code.trimmed();
     if (trimmed.isEmpty()) return OperatorCheck::EmptyCode;
+    if (CannotExist(trimmed)) return OperatorCheck::UnknownOperator;
     QSqlQuery q = m_fdm.Run(QStringLiteral("SELECT user_ztmc, user_pass FROM Users WHERE user_bh = ?"), {trimmed});
     QString state, stored;
     int rows = 0;
@@ -94,6 +104,7 @@ bool LoginService::LoadOperatorRights(const QString& code, LoginState& state)
 
 QString LoginService::AuthoriserName(const QString& code)
 {
+    if (CannotExist(code)) return {};
     QSqlQuery q = m_fdm.Run(
         QStringLiteral("SELECT user_mc FROM Users, UserQx WHERE Usercode = user_bh AND user_bh = ?"), {code.trimmed()});
     return q.next() ? q.value(0).toString().trimmed() : QString();
@@ -104,9 +115,13 @@ OperatorCheck LoginService::VerifyAuthoriser(const QString& code, const QString&
     holdsRefundRight = false;
     const QString trimmed = code.trimmed();
     if (trimmed.isEmpty()) return OperatorCheck::EmptyCode;
+    if (CannotExist(trimmed)) return OperatorCheck::UnknownOperator;
     QSqlQuery q = m_fdm.Run(
-        QStringLiteral("SELECT user_pass, xftd FROM Users, UserQx WHERE Usercode = user_bh AND user_bh = ?"), {trimmed});
+        QStringLiteral("SELECT user_pass, xftd, user_ztmc FROM Users, UserQx WHERE Usercode = user_bh AND user_bh = ?"),
+        {trimmed});
     if (!q.next()) return OperatorCheck::UnknownOperator;
+    // A stopped operator authorises nothing, as he cannot log in either.
+    if (q.value(2).toString() != QStringLiteral("可用")) return OperatorCheck::StoppedOperator;
     if (!PasswordMatches(password, q.value(0).toString())) return OperatorCheck::WrongPassword;
     holdsRefundRight = q.value(1).toInt() != 0;
     return OperatorCheck::Ok;
@@ -118,6 +133,7 @@ PasswordChange LoginService::ChangePassword(const QString& code, const QString& 
     const QString fresh = newPassword.trimmed();
     if (fresh.isEmpty()) return PasswordChange::EmptyNew;
     if (fresh != confirmPassword.trimmed()) return PasswordChange::Mismatch;
+    if (CannotExist(code)) return PasswordChange::UnknownOperator;
     QSqlQuery q = m_fdm.Run(QStringLiteral("SELECT user_pass FROM Users WHERE user_bh = ?"), {code.trimmed()});
     if (!q.next()) return PasswordChange::UnknownOperator;
     if (!PasswordMatches(oldPassword, q.value(0).toString())) return PasswordChange::WrongOld;

@@ -34,8 +34,8 @@ public:
     // The site parameters and the operator's rights into the state; false (the rights all
     // off) when the operator has no single rights row.
     bool LoadOperatorRights(const QString& code, LoginState& state);
-    // A second operator authorising a refund: his code and password and a rights row; the
-    // result tells whether he holds xftd. Failures give the check.
+    // A second operator authorising a refund: his code and password, a rights row and the
+    // state "可用"; the result tells whether he holds xftd. Failures give the check.
     OperatorCheck VerifyAuthoriser(const QString& code, const QString& password, bool& holdsRefundRight);
     // The name of an operator who has a rights row; empty when there is none.
     QString AuthoriserName(const QString& code);

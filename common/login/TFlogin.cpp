@@ -122,7 +122,7 @@ void TFlogin::RzBitBtn2Click()
     m_main.OperatorCode = code;
     if (code.isEmpty()) return refuse(OperatorCheckText(OperatorCheck::EmptyCode), RzComboBox1);
 
-    if (m_fdm.SingleLoginCheck && m_main.OperatorInUseElsewhere(code, ProbeWaitMs))
+    if (m_fdm.SingleLoginCheck && probeRefused(code))
         return refuse(QStringLiteral("此用户名正在使用,不能重复登陆！"), RzComboBox1);
 
     try {
@@ -144,6 +144,19 @@ void TFlogin::RzBitBtn2Click()
     accept();
 }
 
+bool TFlogin::probeRefused(const QString& code)
+{
+    // The wait runs the event loop: a second press of 登录 (or Enter) meanwhile must not
+    // start a second login, nor 取消 end the program in the middle of this one.
+    const QList<QPushButton*> buttons{RzBitBtn2, RzBitBtn1, RzBitBtn3};
+    for (QPushButton* b : buttons) b->setEnabled(false);
+    m_waiting = true;
+    const bool refused = m_main.OperatorInUseElsewhere(code, ProbeWaitMs);
+    m_waiting = false;
+    for (QPushButton* b : buttons) b->setEnabled(true);
+    return refused;
+}
+
 void TFlogin::RzBitBtn1Click()
 {
     const QString code = RzComboBox1->currentText().trimmed();
@@ -158,6 +171,7 @@ void TFlogin::RzBitBtn1Click()
 
 void TFlogin::reject()
 {
+    if (m_waiting) return;
     QDialog::reject();
     if (!m_loggedIn) RequestProgramEnd(0);
 }

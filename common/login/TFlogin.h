@@ -40,11 +40,14 @@ protected:
 
 private:
     void refuse(const QString& message, QWidget* focus);
+    // Asks the other stations about the code with the buttons off; true when one uses it.
+    bool probeRefused(const QString& code);
     TFdm& m_fdm;
     LoginHost& m_main;
     LoginService m_service;
     QList<OperatorEntry> m_operators;
     bool m_loggedIn = false;
+    bool m_waiting = false;  // waiting for other stations' answers
 };
 
 // The program's login form (set by the start-up).

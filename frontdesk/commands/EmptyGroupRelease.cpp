@@ -87,5 +87,5 @@ GroupReleaseResult FreeEmptyTagGroup(TFdm& fdm, const QString& scratchTableName,
 void ListGroupForShoeSlips(TFdm& fdm, const QString& scratchTableName, const QString& mainTag)
 {
     const TxResult tx = fdm.Transaction([&] { writeGroupToScratch(fdm, scratchTableName, mainTag.trimmed()); });
-    if (!tx.ok) throw DbError(tx.error);
+    if (!tx.ok) throw DbError(tx.message, tx.error);
 }

@@ -100,6 +100,11 @@ int ReaderKindSetting(const SystemIni& ini)
     return ini.readInt(QStringLiteral("ICLX"), -1, QStringLiteral("ICLX"));
 }
 
+bool ReaderIsSimulated(const ReaderSettings& settings)
+{
+    return SimulatedCard::Parse(settings.Simulation).has_value();
+}
+
 CardReaderLibraries ReaderLibrariesFor(const ReaderSettings& settings)
 {
     if (const std::optional<SimulatedCard> card = SimulatedCard::Parse(settings.Simulation))

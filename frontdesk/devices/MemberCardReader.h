@@ -23,6 +23,11 @@ struct ReaderSettings {
     static ReaderSettings Read(const SystemIni& ini);
 };
 
+// Whether the settings describe a simulated reader (which then answers every read).
+bool ReaderIsSimulated(const ReaderSettings& settings);
+// What the main window's status pane says while the simulated reader is on.
+inline const QString SimulatedReaderText = QStringLiteral("模拟读卡器已开启，读到的不是真实会员卡");
+
 // ICLX, read right before each call so that a change in the reader window takes effect.
 int ReaderKindSetting(const SystemIni& ini);
 // The libraries the settings name: the simulated reader when one is described, otherwise

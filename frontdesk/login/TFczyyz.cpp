@@ -70,6 +70,10 @@ void TFczyyz::RzBitBtn1Click()
         TFdm::AskOrTell(QStringLiteral("用户工号不能为空！"), 0);
         RzEdit1->setFocus();
         return;
+    case OperatorCheck::StoppedOperator:
+        TFdm::AskOrTell(OperatorCheckText(check), 0);
+        RzEdit1->setFocus();
+        return;
     case OperatorCheck::WrongPassword:
         TFdm::AskOrTell(QStringLiteral("密码不正确,请重新输入！"), 0);
         RzEdit3->clear();

@@ -82,7 +82,8 @@ void TFmain::FormCreate(StationEndpoints endpoints)
     });
     connect(m_messenger, &StationMessenger::TagsInCheckout, this, &TFmain::MarkBusyElsewhere);
     // Listening starts before the login, so a station at its login screen already answers.
-    if (!m_messenger->Listen()) qWarning("station messages: %s", qPrintable(m_messenger->ErrorText()));
+    const bool listening = m_messenger->Listen();
+    if (!listening) qWarning("station messages: %s", qPrintable(m_messenger->ErrorText()));
 
     BuildMenus();
     RzPageControl1 = new QTabWidget(this);
@@ -93,6 +94,7 @@ void TFmain::FormCreate(StationEndpoints endpoints)
     RzPageControl1->addTab(TabSheet2, QStringLiteral("客房管理"));
     setCentralWidget(RzPageControl1);
     BuildStatusPanes();
+    if (!listening) ShowStationMessageFailure(endpoints.ListenPort);
     ConnectBoards();
 
     pantip = new WarningPanel(m_fdm.Ini(), m_watcher, this);
@@ -324,6 +326,7 @@ void TFmain::FormShow()
     IssueWithoutConfirm = false;
     RzStatusPane2->setText(QStringLiteral("当前操作员:") + OperatorCode);
     ShowServerPane();
+    ShowCardReaderPane();
     ReadStation();
     AreaCode = m_fdm.Ini().readString(QStringLiteral("syqx"), QStringLiteral("0000"), QStringLiteral("syqx"));
     HandTagBoard->SetStation(AreaCode, StationFlags.sy_fp, IssueWithoutConfirm);
@@ -335,6 +338,22 @@ void TFmain::FormShow()
     BuildTagBoard(-1);
     Timer1->start();
     RzEdit1->setFocus();
+}
+
+void TFmain::ShowStationMessageFailure(quint16 port)
+{
+    // Said once, where it stays in sight: the station still works, its boards just miss the
+    // other stations' changes until they are rebuilt.
+    RzStatusPane5->setText(QStringLiteral("站点消息端口%1无法使用，其他收银点的变动不会自动刷新！").arg(port));
+    RzStatusPane5->setToolTip(m_messenger->ErrorText());
+    RzStatusPane5->setStyleSheet(QStringLiteral("color: red"));
+}
+
+void TFmain::ShowCardReaderPane()
+{
+    const bool simulated = ReaderIsSimulated(ReaderSettings::Read(m_fdm.Ini()));
+    RzStatusPane3->setText(simulated ? SimulatedReaderText : QString());
+    RzStatusPane3->setStyleSheet(simulated ? QStringLiteral("color: red") : QString());
 }
 
 void TFmain::ShowServerPane()
@@ -519,6 +538,7 @@ void TFmain::OpenRoomOpening(const QString&, const QString&)
 
 QString TFmain::ReadMemberCard(int kind)
 {
+    ShowCardReaderPane();
     return ::ReadMemberCard(kind, m_fdm.Ini());
 }
 
@@ -590,6 +610,7 @@ void TFmain::N6Click()
 {
     AnswerFlag = 1;
     RunModal<TFSqlServer>(m_fdm, true, this);
+    ShowServerPane();
 }
 
 void TFmain::N10Click()
@@ -613,6 +634,7 @@ void TFmain::N13Click()
 void TFmain::IC1Click()
 {
     RunModal<TFICsz>(m_fdm.Ini(), this);
+    ShowCardReaderPane();
 }
 
 void TFmain::N32Click()

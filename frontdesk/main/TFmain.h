@@ -200,6 +200,10 @@ private:
     QWidget* BuildRoomPage();
     void BuildStatusPanes();
     void ShowServerPane();
+    // RzStatusPane3: the simulated card reader, whenever it is on (System.ini may change).
+    void ShowCardReaderPane();
+    // RzStatusPane5: the station messages cannot be received.
+    void ShowStationMessageFailure(quint16 port);
     void ReadStation();
     void ApplyRights();
     void ConnectBoards();

@@ -114,7 +114,9 @@ void TFmain::Timer1Timer()
 {
     const HeartbeatCheck check = m_watcher.Tick();
     pantip->ShowCheck(check);
-    if (TakeBoardRefreshRequest(m_fdm.Ini())) {
+    const bool refresh = TakeBoardRefreshRequest(m_fdm.Ini());  // re-reads System.ini
+    ShowCardReaderPane();
+    if (refresh) {
         if (TagPageShown())
             BuildTagBoard(-1);
         else

@@ -1,6 +1,5 @@
 #include "StationSettings.h"
 #include "data/SystemIni.h"
-#include <QFileInfo>
 
 namespace {
 const QString Default = QStringLiteral("0000");
@@ -11,10 +10,10 @@ QString StationSettings::StationCode() const
     return m_ini.readString(QStringLiteral("sydbm"), Default, QStringLiteral("sydbm"));
 }
 
-void StationSettings::SetStationCode(const QString& code)
+bool StationSettings::SetStationCode(const QString& code)
 {
     m_ini.writeString(QStringLiteral("sydbm"), code, QStringLiteral("sydbm"));
-    m_ini.flush();
+    return m_ini.flush();
 }
 
 QString StationSettings::AreaCode() const
@@ -22,10 +21,10 @@ QString StationSettings::AreaCode() const
     return m_ini.readString(QStringLiteral("syqx"), Default, QStringLiteral("syqx"));
 }
 
-void StationSettings::SetAreaCode(const QString& code)
+bool StationSettings::SetAreaCode(const QString& code)
 {
     m_ini.writeString(QStringLiteral("syqx"), code, QStringLiteral("syqx"));
-    m_ini.flush();
+    return m_ini.flush();
 }
 
 int StationSettings::CardReaderKind() const { return m_ini.readInt(QStringLiteral("ICLX"), -1, QStringLiteral("ICLX")); }
@@ -35,12 +34,12 @@ int StationSettings::CardReaderBaud() const
     return m_ini.readInt(QStringLiteral("ICbaut"), 9600, QStringLiteral("ICbaut"));
 }
 
-void StationSettings::SetCardReader(int kind, int port, int baud)
+bool StationSettings::SetCardReader(int kind, int port, int baud)
 {
     m_ini.writeInt(QStringLiteral("ICLX"), kind, QStringLiteral("ICLX"));
     m_ini.writeInt(QStringLiteral("ICCOM"), port, QStringLiteral("ICCOM"));
     m_ini.writeInt(QStringLiteral("ICbaut"), baud, QStringLiteral("ICbaut"));
-    m_ini.flush();
+    return m_ini.flush();
 }
 
 QString StationSettings::InputMethod() const { return m_ini.readString(QStringLiteral("GXsrf")); }
@@ -50,8 +49,7 @@ bool StationSettings::SetInputMethod(const QString& name, bool allChinese)
 {
     m_ini.writeString(QStringLiteral("GXsrf"), name);
     m_ini.writeBool(QStringLiteral("GXclose"), allChinese);
-    m_ini.flush();
-    return InputMethod() == name && QFileInfo(m_ini.filePath()).isWritable();
+    return m_ini.flush();
 }
 
 QString StationSettings::CheckoutPrinter() const
@@ -59,8 +57,8 @@ QString StationSettings::CheckoutPrinter() const
     return m_ini.readString(QStringLiteral("sydPrint"), QString(), QStringLiteral("sydPrint"));
 }
 
-void StationSettings::SetCheckoutPrinter(const QString& name)
+bool StationSettings::SetCheckoutPrinter(const QString& name)
 {
     m_ini.writeString(QStringLiteral("sydPrint"), name, QStringLiteral("sydPrint"));
-    m_ini.flush();
+    return m_ini.flush();
 }

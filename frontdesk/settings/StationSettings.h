@@ -9,24 +9,27 @@ class StationSettings {
 public:
     explicit StationSettings(SystemIni& ini) : m_ini(ini) {}
 
+    // Every setter answers whether System.ini could be written.
     QString StationCode() const;
-    void SetStationCode(const QString& code);
+    bool SetStationCode(const QString& code);
     QString AreaCode() const;
-    void SetAreaCode(const QString& code);
+    bool SetAreaCode(const QString& code);
 
     int CardReaderKind() const;  // ICLX: 0 contact 4442, 1 LR-800U, 2 KRF-35, 3 D3; -1 none chosen
     int CardReaderPort() const;  // ICCOM: 0-7 COM1-COM8, 8 USB
     int CardReaderBaud() const;  // ICbaut
-    void SetCardReader(int kind, int port, int baud);
+    bool SetCardReader(int kind, int port, int baud);
 
     QString InputMethod() const;  // GXsrf1
     bool AllChinese() const;      // GXclose1
-    // False when the file could not be written.
     bool SetInputMethod(const QString& name, bool allChinese);
 
     // sydPrint; empty when never chosen.
     QString CheckoutPrinter() const;
-    void SetCheckoutPrinter(const QString& name);
+    bool SetCheckoutPrinter(const QString& name);
+
+    // The text the settings windows show when System.ini could not be written.
+    static QString SaveFailedText() { return QStringLiteral("保存失败！"); }
 
 private:
     SystemIni& m_ini;

@@ -85,6 +85,9 @@ void TFICsz::RzBitBtn1Click()
             break;
         }
     }
-    settings.SetCardReader(kind, RzComboBox1->currentIndex(), baud);
+    if (!settings.SetCardReader(kind, RzComboBox1->currentIndex(), baud)) {
+        TFdm::AskOrTell(StationSettings::SaveFailedText(), 0);
+        return;
+    }
     accept();
 }

@@ -1,6 +1,7 @@
 #include "TFbjqyxz.h"
 #include "StationSettings.h"
 #include "data/Fdm.h"
+#include "dialogs/TFWxts.h"
 
 TFbjqyxz::TFbjqyxz(TFdm& fdm, QString& areaCode, QWidget* parent)
     : CodeChoiceDialog(QStringLiteral("Fbjqyxz"), QStringLiteral("本机所在区域选择"), QString(), parent),
@@ -13,7 +14,10 @@ void TFbjqyxz::RzBitBtn1Click()
 {
     const std::optional<QString> code = ChosenCode(QStringLiteral("请选择区域！"));
     if (!code) return;
+    if (!StationSettings(m_fdm.Ini()).SetAreaCode(*code)) {
+        TFWxts::ShowTip(StationSettings::SaveFailedText(), this);
+        return;
+    }
     m_areaCode = *code;
-    StationSettings(m_fdm.Ini()).SetAreaCode(m_areaCode);
     accept();
 }

@@ -16,7 +16,10 @@ void TFsydxz::RzBitBtn1Click()
 {
     const std::optional<QString> code = ChosenCode(QStringLiteral("请选择收银点！"));
     if (!code) return;
-    StationSettings(m_fdm.Ini()).SetStationCode(*code);
+    if (!StationSettings(m_fdm.Ini()).SetStationCode(*code)) {
+        TFWxts::ShowTip(StationSettings::SaveFailedText(), this);
+        return;
+    }
     TFWxts::ShowTip(QStringLiteral("保存成功，重启后生效！"), this);
     accept();
     RequestProgramEnd(0);

@@ -1,5 +1,6 @@
 #include "TFsydyj.h"
 #include "StationSettings.h"
+#include "data/Fdm.h"
 #include <QComboBox>
 #include <QFormLayout>
 #include <QPrinterInfo>
@@ -28,6 +29,9 @@ TFsydyj::TFsydyj(SystemIni& ini, QWidget* parent) : QDialog(parent), m_ini(ini)
 
 void TFsydyj::RzBitBtn1Click()
 {
-    StationSettings(m_ini).SetCheckoutPrinter(RzComboBox2->currentText());
+    if (!StationSettings(m_ini).SetCheckoutPrinter(RzComboBox2->currentText())) {
+        TFdm::AskOrTell(StationSettings::SaveFailedText(), 0);
+        return;
+    }
     accept();
 }

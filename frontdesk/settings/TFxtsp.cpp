@@ -3,6 +3,8 @@
 #include "login/LoginService.h"
 #include "login/SystemLog.h"
 #include <QApplication>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QCloseEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -31,21 +33,46 @@ TFxtsp::TFxtsp(TFdm& fdm, const QString& operatorCode, QWidget* parent)
     setObjectName(QStringLiteral("Fxtsp"));
     setWindowTitle(QStringLiteral("系统锁屏"));
     setModal(true);
-    auto* layout = new QVBoxLayout(this);
-    Image1 = new QLabel(this);
+    // The lock covers the whole screen, above every other window, so that nothing of the
+    // boards or the guests' data can be read or used behind it.
+    setWindowFlags(Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
+    if (QWidget* owner = parent ? parent->window() : nullptr; owner && owner->screen())
+        setGeometry(owner->screen()->geometry());
+    else if (QScreen* screen = QGuiApplication::primaryScreen())
+        setGeometry(screen->geometry());
+    setWindowState(Qt::WindowFullScreen);
+    setAutoFillBackground(true);
+    QPalette dark = palette();
+    dark.setColor(QPalette::Window, QColor(32, 48, 72));
+    dark.setColor(QPalette::WindowText, Qt::white);
+    setPalette(dark);
+
+    auto* outer = new QVBoxLayout(this);
+    auto* panel = new QWidget(this);
+    panel->setObjectName(QStringLiteral("LockPanel"));
+    panel->setFixedWidth(420);
+    outer->addStretch();
+    outer->addWidget(panel, 0, Qt::AlignCenter);
+    outer->addStretch();
+    auto* layout = new QVBoxLayout(panel);
+    Image1 = new QLabel(panel);
     Image1->setObjectName(QStringLiteral("Image1"));
     Image1->setPixmap(LockPicture(false));
     layout->addWidget(Image1, 0, Qt::AlignCenter);
-    layout->addWidget(new QLabel(QStringLiteral("洗浴管理系统"), this), 0, Qt::AlignCenter);
-    layout->addWidget(new QLabel(QStringLiteral("本系统正在使用中，且已被锁屏"), this), 0, Qt::AlignCenter);
-    Label3 = new QLabel(QStringLiteral("本系统只能有高级管理员或管理员解锁"), this);
+    auto* title = new QLabel(QStringLiteral("洗浴管理系统"), panel);
+    QFont big = title->font();
+    big.setPointSize(big.pointSize() + 10);
+    title->setFont(big);
+    layout->addWidget(title, 0, Qt::AlignCenter);
+    layout->addWidget(new QLabel(QStringLiteral("本系统正在使用中，且已被锁屏"), panel), 0, Qt::AlignCenter);
+    Label3 = new QLabel(QStringLiteral("本系统只能有高级管理员或管理员解锁"), panel);
     Label3->setObjectName(QStringLiteral("Label3"));
     layout->addWidget(Label3, 0, Qt::AlignCenter);
-    RzEdit1 = new QLineEdit(this);
+    RzEdit1 = new QLineEdit(panel);
     RzEdit1->setObjectName(QStringLiteral("RzEdit1"));
     RzEdit1->setEchoMode(QLineEdit::Password);
     layout->addWidget(RzEdit1);
-    RzBitBtn1 = new QPushButton(QStringLiteral("解锁"), this);
+    RzBitBtn1 = new QPushButton(QStringLiteral("解锁"), panel);
     RzBitBtn1->setObjectName(QStringLiteral("RzBitBtn1"));
     RzBitBtn1->setAutoDefault(false);
     layout->addWidget(RzBitBtn1);

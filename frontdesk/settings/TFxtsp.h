@@ -7,8 +7,8 @@ class QPushButton;
 class QTimer;
 class TFdm;
 
-// 系统锁屏: covers the program until the logged-in operator types his password. It cannot
-// be closed before that.
+// 系统锁屏: covers the whole screen, above every window, until the logged-in operator types
+// his password. It cannot be closed before that.
 class TFxtsp : public QDialog {
     Q_OBJECT
 public:

@@ -62,5 +62,5 @@ void TFxtsrf::RzBitBtn1Click()
 {
     const bool saved = StationSettings(m_ini).SetInputMethod(RzComboBox1->currentText().trimmed(),
                                                               RzCheckBox3->isChecked());
-    TFdm::AskOrTell(saved ? QStringLiteral("保存成功！") : QStringLiteral("保存失败！"), 0);
+    TFdm::AskOrTell(saved ? QStringLiteral("保存成功！") : StationSettings::SaveFailedText(), 0);
 }

@@ -6,6 +6,7 @@
 #include "support/DbFixture.h"
 #include "support/ModalHelper.h"
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
@@ -41,8 +42,10 @@ TEST(ConnectionDialog, StoresWhatWasTypedAndConnectsTrimmed)
     ProgramEndRecorder end;
     TFdm fdm(dir.path());
     TFSqlServer dialog(fdm, true);
-    AnswerModals({fillAndConnect({"SQLite", "  .  ", " shop ", "  secret ", "80"})});
+    QString question;
+    AnswerModals({fillAndConnect({"SQLite", "  .  ", " shop ", "  secret ", "80"}), ClickButton("Yes", &question)});
     dialog.exec();
+    EXPECT_TRUE(question.contains(dir.path() + "/shop.db")) << question.toStdString();
     EXPECT_EQ(dialog.outcome(), TFSqlServer::Outcome::Connected);
     EXPECT_TRUE(fdm.IsConnected());
     EXPECT_TRUE(QFile::exists(dir.path() + "/shop.db"));
@@ -107,7 +110,7 @@ TEST(ConnectionDialog, FailuresTellTheUserAndEndTheProgram)
     const QList<Case> cases{
         {{"PostgreSQL", "127.0.0.1", "Qol", "", "1"}, false},    // nothing listens there
         {{"PostgreSQL", "127.0.0.1", "Qol", "", "eighty"}, false},
-        {{"SQLite", ".", "Qol", "", "eighty"}, true},              // connects, then the port is not a number
+        {{"SQLite", ".", "Qol", "", "eighty"}, true},              // a new site, then the port is not a number
     };
     for (const Case& c : cases) {
         QTemporaryDir dir;
@@ -115,7 +118,10 @@ TEST(ConnectionDialog, FailuresTellTheUserAndEndTheProgram)
         TFdm fdm(dir.path());
         TFSqlServer dialog(fdm, true);
         QString message;
-        AnswerModals({fillAndConnect(c.entry), ClickButton("OK", &message)}, 15000);
+        QList<ModalAction> answers{fillAndConnect(c.entry)};
+        if (c.entry.kind == "SQLite") answers << ClickButton("Yes");
+        answers << ClickOnNextMessageBox("OK", &message);
+        AnswerModals(answers, 15000);
         dialog.exec();
         EXPECT_EQ(message, QStringLiteral("服务器连接出错，请重新启动软件重试！")) << c.entry.port.toStdString();
         EXPECT_EQ(dialog.outcome(), TFSqlServer::Outcome::ProgramEnded);
@@ -142,6 +148,7 @@ TEST(ConnectionDialog, EnterWalksTheBoxesAndF2Connects)
     EXPECT_TRUE(dialog.findChild<QLineEdit*>("RzEdit1")->hasFocus());
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
     EXPECT_TRUE(dialog.findChild<QLineEdit*>("RzEdit2")->hasFocus());
+    AnswerModals({ClickButton("Yes")});
     QTest::keyClick(&dialog, Qt::Key_F2);
     EXPECT_EQ(dialog.outcome(), TFSqlServer::Outcome::Connected);
 }
@@ -189,7 +196,82 @@ TEST(Startup, AnEmptyEmbeddedDatabaseGetsTheSchema)
 {
     QTemporaryDir dir;
     TFdm fdm(dir.path());
+    AnswerModals({ClickButton("Yes")});
     ASSERT_TRUE(ConnectDataModule(fdm));
+    EXPECT_EQ(PendingModalActions(), 0);
     EXPECT_EQ(CurrentSchemaVersion(fdm), LatestSchemaVersion());
     EXPECT_EQ(fdm.Scalar("SELECT COUNT(*) FROM ver").toInt(), 1);
+}
+
+TEST(Startup, AMissingDatabaseFileIsMadeOnlyForANewSite)
+{
+    // Declined at start-up: nothing is made and the connection dialog asks for other settings.
+    {
+        QTemporaryDir dir;
+        ProgramEndRecorder end;
+        TFdm fdm(dir.path());
+        QString question;
+        bool dialogShown = false;
+        AnswerModals({ClickButton("No", &question), [&](QWidget* modal) {
+                          dialogShown = modal->objectName() == "TFSqlServer";
+                          modal->findChild<QPushButton*>("RzBitBtn2")->click();
+                      }});
+        EXPECT_FALSE(ConnectDataModule(fdm));
+        EXPECT_EQ(question, QStringLiteral("数据库文件“%1”不存在。\n要新建一个空的营业数据库吗？").arg(dir.path() + "/Qol.db"));
+        EXPECT_TRUE(dialogShown);
+        EXPECT_FALSE(QFile::exists(dir.path() + "/Qol.db"));
+        EXPECT_EQ(end.requests, 1);
+    }
+    // Agreed: a new database, for this account's eyes only, with the whole schema.
+    {
+        QTemporaryDir dir;
+        TFdm fdm(dir.path());
+        AnswerModals({ClickButton("Yes")});
+        ASSERT_TRUE(ConnectDataModule(fdm));
+        const QString file = dir.path() + "/Qol.db";
+        EXPECT_EQ(QFile::permissions(file) & (QFileDevice::ReadGroup | QFileDevice::ReadOther |
+                                              QFileDevice::WriteGroup | QFileDevice::WriteOther), 0);
+        EXPECT_EQ(CurrentSchemaVersion(fdm), LatestSchemaVersion());
+    }
+}
+
+TEST(ConnectionDialog, AMistypedDatabaseNameChangesNothing)
+{
+    QTemporaryDir dir;
+    ProgramEndRecorder end;
+    TFdm fdm(dir.path());
+    AnswerModals({ClickButton("Yes")});
+    ASSERT_TRUE(ConnectDataModule(fdm));
+    fdm.Run("CREATE TABLE SiteMarker (x INTEGER)");
+
+    TFSqlServer dialog(fdm, true);
+    QString question;
+    AnswerModals({fillAndConnect({"SQLite", ".", "Qlo", "", "80"}), ClickButton("No", &question),
+                  ClickButton("RzBitBtn2")});
+    dialog.exec();
+    EXPECT_TRUE(question.contains("Qlo.db")) << question.toStdString();
+    EXPECT_EQ(PendingModalActions(), 0);  // the dialog stayed open for a correction, then 放弃
+    EXPECT_EQ(dialog.outcome(), TFSqlServer::Outcome::Cancelled);
+    EXPECT_FALSE(QFile::exists(dir.path() + "/Qlo.db"));
+    EXPECT_EQ(iniValue(dir.path(), "Dbname"), "");
+    EXPECT_TRUE(fdm.IsConnected());
+    EXPECT_TRUE(fdm.TableExists("SiteMarker"));  // still the site's own database
+    EXPECT_EQ(end.requests, 0);
+}
+
+TEST(ConnectionDialog, ASaveThatFailsIsToldButTheConnectionStays)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(QDir(dir.path()).mkdir("System.ini"));  // nothing can be written in its place
+    ProgramEndRecorder end;
+    TFdm fdm(dir.path());
+    TFSqlServer dialog(fdm, true);
+    QString told;
+    AnswerModals({fillAndConnect({"SQLite", ".", "Qol", "", "80"}), ClickButton("Yes"),
+                  ClickOnNextMessageBox("OK", &told)});
+    dialog.exec();
+    EXPECT_EQ(told, QStringLiteral("保存失败！"));
+    EXPECT_EQ(dialog.outcome(), TFSqlServer::Outcome::Connected);
+    EXPECT_TRUE(fdm.IsConnected());
+    EXPECT_EQ(end.requests, 0);
 }

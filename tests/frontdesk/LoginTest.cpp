@@ -12,6 +12,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 
 namespace {
 
@@ -134,6 +135,40 @@ TEST_P(LoginServiceTest, AuthoriserNeedsRightsRowAndRefundRight)
     EXPECT_EQ(window.result(), QDialog::Accepted);
 }
 
+TEST_P(LoginServiceTest, AStoppedAuthoriserIsRefused)
+{
+    AddOperator(*fdm, QStringLiteral("1005"), QStringLiteral("pw"), QStringList{QStringLiteral("xftd")},
+                QStringLiteral("停用"));
+    LoginService service(*fdm);
+    bool refund = true;
+    EXPECT_EQ(service.VerifyAuthoriser(QStringLiteral("1005"), QStringLiteral("pw"), refund),
+              OperatorCheck::StoppedOperator);
+    EXPECT_FALSE(refund);
+
+    bool verified = true;
+    TFczyyz window(*fdm, verified);
+    window.RzEdit1->setText(QStringLiteral("1005"));
+    window.RzEdit3->setText(QStringLiteral("pw"));
+    QString seen;
+    AnswerModals({ClickButton(QStringLiteral("OK"), &seen)});
+    window.RzBitBtn1Click();
+    EXPECT_EQ(seen, QStringLiteral("当前用户已被停用！"));
+    EXPECT_FALSE(verified);
+    EXPECT_NE(window.result(), QDialog::Accepted);
+}
+
+TEST_P(LoginServiceTest, ACodeWithANulCharacterIsUnknownOnEveryBackend)
+{
+    const QString code = QStringLiteral("Ad") + QChar(0) + QStringLiteral("min");
+    LoginService service(*fdm);
+    bool refund = false;
+    EXPECT_EQ(service.CheckOperator(code, QString()), OperatorCheck::UnknownOperator);
+    EXPECT_EQ(service.VerifyAuthoriser(code, QString(), refund), OperatorCheck::UnknownOperator);
+    EXPECT_TRUE(service.AuthoriserName(code).isEmpty());
+    EXPECT_EQ(service.ChangePassword(code, QString(), QStringLiteral("n"), QStringLiteral("n")),
+              PasswordChange::UnknownOperator);
+}
+
 // The login form of one station.
 class LoginFormTest : public DbTest {
 protected:
@@ -246,6 +281,34 @@ TEST_P(LoginFormTest, EnterInThePasswordLogsInAndEscEndsTheProgram)
     other.show();
     QTest::keyClick(&other, Qt::Key_Escape);
     EXPECT_EQ(ends.requests, 1);
+}
+
+TEST_P(LoginFormTest, TheButtonsAreOffWhileTheOtherStationsAreAsked)
+{
+    login->ProbeWaitMs = 400;
+    QList<bool> enabledDuringWait;
+    QTimer::singleShot(100, login.get(), [&] {
+        for (QPushButton* b : {login->RzBitBtn2, login->RzBitBtn1, login->RzBitBtn3}) enabledDuringWait << b->isEnabled();
+        // The impatient operator: 登录 again, Enter in the password, Esc.
+        login->RzBitBtn2->click();
+        QTest::keyClick(login->RzEdit1, Qt::Key_Return);
+        QTest::keyClick(login.get(), Qt::Key_Escape);
+    });
+    Press(QStringLiteral("Admin"), QStringLiteral("wrong"));  // refused once, after the wait
+    EXPECT_EQ(enabledDuringWait, (QList<bool>{false, false, false}));
+    EXPECT_TRUE(login->RzBitBtn2->isEnabled());
+    EXPECT_TRUE(login->RzBitBtn3->isEnabled());
+    EXPECT_EQ(ends.requests, 0);
+
+    enabledDuringWait.clear();
+    QTimer::singleShot(100, login.get(), [&] {
+        enabledDuringWait << login->RzBitBtn2->isEnabled();
+        login->RzBitBtn2->click();
+    });
+    Press(QStringLiteral("Admin"), QString(), false);
+    EXPECT_EQ(enabledDuringWait, QList<bool>{false});
+    EXPECT_TRUE(login->LoggedIn());
+    EXPECT_EQ(LogRows(QStringLiteral("操作员Admin登录系统")), 1);
 }
 
 TEST_P(LoginFormTest, CancelEndsTheProgram)

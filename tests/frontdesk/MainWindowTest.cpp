@@ -2,6 +2,7 @@
 #include "boards/RoomBoard.h"
 #include "boards/TagBoard.h"
 #include "commands/WarningPanel.h"
+#include "devices/MemberCardReader.h"
 #include "main/TFmain.h"
 #include "support/DbFixture.h"
 #include "support/ModalHelper.h"
@@ -14,6 +15,7 @@
 #include <QTabBar>
 #include <QTableView>
 #include <QTimer>
+#include <QUdpSocket>
 
 namespace {
 
@@ -251,6 +253,47 @@ TEST_P(MainWindowTest, SystemLogRowUsesTheServerClock)
     EXPECT_GE(dateTimeFromSql(q.value(1)), before);
     EXPECT_EQ(q.value(2).toString(), QStringLiteral("测试"));
     EXPECT_EQ(q.value(3).toString(), QStringLiteral("QT"));
+}
+
+TEST_P(MainWindowTest, TheSimulatedCardReaderIsShownWhileItIsOn)
+{
+    qunsetenv("QOL_CARD_SIM");
+    auto main = ShowFor(QStringLiteral("Admin"));
+    EXPECT_TRUE(main->RzStatusPane3->text().isEmpty());
+
+    // Switched on in System.ini by hand while the station runs; a tick or a read shows it.
+    SystemIni byHand(fdm->Ini().filePath());
+    byHand.writeString(QStringLiteral("ICSIM"), QStringLiteral("uid=04A1B2C3"), QStringLiteral("ICSIM"));
+    ASSERT_TRUE(byHand.flush());
+    fdm->Ini().flush();
+    main->ReadMemberCard(1);
+    EXPECT_EQ(main->RzStatusPane3->text(), SimulatedReaderText);
+
+    byHand.writeString(QStringLiteral("ICSIM"), QString(), QStringLiteral("ICSIM"));
+    ASSERT_TRUE(byHand.flush());
+    fdm->Ini().flush();
+    main->ReadMemberCard(1);
+    EXPECT_TRUE(main->RzStatusPane3->text().isEmpty());
+
+    qputenv("QOL_CARD_SIM", "uid=11223344");
+    main->FormShow();
+    EXPECT_EQ(main->RzStatusPane3->text(), SimulatedReaderText);
+    qunsetenv("QOL_CARD_SIM");
+}
+
+TEST_P(MainWindowTest, AStationMessagePortInUseIsToldInTheStatusBar)
+{
+    QUdpSocket other;  // another program holds the port, not shared
+    ASSERT_TRUE(other.bind(QHostAddress::LocalHost, 0, QUdpSocket::DontShareAddress));
+    StationEndpoints endpoints = LoneStation();
+    endpoints.ListenPort = other.localPort();
+    auto main = ShowFor(QStringLiteral("Admin"), endpoints);  // no box comes up
+    EXPECT_FALSE(main->Messenger().IsListening());
+    EXPECT_EQ(main->RzStatusPane5->text(),
+              QStringLiteral("站点消息端口%1无法使用，其他收银点的变动不会自动刷新！").arg(other.localPort()));
+
+    auto fine = ShowFor(QStringLiteral("Admin"));
+    EXPECT_TRUE(fine->RzStatusPane5->text().isEmpty());
 }
 
 }  // namespace

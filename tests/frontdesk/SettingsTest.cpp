@@ -3,14 +3,20 @@
 #include "settings/TFICsz.h"
 #include "settings/TFbjqyxz.h"
 #include "settings/TFsydxz.h"
+#include "settings/TFsydyj.h"
 #include "settings/TFxtsp.h"
+#include "settings/TFxtsrf.h"
 #include "support/DbFixture.h"
 #include "support/ModalHelper.h"
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QDir>
+#include <QFile>
+#include <QScreen>
 #include <QTemporaryDir>
+#include <functional>
 
 namespace {
 
@@ -159,6 +165,55 @@ TEST_P(SettingsWindowTest, ScreenLockOfAStoppedOperatorStaysShut)
     lock.RzBitBtn1->click();
     EXPECT_EQ(seen, QStringLiteral("当前用户已被停用！"));
     EXPECT_FALSE(lock.Unlocked());
+}
+
+TEST_P(SettingsWindowTest, ASettingThatCannotBeWrittenSaysSo)
+{
+    fdm->Run(QStringLiteral("INSERT INTO Syd (Sydbm, sydmc) VALUES ('0002', '二楼')"));
+    // From here on nothing can be written where System.ini belongs.
+    ASSERT_TRUE(QFile::remove(exeDir() + QStringLiteral("System.ini")));
+    ASSERT_TRUE(QDir(exeDir()).mkdir(QStringLiteral("System.ini")));
+    QString area = QStringLiteral("0000");
+
+    struct Case {
+        const char* window;
+        const char* button;  // of the box that tells
+        std::function<int()> save;  // presses save; the window's result
+    };
+    const QList<Case> cases{
+        {"TFsydxz", "SpeedButton1", [&] { TFsydxz w(*fdm, QStringLiteral("0002")); w.RzBitBtn1Click(); return w.result(); }},
+        {"TFbjqyxz", "SpeedButton1", [&] { TFbjqyxz w(*fdm, area); w.RzBitBtn1Click(); return w.result(); }},
+        {"TFICsz", "OK", [&] { TFICsz w(fdm->Ini()); w.RzBitBtn1Click(); return w.result(); }},
+        {"TFxtsrf", "OK", [&] { TFxtsrf w(fdm->Ini()); w.RzBitBtn1Click(); return w.result(); }},
+        {"TFsydyj", "OK", [&] { TFsydyj w(fdm->Ini()); w.RzBitBtn1Click(); return w.result(); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.window);
+        QString seen;
+        AnswerModals({ClickButton(QString::fromLatin1(c.button), &seen)});
+        EXPECT_NE(c.save(), int(QDialog::Accepted));
+        EXPECT_EQ(PendingModalActions(), 0);
+        EXPECT_EQ(seen, QStringLiteral("保存失败！"));
+    }
+    EXPECT_EQ(ends.requests, 0);  // the station choice does not end the program on a failed save
+    EXPECT_EQ(area, QStringLiteral("0000"));
+}
+
+TEST_P(SettingsWindowTest, ScreenLockCoversTheWholeScreenAboveTheProgram)
+{
+    QWidget program;
+    program.resize(400, 300);
+    program.show();
+    TFxtsp lock(*fdm, QStringLiteral("Admin"), &program);
+    lock.show();
+    EXPECT_TRUE(lock.isWindow());
+    EXPECT_TRUE(lock.windowState() & Qt::WindowFullScreen);
+    EXPECT_TRUE(lock.windowFlags() & Qt::WindowStaysOnTopHint);
+    EXPECT_TRUE(lock.windowFlags() & Qt::FramelessWindowHint);
+    EXPECT_TRUE(lock.isModal());
+    const QRect screen = program.screen()->geometry();
+    EXPECT_EQ(lock.frameGeometry(), screen);
+    EXPECT_TRUE(lock.frameGeometry().contains(program.frameGeometry()));
 }
 
 }  // namespace

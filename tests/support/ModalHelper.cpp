@@ -84,3 +84,23 @@ ModalAction CloseWindow(QString* className)
         modal->close();
     };
 }
+
+ModalAction ClickOnNextMessageBox(const QString& textOrName, QString* seenText, int timeoutMs)
+{
+    return [textOrName, seenText, timeoutMs](QWidget*) {
+        auto* poll = new QTimer(qApp);
+        auto* waited = new int(0);
+        poll->setInterval(10);
+        QObject::connect(poll, &QTimer::timeout, [=] {
+            *waited += poll->interval();
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box && *waited < timeoutMs) return;
+            poll->stop();
+            poll->deleteLater();
+            delete waited;
+            if (box) ClickButton(textOrName, seenText)(box);
+            else ADD_FAILURE() << "no message box came";
+        });
+        poll->start();
+    };
+}

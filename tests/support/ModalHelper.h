@@ -13,5 +13,8 @@ void AnswerModals(QList<ModalAction> actions, int timeoutMs = 5000);
 ModalAction ClickButton(const QString& textOrName, QString* seenText = nullptr);
 // Closes the window without a button (a preview, a dialog); notes its class name first.
 ModalAction CloseWindow(QString* className = nullptr);
+// For a message box that comes while a dialog stays open and works first (the dialog may be
+// seen as the next modal window meanwhile): clicks the button on the next message box.
+ModalAction ClickOnNextMessageBox(const QString& textOrName, QString* seenText = nullptr, int timeoutMs = 30000);
 // Number of modal actions not yet used (0 when every expected window came).
 int PendingModalActions();

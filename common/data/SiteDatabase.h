@@ -1,0 +1,29 @@
+#pragma once
+#include "SystemIni.h"
+#include <QString>
+#include <functional>
+
+class TFdm;
+
+enum class SiteOpen {
+    Ready,            // connected, schema created or brought up to date
+    NotConnected,     // the connection could not be made (TFdm::LastError tells why)
+    NewFileDeclined,  // the embedded database file does not exist and no new site was wanted
+    Unusable,         // connected, but the database cannot serve this program (message tells why)
+};
+
+struct SiteOpenResult {
+    SiteOpen outcome = SiteOpen::NotConnected;
+    QString message;  // for Unusable: the reason in the system's own words
+    bool ready() const { return outcome == SiteOpen::Ready; }
+};
+
+// Answers whether a new, empty site database may be made at the given file path.
+using ConfirmNewSite = std::function<bool(const QString& path)>;
+
+// Connects the data module with the settings and prepares the database for this program: an
+// empty one gets the schema, an older one is migrated, one made by a newer program is
+// refused. An embedded database file that does not exist is made only when confirmNewSite
+// agrees; otherwise nothing is touched and the old connection stays as it was. Every connect
+// of the programs (at start-up and from the connection dialog) goes through here.
+SiteOpenResult OpenSiteDatabase(TFdm& fdm, const DbSettings& settings, const ConfirmNewSite& confirmNewSite);

@@ -1,0 +1,151 @@
+#include "data/SystemIni.h"
+#include "text/Gbk.h"
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+void WriteFile(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(bytes);
+}
+
+QByteArray ReadFile(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+constexpr QFileDevice::Permissions OwnerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+constexpr QFileDevice::Permissions AnyoneElse = QFileDevice::ReadGroup | QFileDevice::WriteGroup |
+                                                QFileDevice::ExeGroup | QFileDevice::ReadOther |
+                                                QFileDevice::WriteOther | QFileDevice::ExeOther;
+
+TEST(SystemIniTest, AHandWrittenSiteFileIsReadLiterally)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("System.ini");
+    // As a site's own file is written by hand or by the Windows program: CRLF, GBK, odd case.
+    WriteFile(path, ToGbk(QStringLiteral("; 收银点设置\r\n"
+                                         "[ServerIP]\r\n"
+                                         "ServerIP1=192.168.1.10\r\n"
+                                         "[ServerPass]\r\n"
+                                         "ServerPass1=ab,cd\r\n"
+                                         "[serverport]\r\n"
+                                         "SERVERPORT1 = 1433 \r\n"
+                                         "[Dbname]\r\n"
+                                         "Dbname1=\"Qol;2\"\r\n"
+                                         "[syqx]\r\n"
+                                         "syqx=东区\r\n"
+                                         "[ICSIM]\r\n"
+                                         "ICSIM=uid=0A1B2C3D;text=8001\r\n"
+                                         "[GXclose]\r\n"
+                                         "GXclose1=1\r\n")));
+    SystemIni ini(path);
+    struct Case { const char* section; const char* key; QString expected; };
+    const QList<Case> cases{
+        {"ServerIP", "", QStringLiteral("192.168.1.10")},
+        {"ServerPass", "", QStringLiteral("ab,cd")},
+        {"ServerPort", "", QStringLiteral("1433")},
+        {"Dbname", "", QStringLiteral("Qol;2")},
+        {"syqx", "syqx", QStringLiteral("东区")},
+        {"ICSIM", "ICSIM", QStringLiteral("uid=0A1B2C3D;text=8001")},
+        {"Missing", "", QStringLiteral("<default>")},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ini.readString(c.section, QStringLiteral("<default>"), c.key), c.expected) << c.section;
+    EXPECT_TRUE(ini.readBool(QStringLiteral("GXclose"), false));
+
+    const DbSettings s = DbSettings::read(ini);
+    EXPECT_EQ(s.password, QStringLiteral("ab,cd"));
+    EXPECT_EQ(s.port, 1433);
+    EXPECT_EQ(s.database, QStringLiteral("Qol;2"));
+
+    // A change keeps everything else of the file, the comment included.
+    ini.writeString(QStringLiteral("ServerPass"), QStringLiteral("x,y"));
+    ASSERT_TRUE(ini.flush());
+    const QString text = QString::fromUtf8(ReadFile(path));
+    EXPECT_TRUE(text.contains(QStringLiteral("; 收银点设置\r\n"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("ServerPass1=x,y\r\n"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("syqx=东区\r\n"))) << text.toStdString();
+    EXPECT_EQ(SystemIni(path).readString(QStringLiteral("ServerIP")), QStringLiteral("192.168.1.10"));
+}
+
+TEST(SystemIniTest, ValuesComeBackAsWritten)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("System.ini");
+    const QStringList values{QStringLiteral("ab,cd"), QStringLiteral("  .  "), QStringLiteral("a=b;c#d"),
+                             QStringLiteral("\"quoted\""), QStringLiteral("'x'"), QString(),
+                             QStringLiteral("密码 with blank"), QStringLiteral("[not a section]")};
+    {
+        SystemIni ini(path);
+        for (int i = 0; i < values.size(); ++i) ini.writeString(QStringLiteral("K%1").arg(i), values[i]);
+        ASSERT_TRUE(ini.flush());
+    }
+    SystemIni reread(path);
+    for (int i = 0; i < values.size(); ++i)
+        EXPECT_EQ(reread.readString(QStringLiteral("K%1").arg(i), QStringLiteral("?")), values[i]) << i;
+}
+
+TEST(SystemIniTest, OnlyTheOwnerCanReadItFromTheFirstWrite)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("System.ini");
+    {
+        SystemIni ini(path);
+        EXPECT_FALSE(QFile::exists(path));
+        ini.writeString(QStringLiteral("ServerPass"), QStringLiteral("secret"));
+        ASSERT_TRUE(ini.flush());
+        EXPECT_EQ(QFile::permissions(path) & AnyoneElse, 0);
+        EXPECT_EQ(QFile::permissions(path) & OwnerOnly, OwnerOnly);
+    }
+    // A file someone made readable for all is made private again by the next write.
+    ASSERT_TRUE(QFile::setPermissions(path, OwnerOnly | QFileDevice::ReadGroup | QFileDevice::ReadOther));
+    SystemIni ini(path);
+    ini.writeString(QStringLiteral("syqx"), QStringLiteral("01"), QStringLiteral("syqx"));
+    ASSERT_TRUE(ini.flush());
+    EXPECT_EQ(QFile::permissions(path) & AnyoneElse, 0);
+    // No temporary file is left beside it.
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"System.ini"});
+}
+
+TEST(SystemIniTest, AFailedWriteIsReportedAndRetried)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("System.ini");
+    ASSERT_TRUE(QDir(dir.path()).mkdir("System.ini"));  // nothing can be written in its place
+    SystemIni ini(path);
+    ini.writeString(QStringLiteral("sydbm"), QStringLiteral("0002"), QStringLiteral("sydbm"));
+    EXPECT_FALSE(ini.flush());
+    EXPECT_FALSE(ini.ok());
+    ASSERT_TRUE(QDir(dir.path()).rmdir("System.ini"));
+    EXPECT_TRUE(ini.flush());
+    EXPECT_TRUE(ini.ok());
+    EXPECT_EQ(SystemIni(path).readString(QStringLiteral("sydbm"), {}, QStringLiteral("sydbm")), QStringLiteral("0002"));
+}
+
+TEST(SystemIniTest, AFlushTakesInWhatAnotherProgramWrote)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("System.ini");
+    SystemIni mine(path);
+    mine.writeString(QStringLiteral("GXtop"), QStringLiteral("10"));
+    ASSERT_TRUE(mine.flush());
+    {
+        SystemIni other(path);
+        other.writeString(QStringLiteral("DCJSP"), QStringLiteral("1"), QStringLiteral("DCJSP"));
+    }  // written when it goes
+    mine.writeString(QStringLiteral("GXleft"), QStringLiteral("20"));
+    ASSERT_TRUE(mine.flush());
+    SystemIni reread(path);
+    EXPECT_EQ(reread.readString(QStringLiteral("DCJSP"), {}, QStringLiteral("DCJSP")), QStringLiteral("1"));
+    EXPECT_EQ(reread.readInt(QStringLiteral("GXtop"), 0), 10);
+    EXPECT_EQ(reread.readInt(QStringLiteral("GXleft"), 0), 20);
+}
+
+}  // namespace
