@@ -1,10 +1,15 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, starts a local PostgreSQL and runs every test on both databases.
+# Installs what is missing, builds into build-tests/, starts a local PostgreSQL and runs every test on
+# both databases.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
-# Tests need no optimisation, and an unoptimised build is much quicker to make.
-BUILD_TYPE=Debug bash scripts/build.sh
+# Tests need no optimisation, and an unoptimised build is much quicker to make. A folder of their own
+# keeps this build and the program build of run.sh from undoing each other.
+BUILD_DIR=build-tests BUILD_TYPE=Debug bash scripts/build.sh
 source scripts/test-postgres.sh
 export QT_QPA_PLATFORM=offscreen
-ctest --test-dir build -j "$(nproc)" --output-on-failure --timeout 300
+# The station runs in another time zone than the test server (UTC, see test-postgres.sh), so a
+# date-time that travels as an instant instead of as wall time fails the tests.
+export TZ=${QOL_TEST_TZ:-Asia/Shanghai}
+ctest --test-dir build-tests -j "$(nproc)" --output-on-failure --timeout 300

@@ -96,13 +96,17 @@ QVariant SqlDialect::toSql(const QVariant& value) const
     if (value.isNull()) return value;
     // Flags are integer columns on both backends.
     if (value.typeId() == QMetaType::Bool) return value.toBool() ? 1 : 0;
+    // Date-times are the station's wall time, bound as text on both backends. A QDateTime handed
+    // to the PostgreSQL driver travels as an instant and lands in a TIMESTAMP column converted to
+    // the server session's zone, which is not the zone the station and ServerNow speak.
     if (value.typeId() == QMetaType::QDateTime) {
         const QDateTime dt = value.toDateTime();
-        return isPostgres() ? QVariant(dt) : QVariant(dateTimeText(dt));
+        return dt.isValid() ? QVariant(dateTimeText(dt)) : QVariant(QMetaType::fromType<QString>());
     }
     if (value.typeId() == QMetaType::QDate) {
-        const QDateTime dt(value.toDate(), QTime(0, 0));
-        return isPostgres() ? QVariant(dt) : QVariant(dateTimeText(dt));
+        const QDate day = value.toDate();
+        return day.isValid() ? QVariant(dateTimeText(QDateTime(day, QTime(0, 0))))
+                             : QVariant(QMetaType::fromType<QString>());
     }
     return value;
 }
@@ -110,7 +114,12 @@ QVariant SqlDialect::toSql(const QVariant& value) const
 QDateTime dateTimeFromSql(const QVariant& v)
 {
     if (v.isNull() || !v.isValid()) return {};
-    if (v.typeId() == QMetaType::QDateTime) return v.toDateTime();
+    if (v.typeId() == QMetaType::QDateTime) {
+        // A TIMESTAMP column holds wall time without zone: keep the fields as read, whatever zone
+        // the driver tagged them with.
+        const QDateTime dt = v.toDateTime();
+        return dt.timeSpec() == Qt::LocalTime ? dt : QDateTime(dt.date(), dt.time());
+    }
     if (v.typeId() == QMetaType::QDate) return QDateTime(v.toDate(), QTime(0, 0));
     const QString s = v.toString().trimmed();
     for (const char* f : {"yyyy-MM-dd hh:mm:ss", "yyyy-MM-dd hh:mm:ss.zzz", "yyyy-MM-ddThh:mm:ss",

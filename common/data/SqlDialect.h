@@ -46,8 +46,8 @@ public:
     // Does a table of that name exist?
     QString tableExistsQuery() const;  // one bound value: the table name
 
-    // Values bound to statements: dates travel as sortable text on SQLite, money as
-    // numbers with exactly two decimals.
+    // Values bound to statements: date-times travel as wall-time text "yyyy-MM-dd hh:mm:ss"
+    // (an invalid one as NULL), money as numbers with exactly two decimals.
     QVariant toSql(const QVariant& value) const;
     static QString dateTimeText(const QDateTime& dt) { return dt.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")); }
 

@@ -152,7 +152,7 @@ TEST_P(FdmTest, ServerNowIsCutToTheFormat)
     EXPECT_EQ(day.time(), QTime(0, 0));
     const QDateTime full = fdm->ServerNow();
     EXPECT_EQ(full.date(), day.date());
-    EXPECT_LE(qAbs(full.secsTo(QDateTime::currentDateTime())), 5);
+    EXPECT_LE(qAbs(full.secsTo(serverClock())), 5);
     EXPECT_EQ(full.time().msec(), 0);
     fdm->Run(QStringLiteral("DELETE FROM ver"));
     EXPECT_THROW(fdm->ServerNow(), DbError);

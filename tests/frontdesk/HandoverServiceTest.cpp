@@ -114,11 +114,16 @@ TEST_P(HandoverServiceTest, PeriodStartsWhereTheLastHandoverEnded)
     EXPECT_TRUE(first.startEditable);
     EXPECT_EQ(first.start, ShiftHandover::ZeroDate());
     EXPECT_EQ(first.start.toString("yyyy-MM-dd hh:mm:ss"), "1899-12-30 00:00:00");
-    EXPECT_LE(qAbs(first.end.secsTo(QDateTime::currentDateTime())), 5);
+    EXPECT_LE(qAbs(first.end.secsTo(serverClock())), 5);
     EXPECT_FALSE(a.LastHandover().has_value());
 
     ASSERT_TRUE(a.HandOver(kStart, kEnd, kStationDate).ok);
-    ASSERT_TRUE(a.HandOver(kEnd, kEnd.addSecs(3600), kStationDate).ok);
+    // The second period starts where the database says the first one ended.
+    const ShiftPeriod second = a.Period();
+    EXPECT_FALSE(second.startEditable);
+    EXPECT_EQ(second.start, kEnd);
+    EXPECT_FALSE(a.AlreadyHandedOver(second.start));
+    ASSERT_TRUE(a.HandOver(second.start, kEnd.addSecs(3600), kStationDate).ok);
     ASSERT_TRUE(handover("B02").HandOver(kEnd, kEnd.addDays(2), kStationDate).ok);
 
     const ShiftPeriod next = a.Period();

@@ -182,6 +182,23 @@ TEST_P(HandoverWindowTest, RefusesARepeatedHandover)
     EXPECT_EQ(end.requests, 0);
 }
 
+TEST_P(HandoverWindowTest, TheNextShiftHandsOverFromWhereTheLastEnded)
+{
+    const QDateTime lastEnd = fdm->ServerNow().addSecs(-7200);
+    ASSERT_TRUE(ShiftHandover(*fdm, "A01", "0000")
+                    .HandOver(ShiftHandover::ZeroDate(), lastEnd, QDate::currentDate())
+                    .ok);
+    auto w = Open();
+    EXPECT_FALSE(w->RzDateTimePicker1->isEnabled());
+    EXPECT_EQ(w->Start(), lastEnd);
+    AnswerModals({ClickButton("Yes")});
+    w->RzBitBtn2->click();
+    EXPECT_EQ(PendingModalActions(), 0);
+    EXPECT_TRUE(w->LastRun().handedOver);
+    EXPECT_EQ(fdm->Scalar("SELECT COUNT(*) FROM hbgl").toInt(), 2);
+    EXPECT_EQ(HandoverRows{*fdm}.OpenMarks(), 0);  // the open shift's rows, an hour old
+}
+
 TEST_P(HandoverWindowTest, AFailedHandoverKeepsTheMarksAndStillEnds)
 {
     auto w = Open();

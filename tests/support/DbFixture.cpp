@@ -1,5 +1,6 @@
 #include "support/DbFixture.h"
 #include "data/Schema.h"
+#include <QTimeZone>
 
 std::string BackendName(const ::testing::TestParamInfo<DbKind>& info)
 {
@@ -41,6 +42,15 @@ std::unique_ptr<TFdm> DbTest::openSecond()
     auto second = std::make_unique<TFdm>(exeDir());
     EXPECT_TRUE(second->Connect()) << second->LastError().toStdString();
     return second;
+}
+
+QDateTime DbTest::serverClock()
+{
+    if (kind() == DbKind::Sqlite) return QDateTime::currentDateTime();
+    const QTimeZone zone(fdm->Scalar(QStringLiteral("SELECT current_setting('TimeZone')")).toString().toUtf8());
+    if (!zone.isValid()) return {};
+    const QDateTime there = QDateTime::currentDateTimeUtc().toTimeZone(zone);
+    return QDateTime(there.date(), there.time());
 }
 
 void DbTest::TearDown()

@@ -21,6 +21,9 @@ protected:
     // A second data module on the same database, like a second station.
     std::unique_ptr<TFdm> openSecond();
     QString exeDir() const { return m_dir.path() + u'/'; }
+    // The server's wall clock now, by the station's own clock: what ServerNow should read. SQLite
+    // runs in the station; PostgreSQL speaks its session's zone, which may differ from the station's.
+    QDateTime serverClock();
 
     QTemporaryDir m_dir;
     DbSettings m_settings;
