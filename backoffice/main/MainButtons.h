@@ -4,6 +4,8 @@
 #include <QString>
 #include <Qt>
 
+class TFmain;
+
 // One of the thirteen buttons of the back office's main window: the window it opens and the
 // rights that enable it (any one of them; none listed: always enabled).
 struct MainButton {
@@ -12,6 +14,7 @@ struct MainButton {
     QString Window;   // class of the window it opens
     QStringList Rights;
     int Key = 0;      // the main keyboard's key that clicks it; 0 = none
+    void (*Open)(TFmain&) = nullptr;  // opens the window; none yet: "该功能暂未开放！"
 
     bool EnabledFor(const OperatorRights& rights) const;
 };

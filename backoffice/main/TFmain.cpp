@@ -132,6 +132,8 @@ bool TFmain::MayOpen(const QString& window) const
 void TFmain::OpenWindow(const QString& window)
 {
     if (!MayOpen(window)) return;
+    const MainButton* button = ButtonForWindow(window);
+    if (button->Open) return button->Open(*this);
     // The windows of the buttons come one by one; until then the button says so.
     TFWxts::ShowTip(NotOpenText, this);
 }

@@ -90,11 +90,23 @@ TEST_P(BackOfficeMainTest, KeysClickTheirButtonsOnlyWhileEnabled)
     for (const auto& [key, name] : keyMap) {
         SCOPED_TRACE(name.toStdString());
         QSignalSpy clicked(main->Button(name), &QPushButton::clicked);
+        // A button opens its window, or says that it is not open yet.
+        const MainButton* entry = ButtonForKey(key, Qt::NoModifier);
+        ASSERT_NE(entry, nullptr);
         QString seen;
-        AnswerModals({ClickButton(QStringLiteral("SpeedButton1"), &seen)});
+        if (entry->Open)
+            AnswerModals({[&seen](QWidget* window) {
+                seen = window->windowTitle();
+                window->close();
+            }});
+        else
+            AnswerModals({ClickButton(QStringLiteral("SpeedButton1"), &seen)});
         QTest::keyClick(main.get(), key);
         EXPECT_EQ(clicked.count(), 1);
-        EXPECT_EQ(seen, QStringLiteral("该功能暂未开放！"));
+        EXPECT_EQ(seen.isEmpty(), false);
+        if (!entry->Open) {
+            EXPECT_EQ(seen, QStringLiteral("该功能暂未开放！"));
+        }
     }
     // The numeric pad is no command; 0 and F4 have no button.
     for (const auto& [key, modifiers] : {std::pair{Qt::Key_2, Qt::KeypadModifier}, std::pair{Qt::Key_0, Qt::NoModifier},
