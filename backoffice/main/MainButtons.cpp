@@ -1,6 +1,7 @@
 #include "MainButtons.h"
 #include "TFmain.h"
 #include "app/RunModal.h"
+#include "catalogue/CatalogueWindows.h"
 #include "operators/TFczysz.h"
 #include "parameters/TFxtcssz.h"
 #include "remarks/TFxtsmsz.h"
@@ -26,14 +27,14 @@ const QList<MainButton>& MainButtons()
     static const QList<MainButton> buttons = [] {
         struct Entry { const char* name; const char* caption; const char* window; const char* rights; int key; void (*open)(TFmain&) = nullptr; };
         const Entry entries[] = {
-            {"RzBmpButton1", "区域设置[1]", "TFbmgl", "bmwh", Qt::Key_1},
+            {"RzBmpButton1", "区域设置[1]", "TFbmgl", "bmwh", Qt::Key_1, &OpenAreaWindow},
             {"RzBmpButton6", "站点设置[2]", "TFsydsz", "sydsz", Qt::Key_7, &OpenModal<TFsydsz>},
-            {"RzBmpButton3", "项目设置[3]", "TFxfxmsz", "xmsz xmflsz", Qt::Key_4},
+            {"RzBmpButton3", "项目设置[3]", "TFxfxmsz", "xmsz xmflsz", Qt::Key_4, &OpenItemWindow},
             {"RzBmpButton2", "手牌设置[4]", "TFspsz", "spsz", Qt::Key_2},
             {"RzBmpButton9", "客房设置[5]", "TFkfsz", "dysz", Qt::Key_F3},
             {"RzBmpButton4", "员工设置[6]", "TFygzl", "ygsz", Qt::Key_5},
             {"RzBmpButton5", "用户设置[7]", "TFczysz", "yhsz", Qt::Key_6, &OpenModal<TFczysz>},
-            {"RzBmpButton7", "付款方式[8]", "TFfkfssz", "fkfssz", Qt::Key_9},
+            {"RzBmpButton7", "付款方式[8]", "TFfkfssz", "fkfssz", Qt::Key_9, &OpenPaymentMethodWindow},
             {"RzBmpButton12", "折扣方案[9]", "TFhydj", "zksz", Qt::Key_F2},
             {"RzBmpButton8", "说明设置[0]", "TFxtsmsz", "smsz", 0, &OpenModal<TFxtsmsz>},
             {"RzBmpButton11", "系统维护[F2]", "TFxtcssz", "xtwh", Qt::Key_8, &OpenModal<TFxtcssz>},

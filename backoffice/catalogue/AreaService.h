@@ -1,0 +1,32 @@
+#pragma once
+#include "CatalogueResult.h"
+#include <QString>
+
+class TFdm;
+struct LoginState;
+
+// One row of Area as the detail dialog edits it.
+struct AreaRecord {
+    QString qybm;
+    QString qymc;
+    QString dqzt = QStringLiteral("开");
+};
+
+// Saves and deletes areas for the operator of the login (right bmwh).
+class AreaService {
+public:
+    AreaService(TFdm& fdm, const LoginState& login) : m_fdm(fdm), m_login(login) {}
+
+    // The code an add dialog proposes ("00" first). Throws DbError.
+    QString ProposeCode();
+    // Inserts (adding) or updates the area; refusals name the dialog's field.
+    CatalogueResult Save(const AreaRecord& area, bool adding);
+    // The refusal a delete of the area meets before the question; ok when it may go.
+    CatalogueResult CheckDelete(const QString& code);
+    // Deletes the area after checking again.
+    CatalogueResult Delete(const QString& code);
+
+private:
+    TFdm& m_fdm;
+    const LoginState& m_login;
+};

@@ -1,0 +1,29 @@
+#pragma once
+#include "CatalogueResult.h"
+#include "data/Fdm.h"
+#include <functional>
+
+// Runs a change in one transaction. The work returns its outcome: a refusal found on the way
+// (a check repeated under the transaction) rolls everything back and is returned as it is; a
+// database error rolls back and becomes "操作失败！".
+inline CatalogueResult RunChange(TFdm& fdm, const std::function<CatalogueResult()>& work)
+{
+    CatalogueResult outcome;
+    bool refused = false;
+    const TxResult tx = fdm.Transaction([&] {
+        outcome = work();
+        if (!outcome.ok) {
+            refused = true;
+            throw DbError(outcome.message);
+        }
+    });
+    if (refused) return outcome;
+    if (!tx) return CatalogueResult::Failed(tx.error);
+    return outcome;
+}
+
+// True when the statement finds a row.
+inline bool HasRow(TFdm& fdm, const QString& sql, const SqlParams& params)
+{
+    return fdm.Scalar(sql, params).isValid();
+}

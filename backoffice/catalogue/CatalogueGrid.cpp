@@ -1,0 +1,65 @@
+#include "CatalogueGrid.h"
+#include <QHeaderView>
+#include <QSqlRecord>
+
+CatalogueGrid::CatalogueGrid(const QString& objectName, QList<Column> columns, const QString& keyField, QWidget* parent)
+    : QTableWidget(parent), m_columns(std::move(columns)), m_keyField(keyField)
+{
+    setObjectName(objectName);
+    setColumnCount(m_columns.size());
+    QStringList captions;
+    for (const Column& c : m_columns) captions << c.Caption;
+    setHorizontalHeaderLabels(captions);
+    for (int i = 0; i < m_columns.size(); ++i) setColumnHidden(i, m_columns[i].Hidden);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setSelectionBehavior(QAbstractItemView::SelectRows);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    verticalHeader()->hide();
+    connect(this, &QTableWidget::cellDoubleClicked, this, [this] { emit RowActivated(); });
+}
+
+void CatalogueGrid::Load(TFdm& fdm, const QString& sql, const SqlParams& params, const QString& key)
+{
+    QSqlQuery query = fdm.Run(sql, params);
+    setRowCount(0);
+    m_rows.clear();
+    while (query.next()) {
+        const QSqlRecord record = query.record();
+        QMap<QString, QString> values;
+        for (int i = 0; i < record.count(); ++i)
+            values.insert(record.fieldName(i).toLower(), record.value(i).toString().trimmed());
+        const int row = rowCount();
+        insertRow(row);
+        for (int c = 0; c < m_columns.size(); ++c) {
+            const Column& column = m_columns[c];
+            const QVariant value = record.value(column.Field);
+            QString text = value.toString().trimmed();
+            if (column.Type == Kind::Money) text = Money::fromVariant(value).toString();
+            if (column.Type == Kind::Flag) text = value.toInt() != 0 ? QStringLiteral("√") : QString();
+            if (column.Type == Kind::Number) text = QString::number(value.toDouble());
+            setItem(row, c, new QTableWidgetItem(text));
+        }
+        m_rows.append(values);
+    }
+    if (!Locate(key) && rowCount() > 0) setCurrentCell(0, 0);
+}
+
+bool CatalogueGrid::Locate(const QString& key)
+{
+    if (key.trimmed().isEmpty()) return false;
+    for (int row = 0; row < m_rows.size(); ++row)
+        if (m_rows[row].value(m_keyField.toLower()) == key.trimmed()) {
+            setCurrentCell(row, 0);
+            return true;
+        }
+    return false;
+}
+
+QString CatalogueGrid::CurrentKey() const { return CurrentValue(m_keyField); }
+
+QString CatalogueGrid::CurrentValue(const QString& field) const
+{
+    const int row = currentRow();
+    if (row < 0 || row >= m_rows.size()) return QString();
+    return m_rows[row].value(field.toLower());
+}

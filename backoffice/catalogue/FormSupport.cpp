@@ -1,0 +1,65 @@
+#include "FormSupport.h"
+#include "data/Fdm.h"
+#include "dialogs/TFWxts.h"
+#include <QCheckBox>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRegularExpressionValidator>
+
+QLineEdit* NamedEdit(QWidget* parent, const char* objectName)
+{
+    auto* edit = new QLineEdit(parent);
+    edit->setObjectName(QLatin1String(objectName));
+    return edit;
+}
+
+QPushButton* NamedButton(QWidget* parent, const char* objectName, const char* caption)
+{
+    auto* button = new QPushButton(QString::fromUtf8(caption), parent);
+    button->setObjectName(QLatin1String(objectName));
+    button->setAutoDefault(false);
+    return button;
+}
+
+QCheckBox* NamedBox(QWidget* parent, const QString& objectName, const QString& caption)
+{
+    auto* box = new QCheckBox(caption, parent);
+    box->setObjectName(objectName);
+    return box;
+}
+
+QHBoxLayout* ButtonRow(const QList<QPushButton*>& buttons)
+{
+    auto* row = new QHBoxLayout;
+    row->addStretch();
+    for (QPushButton* b : buttons) row->addWidget(b);
+    return row;
+}
+
+void NumbersOnly(QLineEdit* edit)
+{
+    edit->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9.]*")), edit));
+}
+
+namespace {
+void focusField(QWidget* form, const CatalogueResult& result)
+{
+    if (result.field.isEmpty()) return;
+    if (auto* field = form->findChild<QWidget*>(result.field)) field->setFocus();
+}
+}  // namespace
+
+void Tip(QWidget* form, const CatalogueResult& result)
+{
+    if (!result.message.isEmpty()) TFWxts::ShowTip(result.message, form);
+    focusField(form, result);
+}
+
+void Inform(QWidget* form, const CatalogueResult& result)
+{
+    if (!result.message.isEmpty()) TFdm::AskOrTell(result.message, 0);
+    focusField(form, result);
+}
+
+bool Ask(const QString& question) { return TFdm::AskOrTell(question, 1); }

@@ -1,0 +1,42 @@
+#pragma once
+#include "CatalogueResult.h"
+#include <QList>
+
+class QCheckBox;
+class QHBoxLayout;
+class QLineEdit;
+class QPushButton;
+class QWidget;
+
+// Small pieces the catalogue windows share.
+QLineEdit* NamedEdit(QWidget* parent, const char* objectName);
+QPushButton* NamedButton(QWidget* parent, const char* objectName, const char* caption);
+QCheckBox* NamedBox(QWidget* parent, const QString& objectName, const QString& caption);
+QHBoxLayout* ButtonRow(const QList<QPushButton*>& buttons);
+// Fields for numbers take digits and "." only.
+void NumbersOnly(QLineEdit* edit);
+
+// Shows the result's message in the tip box (nothing when it has none) and focuses the
+// field it names.
+void Tip(QWidget* form, const CatalogueResult& result);
+// The same in the information box "系统提示".
+void Inform(QWidget* form, const CatalogueResult& result);
+// The Yes/No question "系统提示".
+bool Ask(const QString& question);
+
+#include "data/DbError.h"
+#include "dialogs/TFWxts.h"
+#include <type_traits>
+// A handler that shows a database error in the tip box instead of letting it reach the loop.
+template <typename Handler>
+auto Guard(QWidget* form, Handler handler)
+{
+    return [form, handler](auto&&... args) {
+        try {
+            if constexpr (std::is_invocable_v<const Handler&, decltype(args)...>) handler(args...);
+            else handler();
+        } catch (const DbError& e) {
+            TFWxts::ShowTip(e.message(), form);
+        }
+    };
+}

@@ -1,0 +1,108 @@
+#include "TFbmgl.h"
+#include "AreaService.h"
+#include "CatalogueGrid.h"
+#include "FormSupport.h"
+#include "TFqyxx.h"
+#include "app/RunModal.h"
+#include <QLabel>
+#include <QPushButton>
+#include <QShowEvent>
+#include <QVBoxLayout>
+
+namespace {
+using Col = CatalogueGrid::Column;
+using Kind = CatalogueGrid::Kind;
+}  // namespace
+
+AreaListWindow::AreaListWindow(TFdm& fdm, const LoginState& login, const QString& objectName, const QString& title,
+                               const QString& help, bool refreshButton, QWidget* parent)
+    : QDialog(parent), m_fdm(fdm), m_login(login)
+{
+    setObjectName(objectName);
+    setWindowTitle(title);
+    DBGridEh1 = new CatalogueGrid(QStringLiteral("DBGridEh1"),
+                                  {Col{QStringLiteral("区域编码"), QStringLiteral("qybm")},
+                                   Col{QStringLiteral("区域名称"), QStringLiteral("qymc")},
+                                   Col{QStringLiteral("添加人"), QStringLiteral("czy")},
+                                   Col{QStringLiteral("添加时间"), QStringLiteral("czsj")},
+                                   Col{QStringLiteral("系统内置"), QStringLiteral("xtmr"), Kind::Flag},
+                                   Col{QStringLiteral("状态"), QStringLiteral("dqzt")}},
+                                  QStringLiteral("qybm"), this);
+    labhelp = new QLabel(help, this);
+    labhelp->setObjectName(QStringLiteral("labhelp"));
+    labhelp->setWordWrap(true);
+    RzBitBtn1 = NamedButton(this, "RzBitBtn1", "添加");
+    RzBitBtn2 = NamedButton(this, "RzBitBtn2", "修改");
+    RzBitBtn3 = NamedButton(this, "RzBitBtn3", "刷新");
+    RzBitBtn4 = NamedButton(this, "RzBitBtn4", "删除");
+    RzBitBtn5 = NamedButton(this, "RzBitBtn5", "退出");
+    RzBitBtn3->setVisible(refreshButton);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(DBGridEh1);
+    layout->addWidget(labhelp);
+    layout->addLayout(ButtonRow({RzBitBtn1, RzBitBtn2, RzBitBtn3, RzBitBtn4, RzBitBtn5}));
+    connect(RzBitBtn1, &QPushButton::clicked, this, Guard(this, [this] { RzBitBtn1Click(); }));
+    connect(RzBitBtn2, &QPushButton::clicked, this, Guard(this, [this] { RzBitBtn2Click(); }));
+    connect(RzBitBtn3, &QPushButton::clicked, this, Guard(this, [this] { LoadList(DBGridEh1->CurrentKey()); }));
+    connect(RzBitBtn4, &QPushButton::clicked, this, Guard(this, [this] { RzBitBtn4Click(); }));
+    connect(RzBitBtn5, &QPushButton::clicked, this, &QDialog::reject);
+    connect(DBGridEh1, &CatalogueGrid::RowActivated, this, Guard(this, [this] { RzBitBtn2Click(); }));
+}
+
+void AreaListWindow::LoadList(const QString& code)
+{
+    DBGridEh1->Load(m_fdm, QStringLiteral("SELECT * FROM Area ORDER BY qybm"), {}, code);
+}
+
+void AreaListWindow::RzBitBtn1Click()
+{
+    TFqyxx dialog(m_fdm, m_login, QString(), this);
+    dialog.exec();
+    LoadList(dialog.SavedCode.isEmpty() ? DBGridEh1->CurrentKey() : dialog.SavedCode);
+}
+
+void AreaListWindow::RzBitBtn2Click()
+{
+    if (DBGridEh1->IsEmpty()) return Tip(this, CatalogueResult::Refused(CatalogueResult::NoRowText()));
+    const QString code = DBGridEh1->CurrentKey();
+    TFqyxx dialog(m_fdm, m_login, code, this);
+    dialog.exec();
+    LoadList(code);
+}
+
+void AreaListWindow::RzBitBtn4Click()
+{
+    if (DBGridEh1->IsEmpty()) return Tip(this, CatalogueResult::Refused(CatalogueResult::NoRowText()));
+    AreaService areas(m_fdm, m_login);
+    const QString code = DBGridEh1->CurrentKey();
+    const CatalogueResult check = areas.CheckDelete(code);
+    if (!check) return Tip(this, check);
+    if (!Ask(QStringLiteral("删除此区域可能会造成部分数据的丢失,系统建议使用禁用功能,真的要删除吗？"))) return;
+    const CatalogueResult deleted = areas.Delete(code);
+    if (!deleted) Tip(this, deleted);
+    LoadList();
+}
+
+TFbmgl::TFbmgl(TFdm& fdm, const LoginState& login, QWidget* parent)
+    : AreaListWindow(fdm, login, QStringLiteral("Fbmgl"), QStringLiteral("区域维护"),
+                     QStringLiteral("设置区域的目的是统计区域的销售业绩\n区域设定后，可在前台进行选择，选择后可以过滤掉不是该区域的"
+                                    "信息，提高录入效率。"),
+                     true, parent)
+{
+    setWindowState(Qt::WindowMaximized);
+    LoadList();
+}
+
+TFspqysz::TFspqysz(TFdm& fdm, const LoginState& login, QWidget* parent)
+    : AreaListWindow(fdm, login, QStringLiteral("Fspqysz"), QStringLiteral("手牌区域设置"),
+                     QStringLiteral("设置区域的目的是为了提高软件的效率；\n区域设定后,可在系统参数窗口选择本机所在区域，这样过滤掉"
+                                    "不是该区域的手牌信息,提高录入效率。"),
+                     false, parent)
+{
+}
+
+void TFspqysz::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    if (!event->spontaneous()) Guard(this, [this] { LoadList(); })();
+}

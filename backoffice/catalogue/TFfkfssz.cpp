@@ -1,0 +1,189 @@
+#include "TFfkfssz.h"
+#include "CatalogueGrid.h"
+#include "FormSupport.h"
+#include "PaymentMethodService.h"
+#include "app/WaitCursor.h"
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFormLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+TFfkfsxx::TFfkfsxx(TFdm& fdm, const LoginState& login, const QString& code, QWidget* parent)
+    : QDialog(parent), m_fdm(fdm), m_login(login)
+{
+    setObjectName(QStringLiteral("Ffkfsxx"));
+    setWindowTitle(QStringLiteral("付款方式信息"));
+    RzEdit1 = NamedEdit(this, "RzEdit1");
+    RzEdit2 = NamedEdit(this, "RzEdit2");
+    RzComboBox1 = new QComboBox(this);
+    RzComboBox1->setObjectName(QStringLiteral("RzComboBox1"));
+    RzComboBox1->addItems({QStringLiteral("禁用"), QStringLiteral("启用")});
+    RzComboBox1->setCurrentIndex(1);
+    RzCheckBox1 = NamedBox(this, QStringLiteral("RzCheckBox1"), QStringLiteral("优惠方式"));
+    RzCheckBox2 = NamedBox(this, QStringLiteral("RzCheckBox2"), QStringLiteral("是储值卡"));
+    RzCheckBox3 = NamedBox(this, QStringLiteral("RzCheckBox3"), QStringLiteral("是券"));
+    RzCheckBox4 = NamedBox(this, QStringLiteral("RzCheckBox4"), QStringLiteral("是银行卡"));
+    RzCheckBox5 = NamedBox(this, QStringLiteral("RzCheckBox5"), QStringLiteral("是次卡"));
+    RzCheckBox6 = NamedBox(this, QStringLiteral("RzCheckBox6"), QStringLiteral("需要验证"));
+    RzBitBtn1 = NamedButton(this, "RzBitBtn1", "确认");
+    RzBitBtn2 = NamedButton(this, "RzBitBtn2", "退出");
+
+    auto* form = new QFormLayout(this);
+    form->addRow(QStringLiteral("编码"), RzEdit1);
+    form->addRow(QString(), new QLabel(QStringLiteral("(编号不能为空且不能重复)"), this));
+    form->addRow(QStringLiteral("付款方式"), RzEdit2);
+    form->addRow(QString(), new QLabel(QStringLiteral("(付款方式不能为空且不能重复)"), this));
+    form->addRow(QStringLiteral("当前状态"), RzComboBox1);
+    const QList<QCheckBox*> kinds{RzCheckBox1, RzCheckBox2, RzCheckBox3, RzCheckBox4, RzCheckBox5};
+    for (QCheckBox* box : kinds) {
+        form->addRow(box);
+        connect(box, &QCheckBox::toggled, this, [box, kinds](bool on) {
+            if (!on) return;
+            for (QCheckBox* other : kinds)
+                if (other != box) other->setChecked(false);
+        });
+    }
+    form->addRow(RzCheckBox6);
+    form->addRow(new QLabel(QStringLiteral("提示：储值卡和次卡在系统只能存在一个"), this));
+    form->addRow(ButtonRow({RzBitBtn1, RzBitBtn2}));
+    connect(RzBitBtn1, &QPushButton::clicked, this, Guard(this, [this] { RzBitBtn1Click(); }));
+    connect(RzBitBtn2, &QPushButton::clicked, this, &QDialog::reject);
+    connect(RzEdit1, &QLineEdit::returnPressed, RzEdit2, qOverload<>(&QWidget::setFocus));
+    connect(RzEdit2, &QLineEdit::returnPressed, RzComboBox1, qOverload<>(&QWidget::setFocus));
+
+    PaymentMethodService methods(m_fdm, m_login);
+    if (code.isEmpty()) {
+        RzEdit1->setText(methods.ProposeCode());
+        return;
+    }
+    RzEdit1->setEnabled(false);
+    PaymentMethod m;
+    methods.Load(code, m);
+    RzEdit1->setText(m.FKbm);
+    RzEdit2->setText(m.Fkfsmc);
+    RzComboBox1->setCurrentIndex(m.Fkfsqy == u"禁用" ? 0 : 1);
+    RzCheckBox1->setChecked(m.yhfs);
+    RzCheckBox2->setChecked(m.hyk);
+    RzCheckBox3->setChecked(m.yhq);
+    RzCheckBox4->setChecked(m.yhk);
+    RzCheckBox5->setChecked(m.ck);
+    RzCheckBox6->setChecked(m.yz);
+    if (m.ck || m.hyk)  // the kind of the card methods cannot change
+        for (QCheckBox* box : {RzCheckBox1, RzCheckBox2, RzCheckBox3, RzCheckBox4, RzCheckBox5, RzCheckBox6})
+            box->setEnabled(false);
+}
+
+void TFfkfsxx::RzBitBtn1Click()
+{
+    const bool adding = RzEdit1->isEnabled();
+    PaymentMethod m;
+    m.FKbm = RzEdit1->text();
+    m.Fkfsmc = RzEdit2->text();
+    m.Fkfsqy = RzComboBox1->currentText();
+    m.yhfs = RzCheckBox1->isChecked();
+    m.hyk = RzCheckBox2->isChecked();
+    m.yhq = RzCheckBox3->isChecked();
+    m.yhk = RzCheckBox4->isChecked();
+    m.ck = RzCheckBox5->isChecked();
+    m.yz = RzCheckBox6->isChecked();
+    CatalogueResult result;
+    {
+        WaitCursor hourglass;
+        result = PaymentMethodService(m_fdm, m_login).Save(m, adding);
+    }
+    if (!result) {
+        if (result.error.isEmpty()) return Tip(this, result);
+        Inform(this, result);
+        RzEdit2->setFocus();
+        return;
+    }
+    SavedCode = m.FKbm.trimmed();
+    if (!adding) return accept();
+    RzEdit1->setText(PaymentMethodService(m_fdm, m_login).ProposeCode());
+    RzEdit2->clear();
+    RzEdit2->setFocus();
+}
+
+void TFfkfsxx::keyPressEvent(QKeyEvent* event)
+{
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && RzComboBox1->hasFocus())
+        return RzBitBtn1->click();
+    QDialog::keyPressEvent(event);
+}
+
+TFfkfssz::TFfkfssz(TFdm& fdm, const LoginState& login, QWidget* parent) : QDialog(parent), m_fdm(fdm), m_login(login)
+{
+    using Col = CatalogueGrid::Column;
+    setObjectName(QStringLiteral("Ffkfssz"));
+    setWindowTitle(QStringLiteral("付款方式设置"));
+    setWindowState(Qt::WindowMaximized);
+    DBGridEh1 = new CatalogueGrid(QStringLiteral("DBGridEh1"),
+                                  {Col{QStringLiteral("付款方式"), QStringLiteral("Fkfsmc")},
+                                   Col{QStringLiteral("付款顺序"), QStringLiteral("fkfspl"), CatalogueGrid::Kind::Text, true},
+                                   Col{QStringLiteral("系统内置"), QStringLiteral("Status"), CatalogueGrid::Kind::Flag},
+                                   Col{QStringLiteral("状态"), QStringLiteral("Fkfsqy")}},
+                                  QStringLiteral("FKbm"), this);
+    // The checkout offers six ordinary methods besides the two card methods.
+    labhelp = new QLabel(QStringLiteral("付款方式在此可以设定多个,但是前台收银仅显示前6个付款方式；付款顺序的第一个为默认付款方式；\n"
+                                        "系统内置就是不允许删除；状态就是显示该付款方式是否停用或启用;启用后在前台显示;\n"
+                                        "在不需要该付款方式的情况下建议你选择停用,不要直接删除"),
+                         this);
+    labhelp->setObjectName(QStringLiteral("labhelp"));
+    labhelp->setWordWrap(true);
+    RzBitBtn1 = NamedButton(this, "RzBitBtn1", "添加");
+    RzBitBtn2 = NamedButton(this, "RzBitBtn2", "修改");
+    RzBitBtn3 = NamedButton(this, "RzBitBtn3", "刷新");
+    RzBitBtn4 = NamedButton(this, "RzBitBtn4", "删除");
+    RzBitBtn5 = NamedButton(this, "RzBitBtn5", "退出");
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(DBGridEh1);
+    layout->addWidget(labhelp);
+    layout->addLayout(ButtonRow({RzBitBtn1, RzBitBtn2, RzBitBtn3, RzBitBtn4, RzBitBtn5}));
+    connect(RzBitBtn1, &QPushButton::clicked, this, Guard(this, [this] { RzBitBtn1Click(); }));
+    connect(RzBitBtn2, &QPushButton::clicked, this, Guard(this, [this] { RzBitBtn2Click(); }));
+    connect(RzBitBtn3, &QPushButton::clicked, this, Guard(this, [this] { LoadList(DBGridEh1->CurrentKey()); }));
+    connect(RzBitBtn4, &QPushButton::clicked, this, Guard(this, [this] { RzBitBtn4Click(); }));
+    connect(RzBitBtn5, &QPushButton::clicked, this, &QDialog::reject);
+    connect(DBGridEh1, &CatalogueGrid::RowActivated, this, Guard(this, [this] { RzBitBtn2Click(); }));
+    LoadList();
+}
+
+void TFfkfssz::LoadList(const QString& code)
+{
+    DBGridEh1->Load(m_fdm, QStringLiteral("SELECT * FROM Fkfs ORDER BY fkfspl, FKbm"), {}, code);
+}
+
+void TFfkfssz::RzBitBtn1Click()
+{
+    TFfkfsxx dialog(m_fdm, m_login, QString(), this);
+    dialog.exec();
+    LoadList(dialog.SavedCode.isEmpty() ? DBGridEh1->CurrentKey() : dialog.SavedCode);
+}
+
+void TFfkfssz::RzBitBtn2Click()
+{
+    if (DBGridEh1->IsEmpty()) return Tip(this, CatalogueResult::Refused(CatalogueResult::NoRowText()));
+    const QString code = DBGridEh1->CurrentKey();
+    const CatalogueResult editable = PaymentMethodService(m_fdm, m_login).CheckEdit(code);
+    if (!editable) return Tip(this, editable);
+    TFfkfsxx dialog(m_fdm, m_login, code, this);
+    dialog.exec();
+    LoadList(code);
+}
+
+void TFfkfssz::RzBitBtn4Click()
+{
+    if (DBGridEh1->IsEmpty()) return Tip(this, CatalogueResult::Refused(CatalogueResult::NoRowText()));
+    PaymentMethodService methods(m_fdm, m_login);
+    const QString code = DBGridEh1->CurrentKey();
+    const CatalogueResult check = methods.CheckDelete(code);
+    if (!check) return Tip(this, check);
+    if (!Ask(QStringLiteral("建议你停用,删除可能会造成部分数据的丢失,真的要删除吗？"))) return;
+    const CatalogueResult deleted = methods.Delete(code);
+    if (!deleted) Tip(this, deleted);
+    LoadList();
+}
