@@ -65,7 +65,7 @@ TEST_P(BackOfficeLoginTest, PasswordStateAndCodeDecide)
         EXPECT_EQ(login->isVisible(), c.tip != nullptr);
         if (!c.tip) {
             EXPECT_EQ(main->OperatorCode, QString::fromUtf8(c.code));
-            EXPECT_EQ(main->ScratchTableName, QStringLiteral("Ls") + QString::fromUtf8(c.code));
+            EXPECT_EQ(main->ScratchTableName, TFdm::ScratchTableName(QString::fromUtf8(c.code)));
             EXPECT_EQ(LogRows(QStringLiteral("操作员%1登录系统").arg(QString::fromUtf8(c.code)), QStringLiteral("DL")), 1);
         }
     }

@@ -263,9 +263,9 @@ TEST_P(MainWindowCommandsTest, CheckoutOfAnEmptyGroupFreesIt)
     fdm->Run(QStringLiteral("UPDATE Sph SET Deskstatus = 1, Deskzsp = 'G1' WHERE Deskcode IN ('G1', 'G2')"));
     fdm->Run(QStringLiteral("INSERT INTO TBFXf (BFid, BFbm, Bfsph) VALUES ('S1', '101', 'G2')"));
     seen.clear();
-    AnswerModals({ClickButton(QStringLiteral("SpeedButton1"), &seen)});
+    AnswerModals({TipOrCheckout(&seen)});
     main->RzBitBtn3->click();
-    EXPECT_EQ(seen, NotOpenText);
+    EXPECT_EQ(seen, QStringLiteral("Fsfjz"));
     EXPECT_EQ(main->SelectedMainTag, QStringLiteral("G2"));
     EXPECT_EQ(Status(QStringLiteral("G2")), "1");
 
