@@ -1,5 +1,5 @@
-#include "app/ComponentRegistration.h"
 #include "app/ProgramEnd.h"
+#include "app/StaffProgram.h"
 #include "app/SingleInstance.h"
 #include "app/Startup.h"
 #include "data/Fdm.h"
@@ -13,11 +13,9 @@ int main(int argc, char* argv[])
     if (!CheckDisplayAvailable(argv[0])) return 2;
     QApplication app(argc, argv);
     SingleInstanceGuard guard(BackOfficeMutexName);
-    if (!TakeSingleInstance(guard)) return 0;
-    if (!RegisterComponentFile(QCoreApplication::applicationDirPath() + u'/')) return 0;
+    if (!StartStaffProgram(guard)) return 0;
 
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    QApplication::setApplicationName(QStringLiteral("洗浴管理系统"));
     TFdm dataModule;
     Fdm = &dataModule;
     QApplication::restoreOverrideCursor();
@@ -28,10 +26,7 @@ int main(int argc, char* argv[])
     Fmain = &mainWindow;
     TFlogin login(dataModule, mainWindow);
     Flogin = &login;
-    TFDMRep slips(dataModule, [&mainWindow] {
-        return SlipSession{mainWindow.OperatorCode, mainWindow.StationCode, mainWindow.AreaCode,
-                           mainWindow.ChosenMemberId};
-    });
+    TFDMRep slips(dataModule, [&mainWindow] { return SessionOf(mainWindow); });
     FDMRep = &slips;
 
     QApplication::restoreOverrideCursor();

@@ -1,8 +1,8 @@
 #include "app/ProgramEnd.h"
+#include "app/StaffProgram.h"
 #include "app/Startup.h"
 #include "data/Fdm.h"
 #include "login/TFlogin.h"
-#include "app/ComponentRegistration.h"
 #include "app/SingleInstance.h"
 #include "main/TFmain.h"
 #include "slips/PdmRep.h"
@@ -14,11 +14,9 @@ int main(int argc, char* argv[])
     if (!CheckDisplayAvailable(argv[0])) return 2;
     QApplication app(argc, argv);
     SingleInstanceGuard guard(CashierMutexName);
-    if (!TakeSingleInstance(guard)) return 0;
-    if (!RegisterComponentFile(QCoreApplication::applicationDirPath() + u'/')) return 0;
+    if (!StartStaffProgram(guard)) return 0;
 
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    QApplication::setApplicationName(QStringLiteral("洗浴管理系统"));
     TFdm dataModule;
     Fdm = &dataModule;
     QApplication::restoreOverrideCursor();
@@ -29,10 +27,7 @@ int main(int argc, char* argv[])
     Fmain = &mainWindow;
     TFlogin login(dataModule, mainWindow);
     Flogin = &login;
-    TFDMRep slips(dataModule, [&mainWindow] {
-        return SlipSession{mainWindow.OperatorCode, mainWindow.StationCode, mainWindow.AreaCode,
-                           mainWindow.ChosenMemberId};
-    });
+    TFDMRep slips(dataModule, [&mainWindow] { return SessionOf(mainWindow); });
     slips.SetCashDrawer([&mainWindow] { mainWindow.OpenCashDrawer(); });
     FDMRep = &slips;
 
