@@ -7,8 +7,6 @@ const QList<LaterWindow>& LaterWindows()
         struct Entry { const char* window; const char* controls; const char* caption; };
         const Entry entries[] = {
             // hand tags and orders
-            {"TFzjxf", "tag panel double-click (tag in use), room panel double-click (occupied), RzBitBtn1, RzBitBtn26",
-             "消费录入"},
             // checkout and bills
             {"RoomCheckout", "RzBitBtn32", "客房结账[*]"},
             {"TFwtd", "RzBitBtn9, N22", "账单处理[F9]"},

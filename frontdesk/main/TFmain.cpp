@@ -521,14 +521,14 @@ void TFmain::OpenOrderWindow(const QString& tag)
 {
     CurrentRoom = QStringLiteral("*");
     SelectedMainTag = SelectedTag = tag;
-    if (TellIfNotOpen(QStringLiteral("TFzjxf"), this)) return;
+    RunOrderWindow(tag);
 }
 
 void TFmain::OpenRoomOrder(const QString& room, const QString& stayTag)
 {
     CurrentRoom = room;
     SelectedMainTag = SelectedTag = stayTag;
-    if (TellIfNotOpen(QStringLiteral("TFzjxf"), this)) return;
+    RunOrderWindow(stayTag);
 }
 
 void TFmain::OpenRoomOpening(const QString&, const QString&)

@@ -80,6 +80,8 @@ public:
     void OpenIssueDialog(const QString& tag);
     void OpenOrderWindow(const QString& tag);
     void OpenRoomOrder(const QString& room, const QString& stayTag);
+    // The order window on the tag; a tag of no number is refused, no line is booked on it.
+    void RunOrderWindow(const QString& tag);
     void OpenRoomOpening(const QString& room, const QString& typeName);
     // Page change: the page shown is rebuilt for all states.
     void RzPageControl1Change(int index);

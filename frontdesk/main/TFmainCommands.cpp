@@ -5,6 +5,8 @@
 #include "boards/StatusColours.h"
 #include "boards/TagBoard.h"
 #include "checkout/TFsfjz.h"
+#include "orders/LineTransfer.h"
+#include "orders/TFzjxf.h"
 #include "commands/BoardRefreshRequest.h"
 #include "commands/CommandGate.h"
 #include "commands/EmptyGroupRelease.h"
@@ -363,4 +365,34 @@ void TFmain::RzBitBtn33Click()
 {
     const QString room = PickRoom(true);
     if (!room.isEmpty() && FDMRep) ShowSlipResult(FDMRep->PrintRoomOpenSlip(room));
+}
+
+void TFmain::RunOrderWindow(const QString& tag)
+{
+    if (tag.trimmed().isEmpty()) {
+        TFWxts::ShowTip(QStringLiteral("请输入正确的手牌号！"), this);
+        return;
+    }
+    OrderDesk desk{m_fdm, static_cast<LoginState&>(*this), {}, {}, {}};
+    desk.openCheckout = [this](const QString& checkoutTag) { OpenCheckout(checkoutTag); };
+    desk.announce = [this](const QString& codes) {
+        RefreshTags(codes);
+        if (!SendTagsChanged(codes)) qWarning("station messages: not sent for %s", qPrintable(codes));
+    };
+    desk.printTransfer = [this](const TransferResult& result, const QString& transferNumber, bool printBill) {
+        if (!FDMRep) return;
+        // Printed after the commit: a failure is shown and the transfer stands.
+        try {
+            const QString now = m_fdm.ServerNow().toString(QStringLiteral("yy-MM-dd hh:mm"));
+            if (printBill) ShowSlipResult(FDMRep->PrintTransferBill(now, result.targetMainTag, transferNumber));
+            if (result.emptiedTags.isEmpty()) return;
+            m_fdm.CreateScratchTable(ScratchTableName, QStringLiteral("Fth %1").arg(m_fdm.Dialect().text(20)));
+            for (const QString& tag : result.emptiedTags)
+                m_fdm.Run(QStringLiteral("INSERT INTO %1 (Fth) VALUES (?)").arg(ScratchTableName), {tag});
+            ShowSlipResult(FDMRep->PrintShoeSlips(QStringLiteral("转单"), now, result.targetMainTag));
+        } catch (const DbError& e) {
+            TFWxts::ShowTip(e.message(), this);
+        }
+    };
+    RunModal<TFzjxf>(desk, tag, this);
 }

@@ -107,11 +107,12 @@ TEST(CommandsGate, WindowsNotBuiltYetTellTheCashierSo)
     EXPECT_TRUE(TellIfNotOpen(QStringLiteral("TFwtd")));
     EXPECT_EQ(tip, "该功能暂未开放！");
     EXPECT_FALSE(TellIfNotOpen(QStringLiteral("TFxtsp")));
+    EXPECT_FALSE(TellIfNotOpen(QStringLiteral("TFzjxf")));
 
     QStringList windows;
     for (const LaterWindow& w : LaterWindows()) windows << w.window;
     EXPECT_EQ(windows.removeDuplicates(), 0);
-    for (const char* w : {"TFzjxf", "RoomCheckout", "TFhygl", "TFqtxfcx", "TFkfdj", "TFwmgl"})
+    for (const char* w : {"RoomCheckout", "TFhygl", "TFqtxfcx", "TFkfdj", "TFwmgl"})
         EXPECT_TRUE(IsLaterWindow(QString::fromLatin1(w))) << w;
 }
 

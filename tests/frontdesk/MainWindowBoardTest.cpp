@@ -177,9 +177,9 @@ TEST_P(MainWindowBoardTest, WindowsStillToComeAreAnnouncedAfterTheirBookkeeping)
         {"free tag: issue dialog", [&] { QTest::mouseDClick(PanelOf(*main, QStringLiteral("F01")), Qt::LeftButton); },
          QStringLiteral("F01"), QStringLiteral("*"), QStringLiteral("Fspff")},
         {"tag in use: order window", [&] { QTest::mouseDClick(PanelOf(*main, QStringLiteral("G2")), Qt::LeftButton); },
-         QStringLiteral("G2"), QStringLiteral("*")},
+         QStringLiteral("G2"), QStringLiteral("*"), QStringLiteral("TFzjxf")},
         {"occupied room: order window", [&] { main->GuestRoomBoard->RoomDoubleClick(1); }, QStringLiteral("G1"),
-         QStringLiteral("802")},
+         QStringLiteral("802"), QStringLiteral("TFzjxf")},
         {"free room: room opening", [&] { main->GuestRoomBoard->RoomDoubleClick(0); }, QStringLiteral("G1"),
          QStringLiteral("802")},
     };

@@ -1,0 +1,64 @@
+#include "TFxftd.h"
+#include "OrderLines.h"
+#include "app/WaitCursor.h"
+#include "data/Fdm.h"
+#include "dialogs/TFWxts.h"
+#include "login/LoginState.h"
+#include <QComboBox>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+TFxftd::TFxftd(OrderDesk desk, QWidget* parent) : QDialog(parent), m_desk(desk)
+{
+    setObjectName(QStringLiteral("TFxftd"));
+    setWindowTitle(QStringLiteral("消费退单"));
+    const auto named = [](auto* w, const char* name) { w->setObjectName(QString::fromLatin1(name)); return w; };
+    labxmmc = named(new QLabel(this), "labxmmc");
+    RzEdit3 = named(new QLineEdit(QStringLiteral("1"), this), "RzEdit3");
+    RzComboBox1 = named(new QComboBox(this), "RzComboBox1");
+    RzComboBox1->setEditable(true);
+    RzBitBtn1 = named(new QPushButton(QStringLiteral("确认"), this), "RzBitBtn1");
+    RzBitBtn2 = named(new QPushButton(QStringLiteral("放弃"), this), "RzBitBtn2");
+    labid = named(new QLabel(this), "labid");
+    labsph = named(new QLabel(this), "labsph");
+    Label1 = named(new QLabel(this), "Label1");
+    for (QLabel* hidden : {labid, labsph, Label1}) hidden->hide();
+
+    auto* form = new QFormLayout(this);
+    form->addRow(QStringLiteral("消费项目："), labxmmc);
+    form->addRow(QStringLiteral("退单数量："), RzEdit3);
+    form->addRow(QStringLiteral("退单原因："), RzComboBox1);
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(RzBitBtn1);
+    buttons->addWidget(RzBitBtn2);
+    form->addRow(buttons);
+
+    RzComboBox1->addItem(QStringLiteral("    "));
+    QSqlQuery q = m_desk.fdm.Run(QStringLiteral("SELECT mc FROM bzsm"));
+    while (q.next()) RzComboBox1->addItem(q.value(0).toString().trimmed());
+    RzComboBox1->setCurrentIndex(0);
+
+    connect(RzBitBtn1, &QPushButton::clicked, this, &TFxftd::RzBitBtn1Click);
+    connect(RzBitBtn2, &QPushButton::clicked, this, &QDialog::reject);
+    connect(RzEdit3, &QLineEdit::returnPressed, RzComboBox1, qOverload<>(&QWidget::setFocus));
+}
+
+void TFxftd::RzBitBtn1Click()
+{
+    WaitCursor hourglass;
+    BookingContext context{m_desk.login.OperatorCode, m_desk.login.AreaCode, m_desk.login.StockKeeping};
+    const BookingResult r = RefundConsumption(m_desk.fdm, context, labid->text(), RzEdit3->text(), RzComboBox1->currentText());
+    hourglass.release();
+    const bool checked = r.ok || r.message == RefundFailedText || r.message == LineGoneText || r.message == LineTagClosedText;
+    if (!checked) {  // a refused entry: stay open
+        TFWxts::ShowTip(r.message, this);
+        RzEdit3->setFocus();
+        return;
+    }
+    if (!r.ok) TFdm::AskOrTell(r.message, 0);
+    m_desk.login.CurrentCode = labid->text().trimmed();
+    accept();
+}

@@ -1,0 +1,104 @@
+#include "TFxfxg.h"
+#include "OrderLines.h"
+#include "app/WaitCursor.h"
+#include "data/Fdm.h"
+#include "dialogs/TFWxts.h"
+#include "login/LoginState.h"
+#include <QCheckBox>
+#include <QFormLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QVBoxLayout>
+
+TFxfxg::TFxfxg(OrderDesk desk, bool mayEditSent, QWidget* parent) : QDialog(parent), m_desk(desk), m_mayEditSent(mayEditSent)
+{
+    setObjectName(QStringLiteral("TFxfxg"));
+    setWindowTitle(QStringLiteral("消费修改"));
+    const auto named = [](auto* w, const char* name) { w->setObjectName(QString::fromLatin1(name)); return w; };
+    PageControl = named(new QStackedWidget(this), "PageControl");
+    TabSheet1 = named(new QWidget, "TabSheet1");
+    TabSheet2 = named(new QWidget, "TabSheet2");
+    labxmmc = named(new QLabel, "labxmmc");
+    RzEdit3 = named(new QLineEdit, "RzEdit3");
+    RzEdit4 = named(new QLineEdit, "RzEdit4");
+    RzEdit7 = named(new QLineEdit, "RzEdit7");
+    labdw = named(new QLabel, "labdw");
+    RzBitBtn3 = named(new QPushButton(QStringLiteral("确认[F2]")), "RzBitBtn3");
+    RzBitBtn4 = named(new QPushButton(QStringLiteral("取消[Esc]")), "RzBitBtn4");
+    auto* f1 = new QFormLayout(TabSheet1);
+    f1->addRow(QStringLiteral("消费项目："), labxmmc);
+    f1->addRow(QStringLiteral("项目单价："), RzEdit3);
+    f1->addRow(QStringLiteral("项目数量："), RzEdit4);
+    f1->addRow(labdw);
+    f1->addRow(QStringLiteral("服务工号："), RzEdit7);
+    f1->addRow(RzBitBtn3, RzBitBtn4);
+
+    labmc = named(new QLabel, "labmc");
+    RzEdit1 = named(new QLineEdit, "RzEdit1");
+    RzEdit2 = named(new QLineEdit, "RzEdit2");
+    RzEdit5 = named(new QLineEdit, "RzEdit5");
+    RzEdit6 = named(new QLineEdit, "RzEdit6");
+    RzCheckBox1 = named(new QCheckBox(QStringLiteral("点钟[←]")), "RzCheckBox1");
+    RzCheckBox2 = named(new QCheckBox(QStringLiteral("加班[→]")), "RzCheckBox2");
+    labjsdw = named(new QLabel, "labjsdw");
+    RzBitBtn1 = named(new QPushButton(QStringLiteral("确认[F2]")), "RzBitBtn1");
+    RzBitBtn2 = named(new QPushButton(QStringLiteral("取消[Esc]")), "RzBitBtn2");
+    auto* f2 = new QFormLayout(TabSheet2);
+    f2->addRow(QStringLiteral("消费项目："), labmc);
+    f2->addRow(QStringLiteral("项目单价："), RzEdit1);
+    f2->addRow(QStringLiteral("项目数量："), RzEdit2);
+    f2->addRow(labjsdw);
+    f2->addRow(QStringLiteral("技师工号："), RzEdit5);
+    f2->addRow(QStringLiteral("服务工号："), RzEdit6);
+    f2->addRow(RzCheckBox1, RzCheckBox2);
+    f2->addRow(new QLabel(QStringLiteral("← 键可选择点钟,再次按可取消;→ 键可选择加班,再次按可取消。")));
+    f2->addRow(RzBitBtn1, RzBitBtn2);
+    PageControl->addWidget(TabSheet1);
+    PageControl->addWidget(TabSheet2);
+
+    labsph = named(new QLabel(this), "labsph");
+    labbm = named(new QLabel(this), "labbm");
+    labsl = named(new QLabel(this), "labsl");
+    for (QLabel* hidden : {labsph, labbm, labsl}) hidden->hide();
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(PageControl);
+
+    connect(RzBitBtn3, &QPushButton::clicked, this, &TFxfxg::RzBitBtn3Click);
+    connect(RzBitBtn1, &QPushButton::clicked, this, &TFxfxg::RzBitBtn1Click);
+    connect(RzBitBtn4, &QPushButton::clicked, this, &QDialog::reject);
+    connect(RzBitBtn2, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+void TFxfxg::ShowPage(bool technician)
+{
+    PageControl->setCurrentWidget(technician ? TabSheet2 : TabSheet1);
+    const bool marketPrice =
+        m_desk.fdm.Scalar(QStringLiteral("SELECT xmsjsp FROM Xfxm WHERE Xmbm = ?"), {labbm->text().trimmed()}).toBool();
+    (technician ? RzEdit1 : RzEdit3)->setEnabled(marketPrice);
+}
+
+void TFxfxg::RzBitBtn3Click() { confirm(false); }
+void TFxfxg::RzBitBtn1Click() { confirm(true); }
+
+void TFxfxg::confirm(bool technician)
+{
+    WaitCursor hourglass;
+    LineEdit edit;
+    edit.lineId = m_desk.login.CurrentCode;
+    edit.priceText = (technician ? RzEdit1 : RzEdit3)->text();
+    edit.quantityText = (technician ? RzEdit2 : RzEdit4)->text();
+    edit.serviceStaff = (technician ? RzEdit6 : RzEdit7)->text();
+    edit.technicianPage = technician;
+    edit.requested = RzCheckBox1->isChecked();
+    edit.overtime = RzCheckBox2->isChecked();
+    BookingContext context{m_desk.login.OperatorCode, m_desk.login.AreaCode, m_desk.login.StockKeeping};
+    const BookingResult r = EditLine(m_desk.fdm, context, edit, m_mayEditSent);
+    hourglass.release();
+    if (!r.ok) {
+        TFWxts::ShowTip(r.message, this);
+        return;
+    }
+    accept();
+}

@@ -1,0 +1,107 @@
+#include "OrderFixture.h"
+#include "orders/LineTransfer.h"
+
+namespace {
+
+// G1 (main) + G2 in use; A01 in use on its own as the target; G2 holds room 801.
+class LineTransferTest : public OrderTest {
+protected:
+    void SetUp() override
+    {
+        OrderTest::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        fdm->Run(QStringLiteral("UPDATE Sph SET Deskstatus = 1, Deskusing = '占用' WHERE Deskcode = 'A01'"));
+        fdm->Run(QStringLiteral("INSERT INTO BFH (BF_bm, bf_mc, BF_Status, BF_Czy, BF_Start) VALUES ('801', 'G2', 1, '001', ?)"),
+                 {fdm->ServerNow()});
+        fdm->Run(QStringLiteral("INSERT INTO TBFXf (BFid, BFbm, Bfsph, KFsj) VALUES ('S1', '801', 'G2', ?)"), {fdm->ServerNow()});
+        first = book(QStringLiteral("G2"), QStringLiteral("YL01"), QStringLiteral("1"));
+        second = book(QStringLiteral("G2"), QStringLiteral("MP01"), QStringLiteral("1"));
+    }
+    TransferResult transfer(TransferMode mode, const QStringList& lines = {}, const QString& target = QStringLiteral("A01"))
+    {
+        return TransferLines(*fdm, {QStringLiteral("G2"), target, lines, mode, QStringLiteral("001261213120000")});
+    }
+    QString roomOf(const QString& room) const { return column(QStringLiteral("SELECT bf_mc FROM BFH WHERE BF_bm = ?"), {room}); }
+    int status(const QString& tag) const { return column(QStringLiteral("SELECT Deskstatus FROM Sph WHERE Deskcode = ?"), {tag}).toInt(); }
+
+    void checkFullTransfer(TransferMode mode);
+
+    QString first, second;
+};
+DB_TEST_SUITE(LineTransferTest);
+
+TEST_P(LineTransferTest, CheckedLinesMoveAndBothTagsStay)
+{
+    const TransferResult r = transfer(TransferMode::Checked, {first});
+    ASSERT_TRUE(r.ok) << r.error.toStdString();
+    const ConsumptionLine moved = line(first);
+    EXPECT_EQ(moved.fth, "A01");
+    EXPECT_EQ(moved.xfhb, "A01");
+    EXPECT_EQ(moved.zdsp, "G2");
+    EXPECT_EQ(moved.zzlsh, "001261213120000");
+    EXPECT_EQ(moved.xfzzbz, "G2转入A01");
+    EXPECT_EQ(moved.xssl->toString(), "1.000");
+    EXPECT_EQ(line(second).fth, "G2");
+    EXPECT_EQ(status(QStringLiteral("G2")), 1);
+    EXPECT_EQ(roomOf(QStringLiteral("801")), "G2");
+    EXPECT_TRUE(r.groupList.isEmpty());
+    // A line moved meanwhile is not moved again.
+    const TransferResult again = transfer(TransferMode::Checked, {first, second});
+    EXPECT_EQ(again.message, TransferLineMovedText);
+    EXPECT_EQ(line(second).fth, "G2");
+}
+
+// Both full transfers move every line, free the room with its stay archived; hold keeps the
+// source in its group, leave frees it.
+void LineTransferTest::checkFullTransfer(TransferMode mode)
+{
+    const bool hold = mode == TransferMode::Hold;
+    const TransferResult r = transfer(mode);
+    ASSERT_TRUE(r.ok) << r.error.toStdString();
+    EXPECT_EQ(line(first).fth, "A01");
+    EXPECT_EQ(line(second).fth, "A01");
+    EXPECT_EQ(r.groupList, "|G1||G2|");
+    EXPECT_TRUE(roomOf(QStringLiteral("801")).isEmpty());
+    EXPECT_EQ(column(QStringLiteral("SELECT BF_Status FROM BFH WHERE BF_bm = '801'")), "0");
+    EXPECT_FALSE(fdm->Scalar(QStringLiteral("SELECT 1 FROM TBFXf WHERE BFbm = '801'")).isValid());
+    EXPECT_EQ(column(QStringLiteral("SELECT Bfsph FROM BFXf WHERE BFid = 'S1'")), "G2");
+    EXPECT_EQ(status(QStringLiteral("G2")), hold ? 4 : 0);
+    EXPECT_EQ(column(QStringLiteral("SELECT Deskzsp FROM Sph WHERE Deskcode = 'G2'")), hold ? "G1" : "G2");
+    EXPECT_EQ(column(QStringLiteral("SELECT Remark FROM Sph WHERE Deskcode = 'G2'")), hold ? "001261213120000留" : "");
+    EXPECT_EQ(r.emptiedTags, hold ? QStringList() : QStringList{QStringLiteral("G2")});
+}
+
+TEST_P(LineTransferTest, TransferAllAndHold) { checkFullTransfer(TransferMode::Hold); }
+TEST_P(LineTransferTest, TransferAllAndLeave) { checkFullTransfer(TransferMode::Leave); }
+
+TEST_P(LineTransferTest, RefusalsChangeNothing)
+{
+    fdm->Run(QStringLiteral("INSERT INTO BFYfk (Yfk_id, Yfk_Sph, Yfk_Zdh, Yfk_je) VALUES ('Y1', 'G2', '*', ?)"),
+             {Money::fromYuan(100).toVariant()});
+    struct Case { TransferMode mode; QStringList lines; const char* target; QStringView message; };
+    for (const Case& c : {Case{TransferMode::Checked, {}, "A01", TransferNothingCheckedText},
+                          Case{TransferMode::Hold, {}, " ", TransferNoTargetText},
+                          Case{TransferMode::Hold, {}, "G2", TransferSameTagText},
+                          Case{TransferMode::Hold, {}, "A02", TransferTargetNotIssuedText},
+                          Case{TransferMode::Checked, {QStringLiteral("nope")}, "A01", TransferLineMovedText},
+                          Case{TransferMode::Leave, {}, "A01", TransferDepositText}}) {
+        const TransferResult r = transfer(c.mode, c.lines, QString::fromLatin1(c.target));
+        EXPECT_FALSE(r.ok);
+        EXPECT_EQ(r.message, c.message) << c.target;
+    }
+    EXPECT_EQ(linesOn(QStringLiteral("G2")).size(), 2);
+    EXPECT_EQ(status(QStringLiteral("G2")), 1);
+    EXPECT_EQ(roomOf(QStringLiteral("801")), "G2");
+}
+
+TEST_P(LineTransferTest, AFullTransferOfATagWithoutLinesChangesNoTagAndNoRoom)
+{
+    fdm->Run(QStringLiteral("DELETE FROM TLbxf"));
+    const TransferResult r = transfer(TransferMode::Leave);
+    ASSERT_TRUE(r.ok);
+    EXPECT_EQ(r.groupList, "|G1||G2|");
+    EXPECT_EQ(status(QStringLiteral("G2")), 1);
+    EXPECT_EQ(roomOf(QStringLiteral("801")), "G2");
+}
+
+}  // namespace

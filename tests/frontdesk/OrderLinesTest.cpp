@@ -1,0 +1,239 @@
+#include "OrderFixture.h"
+#include "orders/OrderLines.h"
+#include <QThread>
+#include <atomic>
+#include <thread>
+
+namespace {
+
+class OrderLinesTest : public OrderTest {
+protected:
+    void markSent(const QString& id) { fdm->Run(QStringLiteral("UPDATE TLbxf SET xfld = ? WHERE Pkid = ?"), {true, id}); }
+    void markSystem(const QString& id) { fdm->Run(QStringLiteral("UPDATE TLbxf SET Users = '系统' WHERE Pkid = ?"), {id}); }
+};
+DB_TEST_SUITE(OrderLinesTest);
+
+TEST_P(OrderLinesTest, StepChangesQuantityAmountAndStock)
+{
+    struct Case { const char* quantity; int step; bool gift; const char* wantQuantity; const char* wantAmount; const char* wantStock; };
+    for (const Case& c : {Case{"1", +1, false, "2.000", "40.00", "8.000"}, Case{"1", -1, false, "1.000", "20.00", "9.000"},
+                          Case{"2", -1, false, "1.000", "20.00", "9.000"}, Case{"1", +1, true, "2.000", "0.00", "8.000"}}) {
+        SCOPED_TRACE(std::string(c.quantity) + (c.step > 0 ? " +1" : " -1") + (c.gift ? " gift" : ""));
+        fdm->Run(QStringLiteral("DELETE FROM TLbxf"));
+        fdm->Run(QStringLiteral("UPDATE kcmx SET kcxmsl = ?"), {Quantity::fromInt(10).toVariant()});
+        const QString id = book(QStringLiteral("G2"), QStringLiteral("YL01"), QString::fromLatin1(c.quantity), QStringLiteral("20"));
+        if (c.gift) ASSERT_TRUE(GiveLine(*fdm, stockDesk, id).ok);
+        const BookingResult r = StepLineQuantity(*fdm, stockDesk, id, c.step);
+        EXPECT_TRUE(r.ok) << r.message.toStdString();
+        EXPECT_EQ(line(id).xssl->toString(), QString::fromLatin1(c.wantQuantity));
+        EXPECT_EQ(line(id).xfje->toString(), QString::fromLatin1(c.wantAmount));
+        EXPECT_EQ(stock().toString(), QString::fromLatin1(c.wantStock));
+    }
+}
+
+TEST_P(OrderLinesTest, SentAndMonitorLinesAreNeitherSteppedNorDeleted)
+{
+    const QString sent = book(QStringLiteral("G2"), QStringLiteral("YL01"), QStringLiteral("2"));
+    const QString system = book(QStringLiteral("G2"), QStringLiteral("YL01"), QStringLiteral("2"));
+    markSent(sent);
+    markSystem(system);
+    for (const QString& id : {sent, system}) {
+        for (const BookingResult& r : {StepLineQuantity(*fdm, stockDesk, id, 1), StepLineQuantity(*fdm, stockDesk, id, -1),
+                                       DeleteLine(*fdm, stockDesk, id)}) {
+            EXPECT_FALSE(r.ok);
+            EXPECT_EQ(r.message, SentLineText);
+        }
+        EXPECT_EQ(line(id).xssl->toString(), "2.000");
+    }
+    EXPECT_EQ(stock().toString(), "6.000");
+}
+
+TEST_P(OrderLinesTest, DeleteGivesTheStockBackAndLogs)
+{
+    const QString id = book(QStringLiteral("G2"), QStringLiteral("YL01"), QStringLiteral("2"));
+    ASSERT_EQ(stock().toString(), "8.000");
+    const BookingResult r = DeleteLine(*fdm, stockDesk, id);
+    ASSERT_TRUE(r.ok) << r.error.toStdString();
+    EXPECT_FALSE(lineExists(id));
+    EXPECT_EQ(stock().toString(), "10.000");
+    EXPECT_EQ(logTexts(QStringLiteral("SC")), QStringList{QStringLiteral("增加消费窗口删除YL01-可乐手牌G2")});
+}
+
+TEST_P(OrderLinesTest, ChangesOfALineOnAFreedTagAreRefused)
+{
+    const QString id = book(QStringLiteral("G2"), QStringLiteral("YL01"), QStringLiteral("1"));
+    fdm->Run(QStringLiteral("UPDATE Sph SET Deskstatus = 0 WHERE Deskcode = 'G2'"));
+    for (const BookingResult& r : {StepLineQuantity(*fdm, stockDesk, id, 1), DeleteLine(*fdm, stockDesk, id),
+                                   GiveLine(*fdm, stockDesk, id),
+                                   RefundConsumption(*fdm, stockDesk, id, QStringLiteral("1"), QStringLiteral("x"))}) {
+        EXPECT_FALSE(r.ok);
+        EXPECT_EQ(r.message, LineTagClosedText);
+    }
+    EXPECT_EQ(line(id).xssl->toString(), "1.000");
+    EXPECT_EQ(stock().toString(), "9.000");
+}
+
+TEST_P(OrderLinesTest, GiftZeroesPriceAndAmountUnlessNothingIsLeft)
+{
+    const QString cola = book(QStringLiteral("G2"), QStringLiteral("YL01"), QStringLiteral("2"));
+    markSent(cola);  // a sent line may be given free
+    ASSERT_TRUE(GiveLine(*fdm, stockDesk, cola).ok);
+    const ConsumptionLine given = line(cola);
+    EXPECT_EQ(given.xmmc, "可乐(赠)");
+    EXPECT_TRUE(given.xmzs);
+    EXPECT_TRUE(given.dqdj->isZero());
+    EXPECT_TRUE(given.xfje->isZero());
+    EXPECT_EQ(given.xsdj->toString(), "6.00");
+    EXPECT_EQ(GiveLine(*fdm, stockDesk, cola).message, AlreadyGivenText);
+
+    const QString refunded = book(QStringLiteral("G2"), QStringLiteral("YL01"), QStringLiteral("1"));
+    ASSERT_TRUE(RefundConsumption(*fdm, stockDesk, refunded, QStringLiteral("1"), QStringLiteral("坏了")).ok);
+    EXPECT_EQ(GiveLine(*fdm, stockDesk, refunded).message, NothingToGiveText);
+    EXPECT_EQ(GiveLine(*fdm, stockDesk, RefundKey(refunded, 1)).message, RefundedNoGiftText);
+
+    const QString towel = book(QStringLiteral("G2"), QStringLiteral("MP03"), QStringLiteral("1"));
+    EXPECT_EQ(GiveLine(*fdm, stockDesk, towel).message, QStringLiteral("毛巾 不是可赠送的项目！"));
+    EXPECT_EQ(line(towel).xmmc, "毛巾");
+}
+
+TEST_P(OrderLinesTest, EditRewritesTheLineAndMovesStockOnBothPages)
+{
+    for (const bool technicianPage : {false, true}) {
+        SCOPED_TRACE(technicianPage ? "technician page" : "quantity page");
+        fdm->Run(QStringLiteral("UPDATE kcmx SET kcxmsl = ?"), {Quantity::fromInt(10).toVariant()});
+        const QString id = book(QStringLiteral("G2"), QStringLiteral("YL01"), QStringLiteral("2"), QString(), QStringLiteral("009"));
+        fdm->Run(QStringLiteral("UPDATE TLbxf SET sjdh = 'V1', xfbz = 'n', dzbl = '0.8' WHERE Pkid = ?"), {id});
+        LineEdit e{id, QStringLiteral("7.5"), QStringLiteral("5"), QStringLiteral(" F02 "), technicianPage, true, true};
+        const BookingResult r = EditLine(*fdm, stockDesk, e, false);
+        ASSERT_TRUE(r.ok) << r.error.toStdString();
+        const ConsumptionLine l = line(id);
+        EXPECT_EQ(l.xssl->toString(), "5.000");
+        EXPECT_EQ(l.xsdj->toString(), "7.50");
+        EXPECT_EQ(l.dqdj->toString(), "7.50");
+        EXPECT_EQ(l.xfje->toString(), "37.50");
+        EXPECT_EQ(l.dzbl, "0.8");
+        EXPECT_EQ(l.Users, "001");
+        EXPECT_EQ(l.fwygh, "F02");
+        EXPECT_TRUE(l.sjdh.isEmpty());
+        EXPECT_TRUE(l.xfbz.isEmpty());
+        EXPECT_EQ(l.xfdz, technicianPage);
+        EXPECT_EQ(stock().toString(), "5.000");
+    }
+}
+
+TEST_P(OrderLinesTest, EditRefusesBadInputSentAndMonitorLines)
+{
+    const QString id = book(QStringLiteral("G2"), QStringLiteral("YL01"), QStringLiteral("2"));
+    struct Case { const char* price; const char* quantity; QStringView message; };
+    for (const Case& c : {Case{"abc", "1", PriceNotNumberText}, Case{"6", "x", QuantityNotNumberText},
+                          Case{"6", "0", QuantityNotPositiveText}, Case{"6", "-1", QuantityNotPositiveText},
+                          Case{"-6", "1", QuantityNotPositiveText}}) {
+        const BookingResult r = EditLine(*fdm, stockDesk, {id, QString::fromLatin1(c.price), QString::fromLatin1(c.quantity)}, true);
+        EXPECT_FALSE(r.ok);
+        EXPECT_EQ(r.message, c.message) << c.price << " " << c.quantity;
+    }
+    markSent(id);
+    EXPECT_EQ(EditLine(*fdm, stockDesk, {id, QStringLiteral("6"), QStringLiteral("3")}, false).message, SentLineNoRightText);
+    EXPECT_EQ(line(id).xssl->toString(), "2.000");
+    EXPECT_TRUE(EditLine(*fdm, stockDesk, {id, QStringLiteral("6"), QStringLiteral("3")}, true).ok);
+    EXPECT_EQ(line(id).xssl->toString(), "3.000");
+    markSystem(id);
+    EXPECT_EQ(EditLine(*fdm, stockDesk, {id, QStringLiteral("6"), QStringLiteral("1")}, true).message, SystemLineText);
+    EXPECT_EQ(stock().toString(), "7.000");
+}
+
+TEST_P(OrderLinesTest, RefundsAreKeyedInTurnAndNeverExceedTheLine)
+{
+    const QString id = book(QStringLiteral("G2"), QStringLiteral("YL01"), QStringLiteral("3"), QString(), QStringLiteral("009"));
+    fdm->Run(QStringLiteral("UPDATE TLbxf SET dzbl = '0.5', Bfbh = '801' WHERE Pkid = ?"), {id});
+    ASSERT_TRUE(RefundConsumption(*fdm, stockDesk, id, QStringLiteral("1"), QStringLiteral("坏了")).ok);
+    ASSERT_TRUE(RefundConsumption(*fdm, stockDesk, id, QStringLiteral("1.5"), QStringLiteral("坏了")).ok);
+    EXPECT_EQ(RefundConsumption(*fdm, stockDesk, id, QStringLiteral("0.501"), QStringLiteral("坏了")).message, RefundTooMuchText);
+    ASSERT_TRUE(RefundConsumption(*fdm, stockDesk, id, QStringLiteral("0.5"), QStringLiteral("坏了")).ok);
+
+    const ConsumptionLine first = line(RefundKey(id, 1)), second = line(RefundKey(id, 2));
+    EXPECT_EQ(RefundKey(id, 1), id + "T");
+    EXPECT_EQ(RefundKey(id, 3), id + "T3");
+    EXPECT_EQ(first.xssl->toString(), "-1.000");
+    EXPECT_EQ(first.xfje->toString(), "-3.00");
+    EXPECT_EQ(second.xssl->toString(), "-1.500");
+    EXPECT_EQ(second.xfje->toString(), "-4.50");
+    EXPECT_TRUE(lineExists(RefundKey(id, 3)));
+    EXPECT_EQ(first.Users, "009");
+    EXPECT_EQ(first.xfsj, line(id).xfsj);
+    EXPECT_EQ(first.zdsp, "*");
+    EXPECT_TRUE(first.Bfbh.isEmpty());
+    EXPECT_EQ(line(id).xssl->toString(), "3.000");
+    EXPECT_EQ(stock().toString(), "10.000");
+    EXPECT_EQ(logTexts(QStringLiteral("QT")),
+              (QStringList{QStringLiteral("可乐退单1"), QStringLiteral("可乐退单1.5"), QStringLiteral("可乐退单0.5")}));
+    // A refund of a refund: what it leaves is negative.
+    EXPECT_EQ(RefundConsumption(*fdm, stockDesk, RefundKey(id, 1), QStringLiteral("1"), QStringLiteral("x")).message,
+              RefundTooMuchText);
+}
+
+TEST_P(OrderLinesTest, RefundInputIsCheckedFirst)
+{
+    const QString id = book(QStringLiteral("G2"), QStringLiteral("YL01"), QStringLiteral("3"));
+    struct Case { const char* quantity; const char* reason; QStringView message; };
+    for (const Case& c : {Case{" ", "坏了", RefundQuantityEmptyText}, Case{"a", "坏了", RefundQuantityNotNumberText},
+                          Case{"0.0004", "坏了", RefundQuantityNotPositiveText}, Case{"0", "坏了", RefundQuantityNotPositiveText},
+                          Case{"1", "    ", RefundReasonEmptyText}}) {
+        const BookingResult r = RefundConsumption(*fdm, stockDesk, id, QString::fromLatin1(c.quantity), QString::fromUtf8(c.reason));
+        EXPECT_EQ(r.message, c.message) << c.quantity;
+    }
+    EXPECT_FALSE(lineExists(RefundKey(id, 1)));
+}
+
+TEST_P(OrderLinesTest, AFaultMidwayLeavesLinesAndStockAsTheyWere)
+{
+    const QString id = book(QStringLiteral("G2"), QStringLiteral("YL01"), QStringLiteral("3"));
+    fdm->Run(QStringLiteral("ALTER TABLE xtrz RENAME TO xtrz_away"));
+    const BookingResult refund = RefundConsumption(*fdm, stockDesk, id, QStringLiteral("1"), QStringLiteral("x"));
+    EXPECT_FALSE(refund.ok);
+    EXPECT_EQ(refund.message, RefundFailedText);
+    EXPECT_FALSE(refund.error.isEmpty());
+    const BookingResult del = DeleteLine(*fdm, stockDesk, id);
+    EXPECT_EQ(del.message, OperationFailedText);
+    EXPECT_FALSE(lineExists(RefundKey(id, 1)));
+    EXPECT_TRUE(lineExists(id));
+    EXPECT_EQ(stock().toString(), "7.000");
+}
+
+TEST_P(OrderLinesTest, TwoStationsRefundingAtOnceNeverExceedTheLine)
+{
+    const QString id = book(QStringLiteral("G2"), QStringLiteral("YL01"), QStringLiteral("3"));
+    BookingResult second;
+    std::atomic<bool> secondDone{false};
+    std::thread station2;
+    const TxResult tx = fdm->Transaction([&] {
+        ASSERT_TRUE(RefundConsumption(*fdm, stockDesk, id, QStringLiteral("2"), QStringLiteral("x")).ok);
+        station2 = std::thread([&] {
+            TFdm other(exeDir());
+            ASSERT_TRUE(other.Connect());
+            second = RefundConsumption(other, {QStringLiteral("002"), QStringLiteral("01"), true}, id, QStringLiteral("2"),
+                                       QStringLiteral("y"));
+            secondDone = true;
+        });
+        QThread::msleep(300);
+        EXPECT_FALSE(secondDone.load());
+    });
+    if (station2.joinable()) station2.join();
+    ASSERT_TRUE(tx.ok) << tx.error.toStdString();
+    EXPECT_FALSE(second.ok);
+    EXPECT_EQ(second.message, RefundTooMuchText);
+    EXPECT_FALSE(lineExists(RefundKey(id, 2)));
+}
+
+TEST_P(OrderLinesTest, ClosingMarksOnlyThisOperatorsLinesOnAnyTag)
+{
+    const QString mine = book(QStringLiteral("G2"), QStringLiteral("YL01"), QStringLiteral("1"));
+    const QString mineElsewhere = book(QStringLiteral("G1"), QStringLiteral("YL01"), QStringLiteral("1"));
+    const QString theirs = book(QStringLiteral("G2"), QStringLiteral("YL01"), QStringLiteral("1"), QString(), QStringLiteral("002"));
+    MarkOperatorLinesSent(*fdm, QStringLiteral("001"));
+    EXPECT_TRUE(line(mine).xfld);
+    EXPECT_TRUE(line(mineElsewhere).xfld);
+    EXPECT_FALSE(line(theirs).xfld);
+}
+
+}  // namespace
