@@ -78,10 +78,12 @@ void TFmain::ConnectCommands()
     onClick("RzBitBtn28", roomWindow("RoomBuyOut", false));
     onClick("RzBitBtn29", roomWindow("TFghkf", false));
     onClick("RzBitBtn27", [this] {
-        if (!PickRoom(false).isEmpty()) RunModal<TFqxkf>(RoomDialogDesk(), CurrentCode, this);
+        if (!PickRoom(false).isEmpty() && GuestRoomBoard->RoomActionGate(CurrentCode))
+            RunModal<TFqxkf>(RoomDialogDesk(), CurrentCode, this);
     });
     onClick("RzBitBtn30", [this] {
-        if (!PickRoom(false, true).isEmpty()) RunModal<TFkfzjsp>(RoomDialogDesk(), this);
+        if (!PickRoom(false, true).isEmpty() && GuestRoomBoard->RoomActionGate(CurrentCode))
+            RunModal<TFkfzjsp>(RoomDialogDesk(), this);
     });
     onClick("RzBitBtn31", roomWindow("RoomCheckOut", false));
     onClick("RzBitBtn40", roomWindow("TFyfkgl", true));

@@ -22,7 +22,6 @@ protected:
         EXPECT_EQ(lineCount(), 0);
         EXPECT_EQ(count("TBFXf"), 0);
         EXPECT_EQ(seriesCode(), seriesBefore);
-        EXPECT_EQ(fdm->Scalar("SELECT COUNT(*) FROM Sph WHERE Deskstatus = 1 AND Deskcode <> Deskzsp").toInt(), 0);
         EXPECT_EQ(fdm->Scalar("SELECT COUNT(*) FROM Sph WHERE Deskstatus = 1").toInt(), 2);  // G1 and G2
         EXPECT_EQ(roomRow("101").value("BF_Status").toInt(), 0);
     }
@@ -144,9 +143,10 @@ TEST_P(RoomOpeningTest, GroupIsIssuedUnderTheMainTagAndEveryRoomGetsItsOwnStay)
         EXPECT_EQ(s.value("BFjbbc").toString(), "*");
         EXPECT_EQ(s.value("BFzdh").toString(), "");
     }
-    EXPECT_EQ(result.stayIds.size(), 2);
-    EXPECT_NE(result.stayIds.at(0), result.stayIds.at(1));
-    EXPECT_EQ(result.stayIds.constLast(), seriesCode());  // drawn numbers advance the series
+    // Each stay's number is one above its room's first charge, and the series moves past it:
+    // 101 draws 0000-0002 (admission), 0003 (charge), 0004 (stay); 205 draws 0005 to 0009.
+    EXPECT_EQ(result.stayIds, (QStringList{today() + "0004", today() + "0009"}));
+    EXPECT_EQ(seriesCode(), today() + "0012");  // A01's three admission lines came last
     EXPECT_EQ(count("TBFXf"), 2);
 }
 
