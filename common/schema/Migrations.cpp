@@ -1,6 +1,17 @@
 #include "data/Schema.h"
 #include "schema/FoundationTables.h"
+#include "data/Fdm.h"
+#include "schema/Columns.h"
 #include "schema/Tables.h"
+
+namespace {
+// Stay numbers are drawn from the line series and advance it, so no two stays share one.
+void MakeStayNumbersUnique(TFdm& fdm)
+{
+    fdm.Run(QStringLiteral("DROP INDEX ix_tbfxf_bfid"));
+    CreateIndex(fdm, QStringLiteral("TBFXf"), {QStringLiteral("BFid")}, true);
+}
+}  // namespace
 
 const std::vector<Migration>& Migrations()
 {
@@ -8,6 +19,7 @@ const std::vector<Migration>& Migrations()
         {1, "foundation tables", &CreateFoundationTables},
         {2, "all tables", &CreateAllTables},
         {3, "number series counters", &CreateNumberSeriesTable},
+        {4, "unique stay numbers", &MakeStayNumbersUnique},
     };
     return all;
 }

@@ -6,8 +6,8 @@ using namespace col;
 
 const TableDef& RoomStayTable()
 {
-    // The stay number is drawn from the line series without advancing it, so it is not
-    // declared unique; stays are found by room and bill number.
+    // The stay number is drawn from the line series (one above the room's first charge);
+    // it is unique (see the migrations). Stays are found by room and bill number.
     static const TableDef t{QStringLiteral("TBFXf"),
                             {key(text("BFid")),
                              text("BFbm"),

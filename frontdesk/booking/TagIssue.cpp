@@ -34,7 +34,7 @@ QList<AdmissionItem> admissionItems(TFdm& fdm, const QString& kind)
 }  // namespace
 
 QStringList BookAdmissionItems(TFdm& fdm, const BookingContext& context, const QString& tag, const QString& kind,
-                               const QString& mainTag, const QDateTime& bookingTime)
+                               const QString& mainTag, const QDateTime& bookingTime, const QString& room)
 {
     const QString trimmedKind = kind.trimmed();
     if (trimmedKind.isEmpty()) return {};
@@ -59,6 +59,7 @@ QStringList BookAdmissionItems(TFdm& fdm, const BookingContext& context, const Q
         line.xfbz = QStringLiteral("");
         line.fwygh = QStringLiteral("");
         line.xfhb = mainTag;
+        line.Bfbh = room;
         InsertConsumptionLine(fdm, line);
         lineIds << line.Pkid;
     }

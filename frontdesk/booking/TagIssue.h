@@ -33,6 +33,7 @@ BookingResult DirectIssueTag(TFdm& fdm, const BookingContext& context, const QSt
 
 // Books the admission items configured for a tag kind (Jbxmsz rows marked xmmp) as lines on
 // the tag, one new LineId each, in the order of the rows' codes; an item missing from the
-// catalogue is left out. For use inside a transaction. Returns the LineIds. Throws DbError.
+// catalogue is left out. The lines carry the guest room (a null room: none named). For use
+// inside a transaction. Returns the LineIds. Throws DbError.
 QStringList BookAdmissionItems(TFdm& fdm, const BookingContext& context, const QString& tag, const QString& kind,
-                               const QString& mainTag, const QDateTime& bookingTime);
+                               const QString& mainTag, const QDateTime& bookingTime, const QString& room = QString());

@@ -18,13 +18,8 @@ const QList<LaterWindow>& LaterWindows()
             {"TFhygl", "RzBitBtn15", "会员管理[F11]"},
             {"TFqtxfcx", "RzBitBtn8", "消费查询[F8]"},
             // guest rooms
-            {"TFkfdj", "room panel double-click (free or dirty room), RzBitBtn26", "登记"},
-            {"TFkfqr", "room prompt of the room commands", "房号"},
             {"TFghkf", "RzBitBtn29", "更换房间[/]"},
-            {"TFqxkf", "RzBitBtn27", "取消开房[-]"},
-            {"TFkfzjsp", "RzBitBtn30", "追加开台牌[\\]"},
             {"TFyfkgl", "RzBitBtn40", "押金管理"},
-            {"TFkfztgl", "RzBitBtn35", "房态管理"},
             {"TFfjyd", "RzBitBtn41", "预订管理"},
             {"TFkfkfls", "RzBitBtn36", "开房历史记录"},
             // room commands that act by themselves, without a window of their own

@@ -1,5 +1,6 @@
 #include "TFmain.h"
 #include "app/RunModal.h"
+#include "rooms/TFkfdj.h"
 #include "login/LoginProbeWait.h"
 #include "login/StationRecord.h"
 #include "login/SystemLog.h"
@@ -531,9 +532,9 @@ void TFmain::OpenRoomOrder(const QString& room, const QString& stayTag)
     RunOrderWindow(stayTag);
 }
 
-void TFmain::OpenRoomOpening(const QString&, const QString&)
+void TFmain::OpenRoomOpening(const QString& room, const QString& typeName)
 {
-    if (TellIfNotOpen(QStringLiteral("TFkfdj"), this)) return;
+    RunModal<TFkfdj>(RoomDialogDesk(), room, typeName, this);
 }
 
 QString TFmain::ReadMemberCard(int kind)

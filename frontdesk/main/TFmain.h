@@ -24,6 +24,7 @@ class TFdm;
 class WarningPanel;
 class WristbandLibrary;
 struct SlipResult;
+struct RoomDesk;
 struct TagDesk;
 
 // The cashier's main window: the login state every front-desk form reads and sets (through
@@ -217,9 +218,12 @@ private:
     void OpenCheckout(const QString& tag);
     // What the tag dialogs use of this window.
     TagDesk TagDialogDesk();
+    // What the room windows use of this window.
+    RoomDesk RoomDialogDesk();
     // The room of a room command: typed, else the selected panel (only an occupied one when
     // occupiedOnly), else the room prompt. Empty when none; CurrentCode holds it.
-    QString PickRoom(bool occupiedOnly);
+    // dropUnoccupied: a typed or selected room that is not occupied is dropped as well.
+    QString PickRoom(bool occupiedOnly, bool dropUnoccupied = false);
     // Shows a failed print; a print never undoes what was committed before it.
     void ShowSlipResult(const SlipResult& result);
     QString OperatorName();

@@ -17,6 +17,10 @@
 #include "dialogs/TFtip.h"
 #include "handover/TFczyjb.h"
 #include "slips/PdmRep.h"
+#include "rooms/TFkfqr.h"
+#include "rooms/TFkfzjsp.h"
+#include "rooms/TFkfztgl.h"
+#include "rooms/TFqxkf.h"
 #include "tags/TFghsp.h"
 #include "tags/TFhbsp.h"
 #include "tags/TFlhfp.h"
@@ -75,12 +79,20 @@ void TFmain::ConnectCommands()
     onClick("RzBitBtn32", roomWindow("RoomCheckout", false));
     onClick("RzBitBtn28", roomWindow("RoomBuyOut", false));
     onClick("RzBitBtn29", roomWindow("TFghkf", false));
-    onClick("RzBitBtn27", roomWindow("TFqxkf", false));
-    onClick("RzBitBtn30", roomWindow("TFkfzjsp", false));
+    onClick("RzBitBtn27", [this] {
+        if (!PickRoom(false).isEmpty() && GuestRoomBoard->RoomActionGate(CurrentCode))
+            RunModal<TFqxkf>(RoomDialogDesk(), CurrentCode, this);
+    });
+    onClick("RzBitBtn30", [this] {
+        if (!PickRoom(false, true).isEmpty() && GuestRoomBoard->RoomActionGate(CurrentCode))
+            RunModal<TFkfzjsp>(RoomDialogDesk(), this);
+    });
     onClick("RzBitBtn31", roomWindow("RoomCheckOut", false));
     onClick("RzBitBtn40", roomWindow("TFyfkgl", true));
     onClick("RzBitBtn33", &TFmain::RzBitBtn33Click);
-    onClick("RzBitBtn35", later("TFkfztgl"));
+    onClick("RzBitBtn35", [this] {
+        RunModal<TFkfztgl>(RoomDialogDesk(), GuestRoomBoard->SelectedRoomIndex() >= 0 ? GuestRoomBoard->SelectedRoomCode() : QString(), this);
+    });
     onClick("RzBitBtn41", later("TFfjyd"));
     onClick("RzBitBtn36", later("TFkfkfls"));
     onClick("RzBitBtn38", &TFmain::RzBitBtn38Click);
@@ -174,6 +186,18 @@ void TFmain::RzBitBtn11Click()
         return;
     }
     RunModal<TFlhfp>(TagDialogDesk(), this);
+}
+
+RoomDesk TFmain::RoomDialogDesk()
+{
+    RoomDesk desk{m_fdm, *this};
+    desk.refreshRooms = [this](const QString& codes) { RefreshRooms(codes); };
+    desk.sendTagsChanged = [this](const QString& codes) { return SendTagsChanged(codes); };
+    desk.printRoomSlip = [this](const QString& room) {
+        if (FDMRep) ShowSlipResult(FDMRep->PrintRoomOpenSlip(room));
+    };
+    desk.wristband = m_wristband;
+    return desk;
 }
 
 TagDesk TFmain::TagDialogDesk()
@@ -346,7 +370,7 @@ void TFmain::RzBitBtn26Click()
     GuestRoomBoard->RoomDoubleClick(index);
 }
 
-QString TFmain::PickRoom(bool occupiedSelectionOnly)
+QString TFmain::PickRoom(bool occupiedSelectionOnly, bool dropUnoccupied)
 {
     CurrentCode.clear();
     const QString typed = RzEdit2->text().trimmed();
@@ -356,8 +380,17 @@ QString TFmain::PickRoom(bool occupiedSelectionOnly)
     else if (selected >= 0 &&
              (!occupiedSelectionOnly || GuestRoomBoard->RoomStatuses.value(selected) == RoomState::Occupied))
         CurrentCode = GuestRoomBoard->SelectedRoomCode();
+    if (dropUnoccupied && !CurrentCode.isEmpty()) {
+        try {
+            if (m_fdm.Scalar(QStringLiteral("SELECT BF_Status FROM BFH WHERE BF_bm = ?"), {CurrentCode}).toInt() != 1)
+                CurrentCode.clear();
+        } catch (const DbError& e) {
+            qWarning("room pick: %s", qPrintable(e.message()));
+            CurrentCode.clear();
+        }
+    }
     // Otherwise the room prompt asks for an occupied room.
-    if (CurrentCode.isEmpty()) TellIfNotOpen(QStringLiteral("TFkfqr"), this);
+    if (CurrentCode.isEmpty()) RunModal<TFkfqr>(RoomDialogDesk(), this);
     return CurrentCode;
 }
 

@@ -135,7 +135,7 @@ TEST_P(CommandsGroupReleaseTest, AGroupThatHoldsARoomOrChangedIsRefusedAndKept)
     const QList<Case> cases{
         {QStringLiteral("INSERT INTO TBFXf (BFid, BFbm, Bfsph) VALUES ('S1', '101', 'G2')"),
          QStringLiteral("该牌已开房，不能转为空闲！"), true},
-        {QStringLiteral("INSERT INTO TBFXf (BFid, BFbm, Bfsph) VALUES ('S1', '101', 'G1')"),
+        {QStringLiteral("INSERT INTO TBFXf (BFid, BFbm, Bfsph) VALUES ('S2', '101', 'G1')"),
          QStringLiteral("该牌已开房，不能转为空闲！"), true},
         // The main tag was merged into another group since the operator was asked.
         {QStringLiteral("UPDATE Sph SET Deskzsp = 'A01' WHERE Deskcode = 'G1'"),

@@ -181,7 +181,7 @@ TEST_P(MainWindowBoardTest, WindowsStillToComeAreAnnouncedAfterTheirBookkeeping)
         {"occupied room: order window", [&] { main->GuestRoomBoard->RoomDoubleClick(1); }, QStringLiteral("G1"),
          QStringLiteral("802"), QStringLiteral("TFzjxf")},
         {"free room: room opening", [&] { main->GuestRoomBoard->RoomDoubleClick(0); }, QStringLiteral("G1"),
-         QStringLiteral("802")},
+         QStringLiteral("802"), QStringLiteral("Fkfdj")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

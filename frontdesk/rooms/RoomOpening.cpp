@@ -1,0 +1,232 @@
+#include "RoomOpening.h"
+#include "booking/BookingResult.h"
+#include "booking/ConsumptionLine.h"
+#include "booking/LineId.h"
+#include "booking/TagIssue.h"
+#include "data/Fdm.h"
+#include "data/RowLocks.h"
+#include <QSet>
+#include <QSqlQuery>
+#include <optional>
+
+namespace {
+const QString DateTimeFormat = QStringLiteral("yyyy-MM-dd hh:mm:ss");
+
+// The scheme columns the opening needs; an absent scheme reads as nothing to charge.
+struct Scheme {
+    bool found = false;
+    std::optional<int> kind;  // FeeBZ
+    QString basicItem, buyOutItem, middleItem;
+    int basicHours = 0, buyOutHours = 0, middleHours = 0;
+    bool stageBuyOut = false;  // jbmd
+};
+
+Scheme readScheme(TFdm& fdm, const QString& code)
+{
+    Scheme s;
+    if (code.isEmpty()) return s;
+    QSqlQuery q = fdm.Run(QStringLiteral("SELECT FeeBZ, Jbbm, Mdbm, zj_bm, jbtime, Mdtime, zj_time, jbmd "
+                                         "FROM Time_Fee WHERE Time_code = ?"),
+                          {code});
+    if (!q.next()) return s;
+    s.found = true;
+    if (!q.value(0).isNull()) s.kind = q.value(0).toInt();
+    s.basicItem = q.value(1).toString().trimmed();
+    s.buyOutItem = q.value(2).toString().trimmed();
+    s.middleItem = q.value(3).toString().trimmed();
+    s.basicHours = q.value(4).toInt();
+    s.buyOutHours = q.value(5).toInt();
+    s.middleHours = q.value(6).toInt();
+    s.stageBuyOut = q.value(7).toInt() != 0;
+    return s;
+}
+
+// The first timed charge of a room as the scheme and the form's boxes decide it.
+struct FirstCharge {
+    bool drawn = false;       // a period was charged: the clocks run to its end
+    QString item;             // may be empty: nothing is booked
+    int hours = 0;
+    QString mode;             // "JBSC" or "MD"
+    int feeKind = 1;          // Time_fee
+    bool bySystem = false;    // stage lines are booked as "系统"
+    bool buyOut = false;      // the stay's buy-out flag
+    int stage = 0;            // kfsdsc
+};
+
+FirstCharge chooseCharge(const Scheme& s, const RoomOpeningRequest& r)
+{
+    FirstCharge c;
+    c.buyOut = r.buyOut;
+    if (r.stage1 && !s.basicItem.isEmpty()) c.stage = 1;
+    else if (r.stage2 && !s.middleItem.isEmpty()) c.stage = 2;
+    else if (r.stage3 && !s.buyOutItem.isEmpty()) c.stage = 3;
+    if (!s.found) return c;
+    if (r.stage1 || r.stage2 || r.stage3) {
+        c.buyOut = s.stageBuyOut;
+        c.drawn = true;
+        c.mode = QStringLiteral("JBSC");
+        c.bySystem = true;
+        if (c.stage == 0) throw DbError(QStringLiteral("the ticked stage has no item"));
+        c.item = c.stage == 1 ? s.basicItem : c.stage == 2 ? s.middleItem : s.buyOutItem;
+        c.hours = c.stage == 1 ? s.basicHours : c.stage == 2 ? s.middleHours : s.buyOutHours;
+        return c;
+    }
+    if (!s.kind || *s.kind > 0) return c;  // kinds 1 and 2: billed by the monitor alone
+    if (r.buyOut) {
+        if (s.buyOutItem.isEmpty()) return c;
+        c = {true, s.buyOutItem, s.buyOutHours, QStringLiteral("MD"), 2, false, true, c.stage};
+        return c;
+    }
+    c.drawn = true;
+    c.mode = QStringLiteral("JBSC");
+    c.item = s.basicItem;
+    c.hours = s.basicHours;
+    return c;
+}
+
+// Books the timed charge line; an item missing from the catalogue books nothing.
+void bookCharge(TFdm& fdm, const QString& lineId, const FirstCharge& c, const QString& tag, const QString& mainTag,
+                const QString& room, const QString& scheme, const QString& operatorCode, const QDateTime& openTime)
+{
+    if (c.item.isEmpty()) return;
+    QSqlQuery q = fdm.Run(QStringLiteral("SELECT x.xmlb, k.kindname, x.Xmbm, x.xmmc, x.Xmjp, x.xmxsj, x.Xmdw "
+                                         "FROM Xfxm x JOIN xmlb k ON k.kinid = x.xmlb WHERE x.Xmbm = ?"),
+                          {c.item});
+    if (!q.next()) return;
+    ConsumptionLine line = ConsumptionLine::Booked();
+    line.Pkid = lineId;
+    line.fth = tag;
+    line.lbbm = q.value(0).toString();
+    line.lbmc = q.value(1).toString();
+    line.xmbm = q.value(2).toString();
+    line.xmmc = q.value(3).toString();
+    line.jp = q.value(4).toString();
+    const Money price = Money::fromVariant(q.value(5));
+    line.xsdj = price;
+    line.dqdj = price;
+    line.xfje = price;
+    line.xsdw = q.value(6).toString();
+    line.xssl = Quantity::fromString(QStringLiteral("1"));
+    line.Users = c.bySystem ? QStringLiteral("系统") : operatorCode;
+    line.xfsj = openTime;
+    line.xfhb = mainTag;
+    line.Time_fee = c.feeKind;
+    line.Time_fs = scheme;
+    line.Time_md = 0;
+    line.Bfbh = room;
+    line.Time_mode = c.mode;
+    InsertConsumptionLine(fdm, line);
+}
+
+QString text(const QString& s) { return s.isNull() ? QStringLiteral("") : s.trimmed(); }
+}  // namespace
+
+QString StaffName(TFdm& fdm, const QString& staffNumber)
+{
+    if (staffNumber.trimmed().isEmpty()) return {};
+    return fdm.Scalar(QStringLiteral("SELECT ygxm FROM ygzl WHERE yggh = ?"), {staffNumber.trimmed()}).toString().trimmed();
+}
+
+RoomOpeningResult OpenRoomWithTags(TFdm& fdm, const RoomOpeningContext& context, const RoomOpeningRequest& request)
+{
+    RoomOpeningResult result;
+    if (request.rows.isEmpty() || request.rows.first().tag.trimmed().isEmpty()) {
+        result.message = RoomOpenFailedText.toString();
+        return result;
+    }
+    QStringList tags, rooms;
+    for (const RoomOpeningRow& row : request.rows) {
+        tags << row.tag.trimmed();
+        if (!row.room.trimmed().isEmpty()) rooms << row.room.trimmed();
+    }
+    const QString mainTag = tags.first();
+    const QString scheme = text(request.scheme);
+    const BookingContext booking{context.OperatorCode, QString(), false};
+    QString refusal;
+    QStringList lineIds, stayIds;
+    const TxResult tx = fdm.Transaction([&] {
+        bool minutesOk = false;
+        const int reminderMinutes = request.reminderMinutes.trimmed().toInt(&minutesOk);
+        if (!minutesOk) throw DbError(QStringLiteral("reminder minutes are not a whole number"));
+        QDateTime plannedLeave = QDateTime::currentDateTime();
+        plannedLeave.setTime(QTime(plannedLeave.time().hour(), plannedLeave.time().minute(), plannedLeave.time().second()));
+        if (request.reminderOn) {
+            plannedLeave = QDateTime::fromString(request.plannedLeave.trimmed(), DateTimeFormat);
+            if (!plannedLeave.isValid()) throw DbError(QStringLiteral("planned leave is not a date-time"));
+        }
+        const QDateTime openTime = fdm.ServerNow();
+
+        // Rooms first, then the tags with the group they join; then the state under the lock.
+        LockRooms(fdm, rooms);
+        LockTagGroups(fdm, tags);
+        for (const QString& room : rooms) {
+            const QVariant status = fdm.Scalar(QStringLiteral("SELECT COALESCE(BF_Status, 0) FROM BFH WHERE BF_bm = ?"), {room});
+            if (!status.isValid()) refusal = room + QStringLiteral("客房不存在，不能开房！");
+            else if (status.toInt() == 1) refusal = room + QStringLiteral("客房已被占用，不能开房！");
+            else if (status.toInt() != 0 && status.toInt() != 5) refusal = room + QStringLiteral("客房当前状态不能开房！");
+            if (!refusal.isEmpty()) throw DbError(refusal);
+        }
+        if (rooms.size() != QSet<QString>(rooms.begin(), rooms.end()).size()) {
+            refusal = QStringLiteral("同一客房不能重复开房！");
+            throw DbError(refusal);
+        }
+
+        for (int i = 0; i < request.rows.size(); ++i) {
+            const QString tag = tags.at(i);
+            const QString room = request.rows.at(i).room.trimmed();
+            QSqlQuery tagRow = fdm.Run(QStringLiteral("SELECT Deskkind, COALESCE(Deskstatus, 0) FROM Sph WHERE Deskcode = ?"), {tag});
+            if (!tagRow.next()) {
+                refusal = tag + QStringLiteral("手牌不存在，不能开房！");
+                throw DbError(refusal);
+            }
+            const QString kind = tagRow.value(0).toString().trimmed();
+            if (tagRow.value(1).toInt() == 0) {
+                fdm.Run(QStringLiteral("UPDATE Sph SET Deskstatus = 1, Deskusing = ?, Deskstart = ?, Deskzsp = ?, ktr = ?, "
+                                       "Remark = ?, yzsj = ?, gyfsj = ? WHERE Deskcode = ?"),
+                        {QStringLiteral("占用"), openTime, mainTag, text(context.OperatorCode),
+                         QStringLiteral("联合发牌"), openTime, openTime, tag});
+                lineIds << BookAdmissionItems(fdm, booking, tag, kind, mainTag, openTime, room);
+            }
+            if (room.isEmpty()) continue;
+
+            fdm.Run(QStringLiteral("UPDATE BFH SET BF_Start = ?, BF_Status = 1, bf_mc = ?, BF_Fee = ?, Bf_yl = ?, "
+                                   "BF_ylzt = ?, BF_wake = ?, Bf_Remark = ? WHERE BF_bm = ?"),
+                    {openTime, tag, scheme, plannedLeave, request.reminderOn ? 1 : 0, reminderMinutes,
+                     text(request.remark), room});
+            const QString roomType =
+                fdm.Scalar(QStringLiteral("SELECT Bf_lx FROM BFH WHERE BF_bm = ?"), {room}).toString().trimmed();
+
+            const FirstCharge charge = chooseCharge(readScheme(fdm, scheme), request);
+            QDateTime clock = openTime;
+            if (charge.drawn) {
+                const QString lineId = DrawLineId(fdm);
+                bookCharge(fdm, lineId, charge, tag, mainTag, room, scheme, context.OperatorCode, openTime);
+                if (!charge.item.isEmpty()) lineIds << lineId;
+                clock = openTime.addSecs(qint64(charge.hours) * 3600);
+            }
+            fdm.Run(QStringLiteral("UPDATE TLbxf SET Bfbh = ? WHERE fth = ?"), {room, tag});
+
+            // The stay number comes from the line series and advances it: one above the first charge.
+            const QString stayId = DrawLineId(fdm);
+            const int buyOut = charge.buyOut ? 1 : 0;
+            fdm.Run(QStringLiteral("INSERT INTO TBFXf (BFid, BFbm, KFsj, BFCzy, Bflx, BFsyd, Bfsph, BFmd, BFTJ, TJsj, djh, "
+                                   "BFFwGh, BFFwxm, BfKH, KHZJ, KHZJHM, KHTEL, BFBZ, BFzdh, Bfjb, BFrj, BFjbbc, Jssj, "
+                                   "Fr_sj, KFmd, kfsdsc, KFsdtz, Kfsdsj, FrTsj) "
+                                   "VALUES (?, ?, ?, ?, ?, ?, ?, ?, 0, ?, ?, ?, ?, ?, ?, ?, ?, ?, '', ?, ?, '*', ?, ?, ?, ?, 0, ?, ?)"),
+                    {stayId, room, openTime, text(context.OperatorCode), roomType, text(context.StationCode), tag,
+                     buyOut, openTime, text(request.voucher), text(request.staffNumber), text(request.staffName),
+                     text(request.guestName), text(request.idKind), text(request.idNumber), text(request.telephone),
+                     text(request.remark), openTime, openTime, clock, clock, buyOut, charge.stage, openTime, clock});
+            stayIds << stayId;
+        }
+    });
+    result.ok = tx.ok;
+    if (tx.ok) {
+        result.lineIds = lineIds;
+        result.stayIds = stayIds;
+    } else {
+        result.message = refusal.isEmpty() ? RoomOpenFailedText.toString() : refusal;
+        if (refusal.isEmpty()) result.error = tx.error;
+    }
+    return result;
+}

@@ -1,0 +1,172 @@
+#include "RoomFixture.h"
+#include "login/LoginState.h"
+#include "rooms/TFkfdj.h"
+#include "rooms/TFkfqr.h"
+#include "rooms/TFkfzjsp.h"
+#include "rooms/TFqxkf.h"
+#include "support/ModalHelper.h"
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
+
+namespace {
+
+// The room windows over a login of operator 001 at station S01 in area "01"; what they ask of
+// the main window is recorded.
+class RoomWindowTest : public RoomTest {
+protected:
+    void SetUp() override
+    {
+        RoomTest::SetUp();
+        login.OperatorCode = QStringLiteral("001");
+        login.StationCode = QStringLiteral("S01");
+        login.AreaCode = QStringLiteral("01");
+    }
+    RoomDesk desk()
+    {
+        RoomDesk d{*fdm, login};
+        d.refreshRooms = [this](const QString& codes) { refreshed << codes; };
+        d.sendTagsChanged = [this](const QString& codes) {
+            sent << codes;
+            return true;
+        };
+        d.printRoomSlip = [this](const QString& room) { printed << room; };
+        return d;
+    }
+    static ModalAction Tip(QString* seen) { return ClickButton(QStringLiteral("SpeedButton1"), seen); }
+    static ModalAction Box(QString* seen) { return ClickButton(QStringLiteral("OK"), seen); }
+
+    LoginState login;
+    QStringList refreshed, sent, printed;
+};
+DB_TEST_SUITE(RoomWindowTest);
+
+TEST_P(RoomWindowTest, OpeningFormChecksTheStationRulesInOrderThenOpens)
+{
+    fdm->Run("INSERT INTO Syd (Sydbm, sy_Bfdh, sy_Bfgh, sy_Bfkh, Sy_BF_Fee) VALUES ('S01', 1, 1, 1, 1)");
+    fdm->Run("INSERT INTO ygzl (yggh, ygxm) VALUES ('07', ?)", {QStringLiteral("小李")});
+    int id = 0;
+    for (const char* kind : {"护照", "身份证", "驾驶证"})
+        fdm->Run("INSERT INTO bzsm (id, mc, lb) VALUES (?, ?, '2')", {QString::number(++id), QString::fromUtf8(kind)});
+    fdm->Ini().writeBool(QStringLiteral("KFD"), true, QStringLiteral("KFD"));
+
+    TFkfdj form(desk(), QStringLiteral("101"), QStringLiteral("标准间"));
+    EXPECT_EQ(form.RzComboBox1->currentText(), "身份证");
+    EXPECT_EQ(form.RzComboBox2->currentText(), "K0");
+    EXPECT_TRUE(form.RzComboBox2->isEnabled());
+    ASSERT_EQ(form.RzListView1->topLevelItemCount(), 1);
+    EXPECT_EQ(form.RzListView1->topLevelItem(0)->text(1), "101");
+    EXPECT_TRUE(form.RzCheckBox3->isChecked());
+
+    struct Step { std::function<void()> fill; const char* message; };
+    const Step steps[] = {
+        {[] {}, "单据编号不能为空,请输入！"},
+        {[&] { form.RzEdit3->setText("V1"); }, "服务工号不能为空,请输入！"},
+        {[&] { form.RzEdit4->setText("99"); }, "该工号不存在,请重新输入！"},
+        {[&] { form.RzEdit4->setText("07"); }, "客户姓名不能为空,请输入！"},
+        {[&] { form.RzEdit5->setText("张三"); }, "证件号码不能为空,请输入！"},
+        {[&] { form.RzEdit7->setText("110"); }, "客户电话不能为空,请输入！"},
+        {[&] {
+             form.RzEdit8->setText("139");
+             form.RzComboBox2->setCurrentText("S3");
+             form.ChooseScheme("S3");
+             form.RzCheckBox1->setChecked(false);
+         },
+         "请选择有效的计费方式！"},
+    };
+    for (const Step& s : steps) {
+        s.fill();
+        QString seen;
+        AnswerModals({Box(&seen)});
+        form.RzBitBtn1->click();
+        EXPECT_EQ(PendingModalActions(), 0);
+        EXPECT_EQ(seen, QString::fromUtf8(s.message));
+    }
+    EXPECT_EQ(form.RzEdit4->text(), "07");
+    EXPECT_EQ(count("TBFXf"), 0);
+
+    form.RzCheckBox4->setChecked(true);
+    form.RzBitBtn1->click();
+    EXPECT_EQ(form.result(), QDialog::Accepted);
+    const QSqlRecord stay = stayOf("101");
+    EXPECT_EQ(stay.value("kfsdsc").toInt(), 2);
+    EXPECT_EQ(stay.value("BFFwxm").toString(), "小李");
+    EXPECT_EQ(stay.value("KHZJ").toString(), "身份证");
+    EXPECT_EQ(refreshed, (QStringList{"|101|101|"}));
+    EXPECT_EQ(sent, refreshed);
+    EXPECT_EQ(printed, (QStringList{"101"}));
+}
+
+TEST_P(RoomWindowTest, OpeningFormAddsFreeTagsAndRefusesAMissingMainTag)
+{
+    TFkfdj form(desk(), QStringLiteral("401"), QStringLiteral("标准间"));  // no tag 401
+    QString seen;
+    AnswerModals({ClickButton(QStringLiteral("No"))});
+    form.RzEdit2->setText("A01");
+    form.RzEdit2->returnPressed();
+    AnswerModals({Box(&seen)});
+    form.RzEdit2->setText("G2");
+    form.RzEdit2->returnPressed();
+    EXPECT_EQ(seen, "该手牌号不存在或已经发出,请重输！");
+    ASSERT_EQ(form.RzListView1->topLevelItemCount(), 2);
+    EXPECT_EQ(form.RzListView1->topLevelItem(1)->text(2), "");
+    AnswerModals({Box(&seen)});
+    form.RzBitBtn1->click();
+    EXPECT_EQ(seen, "401手牌不存在，不能开房！");
+    EXPECT_EQ(count("TBFXf"), 0);
+}
+
+TEST_P(RoomWindowTest, PromptTakesOnlyAnOccupiedRoomOfTheArea)
+{
+    struct Case { const char* typed; const char* tip; };
+    for (const Case& c : {Case{" ", "请输入要操作的客房号！"}, Case{"101", "该号不存在或没有发出！"}, Case{"301", ""}}) {
+        SCOPED_TRACE(c.typed);
+        login.CurrentCode.clear();
+        TFkfqr prompt(desk());
+        QString seen;
+        if (*c.tip) AnswerModals({Tip(&seen)});
+        prompt.RzEdit1->setText(QString::fromUtf8(c.typed));
+        prompt.RzBitBtn1->click();
+        EXPECT_EQ(seen, QString::fromUtf8(c.tip));
+        EXPECT_EQ(login.CurrentCode, *c.tip ? QString() : QStringLiteral("301"));
+    }
+}
+
+TEST_P(RoomWindowTest, CancelAndAppendWindowsAnnounceWhatChanged)
+{
+    ASSERT_TRUE(OpenRoomWithTags(*fdm, station, request({"101:101", "A01"})).ok);
+    login.CurrentCode = QStringLiteral("101");
+    {
+        TFkfzjsp append(desk());
+        QStringList captions;
+        for (QTreeWidgetItemIterator it(append.RzTreeView1); *it; ++it) captions << (*it)->text(0);
+        EXPECT_EQ(captions, (QStringList{"101(主)", "A01(次)"}));
+        append.RzEdit1->setText("A02");
+        append.RzBitBtn1Click();
+        QString seen;
+        AnswerModals({Tip(&seen)});
+        append.RzEdit1->setText("A02");
+        append.RzBitBtn1Click();
+        EXPECT_EQ(seen, "该手牌已经在追加组！");
+        EXPECT_EQ(append.AppendedTags(), (QStringList{"A02"}));
+        AnswerModals({ClickButton(QStringLiteral("SpeedButton1"))});
+        append.RzBitBtn3Click();
+        EXPECT_EQ(tagRow("A02").value("Deskzsp").toString(), "101");
+        EXPECT_EQ(sent, (QStringList{"|A02|"}));
+    }
+    TFqxkf cancel(desk(), QStringLiteral("101"));
+    EXPECT_EQ(cancel.Label1->text(), "真的要取消房间 101 吗？");
+    cancel.RzComboBox1->setCurrentText(QStringLiteral("客人离开"));
+    cancel.RzBitBtn7->click();
+    EXPECT_EQ(cancel.result(), QDialog::Accepted);
+    EXPECT_EQ(roomRow("101").value("BF_Status").toInt(), 0);
+    EXPECT_EQ(refreshed.constLast(), "|101|");
+}
+
+}  // namespace
