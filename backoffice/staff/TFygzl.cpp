@@ -73,6 +73,8 @@ TFygzl::TFygzl(TFmain& main, QWidget* parent) : QDialog(parent), m_main(main), m
             [this](const QPoint& at) { PopupMenu1->popup(cptree->viewport()->mapToGlobal(at)); });
     connect(cptree, &QTreeWidget::currentItemChanged, this,
             Guard(this, [this](QTreeWidgetItem* node, QTreeWidgetItem*) {
+                // The root has no parent to add a sibling under.
+                N1->setEnabled(node && node->parent());
                 if (!m_building && node) ShowTitle(node);
             }));
     connect(cptree, &QTreeWidget::itemChanged, this, Guard(this, [this](QTreeWidgetItem* node, int) {

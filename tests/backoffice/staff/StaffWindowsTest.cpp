@@ -93,7 +93,10 @@ TEST_P(StaffWindowsTest, TreeAndButtonsRefuseWhatTheyMust)
     fdm->Run(QStringLiteral("INSERT INTO ygzl (yggh, ygxm, ygzw) VALUES ('0001', '李四', 'FW')"));
     TFygzl window(*main);
     EXPECT_EQ(window.DBGridEh1->rowCount(), 1);
+    window.cptree->setCurrentItem(Node(window.cptree, QStringLiteral("员工职务级别")));
+    EXPECT_FALSE(window.N1->isEnabled());
     window.cptree->setCurrentItem(Node(window.cptree, QStringLiteral("服务员")));
+    EXPECT_TRUE(window.N1->isEnabled());
     QString seen;
     AnswerModals({ClickButton(QStringLiteral("SpeedButton1"), &seen)});
     window.N2->trigger();
