@@ -135,9 +135,11 @@ TEST_P(BackOfficeMainTest, KeysClickTheirButtonsOnlyWhileEnabled)
     EXPECT_EQ(station.count(), 0);
     EXPECT_FALSE(main->Button(QStringLiteral("RzBmpButton6"))->isEnabled());
     QSignalSpy tags(main->Button(QStringLiteral("RzBmpButton2")), &QPushButton::clicked);
-    AnswerModals({ClickButton(QStringLiteral("SpeedButton1"))});
+    QString opened;
+    AnswerModals({NoteAndClose(&opened)});
     QTest::keyClick(main.get(), Qt::Key_2);
     EXPECT_EQ(tags.count(), 1);
+    EXPECT_EQ(opened, WhatOpens(QStringLiteral("RzBmpButton2")));
     EXPECT_EQ(PendingModalActions(), 0);
 }
 

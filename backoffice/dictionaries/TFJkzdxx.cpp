@@ -1,0 +1,88 @@
+#include "TFJkzdxx.h"
+#include "DictionaryService.h"
+#include "app/WaitCursor.h"
+#include "catalogue/CatalogueGrid.h"
+#include "data/Fdm.h"
+#include "main/TFmain.h"
+#include "settings/ShowResult.h"
+#include <QFormLayout>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+TFjkzdxxsz::TFjkzdxxsz(TFmain& main, const QString& kind, QWidget* parent) : QDialog(parent), m_main(main), m_kind(kind)
+{
+    setObjectName(QStringLiteral("Fjkzdxxsz"));
+    setWindowTitle(QStringLiteral("字典信息设置"));
+    if (m_main.Data().Ini().readBool(QStringLiteral("Fontcheck"), false)) {
+        QFont f = font();
+        f.setPointSize(m_main.Data().Ini().readInt(QStringLiteral("Font"), 9));
+        setFont(f);
+    }
+    RzEdit1 = NamedEdit(this, "RzEdit1");
+    RzBitBtn1 = NamedButton(this, "RzBitBtn1", "确定");
+    RzBitBtn2 = NamedButton(this, "RzBitBtn2", "关闭[Esc]");
+    auto* form = new QFormLayout(this);
+    form->addRow(QStringLiteral("名称："), RzEdit1);
+    form->addRow(ButtonRow({RzBitBtn1, RzBitBtn2}));
+    connect(RzBitBtn1, &QPushButton::clicked, this, Guard(this, [this] { RzBitBtn1Click(); }));
+    connect(RzEdit1, &QLineEdit::returnPressed, RzBitBtn1, &QPushButton::click);
+    connect(RzBitBtn2, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+void TFjkzdxxsz::RzBitBtn1Click()
+{
+    QString code;
+    SettingsResult result;
+    {
+        WaitCursor hourglass;
+        result = DictionaryService(m_main.Data(), m_main).Add(m_kind, RzEdit1->text(), &code);
+    }
+    InformResult(this, result, QStringLiteral("RzEdit1"));
+    if (!result) return;
+    RzEdit1->clear();
+    RzEdit1->setFocus();
+    emit Added(code);
+}
+
+TFJkzdxx::TFJkzdxx(TFmain& main, QWidget* parent)
+    : QDialog(parent), m_main(main), m_fdm(main.Data()), m_kind(main.HandOverKind)
+{
+    setObjectName(QStringLiteral("FJkzdxx"));
+    setWindowTitle(QStringLiteral("字典信息"));
+    DBGridEh1 = new CatalogueGrid(QStringLiteral("DBGridEh1"),
+                                  {{QStringLiteral("code"), QStringLiteral("code"), CatalogueGrid::Kind::Text, true},
+                                   {QStringLiteral("名称"), QStringLiteral("mc")}},
+                                  QStringLiteral("code"), this);
+    SpeedButton1 = NamedButton(this, "SpeedButton1", "增加");
+    SpeedButton3 = NamedButton(this, "SpeedButton3", "删除");
+    SpeedButton2 = NamedButton(this, "SpeedButton2", "关闭");
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(DBGridEh1);
+    layout->addLayout(ButtonRow({SpeedButton1, SpeedButton3, SpeedButton2}));
+    connect(SpeedButton1, &QPushButton::clicked, this, Guard(this, [this] {
+                TFjkzdxxsz dialog(m_main, m_kind, this);
+                connect(&dialog, &TFjkzdxxsz::Added, this, Guard(this, [this](const QString& code) { LoadList(code); }));
+                dialog.exec();
+            }));
+    connect(SpeedButton3, &QPushButton::clicked, this, Guard(this, [this] { SpeedButton3Click(); }));
+    connect(SpeedButton2, &QPushButton::clicked, this, &QDialog::reject);
+    LoadList();
+}
+
+void TFJkzdxx::LoadList(const QString& code)
+{
+    DBGridEh1->Load(m_fdm, QStringLiteral("SELECT code, mc FROM SJZD WHERE Kind = ? ORDER BY code"), {m_kind}, code);
+}
+
+void TFJkzdxx::SpeedButton3Click()
+{
+    if (DBGridEh1->IsEmpty()) return;
+    SettingsResult result;
+    {
+        WaitCursor hourglass;
+        result = DictionaryService(m_fdm, m_main).Delete(DBGridEh1->CurrentKey());
+    }
+    InformResult(this, result);
+    LoadList();
+}

@@ -1,0 +1,10 @@
+#pragma once
+#include "SettingsResult.h"
+#include "catalogue/FormSupport.h"
+
+// Shows a settings result's message in the information box "系统提示" (nothing when it has
+// none) and focuses the named field.
+inline void InformResult(QWidget* form, const SettingsResult& result, const QString& field = QString())
+{
+    Inform(form, CatalogueResult{result.ok, result.message, result.ok ? QString() : field, result.error});
+}

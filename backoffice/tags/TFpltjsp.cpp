@@ -1,0 +1,106 @@
+#include "TFpltjsp.h"
+#include "TagService.h"
+#include "app/WaitCursor.h"
+#include "data/Fdm.h"
+#include "main/TFmain.h"
+#include "settings/ShowResult.h"
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRegularExpressionValidator>
+#include <QVBoxLayout>
+
+TFpltjsp::TFpltjsp(TFmain& main, QWidget* parent) : QDialog(parent), m_main(main), m_fdm(main.Data())
+{
+    setObjectName(QStringLiteral("Fpltjsp"));
+    setWindowTitle(QStringLiteral("手牌信息设置"));
+    RzComboBox3 = new QComboBox(this);
+    RzComboBox3->setObjectName(QStringLiteral("RzComboBox3"));
+    RzEdit1 = NamedEdit(this, "RzEdit1");
+    RzEdit2 = NamedEdit(this, "RzEdit2");
+    RzEdit3 = NamedEdit(this, "RzEdit3");
+    for (QLineEdit* edit : {RzEdit2, RzEdit3})
+        edit->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), edit));
+    RzComboBox1 = new QComboBox(this);
+    RzComboBox1->setObjectName(QStringLiteral("RzComboBox1"));
+    RzComboBox1->addItems(TagKinds());
+    ShoeSlip = std::make_unique<ShoeSlipGroup>(this);
+    RzCheckBox9 = NamedBox(this, QStringLiteral("RzCheckBox9"), QStringLiteral("不生成含4的牌号"));
+    RzCheckBox10 = NamedBox(this, QStringLiteral("RzCheckBox10"), QStringLiteral("不生成含7的牌号"));
+    RzCheckBox11 = NamedBox(this, QStringLiteral("RzCheckBox11"), QStringLiteral("牌号字母放牌号前面"));
+    RzCheckBox12 = NamedBox(this, QStringLiteral("RzCheckBox12"), QStringLiteral("牌号字母放牌号后面"));
+    RzCheckBox11->setChecked(true);
+    RzCheckBox13 = NamedBox(this, QStringLiteral("RzCheckBox13"), QStringLiteral("删除以前的牌号"));
+    RzCheckBox2 = NamedBox(this, QStringLiteral("RzCheckBox2"), QStringLiteral("启用最低消费"));
+    RzCheckBox3 = NamedBox(this, QStringLiteral("RzCheckBox3"), QStringLiteral("押金不足时提醒"));
+    RzCheckBox4 = NamedBox(this, QStringLiteral("RzCheckBox4"), QStringLiteral("是团队主手牌"));
+    RzCheckBox5 = NamedBox(this, QStringLiteral("RzCheckBox5"), QStringLiteral("记入人数"));
+    RzCheckBox6 = NamedBox(this, QStringLiteral("RzCheckBox6"), QStringLiteral("参与开房免过夜费优惠"));
+    RzBitBtn1 = NamedButton(this, "RzBitBtn1", "确认");
+    RzBitBtn2 = NamedButton(this, "RzBitBtn2", "退出");
+
+    auto* form = new QFormLayout;
+    form->addRow(QStringLiteral("所属区域："), RzComboBox3);
+    form->addRow(QStringLiteral("牌号字母："), RzEdit1);
+    form->addRow(QStringLiteral("起始牌号："), RzEdit2);
+    form->addRow(QStringLiteral("终至牌号："), RzEdit3);
+    form->addRow(QStringLiteral("牌号类型："), RzComboBox1);
+    auto* rules = new QGroupBox(QStringLiteral("手牌规则及属性"), this);
+    auto* ruleLayout = new QVBoxLayout(rules);
+    for (QCheckBox* box : {RzCheckBox9, RzCheckBox10, RzCheckBox11, RzCheckBox12, RzCheckBox13, RzCheckBox2, RzCheckBox3,
+                           RzCheckBox4, RzCheckBox5, RzCheckBox6})
+        ruleLayout->addWidget(box);
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(form);
+    layout->addWidget(ShoeSlip->Group);
+    layout->addWidget(rules);
+    layout->addLayout(ButtonRow({RzBitBtn1, RzBitBtn2}));
+
+    connect(RzCheckBox11, &QCheckBox::toggled, this, [this](bool on) { RzCheckBox12->setChecked(!on); });
+    connect(RzCheckBox12, &QCheckBox::toggled, this, [this](bool on) { RzCheckBox11->setChecked(!on); });
+    connect(RzEdit1, &QLineEdit::returnPressed, RzEdit2, [this] { RzEdit2->setFocus(); });
+    connect(RzEdit2, &QLineEdit::returnPressed, RzEdit3, [this] { RzEdit3->setFocus(); });
+    connect(RzEdit3, &QLineEdit::returnPressed, RzComboBox1, [this] { RzComboBox1->setFocus(); });
+    connect(RzBitBtn1, &QPushButton::clicked, this, Guard(this, [this] { Confirm(); }));
+    connect(RzBitBtn2, &QPushButton::clicked, this, &QDialog::reject);
+
+    m_areas = FillAreas(m_fdm, RzComboBox3);
+}
+
+TFpltjsp::~TFpltjsp() = default;
+
+void TFpltjsp::Confirm()
+{
+    if (const QString refusal = ShoeSlip->Refusal(); !refusal.isEmpty())
+        return InformResult(this, SettingsResult::Refused(refusal));
+    TagBatch batch;
+    batch.Letters = RzEdit1->text();
+    batch.LettersAfter = RzCheckBox12->isChecked();
+    batch.From = RzEdit2->text();
+    batch.To = RzEdit3->text();
+    batch.SkipFour = RzCheckBox9->isChecked();
+    batch.SkipSeven = RzCheckBox10->isChecked();
+    batch.DeleteOld = RzCheckBox13->isChecked();
+    TagRecord& t = batch.Template;
+    t.Kind = RzComboBox1->currentText();
+    t.Area = m_areas.value(RzComboBox3->currentIndex());
+    t.Printer = ShoeSlip->ChosenPrinter();
+    t.MinimumCharge = RzCheckBox2->isChecked();
+    t.DepositWarning = RzCheckBox3->isChecked();
+    t.TeamMain = RzCheckBox4->isChecked();
+    t.CountsHead = RzCheckBox5->isChecked();
+    t.RoomWaivesOvernight = RzCheckBox6->isChecked();
+    SettingsResult result;
+    {
+        WaitCursor hourglass;
+        result = TagService(m_fdm, m_main).AddBatch(batch);
+    }
+    InformResult(this, result);
+    if (!result) return;
+    RzEdit2->clear();
+    RzEdit3->clear();
+    emit Saved();
+}

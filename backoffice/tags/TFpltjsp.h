@@ -1,0 +1,48 @@
+#pragma once
+#include "TagFormParts.h"
+#include <QDialog>
+#include <memory>
+
+class QCheckBox;
+class QComboBox;
+class QLineEdit;
+class QPushButton;
+class TFmain;
+class TFdm;
+
+// "手牌信息设置" for a range of tags.
+class TFpltjsp : public QDialog {
+    Q_OBJECT
+public:
+    explicit TFpltjsp(TFmain& main, QWidget* parent = nullptr);
+    ~TFpltjsp() override;
+
+    QComboBox* RzComboBox3;   // 所属区域
+    QLineEdit* RzEdit1;       // 牌号字母
+    QLineEdit* RzEdit2;       // 起始牌号
+    QLineEdit* RzEdit3;       // 终至牌号
+    QComboBox* RzComboBox1;   // 牌号类型
+    std::unique_ptr<ShoeSlipGroup> ShoeSlip;
+    QCheckBox* RzCheckBox9;   // 不生成含4的牌号
+    QCheckBox* RzCheckBox10;  // 不生成含7的牌号
+    QCheckBox* RzCheckBox11;  // 牌号字母放牌号前面
+    QCheckBox* RzCheckBox12;  // 牌号字母放牌号后面
+    QCheckBox* RzCheckBox13;  // 删除以前的牌号
+    QCheckBox* RzCheckBox2;   // 启用最低消费
+    QCheckBox* RzCheckBox3;   // 押金不足时提醒
+    QCheckBox* RzCheckBox4;   // 是团队主手牌
+    QCheckBox* RzCheckBox5;   // 记入人数
+    QCheckBox* RzCheckBox6;   // 参与开房免过夜费优惠
+    QPushButton* RzBitBtn1;   // 确认
+    QPushButton* RzBitBtn2;   // 退出
+
+    void Confirm();
+
+signals:
+    void Saved();
+
+private:
+    TFmain& m_main;
+    TFdm& m_fdm;
+    QStringList m_areas;
+};

@@ -1,0 +1,152 @@
+#include "TFspsz.h"
+#include "TFjbxmsz.h"
+#include "TFpltjsp.h"
+#include "TFspjfsz.h"
+#include "TFsptj.h"
+#include "TagService.h"
+#include "app/RunModal.h"
+#include "catalogue/CatalogueGrid.h"
+#include "catalogue/TFbmgl.h"
+#include "data/Fdm.h"
+#include "main/TFmain.h"
+#include "settings/LikePattern.h"
+#include "settings/ShowResult.h"
+#include <QCheckBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabBar>
+#include <QVBoxLayout>
+
+namespace {
+const QString NoTagText = QStringLiteral("没有可修改的手牌信息");
+const QString InUseText = QStringLiteral("该手牌正在被使用，不能进行修改！");
+}  // namespace
+
+TFspsz::TFspsz(TFmain& main, QWidget* parent) : QDialog(parent), m_main(main), m_fdm(main.Data())
+{
+    setObjectName(QStringLiteral("Fspsz"));
+    setWindowTitle(QStringLiteral("手牌设置"));
+    setWindowState(Qt::WindowMaximized);
+    RzPageControl1 = new QTabBar(this);
+    RzPageControl1->setObjectName(QStringLiteral("RzPageControl1"));
+    RzPageControl1->addTab(QStringLiteral("所有手牌"));
+    for (const QString& kind : TagKinds()) RzPageControl1->addTab(kind);
+    RzEdit1 = NamedEdit(this, "RzEdit1");
+    RzCheckBox1 = NamedBox(this, QStringLiteral("RzCheckBox1"), QStringLiteral("不显示停止的手牌"));
+    RzCheckBox1->setChecked(m_fdm.Ini().readBool(QStringLiteral("spStop"), true));
+    using K = CatalogueGrid::Kind;
+    DBGridEh1 = new CatalogueGrid(QStringLiteral("DBGridEh1"),
+                                  {{QStringLiteral("手牌"), QStringLiteral("Deskcode")},
+                                   {QStringLiteral("状态"), QStringLiteral("Deskusing")},
+                                   {QStringLiteral("内部编号"), QStringLiteral("DeskCard")},
+                                   {QStringLiteral("类别"), QStringLiteral("Deskkind")},
+                                   {QStringLiteral("取鞋打印机"), QStringLiteral("DeskPrint")},
+                                   {QStringLiteral("最低消费"), QStringLiteral("DeskFee"), K::Flag},
+                                   {QStringLiteral("押金不足提醒"), QStringLiteral("Deskyj"), K::Flag},
+                                   {QStringLiteral("团队主牌"), QStringLiteral("Deskkey"), K::Flag},
+                                   {QStringLiteral("人数"), QStringLiteral("Deskrs"), K::Flag},
+                                   {QStringLiteral("status"), QStringLiteral("Deskstatus"), K::Number, true}},
+                                  QStringLiteral("Deskcode"), this);
+    RzBitBtn1 = NamedButton(this, "RzBitBtn1", "添加单个手牌");
+    RzBitBtn2 = NamedButton(this, "RzBitBtn2", "批量添加手牌");
+    RzBitBtn3 = NamedButton(this, "RzBitBtn3", "手牌区域设置");
+    RzBitBtn4 = NamedButton(this, "RzBitBtn4", "修改单个手牌");
+    RzBitBtn5 = NamedButton(this, "RzBitBtn5", "基本项目设置");
+    RzBitBtn6 = NamedButton(this, "RzBitBtn6", "删除单个手牌");
+    RzBitBtn7 = NamedButton(this, "RzBitBtn7", "刷新");
+    RzBitBtn8 = NamedButton(this, "RzBitBtn8", "手牌计费设置");
+    RzBitBtn9 = NamedButton(this, "RzBitBtn9", "退出");
+
+    auto* search = new QHBoxLayout;
+    search->addWidget(new QLabel(QStringLiteral("牌号检索："), this));
+    search->addWidget(RzEdit1);
+    search->addWidget(RzCheckBox1);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(RzPageControl1);
+    layout->addLayout(search);
+    layout->addWidget(DBGridEh1);
+    layout->addLayout(ButtonRow({RzBitBtn1, RzBitBtn2, RzBitBtn3, RzBitBtn4, RzBitBtn5, RzBitBtn6, RzBitBtn7, RzBitBtn8,
+                                 RzBitBtn9}));
+
+    auto refresh = Guard(this, [this] { RefreshTagList(); });
+    connect(RzPageControl1, &QTabBar::currentChanged, this, refresh);
+    connect(RzEdit1, &QLineEdit::textChanged, this, refresh);
+    connect(RzCheckBox1, &QCheckBox::clicked, this, Guard(this, [this] {
+                m_fdm.Ini().writeBool(QStringLiteral("spStop"), RzCheckBox1->isChecked());
+                RefreshTagList();
+            }));
+    connect(RzBitBtn1, &QPushButton::clicked, this, Guard(this, [this] { AddOne(); }));
+    connect(RzBitBtn2, &QPushButton::clicked, this, Guard(this, [this] { AddBatch(); }));
+    connect(RzBitBtn3, &QPushButton::clicked, this, [this] { RunModal<TFspqysz>(m_fdm, m_main, this); });
+    connect(RzBitBtn4, &QPushButton::clicked, this, Guard(this, [this] { ChangeOne(); }));
+    connect(DBGridEh1, &CatalogueGrid::RowActivated, this, Guard(this, [this] { ChangeOne(); }));
+    connect(RzBitBtn5, &QPushButton::clicked, this, [this] { RunModal<TFjbxmsz>(m_main, this); });
+    connect(RzBitBtn6, &QPushButton::clicked, this, Guard(this, [this] { DeleteOne(); }));
+    connect(RzBitBtn7, &QPushButton::clicked, this, refresh);
+    connect(RzBitBtn8, &QPushButton::clicked, this, [this] { RunModal<TFspjfsz>(m_main, this); });
+    connect(RzBitBtn9, &QPushButton::clicked, this, &QDialog::reject);
+
+    m_main.WriteSystemLog(QStringLiteral("打开手牌设置窗口"), QStringLiteral("DK"));
+    RefreshTagList();
+}
+
+void TFspsz::RefreshTagList(const QString& key)
+{
+    QStringList conditions;
+    SqlParams params;
+    if (RzPageControl1->currentIndex() > 0) {
+        conditions << QStringLiteral("Deskkind = ?");
+        params << RzPageControl1->tabText(RzPageControl1->currentIndex());
+    }
+    // Hides the tags stopped here; held tags share the status and stay visible.
+    if (RzCheckBox1->isChecked()) {
+        conditions << QStringLiteral("NOT (Deskstatus = 4 AND Deskusing = ?)");
+        params << QStringLiteral("停用");
+    }
+    const QString t = RzEdit1->text().trimmed();
+    if (!t.isEmpty()) {
+        conditions << QStringLiteral("(Deskcode %1 ? ESCAPE '\\' OR DeskJP %1 ? ESCAPE '\\')").arg(m_fdm.Dialect().likeInsensitive());
+        params << ContainsPattern(t) << ContainsPattern(t);
+    }
+    QString sql = QStringLiteral("SELECT * FROM Sph");
+    if (!conditions.isEmpty()) sql += QStringLiteral(" WHERE ") + conditions.join(QStringLiteral(" AND "));
+    DBGridEh1->Load(m_fdm, sql + QStringLiteral(" ORDER BY Deskid"), params, key);
+}
+
+void TFspsz::AddOne()
+{
+    TFsptj dialog(m_main, QString(), this);
+    connect(&dialog, &TFsptj::Saved, this, Guard(this, [this](const QString& code) { RefreshTagList(code); }));
+    dialog.exec();
+}
+
+void TFspsz::AddBatch()
+{
+    TFpltjsp dialog(m_main, this);
+    connect(&dialog, &TFpltjsp::Saved, this, Guard(this, [this] { RefreshTagList(); }));
+    dialog.exec();
+}
+
+void TFspsz::ChangeOne()
+{
+    if (DBGridEh1->IsEmpty()) return InformResult(this, SettingsResult::Refused(NoTagText));
+    if (DBGridEh1->CurrentValue(QStringLiteral("Deskstatus")) == u"1")
+        return InformResult(this, SettingsResult::Refused(InUseText));
+    const QString code = DBGridEh1->CurrentKey();
+    TFsptj dialog(m_main, code, this);
+    connect(&dialog, &TFsptj::Saved, this, Guard(this, [this](const QString& saved) { RefreshTagList(saved); }));
+    dialog.exec();
+}
+
+void TFspsz::DeleteOne()
+{
+    if (DBGridEh1->IsEmpty()) return InformResult(this, SettingsResult::Refused(NoTagText));
+    if (DBGridEh1->CurrentValue(QStringLiteral("Deskstatus")).toInt() > 0)
+        return InformResult(this, SettingsResult::Refused(InUseText));
+    if (!Ask(QStringLiteral("真的要删除吗？"))) return;
+    const SettingsResult deleted = TagService(m_fdm, m_main).Delete(DBGridEh1->CurrentKey());
+    if (!deleted) InformResult(this, deleted);
+    RefreshTagList();
+}

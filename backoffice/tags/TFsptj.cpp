@@ -1,0 +1,134 @@
+#include "TFsptj.h"
+#include "TagService.h"
+#include "app/WaitCursor.h"
+#include "data/Fdm.h"
+#include "main/TFmain.h"
+#include "settings/ShowResult.h"
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSqlRecord>
+#include <QVBoxLayout>
+
+TFsptj::TFsptj(TFmain& main, const QString& code, QWidget* parent) : QDialog(parent), m_main(main), m_fdm(main.Data())
+{
+    setObjectName(QStringLiteral("Fsptj"));
+    setWindowTitle(QStringLiteral("手牌信息设置"));
+    RzEdit1 = NamedEdit(this, "RzEdit1");
+    RzComboBox1 = new QComboBox(this);
+    RzComboBox1->setObjectName(QStringLiteral("RzComboBox1"));
+    RzComboBox1->setEditable(true);
+    RzComboBox1->addItems(TagKinds());
+    RzEdit3 = NamedEdit(this, "RzEdit3");
+    RzComboBox3 = new QComboBox(this);
+    RzComboBox3->setObjectName(QStringLiteral("RzComboBox3"));
+    RzBitBtn3 = NamedButton(this, "RzBitBtn3", "读卡");
+    ShoeSlip = std::make_unique<ShoeSlipGroup>(this);
+    RzCheckBox8 = NamedBox(this, QStringLiteral("RzCheckBox8"), QStringLiteral("取鞋单打印机应用到该类"));
+    RzCheckBox8->setChecked(true);
+    RzCheckBox1 = NamedBox(this, QStringLiteral("RzCheckBox1"), QStringLiteral("停用"));
+    RzCheckBox2 = NamedBox(this, QStringLiteral("RzCheckBox2"), QStringLiteral("启用最低消费"));
+    RzCheckBox3 = NamedBox(this, QStringLiteral("RzCheckBox3"), QStringLiteral("押金不足时提醒"));
+    RzCheckBox4 = NamedBox(this, QStringLiteral("RzCheckBox4"), QStringLiteral("是团队主手牌"));
+    RzCheckBox5 = NamedBox(this, QStringLiteral("RzCheckBox5"), QStringLiteral("记入人数"));
+    RzCheckBox6 = NamedBox(this, QStringLiteral("RzCheckBox6"), QStringLiteral("参与开房免过夜费优惠"));
+    RzBitBtn1 = NamedButton(this, "RzBitBtn1", "确认");
+    RzBitBtn2 = NamedButton(this, "RzBitBtn2", "退出");
+
+    auto* form = new QFormLayout;
+    form->addRow(QStringLiteral("手牌号码："), RzEdit1);
+    form->addRow(QStringLiteral("牌号类型："), RzComboBox1);
+    form->addRow(QStringLiteral("内部编号："), RzEdit3);
+    form->addRow(QStringLiteral("所属区域："), RzComboBox3);
+    form->addRow(RzBitBtn3);
+    auto* flags = new QGroupBox(QStringLiteral("手牌属性"), this);
+    auto* flagLayout = new QVBoxLayout(flags);
+    for (QCheckBox* box : {RzCheckBox1, RzCheckBox2, RzCheckBox3, RzCheckBox4, RzCheckBox5, RzCheckBox6})
+        flagLayout->addWidget(box);
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(form);
+    layout->addWidget(ShoeSlip->Group);
+    layout->addWidget(RzCheckBox8);
+    layout->addWidget(flags);
+    layout->addLayout(ButtonRow({RzBitBtn1, RzBitBtn2}));
+
+    connect(RzEdit1, &QLineEdit::returnPressed, RzComboBox1, [this] { RzComboBox1->setFocus(); });
+    connect(RzEdit3, &QLineEdit::returnPressed, RzBitBtn1, &QPushButton::click);
+    connect(RzBitBtn3, &QPushButton::clicked, this, [this] { ReadCard(); });
+    connect(RzBitBtn1, &QPushButton::clicked, this, Guard(this, [this] { Confirm(); }));
+    connect(RzBitBtn2, &QPushButton::clicked, this, &QDialog::reject);
+
+    m_areas = FillAreas(m_fdm, RzComboBox3);
+    if (!code.isEmpty()) fill(code);
+}
+
+TFsptj::~TFsptj() = default;
+
+bool TFsptj::EditMode() const { return !RzEdit1->isEnabled(); }
+
+void TFsptj::fill(const QString& code)
+{
+    QSqlQuery q = m_fdm.Run(QStringLiteral("SELECT * FROM Sph WHERE Deskcode = ?"), {code});
+    RzEdit1->setText(code);
+    RzEdit1->setEnabled(false);
+    if (!q.next()) return;
+    const QSqlRecord row = q.record();
+    auto text = [&](const char* field) { return row.value(QString::fromLatin1(field)).toString().trimmed(); };
+    auto flag = [&](const char* field) { return row.value(QString::fromLatin1(field)).toInt() != 0; };
+    RzEdit3->setText(text("DeskCard"));
+    RzComboBox1->setEditText(text("Deskkind"));
+    RzComboBox3->setCurrentIndex(std::max<int>(0, m_areas.indexOf(text("DeskDepart"))));
+    ShoeSlip->Printer->setEditText(text("DeskPrint"));
+    ShoeSlip->Print->setChecked(!text("DeskPrint").isEmpty());
+    RzCheckBox1->setChecked(row.value(QStringLiteral("Deskstatus")).toInt() == 4 && text("Deskusing") == u"停用");
+    RzCheckBox2->setChecked(flag("DeskFee"));
+    RzCheckBox3->setChecked(flag("Deskyj"));
+    RzCheckBox4->setChecked(flag("Deskkey"));
+    RzCheckBox5->setChecked(flag("Deskrs"));
+    RzCheckBox6->setChecked(flag("spgyf"));
+}
+
+TagRecord TFsptj::record() const
+{
+    TagRecord t;
+    t.Code = RzEdit1->text();
+    t.Card = RzEdit3->text();
+    t.Kind = RzComboBox1->currentText();
+    t.Area = m_areas.value(RzComboBox3->currentIndex());
+    t.Printer = ShoeSlip->ChosenPrinter();
+    t.PrinterToKind = RzCheckBox8->isChecked();
+    t.Stopped = RzCheckBox1->isChecked();
+    t.MinimumCharge = RzCheckBox2->isChecked();
+    t.DepositWarning = RzCheckBox3->isChecked();
+    t.TeamMain = RzCheckBox4->isChecked();
+    t.CountsHead = RzCheckBox5->isChecked();
+    t.RoomWaivesOvernight = RzCheckBox6->isChecked();
+    return t;
+}
+
+// The wristband reader is a front-desk device; the back office has none of its own yet.
+void TFsptj::ReadCard() { InformResult(this, SettingsResult::Refused(QStringLiteral("该功能暂未开放！"))); }
+
+void TFsptj::Confirm()
+{
+    if (RzEdit1->text().trimmed().isEmpty())
+        return InformResult(this, SettingsResult::Refused(QStringLiteral("牌号不能为空！")), QStringLiteral("RzEdit1"));
+    if (const QString refusal = ShoeSlip->Refusal(); !refusal.isEmpty())
+        return InformResult(this, SettingsResult::Refused(refusal));
+    const TagRecord tag = record();
+    SettingsResult result;
+    {
+        WaitCursor hourglass;
+        TagService service(m_fdm, m_main);
+        result = EditMode() ? service.Change(tag) : service.Add(tag);
+    }
+    InformResult(this, result, QStringLiteral("RzEdit1"));
+    if (!result) return;
+    emit Saved(tag.Code.trimmed());
+    if (EditMode()) return accept();
+    RzEdit1->clear();
+    RzEdit1->setFocus();
+}

@@ -1,0 +1,54 @@
+#include "TagKindItemService.h"
+#include "data/CodeSeries.h"
+#include "data/Fdm.h"
+#include "data/Money.h"
+
+SettingsResult TagKindItemService::Save(const TagKindBasicItem& item, QString* savedId)
+{
+    if (!m_who.OperatorRights.spsz) return SettingsResult::Refused(NoRightText);
+    const QString code = item.ItemCode.trimmed(), name = item.ItemName.trimmed(), id = item.Id.trimmed();
+    const QString kind = item.Kind.trimmed();
+    if (code.isEmpty()) return SettingsResult::Refused(QStringLiteral("项目编码不能为空！"));
+    if (name.isEmpty()) return SettingsResult::Refused(QStringLiteral("项目名称不能为空！"));
+    bool ok = false;
+    const Quantity quantity = Quantity::fromString(item.Quantity.trimmed(), &ok);
+    if (!ok) return SettingsResult::Refused(QStringLiteral("数量不是一个合法的数字！"));
+
+    SettingsResult outcome;
+    QString newId;
+    const TxResult tx = m_fdm.Transaction([&] {
+        if (m_fdm.Scalar(QStringLiteral("SELECT xmid FROM Jbxmsz WHERE splx = ? AND jbxmbm = ? AND xmid <> ?"),
+                         {kind, code, id.isEmpty() ? QStringLiteral("") : id})
+                .isValid()) {
+            outcome = SettingsResult::Refused(QStringLiteral("该项目已经存在,请修改数量！"));
+            return;
+        }
+        if (!id.isEmpty()) {
+            if (m_fdm.Run(QStringLiteral("UPDATE Jbxmsz SET splx = ?, jbxmbm = ?, jbxmmc = ?, xmsl = ?, xmmp = ?, "
+                                         "xmzdxf = ? WHERE xmid = ?"),
+                          {kind, code, name, quantity.toVariant(), item.Ticket, item.MinimumCharge, id})
+                    .numRowsAffected() != 1)
+                throw DbError(QStringLiteral("基本项目%1已不存在").arg(id));
+        } else {
+            const QString day = m_fdm.ServerNow().toString(QStringLiteral("yyMMdd"));
+            newId = ProposeCode(m_fdm, QStringLiteral("xmid"), QStringLiteral("Jbxmsz"), QStringLiteral("0000"), day);
+            m_fdm.Run(QStringLiteral("INSERT INTO Jbxmsz (xmid, splx, jbxmbm, jbxmmc, xmsl, xmmp, xmzdxf, tjr, tjsj) "
+                                     "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                      {newId, kind, code, name, quantity.toVariant(), item.Ticket, item.MinimumCharge,
+                       m_who.OperatorCode, m_fdm.ServerNow()});
+        }
+        outcome = SettingsResult::Done();
+    });
+    if (!tx) return SettingsResult::Failed(QStringLiteral("操作失败！"), tx.error);
+    if (outcome && savedId) *savedId = id.isEmpty() ? newId : id;
+    return outcome;
+}
+
+SettingsResult TagKindItemService::Delete(const QString& id)
+{
+    if (!m_who.OperatorRights.spsz) return SettingsResult::Refused(NoRightText);
+    const TxResult tx = m_fdm.Transaction(
+        [&] { m_fdm.Run(QStringLiteral("DELETE FROM Jbxmsz WHERE xmid = ?"), {id.trimmed()}); });
+    if (!tx) return SettingsResult::Failed(QStringLiteral("操作失败！"), tx.error);
+    return SettingsResult::Done();
+}

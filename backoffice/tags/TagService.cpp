@@ -1,0 +1,200 @@
+#include "TagService.h"
+#include "data/Fdm.h"
+#include "data/RowLocks.h"
+#include "login/SystemLog.h"
+#include "text/ChineseToPinyin.h"
+
+namespace {
+const QString InUseText = QStringLiteral("该手牌正在被使用，不能进行修改！");
+const QString NoTagText = QStringLiteral("没有可修改的手牌信息");
+const QString SaveFailedText = QStringLiteral("保存失败！");
+const QString StoppedText = QStringLiteral("停用");
+const QString FreeText = QStringLiteral("空闲");
+const QString LogCategory = QStringLiteral("SCXG");
+// The states the back office may change: free, or stopped by the back office.
+const QString ChangeableState = QStringLiteral("(Deskstatus = 0 OR (Deskstatus = 4 AND Deskusing = ?))");
+
+QString tagPinyin(const QString& code) { return ChineseToPinyin(code, 2, 255); }
+
+bool parseNumber(const QString& text, int* n)
+{
+    bool ok = false;
+    *n = text.trimmed().toInt(&ok);
+    return ok;
+}
+
+bool skipped(const TagBatch& batch, const QString& code)
+{
+    return (batch.SkipFour && code.contains(u'4')) || (batch.SkipSeven && code.contains(u'7'));
+}
+
+SqlParams tagValues(const TagRecord& tag)
+{
+    const QString printer = tag.Printer.trimmed();
+    return {tag.Stopped ? 4 : 0, tag.Stopped ? StoppedText : FreeText, tag.Card.trimmed(), tag.Kind.trimmed(),
+            tagPinyin(tag.Code.trimmed()), tag.Area.trimmed(), printer, tag.MinimumCharge, tag.DepositWarning,
+            tag.TeamMain, tag.CountsHead, tag.RoomWaivesOvernight, tag.Code.trimmed()};
+}
+}  // namespace
+
+const QStringList& TagKinds()
+{
+    static const QStringList kinds{QStringLiteral("男宾手牌"), QStringLiteral("女宾手牌"), QStringLiteral("贵宾男牌"),
+                                   QStringLiteral("贵宾女牌"), QStringLiteral("免费手牌"), QStringLiteral("特殊手牌")};
+    return kinds;
+}
+
+QString BatchTagCode(const QString& letters, bool lettersAfter, int n)
+{
+    const QString number = QStringLiteral("%1").arg(n, 3, 10, QLatin1Char('0'));
+    const QString l = letters.trimmed();
+    return lettersAfter ? number + l : l + number;
+}
+
+QString TagService::TagHoldingCard(const QString& card, const QString& exceptCode)
+{
+    const QString c = card.trimmed();
+    if (c.isEmpty()) return {};
+    return m_fdm.Scalar(QStringLiteral("SELECT Deskcode FROM Sph WHERE DeskCard = ? AND Deskcode <> ? ORDER BY Deskid"),
+                        {c, exceptCode.trimmed()})
+        .toString()
+        .trimmed();
+}
+
+SettingsResult TagService::checkTag(const TagRecord& tag, bool adding)
+{
+    const QString code = tag.Code.trimmed();
+    if (code.isEmpty()) return SettingsResult::Refused(QStringLiteral("牌号不能为空！"));
+    if (adding && m_fdm.Scalar(QStringLiteral("SELECT Deskcode FROM Sph WHERE Deskcode = ?"), {code}).isValid())
+        return SettingsResult::Refused(code + QStringLiteral(" 在系统已经存在,请重新设置！"));
+    const QString holder = TagHoldingCard(tag.Card, code);
+    if (!holder.isEmpty())
+        return SettingsResult::Refused(QStringLiteral("内部编号已被手牌 %1 使用,请重新读卡！").arg(holder));
+    return SettingsResult::Done();
+}
+
+void TagService::applyPrinterToKind(const TagRecord& tag)
+{
+    if (!tag.PrinterToKind || tag.Printer.trimmed().isEmpty()) return;
+    m_fdm.Run(QStringLiteral("UPDATE Sph SET DeskPrint = ? WHERE Deskkind = ? AND Deskcode <> ?"),
+              {tag.Printer.trimmed(), tag.Kind.trimmed(), tag.Code.trimmed()});
+}
+
+SettingsResult TagService::Add(const TagRecord& tag)
+{
+    if (!m_who.OperatorRights.spsz) return SettingsResult::Refused(NoRightText);
+    SettingsResult outcome;
+    const TxResult tx = m_fdm.Transaction([&] {
+        outcome = checkTag(tag, true);
+        if (!outcome) return;
+        m_fdm.Run(QStringLiteral("INSERT INTO Sph (Deskstatus, Deskusing, DeskCard, Deskkind, DeskJP, DeskDepart, "
+                                 "DeskPrint, DeskFee, Deskyj, Deskkey, Deskrs, spgyf, Deskcode) "
+                                 "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                  tagValues(tag));
+        applyPrinterToKind(tag);
+        WriteSystemLog(m_fdm, m_who.OperatorCode, QStringLiteral("单个添加手牌") + tag.Code.trimmed(), LogCategory);
+        outcome = SettingsResult::Done(QStringLiteral("保存成功！"));
+    });
+    if (!tx) return SettingsResult::Failed(SaveFailedText, tx.error);
+    return outcome;
+}
+
+SettingsResult TagService::Change(const TagRecord& tag)
+{
+    if (!m_who.OperatorRights.spsz) return SettingsResult::Refused(NoRightText);
+    SettingsResult outcome;
+    const QString code = tag.Code.trimmed();
+    const TxResult tx = m_fdm.Transaction([&] {
+        LockTags(m_fdm, {code});
+        outcome = checkTag(tag, false);
+        if (!outcome) return;
+        SqlParams values = tagValues(tag);
+        values << StoppedText;
+        const int changed =
+            m_fdm.Run(QStringLiteral("UPDATE Sph SET Deskstatus = ?, Deskusing = ?, DeskCard = ?, Deskkind = ?, DeskJP = ?, "
+                                     "DeskDepart = ?, DeskPrint = ?, DeskFee = ?, Deskyj = ?, Deskkey = ?, Deskrs = ?, "
+                                     "spgyf = ? WHERE Deskcode = ? AND ") + ChangeableState,
+                      values)
+                .numRowsAffected();
+        if (changed != 1) {
+            const bool exists = m_fdm.Scalar(QStringLiteral("SELECT Deskcode FROM Sph WHERE Deskcode = ?"), {code}).isValid();
+            outcome = SettingsResult::Refused(exists ? InUseText : NoTagText);
+            return;
+        }
+        applyPrinterToKind(tag);
+        WriteSystemLog(m_fdm, m_who.OperatorCode, QStringLiteral("修改手牌%1的属性").arg(code), LogCategory);
+        outcome = SettingsResult::Done(QStringLiteral("保存成功！"));
+    });
+    if (!tx) return SettingsResult::Failed(SaveFailedText, tx.error);
+    return outcome;
+}
+
+SettingsResult TagService::Delete(const QString& input)
+{
+    if (!m_who.OperatorRights.spsz) return SettingsResult::Refused(NoRightText);
+    const QString code = input.trimmed();
+    SettingsResult outcome;
+    const TxResult tx = m_fdm.Transaction([&] {
+        LockTags(m_fdm, {code});
+        const int deleted =
+            m_fdm.Run(QStringLiteral("DELETE FROM Sph WHERE Deskcode = ? AND Deskstatus = 0"), {code}).numRowsAffected();
+        if (deleted != 1) {
+            const bool exists = m_fdm.Scalar(QStringLiteral("SELECT Deskcode FROM Sph WHERE Deskcode = ?"), {code}).isValid();
+            outcome = SettingsResult::Refused(exists ? InUseText : NoTagText);
+            return;
+        }
+        WriteSystemLog(m_fdm, m_who.OperatorCode, QStringLiteral("删除手牌") + code, LogCategory);
+        outcome = SettingsResult::Done();
+    });
+    if (!tx) return SettingsResult::Failed(QStringLiteral("删除失败！"), tx.error);
+    return outcome;
+}
+
+SettingsResult TagService::AddBatch(const TagBatch& batch, QStringList* made)
+{
+    if (!m_who.OperatorRights.spsz) return SettingsResult::Refused(NoRightText);
+    int from = 0, to = 0;
+    if (!parseNumber(batch.From, &from) || from < 0)
+        return SettingsResult::Refused(QStringLiteral("起始牌号不是合法的数字！"));
+    if (!parseNumber(batch.To, &to) || to < 0) return SettingsResult::Refused(QStringLiteral("终止牌号不是合法的数字！"));
+    if (from > to) return SettingsResult::Refused(QStringLiteral("起始牌号不能大于终止牌号！"));
+
+    QStringList codes;
+    for (int n = from; n <= to; ++n) {
+        const QString code = BatchTagCode(batch.Letters, batch.LettersAfter, n);
+        if (!skipped(batch, code.toUpper())) codes << code;
+    }
+    SettingsResult outcome;
+    // A refusal found after the old tags were deleted undoes the delete too.
+    auto refuse = [&](const QString& message) {
+        outcome = SettingsResult::Refused(message);
+        throw DbError(message);
+    };
+    const TxResult tx = m_fdm.Transaction([&] {
+        if (batch.DeleteOld) {
+            m_fdm.Run(QStringLiteral("DELETE FROM Sph WHERE ") + ChangeableState, {StoppedText});
+            if (m_fdm.Scalar(QStringLiteral("SELECT count(*) FROM Sph")).toInt() > 0)
+                refuse(QStringLiteral("有手牌正在使用、锁定或留牌，不能删除以前的牌号！"));
+        }
+        for (const QString& code : codes) {
+            if (m_fdm.Scalar(QStringLiteral("SELECT Deskcode FROM Sph WHERE Deskcode = ?"), {code}).isValid())
+                refuse(code + QStringLiteral(" 在系统已经存在,请重新设置起始和终止！"));
+        }
+        for (const QString& code : codes) {
+            TagRecord tag = batch.Template;
+            tag.Code = code;
+            tag.Card.clear();
+            tag.Stopped = false;
+            m_fdm.Run(QStringLiteral("INSERT INTO Sph (Deskstatus, Deskusing, DeskCard, Deskkind, DeskJP, DeskDepart, "
+                                     "DeskPrint, DeskFee, Deskyj, Deskkey, Deskrs, spgyf, Deskcode) "
+                                     "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                      tagValues(tag));
+        }
+        WriteSystemLog(m_fdm, m_who.OperatorCode, QStringLiteral("批量添加手牌"), LogCategory);
+        outcome = SettingsResult::Done(QStringLiteral("批量设置完成！"));
+    });
+    if (!tx && !outcome.message.isEmpty() && !outcome.ok) return outcome;
+    if (!tx) return SettingsResult::Failed(SaveFailedText, tx.error);
+    if (outcome && made) *made = codes;
+    return outcome;
+}

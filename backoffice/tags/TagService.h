@@ -1,0 +1,63 @@
+#pragma once
+#include "login/LoginState.h"
+#include "settings/SettingsResult.h"
+#include <QString>
+#include <QStringList>
+
+class TFdm;
+
+// The six tag kinds, in the order the windows offer them.
+const QStringList& TagKinds();
+
+// What the back office sets on a tag (Sph); its state is the front desk's.
+struct TagRecord {
+    QString Code;
+    QString Card;       // DeskCard, the wristband id
+    QString Kind;
+    QString Area;       // area code
+    QString Printer;    // shoe-slip printer; empty: none
+    bool Stopped = false;
+    bool MinimumCharge = false;   // DeskFee
+    bool DepositWarning = false;  // Deskyj
+    bool TeamMain = false;        // Deskkey
+    bool CountsHead = false;      // Deskrs
+    bool RoomWaivesOvernight = false;  // spgyf
+    // The printer also goes to every other tag of the kind (only when one is chosen).
+    bool PrinterToKind = true;
+};
+
+// A range of tags made at once; Template gives kind, area, printer and flags.
+struct TagBatch {
+    QString Letters;
+    bool LettersAfter = false;
+    QString From, To;
+    bool SkipFour = false, SkipSeven = false;
+    bool DeleteOld = false;
+    TagRecord Template;
+};
+
+// The tag number a batch gives n: three digits at least, the letters before or after.
+QString BatchTagCode(const QString& letters, bool lettersAfter, int n);
+
+// Hand tags of the back office (right spsz). Every change runs in one transaction and
+// re-checks the tag's state under its lock: a tag in use, locked or held is left alone.
+class TagService {
+public:
+    TagService(TFdm& fdm, const LoginState& who) : m_fdm(fdm), m_who(who) {}
+
+    SettingsResult Add(const TagRecord& tag);
+    SettingsResult Change(const TagRecord& tag);
+    SettingsResult Delete(const QString& code);
+    // The codes made are left in made.
+    SettingsResult AddBatch(const TagBatch& batch, QStringList* made = nullptr);
+
+    // The tag whose wristband is the card, other than the tag itself; empty when none.
+    QString TagHoldingCard(const QString& card, const QString& exceptCode);
+
+private:
+    SettingsResult checkTag(const TagRecord& tag, bool adding);
+    void applyPrinterToKind(const TagRecord& tag);
+
+    TFdm& m_fdm;
+    const LoginState& m_who;
+};

@@ -1,0 +1,203 @@
+#include "../SettingsFixture.h"
+#include "tags/TagService.h"
+
+namespace {
+
+class TagServiceTest : public SettingsTest {
+protected:
+    QStringList Codes() { return Rows(QStringLiteral("SELECT Deskcode FROM Sph ORDER BY Deskid")); }
+    void PutTag(const QString& code, int status, const QString& text, const QString& kind = QStringLiteral("男宾手牌"),
+                const QString& card = QString())
+    {
+        fdm->Run(QStringLiteral("INSERT INTO Sph (Deskcode, Deskstatus, Deskusing, Deskkind, DeskCard) VALUES (?, ?, ?, ?, ?)"),
+                 {code, status, text, kind, card});
+    }
+    static TagRecord Tag(const QString& code, const QString& kind = QStringLiteral("男宾手牌"))
+    {
+        TagRecord t;
+        t.Code = code;
+        t.Kind = kind;
+        t.Area = QStringLiteral("01");
+        return t;
+    }
+    QStringList range(const char* letter, int from, int to, bool after = false)
+    {
+        QStringList codes;
+        for (int n = from; n <= to; ++n) codes << BatchTagCode(QString::fromUtf8(letter), after, n);
+        return codes;
+    }
+};
+DB_TEST_SUITE(TagServiceTest);
+
+TEST_P(TagServiceTest, BatchNumbersSkipsAndRefusals)
+{
+    struct Case {
+        const char* what;
+        const char* letters;
+        bool after;
+        const char* from;
+        const char* to;
+        bool skipFour, skipSeven;
+        QStringList expected;  // empty: refused
+        const char* message;
+    };
+    const QStringList a1to12 = range("A", 1, 12);
+    QStringList noFour = a1to12;
+    noFour.removeAll(QStringLiteral("A004"));
+    QStringList noFourSeven = noFour;
+    noFourSeven.removeAll(QStringLiteral("A007"));
+    QStringList lowerA = range("a", 1, 5);
+    lowerA.removeAll(QStringLiteral("a004"));
+    const Case cases[] = {
+        {"letter before", "A", false, "1", "12", false, false, a1to12, "批量设置完成！"},
+        {"skip 4", "A", false, "1", "12", true, false, noFour, "批量设置完成！"},
+        {"skip 4 and 7", "A", false, "1", "12", true, true, noFourSeven, "批量设置完成！"},
+        {"letter after", "A", true, "1", "12", false, false, range("A", 1, 12, true), "批量设置完成！"},
+        {"past three digits", "", false, "998", "1001", false, false,
+         {QStringLiteral("998"), QStringLiteral("999"), QStringLiteral("1000"), QStringLiteral("1001")}, "批量设置完成！"},
+        {"any case", "a", false, "1", "5", true, false, lowerA, "批量设置完成！"},
+        {"start not a number", "", false, "x", "3", false, false, {}, "起始牌号不是合法的数字！"},
+        {"end not a number", "", false, "1", "", false, false, {}, "终止牌号不是合法的数字！"},
+        {"start above end", "", false, "5", "3", false, false, {}, "起始牌号不能大于终止牌号！"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fdm->Run(QStringLiteral("DELETE FROM Sph"));
+        TagBatch batch;
+        batch.Letters = QString::fromUtf8(c.letters);
+        batch.LettersAfter = c.after;
+        batch.From = QString::fromUtf8(c.from);
+        batch.To = QString::fromUtf8(c.to);
+        batch.SkipFour = c.skipFour;
+        batch.SkipSeven = c.skipSeven;
+        batch.Template = Tag(QString());
+        const SettingsResult r = TagService(*fdm, who).AddBatch(batch);
+        EXPECT_EQ(r.ok, !c.expected.isEmpty());
+        EXPECT_EQ(r.message, QString::fromUtf8(c.message));
+        EXPECT_EQ(Codes(), c.expected);
+        if (!c.expected.isEmpty())
+            EXPECT_EQ(Rows(QStringLiteral("SELECT DISTINCT Deskstatus, Deskusing, Deskkind, DeskDepart FROM Sph")),
+                      QStringList{QStringLiteral("0|空闲|男宾手牌|01")});
+    }
+    EXPECT_GE(LogRows(QStringLiteral("批量添加手牌"), QStringLiteral("SCXG")), 1);
+}
+
+TEST_P(TagServiceTest, BatchChangesNothingWhenAnyPartIsRefusedOrFails)
+{
+    PutTag(QStringLiteral("A005"), 0, QStringLiteral("空闲"));
+    PutTag(QStringLiteral("B001"), 1, QStringLiteral("占用"));
+    TagBatch batch;
+    batch.Letters = QStringLiteral("A");
+    batch.From = QStringLiteral("1");
+    batch.To = QStringLiteral("12");
+    batch.Template = Tag(QString());
+    TagService service(*fdm, who);
+
+    SettingsResult r = service.AddBatch(batch);
+    EXPECT_EQ(r.message, QStringLiteral("A005 在系统已经存在,请重新设置起始和终止！"));
+    EXPECT_EQ(Codes(), (QStringList{QStringLiteral("A005"), QStringLiteral("B001")}));
+
+    // Deleting the old tags is refused while one is in use: nothing is deleted.
+    batch.DeleteOld = true;
+    r = service.AddBatch(batch);
+    EXPECT_FALSE(r.ok);
+    EXPECT_EQ(r.message, QStringLiteral("有手牌正在使用、锁定或留牌，不能删除以前的牌号！"));
+    EXPECT_EQ(Codes(), (QStringList{QStringLiteral("A005"), QStringLiteral("B001")}));
+
+    // Once the tag is free the old tags go and the range is made, in one step.
+    fdm->Run(QStringLiteral("UPDATE Sph SET Deskstatus = 0, Deskusing = ? WHERE Deskcode = ?"),
+             {QStringLiteral("空闲"), QStringLiteral("B001")});
+    RefuseOn(QStringLiteral("INSERT"), QStringLiteral("Sph"), QStringLiteral("NEW.Deskcode = 'A005'"));
+    r = service.AddBatch(batch);
+    EXPECT_EQ(r.message, QStringLiteral("保存失败！"));
+    EXPECT_EQ(Codes(), (QStringList{QStringLiteral("A005"), QStringLiteral("B001")}));
+}
+
+TEST_P(TagServiceTest, EditAndDeleteLeaveTagsInUseLockedOrHeldAlone)
+{
+    PutTag(QStringLiteral("001"), 0, QStringLiteral("空闲"));
+    PutTag(QStringLiteral("002"), 2, QStringLiteral("锁定"));
+    PutTag(QStringLiteral("003"), 4, QStringLiteral("留牌"));
+    PutTag(QStringLiteral("004"), 4, QStringLiteral("停用"));
+    TagService service(*fdm, who);
+    // Issued on another station after the list was read.
+    std::unique_ptr<TFdm> station = openSecond();
+    station->Run(QStringLiteral("UPDATE Sph SET Deskstatus = 1, Deskusing = ? WHERE Deskcode = ?"),
+                 {QStringLiteral("占用"), QStringLiteral("001")});
+
+    for (const char* code : {"001", "002", "003"}) {
+        SCOPED_TRACE(code);
+        TagRecord t = Tag(QString::fromUtf8(code));
+        EXPECT_EQ(service.Change(t).message, QStringLiteral("该手牌正在被使用，不能进行修改！"));
+        EXPECT_EQ(service.Delete(t.Code).message, QStringLiteral("该手牌正在被使用，不能进行修改！"));
+    }
+    EXPECT_EQ(Rows(QStringLiteral("SELECT Deskcode, Deskstatus, Deskusing FROM Sph ORDER BY Deskid")),
+              (QStringList{QStringLiteral("001|1|占用"), QStringLiteral("002|2|锁定"), QStringLiteral("003|4|留牌"),
+                           QStringLiteral("004|4|停用")}));
+
+    // A stopped tag may be started again, and a free one deleted.
+    TagRecord started = Tag(QStringLiteral("004"), QStringLiteral("女宾手牌"));
+    ASSERT_TRUE(service.Change(started));
+    EXPECT_EQ(Rows(QStringLiteral("SELECT Deskstatus, Deskusing, Deskkind FROM Sph WHERE Deskcode = '004'")),
+              QStringList{QStringLiteral("0|空闲|女宾手牌")});
+    EXPECT_EQ(LogRows(QStringLiteral("修改手牌004的属性"), QStringLiteral("SCXG")), 1);
+    ASSERT_TRUE(service.Delete(QStringLiteral("004")));
+    EXPECT_EQ(LogRows(QStringLiteral("删除手牌004"), QStringLiteral("SCXG")), 1);
+    EXPECT_EQ(service.Change(Tag(QStringLiteral("004"))).message, QStringLiteral("没有可修改的手牌信息"));
+}
+
+TEST_P(TagServiceTest, AddChecksNumberAndWristband)
+{
+    PutTag(QStringLiteral("001"), 0, QStringLiteral("空闲"), QStringLiteral("男宾手牌"), QStringLiteral("0A0B0C0D"));
+    TagService service(*fdm, who);
+    TagRecord t = Tag(QStringLiteral(" "));
+    EXPECT_EQ(service.Add(t).message, QStringLiteral("牌号不能为空！"));
+    t.Code = QStringLiteral("001");
+    EXPECT_EQ(service.Add(t).message, QStringLiteral("001 在系统已经存在,请重新设置！"));
+    t.Code = QStringLiteral("002");
+    t.Card = QStringLiteral("0A0B0C0D");
+    EXPECT_EQ(service.Add(t).message, QStringLiteral("内部编号已被手牌 001 使用,请重新读卡！"));
+    t.Card = QStringLiteral("11223344");
+    t.Stopped = true;
+    t.TeamMain = true;
+    EXPECT_EQ(service.Add(t).message, QStringLiteral("保存成功！"));
+    EXPECT_EQ(Rows(QStringLiteral("SELECT Deskstatus, Deskusing, DeskCard, DeskJP, Deskkey FROM Sph WHERE Deskcode = '002'")),
+              QStringList{QStringLiteral("4|停用|11223344|002|1")});
+    EXPECT_EQ(LogRows(QStringLiteral("单个添加手牌002"), QStringLiteral("SCXG")), 1);
+    // The tag's own wristband is no clash when it is saved again.
+    t.Stopped = false;
+    EXPECT_TRUE(service.Change(t));
+    who.OperatorRights.spsz = false;
+    EXPECT_EQ(service.Delete(QStringLiteral("001")).message, NoRightText);
+}
+
+TEST_P(TagServiceTest, ShoeSlipPrinterGoesToTheKindOnlyWhenChosenAndWanted)
+{
+    struct Case {
+        const char* what;
+        const char* printer;
+        bool toKind;
+        QStringList expected;  // Deskcode|DeskPrint
+    };
+    const Case cases[] = {
+        {"printer to the kind", "P2", true, {"001|P2", "002|P2", "003|P0"}},
+        {"printer for the tag only", "P2", false, {"001|P2", "002|P1", "003|P0"}},
+        {"no printer clears only the tag", "", true, {"001|", "002|P1", "003|P0"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fdm->Run(QStringLiteral("DELETE FROM Sph"));
+        PutTag(QStringLiteral("001"), 0, QStringLiteral("空闲"));
+        PutTag(QStringLiteral("002"), 0, QStringLiteral("空闲"));
+        PutTag(QStringLiteral("003"), 0, QStringLiteral("空闲"), QStringLiteral("女宾手牌"));
+        fdm->Run(QStringLiteral("UPDATE Sph SET DeskPrint = 'P1' WHERE Deskkind = ?"), {QStringLiteral("男宾手牌")});
+        fdm->Run(QStringLiteral("UPDATE Sph SET DeskPrint = 'P0' WHERE Deskkind = ?"), {QStringLiteral("女宾手牌")});
+        TagRecord t = Tag(QStringLiteral("001"));
+        t.Printer = QString::fromUtf8(c.printer);
+        t.PrinterToKind = c.toKind;
+        ASSERT_TRUE(TagService(*fdm, who).Change(t));
+        EXPECT_EQ(Rows(QStringLiteral("SELECT Deskcode, DeskPrint FROM Sph ORDER BY Deskcode")), c.expected);
+    }
+}
+
+}  // namespace
