@@ -138,16 +138,17 @@ TEST_P(CheckoutWindowTest, TenderKeepsCashTheRest)
     EXPECT_EQ(named->labzl->text(), "20.00");
     EXPECT_EQ(named->Payments.CashKept(), Money::fromYuan(100));
 
-    // "+" in an amount edit starts the settle and never reaches the edit.
-    AnswerModals({ClickButton(QStringLiteral("SpeedButton1"), &tip)});
-    QTest::keyClick(named->RzEdit8, Qt::Key_Plus, Qt::KeypadModifier);
-    EXPECT_EQ(tip, "该功能暂未开放！");
-    EXPECT_EQ(named->RzEdit8->text(), "120");
     QTest::keyClick(named->RzEdit8, Qt::Key_Delete);
     EXPECT_EQ(drawer, 1);
 
     named->RzBitBtn14->click();
     EXPECT_EQ(printed, QStringList{"预结单|100.00"});
+
+    // "+" in an amount edit starts the settle and never reaches the edit.
+    QTest::keyClick(named->RzEdit8, Qt::Key_Plus, Qt::KeypadModifier);
+    EXPECT_FALSE(named->RzEdit8->text().contains(u'+'));
+    EXPECT_EQ(printed, (QStringList{"预结单|100.00", "结账单|100.00"}));
+    EXPECT_EQ(Money::fromVariant(fdm->Scalar(QStringLiteral("SELECT fkje FROM Fkmx WHERE fkmc = ?"), {QStringLiteral("现金")})), Money::fromYuan(100));
 }
 
 TEST_P(CheckoutWindowTest, SplitAndHeldTagsFromTheTagList)
@@ -275,6 +276,43 @@ TEST(CheckoutKeptTags, TheTicketedTagsAreConfirmedOrTheSettleStops)
     AnswerModals({ClickButton(QStringLiteral("确认"))});
     EXPECT_TRUE(TFjzlpts::Confirm(flag, {QStringLiteral("A01")}));
     EXPECT_EQ(flag, 1);
+}
+
+TEST_P(CheckoutWindowTest, SettleWritesTheBillPrintsAndCloses)
+{
+    QStringList shoeSlips, rooms;
+    CheckoutHost host;
+    host.sendTagsChanged = [this](const QString& codes) { changed << codes; return true; };
+    host.printBill = [this](const CheckoutBillSlip& slip) { printed << slip.title + u'|' + slip.amountDue + u'|' + slip.billNo; };
+    host.printShoeSlips = [&](const QString& bill, const QString&) { shoeSlips << bill; };
+    host.refreshRooms = [&](const QString& codes) { rooms << codes; };
+    TFsfjz w(*fdm, login, QStringLiteral("G1"), host);
+    w.FormShow();
+    w.RzBitBtn2Click();
+    const QString bill = fdm->Scalar(QStringLiteral("SELECT Zdh FROM Jzzd")).toString().trimmed();
+    ASSERT_FALSE(bill.isEmpty());
+    EXPECT_EQ(w.result(), QDialog::Accepted);
+    EXPECT_EQ(printed, QStringList{QStringLiteral("结账单|44.00|") + bill});
+    EXPECT_EQ(shoeSlips, QStringList{bill});
+    EXPECT_EQ(rooms, QStringList{QStringLiteral("|G1||G2|")});
+    EXPECT_EQ(changed, QStringList{QStringLiteral("|G1||G2|")});
+    EXPECT_EQ(mainOf(QStringLiteral("G2")), QStringLiteral("G2"));
+    EXPECT_EQ(groupOfLines(QStringLiteral("G1")), QStringList());
+}
+
+TEST_P(CheckoutWindowTest, ASettleRefusedKeepsTheWindowAndRebuildsTheBill)
+{
+    auto w = open();
+    addLine("G2", "G1", "YL01", "6.00", "1");  // booked at another station meanwhile
+    QString tip;
+    AnswerModals({ClickButton(QStringLiteral("SpeedButton1"), &tip)});
+    w->RzBitBtn2Click();
+    EXPECT_EQ(PendingModalActions(), 0);
+    EXPECT_TRUE(tip.contains(QStringLiteral("消费已变动"))) << tip.toStdString();
+    EXPECT_EQ(fdm->Scalar(QStringLiteral("SELECT COUNT(*) FROM Jzzd")).toInt(), 0);
+    EXPECT_EQ(w->labxf->text(), "50.00");
+    EXPECT_TRUE(w->RzBitBtn2->isEnabled());
+    EXPECT_TRUE(printed.isEmpty());
 }
 
 }  // namespace
