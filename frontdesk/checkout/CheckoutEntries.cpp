@@ -1,5 +1,6 @@
 #include "CheckoutEntries.h"
 #include "Settle.h"
+#include "TFhysk.h"
 #include "TFjzlpts.h"
 #include "TFsfjz.h"
 #include "app/WaitCursor.h"
@@ -134,7 +135,8 @@ void SettleCheckout(TFsfjz& window)
 
 void ChooseMemberCard(TFsfjz& window)
 {
-    TFWxts::ShowTip(NotOpenText.toString(), &window);
+    TFhysk dialog(window, &window);
+    dialog.exec();
 }
 
 void ViewCheckoutGroup(TFsfjz& window)

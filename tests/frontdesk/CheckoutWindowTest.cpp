@@ -1,4 +1,5 @@
 #include "CheckoutFixture.h"
+#include "checkout/TFhysk.h"
 #include "checkout/TFjzlpts.h"
 #include "checkout/TFsfjz.h"
 #include "checkout/TFxykhjz.h"
@@ -12,6 +13,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QStackedWidget>
 #include <QTableWidget>
 #include <QTest>
 #include <QTimer>
@@ -313,6 +315,65 @@ TEST_P(CheckoutWindowTest, ASettleRefusedKeepsTheWindowAndRebuildsTheBill)
     EXPECT_EQ(w->labxf->text(), "50.00");
     EXPECT_TRUE(w->RzBitBtn2->isEnabled());
     EXPECT_TRUE(printed.isEmpty());
+}
+
+TEST_P(CheckoutWindowTest, MemberCardAppliesOnlyAfterThePassword)
+{
+    addScheme(QStringLiteral("VIP"), "VIP", false, false, -1, 1);
+    addEntry(QStringLiteral("VIP"), QStringLiteral("MP01"), "折", "0.5", "0");
+    struct Card { const char* id; const char* kind; QString hash; };
+    for (const Card& c : {Card{"M1", "CZ", HashPassword(QStringLiteral("1234"))}, Card{"M2", "ZK", QString()}})
+        fdm->Run(QStringLiteral("INSERT INTO hy (Id, hybh, hyxm, Status, hyfl, hyflms, hydj, hymm, czje) "
+                                "VALUES (?, ?, ?, 'KY', ?, ?, 'VIP', ?, 100)"),
+                 {QString::fromLatin1(c.id), QString::fromLatin1(c.id), QStringLiteral("王五"), QString::fromLatin1(c.kind),
+                  QStringLiteral("卡"), c.hash});
+    auto w = open();
+    ASSERT_EQ(w->labye->text(), "44.00");
+
+    // A wrong password stays on the page and leaves the checkout as it was; Esc then drops the member.
+    {
+        TFhysk dialog(*w);
+        dialog.RzEdit1->setText(QStringLiteral("M1"));
+        dialog.MemberCardLookup();
+        ASSERT_EQ(dialog.Pages->currentIndex(), 1);
+        QString tip;
+        AnswerModals({ClickButton(QStringLiteral("SpeedButton1"), &tip)});
+        dialog.RzEdit2->setText(QStringLiteral("9999"));
+        dialog.PasswordConfirm();
+        EXPECT_EQ(tip, "密码错误！");
+        EXPECT_EQ(dialog.Pages->currentIndex(), 1);
+        EXPECT_TRUE(login.ChosenMemberId.isEmpty());
+        EXPECT_EQ(w->labye->text(), "44.00");
+        QTest::keyClick(&dialog, Qt::Key_Escape);
+        EXPECT_TRUE(login.ChosenMemberId.isEmpty());
+    }
+    // The right password: the member, his level's prices, and the card pays what is typed.
+    {
+        TFhysk dialog(*w);
+        dialog.RzEdit1->setText(QStringLiteral("M1"));
+        dialog.MemberCardLookup();
+        dialog.RzEdit2->setText(QStringLiteral("1234"));
+        dialog.PasswordConfirm();
+        ASSERT_EQ(dialog.Pages->currentIndex(), 2);
+        EXPECT_EQ(login.ChosenMemberId, "M1");
+        EXPECT_EQ(w->labzk->text(), "方案VIP");
+        EXPECT_EQ(w->labye->text(), "25.00");
+        EXPECT_EQ(dialog.RzEdit3->text(), "25.00");
+        dialog.RzEdit3->setText(QStringLiteral("20"));
+        dialog.AmountConfirm();
+        EXPECT_EQ(w->SlotEdits[Tender::MemberCard]->text(), "20.00");
+        EXPECT_EQ(w->RzEdit8->text(), "5.00");
+    }
+    // A discount card without a password pays nothing.
+    {
+        TFhysk dialog(*w);
+        dialog.RzEdit1->setText(QStringLiteral("M2"));
+        dialog.MemberCardLookup();
+        ASSERT_EQ(dialog.Pages->currentIndex(), 2);
+        EXPECT_FALSE(dialog.RzEdit3->isEnabled());
+        EXPECT_EQ(dialog.RzEdit3->text(), "0");
+        EXPECT_EQ(login.ChosenMemberId, "M2");
+    }
 }
 
 }  // namespace
