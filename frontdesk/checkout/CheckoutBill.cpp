@@ -154,6 +154,9 @@ CheckoutBill BuildBill(TFdm& fdm, const BillRequest& request)
         bill.deposit = readDeposit(fdm, r.groupMainTag);
         readTags(fdm, r, bill);
         bill.lines = readLines(fdm, r.groupMainTag);
+        for (const ConsumptionLine& line : bill.lines) bill.billed.append({line.Pkid, line.xssl, line.xfje});
+        std::sort(bill.billed.begin(), bill.billed.end(),
+                  [](const BilledLine& a, const BilledLine& b) { return a.pkid < b.pkid; });
         const QHash<QString, DiscountEntry> entries = ReadDiscountEntries(fdm, r.schemeCode);
         for (ConsumptionLine& line : bill.lines) {
             const auto entry = entries.constFind(line.xmbm);
@@ -169,4 +172,18 @@ CheckoutBill BuildBill(TFdm& fdm, const BillRequest& request)
     bill.receivable = r.rounding.apply(bill.receivable - bill.countCardAmount);
     bill.balance = bill.receivable - bill.deposit;
     return bill;
+}
+
+QList<BilledLine> ReadBilledLines(TFdm& fdm, const QString& groupMainTag)
+{
+    QSqlQuery q = fdm.Run(QStringLiteral("SELECT Pkid, xssl, xfje FROM TLbxf WHERE xfhb = ?"), {groupMainTag.trimmed()});
+    QList<BilledLine> lines;
+    while (q.next()) {
+        BilledLine line{q.value(0).toString().trimmed(), std::nullopt, std::nullopt};
+        if (!q.value(1).isNull()) line.quantity = Quantity::fromVariant(q.value(1));
+        if (!q.value(2).isNull()) line.amount = Money::fromVariant(q.value(2));
+        lines << line;
+    }
+    std::sort(lines.begin(), lines.end(), [](const BilledLine& a, const BilledLine& b) { return a.pkid < b.pkid; });
+    return lines;
 }

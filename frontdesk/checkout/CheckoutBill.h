@@ -40,10 +40,20 @@ struct CategorySum {
     Money amount;    // charged price x quantity
 };
 
+// An open line as it stood when the bill was built, before pricing: the settle refuses when
+// the group's open lines no longer match these.
+struct BilledLine {
+    QString pkid;
+    std::optional<Quantity> quantity;
+    std::optional<Money> amount;
+    bool operator==(const BilledLine&) const = default;
+};
+
 // The bill being settled: the group's open lines priced, and its figures. The settle takes
 // exactly this.
 struct CheckoutBill {
     QList<ConsumptionLine> lines;  // priced, by tag and time
+    QList<BilledLine> billed;      // the same lines as booked, by line number
     Money total;            // list value of all lines, gifts included
     Money discount;         // list value - charged amount of the lines that are not gifts
     Money countCardAmount;  // paid by the member's count card
@@ -65,3 +75,5 @@ struct CheckoutBill {
 // rounds the amount due; rewrites the operator's scratch table with the priced lines (the
 // slips and the settle read it). Nothing else is written. Throws DbError.
 CheckoutBill BuildBill(TFdm& fdm, const BillRequest& request);
+// The group's open lines as booked, by line number. Throws DbError.
+QList<BilledLine> ReadBilledLines(TFdm& fdm, const QString& groupMainTag);

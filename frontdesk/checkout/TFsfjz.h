@@ -28,6 +28,9 @@ struct CheckoutHost {
     std::function<bool(const QString& codes)> sendTagsChanged;
     std::function<void()> openCashDrawer;
     std::function<void(const CheckoutBillSlip& slip)> printBill;
+    // After a settle or a release: the shoe slips of the freed tags and the boards.
+    std::function<void(const QString& billNo, const QString& time)> printShoeSlips;
+    std::function<void(const QString& codes)> refreshRooms;
 };
 
 // 收费结账: the checkout of one tag group. Shows the bill as BuildBill prices it, merges tags

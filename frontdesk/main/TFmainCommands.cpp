@@ -223,6 +223,10 @@ void TFmain::OpenCheckout(const QString& tag)
     host.printBill = [this](const CheckoutBillSlip& slip) {
         if (FDMRep) ShowSlipResult(FDMRep->PrintCheckoutBill(slip));
     };
+    host.printShoeSlips = [this](const QString& billNo, const QString& time) {
+        if (FDMRep) ShowSlipResult(FDMRep->PrintShoeSlipsByGroup(billNo, time));
+    };
+    host.refreshRooms = [this](const QString& codes) { RefreshRooms(codes); };
     RunModal<TFsfjz>(m_fdm, static_cast<LoginState&>(*this), tag, std::move(host), this);
 }
 

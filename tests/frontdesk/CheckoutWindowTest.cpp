@@ -1,4 +1,5 @@
 #include "CheckoutFixture.h"
+#include "checkout/TFhysk.h"
 #include "checkout/TFjzlpts.h"
 #include "checkout/TFsfjz.h"
 #include "checkout/TFxykhjz.h"
@@ -12,6 +13,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QStackedWidget>
 #include <QTableWidget>
 #include <QTest>
 #include <QTimer>
@@ -138,16 +140,17 @@ TEST_P(CheckoutWindowTest, TenderKeepsCashTheRest)
     EXPECT_EQ(named->labzl->text(), "20.00");
     EXPECT_EQ(named->Payments.CashKept(), Money::fromYuan(100));
 
-    // "+" in an amount edit starts the settle and never reaches the edit.
-    AnswerModals({ClickButton(QStringLiteral("SpeedButton1"), &tip)});
-    QTest::keyClick(named->RzEdit8, Qt::Key_Plus, Qt::KeypadModifier);
-    EXPECT_EQ(tip, "该功能暂未开放！");
-    EXPECT_EQ(named->RzEdit8->text(), "120");
     QTest::keyClick(named->RzEdit8, Qt::Key_Delete);
     EXPECT_EQ(drawer, 1);
 
     named->RzBitBtn14->click();
     EXPECT_EQ(printed, QStringList{"预结单|100.00"});
+
+    // "+" in an amount edit starts the settle and never reaches the edit.
+    QTest::keyClick(named->RzEdit8, Qt::Key_Plus, Qt::KeypadModifier);
+    EXPECT_FALSE(named->RzEdit8->text().contains(u'+'));
+    EXPECT_EQ(printed, (QStringList{"预结单|100.00", "结账单|100.00"}));
+    EXPECT_EQ(Money::fromVariant(fdm->Scalar(QStringLiteral("SELECT fkje FROM Fkmx WHERE fkmc = ?"), {QStringLiteral("现金")})), Money::fromYuan(100));
 }
 
 TEST_P(CheckoutWindowTest, SplitAndHeldTagsFromTheTagList)
@@ -275,6 +278,102 @@ TEST(CheckoutKeptTags, TheTicketedTagsAreConfirmedOrTheSettleStops)
     AnswerModals({ClickButton(QStringLiteral("确认"))});
     EXPECT_TRUE(TFjzlpts::Confirm(flag, {QStringLiteral("A01")}));
     EXPECT_EQ(flag, 1);
+}
+
+TEST_P(CheckoutWindowTest, SettleWritesTheBillPrintsAndCloses)
+{
+    QStringList shoeSlips, rooms;
+    CheckoutHost host;
+    host.sendTagsChanged = [this](const QString& codes) { changed << codes; return true; };
+    host.printBill = [this](const CheckoutBillSlip& slip) { printed << slip.title + u'|' + slip.amountDue + u'|' + slip.billNo; };
+    host.printShoeSlips = [&](const QString& bill, const QString&) { shoeSlips << bill; };
+    host.refreshRooms = [&](const QString& codes) { rooms << codes; };
+    TFsfjz w(*fdm, login, QStringLiteral("G1"), host);
+    w.FormShow();
+    w.RzBitBtn2Click();
+    const QString bill = fdm->Scalar(QStringLiteral("SELECT Zdh FROM Jzzd")).toString().trimmed();
+    ASSERT_FALSE(bill.isEmpty());
+    EXPECT_EQ(w.result(), QDialog::Accepted);
+    EXPECT_EQ(printed, QStringList{QStringLiteral("结账单|44.00|") + bill});
+    EXPECT_EQ(shoeSlips, QStringList{bill});
+    EXPECT_EQ(rooms, QStringList{QStringLiteral("|G1||G2|")});
+    EXPECT_EQ(changed, QStringList{QStringLiteral("|G1||G2|")});
+    EXPECT_EQ(mainOf(QStringLiteral("G2")), QStringLiteral("G2"));
+    EXPECT_EQ(groupOfLines(QStringLiteral("G1")), QStringList());
+}
+
+TEST_P(CheckoutWindowTest, ASettleRefusedKeepsTheWindowAndRebuildsTheBill)
+{
+    auto w = open();
+    addLine("G2", "G1", "YL01", "6.00", "1");  // booked at another station meanwhile
+    QString tip;
+    AnswerModals({ClickButton(QStringLiteral("SpeedButton1"), &tip)});
+    w->RzBitBtn2Click();
+    EXPECT_EQ(PendingModalActions(), 0);
+    EXPECT_TRUE(tip.contains(QStringLiteral("消费已变动"))) << tip.toStdString();
+    EXPECT_EQ(fdm->Scalar(QStringLiteral("SELECT COUNT(*) FROM Jzzd")).toInt(), 0);
+    EXPECT_EQ(w->labxf->text(), "50.00");
+    EXPECT_TRUE(w->RzBitBtn2->isEnabled());
+    EXPECT_TRUE(printed.isEmpty());
+}
+
+TEST_P(CheckoutWindowTest, MemberCardAppliesOnlyAfterThePassword)
+{
+    addScheme(QStringLiteral("VIP"), "VIP", false, false, -1, 1);
+    addEntry(QStringLiteral("VIP"), QStringLiteral("MP01"), "折", "0.5", "0");
+    struct Card { const char* id; const char* kind; QString hash; };
+    for (const Card& c : {Card{"M1", "CZ", HashPassword(QStringLiteral("1234"))}, Card{"M2", "ZK", QString()}})
+        fdm->Run(QStringLiteral("INSERT INTO hy (Id, hybh, hyxm, Status, hyfl, hyflms, hydj, hymm, czje) "
+                                "VALUES (?, ?, ?, 'KY', ?, ?, 'VIP', ?, 100)"),
+                 {QString::fromLatin1(c.id), QString::fromLatin1(c.id), QStringLiteral("王五"), QString::fromLatin1(c.kind),
+                  QStringLiteral("卡"), c.hash});
+    auto w = open();
+    ASSERT_EQ(w->labye->text(), "44.00");
+
+    // A wrong password stays on the page and leaves the checkout as it was; Esc then drops the member.
+    {
+        TFhysk dialog(*w);
+        dialog.RzEdit1->setText(QStringLiteral("M1"));
+        dialog.MemberCardLookup();
+        ASSERT_EQ(dialog.Pages->currentIndex(), 1);
+        QString tip;
+        AnswerModals({ClickButton(QStringLiteral("SpeedButton1"), &tip)});
+        dialog.RzEdit2->setText(QStringLiteral("9999"));
+        dialog.PasswordConfirm();
+        EXPECT_EQ(tip, "密码错误！");
+        EXPECT_EQ(dialog.Pages->currentIndex(), 1);
+        EXPECT_TRUE(login.ChosenMemberId.isEmpty());
+        EXPECT_EQ(w->labye->text(), "44.00");
+        QTest::keyClick(&dialog, Qt::Key_Escape);
+        EXPECT_TRUE(login.ChosenMemberId.isEmpty());
+    }
+    // The right password: the member, his level's prices, and the card pays what is typed.
+    {
+        TFhysk dialog(*w);
+        dialog.RzEdit1->setText(QStringLiteral("M1"));
+        dialog.MemberCardLookup();
+        dialog.RzEdit2->setText(QStringLiteral("1234"));
+        dialog.PasswordConfirm();
+        ASSERT_EQ(dialog.Pages->currentIndex(), 2);
+        EXPECT_EQ(login.ChosenMemberId, "M1");
+        EXPECT_EQ(w->labzk->text(), "方案VIP");
+        EXPECT_EQ(w->labye->text(), "25.00");
+        EXPECT_EQ(dialog.RzEdit3->text(), "25.00");
+        dialog.RzEdit3->setText(QStringLiteral("20"));
+        dialog.AmountConfirm();
+        EXPECT_EQ(w->SlotEdits[Tender::MemberCard]->text(), "20.00");
+        EXPECT_EQ(w->RzEdit8->text(), "5.00");
+    }
+    // A discount card without a password pays nothing.
+    {
+        TFhysk dialog(*w);
+        dialog.RzEdit1->setText(QStringLiteral("M2"));
+        dialog.MemberCardLookup();
+        ASSERT_EQ(dialog.Pages->currentIndex(), 2);
+        EXPECT_FALSE(dialog.RzEdit3->isEnabled());
+        EXPECT_EQ(dialog.RzEdit3->text(), "0");
+        EXPECT_EQ(login.ChosenMemberId, "M2");
+    }
 }
 
 }  // namespace

@@ -1,0 +1,368 @@
+#include "Settle.h"
+#include "data/Fdm.h"
+#include "data/RowLocks.h"
+#include "schema/Tables.h"
+#include "text/ChineseToPinyin.h"
+#include <QSqlRecord>
+#include <stdexcept>
+
+namespace {
+// A refusal found under the locks: the transaction rolls back and the operator reads the text.
+struct Refused : std::runtime_error {
+    explicit Refused(const QString& text) : std::runtime_error(text.toStdString()), message(text) {}
+    QString message;
+};
+
+const QString OpenShift = QStringLiteral("*");
+// Fkmx.fkcode of the rows a re-settle must find whatever the method is called by then.
+const QString MemberCardCode = QStringLiteral("hyk");
+const QString CountCardCode = QStringLiteral("ck");
+
+QString text(const char* utf8) { return QString::fromUtf8(utf8); }
+
+QStringList groupTagsUnlocked(TFdm& fdm, const QString& group)
+{
+    QSqlQuery q = fdm.Run(QStringLiteral("SELECT Deskcode FROM Sph WHERE Deskzsp = ?"), {group});
+    QStringList tags;
+    while (q.next()) tags << q.value(0).toString().trimmed();
+    return tags;
+}
+
+// Rooms held by the group: only those in use by one of its tags.
+QStringList occupiedRooms(TFdm& fdm, const QString& group)
+{
+    QSqlQuery q = fdm.Run(QStringLiteral("SELECT BF_bm FROM BFH WHERE BF_Status = 1 AND bf_mc IN "
+                                         "(SELECT Deskcode FROM Sph WHERE Deskzsp = ?)"),
+                          {group});
+    QStringList rooms;
+    while (q.next()) rooms << q.value(0).toString().trimmed();
+    return rooms;
+}
+
+void freeRooms(TFdm& fdm, const QString& group, bool dirty, bool clearRemark)
+{
+    const QString remark = clearRemark ? QStringLiteral(", Bf_Remark = ''") : QString();
+    fdm.Run(QStringLiteral("UPDATE BFH SET BF_Start = ?, BF_Status = ?%1 WHERE BF_Status = 1 AND bf_mc IN "
+                           "(SELECT Deskcode FROM Sph WHERE Deskzsp = ?)")
+                .arg(remark),
+            {fdm.ServerNow(), dirty ? 5 : 0, group});
+}
+
+// Every tag of the group, whatever its area: the held ones join the first held tag, the
+// others are free again.
+void freeOrHoldTags(TFdm& fdm, const QStringList& groupTags, const QStringList& held, const QString& heldRemark,
+                    const QString& scratch)
+{
+    for (const QString& tag : groupTags) {
+        if (held.contains(tag)) {
+            const QString remarkSet = heldRemark.isNull() ? QString() : QStringLiteral(", Remark = ?");
+            SqlParams params{held.first()};
+            if (!heldRemark.isNull()) params << heldRemark;
+            params << tag;
+            fdm.Run(QStringLiteral("UPDATE Sph SET Deskzsp = ?, Deskstatus = 4, sptip = ''%1 WHERE Deskcode = ?")
+                        .arg(remarkSet),
+                    params);
+            if (!scratch.isEmpty())
+                fdm.Run(QStringLiteral("UPDATE %1 SET dqzt = ? WHERE fth = ?").arg(scratch), {text("[留]"), tag});
+        } else {
+            fdm.Run(QStringLiteral("UPDATE Sph SET Deskzsp = Deskcode, Deskstatus = 0, Deskusing = ?, Deskstart = NULL, "
+                                   "ktr = '', Remark = '', sptip = '' WHERE Deskcode = ?"),
+                    {text("空闲"), tag});
+        }
+    }
+}
+
+QString refusalOfAmounts(const SettleRequest& r)
+{
+    for (const Money& m : r.amounts)
+        if (m < Money()) return text("付款金额不能为负数！");
+    if (r.countCardUses < 0) return text("付款金额不能为负数！");
+    Money paid = r.cash;
+    for (const Money& m : r.amounts) paid += m;
+    if (paid < r.bill.balance) return text("付款金额不足！");
+    if (!r.amounts[Tender::MemberCard].isZero() && r.memberId.trimmed().isEmpty()) return text("请先刷会员卡！");
+    if (!r.amounts[Tender::OnAccount].isZero() && r.accountCustomerCode.trimmed() == OpenShift)
+        return text("请选择挂账客户！");
+    return {};
+}
+
+class SettleWork {
+public:
+    SettleWork(TFdm& fdm, const SettleRequest& r, SettleResult& out) : m_fdm(fdm), r(r), out(out) {}
+
+    void run()
+    {
+        const QString group = r.groupMainTag;
+        LockRooms(m_fdm, occupiedRooms(m_fdm, group));
+        const QStringList tags = LockTagGroup(m_fdm, group);
+        if (!r.memberId.isEmpty()) LockMembers(m_fdm, {r.memberId});
+        checkState(tags);
+        if (!r.memberId.isEmpty()) checkMember();
+
+        out.settleTime = m_fdm.ServerNow();
+        out.billNumber = m_fdm.NextDocNumber(QStringLiteral("Zdh"), QStringLiteral("Jzzd"),
+                                             out.settleTime.toString(QStringLiteral("yyMMdd")), QStringLiteral("0000"));
+        m_bill = out.billNumber;
+        m_time = out.settleTime;
+        m_pinyin = ChineseToPinyin(r.memberName.trimmed(), 2, 255);
+
+        archiveStaysAndDeposits();
+        freeRooms(m_fdm, group, r.dirtyRooms, true);
+        if (!r.memberId.isEmpty()) chargeMember();
+        moveLines();
+        writeHeader();
+        writePayments();
+        writeCommissions();
+        m_fdm.Run(QStringLiteral("INSERT INTO JzSph (spzdh, Deskcode, DeskCard, Deskkind, Deskstart, DeskJP, DeskDepart, "
+                                 "DeskPrint, Deskzsp, ktr, Remark, blzt, spjzsj) SELECT ?, Deskcode, DeskCard, Deskkind, "
+                                 "Deskstart, DeskJP, DeskDepart, DeskPrint, Deskzsp, ktr, Remark, blzt, ? FROM Sph "
+                                 "WHERE Deskzsp = ?"),
+                  {m_bill, m_time, group});
+        freeOrHoldTags(m_fdm, tags, r.heldTags, m_bill + text("留"), r.scratchTableName);
+        m_fdm.Run(QStringLiteral("DELETE FROM TLbxf WHERE Pkid IN (SELECT Pkid FROM %1)").arg(r.scratchTableName));
+        m_fdm.Run(QStringLiteral("DELETE FROM TBFXf WHERE BFzdh = ?"), {m_bill});
+        m_fdm.Run(QStringLiteral("DELETE FROM BFYfk WHERE Yfk_Zdh = ?"), {m_bill});
+    }
+
+private:
+    [[noreturn]] static void refuse(const QString& message) { throw Refused(message); }
+
+    // The group must still be in use and its open lines exactly the billed ones.
+    void checkState(const QStringList& tags)
+    {
+        const QVariant status =
+            m_fdm.Scalar(QStringLiteral("SELECT Deskstatus FROM Sph WHERE Deskcode = ?"), {r.groupMainTag});
+        if (tags.isEmpty() || status.toInt() == 0) refuse(LinesChangedText.toString());
+        if (ReadBilledLines(m_fdm, r.groupMainTag) != r.bill.billed) refuse(LinesChangedText.toString());
+        for (const QString& held : r.heldTags)
+            if (!tags.contains(held)) refuse(LinesChangedText.toString());
+    }
+
+    void checkMember()
+    {
+        QSqlQuery q = m_fdm.Run(QStringLiteral("SELECT Status, czje, Ktz FROM hy WHERE Id = ?"), {r.memberId});
+        if (!q.next()) refuse(text("会员不存在！"));
+        if (q.value(0).toString().trimmed() != u"KY") refuse(text("该卡已停用！"));
+        const Money card = r.amounts[Tender::MemberCard];
+        if (q.value(2).toInt() != 1 && card > Money() && card > Money::fromVariant(q.value(1)))
+            refuse(text("会员卡金额不足！"));
+    }
+
+    void archiveStaysAndDeposits()
+    {
+        m_fdm.Run(QStringLiteral("UPDATE TBFXf SET BFzdh = ?, Bfjb = ?, BFrj = ?, BFJz = ?, BFjbbc = ? WHERE Bfsph IN "
+                                 "(SELECT Deskcode FROM Sph WHERE Deskzsp = ?)"),
+                  {m_bill, m_time, m_time, m_time, OpenShift, r.groupMainTag});
+        m_fdm.Run(copyRowsSql(RoomStayTable(), QStringLiteral("BFXf"), QStringLiteral("TBFXf"),
+                              QStringLiteral("BFzdh = ?")),
+                  {m_bill});
+        m_fdm.Run(QStringLiteral("UPDATE BFYfk SET Yfk_Zdh = ? WHERE Yfk_Zdh = ? AND Yfk_Sph IN "
+                                 "(SELECT Deskcode FROM Sph WHERE Deskzsp = ?)"),
+                  {m_bill, OpenShift, r.groupMainTag});
+        m_fdm.Run(copyRowsSql(RoomDepositTable(), QStringLiteral("Jz_BFyfk"), QStringLiteral("BFYfk"),
+                              QStringLiteral("Yfk_Zdh = ?")),
+                  {m_bill});
+    }
+
+    void chargeMember()
+    {
+        const Money card = r.amounts[Tender::MemberCard];
+        m_fdm.Run(QStringLiteral("UPDATE hy SET xfze = xfze + ?, xfsj = ?, czje = czje - ?, xfcs = xfcs - ?, "
+                                 "DayUse = DayUse + ? WHERE Id = ?"),
+                  {card.toVariant(), QDateTime(m_time.date(), QTime(0, 0)), card.toVariant(), r.countCardUses,
+                   r.countCardUses != 0 ? 1 : 0, r.memberId});
+        if (r.countCardUses != 0)
+            payment(CountCardCode, r.countCardMethod, Money::fromYuan(r.countCardUses));
+        if (!r.pointsEnabled || r.moneyPerPoint <= 0) return;
+        const qint64 points = r.bill.balance.cents() / (r.moneyPerPoint * 100);  // toward zero
+        if (points == 0) return;
+        const int earns = m_fdm.Scalar(QStringLiteral("SELECT kjf FROM hy WHERE Id = ?"), {r.memberId}).toInt();
+        if (earns != 1) return;
+        const QVariant pointsValue = Quantity::fromInt(points).toVariant();
+        m_fdm.Run(QStringLiteral("UPDATE hy SET dqjf = dqjf + ? WHERE Id = ?"), {pointsValue, r.memberId});
+        m_fdm.Run(QStringLiteral("INSERT INTO jfmx (jfzdh, Hyid, zdjf, Users, jfsj, jfsyd, jfbm, jfrj, jfjb, Jfjbbc) "
+                                 "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                  {m_bill, r.memberId, pointsValue, r.operatorCode, m_time, r.stationCode, text("结账积分"), m_time,
+                   m_time, OpenShift});
+        out.points = points;
+    }
+
+    void moveLines()
+    {
+        const QString memberName = r.memberName.trimmed();
+        m_fdm.Run(QStringLiteral("UPDATE %1 SET JZdh = ?, rjxf = ?, jzsj = ?, jbsj = ?, jbbc = '', xmjp = ?, khbh = ?, "
+                                 "khxm = ?")
+                      .arg(r.scratchTableName),
+                  {m_bill, m_time, m_time, m_time, m_pinyin, r.memberId, memberName});
+        m_fdm.Run(copyRowsSql(ConsumptionLineTable(), QStringLiteral("lbxf"), r.scratchTableName));
+    }
+
+    void writeHeader()
+    {
+        const CheckoutBill& b = r.bill;
+        m_fdm.Run(QStringLiteral("INSERT INTO Jzzd (Zdh, zdkhbh, zdkhxm, zdxmjp, zdfth, xfje, yhje, zsje, mlje, ysje, "
+                                 "ssje, syje, mdje, lqje, yjje, djq, jzbz, jzsj, jzd, Users, ZKms, Sybm, jbsj, jbbc, zsp, "
+                                 "lhsp, rjsj) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, "
+                                 "?, ?, ?, ?, ?)"),
+                  {m_bill, r.memberId, r.memberName.trimmed(), m_pinyin, r.checkoutTag, b.total.toVariant(),
+                   b.discount.toVariant(), b.gifts.toVariant(), b.countCardAmount.toVariant(),
+                   b.receivable.toVariant(), Money().toVariant(), b.balance.toVariant(), b.waived.toVariant(),
+                   Money().toVariant(), b.deposit.toVariant(), Money().toVariant(), QStringLiteral(""), m_time,
+                   r.stationCode, r.operatorCode, r.schemeName, QStringLiteral(""), m_time, OpenShift, r.groupMainTag,
+                   b.tagCodes.trimmed(), m_time});
+    }
+
+    void payment(const QString& code, const QString& name, Money amount)
+    {
+        m_fdm.Run(QStringLiteral("INSERT INTO Fkmx (fkZdh, fkcode, fkmc, fkje, Fkkhbh, Fkkhxm, Fkxmjp, Created, Users, "
+                                 "syd, symxbm, jbsj, jbbc, gzCode, gzxm, fkrj) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, "
+                                 "?, ?, ?, ?, ?)"),
+                  {m_bill, code, name, amount.toVariant(), r.memberId, r.memberName.trimmed(), m_pinyin, m_time,
+                   r.operatorCode, r.stationCode, QStringLiteral(""), m_time, OpenShift, r.accountCustomerCode,
+                   r.accountCustomerName, m_time});
+    }
+
+    void writePayments()
+    {
+        if (!r.cash.isZero()) payment(QStringLiteral(""), text("现金"), r.cash);
+        for (int slot = 0; slot < Tender::SlotCount; ++slot) {
+            const Money amount = r.amounts[slot];
+            if (amount.isZero()) continue;
+            if (slot == Tender::MemberCard) payment(MemberCardCode, r.slotNames[slot], amount);
+            else if (slot == Tender::OnAccount) chargeCustomer(amount);
+            else payment(QStringLiteral(""), r.slotNames[slot], amount);
+        }
+    }
+
+    void chargeCustomer(Money amount)
+    {
+        payment(QStringLiteral(""), text("挂账"), amount);
+        m_fdm.Run(QStringLiteral("INSERT INTO Cus_FKls (FKlsCode, FKlsxm, FKlsfzr, FKlsgdje, FKlsfs, FKlslx, FKlssj, "
+                                 "FKlsjbbc, FKlsjbsj, FKlsrj, FKlsczy, FKlsbz, FKlszdh) VALUES (?, ?, ?, ?, ?, ?, ?, ?, "
+                                 "?, ?, ?, ?, ?)"),
+                  {r.accountCustomerCode, r.accountCustomerName, OpenShift, amount.toVariant(), text("挂单"),
+                   text("挂单"), m_time, OpenShift, m_time, m_time, r.operatorCode, OpenShift, m_bill});
+        m_fdm.Run(QStringLiteral("UPDATE Cus_Gz SET cusje = cusje + ? WHERE CusCode = ?"),
+                  {amount.toVariant(), r.accountCustomerCode});
+    }
+
+    // One row per line and staff number of more than one character, with the item's current
+    // rule: a percentage of quantity x charged price, or a fixed amount per line carrying the
+    // sign of the quantity (a refund line takes it back).
+    void writeCommissions()
+    {
+        struct Role { const char* staff; const char* mode; const char* rate; const char* kind; };
+        for (const Role& role : {Role{"jsgh", "jstcfs", "jstc", "技师"}, Role{"fwygh", "fwtcfs", "fwtc", "服务"}}) {
+            const QString staff = QString::fromLatin1(role.staff);
+            QSqlQuery q = m_fdm.Run(
+                QStringLiteral("SELECT s.xmmc, s.xmbm, s.jp, s.xssl, s.dqdj, s.%1, y.ygxm, y.ygjp, s.Users, x.%2, x.%3 "
+                               "FROM %4 s JOIN ygzl y ON y.yggh = s.%1 LEFT JOIN Xfxm x ON x.Xmbm = s.xmbm WHERE %5 > 1 "
+                               "ORDER BY s.Pkid")
+                    .arg(staff, QString::fromLatin1(role.mode), QString::fromLatin1(role.rate), r.scratchTableName,
+                         m_fdm.Dialect().length(QStringLiteral("s.") + staff)));
+            QList<SqlParams> rows;
+            while (q.next()) {
+                const Quantity quantity = Quantity::fromVariant(q.value(3));
+                const Money price = Money::fromVariant(q.value(4));
+                const QString mode = q.value(9).toString().trimmed();
+                const qint64 rateMicro = decimal::scaledFromVariant(q.value(10), 6);
+                Money commission;
+                if (mode == u"%")
+                    commission = Money::fromCents(qint64(decimal::roundDiv(
+                        __int128(quantity.thousandths()) * price.cents() * rateMicro, __int128(1000) * 1000000 * 100)));
+                else if (mode == text("元"))
+                    commission = Money::fromCents(qint64(decimal::roundDiv(rateMicro, 10000))) *
+                                 (quantity < Quantity() ? -1 : 1);
+                rows << SqlParams{m_bill, q.value(0), q.value(1), q.value(2), q.value(3), q.value(4),
+                                  commission.toVariant(), q.value(5), q.value(6), q.value(7), text(role.kind), m_time,
+                                  m_time, m_time, r.stationCode, q.value(8)};
+            }
+            for (const SqlParams& params : rows)
+                m_fdm.Run(QStringLiteral("INSERT INTO Ygtcmx (tczdh, tcxmmc, tcxmbm, tcxmjp, tcxmsl, tcxmdj, tcje, tcgh, "
+                                         "tcxm, tcygjp, tczl, tcrjsj, tcjzsj, tcjbsj, syd, tcczy) VALUES (?, ?, ?, ?, ?, "
+                                         "?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                          params);
+        }
+    }
+
+    TFdm& m_fdm;
+    const SettleRequest& r;
+    SettleResult& out;
+    QString m_bill;
+    QDateTime m_time;
+    QString m_pinyin;
+};
+}  // namespace
+
+SettleResult Settle::Run(const SettleRequest& request)
+{
+    SettleRequest r = request;
+    r.groupMainTag = r.groupMainTag.trimmed();
+    r.memberId = r.memberId.trimmed();
+    SettleResult out;
+    if (const QString refusal = refusalOfAmounts(r); !refusal.isEmpty()) {
+        out.message = refusal;
+        return out;
+    }
+    QString refusal;
+    const TxResult tx = m_fdm.Transaction([&] {
+        try {
+            SettleWork(m_fdm, r, out).run();
+        } catch (const Refused& e) {
+            refusal = e.message;
+            throw;
+        }
+    });
+    out.ok = tx.ok;
+    if (!tx.ok) {
+        out.message = refusal.isEmpty() ? SettleFailedText.toString() : refusal;
+        out.billNumber.clear();
+        out.points = 0;
+        if (refusal.isEmpty()) qWarning("settle: %s", qPrintable(tx.error));
+    }
+    return out;
+}
+
+SettleResult Settle::ReleaseTagsOnly(const QString& groupMainTag, const QStringList& heldTags, bool dirtyRooms,
+                                     QStringList* freedTags)
+{
+    const QString group = groupMainTag.trimmed();
+    SettleResult out;
+    QString refusal;
+    QStringList freed;
+    const TxResult tx = m_fdm.Transaction([&] {
+        try {
+            LockRooms(m_fdm, occupiedRooms(m_fdm, group));
+            const QStringList tags = LockTagGroup(m_fdm, group);
+            for (const QString& held : heldTags)
+                if (!tags.contains(held)) throw Refused(LinesChangedText.toString());
+            const int lines = m_fdm.Scalar(QStringLiteral("SELECT COUNT(*) FROM TLbxf WHERE xfhb = ?"), {group}).toInt();
+            const int deposits = m_fdm.Scalar(QStringLiteral("SELECT COUNT(*) FROM BFYfk WHERE Yfk_Zdh = ? AND Yfk_Sph IN "
+                                                             "(SELECT Deskcode FROM Sph WHERE Deskzsp = ?)"),
+                                              {OpenShift, group})
+                                     .toInt();
+            if (tags.isEmpty() || lines > 0 || deposits > 0) throw Refused(LinesChangedText.toString());
+            // The stays are kept in the settled table, under no bill.
+            m_fdm.Run(copyRowsSql(RoomStayTable(), QStringLiteral("BFXf"), QStringLiteral("TBFXf"),
+                                  QStringLiteral("Bfsph IN (SELECT Deskcode FROM Sph WHERE Deskzsp = ?)")),
+                      {group});
+            m_fdm.Run(QStringLiteral("DELETE FROM TBFXf WHERE Bfsph IN (SELECT Deskcode FROM Sph WHERE Deskzsp = ?)"),
+                      {group});
+            freeRooms(m_fdm, group, dirtyRooms, false);
+            freeOrHoldTags(m_fdm, tags, heldTags, QString(), QString());
+            for (const QString& tag : tags)
+                if (!heldTags.contains(tag)) freed << tag;
+        } catch (const Refused& e) {
+            refusal = e.message;
+            throw;
+        }
+    });
+    out.ok = tx.ok;
+    if (!tx.ok) {
+        out.message = refusal.isEmpty() ? text("销牌失败！") : refusal;
+        if (refusal.isEmpty()) qWarning("release: %s", qPrintable(tx.error));
+        return out;
+    }
+    if (freedTags) *freedTags = freed;
+    return out;
+}

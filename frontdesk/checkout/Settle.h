@@ -1,0 +1,66 @@
+#pragma once
+#include "CheckoutBill.h"
+#include "Tender.h"
+#include <QDateTime>
+#include <QString>
+#include <QStringList>
+#include <array>
+
+class TFdm;
+
+// What the checkout hands to the settle: the bill as BuildBill priced it (its lines are in the
+// scratch table), the payments and who pays.
+struct SettleRequest {
+    CheckoutBill bill;
+    QString groupMainTag;
+    QString checkoutTag;
+    QString scratchTableName;
+    QString schemeName = QStringLiteral("无");
+    QString memberId;                         // empty: no member
+    QString memberName = QStringLiteral("无");
+    QString accountCustomerCode = QStringLiteral("*");
+    QString accountCustomerName = QStringLiteral("*");
+    Money cash;                               // cash kept: tendered less change; negative hands money back
+    std::array<Money, Tender::SlotCount> amounts{};
+    std::array<QString, Tender::SlotCount> slotNames{};  // Fkmx.fkmc of each non-cash slot
+    QString countCardMethod;
+    int countCardUses = 0;
+    QStringList heldTags;                     // in list order; the first becomes their main tag
+    QString operatorCode;
+    QString stationCode;
+    bool dirtyRooms = false;                  // SYZF: rooms left dirty (5) instead of free (0)
+    bool pointsEnabled = false;
+    qint64 moneyPerPoint = 0;                 // 0: no points
+};
+
+struct SettleResult {
+    bool ok = false;
+    QString message;      // the refusal or "结账失败！"
+    QString billNumber;
+    QDateTime settleTime;
+    qint64 points = 0;    // credited to the member
+};
+
+// 结账: writes the settled bill in one transaction. Under the locks of the group's rooms, tags
+// and member card it checks that the group's open lines are still the billed ones, draws the
+// bill number, writes Jzzd, Fkmx, JzSph, Ygtcmx, jfmx and Cus_FKls, moves the lines to lbxf
+// and the stays and deposits to their settled tables, charges the member and the on-account
+// customer, frees the rooms and frees or holds every tag of the group. Anything refused or
+// failing leaves the database as it was.
+class Settle {
+public:
+    explicit Settle(TFdm& fdm) : m_fdm(fdm) {}
+    SettleResult Run(const SettleRequest& request);
+
+    // The checkout of a group without lines and without an open deposit: its stays are
+    // archived under no bill, its rooms freed, its tags freed or held. Returns the freed tags.
+    // "销牌失败！" or a refusal on failure.
+    SettleResult ReleaseTagsOnly(const QString& groupMainTag, const QStringList& heldTags, bool dirtyRooms,
+                                 QStringList* freedTags = nullptr);
+
+private:
+    TFdm& m_fdm;
+};
+
+inline constexpr QStringView SettleFailedText = u"结账失败！";
+inline constexpr QStringView LinesChangedText = u"消费已变动，请重新结账！";

@@ -1,0 +1,203 @@
+#include "TFhysk.h"
+#include "TFsfjz.h"
+#include "app/WaitCursor.h"
+#include "data/Fdm.h"
+#include "dialogs/TFWxts.h"
+#include "login/LoginState.h"
+#include <QFormLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QVBoxLayout>
+
+namespace {
+QPushButton* button(QWidget* page, QLayout* row, const char* name, const char* caption)
+{
+    auto* b = new QPushButton(QString::fromUtf8(caption), page);
+    b->setObjectName(QString::fromLatin1(name));
+    b->setAutoDefault(false);
+    row->addWidget(b);
+    return b;
+}
+QLineEdit* edit(QWidget* page, const char* name)
+{
+    auto* e = new QLineEdit(page);
+    e->setObjectName(QString::fromLatin1(name));
+    return e;
+}
+}  // namespace
+
+TFhysk::TFhysk(TFsfjz& checkout, QWidget* parent) : QDialog(parent), m_checkout(checkout)
+{
+    setObjectName(QStringLiteral("TFhysk"));
+    setWindowTitle(QStringLiteral("会员刷卡"));
+    Pages = new QStackedWidget(this);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(Pages);
+
+    auto* tab1 = new QWidget(Pages);
+    tab1->setObjectName(QStringLiteral("Tab1"));
+    auto* l1 = new QVBoxLayout(tab1);
+    l1->addWidget(new QLabel(QStringLiteral("请刷卡或输入卡号"), tab1));
+    RzEdit1 = edit(tab1, "RzEdit1");
+    const QVariant masked =
+        checkout.Data().Scalar(QStringLiteral("SELECT Bitvalue FROM xtcs WHERE code = ?"), {QStringLiteral("HYKH")});
+    if (!masked.isValid() || masked.toInt() != 0) RzEdit1->setEchoMode(QLineEdit::Password);
+    l1->addWidget(RzEdit1);
+    auto* r1 = new QHBoxLayout;
+    l1->addLayout(r1);
+    RzBitBtn1 = button(tab1, r1, "RzBitBtn1", "确认");
+    RzBitBtn2 = button(tab1, r1, "RzBitBtn2", "放弃");
+
+    auto* tab2 = new QWidget(Pages);
+    tab2->setObjectName(QStringLiteral("Tab2"));
+    auto* l2 = new QVBoxLayout(tab2);
+    l2->addWidget(new QLabel(QStringLiteral("请输入该卡的验证密码"), tab2));
+    RzEdit2 = edit(tab2, "RzEdit2");
+    RzEdit2->setEchoMode(QLineEdit::Password);
+    l2->addWidget(RzEdit2);
+    auto* r2 = new QHBoxLayout;
+    l2->addLayout(r2);
+    RzBitBtn3 = button(tab2, r2, "RzBitBtn3", "确认");
+    RzBitBtn4 = button(tab2, r2, "RzBitBtn4", "放弃");
+
+    auto* tab3 = new QWidget(Pages);
+    tab3->setObjectName(QStringLiteral("Tab3"));
+    auto* form = new QFormLayout(tab3);
+    const auto value = [&](QLabel*& label, const char* name, const char* caption) {
+        label = new QLabel(tab3);
+        label->setObjectName(QString::fromLatin1(name));
+        form->addRow(QString::fromUtf8(caption), label);
+    };
+    value(labxm, "labxm", "会员姓名：");
+    value(labye, "labye", "卡存余额：");
+    value(labjf, "labjf", "可用积分：");
+    value(labcs, "labcs", "可用次数：");
+    RzEdit3 = edit(tab3, "RzEdit3");
+    form->addRow(QStringLiteral("付款金额："), RzEdit3);
+    auto* r3 = new QHBoxLayout;
+    form->addRow(r3);
+    RzBitBtn5 = button(tab3, r3, "RzBitBtn5", "确认");
+    RzBitBtn6 = button(tab3, r3, "RzBitBtn6", "放弃");
+
+    for (QWidget* page : {tab1, tab2, tab3}) Pages->addWidget(page);
+    connect(RzBitBtn1, &QPushButton::clicked, this, &TFhysk::MemberCardLookup);
+    connect(RzEdit1, &QLineEdit::returnPressed, this, &TFhysk::MemberCardLookup);
+    connect(RzBitBtn2, &QPushButton::clicked, this, &QDialog::reject);
+    connect(RzBitBtn3, &QPushButton::clicked, this, &TFhysk::PasswordConfirm);
+    connect(RzEdit2, &QLineEdit::returnPressed, this, &TFhysk::PasswordConfirm);
+    connect(RzBitBtn4, &QPushButton::clicked, this, &TFhysk::CancelMember);
+    connect(RzBitBtn5, &QPushButton::clicked, this, &TFhysk::AmountConfirm);
+    connect(RzEdit3, &QLineEdit::returnPressed, this, &TFhysk::AmountConfirm);
+    connect(RzBitBtn6, &QPushButton::clicked, this, &TFhysk::CancelMember);
+    RzEdit1->setFocus();
+}
+
+void TFhysk::MemberCardLookup()
+{
+    std::variant<MemberCard, QString> found;
+    try {
+        WaitCursor hourglass;
+        ResetDailyUses(m_checkout.Data(), RzEdit1->text());
+        found = LookupMemberCard(m_checkout.Data(), RzEdit1->text());
+    } catch (const DbError& e) {
+        TFWxts::ShowTip(e.message(), this);
+        return;
+    }
+    if (const QString* refusal = std::get_if<QString>(&found)) {
+        TFWxts::ShowTip(*refusal, this);
+        RzEdit1->clear();
+        RzEdit1->setFocus();
+        return;
+    }
+    m_card = std::get<MemberCard>(found);
+    labxm->setText(m_card->name);
+    labye->setText(m_card->balance.toString());
+    labjf->setText(QString::number(m_card->points.thousandths() / 1000));
+    labcs->setText(QString::number(m_card->usesLeft));
+    if (!m_card->hasPassword()) {
+        applyMember();
+        return;
+    }
+    Pages->setCurrentIndex(1);
+    RzEdit2->setFocus();
+}
+
+void TFhysk::PasswordConfirm()
+{
+    if (!m_card || !MemberPasswordMatches(*m_card, RzEdit2->text())) {
+        TFWxts::ShowTip(QStringLiteral("密码错误！"), this);
+        RzEdit2->clear();
+        RzEdit2->setFocus();
+        return;
+    }
+    applyMember();
+}
+
+// The member becomes the checkout's only now, with his level's scheme and a rebuilt bill.
+void TFhysk::applyMember()
+{
+    TFsfjz& w = m_checkout;
+    w.Login().ChosenMemberId = m_card->id;
+    w.MemberUsesLeft = m_card->usesLeft;
+    w.MemberUsesToday = m_card->usesToday;
+    w.labxm->setText(m_card->name);
+    w.labklx->setText(m_card->kindText);
+    w.labkyje->setText(m_card->balance.toString());
+    w.labkyjf->setText(labjf->text());
+    w.labyxq->setText(m_card->validUntil.isValid() ? m_card->validUntil.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"))
+                                                   : QString());
+    w.labcs->setText(labcs->text());
+    w.labjryc->setText(QString::number(m_card->usesToday));
+    QString schemeName;
+    try {
+        schemeName = w.Data()
+                         .Scalar(QStringLiteral("SELECT zkfsmc FROM zkfs WHERE zkfsbm = ?"), {m_card->gradeCode})
+                         .toString()
+                         .trimmed();
+    } catch (const DbError& e) {
+        TFWxts::ShowTip(e.message(), this);
+    }
+    w.ApplyScheme(schemeName.isEmpty() ? QString() : m_card->gradeCode, schemeName);
+    RzEdit3->setEnabled(m_card->paysAmounts());
+    RzEdit3->setText(m_card->paysAmounts() ? w.RzEdit8->text() : QStringLiteral("0"));
+    Pages->setCurrentIndex(2);
+    if (RzEdit3->isEnabled()) RzEdit3->setFocus();
+}
+
+void TFhysk::AmountConfirm()
+{
+    bool ok = false;
+    const Money amount = Money::fromString(RzEdit3->text().trimmed(), &ok);
+    if (!ok) return;
+    if (amount < Money()) {
+        TFWxts::ShowTip(QStringLiteral("付款金额不能为负数！"), this);
+        return;
+    }
+    QLineEdit* card = m_checkout.SlotEdits[Tender::MemberCard];
+    card->setText(amount.toString());
+    emit card->textEdited(card->text());
+    accept();
+}
+
+void TFhysk::CancelMember()
+{
+    TFsfjz& w = m_checkout;
+    for (QLabel* label : {w.labxm, w.labklx, w.labyxq}) label->setText(QStringLiteral("无"));
+    w.labkyjf->setText(QStringLiteral("0"));
+    w.Login().ChosenMemberId.clear();
+    w.MemberUsesLeft = w.MemberUsesToday = 0;
+    w.ApplyScheme(QString(), QStringLiteral("无"));
+    reject();
+}
+
+void TFhysk::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Escape && Pages->currentIndex() > 0) {
+        CancelMember();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
