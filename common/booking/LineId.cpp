@@ -7,11 +7,11 @@ QString DrawLineId(TFdm& fdm)
     if (!fdm.InTransaction()) throw DbError(QStringLiteral("消费流水号只能在事务中生成"));
     // Taking the series row's lock first makes a second station wait here until this
     // transaction ends, and then read the number it left.
-    if (fdm.Run(QStringLiteral("UPDATE Table_id SET code = code WHERE lb = ?"), {series}).numRowsAffected() < 1)
+    if (fdm.RunKept(QStringLiteral("UPDATE Table_id SET code = code WHERE lb = ?"), {series}).numRowsAffected() < 1)
         throw DbError(QStringLiteral("编号表 Table_id 中缺少消费流水号序列“%1”").arg(series));
     const QString prefix = fdm.ServerNow().toString(QStringLiteral("yyMMdd"));
     const QString lineId = fdm.NextDocNumber(QStringLiteral("code"), QStringLiteral("Table_id"), prefix,
                                              QStringLiteral("0000"));
-    fdm.Run(QStringLiteral("UPDATE Table_id SET code = ? WHERE lb = ?"), {lineId, series});
+    fdm.RunKept(QStringLiteral("UPDATE Table_id SET code = ? WHERE lb = ?"), {lineId, series});
     return lineId;
 }

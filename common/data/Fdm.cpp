@@ -121,7 +121,7 @@ bool TFdm::ConnectWith(const DbSettings& settings)
 
 void TFdm::Disconnect()
 {
-    m_numberStatements.clear();
+    m_keptStatements.clear();
     ADOQpub = QSqlQuery();
     ADOQdh = QSqlQuery();
     ADOQpub1 = QSqlQuery();
@@ -192,6 +192,20 @@ QSqlQuery TFdm::Run(const QString& sql, const SqlParams& params)
 {
     QSqlQuery query(m_db);
     Open(query, sql, params);
+    return query;
+}
+
+QSqlQuery& TFdm::RunKept(const QString& sql, const SqlParams& params)
+{
+    refuseIfTransactionAborted();
+    QSqlQuery& query = keptStatement(sql);
+    query.finish();
+    for (int i = 0; i < params.size(); ++i) query.bindValue(i, m_dialect.toSql(params.at(i)));
+    if (!query.exec()) {
+        const QSqlQuery failed = query;
+        m_keptStatements.remove(sql);  // prepared again next time, also after a lost connection
+        throwFailed(failed, sql);
+    }
     return query;
 }
 
@@ -303,12 +317,12 @@ QString TFdm::NextDocNumber(const QString& field, const QString& table, const QS
                        "(SELECT COUNT(*) FROM %2 WHERE %3 = NumberSeries.LastNumber)")
             .arg(nextNumber, table, field);
     auto drawFromRow = [&](bool* haveRow) -> QString {
-        QSqlQuery& draw = preparedNumberStatement(drawSql);
+        QSqlQuery& draw = keptStatement(drawSql);
         draw.bindValue(0, series);
         draw.bindValue(1, prefix);
         if (!draw.exec()) {
             const QString error = draw.lastError().text();
-            m_numberStatements.remove(drawSql);
+            m_keptStatements.remove(drawSql);
             throw DbError(error + QStringLiteral("\n") + drawSql);
         }
         *haveRow = draw.next();
@@ -355,16 +369,16 @@ QString TFdm::NextDocNumber(const QString& field, const QString& table, const QS
     return number;
 }
 
-QSqlQuery& TFdm::preparedNumberStatement(const QString& sql)
+QSqlQuery& TFdm::keptStatement(const QString& sql)
 {
     // Kept prepared: on PostgreSQL a statement prepared anew costs two more round trips.
-    auto found = m_numberStatements.find(sql);
-    if (found != m_numberStatements.end()) return *found;
+    auto found = m_keptStatements.find(sql);
+    if (found != m_keptStatements.end()) return *found;
     if (!m_db.isOpen()) throw DbError(tr("数据库未连接"));
     QSqlQuery query(m_db);
     query.setForwardOnly(true);
     if (!query.prepare(sql)) throw DbError(query.lastError().text() + QStringLiteral("\n") + sql);
-    return *m_numberStatements.insert(sql, query);
+    return *m_keptStatements.insert(sql, query);
 }
 
 QDateTime TFdm::ServerNow(const QString& format)

@@ -90,6 +90,10 @@ public:
     // Statements for services: each throws DbError on failure.
     QSqlQuery Run(const QString& sql, const SqlParams& params = {});
     void Open(QSqlQuery& query, const QString& sql, const SqlParams& params = {});
+    // Run for a statement a service repeats many times: prepared once per connection and kept
+    // (on PostgreSQL a statement prepared anew costs two more round trips). The query stays
+    // the caller's until the next RunKept of the same statement; finish() it once read.
+    QSqlQuery& RunKept(const QString& sql, const SqlParams& params = {});
     // One row's first column, or an invalid variant when there is no row.
     QVariant Scalar(const QString& sql, const SqlParams& params = {});
     bool TableExists(const QString& table);
@@ -113,8 +117,8 @@ public:
 private:
     // The highest number of the prefix in table.field (longest first), empty when none.
     QString highestDocNumber(const QString& field, const QString& table, const QString& prefix);
-    QSqlQuery& preparedNumberStatement(const QString& sql);
-    QHash<QString, QSqlQuery> m_numberStatements;  // NextDocNumber's draws, prepared once
+    QSqlQuery& keptStatement(const QString& sql);
+    QHash<QString, QSqlQuery> m_keptStatements;  // RunKept's and NextDocNumber's, prepared once
     void prepareAndBind(QSqlQuery& query, const QString& sql, const SqlParams& params);
     void execOrThrow(QSqlQuery& query, const QString& sql);
     [[noreturn]] void throwFailed(const QSqlQuery& query, const QString& sql);

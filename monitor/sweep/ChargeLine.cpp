@@ -4,24 +4,45 @@
 #include "data/Fdm.h"
 #include "data/ShiftCodes.h"
 
-bool BookChargeLine(TFdm& fdm, const TimedCharge& charge)
+ChargeItems ChargeItems::Read(TFdm& fdm)
 {
-    QSqlQuery item = fdm.Run(QStringLiteral("SELECT x.xmlb, c.kindname, x.Xmbm, x.xmmc, x.Xmjp, x.xmxsj, x.Xmdw "
-                                            "FROM Xfxm x JOIN xmlb c ON c.kinid = x.xmlb WHERE x.Xmbm = ?"),
-                             {charge.item.trimmed()});
-    if (!item.next()) return false;
-    const Money listPrice = Money::fromVariant(item.value(5));
-    if (charge.priceGuard && listPrice <= Money()) return false;
-    const Money price = charge.fee ? *charge.fee : listPrice;
+    ChargeItems list;
+    QSqlQuery q = fdm.Run(QStringLiteral("SELECT x.xmlb, c.kindname, x.Xmbm, x.xmmc, x.Xmjp, x.xmxsj, x.Xmdw "
+                                         "FROM Xfxm x JOIN xmlb c ON c.kinid = x.xmlb"));
+    while (q.next()) {
+        ChargeItem item;
+        item.category = q.value(0).toString();
+        item.categoryName = q.value(1).toString();
+        item.code = q.value(2).toString();
+        item.name = q.value(3).toString();
+        item.shortName = q.value(4).toString();
+        item.listPrice = Money::fromVariant(q.value(5));
+        item.unit = q.value(6).toString();
+        list.m_items.insert(item.code, item);
+    }
+    return list;
+}
+
+const ChargeItem* ChargeItems::Find(const QString& code) const
+{
+    const auto found = m_items.constFind(code);
+    return found == m_items.constEnd() ? nullptr : &*found;
+}
+
+bool BookChargeLine(TFdm& fdm, const ChargeItems& items, const TimedCharge& charge)
+{
+    const ChargeItem* item = items.Find(charge.item.trimmed());
+    if (!item) return false;
+    if (charge.priceGuard && item->listPrice <= Money()) return false;
+    const Money price = charge.fee ? *charge.fee : item->listPrice;
 
     ConsumptionLine line;
-    line.lbbm = item.value(0).toString();
-    line.lbmc = item.value(1).toString();
-    line.xmbm = item.value(2).toString();
-    line.xmmc = item.value(3).toString();
-    line.jp = item.value(4).toString();
-    line.xsdw = item.value(6).toString();
-    item.finish();
+    line.lbbm = item->category;
+    line.lbmc = item->categoryName;
+    line.xmbm = item->code;
+    line.xmmc = item->name;
+    line.jp = item->shortName;
+    line.xsdw = item->unit;
 
     line.Pkid = DrawLineId(fdm);
     line.fth = charge.tag;

@@ -1,6 +1,7 @@
 #pragma once
 #include "data/Money.h"
 #include <QDateTime>
+#include <QHash>
 #include <QString>
 #include <optional>
 
@@ -32,7 +33,25 @@ struct TimedCharge {
     QString schemeText;            // Time_fs
 };
 
+// An item of the price list with its category, as a line copies it.
+struct ChargeItem {
+    QString category, categoryName, code, name, shortName, unit;
+    Money listPrice;
+};
+
+// The price list, read once per sweep: a sweep's charges all book from the same list rather
+// than each reading its item again. Only items whose category exists are listed.
+class ChargeItems {
+public:
+    // Throws DbError.
+    static ChargeItems Read(TFdm& fdm);
+    const ChargeItem* Find(const QString& code) const;
+
+private:
+    QHash<QString, ChargeItem> m_items;
+};
+
 // Books the line as the system ("系统") inside the caller's transaction, with a key drawn from
 // the cashiers' locked LineId series. An item (or its category) that is missing, or a price
 // that fails the guard, books nothing and draws no key: false. Throws DbError.
-bool BookChargeLine(TFdm& fdm, const TimedCharge& charge);
+bool BookChargeLine(TFdm& fdm, const ChargeItems& items, const TimedCharge& charge);

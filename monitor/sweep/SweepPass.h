@@ -1,8 +1,10 @@
 #pragma once
+#include "ChargeLine.h"
 #include <QDateTime>
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <optional>
 
 class TFdm;
 
@@ -29,9 +31,12 @@ public:
     void Charge(const QString& what, const std::function<int()>& work);
     // A pass that could not run at all.
     void PassFailed(const QString& pass, const QString& error);
+    // The price list, read at the sweep's first charge. Throws DbError.
+    const ChargeItems& Items();
 
 private:
     std::function<void()> m_progress;
+    std::optional<ChargeItems> m_items;
 };
 
 // One pass of the sweep: selects what may be due and charges each one.

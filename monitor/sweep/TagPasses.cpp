@@ -1,7 +1,7 @@
 #include "TagPasses.h"
 #include "ChargeLine.h"
 #include "data/Fdm.h"
-#include "data/RowLocks.h"
+#include <QHash>
 
 namespace {
 QStringList column(TFdm& fdm, const QString& sql, const SqlParams& params)
@@ -27,13 +27,17 @@ struct TagState {
     bool waivesOvernight = false;
 };
 
+// Locks the tag's row (as LockTags does) and reads it in the same statement.
 TagState lockedTag(TFdm& fdm, const QString& tag)
 {
-    LockTags(fdm, {tag});
-    QSqlQuery q = fdm.Run(QStringLiteral("SELECT Deskstatus, Deskkind, Deskzsp, yzsj, gyfsj, spgyf FROM Sph WHERE Deskcode = ?"),
-                          {tag});
+    QSqlQuery& q = fdm.RunKept(QStringLiteral("SELECT Deskstatus, Deskkind, Deskzsp, yzsj, gyfsj, spgyf FROM Sph WHERE Deskcode = ?")
+                                   + fdm.Dialect().forUpdate(),
+                               {tag});
     TagState state;
-    if (!q.next()) return state;
+    if (!q.next()) {
+        q.finish();
+        return state;
+    }
     state.issued = q.value(0).toInt() == 1;
     state.kind = q.value(1).toString();
     state.mainTag = q.value(2).toString().trimmed();
@@ -41,6 +45,7 @@ TagState lockedTag(TFdm& fdm, const QString& tag)
     state.bathFeeClock = wholeSeconds(dateTimeFromSql(q.value(3)));
     state.overnightClock = wholeSeconds(dateTimeFromSql(q.value(4)));
     state.waivesOvernight = q.value(5).toInt() != 0;
+    q.finish();
     return state;
 }
 
@@ -63,19 +68,25 @@ void BathFeePass::Run(SweepContext& context)
                                     QStringLiteral("SELECT DISTINCT s.Deskcode FROM Sph s JOIN spjfxm j ON j.spjflx = s.Deskkind "
                                                    "WHERE s.Deskstatus = 1 AND s.yzsj <= ? ORDER BY s.Deskcode"),
                                     {dueFrom});
+    if (tags.isEmpty()) return;
+    // The bath-fee items of each tag kind, in item order, read once for the whole pass.
+    QHash<QString, QStringList> itemsOfKind;
+    QSqlQuery q = context.fdm.Run(QStringLiteral("SELECT spjflx, spjfbm FROM spjfxm ORDER BY spjfbm"));
+    while (q.next()) itemsOfKind[q.value(0).toString()] << q.value(1).toString().trimmed();
+    q.finish();
     for (const QString& tag : tags)
-        context.Charge(QStringLiteral("手牌%1%2").arg(tag, Name()), [&] { return chargeTag(context, tag); });
+        context.Charge(QStringLiteral("手牌%1%2").arg(tag, Name()), [&] { return chargeTag(context, tag, itemsOfKind); });
 }
 
-int BathFeePass::chargeTag(SweepContext& context, const QString& tag) const
+int BathFeePass::chargeTag(SweepContext& context, const QString& tag,
+                           const QHash<QString, QStringList>& itemsOfKind) const
 {
     TFdm& fdm = context.fdm;
     const TagState state = lockedTag(fdm, tag);
     if (!state.issued || !state.bathFeeClock.isValid()) return 0;
     const QDateTime due = state.bathFeeClock.addSecs(60LL * m_rules.BathFeeDelay);
     if (due > context.now) return 0;  // another monitor or a restart has charged it already
-    const QStringList items = column(fdm, QStringLiteral("SELECT spjfbm FROM spjfxm WHERE spjflx = ? ORDER BY spjfbm"),
-                                     {state.kind});
+    const QStringList items = itemsOfKind.value(state.kind);
     if (items.isEmpty()) return 0;
 
     int booked = 0;
@@ -85,11 +96,11 @@ int BathFeePass::chargeTag(SweepContext& context, const QString& tag) const
         charge.bookingTime = due;
         charge.mode = ChargeMode::BathFee;
         charge.schemeText = QStringLiteral("加收浴资");
-        if (BookChargeLine(fdm, charge)) ++booked;
+        if (BookChargeLine(fdm, context.Items(), charge)) ++booked;
     }
     // The clock moves once per item, also for an item that no longer exists.
     const QDateTime moved = state.bathFeeClock.addSecs(60LL * m_rules.BathFeeStep() * items.size());
-    fdm.Run(QStringLiteral("UPDATE Sph SET yzsj = ? WHERE Deskcode = ?"), {moved, tag});
+    fdm.RunKept(QStringLiteral("UPDATE Sph SET yzsj = ? WHERE Deskcode = ?"), {moved, tag});
     return booked;
 }
 
@@ -119,7 +130,7 @@ int OvernightFeePass::chargeTag(SweepContext& context, const QString& tag) const
     charge.bookingTime = QDateTime(state.overnightClock.date(), m_rules.OvernightFrom);
     charge.mode = ChargeMode::Overnight;
     charge.schemeText = QStringLiteral("加收过夜费");
-    const int booked = BookChargeLine(fdm, charge) ? 1 : 0;
-    fdm.Run(QStringLiteral("UPDATE Sph SET gyfsj = ? WHERE Deskcode = ?"), {state.overnightClock.addDays(1), tag});
+    const int booked = BookChargeLine(fdm, context.Items(), charge) ? 1 : 0;
+    fdm.RunKept(QStringLiteral("UPDATE Sph SET gyfsj = ? WHERE Deskcode = ?"), {state.overnightClock.addDays(1), tag});
     return booked;
 }

@@ -1,6 +1,8 @@
 #pragma once
 #include "SweepPass.h"
 #include "TagRules.h"
+#include <QHash>
+#include <QStringList>
 
 // ChargeBathFeeTags: once an issued tag's bath-fee clock (yzsj) plus the rule's delay has
 // passed, books each bath-fee item of the tag's kind, timed when it fell due, and moves the
@@ -13,7 +15,7 @@ public:
     void Run(SweepContext& context) override;
 
 private:
-    int chargeTag(SweepContext& context, const QString& tag) const;
+    int chargeTag(SweepContext& context, const QString& tag, const QHash<QString, QStringList>& itemsOfKind) const;
     TagRules m_rules;
 };
 

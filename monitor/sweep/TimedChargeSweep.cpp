@@ -18,6 +18,12 @@ void SweepContext::PassFailed(const QString& pass, const QString& error)
     report.failures << QStringLiteral("%1 未能执行：%2").arg(pass, error);
 }
 
+const ChargeItems& SweepContext::Items()
+{
+    if (!m_items) m_items = ChargeItems::Read(fdm);
+    return *m_items;
+}
+
 SweepReport TimedChargeSweep::BookTimedCharges(const std::function<void()>& progress)
 {
     QDateTime now;
