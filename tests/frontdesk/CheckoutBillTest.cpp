@@ -139,6 +139,36 @@ TEST_P(CheckoutBillTest, DepositTagsAndNotes)
     EXPECT_EQ(fdm->Scalar(QStringLiteral("SELECT COUNT(*) FROM LsAdmin")).toInt(), 0);
 }
 
+TEST_P(CheckoutBillTest, TwoScratchBillsOfOneOperatorNeverMeet)
+{
+    addLine("G1", "G1", "MP01", "38.00", "1");
+    addLine("G2", "G1", "YL01", "6.00", "2");
+    issue("A01", "A01");
+    addLine("A01", "A01", "YL02", "3.33", "1");
+    auto second = openSecond();  // the same operator at another station
+    ASSERT_TRUE(second);
+    auto scratchTags = [](TFdm& station) {
+        QStringList tags;
+        QSqlQuery q = station.Run(QStringLiteral("SELECT fth, xfhb FROM LsAdmin ORDER BY fth"));
+        while (q.next()) tags << q.value(0).toString().trimmed() + u'/' + q.value(1).toString().trimmed();
+        return tags;
+    };
+    // In turn, twice: the second bill of each station replaces its first.
+    for (int round = 1; round <= 2; ++round) {
+        BuildBill(*fdm, request(QStringLiteral("G1")));
+        BuildBill(*second, request(QStringLiteral("A01")));
+        EXPECT_EQ(scratchTags(*fdm), QStringList({"G1/G1", "G2/G1"})) << round;
+        EXPECT_EQ(scratchTags(*second), QStringList{"A01/A01"}) << round;
+    }
+    // Another action of the operator made the table with other columns in between.
+    second->CreateScratchTable(QString::fromLatin1(Scratch), QStringLiteral("Fth %1").arg(second->Dialect().text(20)));
+    const CheckoutBill bill = BuildBill(*second, request(QStringLiteral("G1")));
+    EXPECT_EQ(scratchTags(*second), QStringList({"G1/G1", "G2/G1"}));
+    EXPECT_EQ(Money::fromVariant(second->Scalar(QStringLiteral("SELECT SUM(xfje) FROM LsAdmin"))), bill.receivable);
+    BuildBill(*fdm, request(QStringLiteral("A01")));
+    EXPECT_EQ(scratchTags(*fdm), QStringList{"A01/A01"});
+}
+
 TEST_P(CheckoutBillTest, CountCardPaysAllCountBilledItemsOrNone)
 {
     addLine("G1", "G1", "MP03", "2.00", "3");  // count-billed
