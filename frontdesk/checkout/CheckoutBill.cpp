@@ -129,17 +129,16 @@ void computeFigures(const QHash<QString, ItemInfo>& items, CheckoutBill& bill)
 void writeScratch(TFdm& fdm, const QString& scratch, const QList<ConsumptionLine>& lines)
 {
     CreateScratchLineTable(fdm, scratch);
-    constexpr qsizetype RowsPerStatement = 25;
+    // One row per statement, prepared once: a statement of many rows costs SQLite more in
+    // looking up its hundreds of parameters than the rows themselves.
     const QStringList columns = ConsumptionLineTable().columnNames();
-    const QString row = u'(' + QStringList(columns.size(), QStringLiteral("?")).join(u',') + u')';
-    for (qsizetype first = 0; first < lines.size(); first += RowsPerStatement) {
-        const qsizetype count = std::min(RowsPerStatement, lines.size() - first);
+    const QString insert = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                               .arg(scratch, columns.join(QStringLiteral(", ")),
+                                    QStringList(columns.size(), QStringLiteral("?")).join(u','));
+    for (const ConsumptionLine& line : lines) {
         SqlParams params;
-        for (qsizetype i = first; i < first + count; ++i)
-            for (const auto& [name, value] : lines[i].columnValues()) params << value;
-        fdm.Run(QStringLiteral("INSERT INTO %1 (%2) VALUES %3")
-                    .arg(scratch, columns.join(QStringLiteral(", ")), QStringList(count, row).join(u',')),
-                params);
+        for (const auto& [name, value] : line.columnValues()) params << value;
+        fdm.RunKept(insert, params);
     }
 }
 }  // namespace
