@@ -1,4 +1,5 @@
 #include "TFczysz.h"
+#include "catalogue/FormSupport.h"
 #include "TFczyxx.h"
 #include "TFtjzkqx.h"
 #include "app/RunModal.h"
@@ -31,13 +32,6 @@ QTableWidget* grid(QWidget* parent, const char* name, const QStringList& headers
     return table;
 }
 
-QPushButton* button(QWidget* parent, const char* name, const char* caption)
-{
-    auto* b = new QPushButton(QString::fromUtf8(caption), parent);
-    b->setObjectName(QLatin1String(name));
-    b->setAutoDefault(false);
-    return b;
-}
 }  // namespace
 
 TFczysz::TFczysz(TFmain& main, QWidget* parent) : QDialog(parent), m_main(main)
@@ -81,12 +75,12 @@ TFczysz::TFczysz(TFmain& main, QWidget* parent) : QDialog(parent), m_main(main)
     right->addWidget(RzPageControl1, 1);
 
     auto* buttons = new QHBoxLayout;
-    RzBitBtn3 = button(this, "RzBitBtn3", "添加操作员");
-    RzBitBtn6 = button(this, "RzBitBtn6", "修改操作员信息");
-    RzBitBtn9 = button(this, "RzBitBtn9", "删除操作员");
-    RzBitBtn7 = button(this, "RzBitBtn7", "添加折扣权限");
-    RzBitBtn1 = button(this, "RzBitBtn1", "删除折扣权限");
-    RzBitBtn4 = button(this, "RzBitBtn4", "退出");
+    RzBitBtn3 = NamedButton(this, "RzBitBtn3", "添加操作员");
+    RzBitBtn6 = NamedButton(this, "RzBitBtn6", "修改操作员信息");
+    RzBitBtn9 = NamedButton(this, "RzBitBtn9", "删除操作员");
+    RzBitBtn7 = NamedButton(this, "RzBitBtn7", "添加折扣权限");
+    RzBitBtn1 = NamedButton(this, "RzBitBtn1", "删除折扣权限");
+    RzBitBtn4 = NamedButton(this, "RzBitBtn4", "退出");
     for (QPushButton* b : {RzBitBtn3, RzBitBtn6, RzBitBtn9, RzBitBtn7, RzBitBtn1, RzBitBtn4}) {
         buttons->addWidget(b);
         b->setEnabled(b == RzBitBtn4 || main.OperatorRights.yhsz);

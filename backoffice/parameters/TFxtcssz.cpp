@@ -1,4 +1,5 @@
 #include "TFxtcssz.h"
+#include "catalogue/FormSupport.h"
 #include "dialogs/TFWxts.h"
 #include "main/TFmain.h"
 #include <QCheckBox>
@@ -31,13 +32,6 @@ QSpinBox* spin(QWidget* parent, const char* name, int low, int high)
     auto* s = named(new QSpinBox(parent), name);
     s->setRange(low, high);
     return s;
-}
-
-QPushButton* button(QWidget* parent, const char* name, const char* caption)
-{
-    auto* b = named(new QPushButton(QString::fromUtf8(caption), parent), name);
-    b->setAutoDefault(false);
-    return b;
 }
 
 // A line of captions around one control.
@@ -158,8 +152,8 @@ QWidget* TFxtcssz::buildCommon()
     v->addWidget(other);
 
     auto* buttons = new QHBoxLayout;
-    RzBitBtn2 = button(page, "RzBitBtn2", "保存以上配置信息");
-    RzBitBtn3 = button(page, "RzBitBtn3", "退出");
+    RzBitBtn2 = NamedButton(page, "RzBitBtn2", "保存以上配置信息");
+    RzBitBtn3 = NamedButton(page, "RzBitBtn3", "退出");
     buttons->addStretch();
     buttons->addWidget(RzBitBtn2);
     buttons->addWidget(RzBitBtn3);
@@ -207,8 +201,8 @@ QWidget* TFxtcssz::buildHardware()
     v->addWidget(RzCheckBox45);
 
     auto* buttons = new QHBoxLayout;
-    RzBitBtn5 = button(page, "RzBitBtn5", "保存以上配置信息");
-    RzBitBtn6 = button(page, "RzBitBtn6", "退出");
+    RzBitBtn5 = NamedButton(page, "RzBitBtn5", "保存以上配置信息");
+    RzBitBtn6 = NamedButton(page, "RzBitBtn6", "退出");
     buttons->addStretch();
     buttons->addWidget(RzBitBtn5);
     buttons->addWidget(RzBitBtn6);

@@ -1,4 +1,5 @@
 #include "TFxtsmsz.h"
+#include "catalogue/FormSupport.h"
 #include "dialogs/TFWxts.h"
 #include "dialogs/TFtip.h"
 #include "main/TFmain.h"
@@ -15,13 +16,6 @@
 #include <QVBoxLayout>
 
 namespace {
-QPushButton* button(QWidget* parent, const char* name, const char* caption)
-{
-    auto* b = new QPushButton(QString::fromUtf8(caption), parent);
-    b->setObjectName(QLatin1String(name));
-    b->setAutoDefault(false);
-    return b;
-}
 }  // namespace
 
 TFxtsmsz::TFxtsmsz(TFmain& main, QWidget* parent) : QDialog(parent), m_main(main)
@@ -52,10 +46,10 @@ TFxtsmsz::TFxtsmsz(TFmain& main, QWidget* parent) : QDialog(parent), m_main(main
     body->addWidget(DBGridEh1, 2);
     layout->addLayout(body, 1);
     auto* buttons = new QHBoxLayout;
-    RzBitBtn1 = button(this, "RzBitBtn1", "添加");
-    RzBitBtn2 = button(this, "RzBitBtn2", "修改");
-    RzBitBtn3 = button(this, "RzBitBtn3", "删除");
-    RzBitBtn4 = button(this, "RzBitBtn4", "关闭");
+    RzBitBtn1 = NamedButton(this, "RzBitBtn1", "添加");
+    RzBitBtn2 = NamedButton(this, "RzBitBtn2", "修改");
+    RzBitBtn3 = NamedButton(this, "RzBitBtn3", "删除");
+    RzBitBtn4 = NamedButton(this, "RzBitBtn4", "关闭");
     for (QPushButton* b : {RzBitBtn1, RzBitBtn2, RzBitBtn3, RzBitBtn4}) buttons->addWidget(b);
     for (QPushButton* b : {RzBitBtn1, RzBitBtn2, RzBitBtn3}) b->setEnabled(main.OperatorRights.smsz);
     layout->addLayout(buttons);
@@ -135,8 +129,8 @@ TFbzsm::TFbzsm(TFmain& main, QWidget* parent) : QDialog(parent), m_main(main)
     smbm->setObjectName(QStringLiteral("smbm"));
     smbm->hide();
     auto* buttons = new QHBoxLayout;
-    RzBitBtn1 = button(this, "RzBitBtn1", "确认[F2]");
-    RzBitBtn2 = button(this, "RzBitBtn2", "关闭");
+    RzBitBtn1 = NamedButton(this, "RzBitBtn1", "确认[F2]");
+    RzBitBtn2 = NamedButton(this, "RzBitBtn2", "关闭");
     buttons->addStretch();
     buttons->addWidget(RzBitBtn1);
     buttons->addWidget(RzBitBtn2);

@@ -1,4 +1,5 @@
 #include "TFsydsz.h"
+#include "catalogue/FormSupport.h"
 #include "TFsydxx.h"
 #include "data/Fdm.h"
 #include "dialogs/TFWxts.h"
@@ -134,13 +135,6 @@ private:
     QPushButton* m_save;
 };
 
-QPushButton* button(QWidget* parent, const char* name, const char* caption)
-{
-    auto* b = new QPushButton(QString::fromUtf8(caption), parent);
-    b->setObjectName(QLatin1String(name));
-    b->setAutoDefault(false);
-    return b;
-}
 }  // namespace
 
 TFsydsz::TFsydsz(TFmain& main, QWidget* parent) : QDialog(parent), m_main(main)
@@ -170,11 +164,11 @@ TFsydsz::TFsydsz(TFmain& main, QWidget* parent) : QDialog(parent), m_main(main)
     buildTabs();
 
     auto* buttons = new QHBoxLayout;
-    RzBitBtn2 = button(this, "RzBitBtn2", "添加");
-    RzBitBtn6 = button(this, "RzBitBtn6", "修改");
-    RzBitBtn9 = button(this, "RzBitBtn9", "删除");
-    RzBitBtn1 = button(this, "RzBitBtn1", "刷新");
-    RzBitBtn4 = button(this, "RzBitBtn4", "退出");
+    RzBitBtn2 = NamedButton(this, "RzBitBtn2", "添加");
+    RzBitBtn6 = NamedButton(this, "RzBitBtn6", "修改");
+    RzBitBtn9 = NamedButton(this, "RzBitBtn9", "删除");
+    RzBitBtn1 = NamedButton(this, "RzBitBtn1", "刷新");
+    RzBitBtn4 = NamedButton(this, "RzBitBtn4", "退出");
     for (QPushButton* b : {RzBitBtn2, RzBitBtn6, RzBitBtn9, RzBitBtn1, RzBitBtn4}) buttons->addWidget(b);
     layout->addLayout(buttons);
     const bool may = main.OperatorRights.sydsz;
@@ -229,14 +223,14 @@ void TFsydsz::buildTabs()
         }
         for (const LinkDef& link : Links) {
             if (link.tab != def.tab) continue;
-            QPushButton* b = button(page, link.name, link.caption);
+            QPushButton* b = NamedButton(page, link.name, link.caption);
             b->setFlat(true);
             grid->addWidget(b, row++, 0, 1, 2);
             m_links.insert(int(link.link), b);
             const DesignerLink which = link.link;
             connect(b, &QPushButton::clicked, this, [this, which] { OpenDesigner(which); });
         }
-        QPushButton* save = button(page, "RzBitBtnSave", "保存以上配置参数");
+        QPushButton* save = NamedButton(page, "RzBitBtnSave", "保存以上配置参数");
         save->setObjectName(QStringLiteral("RzBitBtnSave%1").arg(int(def.tab) + 1));
         grid->addWidget(save, row++, 0, 1, 2);
         grid->setRowStretch(row, 1);
