@@ -1,5 +1,5 @@
 #include "BoardTestData.h"
-#include "FakeDevices.h"
+#include "support/FakeDevices.h"
 #include "MainWindowFixture.h"
 #include "boards/BoardPanel.h"
 #include "boards/RoomBoard.h"

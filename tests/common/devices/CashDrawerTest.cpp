@@ -1,4 +1,4 @@
-#include "FakeDevices.h"
+#include "support/FakeDevices.h"
 #include "devices/CashDrawer.h"
 #include <QFile>
 #include <QList>

@@ -1,4 +1,4 @@
-#include "FakeDevices.h"
+#include "support/FakeDevices.h"
 #include "data/SystemIni.h"
 #include "devices/MemberCardReader.h"
 #include "devices/SimulatedReaders.h"
