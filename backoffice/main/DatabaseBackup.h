@@ -8,7 +8,7 @@ enum class BackupResult {
     FolderFailed = 0,      // the backup folder or its sub-folder could not be made
     Written = 1,
     StatementFailed = 2,
-    NoDatabaseFolder = 3,  // the program folder has no sub-folder "database"; nothing done
+    ToolMissing = 3,       // the database's backup tool is not installed; nothing done
 };
 
 // The database backup the exit dialog and the maintenance window run.
@@ -16,12 +16,6 @@ class DatabaseBackup {
 public:
     virtual ~DatabaseBackup() = default;
     virtual BackupResult BackupDatabase() = 0;
-};
-
-// Stands in until the backup with rotation is built: writes nothing and says so.
-class PendingDatabaseBackup : public DatabaseBackup {
-public:
-    BackupResult BackupDatabase() override { return BackupResult::StatementFailed; }
 };
 
 // The backup folder: System.ini [Dbpth] Dbpath1, default program folder + "autobak".

@@ -11,6 +11,7 @@
 #include "login/LoginService.h"
 #include "login/StationRecord.h"
 #include "login/SystemLog.h"
+#include "maintenance/SiteBackup.h"
 #include <QCloseEvent>
 #include <QDateTime>
 #include <QGridLayout>
@@ -30,7 +31,8 @@ namespace {
 const QString NotOpenText = QStringLiteral("该功能暂未开放！");
 }
 
-TFmain::TFmain(TFdm& fdm, QWidget* parent) : QMainWindow(parent), m_fdm(fdm)
+TFmain::TFmain(TFdm& fdm, QWidget* parent)
+    : QMainWindow(parent), m_fdm(fdm), m_backup(std::make_shared<SiteBackup>(fdm))
 {
     setObjectName(QStringLiteral("Fmain"));
     setWindowTitle(QStringLiteral("洗浴管理系统V2.0"));

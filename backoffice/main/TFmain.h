@@ -73,7 +73,7 @@ private:
     void ShowBackground();
 
     TFdm& m_fdm;
-    std::shared_ptr<DatabaseBackup> m_backup = std::make_shared<PendingDatabaseBackup>();
+    std::shared_ptr<DatabaseBackup> m_backup;
     QList<QPushButton*> m_buttons;
     QPixmap m_picture;
 };

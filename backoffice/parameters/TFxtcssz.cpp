@@ -1,4 +1,5 @@
 #include "TFxtcssz.h"
+#include "maintenance/MaintenancePage.h"
 #include "catalogue/FormSupport.h"
 #include "dialogs/TFWxts.h"
 #include "main/TFmain.h"
@@ -67,9 +68,8 @@ TFxtcssz::TFxtcssz(TFmain& main, QWidget* parent) : QDialog(parent), m_main(main
     layout->addWidget(RzPageControl1);
     TabSheet1 = buildCommon();
     TabSheet2 = buildHardware();
-    // The data maintenance and correction tabs belong to the data maintenance work.
-    TabSheet3 = named(new QLabel(QStringLiteral("该功能暂未开放！"), RzPageControl1), "TabSheet3");
-    TabSheet4 = named(new QLabel(QStringLiteral("该功能暂未开放！"), RzPageControl1), "TabSheet4");
+    TabSheet3 = named(new MaintenancePage(main, RzPageControl1), "TabSheet3");
+    TabSheet4 = named(new CorrectionPage(main, RzPageControl1), "TabSheet4");
     RzPageControl1->addTab(TabSheet1, QStringLiteral("系统常用参数设置"));
     RzPageControl1->addTab(TabSheet2, QStringLiteral("硬件参数设置"));
     RzPageControl1->addTab(TabSheet3, QStringLiteral("系统数据维护"));

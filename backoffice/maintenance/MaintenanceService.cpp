@@ -1,0 +1,319 @@
+#include "MaintenanceService.h"
+#include "data/Fdm.h"
+#include "data/PasswordHash.h"
+#include "data/RowLocks.h"
+#include "login/SystemLog.h"
+#include <QDir>
+#include <QSaveFile>
+
+namespace {
+const QString CleanUpCategory = QStringLiteral("SC");
+
+QStringList column(TFdm& fdm, const QString& sql, const SqlParams& params = {})
+{
+    QSqlQuery q = fdm.Run(sql, params);
+    QStringList values;
+    while (q.next()) values << q.value(0).toString().trimmed();
+    return values;
+}
+
+// A set that cannot go alone: rows that stay would still name its rows.
+struct InitGuard {
+    InitSet set;
+    InitSet unlessAlso;   // the set whose deletion takes those rows with it
+    const char* users;    // what the rows are, for the message
+    const char* sql;      // the keys of the rows that name the set's rows
+};
+
+const QList<InitGuard>& initGuards()
+{
+    static const QList<InitGuard> guards{
+        {InitSet::Categories, InitSet::Items, "项目资料",
+         "SELECT DISTINCT Xmbm FROM Xfxm WHERE xmlb IN (SELECT kinid FROM xmlb WHERE kinid <> 'XYL' AND Parent <> 'XMFL')"},
+        {InitSet::Items, InitSet::Business, "未结账的消费", "SELECT DISTINCT fth FROM TLbxf WHERE xmbm IN (SELECT Xmbm FROM Xfxm)"},
+        {InitSet::Items, InitSet::Schemes, "客房计费方案",
+         "SELECT Time_code FROM Time_Fee WHERE Jbbm IN (SELECT Xmbm FROM Xfxm) OR Mdbm IN (SELECT Xmbm FROM Xfxm) "
+         "OR CSbm IN (SELECT Xmbm FROM Xfxm) OR zj_bm IN (SELECT Xmbm FROM Xfxm)"},
+        {InitSet::Tags, InitSet::Business, "未结账的消费", "SELECT DISTINCT fth FROM TLbxf WHERE fth IN (SELECT Deskcode FROM Sph)"},
+        {InitSet::Tags, InitSet::Business, "未结账的开房", "SELECT Bfsph FROM TBFXf WHERE Bfsph IN (SELECT Deskcode FROM Sph)"},
+        {InitSet::Rooms, InitSet::Business, "未结账的消费", "SELECT DISTINCT Bfbh FROM TLbxf WHERE Bfbh IN (SELECT BF_bm FROM BFH)"},
+        {InitSet::Rooms, InitSet::Business, "未结账的开房", "SELECT BFbm FROM TBFXf WHERE BFbm IN (SELECT BF_bm FROM BFH)"},
+        {InitSet::Staff, InitSet::Business, "未结账的消费",
+         "SELECT DISTINCT fth FROM TLbxf WHERE jsgh IN (SELECT yggh FROM ygzl) OR fwygh IN (SELECT yggh FROM ygzl)"},
+        {InitSet::Staff, InitSet::Business, "未结账的开房", "SELECT BFbm FROM TBFXf WHERE BFFwGh IN (SELECT yggh FROM ygzl)"},
+        {InitSet::RoomTypes, InitSet::Rooms, "客房信息", "SELECT BF_bm FROM BFH WHERE Bf_lx IN (SELECT BFLb_id FROM BFLB)"},
+        {InitSet::Schemes, InitSet::Rooms, "客房信息", "SELECT BF_bm FROM BFH WHERE BF_Fee IN (SELECT Time_code FROM Time_Fee)"},
+        {InitSet::Schemes, InitSet::RoomTypes, "客房分类",
+         "SELECT BFLb_id FROM BFLB WHERE BFLB_Jf IN (SELECT Time_code FROM Time_Fee)"},
+        {InitSet::Areas, InitSet::Tags, "手牌信息",
+         "SELECT Deskcode FROM Sph WHERE DeskDepart IN (SELECT qybm FROM Area WHERE xtmr <> 1)"},
+        {InitSet::Areas, InitSet::Rooms, "客房信息", "SELECT BF_bm FROM BFH WHERE BF_syd IN (SELECT qybm FROM Area WHERE xtmr <> 1)"},
+    };
+    return guards;
+}
+
+QString captionOf(InitSet set)
+{
+    for (const InitSetBox& box : InitSetBoxes())
+        if (box.set == set) return QString::fromUtf8(box.caption);
+    return {};
+}
+
+QString namedRows(const QStringList& keys)
+{
+    QStringList shown = keys.mid(0, 5);
+    if (keys.size() > 5) shown << QStringLiteral("…");
+    return shown.join(QStringLiteral("、"));
+}
+
+// A refusal found under the locks: the transaction rolls back and the operator reads the words.
+struct Refusal {
+    QString text;
+    [[noreturn]] void raise(const QString& words)
+    {
+        text = words;
+        throw DbError(words);
+    }
+};
+
+SettingsResult outcome(const TxResult& tx, const Refusal& refusal, const QString& done, const QString& failed)
+{
+    if (tx) return SettingsResult::Done(done);
+    if (!refusal.text.isEmpty()) return SettingsResult::Refused(refusal.text);
+    return SettingsResult::Failed(failed, tx.error);
+}
+}  // namespace
+
+const QList<InitSetBox>& InitSetBoxes()
+{
+    static const QList<InitSetBox> boxes{
+        {InitSet::Business, "RzCheckBox19", "营业数据"},      {InitSet::TopUps, "RzCheckBox22", "会员充值"},
+        {InitSet::Points, "RzCheckBox18", "会员积分"},        {InitSet::Members, "RzCheckBox17", "会员资料"},
+        {InitSet::Customers, "RzCheckBox20", "协议客户"},     {InitSet::CustomerCharges, "RzCheckBox24", "协议客户挂单"},
+        {InitSet::CustomerPayments, "RzCheckBox26", "协议客户付款"}, {InitSet::Areas, "RzCheckBox9", "区域资料"},
+        {InitSet::Stations, "RzCheckBox10", "站点信息"},      {InitSet::Categories, "RzCheckBox11", "项目分类"},
+        {InitSet::Items, "RzCheckBox12", "项目资料"},         {InitSet::Tags, "RzCheckBox13", "手牌信息"},
+        {InitSet::Rooms, "RzCheckBox34", "客房信息"},         {InitSet::RoomTypes, "RzCheckBox14", "客房分类"},
+        {InitSet::Schemes, "RzCheckBox21", "客房计费方案"},   {InitSet::Staff, "RzCheckBox16", "员工信息"},
+        {InitSet::Operators, "RzCheckBox23", "用户信息"},     {InitSet::PaymentMethods, "RzCheckBox15", "付款方式"},
+        {InitSet::Remarks, "RzCheckBox33", "说明设置"},       {InitSet::Discounts, "RzCheckBox25", "折扣方案"},
+    };
+    return boxes;
+}
+
+QString DefaultCardPassword(TFdm& fdm)
+{
+    return fdm.Ini().readString(QStringLiteral("Hymm"), QStringLiteral("318274"), QStringLiteral("Hymm1"));
+}
+
+QString MaintenanceService::LogStart(const QString& action)
+{
+    return m_who.OperatorCode + QStringLiteral("于") + m_fdm.ServerNow().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")) +
+           QStringLiteral(";收银点") + m_who.StationCode + action;
+}
+
+void MaintenanceService::deleteSet(InitSet set)
+{
+    auto run = [this](const char* sql, const SqlParams& params = {}) { m_fdm.Run(QString::fromUtf8(sql), params); };
+    switch (set) {
+    case InitSet::Business:
+        for (const char* table : {"lbxf", "TLbxf", "Fkmx", "Jzzd", "JzSph", "Ygtcmx", "TBFXf", "BFXf", "HBGL", "BFYfk", "Jz_BFyfk"})
+            m_fdm.Run(QStringLiteral("DELETE FROM ") + QString::fromUtf8(table));
+        run("DELETE FROM Cus_FKls WHERE FKlslx = ?", {QStringLiteral("挂单")});
+        // Nobody holds a tag or a room once their bills and stays are gone.
+        run("UPDATE Sph SET Deskstatus = 0, Deskusing = ?, Deskstart = NULL, Deskzsp = Deskcode, ktr = '', Remark = '' "
+            "WHERE Deskstatus IN (1, 4)",
+            {QStringLiteral("空闲")});
+        run("UPDATE BFH SET BF_Status = 0, bf_mc = '' WHERE BF_Status = 1");
+        break;
+    case InitSet::TopUps: run("DELETE FROM hycz"); break;
+    case InitSet::Points: run("DELETE FROM jfmx"); break;
+    case InitSet::Members: run("DELETE FROM hy"); break;
+    case InitSet::Customers:
+        run("DELETE FROM Cus_Gz");
+        run("DELETE FROM Cus_FKls WHERE FKlslx = ?", {QStringLiteral("付款")});
+        break;
+    case InitSet::CustomerCharges: run("DELETE FROM Cus_FKls WHERE FKlslx <> ?", {QStringLiteral("付款")}); break;
+    case InitSet::CustomerPayments: run("DELETE FROM Cus_FKls WHERE FKlslx = ?", {QStringLiteral("付款")}); break;
+    case InitSet::Areas:
+        run("DELETE FROM bmgl WHERE partSys <> ?", {1});
+        run("DELETE FROM Area WHERE xtmr <> ?", {1});
+        break;
+    case InitSet::Stations: run("DELETE FROM Syd WHERE sydmr <> ?", {1}); break;
+    case InitSet::Categories: run("DELETE FROM xmlb WHERE kinid <> 'XYL' AND Parent <> 'XMFL'"); break;
+    case InitSet::Items:
+        for (const char* table : {"Xfxm", "Jbxmsz", "xmtp", "spjfxm", "zkmx"}) m_fdm.Run(QStringLiteral("DELETE FROM ") + QString::fromUtf8(table));
+        break;
+    case InitSet::Tags: run("DELETE FROM Sph"); break;
+    case InitSet::Rooms:
+        for (const char* table : {"BFH", "BFYfk", "BFYDRoom", "BFYD"}) m_fdm.Run(QStringLiteral("DELETE FROM ") + QString::fromUtf8(table));
+        break;
+    case InitSet::RoomTypes: run("DELETE FROM BFLB"); break;
+    case InitSet::Schemes: run("DELETE FROM Time_Fee"); break;
+    case InitSet::Staff: run("DELETE FROM ygzl"); break;
+    case InitSet::Operators:
+        run("DELETE FROM Users WHERE user_bh <> ?", {QStringLiteral("Admin")});
+        run("DELETE FROM UserQx WHERE Usercode <> ?", {QStringLiteral("Admin")});
+        run("DELETE FROM ZKQx WHERE ZKgh NOT IN (SELECT user_bh FROM Users)");
+        break;
+    case InitSet::PaymentMethods: run("DELETE FROM Fkfs WHERE Status <> ?", {1}); break;
+    case InitSet::Remarks: run("DELETE FROM bzsm"); break;
+    case InitSet::Discounts:
+        for (const char* table : {"zkfs", "zkmx", "ZKQx"}) m_fdm.Run(QStringLiteral("DELETE FROM ") + QString::fromUtf8(table));
+        break;
+    }
+}
+
+SettingsResult MaintenanceService::Initialise(const QSet<InitSet>& sets, QString logText)
+{
+    if (!m_who.OperatorRights.xtcsh) return SettingsResult::Refused(NoRightText);
+    Refusal refusal;
+    const TxResult tx = m_fdm.Transaction([&] {
+        LockRooms(m_fdm, column(m_fdm, QStringLiteral("SELECT BF_bm FROM BFH")));
+        LockTags(m_fdm, column(m_fdm, QStringLiteral("SELECT Deskcode FROM Sph")));
+        for (const InitGuard& guard : initGuards()) {
+            if (!sets.contains(guard.set) || sets.contains(guard.unlessAlso)) continue;
+            const QStringList users = column(m_fdm, QString::fromUtf8(guard.sql));
+            if (!users.isEmpty())
+                refusal.raise(QStringLiteral("%1正被%2使用（%3），不能初始化，请同时勾选“%4”！")
+                                  .arg(captionOf(guard.set), QString::fromUtf8(guard.users), namedRows(users),
+                                       captionOf(guard.unlessAlso)));
+        }
+        for (const InitSetBox& box : InitSetBoxes()) {
+            if (!sets.contains(box.set)) continue;
+            logText += QString::fromUtf8(box.caption).trimmed();
+            deleteSet(box.set);
+        }
+        WriteSystemLog(m_fdm, m_who.OperatorCode, logText, CleanUpCategory);
+    });
+    return outcome(tx, refusal, QStringLiteral("初始化成功！"), QStringLiteral("初始化失败！"));
+}
+
+SettingsResult MaintenanceService::ClearPeriod(bool ticked, const QDateTime& start, const QDateTime& end, QString logText)
+{
+    if (!m_who.OperatorRights.xtcsh) return SettingsResult::Refused(NoRightText);
+    const QDateTime from = start.addMSecs(-start.time().msec());
+    const QDateTime to = end.addMSecs(-end.time().msec());
+    Refusal refusal;
+    const TxResult tx = m_fdm.Transaction([&] {
+        if (!ticked) return;
+        logText += QStringLiteral("清理从[含]") + from.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")) + QStringLiteral("至") +
+                   to.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")) + QStringLiteral("的营业数据");
+        const SqlParams range{to, from};
+        for (const char* sql : {"DELETE FROM lbxf WHERE jzsj <= ? AND jzsj >= ?", "DELETE FROM TLbxf WHERE jzsj <= ? AND jzsj >= ?",
+                                "DELETE FROM Fkmx WHERE Created <= ? AND Created >= ?", "DELETE FROM Jzzd WHERE jzsj <= ? AND jzsj >= ?",
+                                "DELETE FROM JzSph WHERE spjzsj <= ? AND spjzsj >= ?",
+                                "DELETE FROM Ygtcmx WHERE tcjzsj <= ? AND tcjzsj >= ?",
+                                "DELETE FROM TBFXf WHERE BFJz <= ? AND BFJz >= ?", "DELETE FROM BFXf WHERE BFJz <= ? AND BFJz >= ?"})
+            m_fdm.Run(QString::fromUtf8(sql), range);
+        m_fdm.Run(QStringLiteral("DELETE FROM Cus_FKls WHERE FKlssj <= ? AND FKlssj >= ? AND FKlslx = ?"),
+                  {to, from, QStringLiteral("挂单")});
+        WriteSystemLog(m_fdm, m_who.OperatorCode, logText, CleanUpCategory);
+    });
+    return outcome(tx, refusal, QStringLiteral("清除营业数据成功！"), QStringLiteral("清除营业数据失败！"));
+}
+
+SettingsResult MaintenanceService::CleanUpMember(const QString& deleteCard, const QString& resetCard, QString logText)
+{
+    if (!m_who.OperatorRights.xtcsh) return SettingsResult::Refused(NoRightText);
+    const QString toDelete = deleteCard.trimmed();
+    const QString toReset = resetCard.trimmed();
+    const QString resetHash = toReset.isEmpty() ? QString() : HashPassword(DefaultCardPassword(m_fdm));
+    Refusal refusal;
+    const TxResult tx = m_fdm.Transaction([&] {
+        const QString byCard = QStringLiteral("SELECT Id FROM hy WHERE hybh = ?");
+        const QStringList deleted = toDelete.isEmpty() ? QStringList() : column(m_fdm, byCard, {toDelete});
+        const QStringList reset = toReset.isEmpty() ? QStringList() : column(m_fdm, byCard, {toReset});
+        if (!deleted.isEmpty())
+            LockBills(m_fdm, column(m_fdm, QStringLiteral("SELECT Zdh FROM Jzzd WHERE zdkhbh = ?"), {deleted.first()}));
+        LockMembers(m_fdm, deleted + reset);
+        if (!toDelete.isEmpty()) {
+            logText += QStringLiteral("清理会员卡号为") + toDelete + QStringLiteral("的所有信息！");
+            const QStringList ids = column(m_fdm, byCard, {toDelete});
+            if (!ids.isEmpty()) {
+                const QString id = ids.first();
+                for (const QString& bill : column(m_fdm, QStringLiteral("SELECT Zdh FROM Jzzd WHERE zdkhbh = ?"), {id})) {
+                    m_fdm.Run(QStringLiteral("DELETE FROM JzSph WHERE spzdh = ?"), {bill});
+                    m_fdm.Run(QStringLiteral("DELETE FROM Ygtcmx WHERE tczdh = ?"), {bill});
+                }
+                for (const char* sql : {"DELETE FROM lbxf WHERE khbh = ?", "DELETE FROM TLbxf WHERE khbh = ?",
+                                        "DELETE FROM Fkmx WHERE Fkkhbh = ?", "DELETE FROM Jzzd WHERE zdkhbh = ?",
+                                        "DELETE FROM hycz WHERE CzHyId = ?", "DELETE FROM hy WHERE Id = ?",
+                                        "DELETE FROM jfmx WHERE Hyid = ?"})
+                    m_fdm.Run(QString::fromUtf8(sql), {id});
+            }
+        }
+        if (!toReset.isEmpty()) {
+            logText += QStringLiteral("清理会员卡号为") + toReset + QStringLiteral("的会员卡密码");
+            m_fdm.Run(QStringLiteral("UPDATE hy SET hymm = ? WHERE hybh = ?"), {resetHash, toReset});
+        }
+        WriteSystemLog(m_fdm, m_who.OperatorCode, logText, CleanUpCategory);
+    });
+    return outcome(tx, refusal, QStringLiteral("清理成功！"), QStringLiteral("清理失败！"));
+}
+
+namespace {
+const QString Separator = QStringLiteral("=====================================");
+
+QString money(const QVariant& v) { return Money::fromVariant(v).toString(); }
+QString when(const QVariant& v) { return dateTimeFromSql(v).toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")); }
+QString text(const QSqlQuery& q, int i) { return q.value(i).toString().trimmed(); }
+
+// Orphans: top-ups of missing members, open lines on free tags, card payments of missing members.
+const char* const OrphanTopUps = "FROM hycz WHERE NOT EXISTS (SELECT 1 FROM hy WHERE hy.Id = hycz.CzHyId)";
+const char* const LinesOnFreeTags =
+    "FROM TLbxf WHERE EXISTS (SELECT 1 FROM Sph WHERE Sph.Deskcode = TLbxf.fth AND Sph.Deskstatus = 0)";
+const char* const OrphanCardPayments =
+    "FROM Fkmx WHERE LENGTH(Fkkhbh) > 1 AND fkcode IN ('hyk', 'ck') AND NOT EXISTS (SELECT 1 FROM hy WHERE hy.Id = Fkmx.Fkkhbh)";
+}  // namespace
+
+CorrectionResult MaintenanceService::Correct(const QDateTime& localNow)
+{
+    CorrectionResult result;
+    if (!m_who.OperatorRights.xtcssz) {
+        result.message = NoRightText;
+        return result;
+    }
+    QStringList memo;
+    const TxResult tx = m_fdm.Transaction([&] {
+        memo = {LogStart(QStringLiteral("进行数据校正！"))};
+        LockTags(m_fdm, column(m_fdm, QStringLiteral("SELECT Deskcode FROM Sph WHERE Deskstatus = 0")));
+        memo << QStringLiteral("会员充值信息校正过程中,请等待.........");
+        QSqlQuery q = m_fdm.Run(QStringLiteral("SELECT Czdh, CzHyId, Czssje, Czczje, czcs, CzUser, CzCreated ") + QString::fromUtf8(OrphanTopUps));
+        while (q.next())
+            memo << QStringLiteral("充值单%1 id%2实收%3充值%4次数%5收银员%6时间%7无会员信息被清除！")
+                        .arg(text(q, 0), text(q, 1), money(q.value(2)), money(q.value(3)), text(q, 4), text(q, 5), when(q.value(6)));
+        m_fdm.Run(QStringLiteral("DELETE ") + QString::fromUtf8(OrphanTopUps));
+        memo << Separator << QStringLiteral("空闲手牌消费校正过程中,请等待.........");
+        q = m_fdm.Run(QStringLiteral("SELECT fth, xmbm, xmmc, xssl, xfje, Users, xfsj ") + QString::fromUtf8(LinesOnFreeTags));
+        while (q.next())
+            memo << QStringLiteral("手牌%1 项目%2%3数量%4金额%5收银员%6时间%7的消费信息被清除！")
+                        .arg(text(q, 0), text(q, 1), text(q, 2), Quantity::fromVariant(q.value(3)).toString(), money(q.value(4)),
+                             text(q, 5), when(q.value(6)));
+        m_fdm.Run(QStringLiteral("DELETE ") + QString::fromUtf8(LinesOnFreeTags));
+        memo << Separator << QStringLiteral("关于会员付款的收银明细校正过程中,请等待.........");
+        q = m_fdm.Run(QStringLiteral("SELECT fkZdh, Fkkhbh, fkmc, fkje, Users, Created ") + QString::fromUtf8(OrphanCardPayments));
+        while (q.next())
+            memo << QStringLiteral("收银明细%1 id%2%3付款%4收银员%5时间%6无会员信息被清除！")
+                        .arg(text(q, 0), text(q, 1), text(q, 2), money(q.value(3)), text(q, 4), when(q.value(5)));
+        m_fdm.Run(QStringLiteral("DELETE ") + QString::fromUtf8(OrphanCardPayments));
+        memo << Separator;
+        WriteSystemLog(m_fdm, m_who.OperatorCode, QStringLiteral("系统自动校正数据"), CleanUpCategory);
+    });
+    result.memo = memo;
+    if (!tx) {
+        result.message = QStringLiteral("数据校正失败！");
+        result.error = tx.error;
+        return result;
+    }
+    result.ok = true;
+    result.message = QStringLiteral("数据校正成功！");
+    const QString folder = m_fdm.ExeDir + QStringLiteral("LOG");
+    const QString file = folder + u'/' + localNow.toString(QStringLiteral("yy年MM月dd日hh点mm分ss秒")) + QStringLiteral("的校正日志.txt");
+    QSaveFile out(file);
+    if (QDir().mkpath(folder) && out.open(QIODevice::WriteOnly | QIODevice::Text)) {
+        out.write((memo.join(u'\n') + u'\n').toUtf8());
+        if (out.commit()) result.logFile = file;
+    }
+    return result;
+}

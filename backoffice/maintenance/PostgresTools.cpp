@@ -1,0 +1,52 @@
+#include "PostgresTools.h"
+#include <QFileInfo>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QStandardPaths>
+
+QString FindTool(const QString& name)
+{
+    if (name.contains(u'/')) {
+        const QFileInfo file(name);
+        return file.isFile() && file.isExecutable() ? file.absoluteFilePath() : QString();
+    }
+    return QStandardPaths::findExecutable(name);
+}
+
+namespace {
+QString quotedConnectionValue(QString value)
+{
+    value.replace(u'\\', QStringLiteral("\\\\"));
+    value.replace(u'\'', QStringLiteral("\\'"));
+    return u'\'' + value + u'\'';
+}
+}  // namespace
+
+ToolRun RunPostgresTool(const QString& program, const DbSettings& settings, QStringList arguments,
+                        bool withDatabase)
+{
+    ToolRun run;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    const QString host = settings.server.trimmed();
+    env.insert(QStringLiteral("PGHOST"), host.isEmpty() || host == u"." ? QStringLiteral("localhost") : host);
+    env.insert(QStringLiteral("PGPORT"), QString::number(settings.port));
+    env.insert(QStringLiteral("PGUSER"), settings.user.trimmed());
+    env.insert(QStringLiteral("PGPASSWORD"), settings.password);
+    env.insert(QStringLiteral("PGCONNECT_TIMEOUT"), QStringLiteral("10"));
+    if (withDatabase)
+        arguments << QStringLiteral("--dbname=dbname=") + quotedConnectionValue(settings.database.trimmed());
+    QProcess process;
+    process.setProcessEnvironment(env);
+    process.start(program, arguments);
+    if (!process.waitForStarted()) {
+        run.error = QStringLiteral("%1 could not be started").arg(program);
+        return run;
+    }
+    process.closeWriteChannel();
+    process.waitForFinished(-1);
+    run.output = process.readAllStandardOutput();
+    const QString stderrText = QString::fromUtf8(process.readAllStandardError()).trimmed();
+    run.ok = process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
+    if (!run.ok) run.error = QStringLiteral("%1 failed (%2): %3").arg(program).arg(process.exitCode()).arg(stderrText);
+    return run;
+}

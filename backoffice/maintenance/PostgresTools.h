@@ -1,0 +1,27 @@
+#pragma once
+#include "data/SystemIni.h"
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+// The PostgreSQL client tools the backup and the restore run. The names may be replaced (tests,
+// a site whose tools live off the path).
+struct PostgresTools {
+    QString Dump = QStringLiteral("pg_dump");
+    QString Restore = QStringLiteral("pg_restore");
+};
+
+// The tool's full path; empty when it cannot be found or run.
+QString FindTool(const QString& name);
+
+struct ToolRun {
+    bool ok = false;        // started and exited with 0
+    QByteArray output;      // standard output
+    QString error;          // what went wrong, for the log (never holds the password)
+};
+
+// Runs a client tool against the configured server. The server, port, user and password travel
+// in the child's environment (the password never on a command line); the database is named by a
+// quoted connection string, so no name can add options. No shell is involved.
+ToolRun RunPostgresTool(const QString& program, const DbSettings& settings, QStringList arguments,
+                        bool withDatabase);

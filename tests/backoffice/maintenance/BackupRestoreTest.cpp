@@ -1,0 +1,188 @@
+#include "../SettingsFixture.h"
+#include "data/Schema.h"
+#include "maintenance/BackupFolders.h"
+#include "maintenance/SiteBackup.h"
+#include "maintenance/SiteRestore.h"
+#include <QDir>
+#include <QFile>
+#include <QSqlRecord>
+#include <QTemporaryDir>
+#include <unistd.h>
+
+namespace {
+QStringList tableNames(TFdm& fdm)
+{
+    const QString sql = fdm.Dialect().kind() == DbKind::Sqlite
+                            ? QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite_%' ORDER BY name")
+                            : QStringLiteral("SELECT table_name FROM information_schema.tables WHERE table_schema = 'public' "
+                                             "AND table_type = 'BASE TABLE' ORDER BY table_name");
+    QSqlQuery q = fdm.Run(sql);
+    QStringList names;
+    while (q.next()) names << q.value(0).toString();
+    return names;
+}
+
+// Every row of every table, as text, in a fixed order.
+QStringList snapshot(TFdm& fdm)
+{
+    QStringList all;
+    for (const QString& table : tableNames(fdm)) {
+        QSqlQuery q = fdm.Run(QStringLiteral("SELECT * FROM ") + table);
+        QStringList rows;
+        while (q.next()) {
+            QStringList values;
+            for (int i = 0; i < q.record().count(); ++i) values << q.value(i).toString();
+            rows << table + u':' + values.join(u'|');
+        }
+        rows.sort();
+        all << rows;
+    }
+    return all;
+}
+
+QStringList folderNames(const QString& folder)
+{
+    QStringList names = QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System);
+    names.sort();
+    return names;
+}
+
+QString stamp(int n) { return BackupSubFolderName(QDateTime(QDate(2026, 1, 1), QTime(0, 0)).addSecs(n)); }
+}  // namespace
+
+class BackupRestoreTest : public SettingsTest {
+protected:
+    void seed()
+    {
+        fdm->Run("INSERT INTO Sph (Deskcode, Deskkind, Deskstatus, DeskDepart) VALUES (?, ?, ?, ?)", {"101", "男宾手牌", 1, "0000"});
+        fdm->Run("INSERT INTO hy (Id, hybh, CardNum, hyxm, czje, dqjf, xfcs) VALUES (?, ?, ?, ?, ?, ?, ?)",
+                 {"M1", "8001", "C1", "王五", "123.45", 7, 2});
+        fdm->Run("INSERT INTO Jzzd (Zdh, zdkhbh, xfje, jzsj) VALUES (?, ?, ?, ?)",
+                 {"B1", "M1", "88.80", QDateTime(QDate(2026, 5, 1), QTime(12, 30, 15))});
+    }
+    QTemporaryDir backups;
+};
+
+TEST_P(BackupRestoreTest, RestoreGivesBackTheDatabaseRowForRow)
+{
+    seed();
+    const QStringList before = snapshot(*fdm);
+    SiteBackup backup(*fdm);
+    ASSERT_EQ(backup.BackupInto(backups.path() + u'/', QDateTime::currentDateTime()), BackupResult::Written) << qPrintable(backup.LastError);
+    ASSERT_TRUE(QFileInfo(backup.LastFile).size() > 0);
+
+    fdm->Run("DELETE FROM hy");
+    fdm->Run("UPDATE Sph SET Deskstatus = 0");
+    fdm->Run("INSERT INTO Jzzd (Zdh, xfje) VALUES ('B2', 1)");
+    const RestoreResult restored = SiteRestore(*fdm).RestoreFrom(backup.LastFile);
+    ASSERT_TRUE(restored.ok) << qPrintable(restored.error);
+    EXPECT_EQ(restored.message, RestoreDoneText);
+
+    auto fresh = openSecond();
+    EXPECT_EQ(snapshot(*fresh), before);
+}
+
+TEST_P(BackupRestoreTest, ABadOrNewerBackupChangesNothing)
+{
+    seed();
+    SiteBackup backup(*fdm);
+    fdm->Run("INSERT INTO SchemaVersion (version, description, applied) VALUES (?, ?, ?)",
+             {LatestSchemaVersion() + 1, "from the future", QDateTime::currentDateTime()});
+    ASSERT_EQ(backup.BackupInto(backups.path(), QDateTime::currentDateTime()), BackupResult::Written) << qPrintable(backup.LastError);
+    fdm->Run("DELETE FROM SchemaVersion WHERE version = ?", {LatestSchemaVersion() + 1});
+    fdm->Run("DELETE FROM hy");
+    const QStringList before = snapshot(*fdm);
+
+    const RestoreResult newer = SiteRestore(*fdm).RestoreFrom(backup.LastFile);
+    EXPECT_FALSE(newer.ok);
+    EXPECT_EQ(newer.message, RestoreFailedText);
+    EXPECT_TRUE(newer.error.contains("newer")) << qPrintable(newer.error);
+
+    const QString garbage = backups.filePath("garbage.bak");
+    QFile file(garbage);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(QByteArray(8192, 'x'));
+    file.close();
+    EXPECT_FALSE(SiteRestore(*fdm).RestoreFrom(garbage).ok);
+    EXPECT_FALSE(SiteRestore(*fdm).RestoreFrom(backups.filePath("missing.bak")).ok);
+
+    auto fresh = openSecond();
+    EXPECT_EQ(snapshot(*fresh), before);
+}
+
+TEST_P(BackupRestoreTest, PostgresRestoreFailingAtItsLastObjectChangesNothing)
+{
+    if (kind() != DbKind::Postgres) GTEST_SKIP() << "an archive's objects are restored one by one on PostgreSQL only";
+    const QString role = QStringLiteral("ghost_%1").arg(getpid());
+    fdm->Run("DROP ROLE IF EXISTS " + role);
+    fdm->Run("CREATE ROLE " + role);
+    fdm->Run("CREATE TABLE zz_owned (a integer)");
+    fdm->Run("ALTER TABLE zz_owned OWNER TO " + role);
+    SiteBackup backup(*fdm);
+    ASSERT_EQ(backup.BackupInto(backups.path(), QDateTime::currentDateTime()), BackupResult::Written) << qPrintable(backup.LastError);
+    fdm->Run("DROP TABLE zz_owned");
+    fdm->Run("DROP ROLE " + role);
+    seed();
+    const QStringList before = snapshot(*fdm);
+
+    const RestoreResult restored = SiteRestore(*fdm).RestoreFrom(backup.LastFile);
+    EXPECT_FALSE(restored.ok);
+    auto fresh = openSecond();
+    EXPECT_EQ(snapshot(*fresh), before);
+}
+
+TEST_P(BackupRestoreTest, MissingOrFailingToolIsNamedAndLeavesNoFolder)
+{
+    if (kind() != DbKind::Postgres) GTEST_SKIP() << "SQLite copies itself";
+    SiteBackup missing(*fdm, PostgresTools{QStringLiteral("no-such-pg_dump"), QStringLiteral("pg_restore")});
+    EXPECT_EQ(missing.BackupInto(backups.path(), QDateTime::currentDateTime()), BackupResult::ToolMissing);
+    EXPECT_TRUE(missing.LastError.contains("no-such-pg_dump"));
+
+    for (int i = 0; i < 19; ++i) QDir(backups.path()).mkdir(stamp(i));
+    SiteBackup failing(*fdm, PostgresTools{QStringLiteral("/bin/false"), QStringLiteral("pg_restore")});
+    EXPECT_EQ(failing.BackupInto(backups.path(), QDateTime::currentDateTime()), BackupResult::StatementFailed);
+    EXPECT_EQ(folderNames(backups.path()).size(), 19);  // none removed, no empty folder left
+}
+
+TEST_P(BackupRestoreTest, BackupsKeepTheNewestNineteen)
+{
+    struct Case {
+        int existing;
+        int left;
+    } cases[] = {{19, 19}, {18, 19}, {0, 1}};
+    for (const Case& c : cases) {
+        QTemporaryDir folder;
+        for (int i = 0; i < c.existing; ++i) QDir(folder.path()).mkdir(stamp(i));
+        SiteBackup backup(*fdm);
+        // A trailing separator is cut.
+        ASSERT_EQ(backup.BackupInto(folder.path() + u'/', QDateTime(QDate(2027, 1, 1), QTime(8, 0))), BackupResult::Written);
+        const QStringList names = folderNames(folder.path());
+        EXPECT_EQ(names.size(), c.left) << c.existing;
+        EXPECT_EQ(names.last(), QStringLiteral("BAK2027_01_01 08_00_00"));
+        if (c.existing == 19) EXPECT_FALSE(names.contains(stamp(0)));
+    }
+    SiteBackup backup(*fdm);
+    EXPECT_EQ(backup.BackupInto(QString(), QDateTime::currentDateTime()), BackupResult::FolderFailed);
+}
+
+DB_TEST_SUITE(BackupRestoreTest);
+
+TEST(BackupRotation, DeletesOnlyItsOwnOldestFolders)
+{
+    QTemporaryDir folder;
+    QDir dir(folder.path());
+    for (int i = 0; i < 21; ++i) dir.mkdir(stamp(i));
+    QFile(dir.filePath(stamp(0)) + "/Qol.bak").open(QIODevice::WriteOnly);
+    dir.mkdir("BAKUP");
+    QFile(dir.filePath("BAK2000_01_01 00_00_00")).open(QIODevice::WriteOnly);  // a file, not a backup
+    QTemporaryDir outside;
+    QFile::link(outside.path(), dir.filePath("BAK1999_01_01 00_00_00"));       // a link to elsewhere
+
+    const QStringList deleted = RotateBackups(folder.path());
+    EXPECT_EQ(deleted, (QStringList{stamp(0), stamp(1)}));
+    EXPECT_TRUE(dir.exists("BAKUP"));
+    EXPECT_TRUE(QFileInfo(dir.filePath("BAK2000_01_01 00_00_00")).isFile());
+    EXPECT_TRUE(QFileInfo(dir.filePath("BAK1999_01_01 00_00_00")).isSymLink());
+    EXPECT_TRUE(QDir(outside.path()).exists());
+    EXPECT_TRUE(RotateBackups(QString(folder.path() + "/none")).isEmpty());
+}

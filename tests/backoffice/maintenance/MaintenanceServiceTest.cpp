@@ -1,0 +1,226 @@
+#include "../SettingsFixture.h"
+#include "data/PasswordHash.h"
+#include "maintenance/MaintenanceService.h"
+#include <QDir>
+#include <QFile>
+
+namespace {
+QDateTime at(int h, int m, int s) { return QDateTime(QDate(2026, 6, 1), QTime(h, m, s)); }
+}  // namespace
+
+class MaintenanceServiceTest : public SettingsTest {
+protected:
+    void SetUp() override
+    {
+        SettingsTest::SetUp();
+        who.StationCode = QStringLiteral("0000");
+    }
+    MaintenanceService service() { return MaintenanceService(*fdm, who); }
+    void tag(const QString& code, int status, const QString& area = QStringLiteral("0000"))
+    {
+        fdm->Run("INSERT INTO Sph (Deskcode, Deskkind, Deskstatus, Deskusing, DeskDepart, Deskzsp) VALUES (?, ?, ?, ?, ?, ?)",
+                 {code, "男宾手牌", status, status ? "占用" : "空闲", area, code});
+    }
+    void line(const QString& id, const QString& tag, const QString& item, const QString& member = QStringLiteral("0000000000"))
+    {
+        fdm->Run("INSERT INTO TLbxf (Pkid, fth, xmbm, xmmc, xssl, xfje, Users, khbh, xfsj) VALUES (?, ?, ?, ?, 1, 10, 'Admin', ?, ?)",
+                 {id, tag, item, "项目", member, at(10, 0, 0)});
+    }
+    int count(const QString& table) { return Count("SELECT count(*) FROM " + table); }
+    // Lifts what RefuseOn set on the table.
+    void allowAgain(const QString& table)
+    {
+        if (kind() == DbKind::Sqlite) {
+            for (const QString& t : Rows("SELECT name FROM sqlite_master WHERE type = 'trigger' AND name LIKE 'refuse_%'"))
+                fdm->Run("DROP TRIGGER " + t);
+        } else {
+            for (const QString& t : Rows("SELECT tgname FROM pg_trigger WHERE NOT tgisinternal AND tgname LIKE 'refuse_%'"))
+                fdm->Run("DROP TRIGGER " + t + " ON " + table);
+        }
+    }
+};
+
+TEST_P(MaintenanceServiceTest, InitialisationKeepsTheBuiltInRows)
+{
+    fdm->Run("INSERT INTO Users (user_bh, user_mc, user_ztmc) VALUES ('0001', '张三', '可用')");
+    fdm->Run("INSERT INTO UserQx (Usercode) VALUES ('0001')");
+    fdm->Run("INSERT INTO ZKQx (ZKgh, ZKbm, zkmc) VALUES ('0001', '0001', 'A'), ('Admin', '0001', 'A')");
+    fdm->Run("INSERT INTO Syd (Sydbm, sydmc, sydmr) VALUES ('0001', '二号', 0)");
+    fdm->Run("INSERT INTO Area (qybm, qymc, xtmr) VALUES ('01', '一楼', 0)");
+    fdm->Run("INSERT INTO xmlb (kinid, kindname, Parent, leve) VALUES ('A01XYL', '洗浴', 'XYL', 1)");
+    fdm->Run("INSERT INTO Fkfs (FKbm, Fkfsmc, fkfspl, Status) VALUES ('09', '支付宝', 9, 0)");
+    const int builtInMethods = Count("SELECT count(*) FROM Fkfs WHERE Status = 1");
+
+    QSet<InitSet> all;
+    for (const InitSetBox& box : InitSetBoxes()) all.insert(box.set);
+    const SettingsResult done = service().Initialise(all, service().LogStart());
+    ASSERT_TRUE(done.ok) << qPrintable(done.message + done.error);
+    EXPECT_EQ(done.message, "初始化成功！");
+    EXPECT_EQ(Rows("SELECT user_bh FROM Users"), QStringList{"Admin"});
+    EXPECT_EQ(Rows("SELECT Usercode FROM UserQx"), QStringList{"Admin"});
+    EXPECT_EQ(Rows("SELECT ZKgh FROM ZKQx"), QStringList{});  // discount schemes went too
+    EXPECT_EQ(Rows("SELECT Sydbm FROM Syd"), QStringList{"0000"});
+    EXPECT_EQ(Rows("SELECT qybm FROM Area"), QStringList{"0000"});
+    EXPECT_EQ(Rows("SELECT kinid FROM xmlb ORDER BY kinid"), (QStringList{"XYL", "XYLFWXM", "XYLKCXM"}));
+    EXPECT_EQ(Count("SELECT count(*) FROM Fkfs"), builtInMethods);
+    EXPECT_EQ(Count("SELECT count(*) FROM xtrz WHERE xtrz_lb = 'SC' AND xtrz_nr LIKE '%营业数据会员充值%折扣方案'"), 1);
+}
+
+TEST_P(MaintenanceServiceTest, ASetGoesOnlyWithTheSetsThatStillNameIt)
+{
+    fdm->Run("INSERT INTO xmlb (kinid, kindname, Parent, leve) VALUES ('A01XYL', '洗浴', 'XYL', 1)");
+    fdm->Run("INSERT INTO Xfxm (Xmbm, xmmc, xmlb, xmxsj) VALUES ('X1', '搓澡', 'A01XYL', 10)");
+    fdm->Run("INSERT INTO Area (qybm, qymc, xtmr) VALUES ('01', '一楼', 0)");
+    tag("101", 1, "01");
+    line("L1", "101", "X1");
+    fdm->Run("INSERT INTO Time_Fee (Time_code, FeeBZ, Jbbm) VALUES ('钟点', 0, 'X1')");
+    fdm->Run("INSERT INTO BFLB (BFLb_id, BFLB_mc, BFLB_Jf) VALUES ('01', '标间', '钟点')");
+    fdm->Run("INSERT INTO BFH (BF_bm, Bf_lx, BF_syd, BF_Status, BF_Fee) VALUES ('201', '01', '01', 0, '钟点')");
+
+    struct Case {
+        QSet<InitSet> sets;
+        bool allowed;
+    } cases[] = {
+        {{InitSet::Categories}, false},
+        {{InitSet::Items}, false},
+        {{InitSet::Items, InitSet::Business}, false},  // a billing scheme still names the item
+        {{InitSet::Tags}, false},
+        {{InitSet::RoomTypes}, false},
+        {{InitSet::Schemes}, false},
+        {{InitSet::Schemes, InitSet::Rooms}, false},  // the room type still names it
+        {{InitSet::Areas}, false},
+        {{InitSet::Areas, InitSet::Tags, InitSet::Business}, false},  // the room is still in the area
+        {{InitSet::Categories, InitSet::Items, InitSet::Business, InitSet::Schemes, InitSet::Rooms, InitSet::RoomTypes}, true},
+    };
+    for (const Case& c : cases) {
+        const SettingsResult result = service().Initialise(c.sets, QString());
+        EXPECT_EQ(result.ok, c.allowed) << qPrintable(result.message);
+        if (!c.allowed) {
+            EXPECT_TRUE(result.message.contains("不能初始化")) << qPrintable(result.message);
+            EXPECT_EQ(count("Xfxm"), 1);
+            EXPECT_EQ(count("TLbxf"), 1);
+        }
+    }
+    EXPECT_EQ(count("Xfxm"), 0);
+    EXPECT_EQ(count("BFH"), 0);
+    // The business data went, so the tag is free again.
+    EXPECT_EQ(Rows("SELECT Deskstatus, Deskusing FROM Sph"), QStringList{"0|空闲"});
+}
+
+TEST_P(MaintenanceServiceTest, BusinessDataFreesTagsAndRoomsAndAFaultUndoesEverything)
+{
+    tag("101", 1);
+    tag("102", 2);  // locked by staff: stays locked
+    line("L1", "101", "X1");
+    fdm->Run("INSERT INTO BFH (BF_bm, BF_Status, bf_mc) VALUES ('201', 1, '101')");
+    fdm->Run("INSERT INTO BFYfk (Yfk_id, Yfk_Sph) VALUES ('Y1', '101')");
+
+    RefuseOn("DELETE", "HBGL");
+    fdm->Run("INSERT INTO HBGL (Hbid) VALUES ('H1')");
+    const SettingsResult failed = service().Initialise({InitSet::Business}, QString());
+    EXPECT_FALSE(failed.ok);
+    EXPECT_EQ(failed.message, "初始化失败！");
+    EXPECT_EQ(count("TLbxf"), 1);
+    EXPECT_EQ(count("BFYfk"), 1);
+    EXPECT_EQ(Count("SELECT count(*) FROM xtrz WHERE xtrz_lb = 'SC'"), 0);
+
+    allowAgain("HBGL");
+    const SettingsResult done = service().Initialise({InitSet::Business}, QString());
+    ASSERT_TRUE(done.ok) << qPrintable(done.error);
+    EXPECT_EQ(Rows("SELECT Deskcode, Deskstatus FROM Sph ORDER BY Deskcode"), (QStringList{"101|0", "102|2"}));
+    EXPECT_EQ(Rows("SELECT BF_Status, bf_mc FROM BFH"), QStringList{"0|"});
+    EXPECT_EQ(count("BFYfk"), 0);
+}
+
+TEST_P(MaintenanceServiceTest, ClearingAPeriodTakesItsExactBounds)
+{
+    for (const auto& [bill, time] : {std::pair{"B0", at(8, 59, 59)}, std::pair{"B1", at(9, 0, 0)}, std::pair{"B2", at(17, 0, 0)},
+                                     std::pair{"B3", at(17, 0, 1)}})
+        fdm->Run("INSERT INTO Jzzd (Zdh, jzsj) VALUES (?, ?)", {bill, time});
+
+    const SettingsResult unticked = service().ClearPeriod(false, at(9, 0, 0), at(17, 0, 0), QString());
+    EXPECT_TRUE(unticked.ok);
+    EXPECT_EQ(unticked.message, "清除营业数据成功！");
+    EXPECT_EQ(count("Jzzd"), 4);
+
+    const SettingsResult done = service().ClearPeriod(true, at(9, 0, 0).addMSecs(400), at(17, 0, 0).addMSecs(900), "x");
+    ASSERT_TRUE(done.ok) << qPrintable(done.error);
+    EXPECT_EQ(Rows("SELECT Zdh FROM Jzzd ORDER BY Zdh"), (QStringList{"B0", "B3"}));
+    EXPECT_EQ(LogRows("x清理从[含]2026-06-01 09:00:00至2026-06-01 17:00:00的营业数据", "SC"), 1);
+}
+
+TEST_P(MaintenanceServiceTest, MemberCleanUpDeletesOneMemberAndResetsAnotherPassword)
+{
+    for (const auto& [id, card] : {std::pair{"M1", "8001"}, std::pair{"M2", "8002"}})
+        fdm->Run("INSERT INTO hy (Id, hybh, CardNum, hyxm, hymm) VALUES (?, ?, ?, ?, ?)", {id, card, card, "会员", "x"});
+    fdm->Run("INSERT INTO Jzzd (Zdh, zdkhbh) VALUES ('B1', 'M1'), ('B2', 'M2')");
+    fdm->Run("INSERT INTO JzSph (spzdh, Deskcode) VALUES ('B1', '101'), ('B2', '102')");
+    fdm->Run("INSERT INTO Ygtcmx (tczdh, tcxmbm) VALUES ('B1', 'X1')");
+    fdm->Run("INSERT INTO hycz (Czdh, CzHyId) VALUES ('C1', 'M1')");
+    fdm->Run("INSERT INTO jfmx (jfzdh, Hyid, zdjf) VALUES ('B1', 'M1', 5)");
+    fdm->Run("INSERT INTO Fkmx (fkZdh, Fkkhbh, fkmc, fkje) VALUES ('B1', 'M1', '会员卡', 10)");
+
+    const SettingsResult unknown = service().CleanUpMember("9999", QString(), QString());
+    EXPECT_TRUE(unknown.ok);
+    EXPECT_EQ(unknown.message, "清理成功！");
+    EXPECT_EQ(count("hy"), 2);
+
+    const SettingsResult done = service().CleanUpMember(" 8001 ", "8002", QString());
+    ASSERT_TRUE(done.ok) << qPrintable(done.error);
+    EXPECT_EQ(Rows("SELECT Id FROM hy"), QStringList{"M2"});
+    EXPECT_EQ(Rows("SELECT Zdh FROM Jzzd"), QStringList{"B2"});
+    EXPECT_EQ(Rows("SELECT spzdh FROM JzSph"), QStringList{"B2"});
+    for (const char* table : {"Ygtcmx", "hycz", "jfmx", "Fkmx"}) EXPECT_EQ(count(table), 0) << table;
+    EXPECT_TRUE(VerifyPassword("318274", fdm->Scalar("SELECT hymm FROM hy WHERE Id = 'M2'").toString()));
+}
+
+TEST_P(MaintenanceServiceTest, CorrectionRemovesOrphansAndWritesItsLog)
+{
+    fdm->Run("INSERT INTO hy (Id, hybh, CardNum, hyxm) VALUES ('M1', '8001', '8001', '会员')");
+    fdm->Run("INSERT INTO hycz (Czdh, CzHyId, Czssje, Czczje, czcs, CzUser) VALUES ('C1', 'GONE', 100, 120, 0, 'Admin'), "
+             "('C2', 'M1', 50, 50, 0, 'Admin')");
+    tag("101", 0);
+    tag("102", 1);
+    line("L1", "101", "X1");
+    line("L2", "102", "X1");
+    fdm->Run("INSERT INTO Fkmx (fkZdh, fkcode, Fkkhbh, fkmc, fkje) VALUES ('B1', 'hyk', 'GONE', '会员卡', 30), "
+             "('B1', '', 'GONE', '现金', 20), ('B2', 'hyk', 'M1', '会员卡', 10)");
+
+    RefuseOn("DELETE", "Fkmx");
+    CorrectionResult failed = service().Correct(QDateTime::currentDateTime());
+    EXPECT_FALSE(failed.ok);
+    EXPECT_EQ(failed.message, "数据校正失败！");
+    EXPECT_EQ(count("hycz"), 2);
+    EXPECT_EQ(count("TLbxf"), 2);
+    EXPECT_FALSE(QDir(exeDir() + "LOG").exists());
+    allowAgain("Fkmx");
+
+    const CorrectionResult done = service().Correct(QDateTime(QDate(2026, 6, 1), QTime(9, 5, 7)));
+    ASSERT_TRUE(done.ok) << qPrintable(done.error);
+    EXPECT_EQ(Rows("SELECT Czdh FROM hycz"), QStringList{"C2"});
+    EXPECT_EQ(Rows("SELECT Pkid FROM TLbxf"), QStringList{"L2"});
+    EXPECT_EQ(Rows("SELECT fkZdh, fkmc FROM Fkmx ORDER BY fkZdh, fkmc"), (QStringList{"B1|现金", "B2|会员卡"}));
+    EXPECT_TRUE(done.memo.join('\n').contains("充值单C1 idGONE实收100.00充值120.00"));
+    EXPECT_TRUE(done.memo.join('\n').contains("手牌101 项目X1项目"));
+    EXPECT_TRUE(done.memo.join('\n').contains("收银明细B1 idGONE会员卡付款30.00"));
+    EXPECT_EQ(done.logFile, exeDir() + "LOG/26年06月01日09点05分07秒的校正日志.txt");
+    QFile log(done.logFile);
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(QString::fromUtf8(log.readAll()).contains("无会员信息被清除！"));
+    EXPECT_EQ(LogRows("系统自动校正数据", "SC"), 1);
+}
+
+TEST_P(MaintenanceServiceTest, EveryActionNeedsItsRight)
+{
+    who.OperatorRights.xtcsh = false;
+    who.OperatorRights.xtcssz = false;
+    tag("101", 0);
+    line("L1", "101", "X1");
+    EXPECT_EQ(service().Initialise({InitSet::Business}, QString()).message, NoRightText);
+    EXPECT_EQ(service().ClearPeriod(true, at(0, 0, 0), at(23, 0, 0), QString()).message, NoRightText);
+    EXPECT_EQ(service().CleanUpMember("8001", QString(), QString()).message, NoRightText);
+    EXPECT_EQ(service().Correct(QDateTime::currentDateTime()).message, NoRightText);
+    EXPECT_EQ(count("TLbxf"), 1);
+}
+
+DB_TEST_SUITE(MaintenanceServiceTest);
