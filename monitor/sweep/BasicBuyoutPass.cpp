@@ -64,7 +64,8 @@ int BasicBuyoutPass::continueBuyout(SweepContext& context, const RoomStay& stay)
             return 0;
         }
         RoomLines::Of(stay, ChargeMode::Period).Lock(context.fdm);
-        return buyOutAgain(context, stay);
+        // The new buyout follows on from the end of the one that ran out.
+        return buyOut(context, stay, stay.paidUntil);
     }
     if (choice == int(AfterBuyout::Overtime)) return overtime(context, stay, true);
     return 0;
@@ -115,18 +116,19 @@ int BasicBuyoutPass::autoBuyout(SweepContext& context, const RoomStay& stay)
     if (item->listPrice > open.Sum(context.fdm)) return 0;
     open.room = stay.room;
     open.Discard(context.fdm);
-    return buyOutAgain(context, stay);
+    // The buyout replaces the period's lines: it counts from the period's start.
+    return buyOut(context, stay, stay.periodStart);
 }
 
-// A buyout following on from the current period start: all four clocks move by the buyout
-// hours and the locked buyout line is booked at the old start.
-int BasicBuyoutPass::buyOutAgain(SweepContext& context, const RoomStay& stay)
+// A buyout from start: all four clocks move to its end and the locked buyout line is booked
+// at its start.
+int BasicBuyoutPass::buyOut(SweepContext& context, const RoomStay& stay, const QDateTime& start)
 {
-    const QDateTime end = PlusMinutes(stay.periodStart, 60LL * stay.Int("Mdtime"));
+    const QDateTime end = PlusMinutes(start, 60LL * stay.Int("Mdtime"));
     SetStayColumns(context.fdm, stay.id,
                    {{"KFmd", 1}, {"Jssj", end}, {"Fr_sj", end}, {"FrTsj", end}, {"Kfsdsj", end}});
     TimedCharge charge = RoomCharge(context, stay, stay.Code("Mdbm"), ChargeMode::Period);
-    charge.bookingTime = stay.periodStart;
+    charge.bookingTime = start;
     charge.locked = true;
     return Book(context, charge);
 }

@@ -18,5 +18,5 @@ private:
     int continueBuyout(SweepContext& context, const RoomStay& stay);
     int overtime(SweepContext& context, const RoomStay& stay, bool leavesBuyout);
     int autoBuyout(SweepContext& context, const RoomStay& stay);
-    int buyOutAgain(SweepContext& context, const RoomStay& stay);
+    int buyOut(SweepContext& context, const RoomStay& stay, const QDateTime& start);
 };
