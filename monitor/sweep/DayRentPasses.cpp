@@ -1,6 +1,7 @@
 #include "DayRentPasses.h"
 #include "RoomLines.h"
 #include "data/Fdm.h"
+#include <QSet>
 
 namespace {
 constexpr qint64 SecondsPerDay = 24 * 3600;
@@ -41,26 +42,63 @@ void dropCurrent(TFdm& fdm, const RoomStay& stay, const QString& mode)
 }
 }  // namespace
 
+DayRentPass::Rent DayRentPass::RentAt(const QDateTime& opened, const QDateTime& now, bool fullDayFee,
+                                      const QDateTime& halfDayTime, const QDateTime& fullDayTime)
+{
+    // Wall-clock arithmetic on dates and times of day, whole seconds.
+    Rent rent;
+    if (!opened.isValid() || !now.isValid()) return rent;
+    const auto secondOfDay = [](const QTime& t) { return qint64(t.hour()) * 3600 + t.minute() * 60 + t.second(); };
+    const qint64 openedAt = secondOfDay(opened.time());
+    const qint64 elapsed = opened.date().daysTo(now.date()) * SecondsPerDay + secondOfDay(now.time()) - openedAt;
+    if (elapsed < 0) return rent;
+    rent.days = elapsed / SecondsPerDay;
+    const qint64 partOfDay = elapsed % SecondsPerDay;
+    if (fullDayFee) {
+        if (partOfDay > 0) ++rent.days;
+        return rent;
+    }
+    // The present moment moved back by whole days into the opening day, in seconds from that
+    // day's midnight; the half-day and full-day times fall on the opening day.
+    const qint64 shifted = openedAt + partOfDay;
+    const qint64 halfFrom = secondOfDay(timeOfDay(halfDayTime));
+    const qint64 fullFrom = secondOfDay(timeOfDay(fullDayTime));
+    if (halfFrom <= shifted && shifted < fullFrom) rent.half = true;
+    else if (shifted >= fullFrom) ++rent.days;
+    return rent;
+}
+
+std::vector<StayRef> DayRentPass::MayChange(SweepContext& context, std::vector<StayRef> candidates) const
+{
+    if (candidates.empty()) return candidates;
+    QSet<QString> worth;
+    // A tag with blanks around it finds no line here and is simply charged.
+    QSqlQuery& q = context.fdm.RunKept(QStringLiteral(
+        "SELECT s.BFid, s.KFsj, f.QrzFee, f.Brzsj, f.Qrzsj, "
+        "SUM(CASE WHEN l.Time_mode = 'QRZ' THEN 1 ELSE 0 END), MIN(CASE WHEN l.Time_mode = 'QRZ' THEN l.xssl END), "
+        "MAX(CASE WHEN l.Time_mode = 'QRZ' THEN l.xssl END), SUM(CASE WHEN l.Time_mode = 'BRZ' THEN 1 ELSE 0 END) "
+        "FROM TBFXf s JOIN BFH h ON h.BF_bm = s.BFbm JOIN Time_Fee f ON f.Time_code = h.BF_Fee "
+        "LEFT JOIN TLbxf l ON l.fth = s.Bfsph AND l.Bfbh = s.BFbm AND l.Time_mode IN ('QRZ', 'BRZ') "
+        "WHERE h.BF_Status <> 0 AND f.FeeBZ = 1 GROUP BY s.BFid, s.KFsj, f.QrzFee, f.Brzsj, f.Qrzsj"));
+    while (q.next()) {
+        const Rent rent = RentAt(dateTimeFromSql(q.value(1)), context.now, q.value(2).toInt() != 0,
+                                 dateTimeFromSql(q.value(3)), dateTimeFromSql(q.value(4)));
+        const Quantity days = Quantity::fromInt(rent.days);
+        const bool dayLineRight = rent.days < 1 || (q.value(5).toInt() > 0 && Quantity::fromVariant(q.value(6)) == days
+                                                    && Quantity::fromVariant(q.value(7)) == days);
+        const bool halfLineRight = !rent.half && q.value(8).toInt() == 0;
+        if (!dayLineRight || !halfLineRight) worth.insert(q.value(0).toString());
+    }
+    q.finish();
+    std::erase_if(candidates, [&](const StayRef& ref) { return !worth.contains(ref.id); });
+    return candidates;
+}
+
 int DayRentPass::ChargeRoom(SweepContext& context, const RoomStay& stay)
 {
-    const QDateTime now = context.now;
-    const QDateTime opened = stay.opened;
-    if (!opened.isValid() || opened > now) return 0;
-    const qint64 elapsed = opened.secsTo(now);
-    qint64 days = elapsed / SecondsPerDay;
-    const qint64 partOfDay = elapsed % SecondsPerDay;
-    // The present moment moved back by whole days into the opening day.
-    const QDateTime shifted = opened.addSecs(partOfDay);
-    bool half = false;
-    if (stay.Int("QrzFee") != 0) {
-        if (partOfDay > 0) ++days;
-    } else {
-        const QDateTime halfFrom(opened.date(), timeOfDay(stay.Time("Brzsj")));
-        const QDateTime fullFrom(opened.date(), timeOfDay(stay.Time("Qrzsj")));
-        if (halfFrom <= shifted && shifted < fullFrom) half = true;
-        else if (shifted >= fullFrom) ++days;
-    }
-
+    const Rent rent = RentAt(stay.opened, context.now, stay.Int("QrzFee") != 0, stay.Time("Brzsj"), stay.Time("Qrzsj"));
+    const qint64 days = rent.days;
+    const bool half = rent.half;
     int booked = 0;
     if (days >= 1) {
         const QStringList keys = currentLines(context.fdm, stay, ChargeMode::DayRent);

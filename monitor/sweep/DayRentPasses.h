@@ -9,8 +9,18 @@ public:
     DayRentPass() : RoomPass(1) {}
     QString Name() const override { return QStringLiteral("全日租计费"); }
 
+    // Days charged and whether the half day applies at now for a stay opened at opened.
+    struct Rent {
+        qint64 days = 0;
+        bool half = false;
+    };
+    static Rent RentAt(const QDateTime& opened, const QDateTime& now, bool fullDayFee, const QDateTime& halfDayTime,
+                       const QDateTime& fullDayTime);
+
 protected:
     int ChargeRoom(SweepContext& context, const RoomStay& stay) override;
+    // Rooms whose lines already say what is due are not locked at every sweep.
+    std::vector<StayRef> MayChange(SweepContext& context, std::vector<StayRef> candidates) const override;
 };
 
 // BillBasicThenDayRentRooms (FeeBZ 2): a basic line kept current until the basic time and

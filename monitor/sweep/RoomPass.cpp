@@ -61,7 +61,7 @@ std::vector<StayRef> RoomPass::candidates(SweepContext& context) const
 void RoomPass::Run(SweepContext& context)
 {
     if (catchesUp(m_kind)) catchUp(context);
-    for (const StayRef& ref : candidates(context)) {
+    for (const StayRef& ref : MayChange(context, candidates(context))) {
         context.Charge(QStringLiteral("客房%1%2").arg(ref.room, Name()), [&] {
             const std::optional<RoomStay> stay = LockAndReadStay(context.fdm, ref);
             if (!stay || !takes(*stay, context.now)) return 0;

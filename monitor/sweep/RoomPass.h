@@ -39,6 +39,9 @@ protected:
     explicit RoomPass(int kind) : m_kind(kind) {}
     // One room, inside its transaction; returns the lines booked. Throws DbError.
     virtual int ChargeRoom(SweepContext& context, const RoomStay& stay) = 0;
+    // The candidates that may need a change, judged before any lock; the decision is still
+    // the one made under the lock. Throws DbError.
+    virtual std::vector<StayRef> MayChange(SweepContext&, std::vector<StayRef> candidates) const { return candidates; }
 
     // A line on the room's tag with the scheme's code, booked at the sweep's time unless set.
     static TimedCharge RoomCharge(const SweepContext& context, const RoomStay& stay, const QString& item,
