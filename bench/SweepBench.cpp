@@ -4,8 +4,9 @@
 #include "sweep/TimedChargeSweep.h"
 #include <benchmark/benchmark.h>
 
-// The timed-charge sweep over 5,000 tags in use and 500 open rooms, against one hand-written
-// pass that reads the same rows; and one sweep in which a tenth of the tags fall due.
+// The timed-charge sweep over 5,000 tags in use and 500 open rooms of the six billing kinds,
+// against one hand-written pass that reads the same rows; and one sweep in which a tenth of the
+// tags and every room fall due.
 namespace {
 constexpr int Tags = 5000;
 constexpr int Rooms = 500;
@@ -17,6 +18,30 @@ public:
 };
 
 const QDateTime Issued(QDate(2024, 3, 1), QTime(10, 0));
+const QDateTime PaidUntil = Issued.addSecs(2 * 3600);
+
+// The lines a room of each kind books when looked at an hour after its paid time ran out.
+constexpr int DueLinesOfKind[6] = {1, 1, 1, 2, 1, 1};
+
+void fillSchemes(TFdm& fdm)
+{
+    fdm.Run(QStringLiteral("INSERT INTO xmlb (kinid, kindname, Parent) VALUES ('BF', '客房', 'XYL')"));
+    for (const char* item : {"JB01", "CS01", "QR01"})
+        fdm.Run(QStringLiteral("INSERT INTO Xfxm (Xmbm, xmmc, Xmjp, Xmdw, xmlb, xmxsj) VALUES (?, '房费', 'FF', '间', 'BF', ?)"),
+                {QString::fromLatin1(item), Money::fromCents(6000).toVariant()});
+    for (int kind = 0; kind < 6; ++kind)
+        fdm.Run(QStringLiteral("INSERT INTO Time_Fee (Time_code, FeeBZ, Jbbm, jbtime, CSbm, Mdbm, QrzFee, Jbjsfs, fjbmin, "
+                               "fJbfee, Sjbmin, SJbfee, jb_fcs, jb_ffee, jb_scs, jb_sfee, jb_tztime) "
+                               "VALUES (?, ?, 'JB01', ?, ?, 'QR01', 1, '两段计费法', 10, ?, 40, 8, 20, 5, 40, 8, 1000)"),
+                {QStringLiteral("K%1").arg(kind), kind, kind == 2 ? 3 : 2, kind == 2 ? "QR01" : "CS01", kind == 2 ? 30 : 5});
+}
+
+void resetRooms(TFdm& fdm)
+{
+    fdm.Run(QStringLiteral("UPDATE TBFXf SET KFsj = ?, Kfsdsj = ?, Jssj = ?, Fr_sj = ?, FrTsj = ?, KFmd = 0, kfsdsc = 1"),
+            {Issued, Issued, PaidUntil, PaidUntil, PaidUntil});
+    fdm.Run(QStringLiteral("DELETE FROM TLbxf WHERE Bfbh <> ''"));
+}
 
 void fill(TFdm& fdm)
 {
@@ -25,14 +50,19 @@ void fill(TFdm& fdm)
         fdm.Run(QStringLiteral("INSERT INTO Xfxm (Xmbm, xmmc, Xmjp, Xmdw, xmlb, xmxsj) VALUES ('MP05', '加收浴资', 'JSYZ', '位', 'MP', ?)"),
                 {Money::fromCents(2000).toVariant()});
         fdm.Run(QStringLiteral("INSERT INTO spjfxm (spjfbm, spjfmc, spjflx) VALUES ('MP05', '加收浴资', '男宾')"));
+        fillSchemes(fdm);
         for (int i = 0; i < Tags; ++i) {
             const QString tag = QStringLiteral("T%1").arg(i, 5, 10, QChar(u'0'));
             fdm.Run(QStringLiteral("INSERT INTO Sph (Deskcode, Deskkind, Deskzsp, Deskstatus, yzsj, gyfsj) VALUES (?, '男宾', ?, 1, ?, ?)"),
                     {tag, tag, Issued, Issued});
-            if (i < Rooms)
-                fdm.Run(QStringLiteral("INSERT INTO TBFXf (BFid, BFbm, Bfsph) VALUES (?, ?, ?)"),
-                        {QString::number(i), QStringLiteral("R%1").arg(i), tag});
+            if (i < Rooms) {
+                const QString room = QStringLiteral("R%1").arg(i);
+                fdm.Run(QStringLiteral("INSERT INTO BFH (BF_bm, BF_Status, BF_Fee, bf_mc) VALUES (?, 1, ?, ?)"),
+                        {room, QStringLiteral("K%1").arg(i % 6), tag});
+                fdm.Run(QStringLiteral("INSERT INTO TBFXf (BFid, BFbm, Bfsph) VALUES (?, ?, ?)"), {QString::number(i), room, tag});
+            }
         }
+        resetRooms(fdm);
     });
 }
 
@@ -67,13 +97,19 @@ void sweepNothingDue(benchmark::State& state, DbKind kind, bool bare)
             QSqlQuery o = fdm.Run(QStringLiteral("SELECT Deskcode, spgyf, Deskzsp, gyfsj FROM Sph WHERE Deskstatus = 1 AND gyfsj <= ?"),
                                   {clock.now.addDays(-1)});
             while (o.next()) benchmark::DoNotOptimize(o.value(0));
+            QSqlQuery r = fdm.Run(QStringLiteral("SELECT s.BFid, s.BFbm, s.Bfsph, s.KFsj, f.FeeBZ FROM TBFXf s "
+                                                 "JOIN BFH h ON h.BF_bm = s.BFbm JOIN Time_Fee f ON f.Time_code = h.BF_Fee "
+                                                 "WHERE h.BF_Status <> 0 AND (f.FeeBZ = 1 OR s.Jssj <= ?)"),
+                                  {clock.now});
+            while (r.next()) benchmark::DoNotOptimize(r.value(0));
         } else {
             benchmark::DoNotOptimize(sweep->BookTimedCharges().booked);
         }
     }
 }
 
-// A tenth of the tags falls due: one sweep books 500 lines, each in its own transaction.
+// A tenth of the tags and every room fall due: one sweep books 500 tag lines and 583 room
+// lines, each tag and room in its own transaction.
 void sweepTenthDue(benchmark::State& state, DbKind kind)
 {
     BenchDatabase db(kind);
@@ -85,13 +121,16 @@ void sweepTenthDue(benchmark::State& state, DbKind kind)
     TagRules r = rules();
     r.OvernightOn = false;
     auto sweep = MakeTimedChargeSweep(fdm, clock, r);
+    int roomLines = 0;
+    for (int i = 0; i < Rooms; ++i) roomLines += DueLinesOfKind[i % 6];
     for (auto _ : state) {
         state.PauseTiming();
+        resetRooms(fdm);
         fdm.Run(QStringLiteral("UPDATE Sph SET yzsj = ?"), {clock.now});
         fdm.Run(QStringLiteral("UPDATE Sph SET yzsj = ? WHERE Deskcode < 'T00500'"), {Issued});
         state.ResumeTiming();
         const SweepReport report = sweep->BookTimedCharges();
-        if (report.booked != Tags / 10) return state.SkipWithError("unexpected bookings");
+        if (report.booked != Tags / 10 + roomLines) return state.SkipWithError("unexpected bookings");
     }
 }
 // Named as the pairs compare: Sweep/<database> against SweepBare/<database>.

@@ -1,5 +1,6 @@
 #include "SqlDialect.h"
 #include "Money.h"
+#include <algorithm>
 
 QString SqlDialect::now() const
 {
@@ -122,6 +123,16 @@ QDateTime dateTimeFromSql(const QVariant& v)
     }
     if (v.typeId() == QMetaType::QDate) return QDateTime(v.toDate(), QTime(0, 0));
     const QString s = v.toString().trimmed();
+    // The stored form, read without a format parser: it is what SQLite hands back every time.
+    if (s.size() == 19 && s[4] == u'-' && s[7] == u'-' && s[10] == u' ' && s[13] == u':' && s[16] == u':') {
+        bool ok[6];
+        const int y = s.mid(0, 4).toInt(&ok[0]), mo = s.mid(5, 2).toInt(&ok[1]), d = s.mid(8, 2).toInt(&ok[2]);
+        const int h = s.mid(11, 2).toInt(&ok[3]), mi = s.mid(14, 2).toInt(&ok[4]), sec = s.mid(17, 2).toInt(&ok[5]);
+        const QDate date(y, mo, d);
+        const QTime time(h, mi, sec);
+        if (std::all_of(std::begin(ok), std::end(ok), [](bool b) { return b; }) && date.isValid() && time.isValid())
+            return QDateTime(date, time);
+    }
     for (const char* f : {"yyyy-MM-dd hh:mm:ss", "yyyy-MM-dd hh:mm:ss.zzz", "yyyy-MM-ddThh:mm:ss",
                           "yyyy-MM-ddThh:mm:ss.zzz", "yyyy-MM-dd hh:mm", "yyyy-MM-dd"}) {
         const QDateTime dt = QDateTime::fromString(s, QString::fromLatin1(f));

@@ -48,6 +48,7 @@ SweepReport BillingMonitor::SweepTick()
     const SweepReport report = m_sweep->BookTimedCharges([this] { beatIfDue(); });
     m_sweepFailing = !report.ok;
     for (const QString& failure : report.failures) log(failure);
+    for (const QString& note : report.notes) log(note);
     if (report.booked > 0) log(QStringLiteral("计费 %1 条").arg(report.booked));
     return report;
 }

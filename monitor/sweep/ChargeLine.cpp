@@ -66,3 +66,20 @@ bool BookChargeLine(TFdm& fdm, const ChargeItems& items, const TimedCharge& char
     InsertConsumptionLine(fdm, line);
     return true;
 }
+
+bool RewriteChargeLine(TFdm& fdm, const ChargeItems& items, const QString& pkid, const TimedCharge& charge)
+{
+    const ChargeItem* item = items.Find(charge.item.trimmed());
+    if (!item) return false;
+    if (charge.priceGuard && item->listPrice <= Money()) return false;
+    const Money price = charge.fee ? *charge.fee : item->listPrice;
+    const Money amount = charge.amount ? *charge.amount : price * charge.quantity;
+    fdm.RunKept(QStringLiteral("UPDATE TLbxf SET lbbm = ?, lbmc = ?, xmbm = ?, xmmc = ?, jp = ?, xsdj = ?, dqdj = ?, "
+                               "xsdw = ?, xssl = ?, xfje = ?, xfsj = ?, xfhb = ?, Time_fs = ? WHERE Pkid = ?"),
+                {item->category, item->categoryName, item->code, item->name, item->shortName, price.toVariant(),
+                 price.toVariant(), item->unit, charge.quantity.toVariant(), amount.toVariant(),
+                 charge.bookingTime.isValid() ? charge.bookingTime : fdm.ServerNow(), charge.mainTag, charge.schemeText,
+                 pkid})
+        .finish();
+    return true;
+}

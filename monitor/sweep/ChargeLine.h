@@ -55,3 +55,8 @@ private:
 // the cashiers' locked LineId series. An item (or its category) that is missing, or a price
 // that fails the guard, books nothing and draws no key: false. Throws DbError.
 bool BookChargeLine(TFdm& fdm, const ChargeItems& items, const TimedCharge& charge);
+
+// Rewrites a current line in place (same key) with what booking the charge anew would write:
+// the item's names, unit and price, quantity, amount and booking time. False, and nothing
+// written, when the item is missing or fails the price guard. Throws DbError.
+bool RewriteChargeLine(TFdm& fdm, const ChargeItems& items, const QString& pkid, const TimedCharge& charge);

@@ -13,6 +13,7 @@ struct SweepReport {
     bool ok = true;          // false: the sweep itself failed (no clock, a pass could not select)
     int booked = 0;          // lines booked
     QStringList failures;    // one text per failed charge or pass
+    QStringList notes;       // rules skipped for a room whose scheme cannot run them
 };
 
 // The state a pass works with during one sweep.

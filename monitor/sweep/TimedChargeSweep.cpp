@@ -1,5 +1,10 @@
 #include "TimedChargeSweep.h"
 #include "SweepClock.h"
+#include "BasicBuyoutPass.h"
+#include "DayRentPasses.h"
+#include "OvertimeCyclePass.h"
+#include "StagesByFeePass.h"
+#include "StagesByTimePass.h"
 #include "TagPasses.h"
 #include "data/Fdm.h"
 
@@ -49,6 +54,12 @@ SweepReport TimedChargeSweep::BookTimedCharges(const std::function<void()>& prog
 std::unique_ptr<TimedChargeSweep> MakeTimedChargeSweep(TFdm& fdm, SweepClock& clock, const TagRules& rules)
 {
     auto sweep = std::make_unique<TimedChargeSweep>(fdm, clock);
+    sweep->AddPass(std::make_unique<BasicBuyoutPass>());
+    sweep->AddPass(std::make_unique<DayRentPass>());
+    sweep->AddPass(std::make_unique<BasicThenDayRentPass>());
+    sweep->AddPass(std::make_unique<StagesByTimePass>());
+    sweep->AddPass(std::make_unique<StagesByFeePass>());
+    sweep->AddPass(std::make_unique<OvertimeCyclePass>());
     sweep->AddPass(std::make_unique<BathFeePass>(rules));
     sweep->AddPass(std::make_unique<OvernightFeePass>(rules));
     return sweep;

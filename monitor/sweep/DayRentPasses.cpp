@@ -1,0 +1,144 @@
+#include "DayRentPasses.h"
+#include "RoomLines.h"
+#include "data/Fdm.h"
+#include <QSet>
+
+namespace {
+constexpr qint64 SecondsPerDay = 24 * 3600;
+
+QTime timeOfDay(const QDateTime& t) { return t.isValid() ? QTime(t.time().hour(), t.time().minute(), t.time().second()) : QTime(0, 0); }
+
+// The room's current lines of a charge mode on the stay's tag, oldest key first.
+QStringList currentLines(TFdm& fdm, const RoomStay& stay, const QString& mode)
+{
+    QSqlQuery& q = fdm.RunKept(QStringLiteral("SELECT Pkid FROM TLbxf WHERE Time_mode = ? AND Bfbh = ? AND fth = ? ORDER BY Pkid"),
+                               {mode, stay.room, stay.tag});
+    QStringList keys;
+    while (q.next()) keys << q.value(0).toString();
+    q.finish();
+    return keys;
+}
+
+void deleteLine(TFdm& fdm, const QString& pkid)
+{
+    fdm.RunKept(QStringLiteral("DELETE FROM TLbxf WHERE Pkid = ?"), {pkid}).finish();
+}
+
+// Keeps one current line of the charge: the first found is rewritten, any other removed; a
+// line is booked when there is none. Returns the lines booked.
+int keepCurrent(SweepContext& context, const RoomStay& stay, const TimedCharge& charge)
+{
+    QStringList keys = currentLines(context.fdm, stay, charge.mode);
+    int booked = 0;
+    if (keys.isEmpty()) booked = BookChargeLine(context.fdm, context.Items(), charge) ? 1 : 0;
+    else if (RewriteChargeLine(context.fdm, context.Items(), keys.first(), charge)) keys.removeFirst();
+    for (const QString& key : keys) deleteLine(context.fdm, key);
+    return booked;
+}
+
+void dropCurrent(TFdm& fdm, const RoomStay& stay, const QString& mode)
+{
+    for (const QString& key : currentLines(fdm, stay, mode)) deleteLine(fdm, key);
+}
+}  // namespace
+
+DayRentPass::Rent DayRentPass::RentAt(const QDateTime& opened, const QDateTime& now, bool fullDayFee,
+                                      const QDateTime& halfDayTime, const QDateTime& fullDayTime)
+{
+    // Wall-clock arithmetic on dates and times of day, whole seconds.
+    Rent rent;
+    if (!opened.isValid() || !now.isValid()) return rent;
+    const auto secondOfDay = [](const QTime& t) { return qint64(t.hour()) * 3600 + t.minute() * 60 + t.second(); };
+    const qint64 openedAt = secondOfDay(opened.time());
+    const qint64 elapsed = opened.date().daysTo(now.date()) * SecondsPerDay + secondOfDay(now.time()) - openedAt;
+    if (elapsed < 0) return rent;
+    rent.days = elapsed / SecondsPerDay;
+    const qint64 partOfDay = elapsed % SecondsPerDay;
+    if (fullDayFee) {
+        if (partOfDay > 0) ++rent.days;
+        return rent;
+    }
+    // The present moment moved back by whole days into the opening day, in seconds from that
+    // day's midnight; the half-day and full-day times fall on the opening day.
+    const qint64 shifted = openedAt + partOfDay;
+    const qint64 halfFrom = secondOfDay(timeOfDay(halfDayTime));
+    const qint64 fullFrom = secondOfDay(timeOfDay(fullDayTime));
+    if (halfFrom <= shifted && shifted < fullFrom) rent.half = true;
+    else if (shifted >= fullFrom) ++rent.days;
+    return rent;
+}
+
+std::vector<StayRef> DayRentPass::MayChange(SweepContext& context, std::vector<StayRef> candidates) const
+{
+    if (candidates.empty()) return candidates;
+    QSet<QString> worth;
+    // A tag with blanks around it finds no line here and is simply charged.
+    QSqlQuery& q = context.fdm.RunKept(QStringLiteral(
+        "SELECT s.BFid, s.KFsj, f.QrzFee, f.Brzsj, f.Qrzsj, "
+        "SUM(CASE WHEN l.Time_mode = 'QRZ' THEN 1 ELSE 0 END), MIN(CASE WHEN l.Time_mode = 'QRZ' THEN l.xssl END), "
+        "MAX(CASE WHEN l.Time_mode = 'QRZ' THEN l.xssl END), SUM(CASE WHEN l.Time_mode = 'BRZ' THEN 1 ELSE 0 END) "
+        "FROM TBFXf s JOIN BFH h ON h.BF_bm = s.BFbm JOIN Time_Fee f ON f.Time_code = h.BF_Fee "
+        "LEFT JOIN TLbxf l ON l.fth = s.Bfsph AND l.Bfbh = s.BFbm AND l.Time_mode IN ('QRZ', 'BRZ') "
+        "WHERE h.BF_Status <> 0 AND f.FeeBZ = 1 GROUP BY s.BFid, s.KFsj, f.QrzFee, f.Brzsj, f.Qrzsj"));
+    while (q.next()) {
+        const Rent rent = RentAt(dateTimeFromSql(q.value(1)), context.now, q.value(2).toInt() != 0,
+                                 dateTimeFromSql(q.value(3)), dateTimeFromSql(q.value(4)));
+        const Quantity days = Quantity::fromInt(rent.days);
+        const bool dayLineRight = rent.days < 1 || (q.value(5).toInt() > 0 && Quantity::fromVariant(q.value(6)) == days
+                                                    && Quantity::fromVariant(q.value(7)) == days);
+        const bool halfLineRight = !rent.half && q.value(8).toInt() == 0;
+        if (!dayLineRight || !halfLineRight) worth.insert(q.value(0).toString());
+    }
+    q.finish();
+    std::erase_if(candidates, [&](const StayRef& ref) { return !worth.contains(ref.id); });
+    return candidates;
+}
+
+int DayRentPass::ChargeRoom(SweepContext& context, const RoomStay& stay)
+{
+    const Rent rent = RentAt(stay.opened, context.now, stay.Int("QrzFee") != 0, stay.Time("Brzsj"), stay.Time("Qrzsj"));
+    const qint64 days = rent.days;
+    const bool half = rent.half;
+    int booked = 0;
+    if (days >= 1) {
+        const QStringList keys = currentLines(context.fdm, stay, ChargeMode::DayRent);
+        if (keys.isEmpty()) {
+            TimedCharge charge = RoomCharge(context, stay, stay.Code("Mdbm"), ChargeMode::DayRent);
+            charge.quantity = Quantity::fromInt(days);
+            charge.markNotTransferred = false;
+            booked += Book(context, charge);
+        } else {
+            // The line keeps its own price: a later change of the item's price does not reach it.
+            const Quantity quantity = Quantity::fromInt(days);
+            QSqlQuery& q = context.fdm.RunKept(QStringLiteral("SELECT xssl, dqdj FROM TLbxf WHERE Pkid = ?"), {keys.first()});
+            const bool found = q.next();
+            const Quantity was = found ? Quantity::fromVariant(q.value(0)) : Quantity();
+            const Money price = found ? Money::fromVariant(q.value(1)) : Money();
+            q.finish();
+            if (found && was != quantity)
+                context.fdm.RunKept(QStringLiteral("UPDATE TLbxf SET xssl = ?, xfje = ? WHERE Pkid = ?"),
+                                    {quantity.toVariant(), (price * days).toVariant(), keys.first()})
+                    .finish();
+        }
+    }
+    if (half) booked += keepCurrent(context, stay, RoomCharge(context, stay, stay.Code("Jbbm"), ChargeMode::HalfDayRent));
+    else dropCurrent(context.fdm, stay, ChargeMode::HalfDayRent);
+    return booked;
+}
+
+int BasicThenDayRentPass::ChargeRoom(SweepContext& context, const RoomStay& stay)
+{
+    const QDateTime now = context.now;
+    if (!stay.opened.isValid() || MinutesCrossed(stay.opened, now) < stay.Int("fjbmin")) return 0;
+    // Minutes past the basic time and its grace (fJbfee holds minutes for this kind).
+    const int past = MinutesCrossed(stay.paidUntil, now) - 60 * stay.Int("jbtime") - stay.Int("fJbfee");
+    if (past < 0)
+        return keepCurrent(context, stay, RoomCharge(context, stay, stay.Code("Jbbm"), ChargeMode::BasicBeforeDays));
+
+    dropCurrent(context.fdm, stay, ChargeMode::BasicBeforeDays);
+    // The next day of the stay, counted from the opening time, starts the basic time anew.
+    const qint64 elapsed = stay.opened.secsTo(now);
+    const qint64 day = elapsed < 0 ? 1 : elapsed / SecondsPerDay + 1;
+    SetStayColumns(context.fdm, stay.id, {{"Jssj", stay.opened.addDays(day)}});
+    return Book(context, RoomCharge(context, stay, stay.Code("CSbm"), ChargeMode::DayAfterBasic));
+}

@@ -1,0 +1,36 @@
+#pragma once
+#include "RoomPass.h"
+
+// BillDayRentRooms (FeeBZ 1): one full-day rent line whose quantity is the days charged so
+// far, and a half-day rent line while the time of day, counted from the opening day, lies
+// between the scheme's half-day and full-day times. Both are kept current in place.
+class DayRentPass : public RoomPass {
+public:
+    DayRentPass() : RoomPass(1) {}
+    QString Name() const override { return QStringLiteral("全日租计费"); }
+
+    // Days charged and whether the half day applies at now for a stay opened at opened.
+    struct Rent {
+        qint64 days = 0;
+        bool half = false;
+    };
+    static Rent RentAt(const QDateTime& opened, const QDateTime& now, bool fullDayFee, const QDateTime& halfDayTime,
+                       const QDateTime& fullDayTime);
+
+protected:
+    int ChargeRoom(SweepContext& context, const RoomStay& stay) override;
+    // Rooms whose lines already say what is due are not locked at every sweep.
+    std::vector<StayRef> MayChange(SweepContext& context, std::vector<StayRef> candidates) const override;
+};
+
+// BillBasicThenDayRentRooms (FeeBZ 2): a basic line kept current until the basic time and
+// its grace are over, then one full-day line; each day from the opening time on runs the
+// same once more.
+class BasicThenDayRentPass : public RoomPass {
+public:
+    BasicThenDayRentPass() : RoomPass(2) {}
+    QString Name() const override { return QStringLiteral("基本转全日租计费"); }
+
+protected:
+    int ChargeRoom(SweepContext& context, const RoomStay& stay) override;
+};

@@ -1,0 +1,64 @@
+#pragma once
+#include "ChargeLine.h"
+#include "RoomStay.h"
+#include "SweepPass.h"
+#include <QSet>
+
+namespace ChargeMode {
+inline const QString Period = QStringLiteral("JBSC");        // basic period, buyout, stage, surcharge
+inline const QString Overtime = QStringLiteral("CS");        // surcharge of the overtime-fee cycle
+inline const QString DayRent = QStringLiteral("QRZ");        // full-day rent
+inline const QString HalfDayRent = QStringLiteral("BRZ");    // half-day rent
+inline const QString BasicBeforeDays = QStringLiteral("JBQRZ_JB");
+inline const QString DayAfterBasic = QStringLiteral("JBQRZ_QR");
+}
+inline constexpr int NewPeriodOrigin = 1;  // Time_fee of the basic line opening a period after a buyout
+
+// The two surcharges of an overtime hour: the first at `first` minutes past its start, the
+// second at `second` minutes.
+struct Surcharges {
+    int first = 0;
+    Money firstFee;
+    int second = 0;
+    Money secondFee;
+    // Below these bounds a mark would not move and a surcharge would fall due at every look.
+    bool Sound() const { return first > 0 && second > 0 && first < second; }
+};
+
+// The frame of the room passes: the rooms of one billing kind (FeeBZ) whose guest room is
+// occupied. Kinds 0, 4 and 5 first move on, in one conditional statement, every overtime hour
+// that is over with both its surcharges booked. Each room is then charged in a transaction of
+// its own: the room and its tag's group are locked, the stay is read anew and decided on as
+// it stands, so a stay closed or moved meanwhile is left alone.
+class RoomPass : public SweepPass {
+public:
+    void Run(SweepContext& context) override;
+    int Kind() const { return m_kind; }
+
+protected:
+    explicit RoomPass(int kind) : m_kind(kind) {}
+    // One room, inside its transaction; returns the lines booked. Throws DbError.
+    virtual int ChargeRoom(SweepContext& context, const RoomStay& stay) = 0;
+    // The candidates that may need a change, judged before any lock; the decision is still
+    // the one made under the lock. Throws DbError.
+    virtual std::vector<StayRef> MayChange(SweepContext&, std::vector<StayRef> candidates) const { return candidates; }
+
+    // A line on the room's tag with the scheme's code, booked at the sweep's time unless set.
+    static TimedCharge RoomCharge(const SweepContext& context, const RoomStay& stay, const QString& item,
+                                  const QString& mode);
+    static int Book(SweepContext& context, const TimedCharge& charge);
+    // The two-step rule of an overtime hour starting at Jssj, marked by Fr_sj and FrTsj: at
+    // most one surcharge per look, booked at the time it fell due.
+    static int ChargeSurcharge(SweepContext& context, const RoomStay& stay, const Surcharges& s, const QString& item,
+                               const QString& mode);
+    // A rule the scheme's values cannot run is skipped; the log says so once per room.
+    void Skip(SweepContext& context, const RoomStay& stay, const QString& why);
+
+private:
+    bool takes(const RoomStay& stay, const QDateTime& now) const;
+    QString kindCondition() const;
+    void catchUp(SweepContext& context) const;
+    std::vector<StayRef> candidates(SweepContext& context) const;
+    int m_kind;
+    QSet<QString> m_noted;
+};

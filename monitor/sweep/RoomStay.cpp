@@ -1,0 +1,85 @@
+#include "RoomStay.h"
+#include "data/Fdm.h"
+#include "data/RowLocks.h"
+
+namespace {
+std::optional<int> optionalInt(const QVariant& v)
+{
+    if (v.isNull() || !v.isValid()) return std::nullopt;
+    return v.toInt();
+}
+}  // namespace
+
+QString RoomStay::Code(const char* column) const { return scheme.value(QLatin1String(column)).toString().trimmed(); }
+
+int RoomStay::Int(const char* column) const { return OptionalInt(column).value_or(0); }
+
+std::optional<int> RoomStay::OptionalInt(const char* column) const
+{
+    return optionalInt(scheme.value(QLatin1String(column)));
+}
+
+Money RoomStay::Fee(const char* column) const { return Money::fromVariant(scheme.value(QLatin1String(column))); }
+
+QDateTime RoomStay::Time(const char* column) const { return dateTimeFromSql(scheme.value(QLatin1String(column))); }
+
+std::optional<RoomStay> LockAndReadStay(TFdm& fdm, const StayRef& ref)
+{
+    LockRooms(fdm, {ref.room});
+    LockTagGroup(fdm, ref.tag);
+    QSqlQuery& q = fdm.RunKept(
+        QStringLiteral("SELECT s.BFid, s.BFbm, s.Bfsph, s.KFsj, s.Kfsdsj, s.Jssj, s.Fr_sj, s.FrTsj, s.KFmd, s.kfsdsc, "
+                       "s.BFjfzt, f.* FROM TBFXf s JOIN BFH h ON h.BF_bm = s.BFbm "
+                       "JOIN Time_Fee f ON f.Time_code = h.BF_Fee WHERE s.BFid = ? AND h.BF_Status <> 0"),
+        {ref.id});
+    if (!q.next()) {
+        q.finish();
+        return std::nullopt;
+    }
+    RoomStay stay;
+    stay.id = q.value(0).toString();
+    stay.room = q.value(1).toString().trimmed();
+    stay.mainTag = q.value(2).toString();
+    stay.tag = stay.mainTag.trimmed();
+    stay.opened = WholeSeconds(dateTimeFromSql(q.value(3)));
+    stay.periodStart = WholeSeconds(dateTimeFromSql(q.value(4)));
+    stay.paidUntil = WholeSeconds(dateTimeFromSql(q.value(5)));
+    stay.firstMark = WholeSeconds(dateTimeFromSql(q.value(6)));
+    stay.secondMark = WholeSeconds(dateTimeFromSql(q.value(7)));
+    stay.buyOut = q.value(8).toInt();
+    stay.stage = q.value(9).toInt();
+    stay.capped = q.value(10).toInt() != 0;
+    stay.scheme = q.record();
+    stay.kind = optionalInt(stay.scheme.value(QStringLiteral("FeeBZ")));
+    q.finish();
+    // The room or the tag we locked is no longer the stay's: a room change came first.
+    if (stay.room != ref.room || stay.tag != ref.tag) return std::nullopt;
+    return stay;
+}
+
+void SetStayColumns(TFdm& fdm, const QString& stayId, const std::vector<ClockValue>& values)
+{
+    QStringList sets;
+    SqlParams params;
+    for (const auto& [column, value] : values) {
+        sets << QLatin1String(column) + QStringLiteral(" = ?");
+        params << value;
+    }
+    params << stayId;
+    fdm.RunKept(QStringLiteral("UPDATE TBFXf SET %1 WHERE BFid = ?").arg(sets.join(QStringLiteral(", "))), params).finish();
+}
+
+int MinutesCrossed(const QDateTime& from, const QDateTime& to)
+{
+    if (!from.isValid() || !to.isValid()) return 0;
+    const auto minuteOfDay = [](const QTime& t) { return t.hour() * 60 + t.minute(); };
+    return int(from.date().daysTo(to.date()) * 1440 + minuteOfDay(to.time()) - minuteOfDay(from.time()));
+}
+
+QDateTime WholeSeconds(const QDateTime& t)
+{
+    if (!t.isValid()) return t;
+    QDateTime cut = t;
+    cut.setTime(QTime(t.time().hour(), t.time().minute(), t.time().second()));
+    return cut;
+}

@@ -1,0 +1,59 @@
+#pragma once
+#include "data/Money.h"
+#include <QDateTime>
+#include <QSqlRecord>
+#include <QString>
+#include <optional>
+#include <utility>
+#include <vector>
+
+class TFdm;
+
+// A room stay (TBFXf) with its guest room's billing scheme (Time_Fee), as read under the
+// room's lock.
+struct RoomStay {
+    QString id;        // BFid
+    QString room;      // BFbm
+    QString tag;       // Bfsph trimmed: the tag the room's lines are booked on
+    QString mainTag;   // Bfsph as stored
+    QDateTime opened;        // KFsj
+    QDateTime periodStart;   // Kfsdsj
+    QDateTime paidUntil;     // Jssj
+    QDateTime firstMark;     // Fr_sj
+    QDateTime secondMark;    // FrTsj
+    int buyOut = 0;          // KFmd
+    int stage = 0;           // kfsdsc
+    bool capped = false;     // BFjfzt
+    std::optional<int> kind; // FeeBZ
+    QSqlRecord scheme;       // the Time_Fee row
+
+    QString SchemeCode() const { return Code("Time_code"); }
+    // An item code or text of the scheme, trimmed.
+    QString Code(const char* column) const;
+    // A whole number of the scheme (minutes, hours, flags); NULL reads 0.
+    int Int(const char* column) const;
+    std::optional<int> OptionalInt(const char* column) const;
+    // A fee or threshold in yuan, exact to the cent.
+    Money Fee(const char* column) const;
+    QDateTime Time(const char* column) const;
+};
+
+// The candidates of a room pass, as selected before any lock.
+struct StayRef {
+    QString id, room, tag;
+};
+
+// Locks the room and the group of its tag (rooms first, then tags), then reads the stay anew.
+// Nothing when the stay has gone (closed, moved to another room or tag) or its guest room
+// is free. Throws DbError.
+std::optional<RoomStay> LockAndReadStay(TFdm& fdm, const StayRef& ref);
+
+// The clocks of a stay the passes move. Every value is written as given, whole seconds.
+using ClockValue = std::pair<const char*, QVariant>;
+void SetStayColumns(TFdm& fdm, const QString& stayId, const std::vector<ClockValue>& values);
+
+// Minute boundaries crossed from a to b (b later gives a positive count); an empty time
+// counts as a itself, so the count is 0.
+int MinutesCrossed(const QDateTime& from, const QDateTime& to);
+QDateTime WholeSeconds(const QDateTime& t);
+inline QDateTime PlusMinutes(const QDateTime& t, qint64 minutes) { return t.addSecs(minutes * 60); }
