@@ -1,6 +1,7 @@
 #include "MemberPoints.h"
 #include "data/Fdm.h"
 #include "data/RowLocks.h"
+#include "members/MemberNumbers.h"
 #include "data/ShiftCodes.h"
 
 namespace {
@@ -76,8 +77,7 @@ PointsResult AdjustPoints(TFdm& fdm, const PointsAdjustment& a)
                                     {a.points.toVariant(), a.memberId});
         if (changed.numRowsAffected() != 1) throw DbError(QStringLiteral("操作失败！"));
         const QDateTime now = fdm.ServerNow();
-        result.number = fdm.NextDocNumber(QStringLiteral("jfzdh"), QStringLiteral("jfmx"),
-                                          QStringLiteral("CJ") + now.toString(QStringLiteral("yyMMdd")), QStringLiteral("0000"));
+        result.number = NextPointsNumber(fdm, now);
         fdm.Run(QStringLiteral("INSERT INTO jfmx (jfzdh, Hyid, zdjf, Users, jfsj, jfsyd, jfbm, jfrj, jfjb, Jfjbbc, jfbz) "
                                "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
                 {result.number, a.memberId, a.points.toVariant(), a.operatorCode, now, a.stationCode,

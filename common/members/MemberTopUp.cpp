@@ -1,6 +1,7 @@
 #include "MemberTopUp.h"
 #include "data/Fdm.h"
 #include "data/RowLocks.h"
+#include "members/MemberNumbers.h"
 #include "data/ShiftCodes.h"
 
 namespace {
@@ -42,9 +43,7 @@ TopUpResult TopUp(TFdm& fdm, const TopUpRequest& request)
                                     QStringLiteral("KY")});
         if (raised.numRowsAffected() != 1) throw DbError(FailedText);
         result.bookedAt = fdm.ServerNow();
-        result.number = fdm.NextDocNumber(QStringLiteral("Czdh"), QStringLiteral("hycz"),
-                                          QStringLiteral("CZ") + result.bookedAt.toString(QStringLiteral("yyMMdd")),
-                                          QStringLiteral("0000"));
+        result.number = NextTopUpNumber(fdm, result.bookedAt);
         fdm.Run(QStringLiteral("INSERT INTO hycz (Czdh, CzHyId, Czssje, Czczje, CzCreated, CzUser, CzRemark, Czbm, CZsyd, "
                                "Czrjsj, Czjbsj, Czjbbc, czcs, Czfs) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
                 {result.number, request.memberId, request.entry.paid.toVariant(), request.entry.credited.toVariant(),

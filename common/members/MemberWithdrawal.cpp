@@ -1,6 +1,7 @@
 #include "MemberWithdrawal.h"
 #include "data/Fdm.h"
 #include "data/RowLocks.h"
+#include "members/MemberNumbers.h"
 
 namespace {
 const QString FailedText = QStringLiteral("取现失败！");
@@ -38,8 +39,7 @@ WithdrawalResult Withdraw(TFdm& fdm, const WithdrawalRequest& request)
             throw DbError(refusal);
         }
         result.bookedAt = fdm.ServerNow();
-        result.number = fdm.NextDocNumber(QStringLiteral("Czdh"), QStringLiteral("hycz"),
-                                          result.bookedAt.toString(QStringLiteral("yyMMdd")), QStringLiteral("0000"));
+        result.number = NextWithdrawalNumber(fdm, result.bookedAt);
         // No shift mark: the handover and the shift filters never count a withdrawal.
         fdm.Run(QStringLiteral("INSERT INTO hycz (Czdh, CzHyId, CzCreated, CzUser, Czssje, Czczje, CzRemark, Czjbbc) "
                                "VALUES (?, ?, ?, ?, ?, ?, ?, NULL)"),
