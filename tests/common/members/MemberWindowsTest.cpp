@@ -109,6 +109,10 @@ TEST_P(MemberWindowsTest, TopUpRefusalsComeBeforeTheQuestionAndKeepTheEntries)
 
     type(w->hybh_ed, QStringLiteral(" 8013 "));  // a discount card: uses only
     EXPECT_FALSE(w->RzEdit2->isEnabled());
+    AnswerModals({ClickButton(QStringLiteral("SpeedButton1"), &seen)});
+    type(w->hybh_ed, QStringLiteral("9999"));
+    EXPECT_EQ(seen, u8("没有可操作的会员信息！"));
+    EXPECT_EQ(w->hyxm_ed->text(), u8("赵六")) << "the member found before stays";
     w->RzEdit1->setText(QStringLiteral("30"));
     EXPECT_EQ(w->RzEdit2->text(), "0");
     AnswerModals({ClickButton(QStringLiteral("OK"), &seen)});
