@@ -26,6 +26,12 @@ QString HashPassword(const QString& plain)
     return QString::fromLatin1(out);
 }
 
+bool IsPasswordHash(const QString& stored)
+{
+    const QString text = stored.trimmed();
+    return text.startsWith(QLatin1String(crypto_pwhash_argon2id_STRPREFIX)) && text.size() < crypto_pwhash_STRBYTES;
+}
+
 bool VerifyPassword(const QString& plain, const QString& stored)
 {
     ensureSodium();

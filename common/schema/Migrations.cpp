@@ -1,5 +1,6 @@
 #include "data/Schema.h"
 #include "schema/FoundationTables.h"
+#include "schema/PasswordHashMigration.h"
 #include "data/Fdm.h"
 #include "schema/Columns.h"
 #include "schema/Tables.h"
@@ -20,6 +21,7 @@ const std::vector<Migration>& Migrations()
         {2, "all tables", &CreateAllTables},
         {3, "number series counters", &CreateNumberSeriesTable},
         {4, "unique stay numbers", &MakeStayNumbersUnique},
+        {5, "member and customer passwords hashed", &HashMemberAndCustomerPasswords},
     };
     return all;
 }

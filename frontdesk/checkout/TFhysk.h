@@ -1,5 +1,5 @@
 #pragma once
-#include "MemberCard.h"
+#include "members/MemberCard.h"
 #include <QDialog>
 #include <optional>
 

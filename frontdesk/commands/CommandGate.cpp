@@ -13,7 +13,6 @@ const QList<LaterWindow>& LaterWindows()
             // take-out
             {"TFwmgl", "RzBitBtn7", "外卖管理[F12]"},
             // members and queries
-            {"TFhycz", "MenuItem3", "会员充值"},
             {"TFhyfk", "MenuItem4", "会员发卡"},
             {"TFhygl", "RzBitBtn15", "会员管理[F11]"},
             {"TFqtxfcx", "RzBitBtn8", "消费查询[F8]"},

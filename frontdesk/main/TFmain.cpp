@@ -15,6 +15,7 @@
 #include "devices/CashDrawer.h"
 #include "devices/MemberCardReader.h"
 #include "devices/Wristband.h"
+#include "slips/PdmRep.h"
 #include "dialogs/TFSqlServer.h"
 #include "dialogs/TFWxts.h"
 #include "login/LoginService.h"
@@ -398,6 +399,7 @@ void TFmain::ApplyRights()
     RzBitBtn13->setEnabled(WristbandReaderOn);
     N4->setVisible(r.hy_fk);
     N5->setVisible(r.hy_cz);
+    MenuItem(QStringLiteral("MenuItem3"))->setEnabled(r.hy_cz);
 }
 
 bool TFmain::FormCloseQuery()
@@ -546,6 +548,11 @@ QString TFmain::ReadMemberCard(int kind)
 QString TFmain::ReadMemberCard()
 {
     return ReadMemberCard(ReaderKindSetting(m_fdm.Ini()));
+}
+
+MemberHost TFmain::MemberWindowHost()
+{
+    return {m_fdm, OperatorCode, StationCode, StationHasIcReader, [this] { return ReadMemberCard(); }, FDMRep};
 }
 
 void TFmain::OpenCashDrawer()

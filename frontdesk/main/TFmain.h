@@ -1,5 +1,6 @@
 #pragma once
 #include "login/LoginHost.h"
+#include "members/MemberHost.h"
 #include "commands/HeartbeatWatcher.h"
 #include "commands/Reminders.h"
 #include "commands/TrayReminder.h"
@@ -91,6 +92,8 @@ public:
     // read right now; answers a CardReadResult.
     QString ReadMemberCard(int kind);
     QString ReadMemberCard();
+    // What the member windows opened here are handed: this operator, station, reader and slips.
+    MemberHost MemberWindowHost();
     // Kicks the drawer on the station's receipt printer (Syd.sy_dyjmc); a station without
     // its row opens nothing and says nothing, a failure is shown.
     void OpenCashDrawer();

@@ -16,6 +16,7 @@
 #include "dialogs/TFWxts.h"
 #include "dialogs/TFtip.h"
 #include "handover/TFczyjb.h"
+#include "members/TFhycz.h"
 #include "slips/PdmRep.h"
 #include "rooms/TFkfqr.h"
 #include "rooms/TFkfzjsp.h"
@@ -350,7 +351,7 @@ void TFmain::MenuItem1Click()
 
 void TFmain::MenuItem3Click()
 {
-    TellIfNotOpen(QStringLiteral("TFhycz"), this);
+    if (OperatorRights.hy_cz) RunModal<TFhycz>(MemberWindowHost(), this);
     ChosenMemberId.clear();
 }
 

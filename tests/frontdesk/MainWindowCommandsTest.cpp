@@ -325,6 +325,33 @@ TEST_P(MainWindowCommandsTest, HandoverOpensOnlyWhereBothFlagsAllow)
 }
 
 
+TEST_P(MainWindowCommandsTest, TheTopUpMenuOpensTheTopUpOnlyWithItsRight)
+{
+    struct Case { const char* name; QStringList rights; bool opens; };
+    int n = 0;
+    for (const Case& c : {Case{"with hy_cz", {QStringLiteral("hy_cz")}, true}, Case{"without", {QStringLiteral("sfjz")}, false}}) {
+        SCOPED_TRACE(c.name);
+        const QString code = QStringLiteral("40%1").arg(++n);
+        AddOperator(*fdm, code, QString(), c.rights);
+        auto main = std::make_unique<TFmain>(*fdm, LoneStation());
+        ASSERT_TRUE(main->LoadOperatorRights(code));
+        main->OperatorCode = code;
+        main->show();
+        main->ChosenMemberId = QStringLiteral("M9");
+        EXPECT_EQ(main->MenuItem(QStringLiteral("MenuItem3"))->isEnabled(), c.opens);
+        QString opened;
+        AnswerModals({[&opened](QWidget* modal) {
+                         opened = QString::fromLatin1(modal->metaObject()->className());
+                         modal->close();
+                     }},
+                     c.opens ? 5000 : 300);
+        main->MenuItem3Click();
+        EXPECT_EQ(opened, c.opens ? QStringLiteral("TFhycz") : QString());
+        EXPECT_TRUE(main->ChosenMemberId.isEmpty());
+        main->hide();
+    }
+}
+
 TEST_P(MainWindowCommandsTest, ADatabaseErrorOnTheWayToAWindowIsShownAndTheWindowGoesOn)
 {
     auto main = LogIn();

@@ -1,5 +1,8 @@
 #include "CheckoutFixture.h"
 #include "checkout/Settle.h"
+#include "members/MemberTopUp.h"
+#include <QThread>
+#include <thread>
 #include <QSqlRecord>
 
 namespace {
@@ -377,6 +380,34 @@ TEST_P(SettleTest, OneCardAtTwoStationsNeverOverdraws)
     EXPECT_FALSE(late.ok);
     EXPECT_EQ(late.message, u8("会员卡金额不足！"));
     EXPECT_EQ(Money::fromVariant(member(QStringLiteral("M1")).value(QStringLiteral("czje"))), yuan("10.00"));
+}
+
+TEST_P(SettleTest, ATopUpWhileTheSettleDebitsTheCardKeepsBoth)
+{
+    bookEightyEight();
+    addMember(QStringLiteral("M1"), "60.00");
+    SettleRequest r = settleOf(build());
+    r.memberId = QStringLiteral("M1");
+    r.cash = yuan("38.00");
+    r.amounts[Tender::MemberCard] = yuan("50.00");
+    TopUpRequest topUp;
+    topUp.memberId = QStringLiteral("M1");
+    topUp.entry = {yuan("100.00"), yuan("100.00"), 0};
+    TopUpResult toppedUp;
+    std::thread station2;
+    const TxResult tx = fdm->Transaction([&] {
+        ASSERT_TRUE(Settle(*fdm).Run(r).ok);  // joins: the card stays locked until the end
+        station2 = std::thread([&] {
+            TFdm other(exeDir());
+            ASSERT_TRUE(other.Connect());
+            toppedUp = TopUp(other, topUp);
+        });
+        QThread::msleep(200);
+    });
+    if (station2.joinable()) station2.join();
+    ASSERT_TRUE(tx.ok) << tx.error.toStdString();
+    ASSERT_TRUE(toppedUp.ok) << toppedUp.message.toStdString();
+    EXPECT_EQ(Money::fromVariant(member(QStringLiteral("M1")).value(QStringLiteral("czje"))), yuan("110.00"));
 }
 
 TEST_P(SettleTest, AFailureAfterTheHeaderUndoesEverything)

@@ -1,4 +1,4 @@
-#include "checkout/MemberCard.h"
+#include "members/MemberCard.h"
 #include "data/PasswordHash.h"
 #include "support/DbFixture.h"
 

@@ -1,0 +1,18 @@
+#pragma once
+#include <QString>
+#include <functional>
+
+class TFdm;
+class TFDMRep;
+
+// What a member window needs from the program that opens it. The cashier and the back office
+// open the same windows with their own settings.
+struct MemberHost {
+    TFdm& fdm;
+    QString OperatorCode;
+    QString StationCode;
+    bool StationHasIcReader = false;  // the read buttons that depend on it are shown
+    // Reads a member card on the station's reader; answers a CardReadResult.
+    std::function<QString()> readCard;
+    TFDMRep* slips = nullptr;  // nothing is printed without it
+};

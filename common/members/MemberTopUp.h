@@ -1,0 +1,49 @@
+#pragma once
+#include "data/Money.h"
+#include <QDateTime>
+#include <QString>
+
+class TFdm;
+
+// What the operator entered for a top-up, checked.
+struct TopUpEntry {
+    Money paid;
+    Money credited;
+    int uses = 0;
+};
+
+// Which field a refused entry concerns, so that the form can focus it.
+enum class TopUpField { None, Paid, Credited, Uses };
+struct TopUpCheck {
+    QString refusal;  // empty: the entry is good
+    TopUpField field = TopUpField::None;
+    TopUpEntry entry;
+    bool ok() const { return refusal.isEmpty(); }
+};
+// Reads the three texts: each a number, none negative, not both money and uses 0.
+TopUpCheck CheckTopUpEntry(const QString& paid, const QString& credited, const QString& uses);
+
+// The amount credited to a stored-value card: paid x ratio, to the cent, half away from zero.
+// A ratio that is no number gives 0.
+Money CreditedAmount(const Money& paid, const QString& ratio);
+
+struct TopUpRequest {
+    QString memberId;
+    TopUpEntry entry;
+    QString staff;          // 介绍员工, may be empty
+    QString paymentMethod;  // Fkfs.Fkfsmc
+    QString operatorCode;
+    QString stationCode;
+};
+
+struct TopUpResult {
+    bool ok = false;
+    QString message;  // "储值成功！" or the refusal
+    QString number;   // the top-up number
+    QDateTime bookedAt;
+};
+
+// Raises the card's balance and uses and writes its top-up record in one transaction under
+// the member's lock; the number is drawn inside it. A member gone or no longer usable, or any
+// failure, changes nothing.
+TopUpResult TopUp(TFdm& fdm, const TopUpRequest& request);

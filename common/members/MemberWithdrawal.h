@@ -1,0 +1,36 @@
+#pragma once
+#include "data/Money.h"
+#include <QDateTime>
+#include <QString>
+
+class TFdm;
+
+// The amount typed for a withdrawal, checked against the balance shown: a positive number
+// not above it.
+struct WithdrawalCheck {
+    QString refusal;  // empty: good
+    Money amount;
+    bool ok() const { return refusal.isEmpty(); }
+};
+WithdrawalCheck CheckWithdrawalAmount(const QString& amount, const Money& balanceShown);
+
+struct WithdrawalRequest {
+    QString memberId;
+    Money amount;
+    QString operatorCode;
+};
+
+struct WithdrawalResult {
+    bool ok = false;
+    QString message;  // "取现成功！" or the refusal
+    QString number;
+    QDateTime bookedAt;
+};
+
+// Pays the amount out of a usable stored-value card: under the member's lock the balance is
+// read again and must cover the amount (an overdraft is never paid out); the balance goes down
+// and a negative record without shift mark, station or day-close time is written, all in one
+// transaction.
+WithdrawalResult Withdraw(TFdm& fdm, const WithdrawalRequest& request);
+
+inline const QString OverBalanceText = QStringLiteral("取现金额超过卡内余额！");
