@@ -226,7 +226,7 @@ void TFzdxg::BuildControls()
     });
     connect(RzEdit1, &QLineEdit::textChanged, this, &TFzdxg::SearchItems);
     connect(RzEdit1, &QLineEdit::returnPressed, this, [this] {
-        if (m_items.size() == 1 && Panelxm->isVisible()) RzBitBtn14Click();
+        if (m_items.size() == 1 && !Panelxm->isHidden()) RzBitBtn14Click();
         else if (!m_items.isEmpty()) DBGridEh2->setFocus();
     });
 
@@ -504,7 +504,7 @@ void TFzdxg::RzBitBtn14Click()
 {
     m_login.CurrentCode.clear();
     const int row = DBGridEh2->currentRow();
-    if (!Loaded || !Panelxm->isVisible() || row < 0 || row >= m_items.size()) {
+    if (!Loaded || Panelxm->isHidden() || row < 0 || row >= m_items.size()) {
         TFWxts::ShowTip(QStringLiteral("没有要添加的项目！"), this);
         return;
     }
