@@ -16,10 +16,7 @@ Exact times(Money price, const std::optional<Quantity>& quantity)
     return Exact(price.cents()) * quantity.value_or(Quantity()).thousandths();
 }
 
-struct ItemInfo {
-    bool countBilled = false;  // xmjc
-    QString category;          // kindname; empty when the category is missing
-};
+using ItemInfo = BillItemInfo;
 
 QHash<QString, ItemInfo> readItems(TFdm& fdm, const QString& group)
 {
@@ -93,7 +90,9 @@ void applyCountCard(TFdm& fdm, const BillRequest& r, const QHash<QString, ItemIn
     bill.countCardAmount = rounded(amount);
 }
 
-void computeFigures(const QHash<QString, ItemInfo>& items, CheckoutBill& bill)
+}  // namespace
+
+void ComputeBillFigures(const QHash<QString, BillItemInfo>& items, CheckoutBill& bill)
 {
     Exact listNotGift = 0, discount = 0, gifts = 0, charged = 0;
     struct Sum { qint64 quantity = 0; Exact discount = 0, amount = 0; };
@@ -124,6 +123,7 @@ void computeFigures(const QHash<QString, ItemInfo>& items, CheckoutBill& bill)
         bill.categories.append({name, Quantity::fromThousandths(s.quantity), rounded(s.discount), rounded(s.amount)});
 }
 
+namespace {
 // The priced lines go in a few statements of many rows each: one statement per line cost
 // more than the rest of the bill together.
 void writeScratch(TFdm& fdm, const QString& scratch, const QList<ConsumptionLine>& lines)
@@ -163,7 +163,7 @@ CheckoutBill BuildBill(TFdm& fdm, const BillRequest& request)
         }
         writeScratch(fdm, r.scratchTableName, bill.lines);
         const QHash<QString, ItemInfo> items = readItems(fdm, r.groupMainTag);
-        computeFigures(items, bill);
+        ComputeBillFigures(items, bill);
         applyCountCard(fdm, r, items, bill);
     });
     if (!tx.ok) throw DbError(tx.error);

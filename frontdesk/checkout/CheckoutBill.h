@@ -2,6 +2,7 @@
 #include "DueRounding.h"
 #include "booking/ConsumptionLine.h"
 #include <QDateTime>
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -69,6 +70,16 @@ struct CheckoutBill {
     QStringList notes;            // "A01提示:note", one per tag with a note
     QList<CategorySum> categories;
 };
+
+// What the figures need of an item.
+struct BillItemInfo {
+    bool countBilled = false;  // xmjc
+    QString category;          // kindname; empty when the category is missing
+};
+
+// The figures of priced lines: total, discount, gifts, the receivable before the count card and
+// the rounding, and the category sums (each the exact sum over the lines, rounded once).
+void ComputeBillFigures(const QHash<QString, BillItemInfo>& items, CheckoutBill& bill);
 
 // Builds the bill of the group: prices its open lines by the scheme, computes the figures
 // (each the exact sum over the lines, rounded once to the cent), applies the count card and

@@ -14,9 +14,8 @@ struct Refused : std::runtime_error {
 };
 
 const QString OpenShift = QStringLiteral("*");
-// Fkmx.fkcode of the rows a re-settle must find whatever the method is called by then.
-const QString MemberCardCode = QStringLiteral("hyk");
-const QString CountCardCode = QStringLiteral("ck");
+const QString MemberCardCode = MemberCardPaymentCode.toString();
+const QString CountCardCode = CountCardPaymentCode.toString();
 
 QString text(const char* utf8) { return QString::fromUtf8(utf8); }
 
@@ -246,44 +245,7 @@ private:
                   {amount.toVariant(), r.accountCustomerCode});
     }
 
-    // One row per line and staff number of more than one character, with the item's current
-    // rule: a percentage of quantity x charged price, or a fixed amount per line carrying the
-    // sign of the quantity (a refund line takes it back).
-    void writeCommissions()
-    {
-        struct Role { const char* staff; const char* mode; const char* rate; const char* kind; };
-        for (const Role& role : {Role{"jsgh", "jstcfs", "jstc", "技师"}, Role{"fwygh", "fwtcfs", "fwtc", "服务"}}) {
-            const QString staff = QString::fromLatin1(role.staff);
-            QSqlQuery q = m_fdm.Run(
-                QStringLiteral("SELECT s.xmmc, s.xmbm, s.jp, s.xssl, s.dqdj, s.%1, y.ygxm, y.ygjp, s.Users, x.%2, x.%3 "
-                               "FROM %4 s JOIN ygzl y ON y.yggh = s.%1 LEFT JOIN Xfxm x ON x.Xmbm = s.xmbm WHERE %5 > 1 "
-                               "ORDER BY s.Pkid")
-                    .arg(staff, QString::fromLatin1(role.mode), QString::fromLatin1(role.rate), r.scratchTableName,
-                         m_fdm.Dialect().length(QStringLiteral("s.") + staff)));
-            QList<SqlParams> rows;
-            while (q.next()) {
-                const Quantity quantity = Quantity::fromVariant(q.value(3));
-                const Money price = Money::fromVariant(q.value(4));
-                const QString mode = q.value(9).toString().trimmed();
-                const qint64 rateMicro = decimal::scaledFromVariant(q.value(10), 6);
-                Money commission;
-                if (mode == u"%")
-                    commission = Money::fromCents(qint64(decimal::roundDiv(
-                        __int128(quantity.thousandths()) * price.cents() * rateMicro, __int128(1000) * 1000000 * 100)));
-                else if (mode == text("元"))
-                    commission = Money::fromCents(qint64(decimal::roundDiv(rateMicro, 10000))) *
-                                 (quantity < Quantity() ? -1 : 1);
-                rows << SqlParams{m_bill, q.value(0), q.value(1), q.value(2), q.value(3), q.value(4),
-                                  commission.toVariant(), q.value(5), q.value(6), q.value(7), text(role.kind), m_time,
-                                  m_time, m_time, r.stationCode, q.value(8)};
-            }
-            for (const SqlParams& params : rows)
-                m_fdm.Run(QStringLiteral("INSERT INTO Ygtcmx (tczdh, tcxmmc, tcxmbm, tcxmjp, tcxmsl, tcxmdj, tcje, tcgh, "
-                                         "tcxm, tcygjp, tczl, tcrjsj, tcjzsj, tcjbsj, syd, tcczy) VALUES (?, ?, ?, ?, ?, "
-                                         "?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-                          params);
-        }
-    }
+    void writeCommissions() { WriteCommissions(m_fdm, r.scratchTableName, m_bill, m_time, r.stationCode); }
 
     TFdm& m_fdm;
     const SettleRequest& r;
@@ -293,6 +255,46 @@ private:
     QString m_pinyin;
 };
 }  // namespace
+
+// One row per line and staff number of more than one character, with the item's current
+// rule: a percentage of quantity x charged price, or a fixed amount per line carrying the
+// sign of the quantity (a refund line takes it back).
+void WriteCommissions(TFdm& fdm, const QString& scratchTableName, const QString& billNumber, const QDateTime& time,
+                      const QString& stationCode)
+{
+    struct Role { const char* staff; const char* mode; const char* rate; const char* kind; };
+    for (const Role& role : {Role{"jsgh", "jstcfs", "jstc", "技师"}, Role{"fwygh", "fwtcfs", "fwtc", "服务"}}) {
+        const QString staff = QString::fromLatin1(role.staff);
+        QSqlQuery q = fdm.Run(
+            QStringLiteral("SELECT s.xmmc, s.xmbm, s.jp, s.xssl, s.dqdj, s.%1, y.ygxm, y.ygjp, s.Users, x.%2, x.%3 "
+                           "FROM %4 s JOIN ygzl y ON y.yggh = s.%1 LEFT JOIN Xfxm x ON x.Xmbm = s.xmbm WHERE %5 > 1 "
+                           "ORDER BY s.Pkid")
+                .arg(staff, QString::fromLatin1(role.mode), QString::fromLatin1(role.rate), scratchTableName,
+                     fdm.Dialect().length(QStringLiteral("s.") + staff)));
+        QList<SqlParams> rows;
+        while (q.next()) {
+            const Quantity quantity = Quantity::fromVariant(q.value(3));
+            const Money price = Money::fromVariant(q.value(4));
+            const QString mode = q.value(9).toString().trimmed();
+            const qint64 rateMicro = decimal::scaledFromVariant(q.value(10), 6);
+            Money commission;
+            if (mode == u"%")
+                commission = Money::fromCents(qint64(decimal::roundDiv(
+                    __int128(quantity.thousandths()) * price.cents() * rateMicro, __int128(1000) * 1000000 * 100)));
+            else if (mode == text("元"))
+                commission = Money::fromCents(qint64(decimal::roundDiv(rateMicro, 10000))) *
+                             (quantity < Quantity() ? -1 : 1);
+            rows << SqlParams{billNumber, q.value(0), q.value(1), q.value(2), q.value(3), q.value(4),
+                              commission.toVariant(), q.value(5), q.value(6), q.value(7), text(role.kind), time,
+                              time, time, stationCode, q.value(8)};
+        }
+        for (const SqlParams& params : rows)
+            fdm.Run(QStringLiteral("INSERT INTO Ygtcmx (tczdh, tcxmmc, tcxmbm, tcxmjp, tcxmsl, tcxmdj, tcje, tcgh, "
+                                   "tcxm, tcygjp, tczl, tcrjsj, tcjzsj, tcjbsj, syd, tcczy) VALUES (?, ?, ?, ?, ?, "
+                                   "?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                    params);
+    }
+}
 
 SettleResult Settle::Run(const SettleRequest& request)
 {

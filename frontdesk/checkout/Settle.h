@@ -62,5 +62,15 @@ private:
     TFdm& m_fdm;
 };
 
+// Fkmx.fkcode of the member-card and count-card rows: a re-settle finds them by it, whatever
+// the method is called by then.
+inline constexpr QStringView MemberCardPaymentCode = u"hyk";
+inline constexpr QStringView CountCardPaymentCode = u"ck";
+
+// The commissions of the lines in the scratch table under the bill (Ygtcmx), by each item's
+// current rule; part of the settle's transaction. Throws DbError.
+void WriteCommissions(TFdm& fdm, const QString& scratchTableName, const QString& billNumber, const QDateTime& time,
+                      const QString& stationCode);
+
 inline constexpr QStringView SettleFailedText = u"结账失败！";
 inline constexpr QStringView LinesChangedText = u"消费已变动，请重新结账！";

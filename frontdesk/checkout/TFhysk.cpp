@@ -27,9 +27,62 @@ QLineEdit* edit(QWidget* page, const char* name)
     e->setObjectName(QString::fromLatin1(name));
     return e;
 }
+// The checkout as the dialog's target.
+class CheckoutCardTarget : public MemberCardTarget {
+public:
+    explicit CheckoutCardTarget(TFsfjz& w) : w(w) {}
+    TFdm& CardData() override { return w.Data(); }
+    void ShowCardMember(const MemberCard& card) override
+    {
+        w.Login().ChosenMemberId = card.id;
+        w.MemberUsesLeft = card.usesLeft;
+        w.MemberUsesToday = card.usesToday;
+        w.labxm->setText(card.name);
+        w.labklx->setText(card.kindText);
+        w.labkyje->setText(card.balance.toString());
+        w.labkyjf->setText(QString::number(card.points.thousandths() / 1000));
+        w.labyxq->setText(card.validUntil.isValid() ? card.validUntil.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"))
+                                                    : QString());
+        w.labcs->setText(QString::number(card.usesLeft));
+        w.labjryc->setText(QString::number(card.usesToday));
+    }
+    void ApplyCardScheme(const QString& code, const QString& name) override { w.ApplyScheme(code, name); }
+    QString CashText() override { return w.RzEdit8->text(); }
+    void SetCardPayment(Money amount) override
+    {
+        QLineEdit* card = w.SlotEdits[Tender::MemberCard];
+        card->setText(amount.toString());
+        emit card->textEdited(card->text());
+    }
+    void ClearCardMember() override
+    {
+        for (QLabel* label : {w.labxm, w.labklx, w.labyxq}) label->setText(QStringLiteral("无"));
+        w.labkyjf->setText(QStringLiteral("0"));
+        w.Login().ChosenMemberId.clear();
+        w.MemberUsesLeft = w.MemberUsesToday = 0;
+        w.ApplyScheme(QString(), QStringLiteral("无"));
+    }
+
+private:
+    TFsfjz& w;
+};
 }  // namespace
 
-TFhysk::TFhysk(TFsfjz& checkout, QWidget* parent) : QDialog(parent), m_checkout(checkout)
+TFhysk::TFhysk(TFsfjz& checkout, QWidget* parent)
+    : QDialog(parent), m_ownTarget(std::make_unique<CheckoutCardTarget>(checkout)), m_target(*m_ownTarget)
+{
+    BuildControls();
+}
+
+TFhysk::TFhysk(MemberCardTarget& target, bool resetDailyUses, QWidget* parent)
+    : QDialog(parent), m_target(target), m_resetDailyUses(resetDailyUses)
+{
+    BuildControls();
+}
+
+TFhysk::~TFhysk() = default;
+
+void TFhysk::BuildControls()
 {
     setObjectName(QStringLiteral("TFhysk"));
     setWindowTitle(QStringLiteral("会员刷卡"));
@@ -43,7 +96,7 @@ TFhysk::TFhysk(TFsfjz& checkout, QWidget* parent) : QDialog(parent), m_checkout(
     l1->addWidget(new QLabel(QStringLiteral("请刷卡或输入卡号"), tab1));
     RzEdit1 = edit(tab1, "RzEdit1");
     const QVariant masked =
-        checkout.Data().Scalar(QStringLiteral("SELECT Bitvalue FROM xtcs WHERE code = ?"), {QStringLiteral("HYKH")});
+        m_target.CardData().Scalar(QStringLiteral("SELECT Bitvalue FROM xtcs WHERE code = ?"), {QStringLiteral("HYKH")});
     if (!masked.isValid() || masked.toInt() != 0) RzEdit1->setEchoMode(QLineEdit::Password);
     l1->addWidget(RzEdit1);
     auto* r1 = new QHBoxLayout;
@@ -100,8 +153,8 @@ void TFhysk::MemberCardLookup()
     std::variant<MemberCard, QString> found;
     try {
         WaitCursor hourglass;
-        ResetDailyUses(m_checkout.Data(), RzEdit1->text());
-        found = LookupMemberCard(m_checkout.Data(), RzEdit1->text());
+        if (m_resetDailyUses) ResetDailyUses(m_target.CardData(), RzEdit1->text());
+        found = LookupMemberCard(m_target.CardData(), RzEdit1->text());
     } catch (const DbError& e) {
         TFWxts::ShowTip(e.message(), this);
         return;
@@ -136,33 +189,22 @@ void TFhysk::PasswordConfirm()
     applyMember();
 }
 
-// The member becomes the checkout's only now, with his level's scheme and a rebuilt bill.
+// The member becomes the target's only now, with his level's scheme and a refigured bill.
 void TFhysk::applyMember()
 {
-    TFsfjz& w = m_checkout;
-    w.Login().ChosenMemberId = m_card->id;
-    w.MemberUsesLeft = m_card->usesLeft;
-    w.MemberUsesToday = m_card->usesToday;
-    w.labxm->setText(m_card->name);
-    w.labklx->setText(m_card->kindText);
-    w.labkyje->setText(m_card->balance.toString());
-    w.labkyjf->setText(labjf->text());
-    w.labyxq->setText(m_card->validUntil.isValid() ? m_card->validUntil.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"))
-                                                   : QString());
-    w.labcs->setText(labcs->text());
-    w.labjryc->setText(QString::number(m_card->usesToday));
+    m_target.ShowCardMember(*m_card);
     QString schemeName;
     try {
-        schemeName = w.Data()
+        schemeName = m_target.CardData()
                          .Scalar(QStringLiteral("SELECT zkfsmc FROM zkfs WHERE zkfsbm = ?"), {m_card->gradeCode})
                          .toString()
                          .trimmed();
     } catch (const DbError& e) {
         TFWxts::ShowTip(e.message(), this);
     }
-    w.ApplyScheme(schemeName.isEmpty() ? QString() : m_card->gradeCode, schemeName);
+    m_target.ApplyCardScheme(schemeName.isEmpty() ? QString() : m_card->gradeCode, schemeName);
     RzEdit3->setEnabled(m_card->paysAmounts());
-    RzEdit3->setText(m_card->paysAmounts() ? w.RzEdit8->text() : QStringLiteral("0"));
+    RzEdit3->setText(m_card->paysAmounts() ? m_target.CashText() : QStringLiteral("0"));
     Pages->setCurrentIndex(2);
     if (RzEdit3->isEnabled()) RzEdit3->setFocus();
 }
@@ -176,20 +218,13 @@ void TFhysk::AmountConfirm()
         TFWxts::ShowTip(QStringLiteral("付款金额不能为负数！"), this);
         return;
     }
-    QLineEdit* card = m_checkout.SlotEdits[Tender::MemberCard];
-    card->setText(amount.toString());
-    emit card->textEdited(card->text());
+    m_target.SetCardPayment(amount);
     accept();
 }
 
 void TFhysk::CancelMember()
 {
-    TFsfjz& w = m_checkout;
-    for (QLabel* label : {w.labxm, w.labklx, w.labyxq}) label->setText(QStringLiteral("无"));
-    w.labkyjf->setText(QStringLiteral("0"));
-    w.Login().ChosenMemberId.clear();
-    w.MemberUsesLeft = w.MemberUsesToday = 0;
-    w.ApplyScheme(QString(), QStringLiteral("无"));
+    m_target.ClearCardMember();
     reject();
 }
 

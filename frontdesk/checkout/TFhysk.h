@@ -1,13 +1,32 @@
 #pragma once
 #include "members/MemberCard.h"
 #include <QDialog>
+#include <memory>
 #include <optional>
 
 class QLabel;
 class QLineEdit;
 class QPushButton;
 class QStackedWidget;
+class TFdm;
 class TFsfjz;
+
+// The window a member card is swiped for (the checkout, the bill modification): it shows the
+// member, takes his level's scheme and refigures its bill, and takes the card payment.
+class MemberCardTarget {
+public:
+    virtual ~MemberCardTarget() = default;
+    virtual TFdm& CardData() = 0;
+    // The member's labels and the chosen member id.
+    virtual void ShowCardMember(const MemberCard& card) = 0;
+    // The scheme (empty code: none) in force and the bill refigured.
+    virtual void ApplyCardScheme(const QString& code, const QString& name) = 0;
+    // The amount still to pay, as the cash edit reads.
+    virtual QString CashText() = 0;
+    virtual void SetCardPayment(Money amount) = 0;
+    // No member again: labels, member id and scheme cleared, the bill refigured.
+    virtual void ClearCardMember() = 0;
+};
 
 // 会员刷卡: finds the member by card number, asks the card's password when it has one, then
 // makes him the checkout's member with his level's scheme and takes the card's payment.
@@ -15,6 +34,9 @@ class TFhysk : public QDialog {
     Q_OBJECT
 public:
     explicit TFhysk(TFsfjz& checkout, QWidget* parent = nullptr);
+    // For another window; resetDailyUses: the card's uses of today start again after a day.
+    TFhysk(MemberCardTarget& target, bool resetDailyUses, QWidget* parent = nullptr);
+    ~TFhysk() override;
 
     void MemberCardLookup();   // 确认 on Tab1
     void PasswordConfirm();    // 确认 on Tab2
@@ -40,7 +62,10 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
+    void BuildControls();
     void applyMember();
-    TFsfjz& m_checkout;
+    std::unique_ptr<MemberCardTarget> m_ownTarget;
+    MemberCardTarget& m_target;
+    bool m_resetDailyUses = true;
     std::optional<MemberCard> m_card;
 };

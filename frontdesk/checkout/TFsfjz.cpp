@@ -1,6 +1,7 @@
 #include "TFsfjz.h"
 #include "CheckoutEntries.h"
 #include "CheckoutTagChanges.h"
+#include "PaymentMethods.h"
 #include "TFxykhjz.h"
 #include "TFzkxz.h"
 #include "app/WaitCursor.h"
@@ -262,20 +263,12 @@ void TFsfjz::BuildControls()
 
 void TFsfjz::FormCreate()
 {
-    const auto methodName = [this](const char* flag) {
-        return text(m_fdm.Scalar(QStringLiteral("SELECT Fkfsmc FROM Fkfs WHERE Fkfsqy = ? AND %1 = 1 ORDER BY fkfspl")
-                                     .arg(QLatin1String(flag)),
-                                 {QStringLiteral("启用")}));
-    };
-    CountCardMethod = methodName("ck");
+    const PaymentMethodNames methods = ReadPaymentMethodNames(m_fdm);
+    CountCardMethod = methods.countCard;
     labjck->setText(CountCardMethod.isEmpty() ? QString() : CountCardMethod + u':');
-    SlotButtons[Tender::MemberCard]->setText(methodName("hyk"));
-    QSqlQuery others = m_fdm.Run(
-        QStringLiteral("SELECT Fkfsmc FROM Fkfs WHERE Fkfsqy = ? AND COALESCE(hyk, 0) <> 1 AND COALESCE(ck, 0) <> 1 AND "
-                       "COALESCE(xg, 0) <> 1 ORDER BY fkfspl LIMIT 6"),
-        {QStringLiteral("启用")});
-    for (int slot = Tender::Other1; slot < Tender::SlotCount && others.next(); ++slot)
-        SlotButtons[slot]->setText(text(others.value(0)));
+    SlotButtons[Tender::MemberCard]->setText(methods.memberCard);
+    for (int i = 0; i < methods.others.size() && Tender::Other1 + i < Tender::SlotCount; ++i)
+        SlotButtons[Tender::Other1 + i]->setText(methods.others[i]);
     Rounding = DueRounding::Read(m_fdm);
 }
 

@@ -219,6 +219,7 @@ private:
     bool TagPageShown() const;
     // The checkout window of a tag's group.
     void OpenCheckout(const QString& tag);
+    void OpenProblemBills();  // 账单处理
     // What the tag dialogs use of this window.
     TagDesk TagDialogDesk();
     // What the room windows use of this window.

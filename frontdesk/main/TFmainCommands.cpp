@@ -4,6 +4,7 @@
 #include "boards/RoomBoard.h"
 #include "boards/StatusColours.h"
 #include "boards/TagBoard.h"
+#include "billmod/TFwtd.h"
 #include "checkout/TFsfjz.h"
 #include "orders/LineTransfer.h"
 #include "orders/TFzjxf.h"
@@ -59,7 +60,7 @@ void TFmain::ConnectCommands()
     onClick("RzBitBtn6", [this] { RunModal<TFtsp>(TagDialogDesk(), this); });
     onClick("RzBitBtn14", &TFmain::RzBitBtn14Click);
     onClick("RzBitBtn8", later("TFqtxfcx"));
-    onClick("RzBitBtn9", later("TFwtd"));
+    onClick("RzBitBtn9", &TFmain::OpenProblemBills);
     onClick("RzBitBtn10", &TFmain::RzBitBtn10Click);
     onClick("RzBitBtn7", later("TFwmgl"));
     onClick("RzBitBtn12", &TFmain::RzBitBtn12Click);
@@ -99,7 +100,7 @@ void TFmain::ConnectCommands()
     onClick("RzBitBtn38", &TFmain::RzBitBtn38Click);
 
     // Main menu.
-    onMenu("N22", later("TFwtd"));
+    onMenu("N22", &TFmain::OpenProblemBills);
     onMenu("N33", [this] { RzPageControl1->setCurrentWidget(TabSheet1); });
     onMenu("N34", [this] { RzPageControl1->setCurrentWidget(TabSheet2); });
 }
@@ -229,6 +230,19 @@ void TFmain::OpenCheckout(const QString& tag)
     };
     host.refreshRooms = [this](const QString& codes) { RefreshRooms(codes); };
     RunModal<TFsfjz>(m_fdm, static_cast<LoginState&>(*this), tag, std::move(host), this);
+}
+
+void TFmain::OpenProblemBills()
+{
+    CheckoutHost host;
+    host.openCashDrawer = [this] { OpenCashDrawer(); };
+    host.printBill = [this](const CheckoutBillSlip& slip) {
+        if (FDMRep) ShowSlipResult(FDMRep->PrintCheckoutBill(slip));
+    };
+    host.printShoeSlips = [this](const QString& billNo, const QString& time) {
+        if (FDMRep) ShowSlipResult(FDMRep->PrintShoeSlipsByGroup(billNo, time));
+    };
+    RunModal<TFwtd>(m_fdm, static_cast<LoginState&>(*this), std::move(host), this);
 }
 
 void TFmain::RzBitBtn3Click()
@@ -413,6 +427,7 @@ void TFmain::RunOrderWindow(const QString& tag)
     }
     OrderDesk desk{m_fdm, static_cast<LoginState&>(*this), {}, {}, {}};
     desk.openCheckout = [this](const QString& checkoutTag) { OpenCheckout(checkoutTag); };
+    desk.openProblemBills = [this] { OpenProblemBills(); };
     desk.announce = [this](const QString& codes) {
         RefreshTags(codes);
         if (!SendTagsChanged(codes)) qWarning("station messages: not sent for %s", qPrintable(codes));

@@ -11,6 +11,7 @@ struct OrderDesk {
     TFdm& fdm;
     LoginState& login;
     std::function<void(const QString& tag)> openCheckout;
+    std::function<void()> openProblemBills;  // 问题单处理
     std::function<void(const QString& codes)> announce;  // refresh the board and tell the stations
     // After a committed transfer: the transfer bill (when asked for) and, for tags the
     // transfer emptied, the shoe slips marked "转单".

@@ -174,7 +174,10 @@ TFzjxf::TFzjxf(OrderDesk desk, const QString& tag, QWidget* parent) : QDialog(pa
         note.exec();
     });
     connect(N19, &QAction::triggered, this, &TFzjxf::RzBitBtn4Click);
-    for (QAction* a : {N11, N23, N24, N25, N26})
+    connect(N11, &QAction::triggered, this, [this] {
+        if (m_desk.openProblemBills) m_desk.openProblemBills();
+    });
+    for (QAction* a : {N23, N24, N25, N26})
         connect(a, &QAction::triggered, this, [this] { TFWxts::ShowTip(NotOpenText.toString(), this); });
     connect(N3, &QAction::triggered, this, [this] {
         TFmmxg change(m_desk.fdm, m_desk.login.OperatorCode, this);

@@ -104,8 +104,9 @@ TEST(CommandsGate, WindowsNotBuiltYetTellTheCashierSo)
 {
     QString tip;
     AnswerModals({ClickButton("SpeedButton1", &tip)});
-    EXPECT_TRUE(TellIfNotOpen(QStringLiteral("TFwtd")));
+    EXPECT_TRUE(TellIfNotOpen(QStringLiteral("TFwmgl")));
     EXPECT_EQ(tip, "该功能暂未开放！");
+    EXPECT_FALSE(TellIfNotOpen(QStringLiteral("TFwtd")));
     EXPECT_FALSE(TellIfNotOpen(QStringLiteral("TFxtsp")));
     EXPECT_FALSE(TellIfNotOpen(QStringLiteral("TFzjxf")));
 

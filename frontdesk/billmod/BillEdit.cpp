@@ -1,0 +1,227 @@
+#include "BillEdit.h"
+#include "booking/ConsumptionLine.h"
+#include "booking/LineId.h"
+#include "checkout/BillPricing.h"
+#include "checkout/Settle.h"
+#include "data/Fdm.h"
+#include "login/LoginState.h"
+#include "orders/OrderEntryCheck.h"
+#include "schema/Tables.h"
+#include <QSqlRecord>
+
+namespace {
+QString trimmed(const QVariant& v) { return v.toString().trimmed(); }
+
+QList<ConsumptionLine> readLines(TFdm& fdm, const QString& scratch)
+{
+    QSqlQuery q = fdm.Run(QStringLiteral("SELECT * FROM %1 ORDER BY fth, xfsj, Pkid").arg(scratch));
+    QList<ConsumptionLine> lines;
+    while (q.next()) lines << ConsumptionLine::fromRecord(q.record());
+    return lines;
+}
+
+QHash<QString, BillItemInfo> readItems(TFdm& fdm, const QString& scratch)
+{
+    QSqlQuery q = fdm.Run(QStringLiteral("SELECT x.Xmbm, x.xmjc, c.kindname FROM Xfxm x LEFT JOIN xmlb c ON c.kinid = x.xmlb "
+                                         "WHERE x.Xmbm IN (SELECT xmbm FROM %1)")
+                              .arg(scratch));
+    QHash<QString, BillItemInfo> items;
+    while (q.next()) items.insert(trimmed(q.value(0)), {q.value(1).toInt() == 1, trimmed(q.value(2))});
+    return items;
+}
+
+void applyScheme(TFdm& fdm, const QString& scratch, const QString& schemeCode, QList<ConsumptionLine>& lines)
+{
+    if (schemeCode.trimmed().isEmpty()) return;
+    const QHash<QString, DiscountEntry> entries = ReadDiscountEntries(fdm, schemeCode);
+    for (ConsumptionLine& line : lines) {
+        const auto entry = entries.constFind(line.xmbm);
+        if (entry == entries.cend() || !entry->isRatio()) continue;
+        PriceLine(line, *entry);
+        fdm.Run(QStringLiteral("UPDATE %1 SET dzbl = ?, dzzt = ?, dqdj = ?, xfje = ? WHERE Pkid = ?").arg(scratch),
+                {line.dzbl, line.dzzt, line.dqdj->toVariant(), line.xfje->toVariant(), line.Pkid});
+    }
+}
+
+void applyCountCard(const EditFigureRequest& r, const QHash<QString, BillItemInfo>& items, CheckoutBill& bill)
+{
+    if (r.memberId.trimmed().isEmpty() || r.cardUsesLeft < 1) return;
+    qint64 quantity = 0;
+    __int128 amount = 0;  // cents x thousandths
+    for (const ConsumptionLine& line : bill.lines) {
+        if (!items.value(line.xmbm).countBilled) continue;
+        const qint64 q = line.xssl.value_or(Quantity()).thousandths();
+        quantity += q;
+        amount += __int128(line.dqdj.value_or(Money()).cents()) * q;
+    }
+    const int uses = int(decimal::roundDiv(quantity, 1000));
+    if (r.cardUsesLeft < uses) {
+        bill.countCardShort = true;
+        return;
+    }
+    bill.countCardUses = uses;
+    bill.countCardAmount = Money::fromCents(decimal::roundDiv(amount, 1000));
+}
+}  // namespace
+
+std::optional<BillUnderEdit> LoadBillForEdit(TFdm& fdm, const QString& billNumber, const QString& scratchTableName)
+{
+    const QString number = billNumber.trimmed();
+    QSqlQuery q = fdm.Run(QStringLiteral("SELECT zdfth, zsp, jzsj, xgsj, xgms, yjje, ZKms FROM Jzzd WHERE Zdh = ?"), {number});
+    if (!q.next()) return std::nullopt;
+    BillUnderEdit bill;
+    bill.billNumber = number;
+    bill.tag = trimmed(q.value(0));
+    bill.groupMainTag = trimmed(q.value(1));
+    bill.checkoutTime = dateTimeFromSql(q.value(2));
+    bill.modifiedAt = dateTimeFromSql(q.value(3));
+    bill.modificationText = trimmed(q.value(4));
+    bill.deposit = Money::fromVariant(q.value(5));
+    bill.schemeName = trimmed(q.value(6));
+
+    QSqlQuery tags = fdm.Run(QStringLiteral("SELECT Deskcode FROM JzSph WHERE Deskzsp = ? AND spzdh = ? ORDER BY Deskcode"),
+                             {bill.groupMainTag, number});
+    while (tags.next()) bill.relatedTags += u'|' + trimmed(tags.value(0)) + u'|';
+    QSqlQuery open = fdm.Run(QStringLiteral("SELECT Deskstart, ktr, Remark FROM JzSph WHERE Deskcode = ? AND spzdh = ?"),
+                             {bill.tag, number});
+    if (open.next()) {
+        bill.openTime = dateTimeFromSql(open.value(0));
+        bill.opener = trimmed(open.value(1));
+        bill.openRemark = trimmed(open.value(2));
+    }
+
+    CreateScratchLineTable(fdm, scratchTableName);
+    fdm.Run(copyRowsSql(ConsumptionLineTable(), scratchTableName, QStringLiteral("lbxf"), QStringLiteral("JZdh = ?")),
+            {number});
+    return bill;
+}
+
+CheckoutBill RecalcEditedBill(TFdm& fdm, const EditFigureRequest& r)
+{
+    CheckoutBill bill;
+    const TxResult tx = fdm.Transaction([&] {
+        bill = CheckoutBill();
+        QList<ConsumptionLine> lines = readLines(fdm, r.scratchTableName);
+        applyScheme(fdm, r.scratchTableName, r.schemeCode, lines);
+        bill.lines = lines;
+        const QHash<QString, BillItemInfo> items = readItems(fdm, r.scratchTableName);
+        ComputeBillFigures(items, bill);
+        applyCountCard(r, items, bill);
+    });
+    if (!tx.ok) throw DbError(tx.error);
+    bill.receivable = r.rounding.apply(bill.receivable - bill.countCardAmount);
+    bill.deposit = r.deposit;
+    bill.balance = bill.receivable - bill.deposit;
+    return bill;
+}
+
+int OwnCountCardUses(TFdm& fdm, const QString& billNumber, const QString& memberId)
+{
+    QSqlQuery q = fdm.Run(QStringLiteral("SELECT fkje FROM Fkmx WHERE fkZdh = ? AND fkcode = ? AND Fkkhbh = ?"),
+                          {billNumber.trimmed(), CountCardPaymentCode.toString(), memberId.trimmed()});
+    qint64 cents = 0;
+    while (q.next()) cents += Money::fromVariant(q.value(0)).cents();
+    return int(decimal::roundDiv(cents, 100));
+}
+
+bool StepEditedLine(TFdm& fdm, const QString& scratchTableName, const QString& pkid, int step)
+{
+    QSqlQuery q = fdm.Run(QStringLiteral("SELECT xssl, dqdj FROM %1 WHERE Pkid = ?").arg(scratchTableName), {pkid});
+    if (!q.next()) return false;
+    const Quantity quantity = Quantity::fromVariant(q.value(0)) + Quantity::fromInt(step);
+    if (quantity < Quantity::fromInt(1)) return false;
+    const Money amount = Money::fromVariant(q.value(1)) * quantity;
+    fdm.Run(QStringLiteral("UPDATE %1 SET xssl = ?, xfje = ? WHERE Pkid = ?").arg(scratchTableName),
+            {quantity.toVariant(), amount.toVariant(), pkid});
+    return true;
+}
+
+void DeleteEditedLine(TFdm& fdm, const QString& scratchTableName, const QString& pkid)
+{
+    fdm.Run(QStringLiteral("DELETE FROM %1 WHERE Pkid = ?").arg(scratchTableName), {pkid});
+}
+
+QList<EditItemChoice> SearchEditItems(TFdm& fdm, const QString& text)
+{
+    QString sql = QStringLiteral("SELECT Xmbm, xmmc, xmxsj, Xmdw, xmxyfw, xmsjsp, xmhead, XmAdd, Xmlz FROM Xfxm, xmlb "
+                                 "WHERE kinid = xmlb");
+    SqlParams params;
+    if (!text.isEmpty()) {
+        sql += QStringLiteral(" AND (Xmbm %1 ? OR xmmc %1 ? OR Xmjp %1 ?)").arg(fdm.Dialect().likeInsensitive());
+        const QString pattern = u'%' + text + u'%';
+        params << pattern << pattern << pattern;
+    }
+    sql += QStringLiteral(" AND (xmStop IS NULL OR xmStop = ?) AND (NOtVisible IS NULL OR NOtVisible = '0') AND xmxs = ? "
+                          "ORDER BY xmUse DESC, Xmbm");
+    params << false << true;
+    QSqlQuery q = fdm.Run(sql, params);
+    QList<EditItemChoice> items;
+    while (q.next()) {
+        const auto flag = [&](int i) { return q.value(i).toInt() != 0; };
+        items.append({trimmed(q.value(0)), trimmed(q.value(1)), Money::fromVariant(q.value(2)), trimmed(q.value(3)),
+                      flag(4), flag(5), flag(6), flag(7), flag(8)});
+    }
+    return items;
+}
+
+EditAddResult AddEditedLine(TFdm& fdm, const BillUnderEdit& bill, const QString& scratchTableName,
+                            const QString& operatorCode, const EditAddedItem& item)
+{
+    EditAddResult result;
+    OrderEntry entry;
+    entry.technicianPage = item.technicianPage;
+    entry.tag = bill.tag;
+    entry.item = item.itemCode;
+    entry.priceText = item.priceText;
+    entry.quantityText = item.quantityText;
+    entry.technician = item.technician;
+    entry.serviceStaff = item.serviceStaff;
+    entry.requested = item.requested;
+    entry.overtime = item.overtime;
+    // The station's requirements are the order window's: the modification only checks the numbers typed.
+    const OrderEntryCheck check = CheckOrderEntry(fdm, StationFlags{}, entry);
+    if (!check.ok()) {
+        result.message = check.message;
+        return result;
+    }
+    QSqlQuery q = fdm.Run(QStringLiteral("SELECT x.xmlb, c.kindname, x.xmmc, x.Xmjp, x.Xmdw FROM Xfxm x "
+                                         "LEFT JOIN xmlb c ON c.kinid = x.xmlb WHERE x.Xmbm = ?"),
+                          {check.booking.item});
+    if (!q.next()) {
+        result.message = QStringLiteral("该项目不存在！");
+        return result;
+    }
+    ConsumptionLine line = ConsumptionLine::Booked();
+    line.fth = bill.tag;
+    line.JZdh = bill.billNumber;
+    line.sjdh = QStringLiteral("");
+    line.lbbm = trimmed(q.value(0));
+    line.lbmc = trimmed(q.value(1));
+    line.xmbm = check.booking.item;
+    line.xmmc = trimmed(q.value(2));
+    line.jp = trimmed(q.value(3));
+    line.xsdw = trimmed(q.value(4));
+    line.xsdj = line.dqdj = *check.booking.price;
+    line.xssl = check.booking.quantity;
+    line.xfje = *check.booking.price * check.booking.quantity;
+    line.Users = operatorCode;
+    line.xfdz = check.booking.requested;
+    line.xfjb = check.booking.overtime;
+    line.fwygh = check.booking.serviceStaff;
+    line.jsgh = check.booking.technician;
+    line.xfhb = bill.groupMainTag;
+    const TxResult tx = fdm.Transaction([&] {
+        line.Pkid = DrawLineId(fdm);
+        line.xfsj = fdm.ServerNow();
+        line.xfbz = operatorCode + QStringLiteral("于") + line.xfsj.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")) +
+                    QStringLiteral("修改账单增加");
+        InsertConsumptionLine(fdm, line, scratchTableName);
+    });
+    if (!tx.ok) {
+        result.message = QStringLiteral("加单失败！");
+        qWarning("bill modification: %s", qPrintable(tx.error));
+        return result;
+    }
+    result.lineId = line.Pkid;
+    return result;
+}

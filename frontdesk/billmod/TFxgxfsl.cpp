@@ -1,0 +1,145 @@
+#include "TFxgxfsl.h"
+#include "app/WaitCursor.h"
+#include "data/Fdm.h"
+#include "dialogs/TFWxts.h"
+#include "login/LoginState.h"
+#include <QCheckBox>
+#include <QFormLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRegularExpressionValidator>
+#include <QStackedWidget>
+#include <QVBoxLayout>
+
+TFxgxfsl::TFxgxfsl(TFdm& fdm, LoginState& login, const BillUnderEdit& bill, const EditItemChoice& item, QWidget* parent)
+    : QDialog(parent), m_fdm(fdm), m_login(login), m_bill(bill)
+{
+    setObjectName(QStringLiteral("TFxgxfsl"));
+    setWindowTitle(QStringLiteral("消费数量"));
+    const auto named = [](auto* w, const char* name) { w->setObjectName(QString::fromLatin1(name)); return w; };
+    auto* numbers = new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9.\\-]*")), this);
+    const auto numberEdit = [&](const char* name, const QString& text) {
+        QLineEdit* e = named(new QLineEdit(text), name);
+        e->setValidator(numbers);
+        return e;
+    };
+    const QString price = item.price.toString();
+    PageControl = named(new QStackedWidget(this), "PageControl");
+    TabSheet1 = named(new QWidget, "TabSheet1");
+    TabSheet2 = named(new QWidget, "TabSheet2");
+
+    labxmmc = named(new QLabel(item.name), "labxmmc");
+    RzEdit3 = numberEdit("RzEdit3", price);
+    RzEdit4 = numberEdit("RzEdit4", QStringLiteral("1"));
+    RzEdit7 = named(new QLineEdit, "RzEdit7");
+    labdw = named(new QLabel(item.unit), "labdw");
+    RzBitBtn3 = named(new QPushButton(QStringLiteral("确认[F2]")), "RzBitBtn3");
+    RzBitBtn4 = named(new QPushButton(QStringLiteral("取消[Esc]")), "RzBitBtn4");
+    auto* f1 = new QFormLayout(TabSheet1);
+    f1->addRow(QStringLiteral("消费项目："), labxmmc);
+    f1->addRow(QStringLiteral("项目单价："), RzEdit3);
+    f1->addRow(QStringLiteral("项目数量："), RzEdit4);
+    f1->addRow(QString(), labdw);
+    f1->addRow(QStringLiteral("服务工号："), RzEdit7);
+    f1->addRow(RzBitBtn3, RzBitBtn4);
+
+    labmc = named(new QLabel(item.name), "labmc");
+    RzEdit1 = numberEdit("RzEdit1", price);
+    RzEdit2 = numberEdit("RzEdit2", QStringLiteral("1"));
+    RzEdit5 = named(new QLineEdit, "RzEdit5");
+    RzEdit6 = named(new QLineEdit, "RzEdit6");
+    RzCheckBox1 = named(new QCheckBox(QStringLiteral("点钟[←]")), "RzCheckBox1");
+    RzCheckBox2 = named(new QCheckBox(QStringLiteral("加班[→]")), "RzCheckBox2");
+    labjsdw = named(new QLabel(item.unit), "labjsdw");
+    RzBitBtn1 = named(new QPushButton(QStringLiteral("确认[F2]")), "RzBitBtn1");
+    RzBitBtn2 = named(new QPushButton(QStringLiteral("取消[Esc]")), "RzBitBtn2");
+    auto* f2 = new QFormLayout(TabSheet2);
+    f2->addRow(QStringLiteral("消费项目："), labmc);
+    f2->addRow(QStringLiteral("项目单价："), RzEdit1);
+    f2->addRow(QStringLiteral("项目数量："), RzEdit2);
+    f2->addRow(QString(), labjsdw);
+    f2->addRow(QStringLiteral("技师工号："), RzEdit5);
+    f2->addRow(QStringLiteral("服务工号："), RzEdit6);
+    f2->addRow(QStringLiteral("上钟属性："), RzCheckBox1);
+    f2->addRow(QString(), RzCheckBox2);
+    f2->addRow(RzBitBtn1, RzBitBtn2);
+    PageControl->addWidget(TabSheet1);
+    PageControl->addWidget(TabSheet2);
+    labsph = named(new QLabel(bill.tag, this), "labsph");
+    labbm = named(new QLabel(item.code, this), "labbm");
+    labsph->hide();
+    labbm->hide();
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(PageControl);
+
+    RzEdit3->setEnabled(item.marketPrice);
+    RzEdit1->setEnabled(item.marketPrice);
+    PageControl->setCurrentWidget(item.technicianItem ? TabSheet2 : TabSheet1);
+    for (QPushButton* b : {RzBitBtn1, RzBitBtn2, RzBitBtn3, RzBitBtn4}) b->setAutoDefault(false);
+
+    connect(RzBitBtn3, &QPushButton::clicked, this, &TFxgxfsl::RzBitBtn3Click);
+    connect(RzBitBtn1, &QPushButton::clicked, this, &TFxgxfsl::RzBitBtn1Click);
+    connect(RzBitBtn4, &QPushButton::clicked, this, &QDialog::reject);
+    connect(RzBitBtn2, &QPushButton::clicked, this, &QDialog::reject);
+    // Enter moves on: price, quantity, (technician,) service staff, confirm.
+    const auto next = [this](QLineEdit* from, QWidget* to) {
+        connect(from, &QLineEdit::returnPressed, this, [to] { to->setFocus(); });
+    };
+    next(RzEdit3, RzEdit4);
+    next(RzEdit4, RzEdit7);
+    connect(RzEdit7, &QLineEdit::returnPressed, this, &TFxgxfsl::RzBitBtn3Click);
+    next(RzEdit1, RzEdit2);
+    next(RzEdit2, RzEdit5);
+    next(RzEdit5, RzEdit6);
+    connect(RzEdit6, &QLineEdit::returnPressed, this, &TFxgxfsl::RzBitBtn1Click);
+    (item.technicianItem ? RzEdit2 : RzEdit4)->setFocus();
+}
+
+void TFxgxfsl::RzBitBtn3Click() { confirm(false); }
+void TFxgxfsl::RzBitBtn1Click() { confirm(true); }
+
+void TFxgxfsl::confirm(bool technician)
+{
+    EditAddedItem item;
+    item.technicianPage = technician;
+    item.itemCode = labbm->text();
+    item.priceText = (technician ? RzEdit1 : RzEdit3)->text();
+    item.quantityText = (technician ? RzEdit2 : RzEdit4)->text();
+    item.technician = technician ? RzEdit5->text() : QString();
+    item.serviceStaff = (technician ? RzEdit6 : RzEdit7)->text();
+    item.requested = technician && RzCheckBox1->isChecked();
+    item.overtime = technician && RzCheckBox2->isChecked();
+    EditAddResult result;
+    try {
+        WaitCursor hourglass;
+        result = AddEditedLine(m_fdm, m_bill, m_login.ScratchTableName, m_login.OperatorCode, item);
+    } catch (const DbError& e) {
+        result.message = e.message();
+    }
+    if (!result.ok()) {
+        TFWxts::ShowTip(result.message, this);
+        return;
+    }
+    m_login.CurrentCode = result.lineId;
+    accept();
+}
+
+void TFxgxfsl::keyPressEvent(QKeyEvent* event)
+{
+    const bool technician = PageControl->currentWidget() == TabSheet2;
+    switch (event->key()) {
+    case Qt::Key_F2:
+        confirm(technician);
+        return;
+    case Qt::Key_Left:
+        if (technician) RzCheckBox1->toggle();
+        return;
+    case Qt::Key_Right:
+        if (technician) RzCheckBox2->toggle();
+        return;
+    default:
+        QDialog::keyPressEvent(event);
+    }
+}

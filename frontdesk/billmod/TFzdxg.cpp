@@ -1,0 +1,729 @@
+#include "TFzdxg.h"
+#include "Resettle.h"
+#include "TFxghysk.h"
+#include "TFxgxfsl.h"
+#include "TFxgzkxz.h"
+#include "app/WaitCursor.h"
+#include "checkout/PaymentMethods.h"
+#include "data/Fdm.h"
+#include "dialogs/TFWxts.h"
+#include "dialogs/TFtip.h"
+#include "login/LoginState.h"
+#include "login/SystemLog.h"
+#include "slips/SlipJobs.h"
+#include <QEvent>
+#include <QFormLayout>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRegularExpressionValidator>
+#include <QSpinBox>
+#include <QTableWidget>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace {
+const QString NoMethodText = QStringLiteral("付款方式名称未定,不能进行付款！");
+const QString SearchRefused = QStringLiteral("*+,-./\\`~");
+
+QLabel* makeLabel(QWidget* parent, const char* name, const QString& caption = QString())
+{
+    auto* l = new QLabel(caption, parent);
+    l->setObjectName(QLatin1String(name));
+    return l;
+}
+
+QPushButton* makeButton(QWidget* parent, const char* name, const QString& caption)
+{
+    auto* b = new QPushButton(caption, parent);
+    b->setObjectName(QLatin1String(name));
+    b->setAutoDefault(false);
+    b->setFocusPolicy(Qt::NoFocus);
+    return b;
+}
+
+QTableWidget* makeGrid(QWidget* parent, const char* name, const QStringList& titles)
+{
+    auto* g = new QTableWidget(0, int(titles.size()), parent);
+    g->setObjectName(QLatin1String(name));
+    g->setHorizontalHeaderLabels(titles);
+    g->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    g->setSelectionBehavior(QAbstractItemView::SelectRows);
+    g->setSelectionMode(QAbstractItemView::SingleSelection);
+    return g;
+}
+
+QString plainNumber(Quantity q)
+{
+    QString text = q.toString();
+    while (text.contains(u'.') && (text.endsWith(u'0') || text.endsWith(u'.'))) text.chop(1);
+    return text;
+}
+
+QString tick(bool on) { return on ? QStringLiteral("√") : QString(); }
+}  // namespace
+
+TFzdxg::TFzdxg(TFdm& fdm, LoginState& login, const QString& billNumber, CheckoutHost host, QWidget* parent)
+    : QDialog(parent), m_fdm(fdm), m_login(login), m_host(std::move(host))
+{
+    setObjectName(QStringLiteral("Fzdxg"));
+    setWindowTitle(QStringLiteral("账单修改"));
+    EditedBillNumber = billNumber.trimmed();
+    BuildControls();
+    FormCreate();
+}
+
+TFzdxg::~TFzdxg() = default;
+
+void TFzdxg::BuildControls()
+{
+    labsp = makeLabel(this, "labsp");
+    labsj = makeLabel(this, "labsj");
+    labfpr = makeLabel(this, "labfpr");
+    labbz = makeLabel(this, "labbz");
+    labxgsp = makeLabel(this, "labxgsp");
+    auto* header = new QFormLayout;
+    header->addRow(QStringLiteral("当前反结账手牌"), labsp);
+    header->addRow(QStringLiteral("发牌时间："), labsj);
+    header->addRow(QStringLiteral("发牌人："), labfpr);
+    header->addRow(QStringLiteral("发牌备注："), labbz);
+    header->addRow(QStringLiteral("相关手牌："), labxgsp);
+
+    auto* figures = new QFormLayout;
+    const auto figure = [&](QLabel*& label, const char* name, const char* caption, const char* start = "0.00") {
+        label = makeLabel(this, name, QString::fromUtf8(start));
+        figures->addRow(QString::fromUtf8(caption), label);
+    };
+    figure(labxf, "labxf", "消费总额：");
+    figure(labyh, "labyh", "折扣优惠：");
+    figure(labck, "labck", "次卡金额：");
+    figure(labzs, "labzs", "赠送金额：");
+    figure(labmd, "labmd", "免单金额：");
+    figure(labys, "labys", "应收：");
+    figure(labyj, "labyj", "押金总额：");
+    figure(lablq, "lablq", "可发礼券：", "0");
+    figure(labye, "labye", "余额：");
+    figure(labysje, "labysje", "已收：");
+
+    auto* pay = new QGridLayout;
+    auto* amountValidator = new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9.]*")), this);
+    const auto amountEdit = [&](const char* name) {
+        auto* e = new QLineEdit(QStringLiteral("0.00"), this);
+        e->setObjectName(QLatin1String(name));
+        e->setValidator(amountValidator);
+        return e;
+    };
+    RzEdit8 = amountEdit("RzEdit8");
+    pay->addWidget(new QLabel(QStringLiteral("现金："), this), 0, 0);
+    pay->addWidget(RzEdit8, 0, 1);
+    const char* edits[] = {"RzEdit2", "RzEdit3", "RzEdit4", "RzEdit5", "RzEdit6", "RzEdit7", "RzEdit9", "RzEdit10"};
+    const char* buttons[] = {"RzBitBtn6",  "RzBitBtn7",  "RzBitBtn8",  "RzBitBtn9",
+                             "RzBitBtn10", "RzBitBtn11", "RzBitBtn12", "RzBitBtn13"};
+    for (int i = 0; i < Tender::SlotCount; ++i) {
+        SlotButtons[i] = makeButton(this, buttons[i], QString());
+        SlotEdits[i] = amountEdit(edits[i]);
+        pay->addWidget(SlotButtons[i], i + 1, 0);
+        pay->addWidget(SlotEdits[i], i + 1, 1);
+        connect(SlotEdits[i], &QLineEdit::textEdited, this, [this, i] { SlotEdited(i); });
+    }
+    SlotButtons[Tender::OnAccount]->setText(QStringLiteral("客户挂账"));
+    SlotButtons[Tender::Other1]->setText(QStringLiteral("代金券"));
+    // The card payment comes from the member dialog; no on-account payment here.
+    for (int slot : {int(Tender::MemberCard), int(Tender::OnAccount)}) {
+        SlotEdits[slot]->setEnabled(false);
+        SlotEdits[slot]->setReadOnly(true);
+    }
+    connect(RzEdit8, &QLineEdit::textEdited, this, &TFzdxg::CashEdited);
+    labjck = makeLabel(this, "labjck");
+    RzSpinEdit1 = new QSpinBox(this);
+    RzSpinEdit1->setObjectName(QStringLiteral("RzSpinEdit1"));
+    RzSpinEdit1->setRange(0, 1000000);
+    RzSpinEdit1->setEnabled(false);
+    pay->addWidget(labjck, Tender::SlotCount + 1, 0);
+    pay->addWidget(RzSpinEdit1, Tender::SlotCount + 1, 1);
+    labzje = makeLabel(this, "labzje", QStringLiteral("0.00"));
+    labzl = makeLabel(this, "labzl", QStringLiteral("0.00"));
+    pay->addWidget(new QLabel(QStringLiteral("总金额："), this), Tender::SlotCount + 2, 0);
+    pay->addWidget(labzje, Tender::SlotCount + 2, 1);
+    pay->addWidget(new QLabel(QStringLiteral("找零："), this), Tender::SlotCount + 3, 0);
+    pay->addWidget(labzl, Tender::SlotCount + 3, 1);
+
+    auto* member = new QFormLayout;
+    const auto memberLabel = [&](QLabel*& label, const char* name, const char* caption) {
+        label = makeLabel(this, name, QStringLiteral("无"));
+        member->addRow(QString::fromUtf8(caption), label);
+    };
+    memberLabel(labxm, "labxm", "会员姓名：");
+    memberLabel(labklx, "labklx", "卡类型：");
+    memberLabel(labkyje, "labkyje", "可用金额：");
+    memberLabel(labkyjf, "labkyjf", "可用积分：");
+    memberLabel(labzk, "labzk", "会员折扣：");
+    memberLabel(labyxq, "labyxq", "有效期至：");
+    memberLabel(labcs, "labcs", "可用次数：");
+
+    DBGridEh1 = makeGrid(this, "DBGridEh1",
+                         {QStringLiteral("手牌号"), QStringLiteral("项目名称"), QStringLiteral("手工单号"),
+                          QStringLiteral("单价"), QStringLiteral("折扣"), QStringLiteral("数量"), QStringLiteral("单位"),
+                          QStringLiteral("消费金额"), QStringLiteral("加单员"), QStringLiteral("加单时间"),
+                          QStringLiteral("加班"), QStringLiteral("点钟"), QStringLiteral("技师号"),
+                          QStringLiteral("赠送"), QStringLiteral("服务员")});
+
+    RzEdit1 = new QLineEdit(this);
+    RzEdit1->setObjectName(QStringLiteral("RzEdit1"));
+    RzEdit1->setPlaceholderText(QStringLiteral("可在此输入更多的消费项目"));
+    RzBitBtn4 = makeButton(this, "RzBitBtn4", QStringLiteral("浏览"));
+    Panelxm = new QWidget(this);
+    Panelxm->setObjectName(QStringLiteral("Panelxm"));
+    DBGridEh2 = makeGrid(Panelxm, "DBGridEh2",
+                         {QStringLiteral("项目名称"), QStringLiteral("价格"), QStringLiteral("单位"), QStringLiteral("服务"),
+                          QStringLiteral("头钟"), QStringLiteral("加钟"), QStringLiteral("轮钟")});
+    RzBitBtn14 = makeButton(Panelxm, "RzBitBtn14", QStringLiteral("确定[F3]"));
+    RzBitBtn15 = makeButton(Panelxm, "RzBitBtn15", QStringLiteral("关闭[F4]"));
+    auto* itemButtons = new QHBoxLayout;
+    itemButtons->addStretch();
+    itemButtons->addWidget(RzBitBtn14);
+    itemButtons->addWidget(RzBitBtn15);
+    auto* itemLayout = new QVBoxLayout(Panelxm);
+    itemLayout->addWidget(DBGridEh2);
+    itemLayout->addLayout(itemButtons);
+    Panelxm->hide();
+    auto* search = new QHBoxLayout;
+    search->addWidget(RzEdit1);
+    search->addWidget(RzBitBtn4);
+
+    RzBitBtn1 = makeButton(this, "RzBitBtn1", QStringLiteral("关闭"));
+    RzBitBtn2 = makeButton(this, "RzBitBtn2", QStringLiteral("结账"));
+    RzBitBtn3 = makeButton(this, "RzBitBtn3", QStringLiteral("会员刷卡"));
+    RzBitBtn5 = makeButton(this, "RzBitBtn5", QStringLiteral("删除"));
+    RzBitBtn27 = makeButton(this, "RzBitBtn27", QStringLiteral("折扣方案"));
+    RzBitBtn27->setToolTip(QStringLiteral("F10"));
+    RzBitBtn26 = makeButton(this, "RzBitBtn26", QStringLiteral("结账"));
+    RzBitBtn16 = makeButton(this, "RzBitBtn16", QStringLiteral("开钱箱[Del]"));
+    RzBitBtn17 = makeButton(this, "RzBitBtn17", QStringLiteral("关闭[Esc]"));
+
+    connect(RzBitBtn1, &QPushButton::clicked, this, &QDialog::reject);
+    connect(RzBitBtn17, &QPushButton::clicked, this, &QDialog::reject);
+    connect(RzBitBtn2, &QPushButton::clicked, this, &TFzdxg::RzBitBtn2Click);
+    connect(RzBitBtn26, &QPushButton::clicked, this, [this] {
+        if (RzBitBtn2->isEnabled()) RzBitBtn2Click();
+    });
+    connect(RzBitBtn3, &QPushButton::clicked, this, &TFzdxg::RzBitBtn3Click);
+    connect(RzBitBtn4, &QPushButton::clicked, this, &TFzdxg::RzBitBtn4Click);
+    connect(RzBitBtn5, &QPushButton::clicked, this, &TFzdxg::RzBitBtn5Click);
+    connect(RzBitBtn14, &QPushButton::clicked, this, &TFzdxg::RzBitBtn14Click);
+    connect(RzBitBtn15, &QPushButton::clicked, this, &TFzdxg::RzBitBtn15Click);
+    connect(RzBitBtn16, &QPushButton::clicked, this, &TFzdxg::RzBitBtn16Click);
+    connect(RzBitBtn27, &QPushButton::clicked, this, &TFzdxg::RzBitBtn27Click);
+    connect(DBGridEh2, &QTableWidget::cellDoubleClicked, this, &TFzdxg::RzBitBtn14Click);
+    connect(RzEdit1, &QLineEdit::textEdited, this, [this](const QString& typed) {
+        QString kept = typed;
+        kept.removeIf([](QChar c) { return SearchRefused.contains(c); });
+        if (kept != typed) RzEdit1->setText(kept);
+    });
+    connect(RzEdit1, &QLineEdit::textChanged, this, &TFzdxg::SearchItems);
+    connect(RzEdit1, &QLineEdit::returnPressed, this, [this] {
+        if (m_items.size() == 1 && !Panelxm->isHidden()) RzBitBtn14Click();
+        else if (!m_items.isEmpty()) DBGridEh2->setFocus();
+    });
+
+    auto* commands = new QHBoxLayout;
+    for (QPushButton* b : {RzBitBtn3, RzBitBtn27, RzBitBtn5, RzBitBtn2, RzBitBtn1}) commands->addWidget(b);
+    auto* bottom = new QHBoxLayout;
+    for (QPushButton* b : {RzBitBtn26, RzBitBtn17, RzBitBtn16}) bottom->addWidget(b);
+
+    auto* left = new QVBoxLayout;
+    left->addLayout(header);
+    left->addLayout(figures);
+    auto* middle = new QVBoxLayout;
+    middle->addLayout(search);
+    middle->addWidget(Panelxm);
+    middle->addWidget(DBGridEh1);
+    middle->addLayout(commands);
+    auto* right = new QVBoxLayout;
+    right->addLayout(pay);
+    right->addLayout(member);
+    right->addLayout(bottom);
+    auto* layout = new QHBoxLayout(this);
+    layout->addLayout(left, 1);
+    layout->addLayout(middle, 3);
+    layout->addLayout(right, 1);
+
+    BlinkTimer = new QTimer(this);
+    BlinkTimer->setInterval(500);
+    connect(BlinkTimer, &QTimer::timeout, this, [this] { labcs->setVisible(!labcs->isVisible()); });
+
+    // The window sees every key before the focused control.
+    installEventFilter(this);
+    for (QWidget* w : findChildren<QWidget*>()) w->installEventFilter(this);
+}
+
+void TFzdxg::FormCreate()
+{
+    const PaymentMethodNames methods = ReadPaymentMethodNames(m_fdm);
+    CountCardMethod = methods.countCard;
+    labjck->setText(CountCardMethod.isEmpty() ? QString() : CountCardMethod + u':');
+    SlotButtons[Tender::MemberCard]->setText(methods.memberCard);
+    for (int i = 0; i < methods.others.size() && Tender::Other1 + i < Tender::SlotCount; ++i)
+        SlotButtons[Tender::Other1 + i]->setText(methods.others[i]);
+    m_rounding = DueRounding::Read(m_fdm);
+}
+
+void TFzdxg::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    if (m_shown) return;
+    m_shown = true;
+    QTimer::singleShot(0, this, &TFzdxg::FormShow);
+}
+
+void TFzdxg::FormShow()
+{
+    m_shown = true;
+    // A member chosen in another window is not this bill's.
+    m_login.ChosenMemberId.clear();
+    MemberUsesLeft = 0;
+    SchemeCode.clear();
+    SchemeName.clear();
+    try {
+        WaitCursor hourglass;
+        Loaded = LoadBillForEdit(m_fdm, EditedBillNumber, m_login.ScratchTableName);
+    } catch (const DbError& e) {
+        TFWxts::ShowTip(e.message(), this);
+    }
+    if (!Loaded) {
+        RzBitBtn2->setEnabled(false);
+        return;
+    }
+    GroupMainTag = Loaded->groupMainTag;
+    BillCheckoutTime = Loaded->checkoutTime;
+    labsp->setText(Loaded->tag);
+    if (Loaded->openTime.isValid()) labsj->setText(Loaded->openTime.toString(QStringLiteral("yyyy年MM月dd日hh点mm分")));
+    labfpr->setText(Loaded->opener);
+    labbz->setText(Loaded->openRemark);
+    labxgsp->setText(Loaded->relatedTags);
+    Payments.Reset(Money());
+    RecalcEditedBill();
+    Payments.Reset(Bill.balance);
+    ShowTender();
+    RzEdit8->setFocus();
+    RzEdit8->selectAll();
+}
+
+bool TFzdxg::RecalcEditedBill()
+{
+    if (!Loaded) return false;
+    EditFigureRequest r;
+    r.scratchTableName = m_login.ScratchTableName;
+    r.schemeCode = SchemeCode;
+    r.memberId = m_login.ChosenMemberId;
+    r.cardUsesLeft = MemberUsesLeft;
+    r.deposit = Loaded->deposit;
+    r.rounding = m_rounding;
+    try {
+        WaitCursor hourglass;
+        Bill = ::RecalcEditedBill(m_fdm, r);
+    } catch (const DbError& e) {
+        TFWxts::ShowTip(e.message(), this);
+        return false;
+    }
+    ShowBill();
+    return true;
+}
+
+void TFzdxg::ShowBill()
+{
+    const QString current = currentLineId();
+    DBGridEh1->setRowCount(int(Bill.lines.size()));
+    Money listed;
+    for (int row = 0; row < Bill.lines.size(); ++row) {
+        const ConsumptionLine& l = Bill.lines[row];
+        const QStringList cells{l.fth, l.xmmc, l.sjdh, l.xsdj.value_or(Money()).toString(), l.dzbl,
+                                plainNumber(l.xssl.value_or(Quantity())), l.xsdw, l.xfje.value_or(Money()).toString(),
+                                l.Users, l.xfsj.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")), tick(l.xfjb),
+                                tick(l.xfdz), l.jsgh, tick(l.xmzs), l.fwygh};
+        for (int col = 0; col < cells.size(); ++col) {
+            auto* item = new QTableWidgetItem(cells[col]);
+            if (col == 0) item->setData(Qt::UserRole, l.Pkid);
+            DBGridEh1->setItem(row, col, item);
+        }
+        listed += l.xfje.value_or(Money());
+    }
+    DBGridEh1->setToolTip(QStringLiteral("消费金额合计：") + listed.toString());
+    selectLine(current);
+
+    labxf->setText(Bill.total.toString());
+    labyh->setText(Bill.discount.toString());
+    labzs->setText(Bill.gifts.toString());
+    labck->setText(Bill.countCardAmount.toString());
+    labys->setText(Bill.receivable.toString());
+    labyj->setText(Bill.deposit.toString());
+    labye->setText(Bill.balance.toString());
+    RzSpinEdit1->setValue(Bill.countCardUses);
+    if (Bill.countCardShort) {
+        BlinkTimer->start();
+    } else {
+        BlinkTimer->stop();
+        labcs->setVisible(true);
+    }
+    Payments.SetBalance(Bill.balance);
+    ShowTender();
+}
+
+void TFzdxg::ShowTender()
+{
+    RzEdit8->setText(Payments.Cash().toString());
+    for (int i = 0; i < Tender::SlotCount; ++i)
+        if (Money::fromString(SlotEdits[i]->text()) != Payments.SlotAmount(i))
+            SlotEdits[i]->setText(Payments.SlotAmount(i).toString());
+    labzje->setText(Payments.NonCashTotal().toString());
+    labzl->setText(Payments.Change().toString());
+}
+
+void TFzdxg::SlotEdited(int slot)
+{
+    QLineEdit* edit = SlotEdits[slot];
+    const QString typed = edit->text().trimmed();
+    bool isNumber = false;
+    const Money amount = Money::fromString(typed, &isNumber);
+    if (SlotButtons[slot]->text().trimmed().isEmpty() && !amount.isZero()) {
+        edit->setText(QStringLiteral("0.00"));
+        Payments.SetSlot(slot, Money());
+        TFWxts::ShowTip(NoMethodText, this);
+        return;
+    }
+    if (typed.isEmpty()) return;
+    if (!isNumber) edit->setText(QStringLiteral("0"));
+    Payments.SetSlot(slot, isNumber ? amount : Money());
+    RzEdit8->setText(Payments.Cash().toString());
+    labzje->setText(Payments.NonCashTotal().toString());
+    labzl->setText(Payments.Change().toString());
+}
+
+void TFzdxg::CashEdited()
+{
+    const QString typed = RzEdit8->text().trimmed();
+    if (typed.isEmpty()) return;
+    bool isNumber = false;
+    Money cash = Money::fromString(typed, &isNumber);
+    if (!isNumber) {
+        RzEdit8->setText(QStringLiteral("0.00"));
+        RzEdit8->selectAll();
+        cash = Money();
+    }
+    if (Payments.SetCash(cash)) {
+        for (QLineEdit* e : SlotEdits) e->setText(QStringLiteral("0.00"));
+        RzEdit8->setFocus();
+    }
+    labzje->setText(Payments.NonCashTotal().toString());
+    labzl->setText(Payments.Change().toString());
+}
+
+QString TFzdxg::currentLineId() const
+{
+    const int row = DBGridEh1->currentRow();
+    if (row < 0 || !DBGridEh1->item(row, 0)) return QString();
+    return DBGridEh1->item(row, 0)->data(Qt::UserRole).toString();
+}
+
+void TFzdxg::selectLine(const QString& pkid)
+{
+    int row = DBGridEh1->rowCount() > 0 ? 0 : -1;
+    for (int r = 0; r < DBGridEh1->rowCount(); ++r)
+        if (DBGridEh1->item(r, 0)->data(Qt::UserRole).toString() == pkid) row = r;
+    if (row >= 0) DBGridEh1->selectRow(row);
+}
+
+void TFzdxg::StepCurrentLine(int step)
+{
+    const QString pkid = currentLineId();
+    if (pkid.isEmpty()) return;
+    try {
+        if (!StepEditedLine(m_fdm, m_login.ScratchTableName, pkid, step)) return;
+    } catch (const DbError& e) {
+        TFWxts::ShowTip(e.message(), this);
+        return;
+    }
+    RecalcEditedBill();
+    selectLine(pkid);
+}
+
+void TFzdxg::RzBitBtn5Click()
+{
+    const int row = DBGridEh1->currentRow();
+    const QString pkid = currentLineId();
+    if (pkid.isEmpty()) return;
+    const QString question = QStringLiteral("要删除[") + DBGridEh1->item(row, 1)->text().trimmed() +
+                             QStringLiteral("]且数量为") + DBGridEh1->item(row, 5)->text().trimmed() +
+                             QStringLiteral("吗？");
+    if (!TFtip::Ask(question, m_login.AnswerFlag, this)) return;
+    try {
+        DeleteEditedLine(m_fdm, m_login.ScratchTableName, pkid);
+    } catch (const DbError&) {
+        TFWxts::ShowTip(QStringLiteral("删除失败！"), this);
+        return;
+    }
+    RecalcEditedBill();
+}
+
+void TFzdxg::SearchItems()
+{
+    const QString text = RzEdit1->text();
+    try {
+        m_items = SearchEditItems(m_fdm, text);
+    } catch (const DbError& e) {
+        TFWxts::ShowTip(e.message(), this);
+        m_items.clear();
+    }
+    DBGridEh2->setRowCount(int(m_items.size()));
+    for (int row = 0; row < m_items.size(); ++row) {
+        const EditItemChoice& i = m_items[row];
+        const QStringList cells{i.name, i.price.toString(), i.unit, tick(i.technicianItem), tick(i.head), tick(i.add),
+                                tick(i.rotation)};
+        for (int col = 0; col < cells.size(); ++col) DBGridEh2->setItem(row, col, new QTableWidgetItem(cells[col]));
+    }
+    if (!m_items.isEmpty()) DBGridEh2->selectRow(0);
+    if (!m_items.isEmpty() && !text.trimmed().isEmpty()) {
+        Panelxm->show();
+    } else {
+        Panelxm->hide();
+        RzEdit1->setFocus();
+    }
+}
+
+void TFzdxg::RzBitBtn4Click()
+{
+    SearchItems();
+    Panelxm->show();
+}
+
+void TFzdxg::RzBitBtn14Click()
+{
+    m_login.CurrentCode.clear();
+    const int row = DBGridEh2->currentRow();
+    if (!Loaded || Panelxm->isHidden() || row < 0 || row >= m_items.size()) {
+        TFWxts::ShowTip(QStringLiteral("没有要添加的项目！"), this);
+        return;
+    }
+    {
+        TFxgxfsl dialog(m_fdm, m_login, *Loaded, m_items[row], this);
+        dialog.exec();
+    }
+    RecalcEditedBill();
+    if (!m_login.CurrentCode.isEmpty()) selectLine(m_login.CurrentCode);
+    RzEdit1->clear();
+    RzEdit1->setFocus();
+}
+
+void TFzdxg::RzBitBtn15Click()
+{
+    RzEdit1->clear();
+    Panelxm->hide();
+    RzEdit1->setFocus();
+}
+
+void TFzdxg::RzBitBtn16Click()
+{
+    if (m_host.openCashDrawer) m_host.openCashDrawer();
+}
+
+void TFzdxg::RzBitBtn3Click()
+{
+    {
+        TFxghysk dialog(*this, this);
+        dialog.exec();
+    }
+    RzEdit8->setFocus();
+    RzEdit8->selectAll();
+}
+
+std::optional<DiscountScheme> TFzdxg::PickScheme()
+{
+    WaitCursor hourglass;
+    TFxgzkxz picker(m_fdm, m_login.OperatorCode, m_fdm.ServerNow(QStringLiteral("yyyy-MM-dd")).date(), this);
+    hourglass.release();
+    picker.exec();
+    return picker.Chosen;
+}
+
+void TFzdxg::RzBitBtn27Click()
+{
+    std::optional<DiscountScheme> chosen;
+    try {
+        chosen = PickScheme();
+    } catch (const DbError& e) {
+        TFWxts::ShowTip(e.message(), this);
+    }
+    if (chosen) ApplyCardScheme(chosen->code, chosen->name);
+}
+
+void TFzdxg::ShowCardMember(const MemberCard& card)
+{
+    m_login.ChosenMemberId = card.id;
+    int ownUses = 0;
+    try {
+        ownUses = OwnCountCardUses(m_fdm, EditedBillNumber, card.id);
+    } catch (const DbError& e) {
+        TFWxts::ShowTip(e.message(), this);
+    }
+    // The uses this bill took come back at the re-settle, so they count as left.
+    MemberUsesLeft = card.usesLeft + ownUses;
+    labxm->setText(card.name);
+    labklx->setText(card.kindText);
+    labkyje->setText(card.balance.toString());
+    labkyjf->setText(QString::number(card.points.thousandths() / 1000));
+    labyxq->setText(card.validUntil.isValid() ? card.validUntil.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")) : QString());
+    labcs->setText(QString::number(MemberUsesLeft));
+}
+
+void TFzdxg::ApplyCardScheme(const QString& code, const QString& name)
+{
+    SchemeCode = code.trimmed();
+    SchemeName = SchemeCode.isEmpty() ? QString() : name.trimmed();
+    labzk->setText(SchemeName.isEmpty() ? QStringLiteral("无") : SchemeName);
+    RecalcEditedBill();
+}
+
+QString TFzdxg::CashText() { return RzEdit8->text(); }
+
+void TFzdxg::SetCardPayment(Money amount)
+{
+    QLineEdit* card = SlotEdits[Tender::MemberCard];
+    card->setText(amount.toString());
+    Payments.SetSlot(Tender::MemberCard, amount);
+    ShowTender();
+}
+
+void TFzdxg::ClearCardMember()
+{
+    for (QLabel* label : {labxm, labklx, labyxq}) label->setText(QStringLiteral("无"));
+    labkyjf->setText(QStringLiteral("0"));
+    m_login.ChosenMemberId.clear();
+    MemberUsesLeft = 0;
+    SetCardPayment(Money());
+    ApplyCardScheme(QString(), QString());
+}
+
+void TFzdxg::RzBitBtn2Click()
+{
+    if (!Loaded) return;
+    ResettleRequest r;
+    r.loaded = *Loaded;
+    r.bill = Bill;
+    r.scratchTableName = m_login.ScratchTableName;
+    r.schemeName = SchemeName;
+    r.memberId = m_login.ChosenMemberId.trimmed();
+    r.memberName = r.memberId.isEmpty() ? QStringLiteral("无") : labxm->text().trimmed();
+    r.cash = Payments.CashKept();
+    for (int slot = 0; slot < Tender::SlotCount; ++slot) {
+        r.amounts[slot] = Payments.SlotAmount(slot);
+        r.slotNames[slot] = SlotButtons[slot]->text().trimmed();
+    }
+    r.countCardMethod = CountCardMethod;
+    r.countCardUses = RzSpinEdit1->value();
+    r.operatorCode = m_login.OperatorCode;
+    r.stationCode = m_login.StationCode;
+    r.pointsEnabled = m_login.PointsEnabled;
+    r.moneyPerPoint = m_login.MoneyPerPoint;
+    r.stockKeeping = m_login.StockKeeping;
+
+    ResettleResult result;
+    {
+        WaitCursor hourglass;
+        RzBitBtn2->setEnabled(false);
+        result = Resettle(m_fdm, r);
+        RzBitBtn2->setEnabled(true);
+    }
+    if (!result.ok) {
+        TFWxts::ShowTip(result.message, this);
+        RzEdit8->setFocus();
+        RzEdit8->selectAll();
+        return;
+    }
+    // Committed: the log and the print follow, and neither undoes the re-settle.
+    try {
+        WriteSystemLog(m_fdm, m_login.OperatorCode,
+                       m_login.OperatorCode + QStringLiteral("对帐单") + EditedBillNumber + QStringLiteral("进行修改"),
+                       QStringLiteral("XGSC"));
+    } catch (const DbError& e) {
+        qWarning("bill modification log: %s", qPrintable(e.message()));
+    }
+    if (m_host.printBill) {
+        CheckoutBillSlip slip;
+        slip.billNo = EditedBillNumber;
+        slip.tag = labsp->text().trimmed();
+        slip.time = BillCheckoutTime.toString(QStringLiteral("MM-dd hh:mm"));
+        slip.amountDue = labye->text();
+        slip.deposit = labyj->text();
+        slip.paid = RzEdit8->text().trimmed();
+        slip.change = labzl->text();
+        slip.schemeName = labzk->text();
+        slip.title = QStringLiteral("改账单");
+        slip.gift = labzs->text();
+        slip.discount = labyh->text();
+        if (Loaded->openTime.isValid()) slip.openTime = Loaded->openTime.toString(QStringLiteral("MM-dd hh:mm"));
+        slip.openRemark = Loaded->openRemark;
+        m_host.printBill(slip);
+    }
+    m_login.ChosenMemberId.clear();
+    accept();
+}
+
+bool TFzdxg::HandleKey(QKeyEvent* key)
+{
+    const auto focus = [](QLineEdit* e) {
+        e->setFocus();
+        e->selectAll();
+        return true;
+    };
+    switch (key->key()) {
+    case Qt::Key_Escape:
+        reject();
+        return true;
+    case Qt::Key_F12: return focus(RzEdit1);
+    case Qt::Key_F1: return focus(RzEdit8);
+    case Qt::Key_F3:
+        RzBitBtn14Click();
+        return true;
+    case Qt::Key_F4: return focus(SlotEdits[Tender::Other1]);
+    case Qt::Key_F5: return focus(SlotEdits[Tender::Other2]);
+    case Qt::Key_F6: return focus(SlotEdits[Tender::Other3]);
+    case Qt::Key_F7: return focus(SlotEdits[Tender::Other4]);
+    case Qt::Key_F8: return focus(SlotEdits[Tender::Other5]);
+    case Qt::Key_F9: return focus(SlotEdits[Tender::Other6]);
+    case Qt::Key_F10:
+        RzBitBtn27Click();
+        return true;
+    case Qt::Key_Delete:
+        RzBitBtn16Click();
+        return true;
+    case Qt::Key_Plus:
+    case Qt::Key_Equal:
+        StepCurrentLine(1);
+        return true;
+    case Qt::Key_Minus:
+        StepCurrentLine(-1);
+        return true;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        if (DBGridEh2->hasFocus()) {
+            RzBitBtn14Click();
+            return true;
+        }
+        return false;
+    default: return false;
+    }
+}
+
+bool TFzdxg::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::KeyPress) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (watched == this || (qobject_cast<QWidget*>(watched) && static_cast<QWidget*>(watched)->window() == this))
+            if (HandleKey(key)) return true;
+    }
+    return QDialog::eventFilter(watched, event);
+}

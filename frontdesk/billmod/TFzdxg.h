@@ -1,0 +1,141 @@
+#pragma once
+#include "BillEdit.h"
+#include "checkout/DiscountSchemes.h"
+#include "checkout/TFhysk.h"
+#include "checkout/TFsfjz.h"
+#include "checkout/Tender.h"
+#include <QDialog>
+#include <array>
+#include <optional>
+
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QSpinBox;
+class QTableWidget;
+class QTimer;
+class QWidget;
+class TFdm;
+struct LoginState;
+
+// 账单修改: a settled bill reopened. Its lines are copied into the operator's scratch table,
+// where items are added, quantities changed and lines deleted; a member card, a scheme and new
+// payments are taken; 结账 re-settles the bill under its own number. Closing without it leaves
+// the settled bill as it was.
+class TFzdxg : public QDialog, public MemberCardTarget {
+    Q_OBJECT
+public:
+    // Reads the payment methods and the rounding rule; throws DbError when they cannot be read.
+    TFzdxg(TFdm& fdm, LoginState& login, const QString& billNumber, CheckoutHost host = {}, QWidget* parent = nullptr);
+    ~TFzdxg() override;
+
+    // State of the modification.
+    QString EditedBillNumber;
+    QString GroupMainTag;
+    QDateTime BillCheckoutTime;
+    QString SchemeCode;
+    QString SchemeName;  // of the scheme picked here
+    QString CountCardMethod;
+    int MemberUsesLeft = 0;
+    std::optional<BillUnderEdit> Loaded;
+    CheckoutBill Bill;
+    Tender Payments;
+
+    // Loads the bill into the scratch table and figures it; without a member.
+    void FormShow();
+    // Refigures the edited bill (scheme, member) and shows it. A database error is shown.
+    bool RecalcEditedBill();
+
+    // Commands.
+    void RzBitBtn2Click();   // 结账
+    void RzBitBtn3Click();   // 会员刷卡
+    void RzBitBtn4Click();   // 浏览
+    void RzBitBtn5Click();   // 删除
+    void RzBitBtn14Click();  // 确定[F3]: add the current item
+    void RzBitBtn15Click();  // 关闭[F4] of the item list
+    void RzBitBtn16Click();  // 开钱箱[Del]
+    void RzBitBtn27Click();  // 折扣方案
+    void SearchItems();      // the item search edit changed
+    void StepCurrentLine(int step);
+    // The pickers (overridable so that tests answer them).
+    virtual std::optional<DiscountScheme> PickScheme();
+
+    // MemberCardTarget.
+    TFdm& CardData() override { return m_fdm; }
+    void ShowCardMember(const MemberCard& card) override;
+    void ApplyCardScheme(const QString& code, const QString& name) override;
+    QString CashText() override;
+    void SetCardPayment(Money amount) override;
+    void ClearCardMember() override;
+
+    // Controls, by their designer names.
+    QLabel* labsp;
+    QLabel* labsj;
+    QLabel* labfpr;
+    QLabel* labbz;
+    QLabel* labxgsp;
+    QLabel* labxf;
+    QLabel* labyh;
+    QLabel* labck;
+    QLabel* labzs;
+    QLabel* labmd;
+    QLabel* labys;
+    QLabel* labyj;
+    QLabel* lablq;
+    QLabel* labye;
+    QLabel* labysje;
+    QLabel* labzl;
+    QLabel* labzje;
+    QLabel* labjck;
+    QLabel* labxm;
+    QLabel* labklx;
+    QLabel* labkyje;
+    QLabel* labkyjf;
+    QLabel* labzk;
+    QLabel* labyxq;
+    QLabel* labcs;
+    QSpinBox* RzSpinEdit1;
+    QLineEdit* RzEdit1;  // item search
+    QLineEdit* RzEdit8;  // cash
+    // The non-cash edits in Tender slot order: RzEdit2 (member card), RzEdit3 (on account),
+    // RzEdit4 to RzEdit7, RzEdit9, RzEdit10; their buttons RzBitBtn6 to RzBitBtn13.
+    std::array<QLineEdit*, Tender::SlotCount> SlotEdits{};
+    std::array<QPushButton*, Tender::SlotCount> SlotButtons{};
+    QTableWidget* DBGridEh1;  // the edited lines
+    QTableWidget* DBGridEh2;  // items found
+    QWidget* Panelxm;
+    QPushButton* RzBitBtn1;
+    QPushButton* RzBitBtn2;
+    QPushButton* RzBitBtn3;
+    QPushButton* RzBitBtn4;
+    QPushButton* RzBitBtn5;
+    QPushButton* RzBitBtn14;
+    QPushButton* RzBitBtn15;
+    QPushButton* RzBitBtn16;
+    QPushButton* RzBitBtn17;
+    QPushButton* RzBitBtn26;
+    QPushButton* RzBitBtn27;
+    QTimer* BlinkTimer;  // labcs blinks while the card cannot cover the count-billed items
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void BuildControls();
+    void FormCreate();
+    void ShowBill();
+    void ShowTender();
+    void SlotEdited(int slot);
+    void CashEdited();
+    bool HandleKey(QKeyEvent* key);
+    QString currentLineId() const;
+    void selectLine(const QString& pkid);
+
+    TFdm& m_fdm;
+    LoginState& m_login;
+    CheckoutHost m_host;
+    DueRounding m_rounding;
+    QList<EditItemChoice> m_items;
+    bool m_shown = false;
+};

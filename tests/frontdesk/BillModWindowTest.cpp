@@ -1,0 +1,154 @@
+#include "BillModFixture.h"
+#include "billmod/TFwtd.h"
+#include "billmod/TFxghysk.h"
+#include "billmod/TFzdxg.h"
+#include "login/LoginState.h"
+#include "slips/SlipJobs.h"
+#include "support/ModalHelper.h"
+#include <QDateEdit>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTest>
+#include <QTimeEdit>
+
+namespace {
+
+// A bill of G1 settled in cash (88.00), browsed and modified by Admin.
+class BillModWindowTest : public BillModTest {
+protected:
+    void SetUp() override
+    {
+        BillModTest::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        login.OperatorCode = QStringLiteral("Admin");
+        login.AreaCode = QStringLiteral("01");
+        login.StationCode = QStringLiteral("001");
+        login.ScratchTableName = QString::fromLatin1(Scratch);
+        fdm->Run(QStringLiteral("INSERT INTO Fkfs (FKbm, Fkfsmc, fkfspl, Fkfsqy, hyk) VALUES ('T9', ?, 0, ?, 1)"),
+                 {u8("会员储值卡"), u8("启用")});
+        bill = settle();
+        host.printBill = [this](const CheckoutBillSlip& slip) {
+            printed << slip.title + u'|' + slip.billNo + u'|' + slip.amountDue + u'|' + slip.paid;
+        };
+        host.printShoeSlips = [this](const QString& billNo, const QString&) { printed << QStringLiteral("鞋|") + billNo; };
+    }
+
+    LoginState login;
+    CheckoutHost host;
+    QString bill;
+    QStringList printed;
+};
+DB_TEST_SUITE(BillModWindowTest);
+
+TEST_P(BillModWindowTest, BrowserFindsTodaysBillsAndReprintsByRight)
+{
+    login.OperatorRights.bdqxd = true;
+    TFwtd w(*fdm, login, host);
+    EXPECT_FALSE(w.RzBitBtn2->isEnabled()) << "no xgzd: no modification";
+    EXPECT_FALSE(w.RzBitBtn3->isEnabled());
+    EXPECT_TRUE(w.RzBitBtn4->isEnabled());
+    EXPECT_EQ(w.RzDateTimePicker1->date(), QDate::currentDate());
+    EXPECT_EQ(w.RzDateTimePicker4->time(), QTime(23, 59, 59));
+    w.Search();
+    ASSERT_EQ(w.DBGridEh1->rowCount(), 1);
+    EXPECT_EQ(w.CurrentBill(), bill);
+    EXPECT_EQ(w.DBGridEh2->rowCount(), 2);
+    EXPECT_EQ(w.linesCaption->text(), u8("以下显示 [未知] 账单的消费明细"));
+    w.ShowBill(0);
+    EXPECT_EQ(w.paymentsCaption->text(), u8("以下显示 [") + bill + u8("] 账单的付款明细"));
+    EXPECT_EQ(w.linesTotal->text(), u8("合计：88.00"));
+
+    w.RzEdit2->setText(QStringLiteral("G"));  // a part of a tag searches at once
+    EXPECT_EQ(w.DBGridEh1->rowCount(), 1);
+    w.RzEdit2->setText(QStringLiteral("X"));
+    EXPECT_EQ(w.DBGridEh1->rowCount(), 0);
+    QString tip;
+    AnswerModals({ClickButton(QStringLiteral("SpeedButton1"), &tip)});
+    w.RzBitBtn4Click();
+    EXPECT_EQ(tip, u8("没有发现有补打的单子！"));
+    w.RzEdit2->clear();
+    w.RzBitBtn4Click();
+    w.RzBitBtn3Click();
+    EXPECT_EQ(printed, (QStringList{u8("鞋|") + bill, u8("补打单|") + bill + u8("|88.00|88.00")}));
+}
+
+TEST_P(BillModWindowTest, ModifyAddPayByCardAndReSettle)
+{
+    addMember(QStringLiteral("M1"), "100.00");
+    login.ChosenMemberId = QStringLiteral("LEFTOVER");
+    TFzdxg w(*fdm, login, bill, host);
+    w.FormShow();
+    EXPECT_TRUE(login.ChosenMemberId.isEmpty()) << "a member from another window is not this bill's";
+    EXPECT_EQ(w.labsp->text(), "G1");
+    EXPECT_EQ(w.labxgsp->text(), "|G1||G2|");
+    EXPECT_EQ(w.labye->text(), "88.00");
+    EXPECT_EQ(w.SlotButtons[Tender::MemberCard]->text(), u8("会员储值卡"));
+
+    // Add two colas through the quantity dialog.
+    w.RzEdit1->setText(QStringLiteral("KL"));
+    ASSERT_TRUE(w.Panelxm->isVisibleTo(&w));
+    ASSERT_EQ(w.DBGridEh2->rowCount(), 1);
+    AnswerModals({[](QWidget* modal) {
+        modal->findChild<QLineEdit*>(QStringLiteral("RzEdit4"))->setText(QStringLiteral("2"));
+        modal->findChild<QPushButton*>(QStringLiteral("RzBitBtn3"))->click();
+    }});
+    w.RzBitBtn14Click();
+    EXPECT_EQ(PendingModalActions(), 0);
+    EXPECT_EQ(w.labye->text(), "100.00");
+    EXPECT_TRUE(w.RzEdit1->text().isEmpty());
+
+    // "+" and "-" anywhere act on the current line: the line just added.
+    QTest::keyClick(w.RzEdit8, Qt::Key_Plus);
+    EXPECT_EQ(w.labye->text(), "106.00");
+    QTest::keyClick(w.RzEdit8, Qt::Key_Minus);
+    EXPECT_EQ(w.labye->text(), "100.00");
+
+    // Delete the first line after the question.
+    w.DBGridEh1->selectRow(0);
+    QString question;
+    AnswerModals({ClickButton(QStringLiteral("SpeedButton1"), &question)});
+    w.RzBitBtn5Click();
+    EXPECT_TRUE(question.startsWith(u8("要删除["))) << question.toStdString();
+    EXPECT_EQ(w.DBGridEh1->rowCount(), 2);
+    const Money left = Money::fromString(w.labye->text());
+
+    // The member card pays 50, cash the rest.
+    {
+        TFxghysk card(w);
+        card.RzEdit1->setText(QStringLiteral("M1"));
+        card.MemberCardLookup();
+        ASSERT_EQ(login.ChosenMemberId, "M1");
+        card.RzEdit3->setText(QStringLiteral("50"));
+        card.AmountConfirm();
+    }
+    EXPECT_EQ(w.labxm->text(), u8("张三"));
+    EXPECT_EQ(w.SlotEdits[Tender::MemberCard]->text(), "50.00");
+    EXPECT_EQ(w.RzEdit8->text(), (left - yuan("50.00")).toString());
+
+    w.RzBitBtn2Click();
+    EXPECT_EQ(w.result(), QDialog::Accepted);
+    EXPECT_EQ(printed, QStringList{u8("改账单|") + bill + u8("|") + left.toString() + u8("|") + (left - yuan("50.00")).toString()});
+    EXPECT_TRUE(login.ChosenMemberId.isEmpty());
+    EXPECT_EQ(Money::fromVariant(header(bill).value(QStringLiteral("syje"))), left);
+    EXPECT_EQ(memberMoney(QStringLiteral("M1"), "czje"), yuan("50.00"));
+    EXPECT_EQ(count(QStringLiteral("lbxf"), QStringLiteral("JZdh = ?"), {bill}), 2);
+    EXPECT_EQ(count(QStringLiteral("xtrz"), QStringLiteral("xtrz_lb = 'XGSC' AND xtrz_nr = ?"),
+                    {QStringLiteral("Admin") + u8("对帐单") + bill + u8("进行修改")}),
+              1);
+}
+
+TEST_P(BillModWindowTest, ClosingWithoutReSettlingKeepsTheBill)
+{
+    const QStringList before = snapshot(QStringLiteral("lbxf"));
+    TFzdxg w(*fdm, login, bill, host);
+    w.FormShow();
+    w.DBGridEh1->selectRow(0);
+    QTest::keyClick(w.RzEdit8, Qt::Key_Equal);
+    QTest::keyClick(w.RzEdit8, Qt::Key_Escape);
+    EXPECT_EQ(w.result(), QDialog::Rejected);
+    EXPECT_EQ(snapshot(QStringLiteral("lbxf")), before);
+    EXPECT_TRUE(printed.isEmpty());
+}
+}  // namespace
