@@ -10,8 +10,6 @@ const QList<LaterWindow>& LaterWindows()
             // checkout and bills
             {"RoomCheckout", "RzBitBtn32", "客房结账[*]"},
             {"TFwtd", "RzBitBtn9, N22", "账单处理[F9]"},
-            // take-out
-            {"TFwmgl", "RzBitBtn7", "外卖管理[F12]"},
             // members and queries
             {"TFhycz", "MenuItem3", "会员充值"},
             {"TFhyfk", "MenuItem4", "会员发卡"},

@@ -108,11 +108,12 @@ TEST(CommandsGate, WindowsNotBuiltYetTellTheCashierSo)
     EXPECT_EQ(tip, "该功能暂未开放！");
     EXPECT_FALSE(TellIfNotOpen(QStringLiteral("TFxtsp")));
     EXPECT_FALSE(TellIfNotOpen(QStringLiteral("TFzjxf")));
+    EXPECT_FALSE(TellIfNotOpen(QStringLiteral("TFwmgl")));
 
     QStringList windows;
     for (const LaterWindow& w : LaterWindows()) windows << w.window;
     EXPECT_EQ(windows.removeDuplicates(), 0);
-    for (const char* w : {"RoomCheckout", "TFhygl", "TFqtxfcx", "TFghkf", "TFwmgl"})
+    for (const char* w : {"RoomCheckout", "TFhygl", "TFqtxfcx", "TFghkf"})
         EXPECT_TRUE(IsLaterWindow(QString::fromLatin1(w))) << w;
 }
 
