@@ -24,7 +24,6 @@ protected:
         for (const Staff& s : {Staff{"101", "张三", "JS", "ZS"}, Staff{"102", "李四", "JSX", "LS"}, Staff{"103", "王五", "FW", "WW"}})
             fdm->Run(QStringLiteral("INSERT INTO ygzl (yggh, ygxm, ygzw, ygjp) VALUES (?, ?, ?, ?)"),
                      {QString::fromUtf8(s.code), QString::fromUtf8(s.name), QString::fromUtf8(s.title), QString::fromUtf8(s.pinyin)});
-        fdm->Run(QStringLiteral("INSERT INTO Zwjb (kinid, kindname) VALUES ('JS', ?)"), {QStringLiteral("技师")});
         login.OperatorCode = QStringLiteral("001");
         login.AreaCode = QStringLiteral("01");
     }

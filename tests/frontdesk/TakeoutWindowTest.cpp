@@ -40,7 +40,7 @@ TEST_P(TakeoutWindowTest, BooksDeletesAndSettlesTheBasket)
     auto w = open(true);
     EXPECT_EQ(w->windowTitle(), "前台外卖管理");
     EXPECT_EQ(w->DBGridEh1->rowCount(), 3);
-    EXPECT_EQ(w->labhj->text(), "40.20");  // 12.00 + 0 + 34.20 as charged
+    EXPECT_EQ(w->labhj->text(), "46.20");  // 12.00 + 0 + 34.20 as charged
     w->RzEdit2->setText(QStringLiteral("GZ"));
     ASSERT_EQ(w->DBGridEh2->rowCount(), 1);
     EXPECT_EQ(w->labdw->text(), "杯");
@@ -50,7 +50,7 @@ TEST_P(TakeoutWindowTest, BooksDeletesAndSettlesTheBasket)
     QTest::keyClick(w->RzEdit3, Qt::Key_Return);  // one item listed: added
     ASSERT_EQ(w->DBGridEh1->rowCount(), 4);
     EXPECT_EQ(w->DBGridEh1->item(0, 0)->text(), "果汁");  // newest first
-    EXPECT_EQ(w->labhj->text(), "46.86");
+    EXPECT_EQ(w->labhj->text(), "52.86");
     EXPECT_EQ(w->RzEdit3->text(), "1");
     EXPECT_TRUE(w->RzEdit2->text().isEmpty());
     EXPECT_GT(w->DBGridEh2->rowCount(), 1);
