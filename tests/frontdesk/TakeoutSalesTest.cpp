@@ -1,5 +1,6 @@
 #include "TakeoutFixture.h"
 #include "checkout/Settle.h"
+#include "orders/ItemSearch.h"
 #include "data/Fdm.h"
 #include <QSqlRecord>
 
@@ -200,6 +201,27 @@ TEST_P(TakeoutTest, DeletesGiveTheStockBackAndLeaveOtherBasketsAlone)
     EXPECT_EQ(basketSize(), 0);
     EXPECT_EQ(basketSize(QStringLiteral("002")), 1);
     EXPECT_EQ(stock().toString(), "9.000");  // 可乐 of 002 stays booked
+}
+
+// The desk's search: code, name or pinyin initials, items on sale only, most used first; "%" and
+// "_" are taken as they stand.
+TEST_P(TakeoutTest, TheSearchListsItemsOnSaleMostUsedFirst)
+{
+    fdm->Run(QStringLiteral("UPDATE Xfxm SET xmUse = 9 WHERE Xmbm = 'MP03'"));
+    fdm->Run(QStringLiteral("UPDATE Xfxm SET xmStop = ? WHERE Xmbm = 'MP02'"), {true});
+    fdm->Run(QStringLiteral("UPDATE Xfxm SET NOtVisible = '1' WHERE Xmbm = 'YL02'"));
+    const auto codes = [&](const QString& text) {
+        QSqlQuery q = SearchSaleItems(*fdm, text);
+        QStringList found;
+        while (q.next()) found << q.value(QStringLiteral("Xmbm")).toString().trimmed();
+        return found;
+    };
+    EXPECT_EQ(codes(QString()), (QStringList{QStringLiteral("MP03"), QStringLiteral("MP01"), QStringLiteral("YL01")}));
+    EXPECT_EQ(codes(QStringLiteral("mp")), (QStringList{QStringLiteral("MP03"), QStringLiteral("MP01")}));
+    EXPECT_EQ(codes(QStringLiteral("可")), QStringList{QStringLiteral("YL01")});
+    EXPECT_EQ(codes(QStringLiteral("kl")), QStringList{QStringLiteral("YL01")});
+    EXPECT_TRUE(codes(QStringLiteral("%")).isEmpty());
+    EXPECT_TRUE(codes(QStringLiteral("_")).isEmpty());
 }
 
 }  // namespace
