@@ -203,6 +203,23 @@ TEST_P(TakeoutTest, DeletesGiveTheStockBackAndLeaveOtherBasketsAlone)
     EXPECT_EQ(stock().toString(), "9.000");  // 可乐 of 002 stays booked
 }
 
+// The same operator checking out on two stations: the second settle finds its lines gone and
+// archives nothing twice.
+TEST_P(TakeoutTest, ABasketIsSettledOnceFromTwoStations)
+{
+    std::unique_ptr<TFdm> second = openSecond();
+    const QString scratch = TFdm::ScratchTableName(QStringLiteral("001"));
+    const TakeoutBill here = openBill();
+    const TakeoutBill there = OpenTakeoutBill(*second, QStringLiteral("001"), scratch, DueRounding::Read(*second));
+    ASSERT_TRUE(settle(here, QStringLiteral("现金"), QStringLiteral("50")).ok);
+    TakeoutSettleRequest r{there, scratch, QStringLiteral("现金"), Money::fromYuan(50), QStringLiteral("001"), QStringLiteral("0102")};
+    const TakeoutSettleResult again = SettleTakeout(*second, r);
+    EXPECT_FALSE(again.ok);
+    EXPECT_EQ(again.message, LinesChangedText);
+    EXPECT_EQ(rows(QStringLiteral("Jzzd")), 1);
+    EXPECT_EQ(rows(QStringLiteral("lbxf")), 3);
+}
+
 // The desk's search: code, name or pinyin initials, items on sale only, most used first; "%" and
 // "_" are taken as they stand.
 TEST_P(TakeoutTest, TheSearchListsItemsOnSaleMostUsedFirst)
