@@ -85,6 +85,15 @@ QString refusalOfAmounts(const SettleRequest& r)
     return {};
 }
 
+}  // namespace
+
+QString DrawBillNumber(TFdm& fdm, const QDateTime& settleTime)
+{
+    return fdm.NextDocNumber(QStringLiteral("Zdh"), QStringLiteral("Jzzd"), settleTime.toString(QStringLiteral("yyMMdd")),
+                             QStringLiteral("0000"));
+}
+
+namespace {
 class SettleWork {
 public:
     SettleWork(TFdm& fdm, const SettleRequest& r, SettleResult& out) : m_fdm(fdm), r(r), out(out) {}
@@ -99,8 +108,7 @@ public:
         if (!r.memberId.isEmpty()) checkMember();
 
         out.settleTime = m_fdm.ServerNow();
-        out.billNumber = m_fdm.NextDocNumber(QStringLiteral("Zdh"), QStringLiteral("Jzzd"),
-                                             out.settleTime.toString(QStringLiteral("yyMMdd")), QStringLiteral("0000"));
+        out.billNumber = DrawBillNumber(m_fdm, out.settleTime);
         m_bill = out.billNumber;
         m_time = out.settleTime;
         m_pinyin = ChineseToPinyin(r.memberName.trimmed(), 2, 255);

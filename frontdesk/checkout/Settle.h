@@ -72,5 +72,9 @@ inline constexpr QStringView CountCardPaymentCode = u"ck";
 void WriteCommissions(TFdm& fdm, const QString& scratchTableName, const QString& billNumber, const QDateTime& time,
                       const QString& stationCode);
 
+// The next bill number of the settle's day: "yyMMdd" + a four-digit serial over Jzzd.Zdh. Drawn
+// inside the settle's transaction, after its locks. Throws DbError.
+QString DrawBillNumber(TFdm& fdm, const QDateTime& settleTime);
+
 inline constexpr QStringView SettleFailedText = u"结账失败！";
 inline constexpr QStringView LinesChangedText = u"消费已变动，请重新结账！";

@@ -9,8 +9,6 @@ const QList<LaterWindow>& LaterWindows()
             // hand tags and orders
             // checkout and bills
             {"RoomCheckout", "RzBitBtn32", "客房结账[*]"},
-            // take-out
-            {"TFwmgl", "RzBitBtn7", "外卖管理[F12]"},
             // members and queries
             {"TFhyfk", "MenuItem4", "会员发卡"},
             {"TFhygl", "RzBitBtn15", "会员管理[F11]"},

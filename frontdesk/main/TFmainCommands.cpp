@@ -8,6 +8,8 @@
 #include "checkout/TFsfjz.h"
 #include "orders/LineTransfer.h"
 #include "orders/TFzjxf.h"
+#include "orders/TransferSlips.h"
+#include "takeout/TFwmgl.h"
 #include "commands/BoardRefreshRequest.h"
 #include "commands/CommandGate.h"
 #include "commands/EmptyGroupRelease.h"
@@ -62,7 +64,9 @@ void TFmain::ConnectCommands()
     onClick("RzBitBtn8", later("TFqtxfcx"));
     onClick("RzBitBtn9", &TFmain::OpenProblemBills);
     onClick("RzBitBtn10", &TFmain::RzBitBtn10Click);
-    onClick("RzBitBtn7", later("TFwmgl"));
+    onClick("RzBitBtn7", [this] {
+        RunModal<TFwmgl>(TakeoutDesk{m_fdm, static_cast<LoginState&>(*this), [this] { OpenCashDrawer(); }}, this);
+    });
     onClick("RzBitBtn12", &TFmain::RzBitBtn12Click);
     onClick("RzBitBtn15", later("TFhygl"));
     onClick("RzBitBtn17", &TFmain::RzBitBtn17Click);
@@ -434,18 +438,8 @@ void TFmain::RunOrderWindow(const QString& tag)
     };
     desk.printTransfer = [this](const TransferResult& result, const QString& transferNumber, bool printBill) {
         if (!FDMRep) return;
-        // Printed after the commit: a failure is shown and the transfer stands.
-        try {
-            const QString now = m_fdm.ServerNow().toString(QStringLiteral("yy-MM-dd hh:mm"));
-            if (printBill) ShowSlipResult(FDMRep->PrintTransferBill(now, result.targetMainTag, transferNumber));
-            if (result.emptiedTags.isEmpty()) return;
-            m_fdm.CreateScratchTable(ScratchTableName, QStringLiteral("Fth %1").arg(m_fdm.Dialect().text(20)));
-            for (const QString& tag : result.emptiedTags)
-                m_fdm.Run(QStringLiteral("INSERT INTO %1 (Fth) VALUES (?)").arg(ScratchTableName), {tag});
-            ShowSlipResult(FDMRep->PrintShoeSlips(QStringLiteral("转单"), now, result.targetMainTag));
-        } catch (const DbError& e) {
-            TFWxts::ShowTip(e.message(), this);
-        }
+        for (const SlipResult& printed : PrintTransferSlips(m_fdm, *FDMRep, ScratchTableName, result, transferNumber, printBill))
+            ShowSlipResult(printed);
     };
     RunModal<TFzjxf>(desk, tag, this);
 }

@@ -11,6 +11,12 @@ BookingResult Refused(const QString& message)
     return r;
 }
 
+void ReturnStock(TFdm& fdm, const BookingContext& context, const QString& item, Quantity back)
+{
+    if (!context.StockKeeping || back.isZero()) return;
+    fdm.Run(QStringLiteral("UPDATE kcmx SET kcxmsl = kcxmsl + ? WHERE kcxmbm = ?"), {back.toVariant(), item.trimmed()});
+}
+
 bool TagTakesLines(TFdm& fdm, const QString& tag)
 {
     const QVariant status = fdm.Scalar(QStringLiteral("SELECT Deskstatus FROM Sph WHERE Deskcode = ?"), {tag.trimmed()});

@@ -2,6 +2,7 @@
 #include "booking/BookingResult.h"
 #include "booking/ConsumptionLine.h"
 #include "data/DbError.h"
+#include "data/Money.h"
 #include <functional>
 
 class TFdm;
@@ -19,6 +20,9 @@ BookingResult Refused(const QString& message);
 // its message, any other error failText.
 BookingResult ChangeLine(TFdm& fdm, const QString& lineId, const QString& failText,
                          const std::function<void(const ConsumptionLine& line)>& change);
+
+// With stock keeping on, the item's stock grows by the quantity (shrinks when it is negative).
+void ReturnStock(TFdm& fdm, const BookingContext& context, const QString& item, Quantity back);
 
 // Whether the tag is in use (1) or held (4): a tag that may carry open lines.
 bool TagTakesLines(TFdm& fdm, const QString& tag);

@@ -9,12 +9,6 @@
 namespace {
 const QString SystemUser = QStringLiteral("系统");
 
-void moveStock(TFdm& fdm, const BookingContext& context, const QString& item, Quantity back)
-{
-    if (!context.StockKeeping || back.isZero()) return;
-    fdm.Run(QStringLiteral("UPDATE kcmx SET kcxmsl = kcxmsl + ? WHERE kcxmbm = ?"), {back.toVariant(), item.trimmed()});
-}
-
 void refuseSentOrSystem(const ConsumptionLine& line)
 {
     if (line.xfld || line.Users.trimmed() == SystemUser) throw LineRefusal(SentLineText.toString());
@@ -65,7 +59,7 @@ BookingResult StepLineQuantity(TFdm& fdm, const BookingContext& context, const Q
         fdm.Run(QStringLiteral("UPDATE TLbxf SET xssl = ?, xfje = ? WHERE Pkid = ?"),
                 {(quantity + delta).toVariant(), (line.xfje.value_or(Money()) + (step < 0 ? -price : price)).toVariant(),
                  line.Pkid});
-        moveStock(fdm, context, line.xmbm, -delta);
+        ReturnStock(fdm, context, line.xmbm, -delta);
     });
 }
 
@@ -74,7 +68,7 @@ BookingResult DeleteLine(TFdm& fdm, const BookingContext& context, const QString
     return ChangeLine(fdm, lineId, OperationFailedText.toString(), [&](const ConsumptionLine& line) {
         refuseSentOrSystem(line);
         fdm.Run(QStringLiteral("DELETE FROM TLbxf WHERE Pkid = ?"), {line.Pkid});
-        moveStock(fdm, context, line.xmbm, line.xssl.value_or(Quantity()));
+        ReturnStock(fdm, context, line.xmbm, line.xssl.value_or(Quantity()));
         WriteSystemLog(fdm, context.OperatorCode,
                        QStringLiteral("增加消费窗口删除%1-%2手牌%3").arg(line.xmbm.trimmed(), line.xmmc.trimmed(), line.fth.trimmed()),
                        QStringLiteral("SC"));
@@ -116,7 +110,7 @@ BookingResult EditLine(TFdm& fdm, const BookingContext& context, const LineEdit&
             params << edit.requested << edit.overtime;
         }
         fdm.Run(sql + QStringLiteral(" WHERE Pkid = ?"), params << line.Pkid);
-        moveStock(fdm, context, line.xmbm, line.xssl.value_or(Quantity()) - quantity);
+        ReturnStock(fdm, context, line.xmbm, line.xssl.value_or(Quantity()) - quantity);
     });
 }
 
@@ -158,7 +152,7 @@ BookingResult RefundConsumption(TFdm& fdm, const BookingContext& context, const 
         refund.dqzt.clear();
         refund.xmjp.clear();
         InsertConsumptionLine(fdm, refund);
-        moveStock(fdm, context, line.xmbm, quantity);
+        ReturnStock(fdm, context, line.xmbm, quantity);
         WriteSystemLog(fdm, context.OperatorCode, line.xmmc.trimmed() + QStringLiteral("退单") + plainNumber(quantity),
                        QStringLiteral("QT"));
     });

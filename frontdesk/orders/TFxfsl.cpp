@@ -1,4 +1,6 @@
 #include "TFxfsl.h"
+#include "EntryKeys.h"
+#include "ItemSearch.h"
 #include "OrderEntryCheck.h"
 #include "app/WaitCursor.h"
 #include "data/Fdm.h"
@@ -6,10 +8,14 @@
 #include "login/LoginState.h"
 #include <QCheckBox>
 #include <QFormLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStackedWidget>
+#include <QTableWidget>
 #include <QVBoxLayout>
 
 namespace {
@@ -72,8 +78,25 @@ TFxfsl::TFxfsl(OrderDesk desk, QWidget* parent) : QDialog(parent), m_desk(desk)
     labbm = named(new QLabel(this), "labbm");
     labsph->hide();
     labbm->hide();
+    YGjspanel = named(new QWidget(this), "YGjspanel");
+    DBGridEh2 = named(new QTableWidget(0, 4, YGjspanel), "DBGridEh2");
+    DBGridEh2->setHorizontalHeaderLabels({QStringLiteral("工号"), QStringLiteral("姓名"), QStringLiteral("性别"), QStringLiteral("职务")});
+    DBGridEh2->setSelectionBehavior(QAbstractItemView::SelectRows);
+    DBGridEh2->setSelectionMode(QAbstractItemView::SingleSelection);
+    DBGridEh2->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    DBGridEh2->verticalHeader()->hide();
+    RzBitBtn7 = named(new QPushButton(QStringLiteral("确定"), YGjspanel), "RzBitBtn7");
+    RzBitBtn8 = named(new QPushButton(QStringLiteral("取消"), YGjspanel), "RzBitBtn8");
+    auto* picker = new QVBoxLayout(YGjspanel);
+    picker->addWidget(DBGridEh2);
+    auto* pickerButtons = new QHBoxLayout;
+    pickerButtons->addWidget(RzBitBtn7);
+    pickerButtons->addWidget(RzBitBtn8);
+    picker->addLayout(pickerButtons);
+    YGjspanel->hide();
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(PageControl);
+    layout->addWidget(YGjspanel);
 
     const QString voucher = m_desk.fdm.Ini().readString(VoucherSection, QString(), VoucherSection);
     RzEdit8->setText(voucher);
@@ -85,6 +108,102 @@ TFxfsl::TFxfsl(OrderDesk desk, QWidget* parent) : QDialog(parent), m_desk(desk)
     connect(RzBitBtn1, &QPushButton::clicked, this, &TFxfsl::RzBitBtn1Click);
     connect(RzBitBtn4, &QPushButton::clicked, this, &QDialog::reject);
     connect(RzBitBtn2, &QPushButton::clicked, this, &QDialog::reject);
+    connect(RzBitBtn7, &QPushButton::clicked, this, &TFxfsl::RzBitBtn7Click);
+    connect(RzBitBtn8, &QPushButton::clicked, this, &TFxfsl::RzBitBtn8Click);
+    connect(DBGridEh2, &QTableWidget::cellDoubleClicked, this, &TFxfsl::RzBitBtn7Click);
+    for (QPushButton* b : {RzBitBtn1, RzBitBtn2, RzBitBtn3, RzBitBtn4, RzBitBtn7, RzBitBtn8}) b->setAutoDefault(false);
+    RzEdit5->installEventFilter(this);
+    connectKeys();
+}
+
+void TFxfsl::connectKeys()
+{
+    auto* keys = new EntryKeys(this);
+    const auto technicianPage = [this] { return PageControl->currentWidget() == TabSheet2; };
+    keys->OnKey(Qt::Key_F2, [this, technicianPage] {
+        confirm(technicianPage());
+        return true;
+    });
+    keys->OnKey(Qt::Key_Left, [this, technicianPage] {
+        if (!technicianPage()) return false;
+        RzCheckBox1->toggle();
+        return true;
+    });
+    keys->OnKey(Qt::Key_Right, [this, technicianPage] {
+        if (!technicianPage()) return false;
+        RzCheckBox2->toggle();
+        return true;
+    });
+    const QString numberKeys = QStringLiteral(".-");
+    for (QLineEdit* box : {RzEdit3, RzEdit4, RzEdit1, RzEdit2}) keys->AcceptOnly(box, numberKeys);
+
+    // 数量: voucher → name → price → quantity → service staff → confirm.
+    keys->OnEnter(RzEdit8, [this] { EntryKeys::FocusFirst({RzEdit10, RzEdit3, RzEdit4}); });
+    keys->OnEnter(RzEdit10, [this] { EntryKeys::FocusFirst({RzEdit3, RzEdit4}); });
+    keys->OnEnter(RzEdit3, [this] { RzEdit4->setFocus(); });
+    keys->OnEnter(RzEdit4, [this] {
+        if (!EntryKeys::FocusFirst({RzEdit7})) RzBitBtn3Click();
+    });
+    keys->OnEnter(RzEdit7, [this] { RzBitBtn3Click(); });
+    // 技师: voucher → name → price → quantity → technician → service staff → confirm.
+    keys->OnEnter(RzEdit9, [this] { EntryKeys::FocusFirst({RzEdit11, RzEdit1, RzEdit2}); });
+    keys->OnEnter(RzEdit11, [this] { EntryKeys::FocusFirst({RzEdit1, RzEdit2}); });
+    keys->OnEnter(RzEdit1, [this] { RzEdit2->setFocus(); });
+    keys->OnEnter(RzEdit2, [this] { RzEdit5->setFocus(); });
+    keys->OnEnter(RzEdit5, [this] {
+        if (YGjspanel->isVisibleTo(this)) {
+            if (DBGridEh2->rowCount() == 1) RzBitBtn7Click();
+            else if (DBGridEh2->rowCount() > 1) DBGridEh2->setFocus();
+            return;
+        }
+        if (!EntryKeys::FocusFirst({RzEdit6})) RzBitBtn1Click();
+    });
+    keys->OnEnter(RzEdit6, [this] { RzBitBtn1Click(); });
+    keys->OnEnter(DBGridEh2, [this] { RzBitBtn7Click(); });
+}
+
+void TFxfsl::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    (PageControl->currentWidget() == TabSheet2 ? RzEdit9 : RzEdit8)->setFocus();
+}
+
+bool TFxfsl::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == RzEdit5 && event->type() == QEvent::MouseButtonDblClick) {
+        RzBitBtn9Click();
+        return true;
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void TFxfsl::RzBitBtn9Click()
+{
+    QSqlQuery q = SearchTechnicians(m_desk.fdm, RzEdit5->text());
+    DBGridEh2->setRowCount(0);
+    while (q.next()) {
+        const int row = DBGridEh2->rowCount();
+        DBGridEh2->insertRow(row);
+        for (int c = 0; c < 4; ++c) DBGridEh2->setItem(row, c, new QTableWidgetItem(q.value(c).toString().trimmed()));
+    }
+    if (DBGridEh2->rowCount() > 0) DBGridEh2->selectRow(0);
+    YGjspanel->show();
+}
+
+void TFxfsl::RzBitBtn7Click()
+{
+    const int row = DBGridEh2->currentRow();
+    if (row < 0 || !DBGridEh2->item(row, 0)) return;
+    RzEdit5->setText(DBGridEh2->item(row, 0)->text());
+    YGjspanel->hide();
+    RzEdit5->setFocus();
+}
+
+void TFxfsl::RzBitBtn8Click()
+{
+    RzEdit5->clear();
+    YGjspanel->hide();
+    RzEdit5->setFocus();
 }
 
 void TFxfsl::ShowPage(bool technician) { PageControl->setCurrentWidget(technician ? TabSheet2 : TabSheet1); }

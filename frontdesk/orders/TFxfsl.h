@@ -7,6 +7,7 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QStackedWidget;
+class QTableWidget;
 class QWidget;
 
 // 添加消费: books one catalogue item on the tag in labsph. The opener shows one page and fills it
@@ -42,12 +43,24 @@ public:
     QPushButton* RzBitBtn2;
     QLabel* labsph;
     QLabel* labbm;
+    QWidget* YGjspanel;        // technician picker, hidden until the technician box is double-clicked
+    QTableWidget* DBGridEh2;
+    QPushButton* RzBitBtn7;    // 确定
+    QPushButton* RzBitBtn8;    // 取消
 
     void ShowPage(bool technician);
     void RzBitBtn3Click();
     void RzBitBtn1Click();
+    void RzBitBtn9Click();     // opens the technician picker
+    void RzBitBtn7Click();     // takes the picked technician
+    void RzBitBtn8Click();     // clears the technician box
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void confirm(bool technician);
+    void connectKeys();
     OrderDesk m_desk;
 };

@@ -1,4 +1,5 @@
 #include "TFxftd.h"
+#include "EntryKeys.h"
 #include "OrderLines.h"
 #include "app/WaitCursor.h"
 #include "data/Fdm.h"
@@ -43,7 +44,11 @@ TFxftd::TFxftd(OrderDesk desk, QWidget* parent) : QDialog(parent), m_desk(desk)
 
     connect(RzBitBtn1, &QPushButton::clicked, this, &TFxftd::RzBitBtn1Click);
     connect(RzBitBtn2, &QPushButton::clicked, this, &QDialog::reject);
-    connect(RzEdit3, &QLineEdit::returnPressed, RzComboBox1, qOverload<>(&QWidget::setFocus));
+    for (QPushButton* b : {RzBitBtn1, RzBitBtn2}) b->setAutoDefault(false);
+    auto* keys = new EntryKeys(this);
+    keys->AcceptOnly(RzEdit3, QStringLiteral("."));
+    keys->OnEnter(RzEdit3, [this] { RzComboBox1->setFocus(); });
+    keys->OnEnter(RzComboBox1, [this] { RzBitBtn1Click(); });
 }
 
 void TFxftd::RzBitBtn1Click()

@@ -1,4 +1,5 @@
 #include "TFxfxg.h"
+#include "EntryKeys.h"
 #include "OrderLines.h"
 #include "app/WaitCursor.h"
 #include "data/Fdm.h"
@@ -69,6 +70,32 @@ TFxfxg::TFxfxg(OrderDesk desk, bool mayEditSent, QWidget* parent) : QDialog(pare
     connect(RzBitBtn1, &QPushButton::clicked, this, &TFxfxg::RzBitBtn1Click);
     connect(RzBitBtn4, &QPushButton::clicked, this, &QDialog::reject);
     connect(RzBitBtn2, &QPushButton::clicked, this, &QDialog::reject);
+    for (QPushButton* b : {RzBitBtn1, RzBitBtn2, RzBitBtn3, RzBitBtn4}) b->setAutoDefault(false);
+
+    auto* keys = new EntryKeys(this);
+    const auto technicianPage = [this] { return PageControl->currentWidget() == TabSheet2; };
+    keys->OnKey(Qt::Key_F2, [this, technicianPage] {
+        confirm(technicianPage());
+        return true;
+    });
+    keys->OnKey(Qt::Key_Left, [this, technicianPage] {
+        if (!technicianPage()) return false;
+        RzCheckBox1->toggle();
+        return true;
+    });
+    keys->OnKey(Qt::Key_Right, [this, technicianPage] {
+        if (!technicianPage()) return false;
+        RzCheckBox2->toggle();
+        return true;
+    });
+    for (QLineEdit* box : {RzEdit4, RzEdit2}) keys->AcceptOnly(box, QStringLiteral(".-"));
+    keys->OnEnter(RzEdit3, [this] { RzEdit4->setFocus(); });
+    keys->OnEnter(RzEdit4, [this] { RzEdit7->setFocus(); });
+    keys->OnEnter(RzEdit7, [this] { RzBitBtn3Click(); });
+    keys->OnEnter(RzEdit1, [this] { RzEdit2->setFocus(); });
+    keys->OnEnter(RzEdit2, [this] { RzEdit5->setFocus(); });
+    keys->OnEnter(RzEdit5, [this] { RzEdit6->setFocus(); });
+    keys->OnEnter(RzEdit6, [this] { RzBitBtn1Click(); });
 }
 
 void TFxfxg::ShowPage(bool technician)

@@ -1,4 +1,5 @@
 #include "TFxfzz.h"
+#include "EntryKeys.h"
 #include "LineTransfer.h"
 #include "app/WaitCursor.h"
 #include "data/Fdm.h"
@@ -77,6 +78,21 @@ TFxfzz::TFxfzz(OrderDesk desk, QWidget* parent) : QDialog(parent), m_desk(desk),
     connect(RzBitBtn2, &QPushButton::clicked, this, &TFxfzz::RzBitBtn2Click);
     connect(RzBitBtn5, &QPushButton::clicked, this, &TFxfzz::RzBitBtn5Click);
     connect(RzBitBtn3, &QPushButton::clicked, this, &QDialog::reject);
+    for (QPushButton* b : {RzBitBtn2, RzBitBtn3, RzBitBtn4, RzBitBtn5}) b->setAutoDefault(false);
+
+    auto* keys = new EntryKeys(this);
+    keys->OnEnter(RzListView1, [this] {
+        if (QTreeWidgetItem* item = RzListView1->currentItem())
+            item->setCheckState(0, item->checkState(0) == Qt::Checked ? Qt::Unchecked : Qt::Checked);
+    });
+    keys->OnEnter(RzEdit2, [this] {
+        bool allChecked = true;
+        for (int i = 0; i < RzListView1->topLevelItemCount(); ++i)
+            allChecked = allChecked && RzListView1->topLevelItem(i)->checkState(0) == Qt::Checked;
+        if (!allChecked) RzBitBtn4Click();
+        else if (TFdm::AskOrTell(QStringLiteral("全转后是否离开？"), 1)) RzBitBtn5Click();
+        else RzBitBtn2Click();
+    });
 }
 
 void TFxfzz::RzBitBtn4Click() { run(int(TransferMode::Checked)); }
@@ -117,7 +133,10 @@ void TFxfzz::keyPressEvent(QKeyEvent* event)
     case Qt::Key_F5: RzBitBtn5Click(); return;
     case Qt::Key_F6: RzCheckBox1->toggle(); return;
     case Qt::Key_F7: RzTreeView1->setFocus(); return;
-    case Qt::Key_F8: RzListView1->setFocus(); return;
+    case Qt::Key_F8:
+        RzListView1->setFocus();
+        if (RzListView1->topLevelItemCount() > 0) RzListView1->setCurrentItem(RzListView1->topLevelItem(0));
+        return;
     default: QDialog::keyPressEvent(event);
     }
 }

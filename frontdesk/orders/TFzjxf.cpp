@@ -1,4 +1,6 @@
 #include "TFzjxf.h"
+#include "EntryKeys.h"
+#include "ItemSearch.h"
 #include "OrderLines.h"
 #include "TFxfsl.h"
 #include "TFxftd.h"
@@ -10,6 +12,7 @@
 #include "dialogs/TFtip.h"
 #include "dialogs/TFxttx.h"
 #include "login/LoginState.h"
+#include "login/TFczyyz.h"
 #include "login/TFmmxg.h"
 #include <QCheckBox>
 #include <QGridLayout>
@@ -20,9 +23,13 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenuBar>
+#include <QIcon>
+#include <QPainter>
+#include <QPixmap>
 #include <QPushButton>
 #include <QSqlRecord>
 #include <QTableWidget>
+#include <QToolButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -60,12 +67,29 @@ void fill(QTableWidget* grid, const Column* columns, int count, QSqlQuery& q)
 // A bit column as the grid shows it ("1" on SQLite, "true" on PostgreSQL).
 bool flagOn(const QString& text) { return text == QLatin1String("1") || text.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0; }
 
-QString likeText(const QString& text)
+// The tree's pictures: a folder for a category, a box for a stock or service category of its
+// own kind, an open folder for the selected node.
+QIcon categoryIcon(int kind)
 {
-    QString escaped = text;
-    escaped.replace(u'!', QStringLiteral("!!")).replace(u'%', QStringLiteral("!%")).replace(u'_', QStringLiteral("!_"));
-    return u'%' + escaped + u'%';
+    QPixmap picture(16, 16);
+    picture.fill(Qt::transparent);
+    QPainter p(&picture);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QColor colours[] = {QColor(0xE8, 0xB8, 0x4A), QColor(0xF2, 0xD0, 0x6B), QColor(0x4A, 0x8C, 0xD8)};
+    p.setPen(colours[kind].darker(140));
+    p.setBrush(colours[kind]);
+    if (kind == 2) {
+        p.drawRect(2, 3, 12, 11);
+        p.drawLine(2, 7, 14, 7);
+    } else {
+        p.drawRect(1, 5, 14, 9);
+        p.drawRect(1, 3, 6, 2);
+        if (kind == 1) p.drawLine(3, 8, 15, 8);
+    }
+    return QIcon(picture);
 }
+const int FolderIcon = 0, SelectedIcon = 1, OwnKindIcon = 2;
+const QString PanelSection = QStringLiteral("zjxf_close");
 }  // namespace
 
 TFzjxf::TFzjxf(OrderDesk desk, const QString& tag, QWidget* parent) : QDialog(parent), m_desk(desk)
@@ -129,7 +153,18 @@ TFzjxf::TFzjxf(OrderDesk desk, const QString& tag, QWidget* parent) : QDialog(pa
     auto* left = new QVBoxLayout;
     left->addWidget(new QLabel(QStringLiteral("输入项目名称或名称拼音码进行检索")));
     left->addWidget(RzEdit2);
-    left->addWidget(RzTreeView1);
+    HotSpot = named(new QToolButton(this), "HotSpot");
+    HotSpot->setArrowType(Qt::DownArrow);
+    HotSpot->setFocusPolicy(Qt::NoFocus);
+    auto* treeTitle = new QHBoxLayout;
+    treeTitle->addWidget(new QLabel(QStringLiteral("消费项目分类")));
+    treeTitle->addWidget(HotSpot);
+    left->addLayout(treeTitle);
+    RzSizePanel1 = named(new QWidget(this), "RzSizePanel1");
+    auto* panel = new QVBoxLayout(RzSizePanel1);
+    panel->setContentsMargins(0, 0, 0, 0);
+    panel->addWidget(RzTreeView1);
+    left->addWidget(RzSizePanel1);
     grid->addLayout(left, 0, 0, 2, 1);
     grid->addWidget(DBGridEh2, 0, 1);
     auto* tagRow = new QHBoxLayout;
@@ -186,15 +221,43 @@ TFzjxf::TFzjxf(OrderDesk desk, const QString& tag, QWidget* parent) : QDialog(pa
     connect(DBGridEh1, &QTableWidget::cellDoubleClicked, this, &TFzjxf::EditCurrentLine);
     connect(DBGridEh2, &QTableWidget::cellDoubleClicked, this, &TFzjxf::RzBitBtn6Click);
     connect(RzEdit2, &QLineEdit::textChanged, this, &TFzjxf::SearchItems);
-    connect(RzEdit2, &QLineEdit::returnPressed, this, [this] {
-        if (DBGridEh2->rowCount() == 1) RzBitBtn6Click();
-        else if (DBGridEh2->rowCount() > 1) DBGridEh2->setFocus();
-    });
-    connect(RzEdit1, &QLineEdit::returnPressed, this, &TFzjxf::SwitchTag);
     connect(RzTreeView1, &QTreeWidget::currentItemChanged, this, &TFzjxf::SearchItems);
     connect(RzListView1, &QListWidget::itemDoubleClicked, this, [this](QListWidgetItem* item) {
         labsp->setText(item->text());
         LoadLines();
+    });
+    connect(HotSpot, &QToolButton::clicked, this, &TFzjxf::ToggleCategoryPanel);
+    // A missing key shows the panel; "false" keeps it collapsed.
+    RzSizePanel1->setVisible(m_desk.fdm.Ini().readBool(PanelSection, true, PanelSection));
+    HotSpot->setArrowType(RzSizePanel1->isVisibleTo(this) ? Qt::DownArrow : Qt::RightArrow);
+
+    auto* keys = new EntryKeys(this);
+    const auto step = [this](int delta) {
+        return [this, delta] {
+            delta > 0 ? RzBitBtn7Click() : RzBitBtn8Click();
+            return true;
+        };
+    };
+    for (const int key : {int(Qt::Key_Plus), int(Qt::Key_Equal)}) keys->OnKey(key, step(+1));
+    keys->OnKey(Qt::Key_Minus, step(-1));
+    const auto toItems = [this] {
+        if (!RzEdit2->hasFocus()) return false;
+        DBGridEh2->setFocus();
+        return true;
+    };
+    keys->OnKey(Qt::Key_Up, toItems);
+    keys->OnKey(Qt::Key_Down, toItems);
+    keys->OnEnter(RzEdit2, [this] {
+        if (DBGridEh2->rowCount() == 1) RzBitBtn6Click();
+        else if (DBGridEh2->rowCount() > 1) DBGridEh2->setFocus();
+    });
+    keys->OnEnter(RzEdit1, [this] { SwitchTag(); });
+    keys->OnEnter(DBGridEh2, [this] { RzBitBtn6Click(); });
+    keys->OnEnter(RzListView1, [this] {
+        if (QListWidgetItem* item = RzListView1->currentItem()) {
+            labsp->setText(item->text());
+            LoadLines();
+        }
     });
 
     loadCategories();
@@ -217,17 +280,33 @@ void TFzjxf::loadCategories()
     root->setData(0, Qt::UserRole, QString());
     std::function<void(QTreeWidgetItem*, const QString&, int)> add = [&](QTreeWidgetItem* parent, const QString& code, int depth) {
         if (depth > 16) return;  // a category that names itself as an ancestor
-        QSqlQuery q = m_desk.fdm.Run(QStringLiteral("SELECT kinid, kindname FROM xmlb WHERE Parent = ?"), {code});
-        QList<std::pair<QString, QString>> rows;
-        while (q.next()) rows << std::pair{q.value(0).toString().trimmed(), q.value(1).toString().trimmed()};
-        for (const auto& [kinid, name] : rows) {
-            auto* node = new QTreeWidgetItem(parent, {name});
-            node->setData(0, Qt::UserRole, kinid);
-            add(node, kinid, depth + 1);
+        QSqlQuery q = m_desk.fdm.Run(QStringLiteral("SELECT kinid, kindname, sign, SRemark FROM xmlb WHERE Parent = ?"), {code});
+        struct Row { QString kinid, name; bool ownKind; };
+        QList<Row> rows;
+        while (q.next()) {
+            const QString remark = q.value(3).toString().trimmed();
+            const bool ownKind = q.value(2).toString().trimmed() == u"0" &&
+                                 (remark == u"XYLKCXM" || remark == u"XYLFWXM");
+            rows << Row{q.value(0).toString().trimmed(), q.value(1).toString().trimmed(), ownKind};
+        }
+        for (const Row& row : rows) {
+            auto* node = new QTreeWidgetItem(parent, {row.name});
+            node->setData(0, Qt::UserRole, row.kinid);
+            node->setIcon(0, categoryIcon(row.ownKind ? OwnKindIcon : FolderIcon));
+            add(node, row.kinid, depth + 1);
         }
     };
+    root->setIcon(0, categoryIcon(FolderIcon));
     add(root, QStringLiteral("XMFL"), 0);
     RzTreeView1->expandAll();
+    // The selected node shows the open folder; the others keep their own picture.
+    connect(RzTreeView1, &QTreeWidget::currentItemChanged, this, [](QTreeWidgetItem* now, QTreeWidgetItem* before) {
+        if (before) before->setIcon(0, before->data(0, Qt::UserRole + 1).value<QIcon>());
+        if (now) {
+            now->setData(0, Qt::UserRole + 1, now->icon(0));
+            now->setIcon(0, categoryIcon(SelectedIcon));
+        }
+    });
 }
 
 void TFzjxf::loadGroup()
@@ -243,23 +322,9 @@ void TFzjxf::SearchItems()
     if (m_desk.login.StockKeeping)
         m_desk.fdm.Run(QStringLiteral("UPDATE Xfxm SET xmkc = (SELECT kcxmsl FROM kcmx WHERE kcxmbm = Xfxm.Xmbm) "
                                       "WHERE Xmbm IN (SELECT kcxmbm FROM kcmx)"));
-    QString sql = QStringLiteral("SELECT * FROM Xfxm, xmlb WHERE kinid = xmlb");
-    SqlParams params;
-    const QString text = RzEdit2->text().trimmed();
-    if (!text.isEmpty()) {
-        sql += QStringLiteral(" AND (Xmbm %1 ? ESCAPE '!' OR xmmc %1 ? ESCAPE '!' OR Xmjp %1 ? ESCAPE '!')")
-                   .arg(m_desk.fdm.Dialect().likeInsensitive());
-        params << likeText(text) << likeText(text) << likeText(text);
-    }
     QTreeWidgetItem* node = RzTreeView1->currentItem();
-    if (node && node->parent()) {
-        sql += QStringLiteral(" AND xmlb = ?");
-        params << node->data(0, Qt::UserRole).toString();
-    }
-    sql += QStringLiteral(" AND (xmStop IS NULL OR xmStop = ?) AND (NOtVisible IS NULL OR NOtVisible = '0') AND xmxs = ? "
-                          "ORDER BY xmUse DESC");
-    params << false << true;
-    QSqlQuery q = m_desk.fdm.Run(sql, params);
+    const QString category = node && node->parent() ? node->data(0, Qt::UserRole).toString() : QString();
+    QSqlQuery q = SearchSaleItems(m_desk.fdm, RzEdit2->text(), category);
     fill(DBGridEh2, ItemColumns, ItemCount, q);
     if (DBGridEh2->rowCount() > 0) DBGridEh2->selectRow(0);
 }
@@ -476,7 +541,15 @@ void TFzjxf::keyPressEvent(QKeyEvent* event)
     switch (event->key()) {
     case Qt::Key_F2: RzEdit1->setFocus(); return;
     case Qt::Key_F3:
-        if (!RzBitBtn1->isEnabled()) return;  // the operator authorisation is not built here
+        if (!RzBitBtn1->isEnabled()) {
+            // Another operator with the refund right may allow it; the button stays as he decided.
+            {
+                TFczyyz authorise(m_desk.fdm, m_desk.login.OperatorVerified, this);
+                authorise.exec();
+            }
+            RzBitBtn1->setEnabled(m_desk.login.OperatorVerified);
+            if (!RzBitBtn1->isEnabled()) return;
+        }
         RzBitBtn1Click();
         return;
     case Qt::Key_F4: if (RzBitBtn2->isEnabled()) RzBitBtn2Click(); return;
@@ -489,10 +562,16 @@ void TFzjxf::keyPressEvent(QKeyEvent* event)
             RzListView1->setCurrentRow(0);
         }
         return;
-    case Qt::Key_Plus: case Qt::Key_Equal: RzBitBtn7Click(); return;
-    case Qt::Key_Minus: RzBitBtn8Click(); return;
     default: QDialog::keyPressEvent(event);
     }
+}
+
+void TFzjxf::ToggleCategoryPanel()
+{
+    const bool shown = !RzSizePanel1->isVisibleTo(this);
+    RzSizePanel1->setVisible(shown);
+    HotSpot->setArrowType(shown ? Qt::DownArrow : Qt::RightArrow);
+    m_desk.fdm.Ini().writeBool(PanelSection, shown, PanelSection);
 }
 
 void TFzjxf::done(int result)

@@ -10,6 +10,7 @@ class QListWidget;
 class QMenuBar;
 class QPushButton;
 class QTableWidget;
+class QToolButton;
 class QTreeWidget;
 
 // 手牌加单: books consumption on the tag in labsp and looks after its open lines. On close the
@@ -24,6 +25,8 @@ public:
     QLineEdit* RzEdit1;          // another tag
     QLineEdit* RzEdit2;          // search
     QTreeWidget* RzTreeView1;    // categories
+    QWidget* RzSizePanel1;       // holds the tree; collapsed as System.ini zjxf_close says
+    QToolButton* HotSpot;        // collapses and restores it
     QListWidget* RzListView1;    // group
     QTableWidget* DBGridEh1;     // lines
     QTableWidget* DBGridEh2;     // items
@@ -52,6 +55,7 @@ public:
     void RzBitBtn4Click();
     void EditCurrentLine();
     void SwitchTag();
+    void ToggleCategoryPanel();
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;

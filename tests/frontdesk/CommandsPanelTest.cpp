@@ -104,16 +104,15 @@ TEST(CommandsGate, WindowsNotBuiltYetTellTheCashierSo)
 {
     QString tip;
     AnswerModals({ClickButton("SpeedButton1", &tip)});
-    EXPECT_TRUE(TellIfNotOpen(QStringLiteral("TFwmgl")));
+    EXPECT_TRUE(TellIfNotOpen(QStringLiteral("TFhyfk")));
     EXPECT_EQ(tip, "该功能暂未开放！");
-    EXPECT_FALSE(TellIfNotOpen(QStringLiteral("TFwtd")));
-    EXPECT_FALSE(TellIfNotOpen(QStringLiteral("TFxtsp")));
-    EXPECT_FALSE(TellIfNotOpen(QStringLiteral("TFzjxf")));
+    for (const char* built : {"TFwtd", "TFxtsp", "TFzjxf", "TFwmgl", "TFhycz"})
+        EXPECT_FALSE(TellIfNotOpen(QString::fromLatin1(built))) << built;
 
     QStringList windows;
     for (const LaterWindow& w : LaterWindows()) windows << w.window;
     EXPECT_EQ(windows.removeDuplicates(), 0);
-    for (const char* w : {"RoomCheckout", "TFhygl", "TFqtxfcx", "TFghkf", "TFwmgl"})
+    for (const char* w : {"RoomCheckout", "TFhygl", "TFhyfk"})
         EXPECT_TRUE(IsLaterWindow(QString::fromLatin1(w))) << w;
 }
 

@@ -1,5 +1,9 @@
 #include "OrderFixture.h"
 #include "orders/LineTransfer.h"
+#include "orders/TransferSlips.h"
+#include "slips/SlipSource.h"
+#include "support/ProgramFolder.h"
+#include "support/RecordingSlipOutput.h"
 
 namespace {
 
@@ -25,6 +29,7 @@ protected:
     int status(const QString& tag) const { return column(QStringLiteral("SELECT Deskstatus FROM Sph WHERE Deskcode = ?"), {tag}).toInt(); }
 
     void checkFullTransfer(TransferMode mode);
+    QList<SlipResult> transferAndPrint(TransferMode mode, bool printBill, QList<SentSlip>& sent);
 
     QString first, second;
 };
@@ -102,6 +107,41 @@ TEST_P(LineTransferTest, AFullTransferOfATagWithoutLinesChangesNoTagAndNoRoom)
     EXPECT_EQ(r.groupList, "|G1||G2|");
     EXPECT_EQ(status(QStringLiteral("G2")), 1);
     EXPECT_EQ(roomOf(QStringLiteral("801")), "G2");
+}
+
+// Transfers and prints its slips on a recording printer.
+QList<SlipResult> LineTransferTest::transferAndPrint(TransferMode mode, bool printBill, QList<SentSlip>& sent)
+{
+    fdm->Run(QStringLiteral("UPDATE Syd SET sy_dyjmc = ? WHERE Sydbm = ?"), {QStringLiteral("前台打印机"), QStringLiteral("0000")});
+    fdm->Run(QStringLiteral("UPDATE Sph SET DeskPrint = ?"), {QStringLiteral("鞋吧打印机")});  // every tag's shoe slip printer
+    TFDMRep rep(std::make_unique<SqlSlipSource>(*fdm), BuiltProgramFolder(),
+                [] { return SlipSession{QStringLiteral("001"), QStringLiteral("0000"), QStringLiteral("01"), {}}; });
+    rep.SetOutput(std::make_unique<RecordingSlipOutput>(&sent));
+    const TransferResult r = transfer(mode);
+    EXPECT_TRUE(r.ok) << r.error.toStdString();
+    return PrintTransferSlips(*fdm, rep, TFdm::ScratchTableName(QStringLiteral("001")), r, QStringLiteral("001261213120000"),
+                              printBill);
+}
+
+// After the commit: the transfer bill when asked for, and the "转单" shoe slip of a tag the
+// transfer emptied; a hold empties none.
+TEST_P(LineTransferTest, SlipsFollowTheCommittedTransfer)
+{
+    QList<SentSlip> sent;
+    const QList<SlipResult> printed = transferAndPrint(TransferMode::Leave, true, sent);
+    ASSERT_EQ(printed.size(), 2);
+    for (const SlipResult& p : printed) EXPECT_FALSE(p.failed()) << p.message.toStdString();
+    ASSERT_EQ(sent.size(), 2);
+    EXPECT_TRUE(sent[0].text.contains(QStringLiteral("可乐"))) << sent[0].text.toStdString();
+    EXPECT_TRUE(sent[1].text.contains(QStringLiteral("转单"))) << sent[1].text.toStdString();
+    EXPECT_TRUE(sent[1].text.contains(QStringLiteral("G2"))) << sent[1].text.toStdString();
+}
+
+TEST_P(LineTransferTest, AHoldPrintsNoShoeSlip)
+{
+    QList<SentSlip> sent;
+    EXPECT_TRUE(transferAndPrint(TransferMode::Hold, false, sent).isEmpty());
+    EXPECT_TRUE(sent.isEmpty());
 }
 
 }  // namespace

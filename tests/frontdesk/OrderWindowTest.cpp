@@ -2,6 +2,12 @@
 #include "login/LoginState.h"
 #include "orders/OrderLines.h"
 #include "orders/TFzjxf.h"
+#include "login/TFczyyz.h"
+#include "support/Operators.h"
+#include <QListWidget>
+#include <QTest>
+#include <QToolButton>
+#include <QTreeWidget>
 #include "support/ModalHelper.h"
 #include <QAction>
 #include <QLabel>
@@ -64,6 +70,74 @@ TEST_P(OrderWindowTest, ListsTheTagsLinesAndMarksThemSentOnClose)
     EXPECT_EQ(w->DBGridEh2->rowCount(), 1);
     w->reject();
     EXPECT_TRUE(line(id).xfld);
+}
+
+// F3 without the refund right: another operator with the right allows it and the refund
+// dialog opens; a cancelled authorisation leaves the button off and opens nothing.
+TEST_P(OrderWindowTest, F3WithoutTheRightAsksAnotherOperator)
+{
+    AddOperator(*fdm, QStringLiteral("009"), QStringLiteral("pw"), QStringList{QStringLiteral("xftd")});
+    book(QStringLiteral("G2"), QStringLiteral("YL01"), QStringLiteral("1"));
+    auto w = open({});
+    ASSERT_FALSE(w->RzBitBtn1->isEnabled());
+
+    AnswerModals({ClickButton(QStringLiteral("RzBitBtn2"))});
+    QTest::keyClick(w.get(), Qt::Key_F3);
+    EXPECT_EQ(PendingModalActions(), 0);
+    EXPECT_FALSE(w->RzBitBtn1->isEnabled());
+
+    QString opened;
+    AnswerModals({[](QWidget* modal) {
+                      auto* authorise = qobject_cast<TFczyyz*>(modal);
+                      ASSERT_NE(authorise, nullptr);
+                      authorise->RzEdit1->setText(QStringLiteral("009"));
+                      authorise->RzEdit3->setText(QStringLiteral("pw"));
+                      authorise->RzBitBtn1Click();
+                  },
+                  CloseWindow(&opened)});
+    QTest::keyClick(w.get(), Qt::Key_F3);
+    EXPECT_EQ(PendingModalActions(), 0);
+    EXPECT_EQ(opened, "TFxftd");
+    EXPECT_TRUE(w->RzBitBtn1->isEnabled());
+}
+
+TEST_P(OrderWindowTest, KeysOfTheSearchBoxAndTheGroupList)
+{
+    const QString id = book(QStringLiteral("G2"), QStringLiteral("YL01"), QStringLiteral("1"));
+    auto w = open({});
+    w->show();
+    w->DBGridEh1->selectRow(0);
+    // "+" typed into the search box raises the line and is not typed.
+    QTest::keyClick(w->RzEdit2, Qt::Key_Plus);
+    EXPECT_EQ(line(id).xssl->toString(), "2.000");
+    EXPECT_TRUE(w->RzEdit2->text().isEmpty());
+    QTest::keyClick(w->RzEdit2, Qt::Key_Minus);
+    EXPECT_EQ(line(id).xssl->toString(), "1.000");
+
+    ASSERT_EQ(w->RzListView1->count(), 2);
+    const QList<QListWidgetItem*> g1 = w->RzListView1->findItems(QStringLiteral("G1"), Qt::MatchExactly);
+    ASSERT_EQ(g1.size(), 1);
+    w->RzListView1->setCurrentItem(g1.front());
+    QTest::keyClick(w->RzListView1, Qt::Key_Return);
+    EXPECT_EQ(w->labsp->text(), "G1");
+    EXPECT_EQ(w->DBGridEh1->rowCount(), 0);
+}
+
+// The category panel follows System.ini zjxf_close; the hot spot flips it and keeps the choice.
+TEST_P(OrderWindowTest, TheCategoryPanelKeepsItsState)
+{
+    fdm->Ini().writeBool(QStringLiteral("zjxf_close"), false, QStringLiteral("zjxf_close"));
+    auto w = open({});
+    EXPECT_FALSE(w->RzSizePanel1->isVisibleTo(w.get()));
+    w->HotSpot->click();
+    EXPECT_TRUE(w->RzSizePanel1->isVisibleTo(w.get()));
+    EXPECT_TRUE(fdm->Ini().readBool(QStringLiteral("zjxf_close"), false, QStringLiteral("zjxf_close")));
+    w->HotSpot->click();
+    auto again = open({});
+    EXPECT_FALSE(again->RzSizePanel1->isVisibleTo(again.get()));
+    // Every category node carries a picture.
+    QTreeWidgetItemIterator node(again->RzTreeView1);
+    for (; *node; ++node) EXPECT_FALSE((*node)->icon(0).isNull()) << (*node)->text(0).toStdString();
 }
 
 }  // namespace

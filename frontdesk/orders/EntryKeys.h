@@ -1,0 +1,35 @@
+#pragma once
+#include <QHash>
+#include <QObject>
+#include <QString>
+#include <functional>
+
+class QLineEdit;
+class QWidget;
+
+// The keys of an entry dialog, seen before its boxes: form keys (F2, the arrows of a page),
+// Enter moving on from box to box, and boxes that take only some characters.
+class EntryKeys : public QObject {
+public:
+    // Watches every focusable child of the dialog for the form keys.
+    explicit EntryKeys(QWidget* dialog);
+
+    // A key the form handles wherever the focus is; the handler returns false to let the key through.
+    void OnKey(int key, std::function<bool()> handler);
+    // Enter (or Return) in the box runs the step.
+    void OnEnter(QWidget* box, std::function<void()> step);
+    // The box takes digits and the given characters only (editing keys always pass).
+    void AcceptOnly(QLineEdit* box, const QString& characters);
+
+    // Focus to the first of the boxes that can take it; false when none can.
+    static bool FocusFirst(std::initializer_list<QWidget*> boxes);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    QWidget* m_dialog;
+    QHash<int, std::function<bool()>> m_keys;
+    QHash<QObject*, std::function<void()>> m_enter;
+    QHash<QObject*, QString> m_accept;
+};

@@ -1,0 +1,72 @@
+#pragma once
+#include "booking/BookingResult.h"
+#include "booking/ConsumptionLine.h"
+#include "checkout/DueRounding.h"
+#include "data/Money.h"
+#include <QDateTime>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QStringView>
+
+class TFdm;
+
+inline constexpr QStringView TakeoutQuantityNotNumberText = u"数量不是一个合法的数字！";
+inline constexpr QStringView TakeoutPaymentShortText = u"付款金额不足！";
+inline constexpr QStringView TakeoutOverpaidText = u"非现金付款不能大于应收金额！";
+inline constexpr QStringView TakeoutCashMethod = u"现金";
+
+// The operator's take-out basket: his open lines on the take-out tag, on any station.
+
+// Newest first. Throws DbError.
+QList<ConsumptionLine> ReadTakeoutBasket(TFdm& fdm, const QString& operatorCode);
+// Books the item at its sale price on the take-out tag; the quantity is taken as typed.
+BookingResult AddToTakeoutBasket(TFdm& fdm, const BookingContext& context, const QString& item, const QString& quantityText);
+// Deletes one line of the operator's basket; with stock keeping the stock comes back.
+BookingResult DeleteTakeoutLine(TFdm& fdm, const BookingContext& context, const QString& lineId);
+// Deletes the operator's whole basket; with stock keeping the stock comes back.
+BookingResult ClearTakeoutBasket(TFdm& fdm, const BookingContext& context);
+
+// The basket as the take-out checkout totals it. A line counts as a gift when its gift flag is set.
+struct TakeoutBill {
+    QStringList lineIds;  // the lines copied, the ones the settle bills
+    Money xf;             // list price x quantity of the lines that are not gifts
+    Money yh;             // the same x (1 - discount ratio)
+    Money zs;             // list price x quantity of the gift lines
+    Money unrounded;      // xf - yh
+    Money due;            // unrounded, rounded by JZYSJE
+    Money consumption() const { return xf + zs; }
+    Money discount() const { return yh + zs; }
+    Money roundingRest() const { return unrounded - due; }  // Jzzd.mlje: the bill balances
+};
+
+// Copies the operator's basket into his scratch table (made anew) and totals the copy; each
+// figure is the exact sum over the lines, rounded once to the cent. Throws DbError.
+TakeoutBill OpenTakeoutBill(TFdm& fdm, const QString& operatorCode, const QString& scratchTableName, const DueRounding& rounding);
+
+// The change on a payment: only cash gives change, and only above the amount due.
+Money TakeoutChange(const QString& method, Money payment, Money due);
+
+struct TakeoutSettleRequest {
+    TakeoutBill bill;
+    QString scratchTableName;
+    QString method;  // Fkfs name
+    Money payment;   // what the customer handed over
+    QString operatorCode;
+    QString stationCode;
+};
+
+struct TakeoutSettleResult {
+    bool ok = false;
+    QString message;  // the refusal, or "结账失败！"
+    QString error;    // the database's text of a failure
+    QString billNumber;
+    QDateTime settleTime;
+    Money received;   // the payment less the change
+};
+
+// Settles the billed copy in one transaction: deletes exactly the billed lines from the basket
+// (refused when one of them is gone meanwhile), draws the bill number, writes the bill and, when
+// something was received, its one payment row, and archives the lines stamped with the bill.
+// A short payment or a non-cash payment above the amount due is refused before anything is written.
+TakeoutSettleResult SettleTakeout(TFdm& fdm, const TakeoutSettleRequest& request);

@@ -1,0 +1,124 @@
+#include "TakeoutFixture.h"
+#include "login/LoginState.h"
+#include "support/ModalHelper.h"
+#include "takeout/TFwmgl.h"
+#include "takeout/TFwmsf.h"
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTest>
+
+namespace {
+
+class TakeoutWindowTest : public TakeoutTest {
+protected:
+    LoginState login;
+    int drawerOpened = 0;
+
+    std::unique_ptr<TFwmgl> open(bool mayCheckOut)
+    {
+        login.OperatorCode = QStringLiteral("001");
+        login.AreaCode = QStringLiteral("01");
+        login.StationCode = QStringLiteral("0101");
+        login.StockKeeping = true;
+        login.ScratchTableName = TFdm::ScratchTableName(login.OperatorCode);
+        login.OperatorRights = OperatorRights();
+        if (mayCheckOut) *login.OperatorRights.Flag(QStringLiteral("sfjz")) = true;
+        auto w = std::make_unique<TFwmgl>(TakeoutDesk{*fdm, login, [this] { ++drawerOpened; }});
+        w->show();
+        w->activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(w.get()));
+        return w;
+    }
+};
+DB_TEST_SUITE(TakeoutWindowTest);
+
+TEST_P(TakeoutWindowTest, BooksDeletesAndSettlesTheBasket)
+{
+    auto w = open(true);
+    login.ChosenMemberId = QStringLiteral("M404");  // left by an earlier member dialog: not read
+    EXPECT_EQ(w->windowTitle(), "前台外卖管理");
+    EXPECT_EQ(w->DBGridEh1->rowCount(), 3);
+    EXPECT_EQ(w->labhj->text(), "46.20");  // 12.00 + 0 + 34.20 as charged
+    w->RzEdit2->setText(QStringLiteral("GZ"));
+    ASSERT_EQ(w->DBGridEh2->rowCount(), 1);
+    EXPECT_EQ(w->labdw->text(), "杯");
+    QTest::keyClick(w->RzEdit2, Qt::Key_Return);
+    EXPECT_TRUE(w->RzEdit3->hasFocus());
+    w->RzEdit3->setText(QStringLiteral("2"));
+    QTest::keyClick(w->RzEdit3, Qt::Key_Return);  // one item listed: added
+    ASSERT_EQ(w->DBGridEh1->rowCount(), 4);
+    EXPECT_EQ(w->DBGridEh1->item(0, 0)->text(), "果汁");  // newest first
+    EXPECT_EQ(w->labhj->text(), "52.86");
+    EXPECT_EQ(w->RzEdit3->text(), "1");
+    EXPECT_TRUE(w->RzEdit2->text().isEmpty());
+    EXPECT_GT(w->DBGridEh2->rowCount(), 1);
+
+    w->DBGridEh1->selectRow(0);
+    w->RzToolButton1Click();
+    EXPECT_EQ(w->DBGridEh1->rowCount(), 3);
+
+    QTest::keyClick(w->RzEdit2, Qt::Key_Delete);
+    EXPECT_EQ(drawerOpened, 1);
+
+    QString change;
+    AnswerModals({[&](QWidget* modal) {
+        auto* checkout = qobject_cast<TFwmsf*>(modal);
+        ASSERT_NE(checkout, nullptr);
+        EXPECT_EQ(checkout->RzEdit3->text(), "52.00");
+        EXPECT_EQ(checkout->RzEdit4->text(), "5.80");
+        EXPECT_EQ(checkout->RzEdit5->text(), "46.20");
+        EXPECT_EQ(checkout->RzComboBox1->currentText(), "现金");
+        checkout->RzEdit6->setText(QStringLiteral("50"));
+        change = checkout->labzl->text();
+        QTest::keyClick(checkout->RzEdit6, Qt::Key_Plus);  // settles
+    }});
+    QTest::keyClick(w.get(), Qt::Key_F6);
+    EXPECT_EQ(PendingModalActions(), 0);
+    EXPECT_EQ(change, "3.80");
+    EXPECT_EQ(w->result(), QDialog::Accepted);
+    EXPECT_EQ(basketSize(), 0);
+    EXPECT_EQ(rows(QStringLiteral("Jzzd")), 1);
+    EXPECT_EQ(Money::fromVariant(fdm->Scalar(QStringLiteral("SELECT fkje FROM Fkmx"))).toString(), "46.20");
+}
+
+TEST_P(TakeoutWindowTest, CheckoutNeedsTheRightAndDeleteAllAsksFirst)
+{
+    auto w = open(false);
+    EXPECT_FALSE(w->RzToolButton4->isEnabled());
+    QTest::keyClick(w.get(), Qt::Key_F6);  // nothing opens
+    EXPECT_TRUE(w->isVisible());
+
+    QString asked;
+    AnswerModals({ClickButton(QStringLiteral("SpeedButton2"), &asked)});
+    w->RzToolButton2Click();
+    EXPECT_EQ(asked, "真的要全部删除吗？");
+    EXPECT_EQ(basketSize(), 3);
+    AnswerModals({ClickButton(QStringLiteral("SpeedButton1"))});
+    w->RzToolButton2Click();
+    EXPECT_EQ(basketSize(), 0);
+    EXPECT_EQ(w->DBGridEh1->rowCount(), 0);
+    EXPECT_EQ(stock().toString(), "10.000");
+}
+
+TEST_P(TakeoutWindowTest, AShortPaymentKeepsTheCheckoutOpen)
+{
+    open(true);
+    TFwmsf checkout(TakeoutDesk{*fdm, login, {}});
+    checkout.RzEdit6->setText(QStringLiteral("40"));
+    QString tip;
+    AnswerModals({ClickButton(QStringLiteral("SpeedButton1"), &tip)});
+    checkout.RzBitBtn6Click();
+    EXPECT_EQ(tip, "付款金额不足！");
+    EXPECT_FALSE(checkout.Settled());
+    EXPECT_EQ(rows(QStringLiteral("Jzzd")), 0);
+    // The decimal point is swallowed in the checkout's boxes.
+    checkout.RzEdit6->clear();
+    checkout.RzEdit6->setFocus();
+    QTest::keyClicks(checkout.RzEdit6, QStringLiteral("4.5"));
+    EXPECT_EQ(checkout.RzEdit6->text(), "45");
+}
+
+}  // namespace
