@@ -194,6 +194,10 @@ TEST_P(RoomWindowsTest, AnItemNoLongerOfferedSurvivesAnUnrelatedSave)
     AnswerModals({ClickButton(QStringLiteral("OK"), &seen)});
     duplicate.Save(FeeKind::fkBasicThenDayRent);
     EXPECT_EQ(seen, QStringLiteral("该计费方案已存在！"));
+    duplicate.NameBoxes[2]->setText(QStringLiteral("   "));
+    AnswerModals({ClickButton(QStringLiteral("OK"), &seen)});
+    duplicate.Save(FeeKind::fkBasicThenDayRent);
+    EXPECT_EQ(seen, QStringLiteral("计费方案不能为空！"));
     EXPECT_EQ(duplicate.result(), 0);
 }
 
