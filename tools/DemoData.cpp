@@ -194,9 +194,9 @@ struct Demo {
                 .arg(QString::fromLatin1(stageColumns)).toUtf8().constData(),
             {s("三段按费"), basic, basicName, buyout, buyoutName, over, overName, basic, basicName, s("买断时长"),
              s("中间时长"), s("买断时长")});
-        run("INSERT INTO Time_Fee (Time_code, Jbbm, Jbmc, jbtime, jb_fcs, jb_ffee, jb_scs, jb_sfee, jb_tztime, "
-            "jb_tzjf, FeeBZ, HighFee) VALUES (?, ?, ?, 2, 15, 50, 45, 100, 200, ?, 5, 800)",
-            {s("超时循环"), basic, basicName, s("基本时长")});
+        run("INSERT INTO Time_Fee (Time_code, Jbbm, Jbmc, jbtime, CSbm, CSmc, jb_fcs, jb_ffee, jb_scs, jb_sfee, "
+            "jb_tztime, jb_tzjf, FeeBZ, HighFee) VALUES (?, ?, ?, 2, ?, ?, 15, 50, 45, 100, 200, ?, 5, 800)",
+            {s("超时循环"), basic, basicName, over, overName, s("基本时长")});
     }
 
     void rooms()

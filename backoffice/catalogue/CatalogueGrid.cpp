@@ -39,9 +39,21 @@ void CatalogueGrid::Load(TFdm& fdm, const QString& sql, const SqlParams& params,
             if (column.Type == Kind::Number) text = QString::number(value.toDouble());
             setItem(row, c, new QTableWidgetItem(text));
         }
+        if (!m_stateField.isEmpty() && m_columns.size() > 0) {
+            const QString state = values.value(m_stateField.toLower());
+            bool numeric = false;
+            const int n = state.toInt(&numeric);
+            if (numeric && m_stateColours.contains(n)) item(row, 0)->setBackground(m_stateColours.value(n));
+        }
         m_rows.append(values);
     }
     if (!Locate(key) && rowCount() > 0) setCurrentCell(0, 0);
+}
+
+void CatalogueGrid::PaintFirstCellBy(const QString& stateField, QMap<int, QColor> colours)
+{
+    m_stateField = stateField;
+    m_stateColours = std::move(colours);
 }
 
 bool CatalogueGrid::Locate(const QString& key)

@@ -1,5 +1,7 @@
 #pragma once
 #include "data/Fdm.h"
+#include <QColor>
+#include <QMap>
 #include <QTableWidget>
 
 // A read-only grid of whole rows filled from a statement: one column per field, the first
@@ -27,6 +29,9 @@ public:
     QString CurrentValue(const QString& field) const;
     bool IsEmpty() const { return rowCount() == 0; }
     bool Locate(const QString& key);
+    // From the next Load on, the first cell of each row takes the colour its state field
+    // names; states without a colour keep the grid's.
+    void PaintFirstCellBy(const QString& stateField, QMap<int, QColor> colours);
 
 signals:
     void RowActivated();
@@ -35,4 +40,6 @@ private:
     QList<Column> m_columns;
     QString m_keyField;
     QList<QMap<QString, QString>> m_rows;
+    QString m_stateField;
+    QMap<int, QColor> m_stateColours;
 };

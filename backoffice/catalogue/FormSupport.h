@@ -1,6 +1,7 @@
 #pragma once
 #include "CatalogueResult.h"
 #include <QList>
+#include <functional>
 
 class QCheckBox;
 class QHBoxLayout;
@@ -13,6 +14,10 @@ QLineEdit* NamedEdit(QWidget* parent, const char* objectName);
 QPushButton* NamedButton(QWidget* parent, const char* objectName, const char* caption);
 QCheckBox* NamedBox(QWidget* parent, const QString& objectName, const QString& caption);
 QHBoxLayout* ButtonRow(const QList<QPushButton*>& buttons);
+// Enter (either key) in the widget runs the action instead of the widget's own handling.
+void OnEnter(QWidget* widget, std::function<void()> action);
+// Enter in each widget of the chain but the last moves the focus to the next one.
+void EnterChain(const QList<QWidget*>& chain);
 // Fields for numbers take digits and "." only.
 void NumbersOnly(QLineEdit* edit);
 

@@ -5,6 +5,7 @@
 #include "operators/TFczysz.h"
 #include "parameters/TFxtcssz.h"
 #include "remarks/TFxtsmsz.h"
+#include "rooms/TFkfsz.h"
 #include "staff/TFygzl.h"
 #include "stations/TFsydsz.h"
 #include "tags/TFspsz.h"
@@ -33,7 +34,7 @@ const QList<MainButton>& MainButtons()
             {"RzBmpButton6", "站点设置[2]", "TFsydsz", "sydsz", Qt::Key_7, &OpenModal<TFsydsz>},
             {"RzBmpButton3", "项目设置[3]", "TFxfxmsz", "xmsz xmflsz", Qt::Key_4, &OpenItemWindow},
             {"RzBmpButton2", "手牌设置[4]", "TFspsz", "spsz", Qt::Key_2, &OpenModal<TFspsz>},
-            {"RzBmpButton9", "客房设置[5]", "TFkfsz", "dysz", Qt::Key_F3},
+            {"RzBmpButton9", "客房设置[5]", "TFkfsz", "dysz", Qt::Key_F3, &OpenModal<TFkfsz>},
             {"RzBmpButton4", "员工设置[6]", "TFygzl", "ygsz", Qt::Key_5, &OpenModal<TFygzl>},
             {"RzBmpButton5", "用户设置[7]", "TFczysz", "yhsz", Qt::Key_6, &OpenModal<TFczysz>},
             {"RzBmpButton7", "付款方式[8]", "TFfkfssz", "fkfssz", Qt::Key_9, &OpenPaymentMethodWindow},

@@ -6,6 +6,7 @@
 #include "app/RunModal.h"
 #include "app/WaitCursor.h"
 #include "data/Fdm.h"
+#include "devices/Wristband.h"
 #include "dialogs/TFSqlServer.h"
 #include "dialogs/TFWxts.h"
 #include "login/LoginService.h"
@@ -32,7 +33,8 @@ const QString NotOpenText = QStringLiteral("该功能暂未开放！");
 }
 
 TFmain::TFmain(TFdm& fdm, QWidget* parent)
-    : QMainWindow(parent), m_fdm(fdm), m_backup(std::make_shared<SiteBackup>(fdm))
+    : QMainWindow(parent), m_fdm(fdm), m_backup(std::make_shared<SiteBackup>(fdm)),
+      m_wristband(AbsentWristbandLibrary())
 {
     setObjectName(QStringLiteral("Fmain"));
     setWindowTitle(QStringLiteral("洗浴管理系统V2.0"));
@@ -235,4 +237,9 @@ void TFmain::closeEvent(QCloseEvent* event)
     m_fdm.Ini().flush();
     Timer1->stop();
     event->accept();
+}
+
+void TFmain::SetWristbandLibrary(std::shared_ptr<WristbandLibrary> library)
+{
+    m_wristband = library ? std::move(library) : AbsentWristbandLibrary();
 }

@@ -11,6 +11,7 @@ class QMenu;
 class QPushButton;
 class QTimer;
 class TFdm;
+class WristbandLibrary;
 struct MainButton;
 
 // The back office's main window: the launcher of the settings windows and the holder of the
@@ -33,6 +34,9 @@ public:
 
     BackupResult BackupDatabase();
     void SetDatabaseBackup(std::shared_ptr<DatabaseBackup> backup) { m_backup = std::move(backup); }
+    // The wristband reader of this machine (none unless one is set).
+    WristbandLibrary& Wristband() { return *m_wristband; }
+    void SetWristbandLibrary(std::shared_ptr<WristbandLibrary> library);
 
     // Whether the logged-in operator may open the window (the right of its button); windows
     // check it again when they open.
@@ -74,6 +78,7 @@ private:
 
     TFdm& m_fdm;
     std::shared_ptr<DatabaseBackup> m_backup;
+    std::shared_ptr<WristbandLibrary> m_wristband;
     QList<QPushButton*> m_buttons;
     QPixmap m_picture;
 };

@@ -83,12 +83,9 @@ TFygzlxx::TFygzlxx(TFmain& main, const QString& number, QWidget* parent)
     connect(RzBitBtn4, &QPushButton::clicked, this, Guard(this, [this] { MoreEducation(); }));
     connect(RzBitBtn1, &QPushButton::clicked, this, Guard(this, [this] { RzBitBtn1Click(); }));
     connect(RzBitBtn2, &QPushButton::clicked, this, &QDialog::reject);
-    QList<QWidget*> order{RzEdit1, RzEdit2, RzComboBox1, RzDateTimeEdit1, RzComboBox2, RzEdit3, RzEdit4, RzEdit5};
-    for (QLineEdit* edit : {RzEdit1, RzEdit2, RzEdit3, RzEdit4, RzEdit5})
-        connect(edit, &QLineEdit::returnPressed, this, [this, edit, order] {
-            const int at = order.indexOf(edit);
-            if (at + 1 < order.size()) order.at(at + 1)->setFocus();
-        });
+    EnterChain({RzEdit1, RzEdit2, RzComboBox1, RzDateTimeEdit1, RzComboBox2, RzEdit3, RzEdit4, RzEdit5});
+    EnterChain({RzEdit6, RzComboBox5, bzsm_me});
+    OnEnter(bzsm_me, [this] { RzBitBtn1->click(); });
 
     FillEducation();
     for (const JobTitle& t : JobTitleService(m_fdm, m_main).Leaves()) {

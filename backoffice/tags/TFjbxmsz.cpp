@@ -1,5 +1,6 @@
 #include "TFjbxmsz.h"
 #include "TagKindItemService.h"
+#include "TagFormParts.h"
 #include "TagService.h"
 #include "catalogue/CatalogueGrid.h"
 #include "data/Money.h"
@@ -11,6 +12,7 @@
 #include <QComboBox>
 #include <QFormLayout>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
@@ -69,7 +71,9 @@ TFjbxmxx::TFjbxmxx(TFmain& main, const QString& id, QWidget* parent)
 
     connect(RzEdit2, &QLineEdit::textEdited, this, Guard(this, [this] { Search(); }));
     connect(RzBitBtn3, &QPushButton::clicked, this, Guard(this, [this] { Search(); }));
+    EnterChain({RzComboBox1, RzEdit2});
     connect(RzEdit2, &QLineEdit::returnPressed, this, Guard(this, [this] { NameEnter(); }));
+    OnEnter(DBGridEh1, [this] { TakeItem(); });
     connect(RzEdit3, &QLineEdit::returnPressed, RzBitBtn1, &QPushButton::click);
     connect(DBGridEh1, &CatalogueGrid::RowActivated, this, [this] { TakeItem(); });
     connect(RzBitBtn4, &QPushButton::clicked, this, [this] { TakeItem(); });
@@ -172,8 +176,12 @@ TFjbxmsz::TFjbxmsz(TFmain& main, QWidget* parent) : QDialog(parent), m_main(main
     RzBitBtn2 = NamedButton(this, "RzBitBtn2", "修改");
     RzBitBtn3 = NamedButton(this, "RzBitBtn3", "删除");
     RzBitBtn4 = NamedButton(this, "RzBitBtn4", "退出");
+    labhelp = new QLabel(TagListHelpText(), this);
+    labhelp->setObjectName(QStringLiteral("labhelp"));
+    labhelp->setWordWrap(true);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(DBGridEh1);
+    layout->addWidget(labhelp);
     layout->addLayout(ButtonRow({RzBitBtn1, RzBitBtn2, RzBitBtn3, RzBitBtn4}));
     connect(RzBitBtn1, &QPushButton::clicked, this, Guard(this, [this] { Add(); }));
     connect(RzBitBtn2, &QPushButton::clicked, this, Guard(this, [this] { Change(); }));

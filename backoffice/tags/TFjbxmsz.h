@@ -4,6 +4,7 @@
 class CatalogueGrid;
 class QCheckBox;
 class QComboBox;
+class QLabel;
 class QLineEdit;
 class QPushButton;
 class QWidget;
@@ -58,6 +59,7 @@ public:
     QPushButton* RzBitBtn2;  // 修改
     QPushButton* RzBitBtn3;  // 删除
     QPushButton* RzBitBtn4;  // 退出
+    QLabel* labhelp;
 
     void LoadList(const QString& id = QString());
     void Add();

@@ -61,9 +61,10 @@ TFpltjsp::TFpltjsp(TFmain& main, QWidget* parent) : QDialog(parent), m_main(main
 
     connect(RzCheckBox11, &QCheckBox::toggled, this, [this](bool on) { RzCheckBox12->setChecked(!on); });
     connect(RzCheckBox12, &QCheckBox::toggled, this, [this](bool on) { RzCheckBox11->setChecked(!on); });
-    connect(RzEdit1, &QLineEdit::returnPressed, RzEdit2, [this] { RzEdit2->setFocus(); });
-    connect(RzEdit2, &QLineEdit::returnPressed, RzEdit3, [this] { RzEdit3->setFocus(); });
-    connect(RzEdit3, &QLineEdit::returnPressed, RzComboBox1, [this] { RzComboBox1->setFocus(); });
+    EnterChain({RzEdit1, RzEdit2, RzEdit3, RzComboBox1});
+    for (QWidget* combo : {static_cast<QWidget*>(RzComboBox1), static_cast<QWidget*>(RzComboBox3),
+                           static_cast<QWidget*>(ShoeSlip->Printer)})
+        OnEnter(combo, [this] { RzBitBtn1->click(); });
     connect(RzBitBtn1, &QPushButton::clicked, this, Guard(this, [this] { Confirm(); }));
     connect(RzBitBtn2, &QPushButton::clicked, this, &QDialog::reject);
 

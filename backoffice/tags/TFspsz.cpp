@@ -3,6 +3,7 @@
 #include "TFpltjsp.h"
 #include "TFspjfsz.h"
 #include "TFsptj.h"
+#include "TagFormParts.h"
 #include "TagService.h"
 #include "app/RunModal.h"
 #include "catalogue/CatalogueGrid.h"
@@ -12,6 +13,7 @@
 #include "settings/LikePattern.h"
 #include "settings/ShowResult.h"
 #include <QCheckBox>
+#include <QColor>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -49,6 +51,14 @@ TFspsz::TFspsz(TFmain& main, QWidget* parent) : QDialog(parent), m_main(main), m
                                    {QStringLiteral("人数"), QStringLiteral("Deskrs"), K::Flag},
                                    {QStringLiteral("status"), QStringLiteral("Deskstatus"), K::Number, true}},
                                   QStringLiteral("Deskcode"), this);
+    DBGridEh1->PaintFirstCellBy(QStringLiteral("Deskstatus"), {{0, QColor(134, 170, 255)},
+                                                               {1, QColor(240, 70, 142)},
+                                                               {2, QColor(198, 210, 45)},
+                                                               {3, QColor(255, 255, 128)},
+                                                               {4, QColor(128, 128, 128)}});
+    labhelp = new QLabel(TagListHelpText(), this);
+    labhelp->setObjectName(QStringLiteral("labhelp"));
+    labhelp->setWordWrap(true);
     RzBitBtn1 = NamedButton(this, "RzBitBtn1", "添加单个手牌");
     RzBitBtn2 = NamedButton(this, "RzBitBtn2", "批量添加手牌");
     RzBitBtn3 = NamedButton(this, "RzBitBtn3", "手牌区域设置");
@@ -67,6 +77,7 @@ TFspsz::TFspsz(TFmain& main, QWidget* parent) : QDialog(parent), m_main(main), m
     layout->addWidget(RzPageControl1);
     layout->addLayout(search);
     layout->addWidget(DBGridEh1);
+    layout->addWidget(labhelp);
     layout->addLayout(ButtonRow({RzBitBtn1, RzBitBtn2, RzBitBtn3, RzBitBtn4, RzBitBtn5, RzBitBtn6, RzBitBtn7, RzBitBtn8,
                                  RzBitBtn9}));
 

@@ -3,6 +3,7 @@
 
 class CatalogueGrid;
 class QCheckBox;
+class QLabel;
 class QLineEdit;
 class QPushButton;
 class QTabBar;
@@ -29,6 +30,7 @@ public:
     QPushButton* RzBitBtn7;   // 刷新
     QPushButton* RzBitBtn8;   // 手牌计费设置
     QPushButton* RzBitBtn9;   // 退出
+    QLabel* labhelp;
 
     void RefreshTagList(const QString& key = QString());
     void AddOne();

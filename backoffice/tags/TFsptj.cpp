@@ -2,6 +2,8 @@
 #include "TagService.h"
 #include "app/WaitCursor.h"
 #include "data/Fdm.h"
+#include "devices/Wristband.h"
+#include "dialogs/TFWxts.h"
 #include "main/TFmain.h"
 #include "settings/ShowResult.h"
 #include <QCheckBox>
@@ -55,8 +57,10 @@ TFsptj::TFsptj(TFmain& main, const QString& code, QWidget* parent) : QDialog(par
     layout->addWidget(flags);
     layout->addLayout(ButtonRow({RzBitBtn1, RzBitBtn2}));
 
-    connect(RzEdit1, &QLineEdit::returnPressed, RzComboBox1, [this] { RzComboBox1->setFocus(); });
-    connect(RzEdit3, &QLineEdit::returnPressed, RzBitBtn1, &QPushButton::click);
+    EnterChain({RzEdit1, RzComboBox1, RzEdit3});
+    EnterChain({RzComboBox3, RzEdit3});
+    OnEnter(RzEdit3, [this] { RzBitBtn1->click(); });
+    OnEnter(ShoeSlip->Printer, [this] { RzBitBtn1->click(); });
     connect(RzBitBtn3, &QPushButton::clicked, this, [this] { ReadCard(); });
     connect(RzBitBtn1, &QPushButton::clicked, this, Guard(this, [this] { Confirm(); }));
     connect(RzBitBtn2, &QPushButton::clicked, this, &QDialog::reject);
@@ -109,8 +113,17 @@ TagRecord TFsptj::record() const
     return t;
 }
 
-// The wristband reader is a front-desk device; the back office has none of its own yet.
-void TFsptj::ReadCard() { InformResult(this, SettingsResult::Refused(QStringLiteral("该功能暂未开放！"))); }
+// A tag being changed keeps its number: the read only fills the internal id there.
+void TFsptj::ReadCard()
+{
+    WristbandLibrary& reader = m_main.Wristband();
+    if (reader.OpenReader(1) == 0) return TFWxts::ShowTip(WristbandReaderMissingText, this);
+    QByteArray id;
+    if (reader.ReadRFID(id) == 0 && id.size() == 4) RzEdit3->setText(WristbandIdText(id));
+    if (EditMode()) return;
+    QByteArray number;
+    if (reader.GetHandId(number) == 0 && number.size() == 2) RzEdit1->setText(WristbandIdText(number));
+}
 
 void TFsptj::Confirm()
 {

@@ -60,3 +60,10 @@ QStringList FillAreas(TFdm& fdm, QComboBox* combo)
     if (combo->count() > 0) combo->setCurrentIndex(0);
     return codes;
 }
+
+const QString& TagListHelpText()
+{
+    static const QString text = QStringLiteral("设置部门的目的是统计部门的销售业绩\n部门设定后，可在前台进行选择，"
+                                               "选择后可以过滤掉不是该部门的信息，提高录入效率。");
+    return text;
+}

@@ -28,3 +28,6 @@ struct ShoeSlipGroup {
 
 // Fills the combo with the area names; the codes come back by position.
 QStringList FillAreas(TFdm& fdm, QComboBox* combo);
+
+// The help line under the tag list and the default-item list.
+const QString& TagListHelpText();

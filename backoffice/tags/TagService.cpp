@@ -16,18 +16,6 @@ const QString ChangeableState = QStringLiteral("(Deskstatus = 0 OR (Deskstatus =
 
 QString tagPinyin(const QString& code) { return ChineseToPinyin(code, 2, 255); }
 
-bool parseNumber(const QString& text, int* n)
-{
-    bool ok = false;
-    *n = text.trimmed().toInt(&ok);
-    return ok;
-}
-
-bool skipped(const TagBatch& batch, const QString& code)
-{
-    return (batch.SkipFour && code.contains(u'4')) || (batch.SkipSeven && code.contains(u'7'));
-}
-
 SqlParams tagValues(const TagRecord& tag)
 {
     const QString printer = tag.Printer.trimmed();
@@ -42,13 +30,6 @@ const QStringList& TagKinds()
     static const QStringList kinds{QStringLiteral("男宾手牌"), QStringLiteral("女宾手牌"), QStringLiteral("贵宾男牌"),
                                    QStringLiteral("贵宾女牌"), QStringLiteral("免费手牌"), QStringLiteral("特殊手牌")};
     return kinds;
-}
-
-QString BatchTagCode(const QString& letters, bool lettersAfter, int n)
-{
-    const QString number = QStringLiteral("%1").arg(n, 3, 10, QLatin1Char('0'));
-    const QString l = letters.trimmed();
-    return lettersAfter ? number + l : l + number;
 }
 
 QString TagService::TagHoldingCard(const QString& card, const QString& exceptCode)
@@ -154,16 +135,13 @@ SettingsResult TagService::AddBatch(const TagBatch& batch, QStringList* made)
 {
     if (!m_who.OperatorRights.spsz) return SettingsResult::Refused(NoRightText);
     int from = 0, to = 0;
-    if (!parseNumber(batch.From, &from) || from < 0)
-        return SettingsResult::Refused(QStringLiteral("起始牌号不是合法的数字！"));
-    if (!parseNumber(batch.To, &to) || to < 0) return SettingsResult::Refused(QStringLiteral("终止牌号不是合法的数字！"));
-    if (from > to) return SettingsResult::Refused(QStringLiteral("起始牌号不能大于终止牌号！"));
-
-    QStringList codes;
-    for (int n = from; n <= to; ++n) {
-        const QString code = BatchTagCode(batch.Letters, batch.LettersAfter, n);
-        if (!skipped(batch, code.toUpper())) codes << code;
+    switch (batch.Check(&from, &to)) {
+    case BatchNumbering::Fault::BadStart: return SettingsResult::Refused(QStringLiteral("起始牌号不是合法的数字！"));
+    case BatchNumbering::Fault::BadEnd: return SettingsResult::Refused(QStringLiteral("终止牌号不是合法的数字！"));
+    case BatchNumbering::Fault::StartAboveEnd: return SettingsResult::Refused(QStringLiteral("起始牌号不能大于终止牌号！"));
+    case BatchNumbering::Fault::None: break;
     }
+    const QStringList codes = batch.MadeCodes();
     SettingsResult outcome;
     // A refusal found after the old tags were deleted undoes the delete too.
     auto refuse = [&](const QString& message) {
@@ -176,7 +154,7 @@ SettingsResult TagService::AddBatch(const TagBatch& batch, QStringList* made)
             if (m_fdm.Scalar(QStringLiteral("SELECT count(*) FROM Sph")).toInt() > 0)
                 refuse(QStringLiteral("有手牌正在使用、锁定或留牌，不能删除以前的牌号！"));
         }
-        for (const QString& code : codes) {
+        for (const QString& code : batch.AllCodes()) {
             if (m_fdm.Scalar(QStringLiteral("SELECT Deskcode FROM Sph WHERE Deskcode = ?"), {code}).isValid())
                 refuse(code + QStringLiteral(" 在系统已经存在,请重新设置起始和终止！"));
         }

@@ -1,4 +1,5 @@
 #pragma once
+#include "BatchNumbering.h"
 #include "login/LoginState.h"
 #include "settings/SettingsResult.h"
 #include <QString>
@@ -27,17 +28,10 @@ struct TagRecord {
 };
 
 // A range of tags made at once; Template gives kind, area, printer and flags.
-struct TagBatch {
-    QString Letters;
-    bool LettersAfter = false;
-    QString From, To;
-    bool SkipFour = false, SkipSeven = false;
+struct TagBatch : BatchNumbering {
     bool DeleteOld = false;
     TagRecord Template;
 };
-
-// The tag number a batch gives n: three digits at least, the letters before or after.
-QString BatchTagCode(const QString& letters, bool lettersAfter, int n);
 
 // Hand tags of the back office (right spsz). Every change runs in one transaction and
 // re-checks the tag's state under its lock: a tag in use, locked or held is left alone.

@@ -39,7 +39,13 @@ public:
         if (readError == 0) out = id;
         return readError;
     }
-    int GetHandId(QByteArray&) override { return -1; }
+    QByteArray handId;  // the tag number stored on the wristband; empty: the read fails
+    int GetHandId(QByteArray& out) override
+    {
+        if (handId.isEmpty()) return -1;
+        out = handId;
+        return 0;
+    }
     int SetCard(const QByteArray&) override { return -1; }
     int ClearCard(const QByteArray& which) override { return cleared << which, 0; }
 };

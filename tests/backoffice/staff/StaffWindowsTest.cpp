@@ -11,6 +11,8 @@
 #include <QDateEdit>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QPlainTextEdit>
+#include <QTest>
 #include <QTreeWidget>
 
 namespace {
@@ -116,4 +118,25 @@ TEST_P(StaffWindowsTest, TreeAndButtonsRefuseWhatTheyMust)
     EXPECT_EQ(seen, QStringLiteral("请添加职务分类！"));
 }
 
+}  // namespace
+
+namespace {
+TEST_P(StaffWindowsTest, EnterWalksTheStaffDialogAndSavesFromTheRemark)
+{
+    TFygzlxx dialog(*main, QString());
+    const QList<QWidget*> chain{dialog.RzEdit1, dialog.RzEdit2, dialog.RzComboBox1, dialog.RzDateTimeEdit1,
+                                dialog.RzComboBox2, dialog.RzEdit3, dialog.RzEdit4, dialog.RzEdit5};
+    for (int i = 0; i + 1 < chain.size(); ++i) {
+        QTest::keyClick(chain[i], Qt::Key_Return);
+        EXPECT_EQ(dialog.focusWidget(), chain[i + 1]) << i;
+    }
+    QTest::keyClick(dialog.RzEdit6, Qt::Key_Return);
+    EXPECT_EQ(dialog.focusWidget(), dialog.RzComboBox5);
+    QTest::keyClick(dialog.RzComboBox5, Qt::Key_Return);
+    EXPECT_EQ(dialog.focusWidget(), dialog.bzsm_me);
+    QString seen;
+    AnswerModals({ClickButton(QStringLiteral("SpeedButton1"), &seen)});
+    QTest::keyClick(dialog.bzsm_me, Qt::Key_Return);
+    EXPECT_EQ(seen, QStringLiteral("姓名不能为空！"));
+}
 }  // namespace

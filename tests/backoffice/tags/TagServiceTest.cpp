@@ -23,7 +23,7 @@ protected:
     QStringList range(const char* letter, int from, int to, bool after = false)
     {
         QStringList codes;
-        for (int n = from; n <= to; ++n) codes << BatchTagCode(QString::fromUtf8(letter), after, n);
+        for (int n = from; n <= to; ++n) codes << BatchCode(QString::fromUtf8(letter), after, n);
         return codes;
     }
 };

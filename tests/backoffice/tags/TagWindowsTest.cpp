@@ -1,4 +1,5 @@
 #include "../BackOfficeFixture.h"
+#include "support/FakeDevices.h"
 #include "catalogue/CatalogueGrid.h"
 #include "tags/TFjbxmsz.h"
 #include "tags/TFpltjsp.h"
@@ -7,10 +8,12 @@
 #include "tags/TFspsz.h"
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTabBar>
+#include <QTest>
 
 namespace {
 
@@ -85,9 +88,89 @@ TEST_P(TagWindowsTest, BatchAndSingleDialogsFeedTheListWhichFiltersByKindStateAn
     EXPECT_FALSE(edit.RzEdit1->isEnabled());
     EXPECT_TRUE(edit.RzCheckBox1->isChecked());
     EXPECT_EQ(edit.RzComboBox1->currentText(), QStringLiteral("女宾手牌"));
+}
+
+TEST_P(TagWindowsTest, ReaderFillsNumberAndIdWhenAddingAndOnlyTheIdWhenChanging)
+{
+    auto band = std::make_shared<FakeWristband>();
+    band->present = false;
+    main->SetWristbandLibrary(band);
+    TFsptj add(*main, QString());
+    QString seen;
+    AnswerModals({ClickButton(QStringLiteral("SpeedButton1"), &seen)});
+    add.ReadCard();
+    EXPECT_EQ(seen, QStringLiteral("USB接口未找到RF003读卡器！"));
+    EXPECT_TRUE(add.RzEdit3->text().isEmpty());
+
+    band->present = true;
+    band->handId = QByteArray::fromHex("0012");
+    add.ReadCard();
+    EXPECT_EQ(add.RzEdit1->text(), QStringLiteral("0012"));
+    EXPECT_EQ(add.RzEdit3->text(), QStringLiteral("0A0B0C0D"));
     AnswerModals({ClickButton(QStringLiteral("OK"), &seen)});
+    add.Confirm();
+    EXPECT_EQ(seen, QStringLiteral("保存成功！"));
+
+    fdm->Run(QStringLiteral("INSERT INTO Sph (Deskcode, Deskstatus, Deskusing, Deskkind) VALUES ('B01', 0, '空闲', '男宾手牌')"));
+    TFsptj edit(*main, QStringLiteral("B01"));
     edit.ReadCard();
-    EXPECT_EQ(seen, QStringLiteral("该功能暂未开放！"));
+    EXPECT_EQ(edit.RzEdit1->text(), QStringLiteral("B01"));
+    EXPECT_EQ(edit.RzEdit3->text(), QStringLiteral("0A0B0C0D"));
+    AnswerModals({ClickButton(QStringLiteral("OK"), &seen)});
+    edit.Confirm();
+    EXPECT_TRUE(seen.contains(QStringLiteral("0012"))) << seen.toStdString();  // the wristband is 0012's
+    EXPECT_TRUE(fdm->Scalar(QStringLiteral("SELECT DeskCard FROM Sph WHERE Deskcode = 'B01'")).toString().trimmed().isEmpty());
+}
+
+TEST_P(TagWindowsTest, FirstCellShowsTheTagStateAndTheHelpLineStandsUnderTheList)
+{
+    const QList<QPair<int, QColor>> cases{{0, QColor(134, 170, 255)}, {1, QColor(240, 70, 142)},
+                                          {2, QColor(198, 210, 45)},  {4, QColor(128, 128, 128)}};
+    for (const auto& [state, colour] : cases)
+        fdm->Run(QStringLiteral("INSERT INTO Sph (Deskcode, Deskstatus, Deskusing, Deskkind) VALUES (?, ?, '', '男宾手牌')"),
+                 {QStringLiteral("S%1").arg(state), state});
+    TFspsz window(*main);
+    window.RzCheckBox1->setChecked(false);
+    window.RefreshTagList();
+    ASSERT_EQ(window.DBGridEh1->rowCount(), cases.size());
+    for (int row = 0; row < cases.size(); ++row) {
+        EXPECT_EQ(window.DBGridEh1->item(row, 0)->background().color(), cases[row].second) << row;
+        EXPECT_NE(window.DBGridEh1->item(row, 1)->background().color(), cases[row].second) << row;
+    }
+    EXPECT_TRUE(window.labhelp->text().startsWith(QStringLiteral("设置部门的目的是统计部门的销售业绩")));
+    TFjbxmsz items(*main);
+    EXPECT_EQ(items.labhelp->text(), window.labhelp->text());
+}
+
+TEST_P(TagWindowsTest, EnterMovesThroughTheTagDialogsAndConfirmsAtTheEnd)
+{
+    TFsptj single(*main, QString());
+    QTest::keyClick(single.RzEdit1, Qt::Key_Return);
+    EXPECT_EQ(single.focusWidget(), single.RzComboBox1);
+    QTest::keyClick(single.RzComboBox1, Qt::Key_Return);
+    EXPECT_EQ(single.focusWidget(), single.RzEdit3);
+    QTest::keyClick(single.RzComboBox3, Qt::Key_Return);
+    EXPECT_EQ(single.focusWidget(), single.RzEdit3);
+    QString seen;
+    AnswerModals({ClickButton(QStringLiteral("OK"), &seen)});
+    QTest::keyClick(single.ShoeSlip->Printer, Qt::Key_Return);
+    EXPECT_EQ(seen, QStringLiteral("牌号不能为空！"));
+
+    TFpltjsp batch(*main);
+    QTest::keyClick(batch.RzEdit1, Qt::Key_Return);
+    EXPECT_EQ(batch.focusWidget(), batch.RzEdit2);
+    QTest::keyClick(batch.RzEdit2, Qt::Key_Return);
+    EXPECT_EQ(batch.focusWidget(), batch.RzEdit3);
+    QTest::keyClick(batch.RzEdit3, Qt::Key_Return);
+    EXPECT_EQ(batch.focusWidget(), batch.RzComboBox1);
+    seen.clear();
+    AnswerModals({ClickButton(QStringLiteral("OK"), &seen)});
+    QTest::keyClick(batch.RzComboBox3, Qt::Key_Return);
+    EXPECT_EQ(seen, QStringLiteral("起始牌号不是合法的数字！"));
+
+    TFjbxmxx item(*main, QString());
+    QTest::keyClick(item.RzComboBox1, Qt::Key_Return);
+    EXPECT_EQ(item.focusWidget(), item.RzEdit2);
 }
 
 TEST_P(TagWindowsTest, BillingDialogSavesWhatItShowsAndRefusesANightWindow)
