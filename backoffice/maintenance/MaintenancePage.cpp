@@ -164,6 +164,20 @@ QWidget* MaintenancePage::buildMember()
     return box;
 }
 
+std::optional<QString> MaintenancePage::confirmedLogStart(MaintenanceService& service)
+{
+    QString log;
+    try {
+        log = service.LogStart();
+    } catch (const DbError& e) {
+        TFWxts::ShowTip(e.message(), this);
+        return std::nullopt;
+    }
+    if (!MaintenanceConfirm(m_main, QStringLiteral("本次确认后选择项的数据将会被清除，可能该数据清理后将无法恢复，是否继续？")))
+        return std::nullopt;
+    return log;
+}
+
 void MaintenancePage::closeWindow()
 {
     if (auto* dialog = qobject_cast<QDialog*>(window())) dialog->reject();
@@ -225,17 +239,11 @@ void MaintenancePage::RzBitBtn12Click()
 void MaintenancePage::RzBitBtn7Click()
 {
     MaintenanceService service(m_main.Data(), m_main);
-    QString log;
-    try {
-        log = service.LogStart();
-    } catch (const DbError& e) {
-        TFWxts::ShowTip(e.message(), this);
-        return;
-    }
-    if (!MaintenanceConfirm(m_main, QStringLiteral("本次确认后选择项的数据将会被清除，可能该数据清理后将无法恢复，是否继续？"))) return;
+    const std::optional<QString> log = confirmedLogStart(service);
+    if (!log) return;
     const QDateTime start(RzDateTimePicker1->date(), RzDateTimePicker2->time());
     const QDateTime end(RzDateTimePicker3->date(), RzDateTimePicker4->time());
-    const SettingsResult result = service.ClearPeriod(RzCheckBox8->isChecked(), start, end, log);
+    const SettingsResult result = service.ClearPeriod(RzCheckBox8->isChecked(), start, end, *log);
     tell(result.message);
     if (result) closeWindow();
 }
@@ -243,18 +251,12 @@ void MaintenancePage::RzBitBtn7Click()
 void MaintenancePage::RzBitBtn8Click()
 {
     MaintenanceService service(m_main.Data(), m_main);
-    QString log;
-    try {
-        log = service.LogStart();
-    } catch (const DbError& e) {
-        TFWxts::ShowTip(e.message(), this);
-        return;
-    }
-    if (!MaintenanceConfirm(m_main, QStringLiteral("本次确认后选择项的数据将会被清除，可能该数据清理后将无法恢复，是否继续？"))) return;
+    const std::optional<QString> log = confirmedLogStart(service);
+    if (!log) return;
     QSet<InitSet> sets;
     for (qsizetype i = 0; i < InitBoxes.size(); ++i)
         if (InitBoxes[i]->isChecked()) sets.insert(InitSetBoxes()[i].set);
-    const SettingsResult result = service.Initialise(sets, log);
+    const SettingsResult result = service.Initialise(sets, *log);
     tell(result.message);
     if (result) closeWindow();
 }
@@ -269,16 +271,10 @@ void MaintenancePage::RzBitBtn15Click()
         }
     }
     MaintenanceService service(m_main.Data(), m_main);
-    QString log;
-    try {
-        log = service.LogStart();
-    } catch (const DbError& e) {
-        TFWxts::ShowTip(e.message(), this);
-        return;
-    }
-    if (!MaintenanceConfirm(m_main, QStringLiteral("本次确认后选择项的数据将会被清除，可能该数据清理后将无法恢复，是否继续？"))) return;
+    const std::optional<QString> log = confirmedLogStart(service);
+    if (!log) return;
     const SettingsResult result = service.CleanUpMember(RzCheckBox41->isChecked() ? RzEdit2->text() : QString(),
-                                                        RzCheckBox42->isChecked() ? RzEdit3->text() : QString(), log);
+                                                        RzCheckBox42->isChecked() ? RzEdit3->text() : QString(), *log);
     tell(result.message);
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 #include <QWidget>
 #include <functional>
+#include <optional>
 
 class QCheckBox;
 class QDateEdit;
@@ -8,6 +9,7 @@ class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
 class QTimeEdit;
+class MaintenanceService;
 class TFmain;
 
 // The guard before a destructive maintenance action: the three questions and the backup offered
@@ -60,6 +62,8 @@ private:
     QWidget* buildInitialisation();
     QWidget* buildMember();
     void closeWindow();
+    // The log text's start, once the operator has passed the guard; nothing when stopped.
+    std::optional<QString> confirmedLogStart(MaintenanceService& service);
 
     TFmain& m_main;
 };
