@@ -73,7 +73,7 @@ RoomBookingResult SaveBooking(TFdm& fdm, const QString& operatorCode, const Book
                                in.mobile.trimmed(), in.guests, arrival, in.lapseMinutes, in.warnMinutes,
                                in.remark.trimmed(), in.method.trimmed()};
         if (id.isEmpty()) {
-            id = fdm.NextDocNumber(QStringLiteral("YDid"), QStringLiteral("BFYD"), QString(),
+            id = fdm.NextDocNumber(QStringLiteral("YDid"), QStringLiteral("BFYD"), QStringLiteral(""),
                                    fdm.ServerNow().toString(QStringLiteral("yyMMdd")));
             fdm.Run(QStringLiteral("INSERT INTO BFYD (YDTel, Ydjp, YDname, YDPhone, YDRs, YDReach, YDUndo, YDwake, YDRemark, "
                                    "YDFS, YDid, YDStatus, YDUser, YDsj, YDld) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 0, ?, ?, 0)"),

@@ -125,7 +125,8 @@ void TFyfkgl::reload(bool newestFirst, const QString& locate)
     Money sum;
     int located = -1;
     while (q.next()) {
-        const SlipRow row = SlipRowFromQuery(q);
+        SlipRow row = SlipRowFromQuery(q);
+        row.set(QStringLiteral("Yfk_je"), Money::fromVariant(q.value(2)).toString());
         m_deposits.rows << row;
         const int r = DBGridEh1->rowCount();
         DBGridEh1->insertRow(r);

@@ -23,7 +23,7 @@ DB_TEST_SUITE(RoomBookingTest);
 TEST_P(RoomBookingTest, SavingBooksTheFreeRoomsUnderARunningNumber)
 {
     const RoomBookingResult first = SaveBooking(*fdm, "001", booking({"101", "501", "301"}));
-    ASSERT_TRUE(first.ok) << first.error.toStdString();
+    ASSERT_TRUE(first.ok) << first.error.toStdString() << first.message.toStdString();
     EXPECT_EQ(first.id, today());
     EXPECT_EQ(first.rooms, "|101||501||301|");
     EXPECT_EQ(status("101"), 6);

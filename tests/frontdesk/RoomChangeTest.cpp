@@ -16,6 +16,7 @@ protected:
     {
         RoomTest::SetUp();
         if (IsSkipped() || HasFatalFailure()) return;
+        fdm->Run("UPDATE xtcs SET Bitvalue = 0 WHERE code = 'KFHZ'");  // rooms of different types may be changed
         fdm->Run("INSERT INTO BFLB (BFLb_id, BFLB_mc, BFLB_Jf) VALUES ('T2', ?, 'K1')", {QStringLiteral("豪华间")});
         for (const auto& [room, type, scheme] : {std::tuple{"102", "T1", "K0"}, std::tuple{"601", "T2", "S3"},
                                                  std::tuple{"602", "T2", "K1"}})
@@ -57,7 +58,6 @@ DB_TEST_SUITE(RoomChangeTest);
 
 TEST_P(RoomChangeTest, RefusalsChangeNothing)
 {
-    fdm->Run("INSERT INTO xtcs (code, Bitvalue) VALUES ('KFHZ', 0)");
     struct Case { const char* name; RoomChangeRequest request; const char* message; bool tip; };
     RoomChangeRequest notOpen = change("102", "101");
     notOpen.oldRoom = QStringLiteral("205");
@@ -187,7 +187,7 @@ TEST_P(RoomChangeTest, TypeChangeRebillsFromTheIssueTime)
         r.stage1 = c.stage1;
         r.stage2 = c.stage2;
         const RoomChangeResult result = ChangeRoom(*fdm, "001", 0, r);
-        ASSERT_TRUE(result.ok) << result.error.toStdString();
+        ASSERT_TRUE(result.ok) << result.error.toStdString() << result.message.toStdString();
 
         QStringList charges;
         ConsumptionLine booked;

@@ -11,10 +11,10 @@ namespace {
 // The buy-out and the check-out without settling of the main window's room commands.
 class RoomCommandsTest : public RoomTest {
 protected:
-    void open(const QString& scheme, bool stage2 = false)
+    void open(const QString& scheme, bool stage1 = false)
     {
         RoomOpeningRequest r = request({"101:101"}, scheme);
-        r.stage2 = stage2;
+        r.stage1 = stage1;
         ASSERT_TRUE(OpenRoomWithTags(*fdm, station, r).ok);
     }
     QDateTime at(const QSqlRecord& r, const char* column) const { return dateTimeFromSql(r.value(QLatin1String(column))); }
@@ -64,11 +64,11 @@ TEST_P(RoomCommandsTest, BuyOutRefusals)
 
 TEST_P(RoomCommandsTest, BuyOutBooksTheTypesBuyOutAndDropsTheSystemsBasicLines)
 {
-    struct Case { const char* name; const char* scheme; bool stage2; QStringList before, after; };
+    struct Case { const char* name; const char* scheme; bool stage1; QStringList before, after; };
     const Case cases[] = {
         // The opening's own basic line, booked by the operator, stays.
         {"kind 0", "K0", false, {"JBSC/001", "JBSC/系统"}, {"JBSC/001", "MD/001"}},
-        {"stage", "S3", true, {"JBSC/系统", "JBSC/系统"}, {"MD/001"}},
+        {"stage", "S4", true, {"JBSC/系统", "JBSC/系统"}, {"MD/001"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -76,13 +76,13 @@ TEST_P(RoomCommandsTest, BuyOutBooksTheTypesBuyOutAndDropsTheSystemsBasicLines)
         fdm->Run("DELETE FROM TBFXf");
         fdm->Run("UPDATE BFH SET BF_Status = 0 WHERE BF_bm = '101'");
         fdm->Run("UPDATE Sph SET Deskstatus = 0 WHERE Deskcode = '101'");
-        open(QString::fromUtf8(c.scheme), c.stage2);
+        open(QString::fromUtf8(c.scheme), c.stage1);
         // A later period the billing passes booked.
         fdm->Run("INSERT INTO TLbxf (Pkid, fth, xmbm, Time_mode, Users, zdsp, Time_fee, Bfbh) "
                  "VALUES ('X1', '101', 'JB01', 'JBSC', ?, '*', 1, '101')",
                  {QStringLiteral("系统")});
         EXPECT_EQ(modesOn("101"), c.before);
-        EXPECT_TRUE(BuyOutRefusal(*fdm, "101").isEmpty());
+        EXPECT_EQ(BuyOutRefusal(*fdm, "101"), "");
 
         const RoomCommandResult result = BuyOutRoom(*fdm, "001", "101");
         ASSERT_TRUE(result.ok) << result.error.toStdString();

@@ -106,10 +106,11 @@ TEST_P(RoomLedgerWindowTest, ChangeWindowFollowsTheNewRoomAndMovesTheStay)
 
 TEST_P(RoomLedgerWindowTest, DepositWindowTakesDepositsAndCountsOnlyAPrintedSlip)
 {
-    fdm->Run("INSERT INTO Fkfs (FKbm, Fkfsmc, Fkfsqy, fkfspl) VALUES ('01', ?, '', 1), ('02', ?, ?, 2)",
-             {QStringLiteral("现金"), QStringLiteral("旧卡"), QStringLiteral("禁用")});
+    fdm->Run("INSERT INTO Fkfs (FKbm, Fkfsmc, Fkfsqy, fkfspl) VALUES ('91', ?, ?, 0)",
+             {QStringLiteral("旧卡"), QStringLiteral("禁用")});
     TFyfkgl window(desk(), QStringLiteral("101"), QStringLiteral("101"));
-    EXPECT_EQ(window.RzComboBox1->count(), 1);
+    EXPECT_EQ(window.RzComboBox1->findText(QStringLiteral("旧卡")), -1);
+    EXPECT_EQ(window.RzComboBox1->currentText(), "现金");
     EXPECT_EQ(window.RzEdit2->text(), "0.00");
     EXPECT_EQ(window.RzEdit5->text(), "001");
 
@@ -144,7 +145,7 @@ TEST_P(RoomLedgerWindowTest, DepositWindowTakesDepositsAndCountsOnlyAPrintedSlip
     const QString current = window.CurrentDepositId();
     QString preview;
     AnswerModals({[&preview](QWidget* modal) {
-        preview = modal->findChild<QTextBrowser*>(QStringLiteral("Preview"))->toPlainText();
+        if (auto* browser = modal->findChild<QTextBrowser*>(QStringLiteral("Preview"))) preview = browser->toPlainText();
         ClickButton(QStringLiteral("Button1"))(modal);
     }});
     window.RzBitBtn1Click();
