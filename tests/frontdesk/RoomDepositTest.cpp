@@ -1,6 +1,8 @@
 #include "RoomFixture.h"
 #include "rooms/RoomDeposits.h"
 #include "rooms/RoomHistory.h"
+#include "support/ProgramFolder.h"
+#include "support/SlipLayout.h"
 #include <QSqlQuery>
 
 namespace {
@@ -93,6 +95,42 @@ TEST_P(RoomDepositTest, HistoryTakesBothEndsOfThePeriodAndFilters)
     EXPECT_EQ(job.data.variables.value("退房时间"), "2026-03-01 00:00:00");
     EXPECT_EQ(job.data.variables.value("退房截止"), "2026-03-01 23:59:59");
     EXPECT_TRUE(job.destination.preview);
+}
+
+// The deposit slip on every paper and the history report print whole with the widest figures.
+TEST(RoomSlipLayoutTest, DepositSlipAndHistoryReportKeepNumbersWhole)
+{
+    const auto row = [](std::initializer_list<std::pair<QString, QString>> values) {
+        SlipRow r;
+        for (const auto& [k, v] : values) r.set(k, v);
+        return r;
+    };
+    QList<SlipJob> jobs;
+    for (const char* amount : {"12345.67", "-12345.67"}) {
+        const SlipRow deposit = row({{"Yfk_id", "2403050001"}, {"Yfk_Fkfs", "会员卡支付"}, {"Yfk_je", amount},
+                                     {"Yfk_Sph", "A1088"}, {"Yfk_Cj", "2024-03-05 21:07:09"}, {"Yfk_KFH", "8001"},
+                                     {"Yfk_Remark", "押金备注较长的一段文字"}});
+        for (const char* paper : {"58", "76", "80", ""}) {
+            StationPrinting station = StationPrinting::fromRow(row({{"Sy_bt1", "碧水温泉洗浴中心"}, {"Sy_wz1", "谢谢惠顾"}}));
+            station.paper = QString::fromLatin1(paper);
+            jobs << BuildDepositSlip(station, "A01", {{deposit, deposit}, {}, {}, {}});
+        }
+    }
+    const SlipRow stay = row({{"BFbm", "8001"}, {"BFLB_mc", "豪华包房"}, {"Bfsph", "A1088"}, {"KFsj", "2024-03-05 09:05:00"},
+                              {"BFJz", "2024-03-05 21:07:09"}, {"BFCzy", "A01"}, {"BfKH", "欧阳文华"},
+                              {"BFzdh", "2403050007"}, {"BFBZ", "老客户"}});
+    jobs << BuildRoomHistoryReport("A01", {true, {}, {}, QDateTime(QDate(2024, 3, 5), QTime(0, 0)),
+                                           QDateTime(QDate(2024, 3, 5), QTime(23, 59, 59))},
+                                   {{stay, stay}, {}, {}, {}});
+    for (const SlipJob& job : jobs) {
+        QString error;
+        QStringList unknown;
+        const std::optional<RenderedSlip> slip = RenderSlipJob(job, BuiltProgramFolder(), &error, &unknown);
+        ASSERT_TRUE(slip.has_value()) << error.toStdString();
+        EXPECT_TRUE(unknown.isEmpty()) << job.templateFile.toStdString() << ": " << unknown.join(' ').toStdString();
+        const QStringList faults = SlipLayoutFaults(*slip);
+        EXPECT_TRUE(faults.isEmpty()) << job.templateFile.toStdString() << ":\n" << faults.join(u'\n').toStdString();
+    }
 }
 
 }  // namespace
