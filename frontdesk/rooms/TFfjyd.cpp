@@ -27,6 +27,7 @@ TFfjyd::TFfjyd(RoomDesk desk, QWidget* parent) : QDialog(parent), m_desk(std::mo
 {
     setObjectName(QStringLiteral("Ffjyd"));
     setWindowTitle(QStringLiteral("房间预订"));
+    setWindowState(windowState() | Qt::WindowMaximized);
     RzComboBox1 = new QComboBox(this);
     RzComboBox1->setObjectName(QStringLiteral("RzComboBox1"));
     RzComboBox1->addItems({QStringLiteral("有效预订的"), QStringLiteral("预订取消的"), QStringLiteral("预订到达的")});
