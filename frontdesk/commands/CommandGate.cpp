@@ -8,19 +8,10 @@ const QList<LaterWindow>& LaterWindows()
         const Entry entries[] = {
             // hand tags and orders
             // checkout and bills
-            {"RoomCheckout", "RzBitBtn32", "客房结账[*]"},
             // members and queries
             {"TFhyfk", "MenuItem4", "会员发卡"},
             {"TFhygl", "RzBitBtn15", "会员管理[F11]"},
             {"TFqtxfcx", "RzBitBtn8", "消费查询[F8]"},
-            // guest rooms
-            {"TFghkf", "RzBitBtn29", "更换房间[/]"},
-            {"TFyfkgl", "RzBitBtn40", "押金管理"},
-            {"TFfjyd", "RzBitBtn41", "预订管理"},
-            {"TFkfkfls", "RzBitBtn36", "开房历史记录"},
-            // room commands that act by themselves, without a window of their own
-            {"RoomBuyOut", "RzBitBtn28", "客房买断[~ ]"},
-            {"RoomCheckOut", "RzBitBtn31", "客房退房[.]"},
         };
         QList<LaterWindow> list;
         for (const Entry& e : entries)

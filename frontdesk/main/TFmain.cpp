@@ -389,6 +389,7 @@ void TFmain::ApplyRights()
     RzBitBtn1->setEnabled(r.zjxf);
     RzBitBtn11->setEnabled(r.zjxf);
     RzBitBtn3->setEnabled(r.sfjz);
+    Button(QStringLiteral("RzBitBtn32"))->setEnabled(r.sfjz);
     RzBitBtn4->setEnabled(r.hbsp);
     RzBitBtn2->setEnabled(r.cfsp);
     RzBitBtn5->setEnabled(r.spgh);

@@ -131,7 +131,11 @@ public:
     void MenuItem4Click();   // 会员发卡
     // Commands of the room page.
     void RzBitBtn26Click();  // 登记/加单[+]
+    void RzBitBtn28Click();  // 客房买断[~ ]
+    void RzBitBtn31Click();  // 客房退房[.]
+    void RzBitBtn32Click();  // 客房结账[*]
     void RzBitBtn33Click();  // 打印开房单
+    void RzBitBtn40Click();  // 押金管理
     void RzBitBtn38Click();  // 未结单打印
 
     // The timers' ticks: heartbeat watcher, reminders, tray blink.

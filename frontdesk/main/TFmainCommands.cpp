@@ -1,5 +1,6 @@
 // The main window's commands: buttons, menus, keys and the three timers.
 #include "app/RunModal.h"
+#include "app/WaitCursor.h"
 #include "TFmain.h"
 #include "boards/RoomBoard.h"
 #include "boards/StatusColours.h"
@@ -21,11 +22,18 @@
 #include "handover/TFczyjb.h"
 #include "members/TFhycz.h"
 #include "slips/PdmRep.h"
+#include "rooms/RoomBuyOut.h"
+#include "rooms/RoomCheckOut.h"
+#include "rooms/TFfjyd.h"
+#include "rooms/TFghkf.h"
+#include "rooms/TFkfkfls.h"
 #include "rooms/TFkfqr.h"
+#include "rooms/TFyfkgl.h"
 #include "rooms/TFkfzjsp.h"
 #include "rooms/TFkfztgl.h"
 #include "rooms/TFqxkf.h"
 #include "tags/TFghsp.h"
+#include "tags/TagForm.h"
 #include "tags/TFhbsp.h"
 #include "tags/TFlhfp.h"
 #include "tags/TFspjs.h"
@@ -74,33 +82,31 @@ void TFmain::ConnectCommands()
     onMenu("MenuItem3", &TFmain::MenuItem3Click);
     onMenu("MenuItem4", &TFmain::MenuItem4Click);
 
-    // Room page. The commands that take a room pick it first; their windows are still to come.
-    auto roomWindow = [this](const char* window, bool occupiedSelectionOnly) {
-        return [this, window, occupiedSelectionOnly] {
-            if (PickRoom(occupiedSelectionOnly).isEmpty()) return;
-            TellIfNotOpen(QLatin1String(window), this);
-        };
+    // Room page. The commands that take a room pick it first.
+    const auto pickedAndGranted = [this](bool dropUnoccupied = false) {
+        return !PickRoom(false, dropUnoccupied).isEmpty() && GuestRoomBoard->RoomActionGate(CurrentCode);
     };
     onClick("RzBitBtn26", &TFmain::RzBitBtn26Click);
-    onClick("RzBitBtn32", roomWindow("RoomCheckout", false));
-    onClick("RzBitBtn28", roomWindow("RoomBuyOut", false));
-    onClick("RzBitBtn29", roomWindow("TFghkf", false));
-    onClick("RzBitBtn27", [this] {
-        if (!PickRoom(false).isEmpty() && GuestRoomBoard->RoomActionGate(CurrentCode))
-            RunModal<TFqxkf>(RoomDialogDesk(), CurrentCode, this);
+    onClick("RzBitBtn32", &TFmain::RzBitBtn32Click);
+    onClick("RzBitBtn28", &TFmain::RzBitBtn28Click);
+    onClick("RzBitBtn29", [this, pickedAndGranted] {
+        if (pickedAndGranted()) RunModal<TFghkf>(RoomDialogDesk(), CurrentCode, this);
     });
-    onClick("RzBitBtn30", [this] {
-        if (!PickRoom(false, true).isEmpty() && GuestRoomBoard->RoomActionGate(CurrentCode))
-            RunModal<TFkfzjsp>(RoomDialogDesk(), this);
+    onClick("RzBitBtn27", [this, pickedAndGranted] {
+        if (pickedAndGranted()) RunModal<TFqxkf>(RoomDialogDesk(), CurrentCode, this);
     });
-    onClick("RzBitBtn31", roomWindow("RoomCheckOut", false));
-    onClick("RzBitBtn40", roomWindow("TFyfkgl", true));
+    onClick("RzBitBtn30", [this, pickedAndGranted] {
+        if (pickedAndGranted(true)) RunModal<TFkfzjsp>(RoomDialogDesk(), this);
+    });
+    onClick("RzBitBtn31", &TFmain::RzBitBtn31Click);
+    onClick("RzBitBtn40", &TFmain::RzBitBtn40Click);
     onClick("RzBitBtn33", &TFmain::RzBitBtn33Click);
     onClick("RzBitBtn35", [this] {
         RunModal<TFkfztgl>(RoomDialogDesk(), GuestRoomBoard->SelectedRoomIndex() >= 0 ? GuestRoomBoard->SelectedRoomCode() : QString(), this);
     });
-    onClick("RzBitBtn41", later("TFfjyd"));
-    onClick("RzBitBtn36", later("TFkfkfls"));
+    onClick("RzBitBtn41", [this] { RunModal<TFfjyd>(RoomDialogDesk(), this); });
+    onClick("RzBitBtn36", [this] { RunModal<TFkfkfls>(RoomDialogDesk(), this); });
+    onMenu("N15", [this] { RunModal<TFkfkfls>(RoomDialogDesk(), this); });
     onClick("RzBitBtn38", &TFmain::RzBitBtn38Click);
 
     // Main menu.
@@ -201,6 +207,12 @@ RoomDesk TFmain::RoomDialogDesk()
     desk.sendTagsChanged = [this](const QString& codes) { return SendTagsChanged(codes); };
     desk.printRoomSlip = [this](const QString& room) {
         if (FDMRep) ShowSlipResult(FDMRep->PrintRoomOpenSlip(room));
+    };
+    desk.printJob = [this](const SlipJob& job) {
+        if (!FDMRep) return SlipResult{};
+        const SlipResult result = FDMRep->PrintJob(job);
+        ShowSlipResult(result);
+        return result;
     };
     desk.wristband = m_wristband;
     return desk;
@@ -421,6 +433,82 @@ void TFmain::RzBitBtn33Click()
 {
     const QString room = PickRoom(true);
     if (!room.isEmpty() && FDMRep) ShowSlipResult(FDMRep->PrintRoomOpenSlip(room));
+}
+
+void TFmain::RzBitBtn32Click()
+{
+    if (!OperatorRights.sfjz) return;
+    if (PickRoom(false).isEmpty() || !GuestRoomBoard->RoomActionGate(CurrentCode)) return;
+    QString tag;
+    if (!ShowDbError([&] {
+            tag = m_fdm.Scalar(QStringLiteral("SELECT Bfsph FROM TBFXf WHERE BFbm = ?"), {CurrentCode}).toString().trimmed();
+        }, this))
+        return;
+    if (tag.isEmpty()) {
+        TFWxts::ShowTip(BuyOutNotOpenText.toString(), this);
+        return;
+    }
+    OpenCheckout(tag);
+}
+
+void TFmain::RzBitBtn28Click()
+{
+    const QString room = PickRoom(false);
+    if (room.isEmpty()) return;
+    QString refusal;
+    if (!ShowDbError([&] { refusal = BuyOutRefusal(m_fdm, room); }, this)) return;
+    if (!refusal.isEmpty()) {
+        TFdm::AskOrTell(refusal, 0);
+        return;
+    }
+    if (!TFdm::AskOrTell(room + QStringLiteral("设置为买断状态吗？"), 1)) return;
+    const RoomCommandResult result = BuyOutRoom(m_fdm, OperatorCode, room);
+    if (!result.error.isEmpty()) qWarning("buy-out of room %s: %s", qPrintable(room), qPrintable(result.error));
+    TFdm::AskOrTell(result.message, 0);
+}
+
+void TFmain::RzBitBtn31Click()
+{
+    if (PickRoom(false).isEmpty() || !GuestRoomBoard->RoomActionGate(CurrentCode)) return;
+    const QString room = CurrentCode;
+    QString refusal;
+    if (!ShowDbError([&] { refusal = CheckOutRefusal(m_fdm, room); }, this)) return;
+    if (!refusal.isEmpty()) {
+        TFWxts::ShowTip(refusal, this);
+        return;
+    }
+    if (!TFdm::AskOrTell(QStringLiteral("确认要退") + room + QStringLiteral("吗？"), 1)) return;
+    if (!TFdm::AskOrTell(QStringLiteral("该操作将不会退掉消费项目及手牌,是否继续？"), 1)) return;
+    RoomCommandResult result;
+    {
+        WaitCursor wait;
+        result = CheckOutRoomWithoutSettling(m_fdm, OperatorCode, room, DirtyRoomSetting);
+    }
+    if (!result.ok) {
+        if (!result.error.isEmpty()) qWarning("check-out of room %s: %s", qPrintable(room), qPrintable(result.error));
+        TFdm::AskOrTell(result.message, 0);
+        return;
+    }
+    RoomDialogDesk().announce(u'|' + room + u'|');
+}
+
+void TFmain::RzBitBtn40Click()
+{
+    const QString room = PickRoom(true);
+    if (room.isEmpty()) return;
+    QString tag;
+    bool hasStay = false;
+    if (!ShowDbError([&] {
+            const QVariant stayTag = m_fdm.Scalar(QStringLiteral("SELECT Bfsph FROM TBFXf WHERE BFbm = ?"), {room});
+            hasStay = stayTag.isValid();
+            tag = stayTag.toString().trimmed();
+        }, this))
+        return;
+    if (!hasStay) {
+        TFWxts::ShowTip(QStringLiteral("该手牌号还没有发放！"), this);
+        return;
+    }
+    RunModal<TFyfkgl>(RoomDialogDesk(), tag, room, this);
 }
 
 void TFmain::RunOrderWindow(const QString& tag)

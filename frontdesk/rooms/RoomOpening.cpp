@@ -1,4 +1,5 @@
 #include "RoomOpening.h"
+#include "RoomCharge.h"
 #include "booking/BookingResult.h"
 #include "booking/ConsumptionLine.h"
 #include "booking/LineId.h"
@@ -12,35 +13,6 @@
 namespace {
 const QString DateTimeFormat = QStringLiteral("yyyy-MM-dd hh:mm:ss");
 
-// The scheme columns the opening needs; an absent scheme reads as nothing to charge.
-struct Scheme {
-    bool found = false;
-    std::optional<int> kind;  // FeeBZ
-    QString basicItem, buyOutItem, middleItem;
-    int basicHours = 0, buyOutHours = 0, middleHours = 0;
-    bool stageBuyOut = false;  // jbmd
-};
-
-Scheme readScheme(TFdm& fdm, const QString& code)
-{
-    Scheme s;
-    if (code.isEmpty()) return s;
-    QSqlQuery q = fdm.Run(QStringLiteral("SELECT FeeBZ, Jbbm, Mdbm, zj_bm, jbtime, Mdtime, zj_time, jbmd "
-                                         "FROM Time_Fee WHERE Time_code = ?"),
-                          {code});
-    if (!q.next()) return s;
-    s.found = true;
-    if (!q.value(0).isNull()) s.kind = q.value(0).toInt();
-    s.basicItem = q.value(1).toString().trimmed();
-    s.buyOutItem = q.value(2).toString().trimmed();
-    s.middleItem = q.value(3).toString().trimmed();
-    s.basicHours = q.value(4).toInt();
-    s.buyOutHours = q.value(5).toInt();
-    s.middleHours = q.value(6).toInt();
-    s.stageBuyOut = q.value(7).toInt() != 0;
-    return s;
-}
-
 // The first timed charge of a room as the scheme and the form's boxes decide it.
 struct FirstCharge {
     bool drawn = false;       // a period was charged: the clocks run to its end
@@ -53,7 +25,7 @@ struct FirstCharge {
     int stage = 0;            // kfsdsc
 };
 
-FirstCharge chooseCharge(const Scheme& s, const RoomOpeningRequest& r)
+FirstCharge chooseCharge(const RoomScheme& s, const RoomOpeningRequest& r)
 {
     FirstCharge c;
     c.buyOut = r.buyOut;
@@ -82,40 +54,6 @@ FirstCharge chooseCharge(const Scheme& s, const RoomOpeningRequest& r)
     c.item = s.basicItem;
     c.hours = s.basicHours;
     return c;
-}
-
-// Books the timed charge line; an item missing from the catalogue books nothing.
-void bookCharge(TFdm& fdm, const QString& lineId, const FirstCharge& c, const QString& tag, const QString& mainTag,
-                const QString& room, const QString& scheme, const QString& operatorCode, const QDateTime& openTime)
-{
-    if (c.item.isEmpty()) return;
-    QSqlQuery q = fdm.Run(QStringLiteral("SELECT x.xmlb, k.kindname, x.Xmbm, x.xmmc, x.Xmjp, x.xmxsj, x.Xmdw "
-                                         "FROM Xfxm x JOIN xmlb k ON k.kinid = x.xmlb WHERE x.Xmbm = ?"),
-                          {c.item});
-    if (!q.next()) return;
-    ConsumptionLine line = ConsumptionLine::Booked();
-    line.Pkid = lineId;
-    line.fth = tag;
-    line.lbbm = q.value(0).toString();
-    line.lbmc = q.value(1).toString();
-    line.xmbm = q.value(2).toString();
-    line.xmmc = q.value(3).toString();
-    line.jp = q.value(4).toString();
-    const Money price = Money::fromVariant(q.value(5));
-    line.xsdj = price;
-    line.dqdj = price;
-    line.xfje = price;
-    line.xsdw = q.value(6).toString();
-    line.xssl = Quantity::fromString(QStringLiteral("1"));
-    line.Users = c.bySystem ? QStringLiteral("系统") : operatorCode;
-    line.xfsj = openTime;
-    line.xfhb = mainTag;
-    line.Time_fee = c.feeKind;
-    line.Time_fs = scheme;
-    line.Time_md = 0;
-    line.Bfbh = room;
-    line.Time_mode = c.mode;
-    InsertConsumptionLine(fdm, line);
 }
 
 QString text(const QString& s) { return s.isNull() ? QStringLiteral("") : s.trimmed(); }
@@ -196,12 +134,13 @@ RoomOpeningResult OpenRoomWithTags(TFdm& fdm, const RoomOpeningContext& context,
             const QString roomType =
                 fdm.Scalar(QStringLiteral("SELECT Bf_lx FROM BFH WHERE BF_bm = ?"), {room}).toString().trimmed();
 
-            const FirstCharge charge = chooseCharge(readScheme(fdm, scheme), request);
+            const FirstCharge charge = chooseCharge(ReadRoomScheme(fdm, scheme), request);
             QDateTime clock = openTime;
             if (charge.drawn) {
                 const QString lineId = DrawLineId(fdm);
-                bookCharge(fdm, lineId, charge, tag, mainTag, room, scheme, context.OperatorCode, openTime);
-                if (!charge.item.isEmpty()) lineIds << lineId;
+                if (BookRoomCharge(fdm, {lineId, tag, mainTag, room, scheme, charge.item, charge.mode, charge.feeKind,
+                                          charge.bySystem ? SystemUser : context.OperatorCode, openTime}))
+                    lineIds << lineId;
                 clock = openTime.addSecs(qint64(charge.hours) * 3600);
             }
             fdm.Run(QStringLiteral("UPDATE TLbxf SET Bfbh = ? WHERE fth = ?"), {room, tag});

@@ -17,6 +17,7 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <QSqlQuery>
+#include <QHeaderView>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -109,6 +110,8 @@ TFkfdj::TFkfdj(RoomDesk desk, const QString& room, const QString& typeName, QWid
     RzBitBtn1 = MakeButton(this, "RzBitBtn1", QStringLiteral("确认[F8]"));
     RzBitBtn2 = MakeButton(this, "RzBitBtn2", QStringLiteral("退出[Esc]"));
     RzBitBtn3 = MakeButton(this, "RzBitBtn3", QStringLiteral("移出[Del]"));
+    TagCellEditor = MakeEdit(RzListView1->viewport(), "TagCellEditor");
+    TagCellEditor->hide();
 
     auto* form = new QFormLayout;
     form->addRow(QStringLiteral("客房编号"), RzEdit6);
@@ -148,6 +151,11 @@ TFkfdj::TFkfdj(RoomDesk desk, const QString& room, const QString& typeName, QWid
     layout->addLayout(buttons);
 
     connect(RzEdit2, &QLineEdit::returnPressed, this, &TFkfdj::AddTag);
+    connect(RzListView1, &QTreeWidget::itemDoubleClicked, this, [this] { EditTagCell(); });
+    for (QObject* w : std::initializer_list<QObject*>{RzEdit2, RzEdit3, RzEdit4, RzEdit5, RzComboBox1, RzEdit7, RzEdit8,
+                                                      wwDBDateTimePicker1, RzMemo1, RzComboBox2, RzListView1,
+                                                      TagCellEditor})
+        w->installEventFilter(this);
     connect(RzBitBtn4, &QPushButton::clicked, this, &TFkfdj::ReadWristband);
     connect(RzBitBtn3, &QPushButton::clicked, this, &TFkfdj::RemoveRow);
     connect(RzBitBtn1, &QPushButton::clicked, this, &TFkfdj::RzBitBtn1Click);
@@ -260,7 +268,44 @@ void TFkfdj::RemoveRow()
 {
     QTreeWidgetItem* item = RzListView1->currentItem();
     if (!item || RzListView1->indexOfTopLevelItem(item) == 0) return;
+    TagCellEditor->hide();
+    m_editedRow = nullptr;
     delete item;
+}
+
+void TFkfdj::EditTagCell()
+{
+    QTreeWidgetItem* item = RzListView1->currentItem();
+    if (!item) return;
+    m_editedRow = item;
+    TagCellEditor->setGeometry(RzListView1->visualItemRect(item).intersected(
+        QRect(RzListView1->header()->sectionViewportPosition(1), 0, RzListView1->columnWidth(1),
+              RzListView1->viewport()->height())));
+    TagCellEditor->setText(item->text(1));
+    TagCellEditor->show();
+    TagCellEditor->setFocus();
+    TagCellEditor->selectAll();
+}
+
+void TFkfdj::AcceptTagCell()
+{
+    if (!m_editedRow) return;
+    const QString tag = TagCellEditor->text().trimmed();
+    bool exists = false;
+    if (!ShowDbError([&] {
+            exists = m_desk.fdm.Scalar(QStringLiteral("SELECT Deskcode FROM Sph WHERE Deskcode = ?"), {tag}).isValid();
+        }, this))
+        return;
+    if (!exists) {
+        TFdm::AskOrTell(TagCellEditor->text() + QStringLiteral("手牌不存在，不能开房！"), 0);
+        TagCellEditor->setFocus();
+        return;
+    }
+    // Only the tag changes: the room and the tick stay.
+    m_editedRow->setText(1, TagCellEditor->text());
+    m_editedRow = nullptr;
+    TagCellEditor->hide();
+    RzListView1->setFocus();
 }
 
 void TFkfdj::ReadWristband()
@@ -381,6 +426,57 @@ void TFkfdj::RzBitBtn1Click()
     // Printed after the commit; a print failure leaves the opening standing.
     if (m_desk.fdm.Ini().readBool(QStringLiteral("KFD"), false, QStringLiteral("KFD")) && m_desk.printRoomSlip)
         m_desk.printRoomSlip(m_room);
+}
+
+bool TFkfdj::enterPressed(QObject* watched)
+{
+    // Enter moves on from box to box; in the remark it goes to the scheme box when the station
+    // may choose one, else it confirms, as it does in the scheme box.
+    const QList<QWidget*> chain{RzEdit3, RzEdit4, RzEdit5, RzComboBox1, RzEdit7, RzEdit8, wwDBDateTimePicker1, RzMemo1};
+    const int at = int(chain.indexOf(static_cast<QWidget*>(watched)));
+    if (watched == TagCellEditor) {
+        AcceptTagCell();
+        return true;
+    }
+    if (watched == RzListView1) {
+        EditTagCell();
+        return true;
+    }
+    if (watched == RzComboBox2 || (watched == RzMemo1 && !RzComboBox2->isEnabled())) {
+        RzBitBtn1->click();
+        return true;
+    }
+    if (watched == RzMemo1) {
+        RzComboBox2->setFocus();
+        return true;
+    }
+    if (at < 0) return false;
+    if (watched == RzEdit4) RzEdit9->setText(StaffName(m_desk.fdm, RzEdit4->text()));
+    chain.at(at + 1)->setFocus();
+    return true;
+}
+
+bool TFkfdj::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() != QEvent::KeyPress) return QDialog::eventFilter(watched, event);
+    auto* key = static_cast<QKeyEvent*>(event);
+    if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
+        bool handled = false;
+        if (!ShowDbError([&] { handled = enterPressed(watched); }, this)) return true;
+        return handled;
+    }
+    // The form's keys come before the controls'.
+    if (watched != TagCellEditor && key->key() >= Qt::Key_F1 && key->key() <= Qt::Key_F12) {
+        keyPressEvent(key);
+        return true;
+    }
+    if (watched == TagCellEditor && key->key() == Qt::Key_Escape) {
+        TagCellEditor->hide();
+        m_editedRow = nullptr;
+        RzListView1->setFocus();
+        return true;
+    }
+    return QDialog::eventFilter(watched, event);
 }
 
 void TFkfdj::keyPressEvent(QKeyEvent* event)

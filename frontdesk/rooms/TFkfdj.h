@@ -11,6 +11,7 @@ class QPlainTextEdit;
 class QPushButton;
 class QSpinBox;
 class QTreeWidget;
+class QTreeWidgetItem;
 class QWidget;
 
 // 新开客房登记: gathers the guest group, guest data, planned leave and billing scheme of a
@@ -46,6 +47,7 @@ public:
     QPushButton* RzBitBtn1;  // 确认[F8]
     QPushButton* RzBitBtn2;  // 退出[Esc]
     QPushButton* RzBitBtn3;  // 移出[Del]
+    QLineEdit* TagCellEditor;  // in-place editor over the tag cell of the group list
 
     void AddTag();              // Enter in RzEdit2
     void AddRow(const QString& tag, const QString& room, bool ticked);
@@ -53,15 +55,20 @@ public:
     void ChooseScheme(const QString& scheme);
     void ReadWristband();
     void RzBitBtn1Click();      // confirm
+    void EditTagCell();         // double-click or Enter in the group list
+    void AcceptTagCell();       // Enter in the in-place editor
     // The request the confirm hands over, read from the controls.
     RoomOpeningRequest Request() const;
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void showScheme(const QString& scheme, bool setLeave);
     bool checkStationRules();
+    bool enterPressed(QObject* watched);
     RoomDesk m_desk;
     QString m_room;
+    QTreeWidgetItem* m_editedRow = nullptr;
 };

@@ -65,10 +65,13 @@ TEST(SlipLayoutTest, NumbersNeverBreakOnAnyTemplateOrPaper)
             }
         }
     }
-    // The shift report (换班管理) is laid out by the handover's own test.
+    // The shift report (换班管理), the deposit slip (押金单) and the room history (客房开房历史) are
+    // built by the front desk and laid out by its own tests.
     QStringList files = QDir(BuiltProgramFolder() + QStringLiteral("Report")).entryList({"*.qtpl"});
     for (const QString& file : files) {
         const QString name = file.chopped(SlipTemplateExtension.size());
-        if (name != QStringLiteral("换班管理")) EXPECT_TRUE(rendered.contains(name)) << name.toStdString() << " not laid out";
+        const bool elsewhere = name == QStringLiteral("换班管理") || name.startsWith(QStringLiteral("押金单")) ||
+                               name == QStringLiteral("客房开房历史");
+        if (!elsewhere) EXPECT_TRUE(rendered.contains(name)) << name.toStdString() << " not laid out";
     }
 }

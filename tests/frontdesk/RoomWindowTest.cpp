@@ -3,9 +3,14 @@
 #include "rooms/TFkfdj.h"
 #include "rooms/TFkfqr.h"
 #include "rooms/TFkfzjsp.h"
+#include "rooms/TFkfztgl.h"
 #include "rooms/TFqxkf.h"
 #include "support/ModalHelper.h"
 #include <QCheckBox>
+#include <QDateTimeEdit>
+#include <QPlainTextEdit>
+#include <QRadioButton>
+#include <QTest>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -167,6 +172,86 @@ TEST_P(RoomWindowTest, CancelAndAppendWindowsAnnounceWhatChanged)
     EXPECT_EQ(cancel.result(), QDialog::Accepted);
     EXPECT_EQ(roomRow("101").value("BF_Status").toInt(), 0);
     EXPECT_EQ(refreshed.constLast(), "|101|");
+}
+
+TEST_P(RoomWindowTest, OpeningFormEnterMovesOnAndTheTagCellIsEditedInPlace)
+{
+    fdm->Run("INSERT INTO Syd (Sydbm, Sy_BF_Fee) VALUES ('S01', 1)");
+    fdm->Run("INSERT INTO ygzl (yggh, ygxm) VALUES ('07', ?)", {QStringLiteral("小李")});
+    TFkfdj form(desk(), QStringLiteral("401"), QStringLiteral("标准间"));  // no tag 401
+    form.show();
+    QApplication::setActiveWindow(&form);
+    const QList<QWidget*> chain{form.RzEdit3, form.RzEdit4, form.RzEdit5, form.RzComboBox1, form.RzEdit7,
+                                form.RzEdit8, form.wwDBDateTimePicker1, form.RzMemo1, form.RzComboBox2};
+    form.RzEdit4->setText("07");
+    for (int i = 0; i + 1 < chain.size(); ++i) {
+        chain[i]->setFocus();
+        QTest::keyClick(chain[i], Qt::Key_Return);
+        EXPECT_EQ(QApplication::focusWidget(), chain[i + 1]) << i;
+    }
+    EXPECT_EQ(form.RzEdit9->text(), "小李");
+    EXPECT_TRUE(form.RzMemo1->toPlainText().isEmpty());  // Enter in the remark moved on, wrote no line
+    QTest::keyClick(&form, Qt::Key_F6);
+    EXPECT_EQ(QApplication::focusWidget(), form.RzEdit5);
+
+    // F9 selects row 0; Enter opens the editor over its tag; an unknown tag keeps it open.
+    QTest::keyClick(form.RzEdit5, Qt::Key_F9);
+    EXPECT_EQ(form.RzListView1->currentItem(), form.RzListView1->topLevelItem(0));
+    QTest::keyClick(form.RzListView1, Qt::Key_Return);
+    ASSERT_TRUE(form.TagCellEditor->isVisible());
+    EXPECT_EQ(form.TagCellEditor->text(), "401");
+    QString seen;
+    AnswerModals({Box(&seen)});
+    form.TagCellEditor->setText("G9");
+    QTest::keyClick(form.TagCellEditor, Qt::Key_Return);
+    EXPECT_EQ(seen, "G9手牌不存在，不能开房！");
+    EXPECT_TRUE(form.TagCellEditor->isVisible());
+    form.TagCellEditor->setText("A01");
+    QTest::keyClick(form.TagCellEditor, Qt::Key_Return);
+    EXPECT_FALSE(form.TagCellEditor->isVisible());
+    EXPECT_EQ(form.RzListView1->topLevelItem(0)->text(1), "A01");
+    EXPECT_EQ(form.RzListView1->topLevelItem(0)->text(2), "401");
+
+    // Enter in the scheme box confirms; a room under repair is refused, then opened once free.
+    AnswerModals({Box(&seen)});
+    form.RzComboBox2->setFocus();
+    QTest::keyClick(form.RzComboBox2, Qt::Key_Return);
+    EXPECT_EQ(PendingModalActions(), 0);
+    EXPECT_EQ(seen, "401客房当前状态不能开房！");
+    fdm->Run("UPDATE BFH SET BF_Status = 0 WHERE BF_bm = '401'");
+    QTest::keyClick(&form, Qt::Key_F8);
+    EXPECT_EQ(form.result(), QDialog::Accepted);
+    EXPECT_EQ(stayOf("401").value("Bfsph").toString(), "A01");
+    EXPECT_EQ(stayOf("401").value("BFFwxm").toString(), "小李");
+}
+
+TEST_P(RoomWindowTest, StateWindowKeysAndRefusalOfAnOccupiedRoom)
+{
+    TFkfztgl state(desk(), QStringLiteral("301"));
+    EXPECT_TRUE(state.RzRadioButton1->isChecked());
+    // Up and Down cycle the first three choices forward; "&" and "(" are dropped.
+    const QList<QRadioButton*> cycle{state.RzRadioButton2, state.RzRadioButton3, state.RzRadioButton1};
+    for (int i = 0; i < 3; ++i) {
+        QTest::keyClick(state.RzEdit1, i % 2 ? Qt::Key_Up : Qt::Key_Down);
+        EXPECT_TRUE(cycle[i]->isChecked()) << i;
+    }
+    QTest::keyClicks(state.RzEdit1, "&(");
+    EXPECT_EQ(state.RzEdit1->text(), "301");
+
+    QString seen;
+    AnswerModals({Tip(&seen)});
+    QTest::keyClick(state.RzEdit1, Qt::Key_Return);
+    EXPECT_EQ(seen, "该房间号正在使用！");
+    EXPECT_EQ(roomRow("301").value("BF_Status").toInt(), 1);
+
+    state.RzEdit1->setText("205");
+    state.RzRadioButton5->setChecked(true);
+    state.RzMemo1->setPlainText(QStringLiteral("留给老板"));
+    QTest::keyClick(state.RzEdit1, Qt::Key_Return);
+    EXPECT_EQ(state.result(), QDialog::Accepted);
+    EXPECT_EQ(roomRow("205").value("BF_Status").toInt(), 7);
+    EXPECT_EQ(roomRow("205").value("Bf_Remark").toString(), "留给老板");
+    EXPECT_EQ(sent, (QStringList{"|205|"}));
 }
 
 }  // namespace

@@ -1,0 +1,82 @@
+#include "RoomDeposits.h"
+#include "data/Fdm.h"
+#include "data/RowLocks.h"
+#include <QSqlQuery>
+
+namespace {
+// One above the day's highest number in either table. The series row of BFYfk is locked by the
+// draw, so two stations wait for each other here.
+QString drawDepositNumber(TFdm& fdm, const QString& prefix)
+{
+    QString number = fdm.NextDocNumber(QStringLiteral("Yfk_id"), QStringLiteral("BFYfk"), prefix, QStringLiteral("0000"));
+    const QString settled = fdm.Scalar(QStringLiteral("SELECT MAX(Yfk_id) FROM Jz_BFyfk WHERE Yfk_id LIKE ? AND "
+                                                      "length(Yfk_id) = ?"),
+                                       {prefix + u'%', number.length()})
+                                .toString();
+    if (!settled.isEmpty() && settled >= number) {
+        bool ok = false;
+        const qint64 serial = settled.mid(prefix.length()).toLongLong(&ok);
+        if (ok) number = prefix + QStringLiteral("%1").arg(serial + 1, 4, 10, QLatin1Char('0'));
+    }
+    return number;
+}
+}  // namespace
+
+DepositResult TakeDeposit(TFdm& fdm, const QString& operatorCode, const QString& stationCode, const DepositInput& in)
+{
+    DepositResult result;
+    if (in.method.trimmed().isEmpty()) {
+        result.message = DepositNoMethodText.toString();
+        result.focus = DepositResult::Focus::Method;
+        return result;
+    }
+    bool ok = false;
+    const Money amount = Money::fromString(in.amount.trimmed(), &ok);
+    if (!ok || amount.isZero()) {
+        result.message = (ok ? DepositZeroAmountText : DepositBadAmountText).toString();
+        result.focus = DepositResult::Focus::Amount;
+        return result;
+    }
+    QString id;
+    const TxResult tx = fdm.Transaction([&] {
+        const QDateTime now = fdm.ServerNow();
+        id = drawDepositNumber(fdm, now.toString(QStringLiteral("yyMMdd")));
+        fdm.Run(QStringLiteral("INSERT INTO BFYfk (Yfk_id, Yfk_Sph, Yfk_Cj, Yfk_Czy, Yfk_Fkfs, Yfk_Hyid, Yfk_Zdh, Yfk_djh, "
+                               "Yfk_je, Yfk_Syd, Yfk_Remark, YFk_dycs, Yfk_jB, Yfk_rj, Yfk_KFH) "
+                               "VALUES (?, ?, ?, ?, ?, '*', '*', ?, ?, ?, ?, 1, ?, ?, ?)"),
+                {id, in.tag.trimmed(), now, operatorCode.trimmed(), in.method.trimmed(), id, amount.toVariant(),
+                 stationCode.trimmed(), in.remark.trimmed(), now, now, in.room.trimmed()});
+    });
+    result.ok = tx.ok;
+    if (tx.ok) {
+        result.id = id;
+    } else {
+        result.message = DepositFailedText.toString();
+        result.error = tx.error;
+    }
+    return result;
+}
+
+QString DepositListSql(bool newestFirst)
+{
+    return QStringLiteral("SELECT Yfk_id, Yfk_Fkfs, Yfk_je, Yfk_Sph, Yfk_djh, Yfk_Cj, Yfk_Czy, Yfk_Hyid, Yfk_Zdh, Yfk_Syd, "
+                          "Yfk_Remark, YFk_dycs, Yfk_KFH FROM BFYfk WHERE Yfk_Sph = ? ORDER BY Yfk_Cj %1, Yfk_id %1")
+        .arg(newestFirst ? QStringLiteral("DESC") : QStringLiteral("ASC"));
+}
+
+void CountDepositPrint(TFdm& fdm, const QString& depositId)
+{
+    fdm.Run(QStringLiteral("UPDATE BFYfk SET YFk_dycs = COALESCE(YFk_dycs, 0) + 1 WHERE Yfk_id = ?"), {depositId});
+}
+
+SlipJob BuildDepositSlip(const StationPrinting& station, const QString& operatorCode, const SlipDataset& deposits)
+{
+    SlipJob job;
+    job.paper = PaperWidthFromText(station.paper);
+    job.templateFile = QStringLiteral("押金单") + PaperSuffix(job.paper);
+    job.destination = station.receipt(1);
+    job.data.datasets = {{QStringLiteral("station"), SlipDataset{{station.row}, {}, {}, {}}},
+                         {QStringLiteral("deposits"), deposits}};
+    job.data.variables = {{QStringLiteral("收银员"), operatorCode.trimmed()}};
+    return job;
+}

@@ -1,0 +1,44 @@
+#pragma once
+#include "slips/SlipJobs.h"
+#include <QString>
+#include <QStringView>
+
+class TFdm;
+
+inline constexpr QStringView DepositNoMethodText = u"请选择付款方式！";
+inline constexpr QStringView DepositBadAmountText = u"付款金额有误！";
+inline constexpr QStringView DepositZeroAmountText = u"付款金额不能为零！";
+inline constexpr QStringView DepositFailedText = u"操作失败！";
+
+struct DepositInput {
+    QString tag;     // the room's tag
+    QString room;
+    QString method;  // Fkfs.Fkfsmc
+    QString amount;  // as typed; may be negative, not zero
+    QString remark;
+};
+
+struct DepositResult {
+    enum class Focus { None, Method, Amount };
+    bool ok = false;
+    QString id;  // Yfk_id of the deposit taken
+    Focus focus = Focus::None;
+    QString message;
+    QString error;
+    explicit operator bool() const { return ok; }
+};
+
+// Takes a deposit on the room's tag in one transaction at the server time. Its number is the
+// server date "yymmdd" and a four-digit serial, drawn inside the transaction and never one a
+// deposit of the day already has, open (BFYfk) or settled (Jz_BFyfk).
+DepositResult TakeDeposit(TFdm& fdm, const QString& operatorCode, const QString& stationCode, const DepositInput& input);
+
+// The open deposits of the tag, oldest first (newest first with newestFirst).
+QString DepositListSql(bool newestFirst);
+
+// One more print of the deposit. Throws DbError.
+void CountDepositPrint(TFdm& fdm, const QString& depositId);
+
+// The deposit slip of the station's paper ("押金单", "押金单58", ...) over the station row
+// and the deposit list; "收银员" is the operator.
+SlipJob BuildDepositSlip(const StationPrinting& station, const QString& operatorCode, const SlipDataset& deposits);
