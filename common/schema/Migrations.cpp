@@ -2,6 +2,7 @@
 #include "schema/FoundationTables.h"
 #include "data/Fdm.h"
 #include "schema/Columns.h"
+#include "schema/QueryIndexes.h"
 #include "schema/Tables.h"
 
 namespace {
@@ -20,6 +21,7 @@ const std::vector<Migration>& Migrations()
         {2, "all tables", &CreateAllTables},
         {3, "number series counters", &CreateNumberSeriesTable},
         {4, "unique stay numbers", &MakeStayNumbersUnique},
+        {5, "query period indexes", &CreateQueryIndexes},
     };
     return all;
 }

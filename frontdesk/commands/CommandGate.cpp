@@ -16,7 +16,6 @@ const QList<LaterWindow>& LaterWindows()
             {"TFhycz", "MenuItem3", "会员充值"},
             {"TFhyfk", "MenuItem4", "会员发卡"},
             {"TFhygl", "RzBitBtn15", "会员管理[F11]"},
-            {"TFqtxfcx", "RzBitBtn8", "消费查询[F8]"},
             // guest rooms
             {"TFghkf", "RzBitBtn29", "更换房间[/]"},
             {"TFyfkgl", "RzBitBtn40", "押金管理"},

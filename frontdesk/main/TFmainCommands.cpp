@@ -16,6 +16,7 @@
 #include "dialogs/TFWxts.h"
 #include "dialogs/TFtip.h"
 #include "handover/TFczyjb.h"
+#include "queries/TFqtxfcx.h"
 #include "slips/PdmRep.h"
 #include "rooms/TFkfqr.h"
 #include "rooms/TFkfzjsp.h"
@@ -57,7 +58,7 @@ void TFmain::ConnectCommands()
     onClick("RzBitBtn5", [this] { RunModal<TFghsp>(TagDialogDesk(), this); });
     onClick("RzBitBtn6", [this] { RunModal<TFtsp>(TagDialogDesk(), this); });
     onClick("RzBitBtn14", &TFmain::RzBitBtn14Click);
-    onClick("RzBitBtn8", later("TFqtxfcx"));
+    onClick("RzBitBtn8", [this] { RunModal<TFqtxfcx>(m_fdm, this); });
     onClick("RzBitBtn9", later("TFwtd"));
     onClick("RzBitBtn10", &TFmain::RzBitBtn10Click);
     onClick("RzBitBtn7", later("TFwmgl"));

@@ -4,6 +4,7 @@
 #include "TFxftd.h"
 #include "TFxfxg.h"
 #include "TFxfzz.h"
+#include "app/RunModal.h"
 #include "commands/CommandGate.h"
 #include "data/Fdm.h"
 #include "dialogs/TFWxts.h"
@@ -11,6 +12,10 @@
 #include "dialogs/TFxttx.h"
 #include "login/LoginState.h"
 #include "login/TFmmxg.h"
+#include "queries/TFfkfsmx.h"
+#include "queries/TFjzdtj.h"
+#include "queries/TFxfmxcx.h"
+#include "queries/TFygtctj.h"
 #include <QCheckBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -174,8 +179,11 @@ TFzjxf::TFzjxf(OrderDesk desk, const QString& tag, QWidget* parent) : QDialog(pa
         note.exec();
     });
     connect(N19, &QAction::triggered, this, &TFzjxf::RzBitBtn4Click);
-    for (QAction* a : {N11, N23, N24, N25, N26})
-        connect(a, &QAction::triggered, this, [this] { TFWxts::ShowTip(NotOpenText.toString(), this); });
+    connect(N11, &QAction::triggered, this, [this] { TFWxts::ShowTip(NotOpenText.toString(), this); });
+    connect(N23, &QAction::triggered, this, [this] { RunModal<TFjzdtj>(m_desk.fdm, this); });
+    connect(N24, &QAction::triggered, this, [this] { RunModal<TFygtctj>(m_desk.fdm, this); });
+    connect(N25, &QAction::triggered, this, [this] { RunModal<TFxfmxcx>(m_desk.fdm, this); });
+    connect(N26, &QAction::triggered, this, [this] { RunModal<TFfkfsmx>(m_desk.fdm, this); });
     connect(N3, &QAction::triggered, this, [this] {
         TFmmxg change(m_desk.fdm, m_desk.login.OperatorCode, this);
         change.exec();

@@ -112,7 +112,7 @@ TEST(CommandsGate, WindowsNotBuiltYetTellTheCashierSo)
     QStringList windows;
     for (const LaterWindow& w : LaterWindows()) windows << w.window;
     EXPECT_EQ(windows.removeDuplicates(), 0);
-    for (const char* w : {"RoomCheckout", "TFhygl", "TFqtxfcx", "TFghkf", "TFwmgl"})
+    for (const char* w : {"RoomCheckout", "TFhygl", "TFghkf", "TFwmgl"})
         EXPECT_TRUE(IsLaterWindow(QString::fromLatin1(w))) << w;
 }
 

@@ -183,6 +183,7 @@ TEST_P(MainWindowCommandsTest, KeysDriveTheWindow)
         {"F6: return", Qt::Key_F6, Qt::NoModifier, QString(), QStringLiteral("Ftsp")},
         {"/: swap", Qt::Key_Slash, Qt::NoModifier, QString(), QStringLiteral("Fghsp")},
         {"F11: members", Qt::Key_F11, Qt::NoModifier, QString(), NotOpenText.toString()},
+        {"F8: consumption query", Qt::Key_F8, Qt::NoModifier, QString(), QStringLiteral("Fqtxfcx")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
