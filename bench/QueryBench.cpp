@@ -1,6 +1,7 @@
 #include "BenchDatabase.h"
 #include "queries/QueryGrid.h"
 #include "queries/QuerySources.h"
+#include <QCoreApplication>
 #include <benchmark/benchmark.h>
 
 // A year of settled business: 1,000,000 lines (one every 30 seconds) on 100,000 bills. The
@@ -85,7 +86,13 @@ void bare(TFdm& fdm, const LineFilter& filter)
 
 void run(benchmark::State& state, DbKind kind, const QList<LineFilter>& filters, bool bareOnly)
 {
-    static std::map<DbKind, std::unique_ptr<BenchDatabase>> databases;  // filled once per database, shared by the pairs
+    // Filled once per database and shared by the pairs; dropped while the application still runs.
+    static std::map<DbKind, std::unique_ptr<BenchDatabase>> databases;
+    static const bool cleanup = [] {
+        qAddPostRoutine([] { databases.clear(); });
+        return true;
+    }();
+    (void)cleanup;
     auto& db = databases[kind];
     if (!db) {
         db = std::make_unique<BenchDatabase>(kind);

@@ -35,7 +35,13 @@ void QueryRows::Clear()
 
 QList<QVector<QVariant>> QueryRows::readPage()
 {
-    QSqlQuery q = m_fdm->Run(m_statement.RowsSql() + QStringLiteral(" LIMIT ? OFFSET ?"),
+    QueryStatement statement = m_statement;
+    if (statement.select == u"*") {  // the grid's columns only
+        QStringList fields;
+        for (const GridColumn& c : m_columns) fields << c.field;
+        statement.select = fields.join(QStringLiteral(", "));
+    }
+    QSqlQuery q = m_fdm->Run(statement.RowsSql() + QStringLiteral(" LIMIT ? OFFSET ?"),
                              m_statement.params + SqlParams{PageSize, qlonglong(m_rows.size())});
     const QSqlRecord record = q.record();
     QVector<int> at;

@@ -19,7 +19,8 @@ struct GridColumn {
     QString footerText;  // the caption, or the count's text with %1 for the number
 };
 
-// The rows of a statement, read a page at a time as the grid scrolls.
+// The rows of a statement, read a page at a time as the grid scrolls; a statement of all
+// columns ("*") reads the grid's fields only.
 class QueryRows : public QAbstractTableModel {
     Q_OBJECT
 public:
@@ -41,7 +42,8 @@ public:
     bool canFetchMore(const QModelIndex& parent) const override;
     void fetchMore(const QModelIndex& parent) override;
 
-    static constexpr int PageSize = 200;
+    // About a screen: the first rows come quickly, the rest as the grid scrolls.
+    static constexpr int PageSize = 50;
 
 private:
     QList<QVector<QVariant>> readPage();

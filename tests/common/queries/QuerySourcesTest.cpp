@@ -198,8 +198,8 @@ TEST_P(QuerySourcesTest, LinesByTimeTypeStaffKeywordsAndCategory)
 
 TEST_P(QuerySourcesTest, FootersAddUpEveryRowBeyondTheFirstPage)
 {
-    // Enough lines for three pages, amounts that a binary fraction cannot hold.
-    const int lines = 2 * 200 + 7;
+    // Far more lines than a page, amounts that a binary fraction cannot hold.
+    const int lines = 407;
     fdm->Transaction([&] {
         for (int i = 0; i < lines; ++i)
             Insert("lbxf", {{"Pkid", QStringLiteral("M%1").arg(i, 4, 10, QLatin1Char('0'))}, {"xfsj", At(D, "09:00:00")},
