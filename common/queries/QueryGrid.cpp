@@ -41,8 +41,9 @@ QList<QVector<QVariant>> QueryRows::readPage()
         for (const GridColumn& c : m_columns) fields << c.field;
         statement.select = fields.join(QStringLiteral(", "));
     }
-    QSqlQuery q = m_fdm->Run(statement.RowsSql() + QStringLiteral(" LIMIT ? OFFSET ?"),
-                             m_statement.params + SqlParams{PageSize, qlonglong(m_rows.size())});
+    // Kept prepared: a window asks the same few statements again and again.
+    QSqlQuery& q = m_fdm->RunKept(statement.RowsSql() + QStringLiteral(" LIMIT ? OFFSET ?"),
+                                  m_statement.params + SqlParams{PageSize, qlonglong(m_rows.size())});
     const QSqlRecord record = q.record();
     QVector<int> at;
     for (const GridColumn& c : m_columns) at << record.indexOf(c.field);
@@ -53,6 +54,7 @@ QList<QVector<QVariant>> QueryRows::readPage()
             if (at[i] >= 0) row[i] = q.value(at[i]);
         page.append(row);
     }
+    q.finish();
     m_more = page.size() == PageSize;
     return page;
 }

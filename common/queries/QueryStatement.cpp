@@ -58,10 +58,12 @@ QString QueryStatement::TotalsSql(const QStringList& summed) const
 
 QueryTotals ReadTotals(TFdm& fdm, const QueryStatement& statement, const QStringList& summed)
 {
-    QSqlQuery q = fdm.Run(statement.TotalsSql(summed), statement.params);
+    QSqlQuery& q = fdm.RunKept(statement.TotalsSql(summed), statement.params);
     QueryTotals totals;
-    if (!q.next()) return totals;
-    totals.count = q.value(0).toLongLong();
-    for (int i = 0; i < summed.size(); ++i) totals.sums.insert(summed[i], q.value(i + 1));
+    if (q.next()) {
+        totals.count = q.value(0).toLongLong();
+        for (int i = 0; i < summed.size(); ++i) totals.sums.insert(summed[i], q.value(i + 1));
+    }
+    q.finish();
     return totals;
 }
