@@ -6,7 +6,7 @@
 #include "data/Money.h"
 #include "data/Fdm.h"
 #include "main/TFmain.h"
-#include "settings/LikePattern.h"
+#include "data/LikePattern.h"
 #include "settings/ShowResult.h"
 #include <QCheckBox>
 #include <QComboBox>

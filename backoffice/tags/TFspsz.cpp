@@ -10,7 +10,7 @@
 #include "catalogue/TFbmgl.h"
 #include "data/Fdm.h"
 #include "main/TFmain.h"
-#include "settings/LikePattern.h"
+#include "data/LikePattern.h"
 #include "settings/ShowResult.h"
 #include <QCheckBox>
 #include <QColor>

@@ -426,13 +426,18 @@ void TFdm::ExportGrid(QTableView* grid, int kind)
     QFile file(fileName);
     bool ok = file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text);
     if (ok) {
+        // A grid that reads its rows as it scrolls is read to the end first; hidden columns stay out.
+        while (model->canFetchMore({})) model->fetchMore({});
+        QList<int> shown;
+        for (int c = 0; c < model->columnCount(); ++c)
+            if (!grid->isColumnHidden(c)) shown << c;
         QTextStream out(&file);
         QStringList cells;
-        for (int c = 0; c < model->columnCount(); ++c) cells << model->headerData(c, Qt::Horizontal).toString();
+        for (int c : shown) cells << model->headerData(c, Qt::Horizontal).toString();
         out << cells.join(u'\t') << u'\n';
         for (int r = 0; r < model->rowCount(); ++r) {
             cells.clear();
-            for (int c = 0; c < model->columnCount(); ++c) cells << model->index(r, c).data().toString();
+            for (int c : shown) cells << model->index(r, c).data().toString();
             out << cells.join(u'\t') << u'\n';
         }
         out.flush();

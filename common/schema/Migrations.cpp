@@ -3,6 +3,7 @@
 #include "schema/PasswordHashMigration.h"
 #include "data/Fdm.h"
 #include "schema/Columns.h"
+#include "schema/QueryIndexes.h"
 #include "schema/Tables.h"
 
 namespace {
@@ -22,6 +23,7 @@ const std::vector<Migration>& Migrations()
         {3, "number series counters", &CreateNumberSeriesTable},
         {4, "unique stay numbers", &MakeStayNumbersUnique},
         {5, "member and customer passwords hashed", &HashMemberAndCustomerPasswords},
+        {6, "query period indexes", &CreateQueryIndexes},
     };
     return all;
 }

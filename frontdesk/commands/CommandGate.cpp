@@ -11,7 +11,6 @@ const QList<LaterWindow>& LaterWindows()
             // members and queries
             {"TFhyfk", "MenuItem4", "会员发卡"},
             {"TFhygl", "RzBitBtn15", "会员管理[F11]"},
-            {"TFqtxfcx", "RzBitBtn8", "消费查询[F8]"},
         };
         QList<LaterWindow> list;
         for (const Entry& e : entries)

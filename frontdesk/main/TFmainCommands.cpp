@@ -21,6 +21,7 @@
 #include "dialogs/TFtip.h"
 #include "handover/TFczyjb.h"
 #include "members/TFhycz.h"
+#include "queries/TFqtxfcx.h"
 #include "slips/PdmRep.h"
 #include "rooms/RoomBuyOut.h"
 #include "rooms/RoomCheckOut.h"
@@ -69,7 +70,7 @@ void TFmain::ConnectCommands()
     onClick("RzBitBtn5", [this] { RunModal<TFghsp>(TagDialogDesk(), this); });
     onClick("RzBitBtn6", [this] { RunModal<TFtsp>(TagDialogDesk(), this); });
     onClick("RzBitBtn14", &TFmain::RzBitBtn14Click);
-    onClick("RzBitBtn8", later("TFqtxfcx"));
+    onClick("RzBitBtn8", [this] { RunModal<TFqtxfcx>(m_fdm, this); });
     onClick("RzBitBtn9", &TFmain::OpenProblemBills);
     onClick("RzBitBtn10", &TFmain::RzBitBtn10Click);
     onClick("RzBitBtn7", [this] {

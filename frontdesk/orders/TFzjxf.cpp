@@ -6,6 +6,7 @@
 #include "TFxftd.h"
 #include "TFxfxg.h"
 #include "TFxfzz.h"
+#include "app/RunModal.h"
 #include "commands/CommandGate.h"
 #include "data/Fdm.h"
 #include "dialogs/TFWxts.h"
@@ -14,6 +15,10 @@
 #include "login/LoginState.h"
 #include "login/TFczyyz.h"
 #include "login/TFmmxg.h"
+#include "queries/TFfkfsmx.h"
+#include "queries/TFjzdtj.h"
+#include "queries/TFxfmxcx.h"
+#include "queries/TFygtctj.h"
 #include <QCheckBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -212,8 +217,10 @@ TFzjxf::TFzjxf(OrderDesk desk, const QString& tag, QWidget* parent) : QDialog(pa
     connect(N11, &QAction::triggered, this, [this] {
         if (m_desk.openProblemBills) m_desk.openProblemBills();
     });
-    for (QAction* a : {N23, N24, N25, N26})
-        connect(a, &QAction::triggered, this, [this] { TFWxts::ShowTip(NotOpenText.toString(), this); });
+    connect(N23, &QAction::triggered, this, [this] { RunModal<TFjzdtj>(m_desk.fdm, this); });
+    connect(N24, &QAction::triggered, this, [this] { RunModal<TFygtctj>(m_desk.fdm, this); });
+    connect(N25, &QAction::triggered, this, [this] { RunModal<TFxfmxcx>(m_desk.fdm, this); });
+    connect(N26, &QAction::triggered, this, [this] { RunModal<TFfkfsmx>(m_desk.fdm, this); });
     connect(N3, &QAction::triggered, this, [this] {
         TFmmxg change(m_desk.fdm, m_desk.login.OperatorCode, this);
         change.exec();

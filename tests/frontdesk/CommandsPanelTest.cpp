@@ -112,7 +112,7 @@ TEST(CommandsGate, WindowsNotBuiltYetTellTheCashierSo)
     QStringList windows;
     for (const LaterWindow& w : LaterWindows()) windows << w.window;
     EXPECT_EQ(windows.removeDuplicates(), 0);
-    for (const char* w : {"TFhygl", "TFhyfk", "TFqtxfcx"})
+    for (const char* w : {"TFhygl", "TFhyfk"})
         EXPECT_TRUE(IsLaterWindow(QString::fromLatin1(w))) << w;
 }
 

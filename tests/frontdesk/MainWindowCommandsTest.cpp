@@ -184,6 +184,7 @@ TEST_P(MainWindowCommandsTest, KeysDriveTheWindow)
         {"/: swap", Qt::Key_Slash, Qt::NoModifier, QString(), QStringLiteral("Fghsp")},
         {"F11: members", Qt::Key_F11, Qt::NoModifier, QString(), NotOpenText.toString()},
         {"F9: problem bills", Qt::Key_F9, Qt::NoModifier, QString(), QStringLiteral("Fwtd")},
+        {"F8: consumption query", Qt::Key_F8, Qt::NoModifier, QString(), QStringLiteral("Fqtxfcx")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

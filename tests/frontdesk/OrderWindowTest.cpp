@@ -50,6 +50,19 @@ TEST_P(OrderWindowTest, RightsGovernButtonsAndMenus)
     }
 }
 
+TEST_P(OrderWindowTest, QueryMenusOpenTheirWindows)
+{
+    auto w = open({QStringLiteral("jzdcx"), QStringLiteral("fwtccx"), QStringLiteral("xmxscx"), QStringLiteral("fkfsmx")});
+    for (const auto& [menu, window] : {std::pair{"N23", "TFjzdtj"}, std::pair{"N24", "TFygtctj"},
+                                       std::pair{"N25", "TFxfmxcx"}, std::pair{"N26", "TFfkfsmx"}}) {
+        QString opened;
+        AnswerModals({CloseWindow(&opened)});
+        w->findChild<QAction*>(QString::fromLatin1(menu))->trigger();
+        EXPECT_EQ(PendingModalActions(), 0) << menu;
+        EXPECT_EQ(opened, QString::fromLatin1(window)) << menu;
+    }
+}
+
 TEST_P(OrderWindowTest, CheckoutMenuOpensTheCheckoutWithoutTheRight)
 {
     auto w = open({});

@@ -1,0 +1,153 @@
+#include "QueryFrame.h"
+#include "app/WaitCursor.h"
+#include "dialogs/TFWxts.h"
+#include <QComboBox>
+#include <QDateEdit>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTimeEdit>
+#include <QVBoxLayout>
+
+namespace {
+constexpr int FiltersPerRow = 4;
+}
+
+QueryFrame::QueryFrame(TFdm& fdm, const QString& objectName, const QString& title, QWidget* parent)
+    : QDialog(parent), m_fdm(fdm)
+{
+    setObjectName(objectName);
+    setWindowTitle(title);
+    labtitle = new QLabel(title, this);
+    labtitle->setObjectName(QStringLiteral("labtitle"));
+    QFont big = labtitle->font();
+    big.setPointSize(big.pointSize() + 6);
+    big.setBold(true);
+    labtitle->setFont(big);
+    const auto named = [](auto* w, const char* name) { w->setObjectName(QString::fromLatin1(name)); return w; };
+    RzDateTimePicker1 = named(new QDateEdit(this), "RzDateTimePicker1");
+    RzDateTimePicker2 = named(new QTimeEdit(this), "RzDateTimePicker2");
+    RzDateTimePicker3 = named(new QDateEdit(this), "RzDateTimePicker3");
+    RzDateTimePicker4 = named(new QTimeEdit(this), "RzDateTimePicker4");
+    for (QDateEdit* d : {RzDateTimePicker1, RzDateTimePicker3}) {
+        d->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+        d->setCalendarPopup(true);
+    }
+    for (QTimeEdit* t : {RzDateTimePicker2, RzDateTimePicker4}) t->setDisplayFormat(QStringLiteral("HH:mm:ss"));
+    RzComboBox1 = named(new QComboBox(this), "RzComboBox1");
+    RzBitBtn1 = named(new QPushButton(QStringLiteral("查找"), this), "RzBitBtn1");
+    RzBitBtn2 = named(new QPushButton(QStringLiteral("导出"), this), "RzBitBtn2");
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(labtitle);
+    auto* period = new QHBoxLayout;
+    period->addWidget(new QLabel(QStringLiteral("起始时间："), this));
+    period->addWidget(RzDateTimePicker1);
+    period->addWidget(RzDateTimePicker2);
+    period->addWidget(new QLabel(QStringLiteral("截至时间："), this));
+    period->addWidget(RzDateTimePicker3);
+    period->addWidget(RzDateTimePicker4);
+    period->addWidget(new QLabel(QStringLiteral("时间类型："), this));
+    period->addWidget(RzComboBox1);
+    period->addStretch();
+    period->addWidget(RzBitBtn1);
+    period->addWidget(RzBitBtn2);
+    layout->addLayout(period);
+    m_filters = new QGridLayout;
+    layout->addLayout(m_filters);
+    m_body = new QVBoxLayout;
+    layout->addLayout(m_body, 1);
+    resize(1000, 640);
+
+    connect(RzBitBtn1, &QPushButton::clicked, this, &QueryFrame::Find);
+    SetToday();
+}
+
+QueryPeriod QueryFrame::Period() const
+{
+    const auto second = [](const QTime& t) { return QTime(t.hour(), t.minute(), t.second()); };
+    return {QDateTime(RzDateTimePicker1->date(), second(RzDateTimePicker2->time())),
+            QDateTime(RzDateTimePicker3->date(), second(RzDateTimePicker4->time()))};
+}
+
+void QueryFrame::SetToday()
+{
+    QDate today = QDate::currentDate();
+    try {
+        today = m_fdm.ServerNow(QStringLiteral("yyyy-MM-dd")).date();
+    } catch (const DbError& e) {
+        qWarning("query window: server date: %s", qPrintable(e.detail()));
+    }
+    RzDateTimePicker1->setDate(today);
+    RzDateTimePicker3->setDate(today);
+    RzDateTimePicker2->setTime(QTime(0, 0, 0));
+    RzDateTimePicker4->setTime(QTime(23, 59, 59));
+}
+
+void QueryFrame::Find()
+{
+    WaitCursor hourglass;
+    try {
+        Query();
+    } catch (const DbError& e) {
+        hourglass.release();
+        qWarning("query window %s: %s", qPrintable(objectName()), qPrintable(e.detail()));
+        TFWxts::ShowTip(e.message(), this);
+    }
+}
+
+int QueryFrame::TimeType() const
+{
+    return qMax(0, RzComboBox1->currentIndex());
+}
+
+QString QueryFrame::ListValue(const QComboBox* list)
+{
+    return list->currentIndex() <= 0 ? QString() : list->currentText();
+}
+
+QComboBox* QueryFrame::AddList(const char* name, const QString& label, const QString& allItem, const QStringList& values)
+{
+    auto* list = new QComboBox(this);
+    list->setObjectName(QString::fromLatin1(name));
+    list->addItem(allItem);
+    list->addItems(values);
+    list->setCurrentIndex(0);
+    AddFilter(label, list);
+    return list;
+}
+
+QLineEdit* QueryFrame::AddKeyword(const char* name, const QString& label)
+{
+    auto* edit = new QLineEdit(this);
+    edit->setObjectName(QString::fromLatin1(name));
+    AddFilter(label, edit);
+    return edit;
+}
+
+void QueryFrame::AddFilter(const QString& label, QWidget* control)
+{
+    const int row = m_filterCount / FiltersPerRow;
+    const int column = (m_filterCount % FiltersPerRow) * 2;
+    if (!label.isEmpty()) m_filters->addWidget(new QLabel(label, this), row, column);
+    m_filters->addWidget(control, row, column + 1);
+    ++m_filterCount;
+}
+
+void QueryFrame::FindOnChange(QComboBox* list)
+{
+    connect(list, &QComboBox::currentIndexChanged, this, &QueryFrame::Find);
+}
+
+void QueryFrame::FindOnChange(QLineEdit* edit)
+{
+    connect(edit, &QLineEdit::textChanged, this, &QueryFrame::Find);
+}
+
+void QueryFrame::FindOnPeriodChange()
+{
+    for (QDateEdit* d : {RzDateTimePicker1, RzDateTimePicker3}) connect(d, &QDateEdit::dateChanged, this, &QueryFrame::Find);
+    for (QTimeEdit* t : {RzDateTimePicker2, RzDateTimePicker4}) connect(t, &QTimeEdit::timeChanged, this, &QueryFrame::Find);
+}

@@ -1,0 +1,58 @@
+#pragma once
+#include "QueryStatement.h"
+#include <QDialog>
+
+class QComboBox;
+class QDateEdit;
+class QGridLayout;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QTimeEdit;
+class QVBoxLayout;
+
+// The frame of the query windows: title band, period (today 00:00:00 to 23:59:59 at first),
+// time type, list filters, keyword edits, 查找 and 导出 above the window's grids. Esc closes.
+class QueryFrame : public QDialog {
+    Q_OBJECT
+public:
+    QueryFrame(TFdm& fdm, const QString& objectName, const QString& title, QWidget* parent = nullptr);
+
+    QLabel* labtitle;
+    QDateEdit* RzDateTimePicker1;  // start date
+    QTimeEdit* RzDateTimePicker2;  // start time
+    QDateEdit* RzDateTimePicker3;  // end date
+    QTimeEdit* RzDateTimePicker4;  // end time
+    QComboBox* RzComboBox1;        // time type
+    QPushButton* RzBitBtn1;        // 查找
+    QPushButton* RzBitBtn2;        // 导出
+
+    QueryPeriod Period() const;
+    // Both dates to the server's today, the times to 00:00:00 and 23:59:59.
+    void SetToday();
+    // Runs the window's query with the hourglass; a database error is shown and the window stays.
+    void Find();
+    // The index of the time type; no selection counts as the first.
+    int TimeType() const;
+    // The chosen list value; empty for the first item ("所有...") or no selection.
+    static QString ListValue(const QComboBox* list);
+
+protected:
+    virtual void Query() = 0;
+    // A labelled list whose first item is allItem, then the values.
+    QComboBox* AddList(const char* name, const QString& label, const QString& allItem, const QStringList& values);
+    QLineEdit* AddKeyword(const char* name, const QString& label);
+    void AddFilter(const QString& label, QWidget* control);
+    // Which changes run 查找 again.
+    void FindOnChange(QComboBox* list);
+    void FindOnChange(QLineEdit* edit);
+    void FindOnPeriodChange();
+    QVBoxLayout* Body() const { return m_body; }
+
+    TFdm& m_fdm;
+
+private:
+    QGridLayout* m_filters;
+    QVBoxLayout* m_body;
+    int m_filterCount = 0;
+};

@@ -1,0 +1,93 @@
+#pragma once
+#include "QueryStatement.h"
+#include <QAbstractTableModel>
+#include <QWidget>
+
+class QTableView;
+class QTableWidget;
+
+// A column of a query grid: the field shown, its title, how the value reads and what its
+// footer shows.
+struct GridColumn {
+    enum class Kind { Text, Money, Quantity, DateTime, Flag };
+    enum class Footer { None, Caption, Count, Sum };
+    QString field;
+    QString caption;
+    Kind kind = Kind::Text;
+    bool hidden = false;
+    Footer footer = Footer::None;
+    QString footerText;  // the caption, or the count's text with %1 for the number
+};
+
+// The rows of a statement, read a page at a time as the grid scrolls; a statement of all
+// columns ("*") reads the grid's fields only.
+class QueryRows : public QAbstractTableModel {
+    Q_OBJECT
+public:
+    QueryRows(QList<GridColumn> columns, QObject* parent = nullptr);
+
+    // Reads the first page. Throws DbError.
+    void Reset(TFdm& fdm, const QueryStatement& statement);
+    void Clear();
+    // Reads the rest (export). Throws DbError.
+    void FetchAll();
+    QVariant Value(int row, const QString& field) const;
+    void SetCaption(int column, const QString& caption);
+    static QString Display(const GridColumn& column, const QVariant& value);
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    int columnCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+    bool canFetchMore(const QModelIndex& parent) const override;
+    void fetchMore(const QModelIndex& parent) override;
+
+    // About a screen: the first rows come quickly, the rest as the grid scrolls.
+    static constexpr int PageSize = 50;
+
+private:
+    QList<QVector<QVariant>> readPage();
+    void append(const QList<QVector<QVariant>>& page);
+    QList<GridColumn> m_columns;
+    TFdm* m_fdm = nullptr;
+    QueryStatement m_statement;
+    QList<QVector<QVariant>> m_rows;
+    bool m_more = false;
+};
+
+// A read-only grid over a QueryRows with a footer row whose totals come from one aggregate
+// over the same conditions, so they cover every row, read or not.
+class QueryGrid : public QWidget {
+    Q_OBJECT
+public:
+    // gridName: the objectName of the table view.
+    QueryGrid(const QString& gridName, QList<GridColumn> columns, QWidget* parent = nullptr);
+
+    // Throws DbError; the grid is then left empty.
+    void Load(TFdm& fdm, const QueryStatement& statement);
+    void Clear();
+    // Reads every row and writes them through the data module's export; nothing when empty.
+    void Export(TFdm& fdm, int kind);
+    bool IsEmpty() const;
+    int LoadedRows() const;
+    QVariant Value(int row, const QString& field) const;
+    QString FooterText(const QString& field) const;
+    void SetColumnCaption(const QString& field, const QString& caption);
+    void SetColumnHidden(const QString& field, bool hidden);
+
+    QTableView* View;
+    QTableWidget* FooterRow;
+    QueryRows* Rows;
+
+signals:
+    void RowClicked(int row);
+
+private:
+    int columnOf(const QString& field) const;
+    void showTotals(const QueryTotals& totals);
+    QList<GridColumn> m_columns;
+};
+
+// The two layouts the query windows share: consumption lines of lbxf or TLbxf, and payments of Fkmx.
+QList<GridColumn> LineGridColumns();
+QList<GridColumn> PaymentGridColumns();
