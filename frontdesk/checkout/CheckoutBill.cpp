@@ -6,6 +6,7 @@
 #include <QSqlRecord>
 #include <algorithm>
 #include <map>
+#include <tuple>
 
 namespace {
 // Sums in cents x thousandths (price x quantity), rounded once at the end.
@@ -124,21 +125,44 @@ void computeFigures(const QHash<QString, ItemInfo>& items, CheckoutBill& bill)
         bill.categories.append({name, Quantity::fromThousandths(s.quantity), rounded(s.discount), rounded(s.amount)});
 }
 
-// The priced lines go in a few statements of many rows each: one statement per line cost
-// more than the rest of the bill together.
-void writeScratch(TFdm& fdm, const QString& scratch, const QList<ConsumptionLine>& lines)
+// What pricing writes over a booked line.
+struct PricedValues {
+    QString kind;   // dzzt
+    QString ratio;  // dzbl
+    std::optional<Money> price;   // dqdj
+    std::optional<Money> amount;  // xfje
+    auto key() const { return std::tie(kind, ratio, price, amount); }
+    bool operator<(const PricedValues& o) const { return key() < o.key(); }
+    bool operator!=(const PricedValues& o) const { return key() != o.key(); }
+};
+
+PricedValues pricedValues(const ConsumptionLine& line) { return {line.dzzt, line.dzbl, line.dqdj, line.xfje}; }
+
+// The scratch table takes the group's lines as booked in one statement; then the lines the
+// scheme repriced are updated, one statement per set of new values (lines of one item and
+// quantity share theirs). Writing the lines one row at a time cost more than the whole rest
+// of the bill.
+void writeScratch(TFdm& fdm, const QString& scratch, const QString& group, const QList<ConsumptionLine>& booked,
+                  const QList<ConsumptionLine>& priced)
 {
     CreateScratchLineTable(fdm, scratch);
-    // One row per statement, prepared once: a statement of many rows costs SQLite more in
-    // looking up its hundreds of parameters than the rows themselves.
-    const QStringList columns = ConsumptionLineTable().columnNames();
-    const QString insert = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                               .arg(scratch, columns.join(QStringLiteral(", ")),
-                                    QStringList(columns.size(), QStringLiteral("?")).join(u','));
-    for (const ConsumptionLine& line : lines) {
-        SqlParams params;
-        for (const auto& [name, value] : line.columnValues()) params << value;
-        fdm.RunKept(insert, params);
+    fdm.Run(copyRowsSql(ConsumptionLineTable(), scratch, QStringLiteral("TLbxf"), QStringLiteral("xfhb = ?")), {group});
+    std::map<PricedValues, QStringList> changed;
+    for (qsizetype i = 0; i < priced.size(); ++i) {
+        const PricedValues now = pricedValues(priced.at(i));
+        if (now != pricedValues(booked.at(i))) changed[now] << priced.at(i).Pkid;
+    }
+    constexpr qsizetype Chunk = 400;  // well inside every backend's limit of bound values
+    for (const auto& [values, pkids] : changed) {
+        for (qsizetype from = 0; from < pkids.size(); from += Chunk) {
+            const QStringList part = pkids.mid(from, Chunk);
+            SqlParams params{values.kind, values.ratio, values.price ? values.price->toVariant() : QVariant(),
+                             values.amount ? values.amount->toVariant() : QVariant()};
+            for (const QString& pkid : part) params << pkid;
+            fdm.Run(QStringLiteral("UPDATE %1 SET dzzt = ?, dzbl = ?, dqdj = ?, xfje = ? WHERE Pkid IN (%2)")
+                        .arg(scratch, QStringList(part.size(), QStringLiteral("?")).join(u',')),
+                    params);
+        }
     }
 }
 }  // namespace
@@ -156,12 +180,13 @@ CheckoutBill BuildBill(TFdm& fdm, const BillRequest& request)
         for (const ConsumptionLine& line : bill.lines) bill.billed.append({line.Pkid, line.xssl, line.xfje});
         std::sort(bill.billed.begin(), bill.billed.end(),
                   [](const BilledLine& a, const BilledLine& b) { return a.pkid < b.pkid; });
+        const QList<ConsumptionLine> booked = bill.lines;
         const QHash<QString, DiscountEntry> entries = ReadDiscountEntries(fdm, r.schemeCode);
         for (ConsumptionLine& line : bill.lines) {
             const auto entry = entries.constFind(line.xmbm);
             if (entry != entries.cend()) PriceLine(line, *entry);
         }
-        writeScratch(fdm, r.scratchTableName, bill.lines);
+        writeScratch(fdm, r.scratchTableName, r.groupMainTag, booked, bill.lines);
         const QHash<QString, ItemInfo> items = readItems(fdm, r.groupMainTag);
         computeFigures(items, bill);
         applyCountCard(fdm, r, items, bill);

@@ -16,6 +16,7 @@ class TFhysk : public QDialog {
 public:
     explicit TFhysk(TFsfjz& checkout, QWidget* parent = nullptr);
 
+    void ReadCard();           // 读卡: the card number from the station's reader, then the lookup
     void MemberCardLookup();   // 确认 on Tab1
     void PasswordConfirm();    // 确认 on Tab2
     void AmountConfirm();      // 确认 on Tab3
@@ -31,6 +32,7 @@ public:
     QLabel* labcs;
     QPushButton* RzBitBtn1;
     QPushButton* RzBitBtn2;
+    QPushButton* RzButton1;    // 读卡, shown on a station with a card reader
     QPushButton* RzBitBtn3;
     QPushButton* RzBitBtn4;
     QPushButton* RzBitBtn5;
