@@ -57,7 +57,7 @@ void SettleBench(benchmark::State& state, DbKind kind)
         state.ResumeTiming();
         const SettleResult result = Settle(fdm).Run(r);
         if (!result.ok) {
-            state.SkipWithError(result.message.toStdString());
+            state.SkipWithError(qPrintable(result.message));
             break;
         }
     }
@@ -113,7 +113,7 @@ void SettleBareBench(benchmark::State& state, DbKind kind)
         state.ResumeTiming();
         const TxResult tx = fdm.Transaction([&] { writeBareRows(fdm); });
         if (!tx.ok) {
-            state.SkipWithError(tx.error.toStdString());
+            state.SkipWithError(qPrintable(tx.error));
             break;
         }
     }
