@@ -1,6 +1,7 @@
 #include "booking/ConsumptionLine.h"
 #include "data/Fdm.h"
 #include "schema/Tables.h"
+#include <QSqlQuery>
 #include <QSqlRecord>
 #include <QStringList>
 
@@ -11,26 +12,33 @@ QVariant quantityValue(const std::optional<Quantity>& q) { return q ? q->toVaria
 QVariant timeValue(const QDateTime& t) { return t.isValid() ? QVariant(t) : QVariant(); }
 QVariant intValue(const std::optional<int>& i) { return i ? QVariant(*i) : QVariant(); }
 
-QString readText(const QSqlRecord& r, const char* column)
+QString readText(const QVariant& v) { return v.isNull() ? QString() : v.toString().trimmed(); }
+std::optional<Money> readMoney(const QVariant& v)
 {
-    const QVariant v = r.value(QLatin1String(column));
-    return v.isNull() ? QString() : v.toString().trimmed();
-}
-
-std::optional<Money> readMoney(const QSqlRecord& r, const char* column)
-{
-    const QVariant v = r.value(QLatin1String(column));
     return v.isNull() ? std::nullopt : std::optional<Money>(Money::fromVariant(v));
 }
+std::optional<int> readInt(const QVariant& v) { return v.isNull() ? std::nullopt : std::optional<int>(v.toInt()); }
+bool readFlag(const QVariant& v) { return v.toInt() != 0; }
+QDateTime readTime(const QVariant& v) { return dateTimeFromSql(v); }
 
-std::optional<int> readInt(const QSqlRecord& r, const char* column)
+// The layout's column names, in its order.
+const QList<QByteArray>& layoutNames()
 {
-    const QVariant v = r.value(QLatin1String(column));
-    return v.isNull() ? std::nullopt : std::optional<int>(v.toInt());
+    static const QList<QByteArray> names = [] {
+        QList<QByteArray> list;
+        for (const QString& name : ConsumptionLineTable().columnNames()) list << name.toLatin1();
+        return list;
+    }();
+    return names;
 }
 
-bool readFlag(const QSqlRecord& r, const char* column) { return r.value(QLatin1String(column)).toInt() != 0; }
-QDateTime readTime(const QSqlRecord& r, const char* column) { return dateTimeFromSql(r.value(QLatin1String(column))); }
+int layoutIndex(const char* column)
+{
+    const QList<QByteArray>& names = layoutNames();
+    for (int i = 0; i < names.size(); ++i)
+        if (qstricmp(names.at(i).constData(), column) == 0) return i;
+    return -1;
+}
 }  // namespace
 
 ConsumptionLine ConsumptionLine::Booked()
@@ -75,55 +83,76 @@ QList<std::pair<QString, QVariant>> ConsumptionLine::columnValues() const
     };
 }
 
-ConsumptionLine ConsumptionLine::fromRecord(const QSqlRecord& r)
+namespace {
+template <typename Get>
+ConsumptionLine readLine(const Get& get)
 {
     ConsumptionLine l;
-    l.Pkid = readText(r, "Pkid");
-    l.fth = readText(r, "fth");
-    l.JZdh = readText(r, "JZdh");
-    l.sjdh = readText(r, "sjdh");
-    l.lbbm = readText(r, "lbbm");
-    l.lbmc = readText(r, "lbmc");
-    l.xmbm = readText(r, "xmbm");
-    l.xmmc = readText(r, "xmmc");
-    l.jp = readText(r, "jp");
-    l.xsdj = readMoney(r, "xsdj");
-    l.dzbl = readText(r, "dzbl");
-    l.dzzt = readText(r, "dzzt");
-    l.dqdj = readMoney(r, "dqdj");
-    l.xsdw = readText(r, "xsdw");
-    const QVariant quantity = r.value(QStringLiteral("xssl"));
+    l.Pkid = readText(get("Pkid"));
+    l.fth = readText(get("fth"));
+    l.JZdh = readText(get("JZdh"));
+    l.sjdh = readText(get("sjdh"));
+    l.lbbm = readText(get("lbbm"));
+    l.lbmc = readText(get("lbmc"));
+    l.xmbm = readText(get("xmbm"));
+    l.xmmc = readText(get("xmmc"));
+    l.jp = readText(get("jp"));
+    l.xsdj = readMoney(get("xsdj"));
+    l.dzbl = readText(get("dzbl"));
+    l.dzzt = readText(get("dzzt"));
+    l.dqdj = readMoney(get("dqdj"));
+    l.xsdw = readText(get("xsdw"));
+    const QVariant quantity = get("xssl");
     if (!quantity.isNull()) l.xssl = Quantity::fromVariant(quantity);
-    l.xfje = readMoney(r, "xfje");
-    l.Users = readText(r, "Users");
-    l.xfsj = readTime(r, "xfsj");
-    l.xfbz = readText(r, "xfbz");
-    l.xfjb = readFlag(r, "xfjb");
-    l.xfdz = readFlag(r, "xfdz");
-    l.jsgh = readText(r, "jsgh");
-    l.xmzs = readFlag(r, "xmzs");
-    l.hcdy = readFlag(r, "hcdy");
-    l.khbh = readText(r, "khbh");
-    l.khxm = readText(r, "khxm");
-    l.xfhb = readText(r, "xfhb");
-    l.fwygh = readText(r, "fwygh");
-    l.zdsp = readText(r, "zdsp");
-    l.jbsj = readTime(r, "jbsj");
-    l.jbbc = readText(r, "jbbc");
-    l.jzsj = readTime(r, "jzsj");
-    l.rjxf = readTime(r, "rjxf");
-    l.xmjp = readText(r, "xmjp");
-    l.Bfbh = readText(r, "Bfbh");
-    l.dqzt = readText(r, "dqzt");
-    l.xfld = readFlag(r, "xfld");
-    l.Time_fee = readInt(r, "Time_fee");
-    l.Time_fs = readText(r, "Time_fs");
-    l.Time_md = readInt(r, "Time_md");
-    l.Time_mode = readText(r, "Time_mode");
-    l.xfzzbz = readText(r, "xfzzbz");
-    l.zzlsh = readText(r, "zzlsh");
-    l.xfkFjf = readFlag(r, "xfkFjf");
+    l.xfje = readMoney(get("xfje"));
+    l.Users = readText(get("Users"));
+    l.xfsj = readTime(get("xfsj"));
+    l.xfbz = readText(get("xfbz"));
+    l.xfjb = readFlag(get("xfjb"));
+    l.xfdz = readFlag(get("xfdz"));
+    l.jsgh = readText(get("jsgh"));
+    l.xmzs = readFlag(get("xmzs"));
+    l.hcdy = readFlag(get("hcdy"));
+    l.khbh = readText(get("khbh"));
+    l.khxm = readText(get("khxm"));
+    l.xfhb = readText(get("xfhb"));
+    l.fwygh = readText(get("fwygh"));
+    l.zdsp = readText(get("zdsp"));
+    l.jbsj = readTime(get("jbsj"));
+    l.jbbc = readText(get("jbbc"));
+    l.jzsj = readTime(get("jzsj"));
+    l.rjxf = readTime(get("rjxf"));
+    l.xmjp = readText(get("xmjp"));
+    l.Bfbh = readText(get("Bfbh"));
+    l.dqzt = readText(get("dqzt"));
+    l.xfld = readFlag(get("xfld"));
+    l.Time_fee = readInt(get("Time_fee"));
+    l.Time_fs = readText(get("Time_fs"));
+    l.Time_md = readInt(get("Time_md"));
+    l.Time_mode = readText(get("Time_mode"));
+    l.xfzzbz = readText(get("xfzzbz"));
+    l.zzlsh = readText(get("zzlsh"));
+    l.xfkFjf = readFlag(get("xfkFjf"));
     return l;
+}
+}  // namespace
+
+ConsumptionLine ConsumptionLine::fromRecord(const QSqlRecord& r)
+{
+    return readLine([&](const char* column) { return r.value(QLatin1String(column)); });
+}
+
+ConsumptionLine ConsumptionLine::fromLayoutRow(const QSqlQuery& q)
+{
+    // The columns are read in the layout's order, so the next position is nearly always it.
+    const QList<QByteArray>& names = layoutNames();
+    int next = 0;
+    return readLine([&](const char* column) {
+        const int at =
+            next < names.size() && qstricmp(names.at(next).constData(), column) == 0 ? next : layoutIndex(column);
+        next = at + 1;
+        return q.value(at);
+    });
 }
 
 void InsertConsumptionLine(TFdm& fdm, const ConsumptionLine& line, const QString& table)

@@ -9,6 +9,7 @@
 #include <optional>
 #include <utility>
 
+class QSqlQuery;
 class QSqlRecord;
 class TFdm;
 
@@ -70,6 +71,9 @@ struct ConsumptionLine {
     // gives an invalid QVariant.
     QList<std::pair<QString, QVariant>> columnValues() const;
     static ConsumptionLine fromRecord(const QSqlRecord& record);
+    // The current row of a query that selects the layout's columns in their order
+    // (ConsumptionLineTable().columnList()); reads by position, for many rows.
+    static ConsumptionLine fromLayoutRow(const QSqlQuery& query);
 };
 
 // The customer number and name of a line booked at the desk.

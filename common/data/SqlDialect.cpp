@@ -1,6 +1,6 @@
 #include "SqlDialect.h"
 #include "Money.h"
-#include <algorithm>
+#include <optional>
 
 QString SqlDialect::now() const
 {
@@ -112,6 +112,35 @@ QVariant SqlDialect::toSql(const QVariant& value) const
     return value;
 }
 
+namespace {
+// "yyyy-MM-dd", optionally followed by " hh:mm", ":ss" and ".zzz" (or "T" for the space), as
+// the databases hand date-times back as text; read digit by digit, since the format parser
+// costs more than the rest of reading a row. Nothing for any other text.
+std::optional<QDateTime> isoWallTime(QStringView s)
+{
+    const auto number = [&](qsizetype at, qsizetype digits) {
+        int n = 0;
+        for (qsizetype i = at; i < at + digits; ++i) {
+            if (i >= s.size() || !s[i].isDigit()) return -1;
+            n = n * 10 + s[i].digitValue();
+        }
+        return n;
+    };
+    const auto is = [&](qsizetype at, char c) { return at < s.size() && s[at] == QLatin1Char(c); };
+    if (s.size() != 10 && s.size() != 16 && s.size() != 19 && s.size() != 23) return std::nullopt;
+    if (!is(4, '-') || !is(7, '-')) return std::nullopt;
+    const QDate day(number(0, 4), number(5, 2), number(8, 2));
+    if (!day.isValid()) return std::nullopt;
+    if (s.size() == 10) return QDateTime(day, QTime(0, 0));
+    if ((!is(10, ' ') && !is(10, 'T')) || !is(13, ':')) return std::nullopt;
+    const int seconds = s.size() >= 19 && is(16, ':') ? number(17, 2) : (s.size() == 16 ? 0 : -1);
+    const int millis = s.size() == 23 && is(19, '.') ? number(20, 3) : (s.size() == 23 ? -1 : 0);
+    const QTime time(number(11, 2), number(14, 2), seconds, millis);
+    if (seconds < 0 || millis < 0 || !time.isValid()) return std::nullopt;
+    return QDateTime(day, time);
+}
+}  // namespace
+
 QDateTime dateTimeFromSql(const QVariant& v)
 {
     if (v.isNull() || !v.isValid()) return {};
@@ -123,16 +152,7 @@ QDateTime dateTimeFromSql(const QVariant& v)
     }
     if (v.typeId() == QMetaType::QDate) return QDateTime(v.toDate(), QTime(0, 0));
     const QString s = v.toString().trimmed();
-    // The stored form, read without a format parser: it is what SQLite hands back every time.
-    if (s.size() == 19 && s[4] == u'-' && s[7] == u'-' && s[10] == u' ' && s[13] == u':' && s[16] == u':') {
-        bool ok[6];
-        const int y = s.mid(0, 4).toInt(&ok[0]), mo = s.mid(5, 2).toInt(&ok[1]), d = s.mid(8, 2).toInt(&ok[2]);
-        const int h = s.mid(11, 2).toInt(&ok[3]), mi = s.mid(14, 2).toInt(&ok[4]), sec = s.mid(17, 2).toInt(&ok[5]);
-        const QDate date(y, mo, d);
-        const QTime time(h, mi, sec);
-        if (std::all_of(std::begin(ok), std::end(ok), [](bool b) { return b; }) && date.isValid() && time.isValid())
-            return QDateTime(date, time);
-    }
+    if (const std::optional<QDateTime> dt = isoWallTime(s)) return *dt;
     for (const char* f : {"yyyy-MM-dd hh:mm:ss", "yyyy-MM-dd hh:mm:ss.zzz", "yyyy-MM-ddThh:mm:ss",
                           "yyyy-MM-ddThh:mm:ss.zzz", "yyyy-MM-dd hh:mm", "yyyy-MM-dd"}) {
         const QDateTime dt = QDateTime::fromString(s, QString::fromLatin1(f));

@@ -6,6 +6,7 @@
 #include <QSqlRecord>
 #include <algorithm>
 #include <map>
+#include <tuple>
 
 namespace {
 // Sums in cents x thousandths (price x quantity), rounded once at the end.
@@ -31,9 +32,11 @@ QHash<QString, ItemInfo> readItems(TFdm& fdm, const QString& group)
 
 QList<ConsumptionLine> readLines(TFdm& fdm, const QString& group)
 {
-    QSqlQuery q = fdm.Run(QStringLiteral("SELECT * FROM TLbxf WHERE xfhb = ? ORDER BY fth, xfsj, Pkid"), {group});
+    QSqlQuery q = fdm.Run(QStringLiteral("SELECT %1 FROM TLbxf WHERE xfhb = ? ORDER BY fth, xfsj, Pkid")
+                              .arg(ConsumptionLineTable().columnList()),
+                          {group});
     QList<ConsumptionLine> lines;
-    while (q.next()) lines << ConsumptionLine::fromRecord(q.record());
+    while (q.next()) lines << ConsumptionLine::fromLayoutRow(q);
     return lines;
 }
 
@@ -124,21 +127,57 @@ void ComputeBillFigures(const QHash<QString, BillItemInfo>& items, CheckoutBill&
 }
 
 namespace {
-// The priced lines go in a few statements of many rows each: one statement per line cost
-// more than the rest of the bill together.
-void writeScratch(TFdm& fdm, const QString& scratch, const QList<ConsumptionLine>& lines)
+// What pricing writes over a booked line.
+struct PricedValues {
+    QString kind;   // dzzt
+    QString ratio;  // dzbl
+    std::optional<Money> price;   // dqdj
+    std::optional<Money> amount;  // xfje
+    auto key() const { return std::tie(kind, ratio, price, amount); }
+    bool operator<(const PricedValues& o) const { return key() < o.key(); }
+    bool operator!=(const PricedValues& o) const { return key() != o.key(); }
+};
+
+PricedValues pricedValues(const ConsumptionLine& line) { return {line.dzzt, line.dzbl, line.dqdj, line.xfje}; }
+
+// Prices the lines by the scheme's entries; gives the line numbers of the lines whose priced
+// values differ from those booked, by their new values.
+std::map<PricedValues, QStringList> priceLines(TFdm& fdm, const QString& schemeCode, QList<ConsumptionLine>& lines)
+{
+    std::map<PricedValues, QStringList> changed;
+    const QHash<QString, DiscountEntry> entries = ReadDiscountEntries(fdm, schemeCode);
+    if (entries.isEmpty()) return changed;
+    for (ConsumptionLine& line : lines) {
+        const auto entry = entries.constFind(line.xmbm);
+        if (entry == entries.cend()) continue;
+        const PricedValues booked = pricedValues(line);
+        PriceLine(line, *entry);
+        const PricedValues now = pricedValues(line);
+        if (now != booked) changed[now] << line.Pkid;
+    }
+    return changed;
+}
+
+// The scratch table takes the group's lines as booked in one statement; then the lines the
+// scheme repriced are updated, one statement per set of new values (lines of one item and
+// quantity share theirs). Writing the lines one row at a time cost more than the whole rest
+// of the bill.
+void writeScratch(TFdm& fdm, const QString& scratch, const QString& group,
+                  const std::map<PricedValues, QStringList>& changed)
 {
     CreateScratchLineTable(fdm, scratch);
-    // One row per statement, prepared once: a statement of many rows costs SQLite more in
-    // looking up its hundreds of parameters than the rows themselves.
-    const QStringList columns = ConsumptionLineTable().columnNames();
-    const QString insert = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                               .arg(scratch, columns.join(QStringLiteral(", ")),
-                                    QStringList(columns.size(), QStringLiteral("?")).join(u','));
-    for (const ConsumptionLine& line : lines) {
-        SqlParams params;
-        for (const auto& [name, value] : line.columnValues()) params << value;
-        fdm.RunKept(insert, params);
+    fdm.Run(copyRowsSql(ConsumptionLineTable(), scratch, QStringLiteral("TLbxf"), QStringLiteral("xfhb = ?")), {group});
+    // Kept prepared with a fixed number of line numbers; a short list repeats its last one.
+    constexpr qsizetype Width = 16;
+    const QString update = QStringLiteral("UPDATE %1 SET dzzt = ?, dzbl = ?, dqdj = ?, xfje = ? WHERE Pkid IN (%2)")
+                               .arg(scratch, QStringList(Width, QStringLiteral("?")).join(u','));
+    for (const auto& [values, pkids] : changed) {
+        for (qsizetype from = 0; from < pkids.size(); from += Width) {
+            SqlParams params{values.kind, values.ratio, values.price ? values.price->toVariant() : QVariant(),
+                             values.amount ? values.amount->toVariant() : QVariant()};
+            for (qsizetype i = from; i < from + Width; ++i) params << pkids.at(std::min(i, pkids.size() - 1));
+            fdm.RunKept(update, params).finish();
+        }
     }
 }
 }  // namespace
@@ -156,12 +195,8 @@ CheckoutBill BuildBill(TFdm& fdm, const BillRequest& request)
         for (const ConsumptionLine& line : bill.lines) bill.billed.append({line.Pkid, line.xssl, line.xfje});
         std::sort(bill.billed.begin(), bill.billed.end(),
                   [](const BilledLine& a, const BilledLine& b) { return a.pkid < b.pkid; });
-        const QHash<QString, DiscountEntry> entries = ReadDiscountEntries(fdm, r.schemeCode);
-        for (ConsumptionLine& line : bill.lines) {
-            const auto entry = entries.constFind(line.xmbm);
-            if (entry != entries.cend()) PriceLine(line, *entry);
-        }
-        writeScratch(fdm, r.scratchTableName, bill.lines);
+        const std::map<PricedValues, QStringList> changed = priceLines(fdm, r.schemeCode, bill.lines);
+        writeScratch(fdm, r.scratchTableName, r.groupMainTag, changed);
         const QHash<QString, ItemInfo> items = readItems(fdm, r.groupMainTag);
         ComputeBillFigures(items, bill);
         applyCountCard(fdm, r, items, bill);

@@ -54,16 +54,15 @@ void refreshBoards(TFsfjz& w, const QString& codes)
 // A group without lines or deposit: its tags are freed (or held) and no bill is written.
 void releaseOnly(TFsfjz& w)
 {
-    QStringList freed;
-    const SettleResult result =
-        Settle(w.Data()).ReleaseTagsOnly(w.GroupMainTag, w.HeldTags(), w.Login().DirtyRoomSetting != 0, &freed);
+    const SettleResult result = Settle(w.Data()).ReleaseTagsOnly(w.GroupMainTag, w.HeldTags(),
+                                                                 w.Login().DirtyRoomSetting != 0, w.Login().ScratchTableName);
     if (!result.ok) {
         TFWxts::ShowTip(result.message, &w);
         return;
     }
     refreshBoards(w, w.Bill.tagCodes);
     if (w.Host().printShoeSlips)
-        w.Host().printShoeSlips(QStringLiteral("留牌"), w.Data().ServerNow().toString(QStringLiteral("yyyy-MM-dd hh:mm")));
+        w.Host().printShoeSlips(QStringLiteral("留牌"), result.settleTime.toString(QStringLiteral("yyyy-MM-dd hh:mm")));
     w.ClearPayer();
     w.accept();
 }

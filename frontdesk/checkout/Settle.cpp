@@ -334,7 +334,7 @@ SettleResult Settle::Run(const SettleRequest& request)
 }
 
 SettleResult Settle::ReleaseTagsOnly(const QString& groupMainTag, const QStringList& heldTags, bool dirtyRooms,
-                                     QStringList* freedTags)
+                                     const QString& scratchTableName, QStringList* freedTags)
 {
     const QString group = groupMainTag.trimmed();
     SettleResult out;
@@ -352,6 +352,7 @@ SettleResult Settle::ReleaseTagsOnly(const QString& groupMainTag, const QStringL
                                               {OpenShift, group})
                                      .toInt();
             if (tags.isEmpty() || lines > 0 || deposits > 0) throw Refused(LinesChangedText.toString());
+            out.settleTime = m_fdm.ServerNow();
             // The stays are kept in the settled table, under no bill.
             m_fdm.Run(copyRowsSql(RoomStayTable(), QStringLiteral("BFXf"), QStringLiteral("TBFXf"),
                                   QStringLiteral("Bfsph IN (SELECT Deskcode FROM Sph WHERE Deskzsp = ?)")),
@@ -362,6 +363,12 @@ SettleResult Settle::ReleaseTagsOnly(const QString& groupMainTag, const QStringL
             freeOrHoldTags(m_fdm, tags, heldTags, QString(), QString());
             for (const QString& tag : tags)
                 if (!heldTags.contains(tag)) freed << tag;
+            // The shoe slips printed after the commit list the freed tags from here.
+            if (!scratchTableName.isEmpty()) {
+                m_fdm.CreateScratchTable(scratchTableName, QStringLiteral("Fth %1").arg(m_fdm.Dialect().text(20)));
+                for (const QString& tag : freed)
+                    m_fdm.Run(QStringLiteral("INSERT INTO %1 (Fth) VALUES (?)").arg(scratchTableName), {tag});
+            }
         } catch (const Refused& e) {
             refusal = e.message;
             throw;

@@ -37,7 +37,7 @@ struct SettleResult {
     bool ok = false;
     QString message;      // the refusal or "结账失败！"
     QString billNumber;
-    QDateTime settleTime;
+    QDateTime settleTime;  // the server's time of the settle or release
     qint64 points = 0;    // credited to the member
 };
 
@@ -53,10 +53,11 @@ public:
     SettleResult Run(const SettleRequest& request);
 
     // The checkout of a group without lines and without an open deposit: its stays are
-    // archived under no bill, its rooms freed, its tags freed or held. Returns the freed tags.
+    // archived under no bill, its rooms freed, its tags freed or held. The freed tags replace
+    // the scratch table's rows (Fth), for their shoe slips; also returned in freedTags.
     // "销牌失败！" or a refusal on failure.
     SettleResult ReleaseTagsOnly(const QString& groupMainTag, const QStringList& heldTags, bool dirtyRooms,
-                                 QStringList* freedTags = nullptr);
+                                 const QString& scratchTableName, QStringList* freedTags = nullptr);
 
 private:
     TFdm& m_fdm;

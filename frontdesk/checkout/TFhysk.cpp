@@ -2,6 +2,8 @@
 #include "TFsfjz.h"
 #include "app/WaitCursor.h"
 #include "data/Fdm.h"
+#include "devices/CardReadResult.h"
+#include "devices/MemberCardReader.h"
 #include "dialogs/TFWxts.h"
 #include "login/LoginState.h"
 #include <QFormLayout>
@@ -103,6 +105,8 @@ void TFhysk::BuildControls()
     l1->addLayout(r1);
     RzBitBtn1 = button(tab1, r1, "RzBitBtn1", "确认");
     RzBitBtn2 = button(tab1, r1, "RzBitBtn2", "放弃");
+    RzButton1 = button(tab1, r1, "RzButton1", "读卡");
+    RzButton1->setVisible(checkout.Login().StationHasIcReader);
 
     auto* tab2 = new QWidget(Pages);
     tab2->setObjectName(QStringLiteral("Tab2"));
@@ -139,6 +143,7 @@ void TFhysk::BuildControls()
     connect(RzBitBtn1, &QPushButton::clicked, this, &TFhysk::MemberCardLookup);
     connect(RzEdit1, &QLineEdit::returnPressed, this, &TFhysk::MemberCardLookup);
     connect(RzBitBtn2, &QPushButton::clicked, this, &QDialog::reject);
+    connect(RzButton1, &QPushButton::clicked, this, &TFhysk::ReadCard);
     connect(RzBitBtn3, &QPushButton::clicked, this, &TFhysk::PasswordConfirm);
     connect(RzEdit2, &QLineEdit::returnPressed, this, &TFhysk::PasswordConfirm);
     connect(RzBitBtn4, &QPushButton::clicked, this, &TFhysk::CancelMember);
@@ -146,6 +151,23 @@ void TFhysk::BuildControls()
     connect(RzEdit3, &QLineEdit::returnPressed, this, &TFhysk::AmountConfirm);
     connect(RzBitBtn6, &QPushButton::clicked, this, &TFhysk::CancelMember);
     RzEdit1->setFocus();
+}
+
+void TFhysk::ReadCard()
+{
+    const CheckoutHost& host = m_checkout.Host();
+    QString result;
+    {
+        WaitCursor hourglass;
+        SystemIni& ini = m_checkout.Data().Ini();
+        result = host.readMemberCard ? host.readMemberCard() : ReadMemberCard(ReaderKindSetting(ini), ini);
+    }
+    if (!IsCardRead(result)) {
+        TFdm::AskOrTell(CardReadMessage(result), 0);
+        return;
+    }
+    RzEdit1->setText(CardNumberOf(result));
+    MemberCardLookup();
 }
 
 void TFhysk::MemberCardLookup()

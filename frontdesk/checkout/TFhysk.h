@@ -38,6 +38,7 @@ public:
     TFhysk(MemberCardTarget& target, bool resetDailyUses, QWidget* parent = nullptr);
     ~TFhysk() override;
 
+    void ReadCard();           // 读卡: the card number from the station's reader, then the lookup
     void MemberCardLookup();   // 确认 on Tab1
     void PasswordConfirm();    // 确认 on Tab2
     void AmountConfirm();      // 确认 on Tab3
@@ -53,6 +54,7 @@ public:
     QLabel* labcs;
     QPushButton* RzBitBtn1;
     QPushButton* RzBitBtn2;
+    QPushButton* RzButton1;    // 读卡, shown on a station with a card reader
     QPushButton* RzBitBtn3;
     QPushButton* RzBitBtn4;
     QPushButton* RzBitBtn5;

@@ -1,6 +1,5 @@
 #include "TFsfjz.h"
 #include "CheckoutEntries.h"
-#include "CheckoutTagChanges.h"
 #include "PaymentMethods.h"
 #include "TFxykhjz.h"
 #include "TFzkxz.h"
@@ -11,6 +10,8 @@
 #include "dialogs/TFxttx.h"
 #include "login/LoginState.h"
 #include "slips/SlipJobs.h"
+#include "tags/TagMerge.h"
+#include "tags/TagSplit.h"
 #include <QEvent>
 #include <QFormLayout>
 #include <QGridLayout>
@@ -32,6 +33,8 @@
 namespace {
 const QString NoMethodText = QStringLiteral("付款方式名称未定,不能进行付款！");
 const QString ChooseSplitTagText = QStringLiteral("请选择要拆分的手牌！");
+constexpr QStringView CheckoutTagNotSplitText = u"正在结帐手牌，不允许被拆分出去！";
+constexpr QStringView NoMergeRightText = u"您没有合并手牌的权限！";
 const QString TagBoxRefused = QStringLiteral("*+,-./\\~`");
 
 QString text(const QVariant& v) { return v.toString().trimmed(); }
@@ -585,28 +588,26 @@ void TFsfjz::MergeTypedTag()
         RzEdit1->clear();
         RzEdit1->setFocus();
     };
-    CheckoutMergeCandidate candidate;
+    TagToMerge found;
     try {
-        candidate = FindMergeCandidate(m_fdm, GroupMainTag, RzEdit1->text(), m_login.AreaCode);
+        found = FindTagToMerge(m_fdm, m_login.AreaCode, GroupMainTag, RzEdit1->text());
     } catch (const DbError& e) {
         TFWxts::ShowTip(e.message(), this);
         return;
     }
-    if (candidate.kind == CheckoutMergeCandidate::NotFound || candidate.kind == CheckoutMergeCandidate::AlreadyInGroup) {
-        refuse(candidate.message());
+    if (found.kind == TagToMerge::NotFound || found.kind == TagToMerge::AlreadyInGroup) {
+        refuse(found.message());
         return;
     }
     if (!m_login.OperatorRights.hbsp) {
         refuse(NoMergeRightText.toString());
         return;
     }
-    if (candidate.kind == CheckoutMergeCandidate::OfGroup &&
-        !TFtip::Ask(MergeGroupQuestion.toString(), m_login.AnswerFlag, this))
+    if (found.kind == TagToMerge::OfGroup && !TFtip::Ask(MergeGroupQuestion.toString(), m_login.AnswerFlag, this))
         return;
-    const TagChangeResult merged =
-        MergeIntoGroup(m_fdm, GroupMainTag, candidate, m_login.AreaCode, m_login.OperatorRights.hbsp);
+    const TagChange merged = MergeIntoGroup(m_fdm, m_login.AreaCode, GroupMainTag, found);
     if (!merged) {
-        if (!merged.error.isEmpty()) qWarning("merging tag %s: %s", qPrintable(candidate.tag), qPrintable(merged.error));
+        if (!merged.error.isEmpty()) qWarning("merging tag %s: %s", qPrintable(found.tag), qPrintable(merged.error));
         TFWxts::ShowTip(merged.message, this);
     }
     RzEdit1->clear();
@@ -631,14 +632,13 @@ void TFsfjz::SplitSelectedTag()
         TFWxts::ShowTip(e.message(), this);
         return;
     }
-    const TagChangeResult split =
-        SplitOutOfGroup(m_fdm, {GroupMainTag, tag, m_checkoutTag, SplitOutMainTag}, m_login.OperatorRights.cfsp);
+    const TagChange split = SplitOutOfGroup(m_fdm, GroupMainTag, tag, SplitOutMainTag);
     if (split) {
         if (SplitOutMainTag.isEmpty()) SplitOutMainTag = tag;
-        GroupMainTag = split.groupMainTag;
+        GroupMainTag = split.mainTag;
     } else {
         if (!split.error.isEmpty()) qWarning("splitting tag %s: %s", qPrintable(tag), qPrintable(split.error));
-        if (!split.message.isEmpty()) TFWxts::ShowTip(split.message, this);
+        TFWxts::ShowTip(split.message, this);
     }
     BuildBill();
 }

@@ -31,6 +31,8 @@ struct CheckoutHost {
     // After a settle or a release: the shoe slips of the freed tags and the boards.
     std::function<void(const QString& billNo, const QString& time)> printShoeSlips;
     std::function<void(const QString& codes)> refreshRooms;
+    // The station's member-card reader (a CardReadResult); empty: the reader System.ini names.
+    std::function<QString()> readMemberCard;
 };
 
 // 收费结账: the checkout of one tag group. Shows the bill as BuildBill prices it, merges tags

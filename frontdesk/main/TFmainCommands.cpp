@@ -246,6 +246,7 @@ void TFmain::OpenCheckout(const QString& tag)
         if (FDMRep) ShowSlipResult(FDMRep->PrintShoeSlipsByGroup(billNo, time));
     };
     host.refreshRooms = [this](const QString& codes) { RefreshRooms(codes); };
+    host.readMemberCard = [this] { return ReadMemberCard(); };
     RunModal<TFsfjz>(m_fdm, static_cast<LoginState&>(*this), tag, std::move(host), this);
 }
 

@@ -79,7 +79,7 @@ void TFspjs::RzBitBtn1Click()
     std::optional<LoadedTagStatus> exists;
     if (!ShowDbError([&] { exists = LoadTagStatus(m_desk.fdm, tag); }, this)) return;
     if (!exists) {
-        ShowChangeFailure(Refused(TagNumberMissingText.toString()), "lock", this);
+        ShowChangeFailure(RefusedChange(TagNumberMissingText.toString()), "lock", this);
         RzEdit2->setFocus();
         return;
     }

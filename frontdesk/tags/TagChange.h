@@ -17,6 +17,7 @@ struct TagChange {
     QString message;
     QString error;
     QString codes;  // the tags written, "|12||15|", for RefreshTags and SendTagsChanged
+    QString mainTag;  // a split out of a group: the main tag of the group's rest
     bool stale = false;
     explicit operator bool() const { return ok; }
 };
@@ -39,7 +40,7 @@ private:
 };
 
 // A refusal without touching the database.
-inline TagChange Refused(const QString& message)
+inline TagChange RefusedChange(const QString& message)
 {
     TagChange r;
     r.message = message;

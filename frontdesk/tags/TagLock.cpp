@@ -16,8 +16,8 @@ TagChange LockOrUnlockTag(TFdm& fdm, const QString& operatorCode, const QString&
                           int loadedStatus)
 {
     const QString tag = typed.trimmed();
-    if (tag.isEmpty()) return Refused(EnterTagThenReturnText.toString());
-    if (remark.trimmed().isEmpty()) return Refused(RemarkRequiredText.toString());
+    if (tag.isEmpty()) return RefusedChange(EnterTagThenReturnText.toString());
+    if (remark.trimmed().isEmpty()) return RefusedChange(RemarkRequiredText.toString());
     const bool unlock = loadedStatus == TagState::Locked;
     TagChangeRun run(fdm, (unlock ? UnlockFailedText : LockFailedText).toString());
     TagChange result = run([&] {

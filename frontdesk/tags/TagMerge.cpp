@@ -45,11 +45,60 @@ TagChange MergeTags(TFdm& fdm, const QString& areaCode, const QList<TreeTag>& tr
     TagChange result = run([&] {
         LockTags(fdm, codes);
         if (!TreeStillAsRead(fdm, areaCode, tree)) run.refuseStale();
-        for (const TreeTag& t : tree.mid(1)) {
-            fdm.Run(QStringLiteral("UPDATE Sph SET Deskzsp = ? WHERE Deskcode = ?"), {mainTag, t.tag});
-            fdm.Run(QStringLiteral("UPDATE TLbxf SET xfhb = ? WHERE fth = ?"), {mainTag, t.tag});
-        }
+        for (const TreeTag& t : tree.mid(1))
+            if (t.mainTag != mainTag) MoveTagToGroup(fdm, t.tag, mainTag);
     });
     if (result) result.codes = BarList(codes);
+    return result;
+}
+
+QString TagToMerge::message() const
+{
+    switch (kind) {
+    case NotFound: return TagToMergeNotIssuedText.toString();
+    case AlreadyInGroup: return AlreadyInMergeText.toString();
+    default: return QString();
+    }
+}
+
+namespace {
+// The group as a merge tree: the main tag first, then its members in use, as they stand now.
+QList<TreeTag> groupTree(TFdm& fdm, const QString& areaCode, const QString& tag)
+{
+    QList<TreeTag> tree;
+    const std::optional<TagRow> row = ReadTagRow(fdm, tag);
+    if (!row) return tree;
+    tree.append({row->code, row->mainTag});
+    for (const QString& member : InUseGroupMembers(fdm, areaCode, row->code)) tree.append({member, row->code});
+    return tree;
+}
+}  // namespace
+
+TagToMerge FindTagToMerge(TFdm& fdm, const QString& areaCode, const QString& groupMainTag, const QString& typed)
+{
+    TagToMerge found;
+    const QString text = typed.trimmed();
+    if (text.isEmpty()) return found;
+    const QList<MergeCandidate> rows = SearchTagsToMerge(fdm, areaCode, text);
+    if (rows.isEmpty()) return found;
+    found.tag = rows.first().tag;
+    const MergeGroup group = GroupToMerge(fdm, areaCode, found.tag);
+    if (group.mainTag == groupMainTag.trimmed()) {
+        found.kind = TagToMerge::AlreadyInGroup;
+        return found;
+    }
+    const bool lone = group.mainTag == found.tag && group.members.isEmpty();
+    found.kind = lone ? TagToMerge::Lone : TagToMerge::OfGroup;
+    found.fromGroup = lone ? QString() : group.mainTag;
+    found.incoming = groupTree(fdm, areaCode, group.mainTag);
+    return found;
+}
+
+TagChange MergeIntoGroup(TFdm& fdm, const QString& areaCode, const QString& groupMainTag, const TagToMerge& found)
+{
+    if (found.kind != TagToMerge::Lone && found.kind != TagToMerge::OfGroup) return RefusedChange(found.message());
+    const QList<TreeTag> tree = groupTree(fdm, areaCode, groupMainTag.trimmed()) + found.incoming;
+    TagChange result = MergeTags(fdm, areaCode, tree);
+    if (!result && result.stale) result.message = MergeFailedText.toString();
     return result;
 }

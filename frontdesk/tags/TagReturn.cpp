@@ -12,7 +12,7 @@ QString ReturnTooLateText(int minutes)
 TagChange ReturnTag(TFdm& fdm, const QString& typed)
 {
     const QString tag = typed.trimmed();
-    if (tag.isEmpty()) return Refused(FillInTagNumberText.toString());
+    if (tag.isEmpty()) return RefusedChange(FillInTagNumberText.toString());
     TagChangeRun run(fdm, ReturnFailedText.toString());
     TagChange result = run([&] {
         LockTagGroup(fdm, tag);

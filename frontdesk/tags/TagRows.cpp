@@ -33,6 +33,12 @@ QStringList InUseGroupMembers(TFdm& fdm, const QString& areaCode, const QString&
     return codes;
 }
 
+void MoveTagToGroup(TFdm& fdm, const QString& tag, const QString& mainTag)
+{
+    fdm.Run(QStringLiteral("UPDATE Sph SET Deskzsp = ? WHERE Deskcode = ?"), {mainTag, tag});
+    fdm.Run(QStringLiteral("UPDATE TLbxf SET xfhb = ? WHERE fth = ?"), {mainTag, tag});
+}
+
 bool HoldsRoom(TFdm& fdm, const QString& tag)
 {
     const QString code = tag.trimmed();

@@ -35,6 +35,8 @@ std::optional<TagRow> ReadTagRow(TFdm& fdm, const QString& tag);
 // The tags in use of the area that name mainTag as their group's main tag, the main tag
 // itself left out, in board order. Throws DbError.
 QStringList InUseGroupMembers(TFdm& fdm, const QString& areaCode, const QString& mainTag);
+// Puts the tag under mainTag, with the open lines booked on it. Throws DbError.
+void MoveTagToGroup(TFdm& fdm, const QString& tag, const QString& mainTag);
 // Whether the tag holds a guest room: an open stay on it, or an occupied room of its name.
 // Throws DbError.
 bool HoldsRoom(TFdm& fdm, const QString& tag);

@@ -1,4 +1,5 @@
 #include "TagSplit.h"
+#include "TagMerge.h"
 #include "TagRows.h"
 #include "data/Fdm.h"
 #include "data/RowLocks.h"
@@ -24,7 +25,7 @@ TagChange takeOut(TFdm& fdm, const QString& areaCode, const QString& mainTag, co
     QStringList codes;
     for (const QString& t : tags) codes << t.trimmed();
     const QString main = mainTag.trimmed();
-    if (codes.contains(main)) return Refused(MainTagCannotSplitText.toString());
+    if (codes.contains(main)) return RefusedChange(MainTagCannotSplitText.toString());
     TagChangeRun run(fdm, failedText);
     TagChange result = run([&] {
         LockTags(fdm, codes + QStringList{main});
@@ -33,11 +34,7 @@ TagChange takeOut(TFdm& fdm, const QString& areaCode, const QString& mainTag, co
             if (!row || row->status != TagState::InUse || row->area != areaCode.trimmed() || row->mainTag != main)
                 run.refuseStale();
         }
-        for (const QString& code : codes) {
-            const QString groupMain = newMain.isEmpty() ? code : newMain;
-            fdm.Run(QStringLiteral("UPDATE Sph SET Deskzsp = ? WHERE Deskcode = ?"), {groupMain, code});
-            fdm.Run(QStringLiteral("UPDATE TLbxf SET xfhb = ? WHERE fth = ?"), {groupMain, code});
-        }
+        for (const QString& code : codes) MoveTagToGroup(fdm, code, newMain.isEmpty() ? code : newMain);
     });
     if (result) result.codes = BarList(codes);
     return result;
@@ -46,12 +43,40 @@ TagChange takeOut(TFdm& fdm, const QString& areaCode, const QString& mainTag, co
 
 TagChange DissolveTags(TFdm& fdm, const QString& areaCode, const QString& mainTag, const QStringList& tags)
 {
-    if (tags.isEmpty()) return Refused(NothingToSplitText.toString());
+    if (tags.isEmpty()) return RefusedChange(NothingToSplitText.toString());
     return takeOut(fdm, areaCode, mainTag, tags, QString(), DissolveFailedText.toString());
 }
 
 TagChange RegroupTags(TFdm& fdm, const QString& areaCode, const QString& mainTag, const QStringList& tags)
 {
-    if (tags.isEmpty()) return Refused(NothingToRegroupText.toString());
+    if (tags.isEmpty()) return RefusedChange(NothingToRegroupText.toString());
     return takeOut(fdm, areaCode, mainTag, tags, tags.first().trimmed(), RegroupFailedText.toString());
+}
+
+TagChange SplitOutOfGroup(TFdm& fdm, const QString& mainTag, const QString& tag, const QString& joinMainTag)
+{
+    const QString group = mainTag.trimmed();
+    const QString code = tag.trimmed();
+    const QString newMain = joinMainTag.trimmed().isEmpty() ? code : joinMainTag.trimmed();
+    TagChangeRun run(fdm, MergeFailedText.toString());
+    QString groupAfter = group;
+    TagChange result = run([&] {
+        LockTagGroups(fdm, {group, newMain});
+        const std::optional<TagRow> row = ReadTagRow(fdm, code);
+        if (!row || row->status != TagState::InUse || row->mainTag != group) run.refuseStale(MergeFailedText.toString());
+        QSqlQuery next = fdm.Run(
+            QStringLiteral("SELECT Deskcode FROM Sph WHERE Deskzsp = ? AND Deskcode <> ? ORDER BY Deskid"), {code, code});
+        if (next.next()) {
+            const QString successor = next.value(0).toString().trimmed();
+            fdm.Run(QStringLiteral("UPDATE TLbxf SET xfhb = ? WHERE xfhb = ?"), {successor, code});
+            fdm.Run(QStringLiteral("UPDATE Sph SET Deskzsp = ? WHERE Deskzsp = ?"), {successor, code});
+            groupAfter = successor;
+        }
+        MoveTagToGroup(fdm, code, newMain);
+    });
+    if (result) {
+        result.codes = BarList(code);
+        result.mainTag = groupAfter;
+    }
+    return result;
 }

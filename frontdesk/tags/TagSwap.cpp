@@ -8,8 +8,8 @@ TagChange SwapTag(TFdm& fdm, const QString& sourceTyped, const QString& targetTy
 {
     const QString source = sourceTyped.trimmed();
     const QString target = targetTyped.trimmed();
-    if (source.isEmpty()) return Refused(FillInSourceText.toString());
-    if (target.isEmpty()) return Refused(FillInTargetText.toString());
+    if (source.isEmpty()) return RefusedChange(FillInSourceText.toString());
+    if (target.isEmpty()) return RefusedChange(FillInTargetText.toString());
     TagChangeRun run(fdm, SwapFailedText.toString());
     TagChange result = run([&] {
         LockTagGroup(fdm, source);

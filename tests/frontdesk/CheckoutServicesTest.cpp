@@ -1,6 +1,7 @@
 #include "CheckoutFixture.h"
 #include "checkout/AgreementCustomers.h"
-#include "checkout/CheckoutTagChanges.h"
+#include "tags/TagMerge.h"
+#include "tags/TagSplit.h"
 #include "checkout/Tender.h"
 #include "data/PasswordHash.h"
 
@@ -51,25 +52,29 @@ protected:
         addLine("H1", "H1", "MP01", "38.00", "1");
         addLine("H2", "H1", "MP02", "5.50", "1");
     }
-    CheckoutMergeCandidate find(const char* typed, const QString& group = QStringLiteral("G1"))
+    TagToMerge find(const char* typed, const QString& group = QStringLiteral("G1"))
     {
-        return FindMergeCandidate(*fdm, group, QString::fromUtf8(typed), QStringLiteral("01"));
+        return FindTagToMerge(*fdm, QStringLiteral("01"), group, QString::fromUtf8(typed));
+    }
+    TagChange merge(TFdm& db, const QString& group, const TagToMerge& found)
+    {
+        return MergeIntoGroup(db, QStringLiteral("01"), group, found);
     }
 };
 DB_TEST_SUITE(CheckoutTagChangeTest);
 
 TEST_P(CheckoutTagChangeTest, TheTypedTextFindsWhatAMergeMeans)
 {
-    struct Case { const char* typed; CheckoutMergeCandidate::Kind kind; const char* tag; const char* from; };
+    struct Case { const char* typed; TagToMerge::Kind kind; const char* tag; const char* from; };
     const Case cases[] = {
-        {"a01", CheckoutMergeCandidate::Lone, "A01", ""},        {"H2", CheckoutMergeCandidate::OfGroup, "H2", "H1"},
-        {"H1", CheckoutMergeCandidate::OfGroup, "H1", "H1"},     {"G2", CheckoutMergeCandidate::AlreadyInGroup, "G2", ""},
-        {"%7", CheckoutMergeCandidate::OfGroup, "H1", "H1"},     {"hb", CheckoutMergeCandidate::OfGroup, "H2", "H1"},
-        {"A02", CheckoutMergeCandidate::NotFound, "", ""},       {"C01", CheckoutMergeCandidate::NotFound, "", ""},
-        {"_", CheckoutMergeCandidate::NotFound, "", ""},  // literal, not any character
+        {"a01", TagToMerge::Lone, "A01", ""},        {"H2", TagToMerge::OfGroup, "H2", "H1"},
+        {"H1", TagToMerge::OfGroup, "H1", "H1"},     {"G2", TagToMerge::AlreadyInGroup, "G2", ""},
+        {"%7", TagToMerge::OfGroup, "H1", "H1"},     {"hb", TagToMerge::OfGroup, "H2", "H1"},
+        {"A02", TagToMerge::NotFound, "", ""},       {"C01", TagToMerge::NotFound, "", ""},
+        {"_", TagToMerge::NotFound, "", ""},  // literal, not any character
     };
     for (const Case& c : cases) {
-        const CheckoutMergeCandidate found = find(c.typed);
+        const TagToMerge found = find(c.typed);
         EXPECT_EQ(found.kind, c.kind) << c.typed;
         EXPECT_EQ(found.tag, QString::fromUtf8(c.tag)) << c.typed;
         EXPECT_EQ(found.fromGroup, QString::fromUtf8(c.from)) << c.typed;
@@ -80,40 +85,41 @@ TEST_P(CheckoutTagChangeTest, TheTypedTextFindsWhatAMergeMeans)
 
 TEST_P(CheckoutTagChangeTest, MergeTakesTheTagOrItsWholeGroupWithTheLines)
 {
-    ASSERT_TRUE(MergeIntoGroup(*fdm, QStringLiteral("G1"), find("A01"), QStringLiteral("01"), true));
+    ASSERT_TRUE(merge(*fdm, QStringLiteral("G1"), find("A01")));
     EXPECT_EQ(mainOf("A01"), "G1");
     EXPECT_EQ(groupOfLines(QStringLiteral("G1")).size(), 3);
 
-    ASSERT_TRUE(MergeIntoGroup(*fdm, QStringLiteral("G1"), find("H2"), QStringLiteral("01"), true));
+    ASSERT_TRUE(merge(*fdm, QStringLiteral("G1"), find("H2")));
     EXPECT_EQ(mainOf("H1"), "G1");
     EXPECT_EQ(mainOf("H2"), "G1");
     EXPECT_EQ(groupOfLines(QStringLiteral("G1")).size(), 5);
     EXPECT_TRUE(groupOfLines(QStringLiteral("H1")).isEmpty());
 }
 
-TEST_P(CheckoutTagChangeTest, MergeIsRefusedWithoutTheRightOrWhenTheTagChangedMeanwhile)
+TEST_P(CheckoutTagChangeTest, MergeIsRefusedWhenTheTagChangedMeanwhile)
 {
-    const CheckoutMergeCandidate lone = find("A01");
-    const TagChangeResult noRight = MergeIntoGroup(*fdm, QStringLiteral("G1"), lone, QStringLiteral("01"), false);
-    EXPECT_FALSE(noRight);
-    EXPECT_EQ(noRight.message, "您没有合并手牌的权限！");
-    EXPECT_EQ(mainOf("A01"), "A01");
-
     // Two checkouts found the same lone tag: the first merge wins, the second changes nothing.
-    ASSERT_TRUE(MergeIntoGroup(*fdm, QStringLiteral("H1"), lone, QStringLiteral("01"), true));
+    const TagToMerge lone = find("A01");
+    ASSERT_TRUE(merge(*fdm, QStringLiteral("H1"), lone));
     auto second = openSecond();
-    const TagChangeResult late = MergeIntoGroup(*second, QStringLiteral("G1"), lone, QStringLiteral("01"), true);
+    const TagChange late = merge(*second, QStringLiteral("G1"), lone);
     EXPECT_FALSE(late);
     EXPECT_EQ(late.message, "操作失败！");
     EXPECT_EQ(mainOf("A01"), "H1");
     EXPECT_EQ(groupOfLines(QStringLiteral("H1")).size(), 3);
+
+    // A tag that joined the group after it was found is no longer as read.
+    const TagToMerge group = find("H1", QStringLiteral("G1"));
+    issue(QStringLiteral("A02"), QStringLiteral("H1"));
+    EXPECT_FALSE(merge(*fdm, QStringLiteral("G1"), group));
+    EXPECT_EQ(mainOf("H1"), "H1");
 }
 
 TEST_P(CheckoutTagChangeTest, AFaultMidMergeLeavesTagsAndLinesAsTheyWere)
 {
-    const CheckoutMergeCandidate group = find("H2");
+    const TagToMerge group = find("H2");
     fdm->Run(QStringLiteral("ALTER TABLE TLbxf RENAME TO TLbxf_away"));
-    const TagChangeResult failed = MergeIntoGroup(*fdm, QStringLiteral("G1"), group, QStringLiteral("01"), true);
+    const TagChange failed = merge(*fdm, QStringLiteral("G1"), group);
     fdm->Run(QStringLiteral("ALTER TABLE TLbxf_away RENAME TO TLbxf"));
     EXPECT_FALSE(failed);
     EXPECT_EQ(failed.message, "操作失败！");
@@ -127,18 +133,11 @@ TEST_P(CheckoutTagChangeTest, SplitOutJoinsTheFirstSplitTagAndPromotesANewMain)
 {
     fdm->Run(QStringLiteral("UPDATE Sph SET Deskzsp = 'G1' WHERE Deskcode = 'A01'"));
     fdm->Run(QStringLiteral("UPDATE TLbxf SET xfhb = 'G1' WHERE fth = 'A01'"));
-    // The checkout tag stays; without the right nothing happens.
-    const TagChangeResult own = SplitOutOfGroup(*fdm, {"G1", "G2", "G2", ""}, true);
-    EXPECT_FALSE(own);
-    EXPECT_EQ(own.message, "正在结帐手牌，不允许被拆分出去！");
-    const TagChangeResult noRight = SplitOutOfGroup(*fdm, {"G1", "A01", "G2", ""}, false);
-    EXPECT_FALSE(noRight);
-    EXPECT_TRUE(noRight.message.isEmpty());
 
     // The main tag goes: the next tag of the group (board order) takes over its lines.
-    const TagChangeResult first = SplitOutOfGroup(*fdm, {"G1", "G1", "G2", ""}, true);
+    const TagChange first = SplitOutOfGroup(*fdm, QStringLiteral("G1"), QStringLiteral("G1"), QString());
     ASSERT_TRUE(first);
-    EXPECT_EQ(first.groupMainTag, "A01");
+    EXPECT_EQ(first.mainTag, "A01");
     EXPECT_EQ(mainOf("G1"), "G1");
     EXPECT_EQ(mainOf("G2"), "A01");
     EXPECT_EQ(mainOf("A01"), "A01");
@@ -146,18 +145,19 @@ TEST_P(CheckoutTagChangeTest, SplitOutJoinsTheFirstSplitTagAndPromotesANewMain)
     EXPECT_EQ(groupOfLines(QStringLiteral("A01")).size(), 2);
 
     // The next one joins the first tag split out.
-    const TagChangeResult second = SplitOutOfGroup(*fdm, {"A01", "A01", "G2", "G1"}, true);
+    const TagChange second = SplitOutOfGroup(*fdm, QStringLiteral("A01"), QStringLiteral("A01"), QStringLiteral("G1"));
     ASSERT_TRUE(second);
-    EXPECT_EQ(second.groupMainTag, "G2");
+    EXPECT_EQ(second.mainTag, "G2");
     EXPECT_EQ(mainOf("A01"), "G1");
     EXPECT_EQ(mainOf("G2"), "G2");
     EXPECT_EQ(groupOfLines(QStringLiteral("G1")), (QStringList{"G1", "A01"}));
     EXPECT_EQ(groupOfLines(QStringLiteral("G2")), QStringList{"G2"});
 
     // A tag no longer in the group (another station moved it): refused.
-    const TagChangeResult stale = SplitOutOfGroup(*fdm, {"G2", "A01", "G2", "G1"}, true);
+    const TagChange stale = SplitOutOfGroup(*fdm, QStringLiteral("G2"), QStringLiteral("A01"), QStringLiteral("G1"));
     EXPECT_FALSE(stale);
     EXPECT_EQ(stale.message, "操作失败！");
+    EXPECT_EQ(mainOf("A01"), "G1");
 }
 
 class CheckoutCustomerTest : public CheckoutTest {};

@@ -46,6 +46,8 @@ protected:
         host.sendTagsChanged = [this](const QString& codes) { changed << codes; return true; };
         host.openCashDrawer = [this] { ++drawer; };
         host.printBill = [this](const CheckoutBillSlip& slip) { printed << slip.title + u'|' + slip.amountDue; };
+        host.printShoeSlips = [this](const QString& billNo, const QString&) { shoeSlips << billNo; };
+        host.readMemberCard = [this] { return readerAnswer; };
         auto w = std::make_unique<TFsfjz>(*fdm, login, tag, host);
         w->FormShow();
         return w;
@@ -58,7 +60,8 @@ protected:
     }
 
     LoginState login;
-    QStringList inCheckout, changed, printed;
+    QStringList inCheckout, changed, printed, shoeSlips;
+    QString readerAnswer;  // what the station's card reader answers
     int drawer = 0;
 };
 DB_TEST_SUITE(CheckoutWindowTest);
@@ -77,6 +80,16 @@ TEST_P(CheckoutWindowTest, DefaultSchemeStaysInForceThroughAMerge)
     EXPECT_EQ(w->RzEdit8->text(), "41.00");
     EXPECT_EQ(w->DBGridEh1->rowCount(), 2);
     EXPECT_EQ(w->RzListView1->topLevelItemCount(), 2);
+
+    // Without the right to merge tags the tag stays where it is.
+    login.OperatorRights.hbsp = false;
+    QString refusal;
+    AnswerModals({ClickButton(QStringLiteral("SpeedButton1"), &refusal)});
+    w->RzEdit1->setText(QStringLiteral("a01"));
+    QTest::keyClick(w->RzEdit1, Qt::Key_Return);
+    EXPECT_EQ(refusal, "您没有合并手牌的权限！");
+    EXPECT_EQ(mainOf("A01"), "A01");
+    login.OperatorRights.hbsp = true;
 
     w->RzEdit1->setText(QStringLiteral("a01"));
     QTest::keyClick(w->RzEdit1, Qt::Key_Return);
@@ -374,6 +387,58 @@ TEST_P(CheckoutWindowTest, MemberCardAppliesOnlyAfterThePassword)
         EXPECT_EQ(dialog.RzEdit3->text(), "0");
         EXPECT_EQ(login.ChosenMemberId, "M2");
     }
+}
+
+TEST_P(CheckoutWindowTest, CardReaderFillsTheCardNumberOrSaysWhyNot)
+{
+    fdm->Run(QStringLiteral("INSERT INTO hy (Id, hybh, hyxm, Status, hyfl, hyflms, czje) "
+                            "VALUES ('M2', 'M2', ?, 'KY', 'ZK', ?, 0)"),
+             {QStringLiteral("王五"), QStringLiteral("卡")});
+    auto w = open();
+    {
+        login.StationHasIcReader = false;
+        TFhysk dialog(*w);
+        EXPECT_FALSE(dialog.RzButton1->isVisibleTo(&dialog));
+    }
+    login.StationHasIcReader = true;
+    const std::pair<const char*, const char*> failures[] = {
+        {"0", "初始化串口失败"}, {"2", "请插入IC卡"}, {"3", "该卡不是读卡器对应的芯片"},
+        {"4", "非本店发行的卡"}, {"5", "读卡出错"},     {"6", "未知错误"},
+    };
+    for (const auto& [answer, message] : failures) {
+        TFhysk dialog(*w);
+        EXPECT_TRUE(dialog.RzButton1->isVisibleTo(&dialog));
+        readerAnswer = QString::fromLatin1(answer);
+        QString seen;
+        AnswerModals({ClickButton(QStringLiteral("OK"), &seen)});
+        dialog.RzButton1->click();
+        EXPECT_EQ(PendingModalActions(), 0);
+        EXPECT_EQ(seen, QString::fromUtf8(message)) << answer;
+        EXPECT_EQ(dialog.Pages->currentIndex(), 0);
+        EXPECT_TRUE(login.ChosenMemberId.isEmpty());
+    }
+    TFhysk dialog(*w);
+    readerAnswer = QStringLiteral("1M2");
+    dialog.RzButton1->click();
+    EXPECT_EQ(dialog.RzEdit1->text(), "M2");
+    EXPECT_EQ(dialog.Pages->currentIndex(), 2);
+    EXPECT_EQ(login.ChosenMemberId, "M2");
+}
+
+TEST_P(CheckoutWindowTest, AGroupWithoutLinesPrintsTheShoeSlipsOfItsFreedTags)
+{
+    fdm->Run(QStringLiteral("DELETE FROM TLbxf"));
+    auto w = open();
+    ASSERT_TRUE(w->Bill.lines.isEmpty());
+    AnswerModals({ClickButton(QStringLiteral("Yes"))});
+    w->RzBitBtn2Click();
+    EXPECT_EQ(PendingModalActions(), 0);
+    EXPECT_EQ(shoeSlips, QStringList{QStringLiteral("留牌")});
+    QSqlQuery listed = fdm->Run(QStringLiteral("SELECT Fth FROM LsAdmin ORDER BY Fth"));
+    QStringList tags;
+    while (listed.next()) tags << listed.value(0).toString().trimmed();
+    EXPECT_EQ(tags, (QStringList{QStringLiteral("G1"), QStringLiteral("G2")}));
+    EXPECT_EQ(fdm->Scalar(QStringLiteral("SELECT COUNT(*) FROM Sph WHERE Deskstatus = 1 AND Deskzsp = 'G1'")).toInt(), 0);
 }
 
 }  // namespace

@@ -4,6 +4,9 @@
 #include <QThread>
 #include <thread>
 #include <QSqlRecord>
+#include <array>
+#include <atomic>
+#include <thread>
 
 namespace {
 Money yuan(const char* text) { return Money::fromString(QString::fromUtf8(text)); }
@@ -50,6 +53,32 @@ protected:
         QStringList rows;
         while (q.next()) rows << q.value(0).toString().trimmed() + u'=' + Money::fromVariant(q.value(1)).toString();
         return rows;
+    }
+    // Each station builds its group's bill on its own connection and thread, then both settle
+    // at the same moment, paying 50.00 with the card M1 and the rest in cash.
+    std::array<SettleResult, 2> settleAtOnce(const std::array<QString, 2>& groups)
+    {
+        std::array<SettleResult, 2> results;
+        std::array<std::thread, 2> stations;
+        std::atomic<int> ready{0};
+        for (int i = 0; i < 2; ++i) {
+            stations[i] = std::thread([&, i] {
+                TFdm station(exeDir());
+                const bool connected = station.Connect();
+                SettleRequest r;
+                if (connected) {
+                    r = settleOf(BuildBill(station, request(groups[i])), groups[i]);
+                    r.memberId = QStringLiteral("M1");
+                    r.amounts[Tender::MemberCard] = yuan("50.00");
+                    r.cash = r.bill.balance - yuan("50.00");
+                }
+                ++ready;
+                while (ready.load() < 2) std::this_thread::yield();
+                if (connected) results[i] = Settle(station).Run(r);
+            });
+        }
+        for (std::thread& t : stations) t.join();
+        return results;
     }
     // G1 38.00 + G2 2 x 25.00: a bill of 88.00.
     void bookEightyEight() const
@@ -410,6 +439,29 @@ TEST_P(SettleTest, ATopUpWhileTheSettleDebitsTheCardKeepsBoth)
     EXPECT_EQ(Money::fromVariant(member(QStringLiteral("M1")).value(QStringLiteral("czje"))), yuan("110.00"));
 }
 
+TEST_P(SettleTest, TwoConnectionsRacingToSettleOneGroupGiveOneBill)
+{
+    bookEightyEight();
+    addMember(QStringLiteral("M1"), "60.00");
+    const std::array<SettleResult, 2> results = settleAtOnce({QStringLiteral("G1"), QStringLiteral("G1")});
+    EXPECT_NE(results[0].ok, results[1].ok);
+    EXPECT_EQ(count(QStringLiteral("Jzzd")), 1);
+    EXPECT_EQ(count(QStringLiteral("lbxf")), 2);
+    EXPECT_EQ(Money::fromVariant(member(QStringLiteral("M1")).value(QStringLiteral("czje"))), yuan("10.00"));
+}
+
+TEST_P(SettleTest, TwoConnectionsRacingOnOneCardNeverOverdrawIt)
+{
+    bookEightyEight();
+    addLine(QStringLiteral("A01"), QStringLiteral("A01"), QStringLiteral("MP01"), "50.00", "1");
+    issue(QStringLiteral("A01"), QStringLiteral("A01"));
+    addMember(QStringLiteral("M1"), "60.00");  // covers 50.00 once
+    const std::array<SettleResult, 2> results = settleAtOnce({QStringLiteral("G1"), QStringLiteral("A01")});
+    EXPECT_NE(results[0].ok, results[1].ok);
+    EXPECT_EQ(count(QStringLiteral("Jzzd")), 1);
+    EXPECT_EQ(Money::fromVariant(member(QStringLiteral("M1")).value(QStringLiteral("czje"))), yuan("10.00"));
+}
+
 TEST_P(SettleTest, AFailureAfterTheHeaderUndoesEverything)
 {
     bookEightyEight();
@@ -436,10 +488,18 @@ TEST_P(SettleTest, AFailureAfterTheHeaderUndoesEverything)
 TEST_P(SettleTest, ReleaseTagsOnlyWithoutADeposit)
 {
     fdm->Run(QStringLiteral("INSERT INTO BFH (BF_bm, bf_mc, BF_Status, Bf_Remark) VALUES ('G2', 'G2', 1, 'kept')"));
+    build();  // the scratch table holds the (empty) bill first
     QStringList freed;
-    const SettleResult result = Settle(*fdm).ReleaseTagsOnly(QStringLiteral("G1"), {QStringLiteral("G1")}, false, &freed);
+    const QString scratch = QString::fromLatin1(Scratch);
+    const SettleResult result =
+        Settle(*fdm).ReleaseTagsOnly(QStringLiteral("G1"), {QStringLiteral("G1")}, false, scratch, &freed);
     ASSERT_TRUE(result.ok) << result.message.toStdString();
     EXPECT_EQ(freed, QStringList{QStringLiteral("G2")});
+    // The shoe slips read the freed tags from the scratch table.
+    QSqlQuery listed = fdm->Run(QStringLiteral("SELECT Fth FROM %1").arg(scratch));
+    ASSERT_TRUE(listed.next());
+    EXPECT_EQ(listed.value(0).toString().trimmed(), QStringLiteral("G2"));
+    EXPECT_FALSE(listed.next());
     EXPECT_EQ(tagRow(QStringLiteral("G1")).value(QStringLiteral("Deskstatus")).toInt(), 4);
     EXPECT_EQ(tagRow(QStringLiteral("G2")).value(QStringLiteral("Deskstatus")).toInt(), 0);
     EXPECT_EQ(fdm->Scalar(QStringLiteral("SELECT BF_Status FROM BFH WHERE BF_bm = 'G2'")).toInt(), 0);
@@ -448,7 +508,7 @@ TEST_P(SettleTest, ReleaseTagsOnlyWithoutADeposit)
     // With an open deposit the group is settled instead, handing the deposit back.
     issue(QStringLiteral("A01"), QStringLiteral("A01"));
     addDeposit(QStringLiteral("D1"), QStringLiteral("A01"), "50.00", QStringLiteral("*"));
-    const SettleResult refused = Settle(*fdm).ReleaseTagsOnly(QStringLiteral("A01"), {}, false);
+    const SettleResult refused = Settle(*fdm).ReleaseTagsOnly(QStringLiteral("A01"), {}, false, scratch);
     EXPECT_FALSE(refused.ok);
     EXPECT_EQ(tagRow(QStringLiteral("A01")).value(QStringLiteral("Deskstatus")).toInt(), 1);
     SettleRequest r = settleOf(build(QStringLiteral("A01")), QStringLiteral("A01"));

@@ -1,0 +1,86 @@
+#include "BillBenchData.h"
+#include "booking/ConsumptionLine.h"
+#include "schema/Tables.h"
+
+namespace billbench {
+namespace {
+const QString SeedLines = QStringLiteral("SeedLines");
+
+QString ItemCode(int i) { return QStringLiteral("I%1").arg(i, 2, 10, QChar(u'0')); }
+
+void addDeposit(TFdm& fdm)
+{
+    fdm.Run(QStringLiteral("INSERT INTO BFYfk (Yfk_id, Yfk_Sph, Yfk_je, Yfk_Zdh) VALUES ('D1', ?, 100, '*')"), {TagCode(3)});
+}
+
+bool seed(TFdm& fdm)
+{
+    return fdm.Transaction([&] {
+        fdm.Run(QStringLiteral("INSERT INTO xmlb (kinid, kindname, Parent) VALUES ('K1', '类一', 'XMFL'), ('K2', '类二', 'XMFL')"));
+        for (int i = 0; i < ItemCount; ++i)
+            fdm.Run(QStringLiteral("INSERT INTO Xfxm (Xmbm, xmmc, xmlb, xmxsj, xmjc, jstcfs, jstc) VALUES (?, ?, ?, ?, ?, ?, ?)"),
+                    {ItemCode(i), ItemCode(i), i % 2 ? QStringLiteral("K1") : QStringLiteral("K2"),
+                     Money::fromYuan(10 + i).toVariant(), i == 0 ? 1 : 0,
+                     i % 2 ? QStringLiteral("%") : QStringLiteral("元"), i % 2 ? 20 : 15});
+        fdm.Run(QStringLiteral("INSERT INTO ygzl (yggh, ygxm) VALUES ('J01', '技师一')"));
+        for (int i = 0; i < TagCount; ++i)
+            fdm.Run(QStringLiteral("INSERT INTO Sph (Deskcode, Deskstatus, DeskDepart, Deskzsp, sptip) VALUES (?, 1, '01', ?, ?)"),
+                    {TagCode(i), TagCode(0), i % 5 ? QString() : QStringLiteral("提示")});
+        fdm.Run(QStringLiteral("INSERT INTO zkfs (zkfsbm, zkfsmc, djLb) VALUES ('V1', '金卡', 'VIP')"));
+        for (int i = 1; i < ItemCount; ++i)
+            fdm.Run(QStringLiteral("INSERT INTO zkmx (zklbbm, xmcode, xmdzzt, xmbl, xmhyj) VALUES ('V1', ?, ?, ?, ?)"),
+                    {ItemCode(i), i % 2 ? QStringLiteral("折") : QStringLiteral("价"), QStringLiteral("0.85"),
+                     Money::fromYuan(8).toVariant()});
+        fdm.Run(QStringLiteral("INSERT INTO hy (Id, hybh, hyxm, Status, hyfl, hydj, czje, Ktz, kjf, xfcs, DayUse, dqjf, xfze) "
+                               "VALUES ('M1', 'M1', '张三', 'KY', 'CZ', 'V1', 100000000, 0, 1, 1000000, 0, 0, 0)"));
+        addDeposit(fdm);
+        fdm.Run(QStringLiteral("INSERT INTO xtcs (code, Intvalue) VALUES ('USEYZK', 5)"));
+        for (int i = 0; i < LineCount; ++i) {
+            ConsumptionLine line = ConsumptionLine::Booked();
+            line.Pkid = QStringLiteral("2601010%1").arg(i, 3, 10, QChar(u'0'));
+            line.fth = TagCode(i % TagCount);
+            line.xfhb = TagCode(0);
+            line.xmbm = line.xmmc = ItemCode(i % ItemCount);
+            line.xsdj = line.dqdj = Money::fromYuan(10 + i % ItemCount);
+            line.xssl = Quantity::fromInt(1 + i % 3);
+            line.xfje = *line.xsdj * *line.xssl;
+            line.xmzs = i % 17 == 0;
+            line.jsgh = i % 2 ? QStringLiteral("J01") : QString();
+            line.xfsj = QDateTime(QDate(2026, 1, 1), QTime(10, 0)).addSecs(i);
+            InsertConsumptionLine(fdm, line);
+        }
+        // A copy of the lines to reopen the group with after a settle.
+        CreateScratchLineTable(fdm, SeedLines);
+        fdm.Run(copyRowsSql(ConsumptionLineTable(), SeedLines, QStringLiteral("TLbxf")));
+    }).ok;
+}
+}  // namespace
+
+QString TagCode(int i) { return QStringLiteral("T%1").arg(i, 2, 10, QChar(u'0')); }
+
+std::unique_ptr<BenchDatabase> OpenSeeded(benchmark::State& state, DbKind kind)
+{
+    auto db = std::make_unique<BenchDatabase>(kind);
+    if (!db->ok()) {
+        state.SkipWithError("database not available");
+        return nullptr;
+    }
+    if (!seed(db->fdm())) {
+        state.SkipWithError("seeding failed");
+        return nullptr;
+    }
+    return db;
+}
+
+void ReopenGroup(TFdm& fdm)
+{
+    const TxResult tx = fdm.Transaction([&] {
+        fdm.Run(QStringLiteral("UPDATE Sph SET Deskstatus = 1, Deskzsp = ?"), {TagCode(0)});
+        fdm.Run(QStringLiteral("DELETE FROM TLbxf"));
+        fdm.Run(copyRowsSql(ConsumptionLineTable(), QStringLiteral("TLbxf"), SeedLines));
+        fdm.Run(QStringLiteral("DELETE FROM BFYfk"));
+        addDeposit(fdm);
+    });
+    if (!tx.ok) throw DbError(tx.error);
+}
+}  // namespace billbench

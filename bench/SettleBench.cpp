@@ -1,0 +1,127 @@
+#include "BillBenchData.h"
+#include "checkout/Settle.h"
+#include "schema/Tables.h"
+#include <benchmark/benchmark.h>
+
+// The settle of a 20-tag group with 200 lines (card and cash, commissions, a deposit),
+// against the bare inserts of the rows it writes (Jzzd, Fkmx, lbxf, JzSph, Ygtcmx) in one
+// transaction. Between settles the group is reopened, untimed.
+namespace {
+using namespace billbench;
+
+BillRequest billRequest()
+{
+    BillRequest r;
+    r.groupMainTag = TagCode(0);
+    r.schemeCode = QStringLiteral("V1");
+    r.memberId = QStringLiteral("M1");
+    r.areaCode = QStringLiteral("01");
+    r.scratchTableName = QStringLiteral("LsBench");
+    return r;
+}
+
+SettleRequest settleRequest(const CheckoutBill& bill)
+{
+    SettleRequest r;
+    r.bill = bill;
+    r.groupMainTag = r.checkoutTag = TagCode(0);
+    r.scratchTableName = QStringLiteral("LsBench");
+    r.memberId = QStringLiteral("M1");
+    r.memberName = QStringLiteral("张三");
+    r.amounts[Tender::MemberCard] = Money::fromYuan(500);
+    r.slotNames[Tender::MemberCard] = QStringLiteral("会员储值卡");
+    r.cash = bill.balance - Money::fromYuan(500);
+    r.operatorCode = QStringLiteral("Admin");
+    r.stationCode = QStringLiteral("001");
+    r.pointsEnabled = true;
+    r.moneyPerPoint = 10;
+    return r;
+}
+
+void clearSettled(TFdm& fdm)
+{
+    for (const char* table : {"Jzzd", "Fkmx", "lbxf", "JzSph", "Ygtcmx", "jfmx", "Jz_BFyfk"})
+        fdm.Run(QStringLiteral("DELETE FROM %1").arg(QLatin1String(table)));
+}
+
+void SettleBench(benchmark::State& state, DbKind kind)
+{
+    auto db = OpenSeeded(state, kind);
+    if (!db) return;
+    TFdm& fdm = db->fdm();
+    for (auto _ : state) {
+        state.PauseTiming();
+        ReopenGroup(fdm);
+        clearSettled(fdm);
+        const SettleRequest r = settleRequest(BuildBill(fdm, billRequest()));
+        state.ResumeTiming();
+        const SettleResult result = Settle(fdm).Run(r);
+        if (!result.ok) {
+            state.SkipWithError(qPrintable(result.message));
+            break;
+        }
+    }
+    state.counters["settles/s"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
+}
+
+// The same rows as a settle writes, each statement as plain as it gets.
+void writeBareRows(TFdm& fdm)
+{
+    const QString bill = QStringLiteral("2601010000");
+    const QDateTime now = fdm.ServerNow();
+    fdm.Run(QStringLiteral("INSERT INTO Jzzd (Zdh, zdkhbh, zdkhxm, zdxmjp, zdfth, xfje, yhje, zsje, mlje, ysje, "
+                           "ssje, syje, mdje, lqje, yjje, djq, jzbz, jzsj, jzd, Users, ZKms, Sybm, jbsj, jbbc, zsp, "
+                           "lhsp, rjsj) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, "
+                           "?, ?, ?)"),
+            {bill, QStringLiteral("M1"), QStringLiteral("张三"), QStringLiteral("ZS"), TagCode(0), Money::fromYuan(1).toVariant(),
+             Money().toVariant(), Money().toVariant(), Money().toVariant(), Money::fromYuan(1).toVariant(), Money().toVariant(),
+             Money::fromYuan(1).toVariant(), Money().toVariant(), Money().toVariant(), Money::fromYuan(100).toVariant(),
+             Money().toVariant(), QString(), now, QStringLiteral("001"), QStringLiteral("Admin"), QStringLiteral("金卡"),
+             QString(), now, QStringLiteral("*"), TagCode(0), QStringLiteral("|T00|"), now});
+    for (const char* method : {"现金", "会员储值卡"})
+        fdm.Run(QStringLiteral("INSERT INTO Fkmx (fkZdh, fkcode, fkmc, fkje, Fkkhbh, Fkkhxm, Fkxmjp, Created, Users, "
+                               "syd, symxbm, jbsj, jbbc, gzCode, gzxm, fkrj) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, "
+                               "?, ?, ?, ?, ?)"),
+                {bill, QString(), QString::fromUtf8(method), Money::fromYuan(500).toVariant(), QStringLiteral("M1"),
+                 QStringLiteral("张三"), QStringLiteral("ZS"), now, QStringLiteral("Admin"), QStringLiteral("001"), QString(),
+                 now, QStringLiteral("*"), QStringLiteral("*"), QStringLiteral("*"), now});
+    fdm.Run(copyRowsSql(ConsumptionLineTable(), QStringLiteral("lbxf"), QStringLiteral("TLbxf")));
+    fdm.Run(QStringLiteral("INSERT INTO JzSph (spzdh, Deskcode, DeskCard, Deskkind, Deskstart, DeskJP, DeskDepart, "
+                           "DeskPrint, Deskzsp, ktr, Remark, blzt, spjzsj) SELECT ?, Deskcode, DeskCard, Deskkind, "
+                           "Deskstart, DeskJP, DeskDepart, DeskPrint, Deskzsp, ktr, Remark, blzt, ? FROM Sph "
+                           "WHERE Deskzsp = ?"),
+            {bill, now, TagCode(0)});
+    for (int i = 1; i < LineCount; i += 2)
+        fdm.RunKept(QStringLiteral("INSERT INTO Ygtcmx (tczdh, tcxmmc, tcxmbm, tcxmjp, tcxmsl, tcxmdj, tcje, tcgh, tcxm, "
+                                   "tcygjp, tczl, tcrjsj, tcjzsj, tcjbsj, syd, tcczy) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, "
+                                   "?, ?, ?, ?, ?, ?, ?)"),
+                    {bill, QStringLiteral("I01"), QStringLiteral("I01"), QString(), Quantity::fromInt(1).toVariant(),
+                     Money::fromYuan(11).toVariant(), Money::fromYuan(2).toVariant(), QStringLiteral("J01"),
+                     QStringLiteral("技师一"), QString(), QStringLiteral("技师"), now, now, now, QStringLiteral("001"),
+                     QStringLiteral("Admin")})
+            .finish();
+}
+
+void SettleBareBench(benchmark::State& state, DbKind kind)
+{
+    auto db = OpenSeeded(state, kind);
+    if (!db) return;
+    TFdm& fdm = db->fdm();
+    for (auto _ : state) {
+        state.PauseTiming();
+        clearSettled(fdm);
+        state.ResumeTiming();
+        const TxResult tx = fdm.Transaction([&] { writeBareRows(fdm); });
+        if (!tx.ok) {
+            state.SkipWithError(qPrintable(tx.error));
+            break;
+        }
+    }
+    state.counters["settles/s"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
+}
+}  // namespace
+
+BENCHMARK_CAPTURE(SettleBench, SQLite, DbKind::Sqlite)->Name("Settle/SQLite")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(SettleBareBench, SQLite, DbKind::Sqlite)->Name("SettleBare/SQLite")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(SettleBench, PostgreSQL, DbKind::Postgres)->Name("Settle/PostgreSQL")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(SettleBareBench, PostgreSQL, DbKind::Postgres)->Name("SettleBare/PostgreSQL")->Unit(benchmark::kMillisecond);
