@@ -56,6 +56,15 @@ public:
         card->setText(amount.toString());
         emit card->textEdited(card->text());
     }
+    std::function<QString()> CardReader() override
+    {
+        if (!w.Login().StationHasIcReader) return {};
+        if (w.Host().readMemberCard) return w.Host().readMemberCard;
+        return [this] {
+            SystemIni& ini = w.Data().Ini();
+            return ReadMemberCard(ReaderKindSetting(ini), ini);
+        };
+    }
     void ClearCardMember() override
     {
         for (QLabel* label : {w.labxm, w.labklx, w.labyxq}) label->setText(QStringLiteral("无"));
@@ -106,7 +115,7 @@ void TFhysk::BuildControls()
     RzBitBtn1 = button(tab1, r1, "RzBitBtn1", "确认");
     RzBitBtn2 = button(tab1, r1, "RzBitBtn2", "放弃");
     RzButton1 = button(tab1, r1, "RzButton1", "读卡");
-    RzButton1->setVisible(checkout.Login().StationHasIcReader);
+    RzButton1->setVisible(bool(m_target.CardReader()));
 
     auto* tab2 = new QWidget(Pages);
     tab2->setObjectName(QStringLiteral("Tab2"));
@@ -155,12 +164,12 @@ void TFhysk::BuildControls()
 
 void TFhysk::ReadCard()
 {
-    const CheckoutHost& host = m_checkout.Host();
+    const std::function<QString()> reader = m_target.CardReader();
+    if (!reader) return;
     QString result;
     {
         WaitCursor hourglass;
-        SystemIni& ini = m_checkout.Data().Ini();
-        result = host.readMemberCard ? host.readMemberCard() : ReadMemberCard(ReaderKindSetting(ini), ini);
+        result = reader();
     }
     if (!IsCardRead(result)) {
         TFdm::AskOrTell(CardReadMessage(result), 0);

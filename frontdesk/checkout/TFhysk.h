@@ -1,6 +1,7 @@
 #pragma once
 #include "members/MemberCard.h"
 #include <QDialog>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -26,6 +27,9 @@ public:
     virtual void SetCardPayment(Money amount) = 0;
     // No member again: labels, member id and scheme cleared, the bill refigured.
     virtual void ClearCardMember() = 0;
+    // The station's card reader (its result as ReadMemberCard gives it); empty when the station
+    // has none, and 读卡 is not offered.
+    virtual std::function<QString()> CardReader() { return {}; }
 };
 
 // 会员刷卡: finds the member by card number, asks the card's password when it has one, then
