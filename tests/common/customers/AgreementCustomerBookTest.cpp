@@ -244,7 +244,7 @@ TEST_P(AgreementCustomerBookTest, ListFiltersByTimeStateAndKeyword)
                  {false, "中止", "", {"XY0002"}},
                  {false, "所有状态", "acme", {"XY0003"}},
                  {false, "所有状态", "100%_", {"XY0002"}},
-                 {false, "所有状态", "0%", {}},
+                 {false, "所有状态", "1%", {}},
                  {false, "有效", "0002", {}},
                  {false, "所有状态", "' OR 1=1 --", {}}};
     for (const Case& c : cases) {

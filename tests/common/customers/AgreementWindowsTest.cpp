@@ -72,12 +72,12 @@ TEST_P(AgreementWindowsTest, SignListPayAndFollowTheLedger)
         pay.RzEdit1->setText(QStringLiteral("900"));
         pay.RzEdit2->setText(QStringLiteral("1000"));
         EXPECT_EQ(pay.RzEdit3->text(), QStringLiteral("100.00"));
-        AnswerModals({ClickButton(QStringLiteral("&Yes"), &seen)});
+        AnswerModals({ClickButton(QStringLiteral("Yes"), &seen)});
         pay.RzBitBtn1Click();
         EXPECT_EQ(seen, u8("本次付款优惠100.00,是否继续？"));
         EXPECT_EQ(pay.result(), QDialog::Accepted);
     }
-    EXPECT_EQ(owed(first), Money());
+    EXPECT_EQ(owed(first.toLatin1().constData()), Money());
 
     list.RzBitBtn1Click();
     list.DBGridEh5->setCurrentCell(0, 0);
