@@ -11,6 +11,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTableWidget>
+#include <QTest>
 
 namespace {
 class AgreementWindowsTest : public AgreementTest {
@@ -131,5 +132,67 @@ TEST_P(AgreementWindowsTest, CodeFormRefusesAWrongOldCode)
     EXPECT_EQ(seen, u8("密码不正确,请重新输入！"));
     EXPECT_TRUE(form.RzEdit3->text().isEmpty());
     EXPECT_NE(form.result(), QDialog::Accepted);
+}
+}  // namespace
+
+namespace {
+TEST_P(AgreementWindowsTest, PaymentQuestionsAndDeleteFromTheList)
+{
+    sign("XY0001", "", "50");
+    sign("XY0002");
+    QString first, second;
+    {
+        TFgdfk pay(host(), u8("XY0001"), u8("华东公司"), yuan("50"));
+        pay.RzEdit1->clear();
+        QTest::keyClicks(pay.RzEdit1, QStringLiteral("80"));  // typed: copied into the settled amount
+        EXPECT_EQ(pay.RzEdit2->text(), QStringLiteral("80"));
+        EXPECT_EQ(pay.RzEdit3->text(), QStringLiteral("0.00"));
+        AnswerModals({ClickButton(QStringLiteral("No"), &first)});
+        pay.RzBitBtn1Click();
+        EXPECT_EQ(first, u8("本次付款已经超过挂账总金额,是否继续？"));
+        EXPECT_EQ(count(QStringLiteral("Cus_FKls")), 0);
+        pay.RzEdit1->setText(QStringLiteral("abc"));
+        AnswerModals({ClickButton(QStringLiteral("SpeedButton1"), &first)});
+        pay.RzBitBtn1Click();
+        EXPECT_EQ(first, u8("实收付款金额有误！"));
+        pay.RzEdit1->setText(QStringLiteral("80"));
+        AnswerModals({ClickButton(QStringLiteral("Yes"))});
+        pay.RzBitBtn1Click();
+        EXPECT_EQ(pay.result(), QDialog::Accepted);
+    }
+    EXPECT_EQ(owed("XY0001"), yuan("-30"));
+
+    TFxykhgl list(host(), allRights());
+    list.DBGridEh5->setCurrentCell(0, 0);
+    AnswerModals({ClickButton(QStringLiteral("SpeedButton1"), &first)});
+    list.RzBitBtn6Click();
+    EXPECT_EQ(first, u8("该客户不能被删除！"));
+    list.DBGridEh5->setCurrentCell(1, 0);
+    AnswerModals({ClickButton(QStringLiteral("Yes"), &second)});
+    list.RzBitBtn6Click();
+    EXPECT_EQ(second, u8("真的要删除吗？"));
+    EXPECT_EQ(column(list.DBGridEh5, 0), QStringList{u8("XY0001")});
+    EXPECT_EQ(count(QStringLiteral("Cus_Gz")), 1);
+}
+
+TEST_P(AgreementWindowsTest, EditFromTheListKeepsTheCodeFixed)
+{
+    sign("XY0001");
+    TFxykhgl list(host(), allRights());
+    list.DBGridEh5->setCurrentCell(0, 0);
+    QString seen;
+    bool codeEnabled = true;
+    AnswerModals({[&](QWidget* modal) {
+                      auto* form = qobject_cast<TFxykh*>(modal);
+                      ASSERT_NE(form, nullptr);
+                      codeEnabled = form->RzEdit10->isEnabled();
+                      form->RzEdit2->setText(u8("改名公司"));
+                      form->SpeedButton3->click();
+                  },
+                  ClickButton(QStringLiteral("OK"), &seen)});
+    list.RzBitBtn5Click();
+    EXPECT_FALSE(codeEnabled);
+    EXPECT_EQ(seen, u8("操作成功！"));
+    EXPECT_EQ(column(list.DBGridEh5, 1), QStringList{u8("改名公司")});
 }
 }  // namespace
