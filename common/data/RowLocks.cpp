@@ -77,3 +77,8 @@ void LockMembers(TFdm& fdm, QStringList memberIds)
 {
     lockRows(fdm, QStringLiteral("hy"), QStringLiteral("Id"), sortedUnique(memberIds));
 }
+
+void LockAgreementCustomers(TFdm& fdm, QStringList customerCodes)
+{
+    lockRows(fdm, QStringLiteral("Cus_Gz"), QStringLiteral("CusCode"), sortedUnique(customerCodes));
+}

@@ -10,9 +10,9 @@ class TFdm;
 //
 //  1. It runs inside TFdm::Transaction (all or nothing).
 //  2. Before it reads the state it decides on, it locks the rows it relies on with the routines
-//     below, in this order of kinds: rooms (BFH), tags (Sph), bills (Jzzd), member cards (hy);
-//     inside one kind in ascending key order (the routines sort). A number series is locked
-//     last, by TFdm::NextDocNumber / DrawLineId while drawing.
+//     below, in this order of kinds: rooms (BFH), tags (Sph), bills (Jzzd), member cards (hy),
+//     agreement customers (Cus_Gz); inside one kind in ascending key order (the routines sort).
+//     A number series is locked last, by TFdm::NextDocNumber / DrawLineId while drawing.
 //  3. It then re-reads that state under the lock and refuses when it has changed
 //     ("手牌正在被使用！" and the like). A check made before the transaction (to ask the
 //     operator a question) is only a hint: the decision is the one made under the lock.
@@ -45,3 +45,5 @@ void LockRooms(TFdm& fdm, QStringList roomCodes);
 void LockBills(TFdm& fdm, QStringList billNumbers);
 // Locks the named member cards (hy by Id).
 void LockMembers(TFdm& fdm, QStringList memberIds);
+// Locks the named agreement customers (Cus_Gz by CusCode); after the member cards.
+void LockAgreementCustomers(TFdm& fdm, QStringList customerCodes);

@@ -104,6 +104,7 @@ public:
         LockRooms(m_fdm, occupiedRooms(m_fdm, group));
         const QStringList tags = LockTagGroup(m_fdm, group);
         if (!r.memberId.isEmpty()) LockMembers(m_fdm, {r.memberId});
+        if (!r.accountCustomerCode.trimmed().isEmpty()) LockAgreementCustomers(m_fdm, {r.accountCustomerCode});
         checkState(tags);
         if (!r.memberId.isEmpty()) checkMember();
 
@@ -249,8 +250,10 @@ private:
                                  "?, ?, ?, ?, ?)"),
                   {r.accountCustomerCode, r.accountCustomerName, OpenShift, amount.toVariant(), text("挂单"),
                    text("挂单"), m_time, OpenShift, m_time, m_time, r.operatorCode, OpenShift, m_bill});
-        m_fdm.Run(QStringLiteral("UPDATE Cus_Gz SET cusje = cusje + ? WHERE CusCode = ?"),
-                  {amount.toVariant(), r.accountCustomerCode});
+        const QSqlQuery charged = m_fdm.Run(QStringLiteral("UPDATE Cus_Gz SET cusje = cusje + ? WHERE CusCode = ?"),
+                                            {amount.toVariant(), r.accountCustomerCode});
+        // The customer was deleted at another station meanwhile: no ledger row for nobody.
+        if (charged.numRowsAffected() != 1) throw Refused(text("该协议客户不存在！"));
     }
 
     void writeCommissions() { WriteCommissions(m_fdm, r.scratchTableName, m_bill, m_time, r.stationCode); }

@@ -304,6 +304,21 @@ TEST_P(SettleTest, OnAccountChargesTheCustomer)
     EXPECT_EQ(count(QStringLiteral("Fkmx"), QStringLiteral("fkZdh = ? AND gzCode = 'K1'"), {result.billNumber}), 2);
 }
 
+TEST_P(SettleTest, OnAccountToACustomerDeletedMeanwhileIsRefused)
+{
+    bookEightyEight();
+    SettleRequest r = settleOf(build());
+    r.cash = yuan("8.00");
+    r.amounts[Tender::OnAccount] = yuan("80.00");
+    r.accountCustomerCode = QStringLiteral("K9");
+    r.accountCustomerName = u8("已删除");
+    const SettleResult result = Settle(*fdm).Run(r);
+    EXPECT_FALSE(result.ok);
+    EXPECT_EQ(result.message, u8("该协议客户不存在！"));
+    EXPECT_EQ(count(QStringLiteral("Jzzd")), 0);
+    EXPECT_EQ(count(QStringLiteral("Cus_FKls")), 0);
+}
+
 TEST_P(SettleTest, HeldTagsOtherAreasAndRooms)
 {
     // G1, G2 held; C01 of another area in the group is freed; F01 joins to be freed too.
