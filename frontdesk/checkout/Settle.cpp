@@ -58,15 +58,15 @@ void freeOrHoldTags(TFdm& fdm, const QStringList& groupTags, const QStringList& 
             SqlParams params{held.first()};
             if (!heldRemark.isNull()) params << heldRemark;
             params << tag;
-            fdm.Run(QStringLiteral("UPDATE Sph SET Deskzsp = ?, Deskstatus = 4, sptip = ''%1 WHERE Deskcode = ?")
-                        .arg(remarkSet),
-                    params);
+            fdm.RunKept(QStringLiteral("UPDATE Sph SET Deskzsp = ?, Deskstatus = 4, sptip = ''%1 WHERE Deskcode = ?")
+                            .arg(remarkSet),
+                        params);
             if (!scratch.isEmpty())
-                fdm.Run(QStringLiteral("UPDATE %1 SET dqzt = ? WHERE fth = ?").arg(scratch), {text("[留]"), tag});
+                fdm.RunKept(QStringLiteral("UPDATE %1 SET dqzt = ? WHERE fth = ?").arg(scratch), {text("[留]"), tag});
         } else {
-            fdm.Run(QStringLiteral("UPDATE Sph SET Deskzsp = Deskcode, Deskstatus = 0, Deskusing = ?, Deskstart = NULL, "
-                                   "ktr = '', Remark = '', sptip = '' WHERE Deskcode = ?"),
-                    {text("空闲"), tag});
+            fdm.RunKept(QStringLiteral("UPDATE Sph SET Deskzsp = Deskcode, Deskstatus = 0, Deskusing = ?, Deskstart = NULL, "
+                                       "ktr = '', Remark = '', sptip = '' WHERE Deskcode = ?"),
+                        {text("空闲"), tag});
         }
     }
 }
@@ -300,10 +300,10 @@ void WriteCommissions(TFdm& fdm, const QString& scratchTableName, const QString&
                               time, time, stationCode, q.value(8)};
         }
         for (const SqlParams& params : rows)
-            fdm.Run(QStringLiteral("INSERT INTO Ygtcmx (tczdh, tcxmmc, tcxmbm, tcxmjp, tcxmsl, tcxmdj, tcje, tcgh, "
-                                   "tcxm, tcygjp, tczl, tcrjsj, tcjzsj, tcjbsj, syd, tcczy) VALUES (?, ?, ?, ?, ?, "
-                                   "?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-                    params);
+            fdm.RunKept(QStringLiteral("INSERT INTO Ygtcmx (tczdh, tcxmmc, tcxmbm, tcxmjp, tcxmsl, tcxmdj, tcje, tcgh, "
+                                       "tcxm, tcygjp, tczl, tcrjsj, tcjzsj, tcjbsj, syd, tcczy) VALUES (?, ?, ?, ?, ?, "
+                                       "?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                        params);
     }
 }
 
