@@ -1,6 +1,7 @@
 #include "data/Schema.h"
 #include "schema/FoundationTables.h"
 #include "schema/PasswordHashMigration.h"
+#include "schema/DiscountEntryMigration.h"
 #include "data/Fdm.h"
 #include "schema/Columns.h"
 #include "schema/Tables.h"
@@ -22,6 +23,7 @@ const std::vector<Migration>& Migrations()
         {3, "number series counters", &CreateNumberSeriesTable},
         {4, "unique stay numbers", &MakeStayNumbersUnique},
         {5, "member and customer passwords hashed", &HashMemberAndCustomerPasswords},
+        {6, "one discount entry per item and head", &MakeDiscountEntriesUnique},
     };
     return all;
 }
