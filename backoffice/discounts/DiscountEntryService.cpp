@@ -21,7 +21,9 @@ QStringList DiscountEntryService::ItemsOf(const EntryTarget& target)
 {
     const QString code = target.Code.trimmed();
     if (code.isEmpty()) return {};
-    if (!target.IsCategory) return {code};
+    if (!target.IsCategory)
+        return m_fdm.Scalar(QStringLiteral("SELECT Xmbm FROM Xfxm WHERE Xmbm = ?"), {code}).isValid() ? QStringList{code}
+                                                                                                  : QStringList{};
     // Walk the category tree by its parent links: a code need not end with its parent's.
     QStringList categories{code}, items;
     for (qsizetype i = 0; i < categories.size(); ++i) {

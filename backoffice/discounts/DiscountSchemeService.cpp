@@ -156,6 +156,18 @@ SettingsResult DiscountSchemeService::Rename(const QString& input, const QString
     return tx ? outcome : SettingsResult::Failed(FailedText, tx.error);
 }
 
+QString DiscountSchemeService::InUse(const QString& input)
+{
+    const QString code = input.trimmed();
+    if (m_fdm.Scalar(QStringLiteral("SELECT zkmxcode FROM zkmx WHERE zklbbm = ?"), {code}).isValid())
+        return QStringLiteral("当前目录已经存在具体的项目，请删除列表的信息后再删除此目录！");
+    if (m_fdm.Scalar(QStringLiteral("SELECT Id FROM hy, zkfs WHERE hydj = zkfsbm AND djLb = ? AND zkfsbm = ?"),
+                     {VipKind, code})
+            .isValid())
+        return QStringLiteral("已经被使用不能被删除！");
+    return QString();
+}
+
 SettingsResult DiscountSchemeService::Delete(const QString& input)
 {
     if (!m_who.OperatorRights.zksz) return SettingsResult::Refused(NoRightText);
@@ -165,10 +177,7 @@ SettingsResult DiscountSchemeService::Delete(const QString& input)
     const TxResult tx = m_fdm.Transaction([&] {
         const DiscountHead head = Head(code);
         if (head.Code.isEmpty()) return refuse(FailedText);
-        if (m_fdm.Scalar(QStringLiteral("SELECT zkmxcode FROM zkmx WHERE zklbbm = ?"), {code}).isValid())
-            return refuse(QStringLiteral("当前目录已经存在具体的项目，请删除列表的信息后再删除此目录！"));
-        if (head.Kind == VipKind && m_fdm.Scalar(QStringLiteral("SELECT Id FROM hy WHERE hydj = ?"), {code}).isValid())
-            return refuse(QStringLiteral("已经被使用不能被删除！"));
+        if (const QString refusal = InUse(code); !refusal.isEmpty()) return refuse(refusal);
         m_fdm.Run(QStringLiteral("DELETE FROM ZKQx WHERE ZKbm = ?"), {code});
         m_fdm.Run(QStringLiteral("DELETE FROM zkfs WHERE zkfsbm = ?"), {code});
         WriteSystemLog(m_fdm, m_who.OperatorCode, QStringLiteral("删除") + head.Name, LogCategory);

@@ -47,6 +47,8 @@ public:
     // Refused while the head has entries or, for a level, while members carry it; a scheme's
     // grants to operators go with it.
     SettingsResult Delete(const QString& code);
+    // The refusal a delete of the head would meet now; empty when none. Throws DbError.
+    QString InUse(const QString& code);
 
 private:
     SettingsResult insert(const DiscountHead& head);

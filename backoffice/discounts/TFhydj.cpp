@@ -19,6 +19,7 @@
 namespace {
 const QString BuiltInText = QStringLiteral("系统默认不允许修改或删除！");
 constexpr int NameRole = Qt::UserRole + 1;
+constexpr int DatesRole = Qt::UserRole + 2;
 
 CatalogueGrid* EntryGrid(const QString& name, QWidget* parent)
 {
@@ -140,6 +141,7 @@ void TFhydj::loadTree(const QString& kind)
         auto* node = new QTreeWidgetItem(root, {kind == VipKind ? head.Name : head.TreeText()});
         node->setData(0, Qt::UserRole, head.Code);
         node->setData(0, NameRole, head.Name);
+        node->setData(0, DatesRole, head.TreeText().mid(head.Name.size()));
         node->setFlags(node->flags() | Qt::ItemIsEditable);
     }
     tree->expandAll();
@@ -174,7 +176,10 @@ void TFhydj::nodeEdited(const QString& kind, QTreeWidgetItem* node)
 {
     if (m_loading || !node->parent()) return;
     const QString held = node->data(0, NameRole).toString();
-    const QString typed = node->text(0).trimmed();
+    QString typed = node->text(0).trimmed();
+    // A scheme's node shows its dates behind the name; they are not part of it.
+    const QString dates = node->data(0, DatesRole).toString();
+    if (!dates.isEmpty() && typed.endsWith(dates)) typed = typed.chopped(dates.size()).trimmed();
     const SettingsResult renamed =
         typed.isEmpty() ? SettingsResult::Refused(QString()) : DiscountSchemeService(m_fdm, m_main).Rename(CodeOf(node), typed);
     if (!renamed) InformResult(this, renamed);
@@ -201,8 +206,11 @@ void TFhydj::DeleteHead(const QString& kind)
     if (!node->parent()) return InformResult(this, SettingsResult::Refused(BuiltInText));
     if (node->childCount() > 0) return InformResult(this, SettingsResult::Refused(QStringLiteral("请删除当前目录下的分类！")));
     const QString name = node->data(0, NameRole).toString();
+    DiscountSchemeService service(m_fdm, m_main);
+    if (const QString refusal = service.InUse(CodeOf(node)); !refusal.isEmpty())
+        return InformResult(this, SettingsResult::Refused(refusal));
     if (!Ask(QStringLiteral("真的要删除 ") + name + QStringLiteral(" 吗？"))) return;
-    const SettingsResult deleted = DiscountSchemeService(m_fdm, m_main).Delete(CodeOf(node));
+    const SettingsResult deleted = service.Delete(CodeOf(node));
     if (!deleted) return InformResult(this, deleted);
     loadTree(kind);
 }

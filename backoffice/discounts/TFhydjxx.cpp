@@ -127,6 +127,8 @@ void TFhydjxx::Save()
                          : m == QStringLiteral("不是合法的有效期！") ? static_cast<QWidget*>(RzDateTimePicker1)
                                                                    : name;
         InformResult(this, saved);
+        // A failed insert still moves a new-row dialog on to the next code.
+        if (m_new && !saved.error.isEmpty()) code->setText(service.ProposeCode());
         field->setFocus();
         return;
     }

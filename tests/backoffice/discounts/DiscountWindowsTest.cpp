@@ -123,12 +123,52 @@ TEST_P(DiscountWindowsTest, ALevelAndASchemeGetEntriesThroughTheWindows)
     levels.RzTreeView1->setCurrentItem(Find(levels.RzTreeView1, QStringLiteral("金卡")));
     EXPECT_EQ(levels.DBGridEh7->rowCount(), 1);
     // A level with entries is not deleted.
-    QString question, refused;
-    AnswerModals({ClickButton(QStringLiteral("Yes"), &question), ClickButton(QStringLiteral("OK"), &refused)});
+    QString refused;
+    AnswerModals({ClickButton(QStringLiteral("OK"), &refused)});
     levels.RzBitBtn6->click();
-    EXPECT_EQ(question, QStringLiteral("真的要删除 金卡 吗？"));
     EXPECT_EQ(refused, QStringLiteral("当前目录已经存在具体的项目，请删除列表的信息后再删除此目录！"));
     EXPECT_EQ(DiscountSchemeService(*fdm, *main).Heads(VipKind).size(), 1);
+    // Without entries it goes after the question.
+    fdm->Run(QStringLiteral("DELETE FROM zkmx"));
+    QString question;
+    AnswerModals({ClickButton(QStringLiteral("Yes"), &question)});
+    levels.RzBitBtn6->click();
+    EXPECT_EQ(question, QStringLiteral("真的要删除 金卡 吗？"));
+    EXPECT_TRUE(DiscountSchemeService(*fdm, *main).Heads(VipKind).isEmpty());
+    EXPECT_EQ(levels.RzTreeView1->topLevelItem(0)->childCount(), 0);
+}
+
+TEST_P(DiscountWindowsTest, ANodeRenamedInPlaceKeepsItsNameWhenRefused)
+{
+    DiscountSchemeService service(*fdm, *main);
+    DiscountHead level;
+    level.Code = QStringLiteral("0000");
+    level.Name = QStringLiteral("金卡");
+    ASSERT_TRUE(service.AddLevel(level));
+    DiscountHead scheme;
+    scheme.Code = QStringLiteral("0001");
+    scheme.Name = QStringLiteral("周末八折");
+    scheme.Begin = QDate(2026, 12, 1);
+    scheme.End = QDate(2026, 12, 31);
+    ASSERT_TRUE(service.AddScheme(scheme));
+    TFhydj levels(*main);
+
+    // The dates shown behind a scheme's name stay out of the stored name.
+    Find(levels.RzTreeView2, QStringLiteral("周末八折"))->setText(0, QStringLiteral("周末七折[26-12-01至26-12-31]"));
+    EXPECT_EQ(service.Head(QStringLiteral("0001")).Name, QStringLiteral("周末七折"));
+    EXPECT_NE(Find(levels.RzTreeView2, QStringLiteral("周末七折[26-12-01至26-12-31]")), nullptr);
+
+    QString refused;
+    AnswerModals({ClickButton(QStringLiteral("OK"), &refused)});
+    Find(levels.RzTreeView1, QStringLiteral("金卡"))->setText(0, QStringLiteral("周末七折"));
+    EXPECT_EQ(refused, QStringLiteral("等级名称已经存在！"));
+    EXPECT_EQ(service.Head(QStringLiteral("0000")).Name, QStringLiteral("金卡"));
+    EXPECT_NE(Find(levels.RzTreeView1, QStringLiteral("金卡")), nullptr);
+
+    AnswerModals({ClickButton(QStringLiteral("OK"), &refused)});
+    levels.RzTreeView1->setCurrentItem(levels.RzTreeView1->topLevelItem(0));
+    levels.RzBitBtn2->click();
+    EXPECT_EQ(refused, QStringLiteral("系统默认不允许修改或删除！"));
 }
 
 }  // namespace
