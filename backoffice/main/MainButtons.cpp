@@ -2,6 +2,7 @@
 #include "TFmain.h"
 #include "app/RunModal.h"
 #include "catalogue/CatalogueWindows.h"
+#include "discounts/TFhydj.h"
 #include "operators/TFczysz.h"
 #include "parameters/TFxtcssz.h"
 #include "remarks/TFxtsmsz.h"
@@ -38,7 +39,7 @@ const QList<MainButton>& MainButtons()
             {"RzBmpButton4", "员工设置[6]", "TFygzl", "ygsz", Qt::Key_5, &OpenModal<TFygzl>},
             {"RzBmpButton5", "用户设置[7]", "TFczysz", "yhsz", Qt::Key_6, &OpenModal<TFczysz>},
             {"RzBmpButton7", "付款方式[8]", "TFfkfssz", "fkfssz", Qt::Key_9, &OpenPaymentMethodWindow},
-            {"RzBmpButton12", "折扣方案[9]", "TFhydj", "zksz", Qt::Key_F2},
+            {"RzBmpButton12", "折扣方案[9]", "TFhydj", "zksz", Qt::Key_F2, &OpenModal<TFhydj>},
             {"RzBmpButton8", "说明设置[0]", "TFxtsmsz", "smsz", 0, &OpenModal<TFxtsmsz>},
             {"RzBmpButton11", "系统维护[F2]", "TFxtcssz", "xtwh", Qt::Key_8, &OpenModal<TFxtcssz>},
             {"RzBmpButton10", "会员管理[F3]", "TFhygl", "", Qt::Key_3},

@@ -1,6 +1,7 @@
 #include "data/Schema.h"
 #include "schema/FoundationTables.h"
 #include "schema/PasswordHashMigration.h"
+#include "schema/DiscountEntryMigration.h"
 #include "data/Fdm.h"
 #include "schema/Columns.h"
 #include "schema/QueryIndexes.h"
@@ -24,6 +25,7 @@ const std::vector<Migration>& Migrations()
         {4, "unique stay numbers", &MakeStayNumbersUnique},
         {5, "member and customer passwords hashed", &HashMemberAndCustomerPasswords},
         {6, "query period indexes", &CreateQueryIndexes},
+        {7, "one discount entry per item and head", &MakeDiscountEntriesUnique},
     };
     return all;
 }

@@ -178,3 +178,22 @@ TEST_P(SchemaMigrationTest, ADatabaseNewerThanTheProgramIsRefusedAndLeftAlone)
     EXPECT_FALSE(fdm->TableExists("TLbxf"));
     EXPECT_EQ(CurrentSchemaVersion(*fdm), LatestSchemaVersion() + 5);
 }
+
+TEST_P(SchemaMigrationTest, DuplicateDiscountEntriesKeepTheFirstAndGetAUniqueIndex)
+{
+    std::vector<Migration> before;
+    for (const Migration& m : Migrations())
+        if (std::string_view(m.description) != "one discount entry per item and head") before.push_back(m);
+    QString error;
+    ASSERT_TRUE(PrepareSchemaWith(*fdm, before, &error)) << error.toStdString();
+    for (const char* row : {"0000|000001|0.8", "0000|000001|0.5", "0000|000002|0.7", "0001|000001|0.6"}) {
+        const QStringList v = QString::fromUtf8(row).split(u'|');
+        fdm->Run("INSERT INTO zkmx (zklbbm, xmcode, xmdzzt, xmbl) VALUES (?, ?, 'Z', ?)", {v[0], v[1], v[2]});
+    }
+    ASSERT_TRUE(PrepareSchema(*fdm, &error)) << error.toStdString();
+    QSqlQuery q = fdm->Run("SELECT zklbbm, xmcode, xmbl FROM zkmx ORDER BY zklbbm, xmcode");
+    QStringList rows;
+    while (q.next()) rows << q.value(0).toString() + u'|' + q.value(1).toString() + u'|' + QString::number(q.value(2).toDouble());
+    EXPECT_EQ(rows, (QStringList{"0000|000001|0.8", "0000|000002|0.7", "0001|000001|0.6"}));
+    EXPECT_THROW(fdm->Run("INSERT INTO zkmx (zklbbm, xmcode) VALUES ('0001', '000001')"), DbError);
+}

@@ -1,0 +1,6 @@
+#pragma once
+class TFdm;
+
+// One discount entry per item and level or scheme, held by a unique index; of duplicates
+// already stored the first (the one the checkout applied) stays.
+void MakeDiscountEntriesUnique(TFdm& fdm);
