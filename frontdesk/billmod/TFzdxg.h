@@ -62,6 +62,7 @@ public:
 
     // MemberCardTarget.
     TFdm& CardData() override { return m_fdm; }
+    std::function<QString()> CardReader() override { return StationCardReader(m_login, m_host, m_fdm); }
     void ShowCardMember(const MemberCard& card) override;
     void ApplyCardScheme(const QString& code, const QString& name) override;
     QString CashText() override;

@@ -56,15 +56,7 @@ public:
         card->setText(amount.toString());
         emit card->textEdited(card->text());
     }
-    std::function<QString()> CardReader() override
-    {
-        if (!w.Login().StationHasIcReader) return {};
-        if (w.Host().readMemberCard) return w.Host().readMemberCard;
-        return [this] {
-            SystemIni& ini = w.Data().Ini();
-            return ReadMemberCard(ReaderKindSetting(ini), ini);
-        };
-    }
+    std::function<QString()> CardReader() override { return StationCardReader(w.Login(), w.Host(), w.Data()); }
     void ClearCardMember() override
     {
         for (QLabel* label : {w.labxm, w.labklx, w.labyxq}) label->setText(QStringLiteral("无"));
@@ -78,6 +70,16 @@ private:
     TFsfjz& w;
 };
 }  // namespace
+
+std::function<QString()> StationCardReader(const LoginState& login, const CheckoutHost& host, TFdm& fdm)
+{
+    if (!login.StationHasIcReader) return {};
+    if (host.readMemberCard) return host.readMemberCard;
+    return [&fdm] {
+        SystemIni& ini = fdm.Ini();
+        return ReadMemberCard(ReaderKindSetting(ini), ini);
+    };
+}
 
 TFhysk::TFhysk(TFsfjz& checkout, QWidget* parent)
     : QDialog(parent), m_ownTarget(std::make_unique<CheckoutCardTarget>(checkout)), m_target(*m_ownTarget)

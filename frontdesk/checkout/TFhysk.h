@@ -32,6 +32,12 @@ public:
     virtual std::function<QString()> CardReader() { return {}; }
 };
 
+struct CheckoutHost;
+struct LoginState;
+// The reader a card window offers for 读卡: the host's, else the one System.ini names; empty on
+// a station without a card reader.
+std::function<QString()> StationCardReader(const LoginState& login, const CheckoutHost& host, TFdm& fdm);
+
 // 会员刷卡: finds the member by card number, asks the card's password when it has one, then
 // makes him the checkout's member with his level's scheme and takes the card's payment.
 class TFhysk : public QDialog {

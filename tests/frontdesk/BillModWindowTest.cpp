@@ -74,6 +74,26 @@ TEST_P(BillModWindowTest, BrowserFindsTodaysBillsAndReprintsByRight)
     EXPECT_EQ(printed, (QStringList{u8("鞋|") + bill, u8("补打单|") + bill + u8("|88.00|88.00")}));
 }
 
+TEST_P(BillModWindowTest, TheCardDialogReadsTheStationsReader)
+{
+    addMember(QStringLiteral("M1"), "100.00");
+    {
+        TFzdxg w(*fdm, login, bill, host);
+        w.FormShow();
+        TFxghysk card(w);
+        EXPECT_FALSE(card.RzButton1->isVisibleTo(&card));
+    }
+    login.StationHasIcReader = true;
+    host.readMemberCard = [] { return QStringLiteral("1M1"); };
+    TFzdxg w(*fdm, login, bill, host);
+    w.FormShow();
+    TFxghysk card(w);
+    ASSERT_TRUE(card.RzButton1->isVisibleTo(&card));
+    card.RzButton1->click();
+    EXPECT_EQ(card.RzEdit1->text(), "M1");
+    EXPECT_EQ(login.ChosenMemberId, "M1");
+}
+
 TEST_P(BillModWindowTest, ModifyAddPayByCardAndReSettle)
 {
     addMember(QStringLiteral("M1"), "100.00");
