@@ -4,6 +4,7 @@
 #include "data/Fdm.h"
 #include "schema/Columns.h"
 #include "schema/Tables.h"
+#include "schema/UniqueCardNumbers.h"
 
 namespace {
 // Stay numbers are drawn from the line series and advance it, so no two stays share one.
@@ -22,6 +23,7 @@ const std::vector<Migration>& Migrations()
         {3, "number series counters", &CreateNumberSeriesTable},
         {4, "unique stay numbers", &MakeStayNumbersUnique},
         {5, "member and customer passwords hashed", &HashMemberAndCustomerPasswords},
+        {6, "unique member card numbers", &MakeCardNumbersUnique},
     };
     return all;
 }

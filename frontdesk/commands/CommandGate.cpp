@@ -10,8 +10,6 @@ const QList<LaterWindow>& LaterWindows()
             // checkout and bills
             {"RoomCheckout", "RzBitBtn32", "客房结账[*]"},
             // members and queries
-            {"TFhyfk", "MenuItem4", "会员发卡"},
-            {"TFhygl", "RzBitBtn15", "会员管理[F11]"},
             {"TFqtxfcx", "RzBitBtn8", "消费查询[F8]"},
             // guest rooms
             {"TFghkf", "RzBitBtn29", "更换房间[/]"},

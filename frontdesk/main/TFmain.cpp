@@ -552,7 +552,7 @@ QString TFmain::ReadMemberCard()
 
 MemberHost TFmain::MemberWindowHost()
 {
-    return {m_fdm, OperatorCode, StationCode, StationHasIcReader, [this] { return ReadMemberCard(); }, FDMRep};
+    return {m_fdm, OperatorCode, StationCode, StationHasIcReader, [this] { return ReadMemberCard(); }, FDMRep, OperatorRights};
 }
 
 void TFmain::OpenCashDrawer()

@@ -20,6 +20,8 @@
 #include "dialogs/TFtip.h"
 #include "handover/TFczyjb.h"
 #include "members/TFhycz.h"
+#include "members/TFhyfk.h"
+#include "members/TFhygl.h"
 #include "slips/PdmRep.h"
 #include "rooms/TFkfqr.h"
 #include "rooms/TFkfzjsp.h"
@@ -68,7 +70,7 @@ void TFmain::ConnectCommands()
         RunModal<TFwmgl>(TakeoutDesk{m_fdm, static_cast<LoginState&>(*this), [this] { OpenCashDrawer(); }}, this);
     });
     onClick("RzBitBtn12", &TFmain::RzBitBtn12Click);
-    onClick("RzBitBtn15", later("TFhygl"));
+    onClick("RzBitBtn15", [this] { RunModal<TFhygl>(MemberWindowHost(), this); });
     onClick("RzBitBtn17", &TFmain::RzBitBtn17Click);
     onMenu("MenuItem1", &TFmain::MenuItem1Click);
     onMenu("MenuItem3", &TFmain::MenuItem3Click);
@@ -376,7 +378,7 @@ void TFmain::MenuItem3Click()
 void TFmain::MenuItem4Click()
 {
     ChosenMemberId.clear();
-    TellIfNotOpen(QStringLiteral("TFhyfk"), this);
+    if (OperatorRights.hy_fk) RunModal<TFhyfk>(MemberWindowHost(), std::nullopt, this);
     ChosenMemberId.clear();
 }
 

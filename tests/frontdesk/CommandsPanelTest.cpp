@@ -104,15 +104,15 @@ TEST(CommandsGate, WindowsNotBuiltYetTellTheCashierSo)
 {
     QString tip;
     AnswerModals({ClickButton("SpeedButton1", &tip)});
-    EXPECT_TRUE(TellIfNotOpen(QStringLiteral("TFhyfk")));
+    EXPECT_TRUE(TellIfNotOpen(QStringLiteral("RoomCheckout")));
     EXPECT_EQ(tip, "该功能暂未开放！");
-    for (const char* built : {"TFwtd", "TFxtsp", "TFzjxf", "TFwmgl", "TFhycz"})
+    for (const char* built : {"TFwtd", "TFxtsp", "TFzjxf", "TFwmgl", "TFhycz", "TFhyfk", "TFhygl"})
         EXPECT_FALSE(TellIfNotOpen(QString::fromLatin1(built))) << built;
 
     QStringList windows;
     for (const LaterWindow& w : LaterWindows()) windows << w.window;
     EXPECT_EQ(windows.removeDuplicates(), 0);
-    for (const char* w : {"RoomCheckout", "TFhygl", "TFhyfk"})
+    for (const char* w : {"RoomCheckout", "TFqtxfcx", "TFghkf"})
         EXPECT_TRUE(IsLaterWindow(QString::fromLatin1(w))) << w;
 }
 
