@@ -78,7 +78,7 @@ TFhyfk::TFhyfk(MemberHost host, std::optional<QSqlRecord> member, QWidget* paren
     kindChosen(false);
     RzBitBtn17->setVisible(m_host.StationHasIcReader);
 
-    connect(RzComboBox3, &QComboBox::activated, this, [this] { kindChosen(true); });
+    connect(RzComboBox3, &QComboBox::currentIndexChanged, this, [this] { kindChosen(true); });
     connect(RzCheckBox2, &QCheckBox::clicked, this, [this](bool on) {
         m_host.fdm.Ini().writeBool(QStringLiteral("CardJF"), on, RzComboBox3->currentText());
         m_host.fdm.Ini().flush();

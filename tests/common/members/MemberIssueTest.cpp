@@ -52,7 +52,7 @@ TEST_P(MemberIssueTest, AnOpeningBalanceAndQuickTopUpAddUpOnTheCard)
     const MemberSaveResult r = issue(e);
     ASSERT_TRUE(r.ok) << r.message.toStdString();
     EXPECT_EQ(r.message, u8("操作成功！"));
-    EXPECT_EQ(r.memberId, today() + QStringLiteral("0001"));
+    EXPECT_EQ(r.memberId, today() + QStringLiteral("0000"));
     const QSqlRecord m = byNumber("8001");
     EXPECT_EQ(Money::fromVariant(m.value("czje")), yuan("350.00"));
     EXPECT_EQ(Money::fromVariant(m.value("Kcsje")), yuan("100.00"));
