@@ -400,6 +400,7 @@ void TFmain::ApplyRights()
     N4->setVisible(r.hy_fk);
     N5->setVisible(r.hy_cz);
     MenuItem(QStringLiteral("MenuItem3"))->setEnabled(r.hy_cz);
+    MenuItem(QStringLiteral("MenuItem4"))->setEnabled(r.hy_fk);
 }
 
 bool TFmain::FormCloseQuery()
