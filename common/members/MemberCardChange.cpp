@@ -112,8 +112,6 @@ CardChangeResult ChangeCard(TFdm& fdm, const CardChange& change)
 CardChangeResult ChangeCardPassword(TFdm& fdm, const CardPasswordChange& change)
 {
     if (change.memberId.isEmpty()) return {false, QStringLiteral("没有可操作的会员信息！"), CardChangeField::Member};
-    if (change.confirmation.trimmed() != change.newPassword.trimmed())
-        return {false, QStringLiteral("两次密码输入不一致,请重新输入！"), CardChangeField::Confirmation};
     CardChangeResult result{false, QString(), CardChangeField::None};
     const TxResult tx = fdm.Transaction([&] {
         const std::optional<LockedHolder> holder = lockHolder(fdm, change.memberId);
@@ -123,6 +121,10 @@ CardChangeResult ChangeCardPassword(TFdm& fdm, const CardPasswordChange& change)
         }
         if (!OperatorPasswordMatches(change.oldPassword, holder->password)) {
             result = {false, QStringLiteral("密码不正确,请重新输入！"), CardChangeField::OldPassword};
+            throw DbError(result.message);
+        }
+        if (change.confirmation.trimmed() != change.newPassword.trimmed()) {
+            result = {false, QStringLiteral("两次密码输入不一致,请重新输入！"), CardChangeField::Confirmation};
             throw DbError(result.message);
         }
         QSqlQuery updated = fdm.Run(QStringLiteral("UPDATE hy SET hymm = ? WHERE Id = ?"),

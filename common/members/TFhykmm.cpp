@@ -3,7 +3,7 @@
 #include "app/WaitCursor.h"
 #include "data/Fdm.h"
 #include "dialogs/TFWxts.h"
-#include <QEvent>
+#include <QFocusEvent>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLineEdit>
@@ -62,7 +62,12 @@ TFhykmm::TFhykmm(MemberHost host, QWidget* parent) : QDialog(parent), m_host(std
 
 bool TFhykmm::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == RzEdit1 && event->type() == QEvent::FocusOut) Lookup();
+    // Only a move to another field looks the card up: a box or another window taking the focus
+    // does not.
+    if (watched == RzEdit1 && event->type() == QEvent::FocusOut &&
+        static_cast<QFocusEvent*>(event)->reason() != Qt::ActiveWindowFocusReason &&
+        static_cast<QFocusEvent*>(event)->reason() != Qt::PopupFocusReason)
+        Lookup();
     return QDialog::eventFilter(watched, event);
 }
 

@@ -102,7 +102,7 @@ TEST_P(MemberCardChangeTest, ThePasswordChangeChecksTheOldOneAndStoresAHash)
     };
     EXPECT_EQ(change(QString(), "", "1", "1").message, u8("没有可操作的会员信息！"));
     EXPECT_EQ(change(QStringLiteral("GONE"), "", "1", "1").message, u8("没有可操作的会员信息！"));
-    EXPECT_EQ(change(holder.id, "000", "1", "1").message, u8("密码不正确,请重新输入！"));
+    EXPECT_EQ(change(holder.id, "000", "1", "2").message, u8("密码不正确,请重新输入！")) << "the old password first";
     EXPECT_EQ(change(holder.id, "111", "1", "2").message, u8("两次密码输入不一致,请重新输入！"));
     const CardChangeResult r = change(holder.id, " 111", " 456 ", "456");
     ASSERT_TRUE(r.ok);

@@ -1,6 +1,10 @@
 #include "MemberFixture.h"
 #include "members/TFhyfk.h"
 #include "members/TFhygl.h"
+#include "members/TFhykgh.h"
+#include "members/TFhykmm.h"
+#include "data/PasswordHash.h"
+#include <QTest>
 #include "support/ModalHelper.h"
 #include <QAction>
 #include <QCheckBox>
@@ -132,5 +136,47 @@ TEST_P(MemberManagementWindowTest, TheListSearchesDeletesAndFollowsTheRights)
     EXPECT_FALSE(limited.RzBitBtn4->isEnabled());
     EXPECT_TRUE(limited.RzBitBtn5->isEnabled());
     EXPECT_EQ(PendingModalActions(), 0);
+}
+
+TEST_P(MemberManagementWindowTest, TheCardChangeFindsTheCardAndMovesTheMember)
+{
+    TFhykgh form(host());
+    form.show();
+    QString seen;
+    AnswerModals({ClickButton(QStringLiteral("OK"), &seen)});
+    form.kh_ed->setText(QStringLiteral("8002"));
+    QTest::keyClick(form.kh_ed, Qt::Key_Return);
+    EXPECT_EQ(seen, u8("该会员卡已停用或不存在，请与系统管理员联系！"));
+    form.kh_ed->setText(QStringLiteral("8001"));
+    QTest::keyClick(form.kh_ed, Qt::Key_Return);
+    EXPECT_EQ(form.xmlab->text(), u8("李明"));
+    EXPECT_TRUE(form.kh_ed->text().isEmpty());
+    form.RzEdit1->setText(QStringLiteral("9001"));
+    EXPECT_EQ(form.RzEdit2->text(), "9001");
+    AnswerModals({ClickButton(QStringLiteral("SpeedButton1"), &seen)});
+    form.RzBitBtn3Click();
+    EXPECT_EQ(seen, u8("会员卡更换成功！"));
+    EXPECT_EQ(form.NewCardNumber(), "9001");
+    EXPECT_EQ(member("M1").value("hybh").toString(), "9001");
+}
+
+TEST_P(MemberManagementWindowTest, ThePasswordFormKeepsTheMemberFoundBefore)
+{
+    TFhykmm form(host());
+    form.show();
+    form.RzEdit1->setText(QStringLiteral("8001"));
+    form.Lookup();
+    EXPECT_EQ(form.RzEdit2->text(), u8("李明"));
+    QString seen;
+    AnswerModals({ClickButton(QStringLiteral("OK"), &seen)});
+    form.RzEdit1->setText(QStringLiteral("9999"));
+    form.Lookup();
+    EXPECT_EQ(seen, u8("没有可操作的会员信息！"));
+    form.RzEdit4->setText(QStringLiteral("77"));
+    form.RzEdit5->setText(QStringLiteral("77"));
+    AnswerModals({ClickButton(QStringLiteral("SpeedButton1"), &seen)});
+    form.RzBitBtn1Click();
+    EXPECT_EQ(seen, u8("密码修改成功！"));
+    EXPECT_TRUE(VerifyPassword(QStringLiteral("77"), member("M1").value("hymm").toString()));
 }
 }  // namespace
