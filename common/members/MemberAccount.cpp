@@ -69,7 +69,7 @@ AccountLookup LookupForWithdrawal(TFdm& fdm, const QString& cardNumber)
     return r;
 }
 
-QString ContainsPattern(const QString& text)
+QString MemberContainsPattern(const QString& text)
 {
     QString escaped = text;
     escaped.replace(u'!', QStringLiteral("!!")).replace(u'%', QStringLiteral("!%")).replace(u'_', QStringLiteral("!_"));

@@ -48,4 +48,4 @@ AccountLookup LookupForTopUp(TFdm& fdm, const QString& cardNumber, LookupTrigger
 AccountLookup LookupForWithdrawal(TFdm& fdm, const QString& cardNumber);
 
 // "%text%" for LIKE ... ESCAPE '!', the wildcards of the text taken literally.
-QString ContainsPattern(const QString& text);
+QString MemberContainsPattern(const QString& text);

@@ -14,7 +14,7 @@ QList<PointsMember> SearchPointsMembers(TFdm& fdm, const QString& text)
                                          "OR hyxm %1 ? ESCAPE '!' OR hydh %1 ? ESCAPE '!' OR CardNum %1 ? ESCAPE '!' "
                                          "ORDER BY hybh, Id")
                               .arg(like),
-                          SqlParams(4, ContainsPattern(typed)));
+                          SqlParams(4, MemberContainsPattern(typed)));
     QList<PointsMember> found;
     while (q.next())
         found.append({q.value(0).toString().trimmed(), q.value(1).toString().trimmed(), q.value(2).toString().trimmed(),

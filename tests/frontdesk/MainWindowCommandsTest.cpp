@@ -182,7 +182,7 @@ TEST_P(MainWindowCommandsTest, KeysDriveTheWindow)
          QStringLiteral("Fsfjz")},
         {"F6: return", Qt::Key_F6, Qt::NoModifier, QString(), QStringLiteral("Ftsp")},
         {"/: swap", Qt::Key_Slash, Qt::NoModifier, QString(), QStringLiteral("Fghsp")},
-        {"F11: members", Qt::Key_F11, Qt::NoModifier, QString(), NotOpenText.toString()},
+        {"F11: members", Qt::Key_F11, Qt::NoModifier, QString(), QStringLiteral("TFhygl")},
         {"F9: problem bills", Qt::Key_F9, Qt::NoModifier, QString(), QStringLiteral("Fwtd")},
     };
     for (const Case& c : cases) {
