@@ -1,4 +1,5 @@
 #pragma once
+#include "login/OperatorRights.h"
 #include <QString>
 #include <functional>
 
@@ -15,4 +16,5 @@ struct MemberHost {
     // Reads a member card on the station's reader; answers a CardReadResult.
     std::function<QString()> readCard;
     TFDMRep* slips = nullptr;  // nothing is printed without it
+    OperatorRights rights;     // what the operator may do in the member windows
 };

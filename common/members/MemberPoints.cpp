@@ -1,18 +1,9 @@
 #include "MemberPoints.h"
+#include "MemberAccount.h"
 #include "data/Fdm.h"
 #include "data/RowLocks.h"
 #include "members/MemberNumbers.h"
 #include "data/ShiftCodes.h"
-
-namespace {
-// "%text%" with the LIKE wildcards of the text taken literally (escape character "!").
-QString containsPattern(const QString& text)
-{
-    QString escaped = text;
-    escaped.replace(u'!', QStringLiteral("!!")).replace(u'%', QStringLiteral("!%")).replace(u'_', QStringLiteral("!_"));
-    return u'%' + escaped + u'%';
-}
-}  // namespace
 
 QList<PointsMember> SearchPointsMembers(TFdm& fdm, const QString& text)
 {
@@ -23,7 +14,7 @@ QList<PointsMember> SearchPointsMembers(TFdm& fdm, const QString& text)
                                          "OR hyxm %1 ? ESCAPE '!' OR hydh %1 ? ESCAPE '!' OR CardNum %1 ? ESCAPE '!' "
                                          "ORDER BY hybh, Id")
                               .arg(like),
-                          SqlParams(4, containsPattern(typed)));
+                          SqlParams(4, MemberContainsPattern(typed)));
     QList<PointsMember> found;
     while (q.next())
         found.append({q.value(0).toString().trimmed(), q.value(1).toString().trimmed(), q.value(2).toString().trimmed(),

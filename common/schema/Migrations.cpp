@@ -6,6 +6,7 @@
 #include "schema/Columns.h"
 #include "schema/QueryIndexes.h"
 #include "schema/Tables.h"
+#include "schema/UniqueCardNumbers.h"
 
 namespace {
 // Stay numbers are drawn from the line series and advance it, so no two stays share one.
@@ -26,6 +27,7 @@ const std::vector<Migration>& Migrations()
         {5, "member and customer passwords hashed", &HashMemberAndCustomerPasswords},
         {6, "query period indexes", &CreateQueryIndexes},
         {7, "one discount entry per item and head", &MakeDiscountEntriesUnique},
+        {8, "unique member card numbers", &MakeCardNumbersUnique},
     };
     return all;
 }

@@ -401,6 +401,7 @@ void TFmain::ApplyRights()
     N4->setVisible(r.hy_fk);
     N5->setVisible(r.hy_cz);
     MenuItem(QStringLiteral("MenuItem3"))->setEnabled(r.hy_cz);
+    MenuItem(QStringLiteral("MenuItem4"))->setEnabled(r.hy_fk);
 }
 
 bool TFmain::FormCloseQuery()
@@ -553,7 +554,7 @@ QString TFmain::ReadMemberCard()
 
 MemberHost TFmain::MemberWindowHost()
 {
-    return {m_fdm, OperatorCode, StationCode, StationHasIcReader, [this] { return ReadMemberCard(); }, FDMRep};
+    return {m_fdm, OperatorCode, StationCode, StationHasIcReader, [this] { return ReadMemberCard(); }, FDMRep, OperatorRights};
 }
 
 void TFmain::OpenCashDrawer()

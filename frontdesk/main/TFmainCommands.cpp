@@ -22,6 +22,8 @@
 #include "handover/TFczyjb.h"
 #include "members/TFhycz.h"
 #include "queries/TFqtxfcx.h"
+#include "members/TFhyfk.h"
+#include "members/TFhygl.h"
 #include "slips/PdmRep.h"
 #include "rooms/RoomBuyOut.h"
 #include "rooms/RoomCheckOut.h"
@@ -59,7 +61,6 @@ void TFmain::ConnectCommands()
     auto onMenu = [this](const char* name, auto&& action) {
         connect(MenuItem(QLatin1String(name)), &QAction::triggered, this, std::forward<decltype(action)>(action));
     };
-    auto later = [this](const char* window) { return [this, window] { TellIfNotOpen(QLatin1String(window), this); }; };
 
     // Tag page.
     onClick("RzBitBtn1", &TFmain::RzBitBtn1Click);
@@ -77,7 +78,7 @@ void TFmain::ConnectCommands()
         RunModal<TFwmgl>(TakeoutDesk{m_fdm, static_cast<LoginState&>(*this), [this] { OpenCashDrawer(); }}, this);
     });
     onClick("RzBitBtn12", &TFmain::RzBitBtn12Click);
-    onClick("RzBitBtn15", later("TFhygl"));
+    onClick("RzBitBtn15", [this] { RunModal<TFhygl>(MemberWindowHost(), this); });
     onClick("RzBitBtn17", &TFmain::RzBitBtn17Click);
     onMenu("MenuItem1", &TFmain::MenuItem1Click);
     onMenu("MenuItem3", &TFmain::MenuItem3Click);
@@ -390,7 +391,7 @@ void TFmain::MenuItem3Click()
 void TFmain::MenuItem4Click()
 {
     ChosenMemberId.clear();
-    TellIfNotOpen(QStringLiteral("TFhyfk"), this);
+    if (OperatorRights.hy_fk) RunModal<TFhyfk>(MemberWindowHost(), std::nullopt, this);
     ChosenMemberId.clear();
 }
 

@@ -100,20 +100,4 @@ TEST_P(CommandsPanelTest, TheSwitchAsksAndStopsTheWarningOnYesOnly)
     EXPECT_EQ(PendingModalActions(), 0);
 }
 
-TEST(CommandsGate, WindowsNotBuiltYetTellTheCashierSo)
-{
-    QString tip;
-    AnswerModals({ClickButton("SpeedButton1", &tip)});
-    EXPECT_TRUE(TellIfNotOpen(QStringLiteral("TFhyfk")));
-    EXPECT_EQ(tip, "该功能暂未开放！");
-    for (const char* built : {"TFwtd", "TFxtsp", "TFzjxf", "TFwmgl", "TFhycz"})
-        EXPECT_FALSE(TellIfNotOpen(QString::fromLatin1(built))) << built;
-
-    QStringList windows;
-    for (const LaterWindow& w : LaterWindows()) windows << w.window;
-    EXPECT_EQ(windows.removeDuplicates(), 0);
-    for (const char* w : {"TFhygl", "TFhyfk"})
-        EXPECT_TRUE(IsLaterWindow(QString::fromLatin1(w))) << w;
-}
-
 }  // namespace

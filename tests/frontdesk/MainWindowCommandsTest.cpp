@@ -182,7 +182,7 @@ TEST_P(MainWindowCommandsTest, KeysDriveTheWindow)
          QStringLiteral("Fsfjz")},
         {"F6: return", Qt::Key_F6, Qt::NoModifier, QString(), QStringLiteral("Ftsp")},
         {"/: swap", Qt::Key_Slash, Qt::NoModifier, QString(), QStringLiteral("Fghsp")},
-        {"F11: members", Qt::Key_F11, Qt::NoModifier, QString(), NotOpenText.toString()},
+        {"F11: members", Qt::Key_F11, Qt::NoModifier, QString(), QStringLiteral("TFhygl")},
         {"F9: problem bills", Qt::Key_F9, Qt::NoModifier, QString(), QStringLiteral("Fwtd")},
         {"F8: consumption query", Qt::Key_F8, Qt::NoModifier, QString(), QStringLiteral("Fqtxfcx")},
     };
@@ -327,12 +327,19 @@ TEST_P(MainWindowCommandsTest, HandoverOpensOnlyWhereBothFlagsAllow)
 }
 
 
-TEST_P(MainWindowCommandsTest, TheTopUpMenuOpensTheTopUpOnlyWithItsRight)
+TEST_P(MainWindowCommandsTest, TheMemberMenusOpenTheirWindowsOnlyWithTheirRights)
 {
-    struct Case { const char* name; QStringList rights; bool opens; };
+    struct Case { const char* name; const char* menu; QStringList rights; const char* window; };
+    const Case cases[] = {
+        {"top-up with hy_cz", "MenuItem3", {QStringLiteral("hy_cz")}, "TFhycz"},
+        {"top-up without", "MenuItem3", {QStringLiteral("sfjz")}, ""},
+        {"issue with hy_fk", "MenuItem4", {QStringLiteral("hy_fk")}, "TFhyfk"},
+        {"issue without", "MenuItem4", {QStringLiteral("hy_cz")}, ""},
+    };
     int n = 0;
-    for (const Case& c : {Case{"with hy_cz", {QStringLiteral("hy_cz")}, true}, Case{"without", {QStringLiteral("sfjz")}, false}}) {
+    for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        const bool opens = *c.window != 0;
         const QString code = QStringLiteral("40%1").arg(++n);
         AddOperator(*fdm, code, QString(), c.rights);
         auto main = std::make_unique<TFmain>(*fdm, LoneStation());
@@ -340,18 +347,36 @@ TEST_P(MainWindowCommandsTest, TheTopUpMenuOpensTheTopUpOnlyWithItsRight)
         main->OperatorCode = code;
         main->show();
         main->ChosenMemberId = QStringLiteral("M9");
-        EXPECT_EQ(main->MenuItem(QStringLiteral("MenuItem3"))->isEnabled(), c.opens);
+        QAction* menu = main->MenuItem(QString::fromLatin1(c.menu));
+        EXPECT_EQ(menu->isEnabled(), opens);
         QString opened;
         AnswerModals({[&opened](QWidget* modal) {
                          opened = QString::fromLatin1(modal->metaObject()->className());
                          modal->close();
                      }},
-                     c.opens ? 5000 : 300);
-        main->MenuItem3Click();
-        EXPECT_EQ(opened, c.opens ? QStringLiteral("TFhycz") : QString());
+                     opens ? 5000 : 300);
+        if (QLatin1String(c.menu) == QLatin1String("MenuItem3")) main->MenuItem3Click();
+        else main->MenuItem4Click();
+        EXPECT_EQ(opened, QString::fromLatin1(c.window));
         EXPECT_TRUE(main->ChosenMemberId.isEmpty());
         main->hide();
     }
+}
+
+TEST_P(MainWindowCommandsTest, TheMemberButtonOpensTheMemberWindow)
+{
+    AddOperator(*fdm, QStringLiteral("501"), QString(), QStringList{QStringLiteral("hy_hycx")});
+    auto main = std::make_unique<TFmain>(*fdm, LoneStation());
+    ASSERT_TRUE(main->LoadOperatorRights(QStringLiteral("501")));
+    main->show();
+    QString opened;
+    AnswerModals({[&opened](QWidget* modal) {
+        opened = QString::fromLatin1(modal->metaObject()->className());
+        modal->close();
+    }});
+    main->Button(QStringLiteral("RzBitBtn15"))->click();
+    EXPECT_EQ(opened, "TFhygl");
+    main->hide();
 }
 
 TEST_P(MainWindowCommandsTest, ADatabaseErrorOnTheWayToAWindowIsShownAndTheWindowGoesOn)

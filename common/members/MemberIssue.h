@@ -1,0 +1,66 @@
+#pragma once
+#include <QDate>
+#include <QDateTime>
+#include <QString>
+
+class TFdm;
+
+// What the issue and edit form gathered; texts as typed.
+struct MemberEntry {
+    QString cardNumber;  // hybh
+    QString selfNumber;  // CardNum
+    QString name;
+    QString phone;
+    QString sex;
+    QString address;
+    QDate birth;           // null: none
+    QString idKind;        // KindCard
+    QString idNumber;      // sfzh
+    QString gradeCode;     // hydj; empty: none chosen
+    QString kindText;      // "储值卡", "折扣卡", "浴资卡"
+    QString statusText;    // "可用", "作废", "挂失"
+    QString validUntil;    // "yyyy-MM-dd", anything else stores NULL
+    QString salesPerson;   // cxry
+    bool setPassword = false;
+    QString password;
+    QString confirmation;
+    bool discountToo = false;  // czkyh
+    bool overdraft = false;    // Ktz
+    bool earnsPoints = false;  // kjf
+    QString balance = QStringLiteral("0");
+    QString points = QStringLiteral("0");
+    int uses = 0;
+    // The first top-up, issue only.
+    bool quickTopUp = false;
+    QString paid = QStringLiteral("0");
+    QString gift = QStringLiteral("0");
+    int topUpUses = 0;
+    QString paymentMethod;
+};
+
+enum class MemberField { None, CardNumber, Name, Grade, Password, Balance, Points, Paid, Gift, Uses };
+
+struct MemberSaveResult {
+    bool ok = false;
+    QString message;          // "操作成功！" or the refusal
+    bool messageInBox = false;  // the information box rather than the tip
+    MemberField field = MemberField::None;
+    bool clearPasswords = false;
+    QString memberId;
+    QString topUpNumber;  // empty: no top-up record written
+    QDateTime bookedAt;
+};
+
+// Kind caption -> hyfl code ("ZK" when none), status caption -> Status code.
+QString MemberKindCode(const QString& kindText);
+QString MemberStatusCode(const QString& statusText);
+// The birthday in the given year, null when that year has no such day (29 February).
+QDate BirthdayIn(const QDate& birth, int year);
+
+// Issues a new card: the member row, an opening points row when points are not 0 and the first
+// top-up record when it credits money or uses, in one transaction.
+MemberSaveResult IssueMember(TFdm& fdm, const MemberEntry& entry, const QString& operatorCode,
+                             const QString& stationCode);
+// Changes the member's own data, grade, status, kind and flags; balance, uses, points, password
+// and the issue time stay. Logs the change ("XGSC").
+MemberSaveResult EditMember(TFdm& fdm, const QString& memberId, const MemberEntry& entry, const QString& operatorCode);

@@ -1,0 +1,182 @@
+#include "MemberFixture.h"
+#include "members/TFhyfk.h"
+#include "members/TFhygl.h"
+#include "members/TFhykgh.h"
+#include "members/TFhykmm.h"
+#include "data/PasswordHash.h"
+#include <QTest>
+#include "support/ModalHelper.h"
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTableWidget>
+
+namespace {
+class MemberManagementWindowTest : public MemberTest {
+protected:
+    void SetUp() override
+    {
+        MemberTest::SetUp();
+        if (HasFatalFailure() || IsSkipped()) return;
+        addGrade("0001", "1.2");
+        addCard({.id = "M1", .number = "8001", .balance = "50.00", .uses = 3, .points = "10", .name = "李明"});
+        addCard({.id = "M2", .number = "8002", .status = "JY", .kind = "ZK", .name = "王五"});
+        for (const char* right : {"hy_fk", "hy_xgsc", "hy_cz", "hy_hk", "hy_qx", "hy_hycx", "jfcj", "kyeqc", "kjfqc", "kjcqc"})
+            *rights.Flag(QString::fromLatin1(right)) = true;
+    }
+    MemberHost host() { return {*fdm, QStringLiteral("A01"), QStringLiteral("0000"), false, {}, nullptr, rights}; }
+    OperatorRights rights;
+};
+DB_TEST_SUITE(MemberManagementWindowTest);
+
+TEST_P(MemberManagementWindowTest, TheIssueFormIssuesAndStaysForTheNextCard)
+{
+    TFhyfk form(host());
+    form.show();
+    EXPECT_TRUE(form.Issuing());
+    EXPECT_EQ(form.RzComboBox3->currentText(), u8("折扣卡")) << "the default kind";
+    form.RzComboBox3->setCurrentIndex(0);
+    form.RzEdit1->setText(QStringLiteral("9001"));
+    EXPECT_EQ(form.RzEdit10->text(), "9001");
+    form.RzEdit2->setText(u8("赵六"));
+    form.RzEdit11->setText(QStringLiteral("100"));
+    form.RzEdit12->setText(QStringLiteral("200"));
+    form.RzEdit13->setText(QStringLiteral("50"));
+    EXPECT_EQ(form.RzEdit14->text(), "250.00");
+    QString seen;
+    AnswerModals({ClickButton(QStringLiteral("OK"), &seen)});
+    form.RzBitBtn1Click();
+    EXPECT_EQ(seen, u8("操作成功！"));
+    EXPECT_FALSE(form.ChosenMemberId().isEmpty());
+    EXPECT_TRUE(form.RzEdit1->text().isEmpty());
+    EXPECT_EQ(form.RzEdit11->text(), "0");
+    const QSqlRecord m = member(form.ChosenMemberId().toUtf8());
+    EXPECT_EQ(Money::fromVariant(m.value("czje")), yuan("350.00"));
+    EXPECT_EQ(count(QStringLiteral("hycz")), 1);
+    EXPECT_EQ(PendingModalActions(), 0);
+}
+
+TEST_P(MemberManagementWindowTest, OpeningFieldsFollowTheRights)
+{
+    struct Case { const char* right; bool balance; bool points; bool uses; bool topUp; };
+    const Case cases[] = {
+        {"kyeqc", false, true, true, true},
+        {"kjfqc", true, false, true, true},
+        {"kjcqc", true, true, false, true},
+        {"hy_cz", true, true, true, false},
+    };
+    for (const Case& c : cases) {
+        OperatorRights saved = rights;
+        *rights.Flag(QString::fromLatin1(c.right)) = false;
+        fdm->Ini().writeInt(QStringLiteral("CardKInd"), 0);
+        TFhyfk form(host());
+        EXPECT_EQ(form.RzEdit11->isEnabled(), c.balance) << c.right;
+        EXPECT_EQ(form.RzEdit8->isEnabled(), c.points) << c.right;
+        EXPECT_EQ(form.RzSpinEdit1->isEnabled(), c.uses) << c.right;
+        EXPECT_EQ(form.RzGroupBox1->isEnabled(), c.topUp) << c.right;
+        rights = saved;
+    }
+}
+
+TEST_P(MemberManagementWindowTest, TheEditFormShowsTheMemberAndSavesByHisId)
+{
+    TFhygl window(host());
+    ASSERT_EQ(window.RowCount(), 2);
+    ASSERT_TRUE(window.Locate("Id", QStringLiteral("M1")));
+    std::optional<QSqlRecord> row;
+    {
+        QSqlQuery q = fdm->Run(AllMembersQuery(fdm->Dialect()).sql, AllMembersQuery(fdm->Dialect()).params);
+        ASSERT_TRUE(q.next());
+        row = q.record();
+    }
+    TFhyfk form(host(), row);
+    EXPECT_FALSE(form.Issuing());
+    EXPECT_FALSE(form.RzComboBox3->isEnabled()) << "a stored-value card keeps its kind";
+    EXPECT_FALSE(form.RzEdit11->isEnabled());
+    EXPECT_EQ(form.RzEdit11->text(), "50.00");
+    EXPECT_EQ(form.RzSpinEdit1->value(), 3);
+    EXPECT_EQ(form.labdj->text(), "0001");
+    form.RzEdit2->setText(u8("李小明"));
+    QString seen;
+    AnswerModals({ClickButton(QStringLiteral("OK"), &seen)});
+    form.RzBitBtn1Click();
+    EXPECT_EQ(seen, u8("操作成功！"));
+    EXPECT_EQ(form.ChosenMemberId(), "M1");
+    EXPECT_EQ(member("M1").value("hyxm").toString(), u8("李小明"));
+    EXPECT_EQ(balance("M1"), yuan("50.00"));
+    EXPECT_EQ(uses("M1"), 3);
+}
+
+TEST_P(MemberManagementWindowTest, TheListSearchesDeletesAndFollowsTheRights)
+{
+    TFhygl window(host());
+    window.RzCheckBox3->setChecked(true);
+    EXPECT_EQ(window.RowCount(), 2) << "ticking the box alone does not search";
+    window.RzEdit1->setText(QStringLiteral("800"));
+    EXPECT_EQ(window.RowCount(), 1);
+    window.ShowAll();
+    ASSERT_TRUE(window.Locate("Id", QStringLiteral("M2")));
+    QString question;
+    AnswerModals({ClickButton(QStringLiteral("Yes"), &question)});
+    window.RzBitBtn6Click();
+    EXPECT_EQ(question, u8("真的要删除吗？"));
+    EXPECT_FALSE(member("M2").contains("Id"));
+
+    rights.hy_hycx = false;
+    rights.hy_fk = false;
+    TFhygl limited(host());
+    EXPECT_TRUE(limited.DBGridEh9->isHidden());
+    EXPECT_TRUE(limited.RzPanel1->isHidden());
+    EXPECT_FALSE(limited.N2->isVisible());
+    EXPECT_FALSE(limited.RzBitBtn4->isEnabled());
+    EXPECT_TRUE(limited.RzBitBtn5->isEnabled());
+    EXPECT_EQ(PendingModalActions(), 0);
+}
+
+TEST_P(MemberManagementWindowTest, TheCardChangeFindsTheCardAndMovesTheMember)
+{
+    TFhykgh form(host());
+    form.show();
+    QString seen;
+    AnswerModals({ClickButton(QStringLiteral("OK"), &seen)});
+    form.kh_ed->setText(QStringLiteral("8002"));
+    QTest::keyClick(form.kh_ed, Qt::Key_Return);
+    EXPECT_EQ(seen, u8("该会员卡已停用或不存在，请与系统管理员联系！"));
+    form.kh_ed->setText(QStringLiteral("8001"));
+    QTest::keyClick(form.kh_ed, Qt::Key_Return);
+    EXPECT_EQ(form.xmlab->text(), u8("李明"));
+    EXPECT_TRUE(form.kh_ed->text().isEmpty());
+    form.RzEdit1->setText(QStringLiteral("9001"));
+    EXPECT_EQ(form.RzEdit2->text(), "9001");
+    AnswerModals({ClickButton(QStringLiteral("SpeedButton1"), &seen)});
+    form.RzBitBtn3Click();
+    EXPECT_EQ(seen, u8("会员卡更换成功！"));
+    EXPECT_EQ(form.NewCardNumber(), "9001");
+    EXPECT_EQ(member("M1").value("hybh").toString(), "9001");
+}
+
+TEST_P(MemberManagementWindowTest, ThePasswordFormKeepsTheMemberFoundBefore)
+{
+    TFhykmm form(host());
+    form.show();
+    form.RzEdit1->setText(QStringLiteral("8001"));
+    form.Lookup();
+    EXPECT_EQ(form.RzEdit2->text(), u8("李明"));
+    QString seen;
+    AnswerModals({ClickButton(QStringLiteral("OK"), &seen)});
+    form.RzEdit1->setText(QStringLiteral("9999"));
+    form.Lookup();
+    EXPECT_EQ(seen, u8("没有可操作的会员信息！"));
+    form.RzEdit4->setText(QStringLiteral("77"));
+    form.RzEdit5->setText(QStringLiteral("77"));
+    AnswerModals({ClickButton(QStringLiteral("SpeedButton1"), &seen)});
+    form.RzBitBtn1Click();
+    EXPECT_EQ(seen, u8("密码修改成功！"));
+    EXPECT_TRUE(VerifyPassword(QStringLiteral("77"), member("M1").value("hymm").toString()));
+}
+}  // namespace
