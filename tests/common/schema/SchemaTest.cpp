@@ -181,9 +181,12 @@ TEST_P(SchemaMigrationTest, ADatabaseNewerThanTheProgramIsRefusedAndLeftAlone)
 
 TEST_P(SchemaMigrationTest, DuplicateDiscountEntriesKeepTheFirstAndGetAUniqueIndex)
 {
+    int discountMigration = 0;
+    for (const Migration& m : Migrations())
+        if (std::string_view(m.description) == "one discount entry per item and head") discountMigration = m.version;
     std::vector<Migration> before;
     for (const Migration& m : Migrations())
-        if (std::string_view(m.description) != "one discount entry per item and head") before.push_back(m);
+        if (m.version < discountMigration) before.push_back(m);
     QString error;
     ASSERT_TRUE(PrepareSchemaWith(*fdm, before, &error)) << error.toStdString();
     for (const char* row : {"0000|000001|0.8", "0000|000001|0.5", "0000|000002|0.7", "0001|000001|0.6"}) {
