@@ -68,10 +68,3 @@ AccountLookup LookupForWithdrawal(TFdm& fdm, const QString& cardNumber)
     if (!r.refusal.isEmpty()) r.account.reset();
     return r;
 }
-
-QString MemberContainsPattern(const QString& text)
-{
-    QString escaped = text;
-    escaped.replace(u'!', QStringLiteral("!!")).replace(u'%', QStringLiteral("!%")).replace(u'_', QStringLiteral("!_"));
-    return u'%' + escaped + u'%';
-}

@@ -47,5 +47,3 @@ struct AccountLookup {
 AccountLookup LookupForTopUp(TFdm& fdm, const QString& cardNumber, LookupTrigger trigger);
 AccountLookup LookupForWithdrawal(TFdm& fdm, const QString& cardNumber);
 
-// "%text%" for LIKE ... ESCAPE '!', the wildcards of the text taken literally.
-QString MemberContainsPattern(const QString& text);

@@ -1,4 +1,5 @@
 #include "MemberList.h"
+#include "data/LikePattern.h"
 #include "MemberAccount.h"
 #include "data/RowLocks.h"
 
@@ -40,16 +41,16 @@ MemberListQuery SearchMembersQuery(const SqlDialect& dialect, const MemberSearch
     if (!s.keyword.trimmed().isEmpty()) {
         switch (s.field) {
         case KeywordField::CardNameOrPhone:
-            q.sql += QStringLiteral(" AND (hy.hybh %1 ? ESCAPE '!' OR hy.hyxm %1 ? ESCAPE '!' OR hy.hyjp %1 ? ESCAPE '!' "
-                                    "OR hy.hydh %1 ? ESCAPE '!' OR hy.sfzh %1 ? ESCAPE '!')")
+            q.sql += QStringLiteral(" AND (hy.hybh %1 ? ESCAPE '\\' OR hy.hyxm %1 ? ESCAPE '\\' OR hy.hyjp %1 ? ESCAPE '\\' "
+                                    "OR hy.hydh %1 ? ESCAPE '\\' OR hy.sfzh %1 ? ESCAPE '\\')")
                          .arg(like);
-            for (int i = 0; i < 5; ++i) q.params << MemberContainsPattern(s.keyword);
+            for (int i = 0; i < 5; ++i) q.params << ContainsPattern(s.keyword);
             break;
         case KeywordField::Address:
         case KeywordField::SalesPerson:
-            q.sql += QStringLiteral(" AND hy.%1 %2 ? ESCAPE '!'")
+            q.sql += QStringLiteral(" AND hy.%1 %2 ? ESCAPE '\\'")
                          .arg(s.field == KeywordField::Address ? QStringLiteral("hydz") : QStringLiteral("cxry"), like);
-            q.params << MemberContainsPattern(s.keyword.trimmed());
+            q.params << ContainsPattern(s.keyword.trimmed());
             break;
         }
     }

@@ -1,4 +1,5 @@
 #include "MemberPoints.h"
+#include "data/LikePattern.h"
 #include "MemberAccount.h"
 #include "data/Fdm.h"
 #include "data/RowLocks.h"
@@ -10,11 +11,11 @@ QList<PointsMember> SearchPointsMembers(TFdm& fdm, const QString& text)
     const QString typed = text.trimmed();
     if (typed.isEmpty()) return {};
     const QString like = fdm.Dialect().likeInsensitive();
-    QSqlQuery q = fdm.Run(QStringLiteral("SELECT Id, hybh, CardNum, hyxm, hydh, dqjf FROM hy WHERE hybh %1 ? ESCAPE '!' "
-                                         "OR hyxm %1 ? ESCAPE '!' OR hydh %1 ? ESCAPE '!' OR CardNum %1 ? ESCAPE '!' "
+    QSqlQuery q = fdm.Run(QStringLiteral("SELECT Id, hybh, CardNum, hyxm, hydh, dqjf FROM hy WHERE hybh %1 ? ESCAPE '\\' "
+                                         "OR hyxm %1 ? ESCAPE '\\' OR hydh %1 ? ESCAPE '\\' OR CardNum %1 ? ESCAPE '\\' "
                                          "ORDER BY hybh, Id")
                               .arg(like),
-                          SqlParams(4, MemberContainsPattern(typed)));
+                          SqlParams(4, ContainsPattern(typed)));
     QList<PointsMember> found;
     while (q.next())
         found.append({q.value(0).toString().trimmed(), q.value(1).toString().trimmed(), q.value(2).toString().trimmed(),
