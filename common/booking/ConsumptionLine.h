@@ -75,6 +75,8 @@ struct ConsumptionLine {
     // (ConsumptionLineTable().columnList()); reads by position, for many rows.
     static ConsumptionLine fromLayoutRow(const QSqlQuery& query);
 };
+// Every member moves by its bytes, so a list of lines grows without copying each one.
+Q_DECLARE_TYPEINFO(ConsumptionLine, Q_RELOCATABLE_TYPE);
 
 // The customer number and name of a line booked at the desk.
 inline constexpr QStringView WalkInCustomerNumber = u"0000000000";

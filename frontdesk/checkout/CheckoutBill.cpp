@@ -1,6 +1,7 @@
 #include "CheckoutBill.h"
 #include "BillPricing.h"
 #include "data/Fdm.h"
+#include "data/SqlDialectColumns.h"
 #include "schema/Tables.h"
 #include <QHash>
 #include <QSqlRecord>
@@ -158,6 +159,26 @@ std::map<PricedValues, QStringList> priceLines(TFdm& fdm, const QString& schemeC
     return changed;
 }
 
+// The operator's scratch table is a temporary table of this connection: when it already has the
+// line layout (the last bill built it), emptying it is much cheaper than dropping and creating it.
+// Other windows keep other layouts under the same name, so the columns are checked first.
+void emptyScratch(TFdm& fdm, const QString& scratch)
+{
+    if (!TFdm::IsSafeIdentifier(scratch)) throw DbError(QStringLiteral("无效的表名：%1").arg(scratch));
+    QSqlQuery& q = fdm.RunKept(temporaryColumnsSql(fdm.Dialect()), {scratch});
+    QStringList columns;
+    while (q.next()) columns << q.value(0).toString();
+    q.finish();
+    const QStringList layout = ConsumptionLineTable().columnNames();
+    bool same = columns.size() == layout.size();
+    for (qsizetype i = 0; same && i < layout.size(); ++i)
+        same = columns.at(i).compare(layout.at(i), Qt::CaseInsensitive) == 0;
+    if (same)
+        fdm.Run(QStringLiteral("DELETE FROM %1").arg(fdm.Dialect().temporaryTable(scratch)));
+    else
+        CreateScratchLineTable(fdm, scratch);
+}
+
 // The scratch table takes the group's lines as booked in one statement; then the lines the
 // scheme repriced are updated, one statement per set of new values (lines of one item and
 // quantity share theirs). Writing the lines one row at a time cost more than the whole rest
@@ -165,7 +186,7 @@ std::map<PricedValues, QStringList> priceLines(TFdm& fdm, const QString& schemeC
 void writeScratch(TFdm& fdm, const QString& scratch, const QString& group,
                   const std::map<PricedValues, QStringList>& changed)
 {
-    CreateScratchLineTable(fdm, scratch);
+    emptyScratch(fdm, scratch);
     fdm.Run(copyRowsSql(ConsumptionLineTable(), scratch, QStringLiteral("TLbxf"), QStringLiteral("xfhb = ?")), {group});
     // Kept prepared with a fixed number of line numbers; a short list repeats its last one.
     constexpr qsizetype Width = 16;

@@ -4,6 +4,7 @@
 #include "schema/Tables.h"
 #include "text/ChineseToPinyin.h"
 #include <QSqlRecord>
+#include <algorithm>
 #include <stdexcept>
 
 namespace {
@@ -299,11 +300,19 @@ void WriteCommissions(TFdm& fdm, const QString& scratchTableName, const QString&
                               commission.toVariant(), q.value(5), q.value(6), q.value(7), text(role.kind), time,
                               time, time, stationCode, q.value(8)};
         }
-        for (const SqlParams& params : rows)
+        // Several rows per statement: one statement per row cost more than the rest of the settle.
+        constexpr qsizetype RowsPerInsert = 16;
+        const QString rowMarks = QStringLiteral("(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
+        for (qsizetype from = 0; from < rows.size(); from += RowsPerInsert) {
+            const qsizetype count = std::min(RowsPerInsert, rows.size() - from);
+            SqlParams params;
+            for (qsizetype i = from; i < from + count; ++i) params << rows.at(i);
             fdm.RunKept(QStringLiteral("INSERT INTO Ygtcmx (tczdh, tcxmmc, tcxmbm, tcxmjp, tcxmsl, tcxmdj, tcje, tcgh, "
-                                       "tcxm, tcygjp, tczl, tcrjsj, tcjzsj, tcjbsj, syd, tcczy) VALUES (?, ?, ?, ?, ?, "
-                                       "?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-                        params);
+                                       "tcxm, tcygjp, tczl, tcrjsj, tcjzsj, tcjbsj, syd, tcczy) VALUES %1")
+                            .arg(QStringList(count, rowMarks).join(QStringLiteral(", "))),
+                        params)
+                .finish();
+        }
     }
 }
 
