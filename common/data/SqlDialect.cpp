@@ -2,6 +2,14 @@
 #include "Money.h"
 #include <optional>
 
+QString SqlDialect::temporaryColumns() const
+{
+    if (isPostgres())
+        return QStringLiteral("SELECT attname FROM pg_attribute WHERE attrelid = to_regclass(('pg_temp.' || ?)::text) "
+                              "AND attnum > 0 AND NOT attisdropped ORDER BY attnum");
+    return QStringLiteral("SELECT name FROM pragma_table_info(?, 'temp') ORDER BY cid");
+}
+
 QString SqlDialect::now() const
 {
     return isPostgres() ? QStringLiteral("LOCALTIMESTAMP(0)")

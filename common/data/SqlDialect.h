@@ -15,6 +15,9 @@ public:
 
     // The server's clock as an expression (local time, whole seconds).
     QString now() const;
+    // Lists the column names of the connection's own temporary table named by the one bound
+    // value, in table order; no rows when there is none.
+    QString temporaryColumns() const;
     // Whole seconds from a to b (b - a); a and b are SQL expressions.
     QString secondsBetween(const QString& a, const QString& b) const;
     // A date-time expression moved by a number of minutes (an SQL expression).

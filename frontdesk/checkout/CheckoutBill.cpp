@@ -1,7 +1,6 @@
 #include "CheckoutBill.h"
 #include "BillPricing.h"
 #include "data/Fdm.h"
-#include "data/SqlDialectColumns.h"
 #include "schema/Tables.h"
 #include <QHash>
 #include <QSqlRecord>
@@ -165,7 +164,7 @@ std::map<PricedValues, QStringList> priceLines(TFdm& fdm, const QString& schemeC
 void emptyScratch(TFdm& fdm, const QString& scratch)
 {
     if (!TFdm::IsSafeIdentifier(scratch)) throw DbError(QStringLiteral("无效的表名：%1").arg(scratch));
-    QSqlQuery& q = fdm.RunKept(temporaryColumnsSql(fdm.Dialect()), {scratch});
+    QSqlQuery& q = fdm.RunKept(fdm.Dialect().temporaryColumns(), {scratch});
     QStringList columns;
     while (q.next()) columns << q.value(0).toString();
     q.finish();
