@@ -23,6 +23,39 @@ Money RoomStay::Fee(const char* column) const { return Money::fromVariant(scheme
 
 QDateTime RoomStay::Time(const char* column) const { return dateTimeFromSql(scheme.value(QLatin1String(column))); }
 
+std::vector<OpenStay> ReadOpenStays(TFdm& fdm, const QDateTime& now)
+{
+    // An hour is over once 60 minute boundaries have been crossed since its start.
+    const QDateTime minute(now.date(), QTime(now.time().hour(), now.time().minute()));
+    const QString next = fdm.Dialect().addMinutes(QStringLiteral("Jssj"), QStringLiteral("60"));
+    // Kinds 4 and 5 only while staged; the room lists are read once, not per stay.
+    const QString rooms = QStringLiteral("(SELECT h.BF_bm FROM BFH h JOIN Time_Fee f ON f.Time_code = h.BF_Fee "
+                                         "WHERE h.BF_Status <> 0 AND %1)");
+    fdm.RunKept(QStringLiteral("UPDATE TBFXf SET Jssj = %1, Fr_sj = %1, FrTsj = %1 WHERE Jssj < ? "
+                               "AND Jssj <> Fr_sj AND Fr_sj <> FrTsj AND FrTsj <> Jssj AND BFbm IN %2 "
+                               "AND (kfsdsc > 0 OR BFbm IN %3)")
+                    .arg(next, rooms.arg(QStringLiteral("(f.FeeBZ <= 0 OR f.FeeBZ IN (4, 5))")),
+                         rooms.arg(QStringLiteral("f.FeeBZ <= 0"))),
+                {minute.addSecs(-59 * 60)})
+        .finish();
+    QSqlQuery& q = fdm.RunKept(QStringLiteral("SELECT s.BFid, s.BFbm, s.Bfsph, f.FeeBZ, s.kfsdsc, s.BFjfzt FROM TBFXf s "
+                                              "JOIN BFH h ON h.BF_bm = s.BFbm JOIN Time_Fee f ON f.Time_code = h.BF_Fee "
+                                              "WHERE h.BF_Status <> 0 AND (f.FeeBZ = 1 OR s.Jssj <= ?) "
+                                              "ORDER BY s.BFbm, s.BFid"),
+                               {now});
+    std::vector<OpenStay> stays;
+    while (q.next()) {
+        OpenStay stay;
+        stay.ref = {q.value(0).toString(), q.value(1).toString().trimmed(), q.value(2).toString().trimmed()};
+        stay.kind = optionalInt(q.value(3));
+        stay.staged = q.value(4).toInt() > 0;
+        stay.uncapped = !q.value(5).isNull() && q.value(5).toInt() == 0;
+        stays.push_back(std::move(stay));
+    }
+    q.finish();
+    return stays;
+}
+
 std::optional<RoomStay> LockAndReadStay(TFdm& fdm, const StayRef& ref)
 {
     LockRooms(fdm, {ref.room});
