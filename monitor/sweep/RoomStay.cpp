@@ -58,7 +58,10 @@ std::vector<OpenStay> ReadOpenStays(TFdm& fdm, const QDateTime& now)
 
 std::optional<RoomStay> LockAndReadStay(TFdm& fdm, const StayRef& ref)
 {
-    LockRooms(fdm, {ref.room});
+    // The room's lock as LockRooms takes it, kept prepared: the sweep takes it once per due room.
+    if (fdm.InTransaction() && fdm.Dialect().isPostgres())
+        fdm.RunKept(QStringLiteral("SELECT BF_bm FROM BFH WHERE BF_bm = ?") + fdm.Dialect().forUpdate(), {ref.room.trimmed()})
+            .finish();
     LockTagGroup(fdm, ref.tag);
     QSqlQuery& q = fdm.RunKept(
         QStringLiteral("SELECT s.BFid, s.BFbm, s.Bfsph, s.KFsj, s.Kfsdsj, s.Jssj, s.Fr_sj, s.FrTsj, s.KFmd, s.kfsdsc, "
