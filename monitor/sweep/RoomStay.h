@@ -50,10 +50,11 @@ struct OpenStay {
     std::optional<int> kind;  // FeeBZ
     bool staged = false;      // kfsdsc > 0
     bool uncapped = false;    // BFjfzt = 0
+    bool hourOver = false;    // an overtime hour over with both its surcharges booked
 };
 
-// Moves on, in one conditional statement, every overtime hour of kinds 0, 4 and 5 that is over
-// with both its surcharges booked; then reads the stays of occupied rooms that are due at now
+// Moves on, in one conditional statement run only when the selection shows one, every overtime
+// hour of kinds 0, 4 and 5 that is over with both its surcharges booked; then reads the stays of occupied rooms that are due at now
 // or of the day-rent kind (1), in room order. Throws DbError.
 std::vector<OpenStay> ReadOpenStays(TFdm& fdm, const QDateTime& now);
 
