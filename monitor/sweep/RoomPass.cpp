@@ -4,13 +4,7 @@
 namespace {
 bool isDueKind(int kind) { return kind != 1; }
 bool isStagedKind(int kind) { return kind >= 3; }
-bool catchesUp(int kind) { return kind == 0 || kind == 4 || kind == 5; }
 }  // namespace
-
-QString RoomPass::kindCondition() const
-{
-    return m_kind == 0 ? QStringLiteral("f.FeeBZ <= 0") : QStringLiteral("f.FeeBZ = %1").arg(m_kind);
-}
 
 bool RoomPass::takes(const RoomStay& stay, const QDateTime& now) const
 {
@@ -21,46 +15,20 @@ bool RoomPass::takes(const RoomStay& stay, const QDateTime& now) const
     return true;
 }
 
-void RoomPass::catchUp(SweepContext& context) const
-{
-    // An hour is over once 60 minute boundaries have been crossed since its start.
-    const QDateTime minute(context.now.date(), QTime(context.now.time().hour(), context.now.time().minute()));
-    const SqlDialect& d = context.fdm.Dialect();
-    const QString next = d.addMinutes(QStringLiteral("Jssj"), QStringLiteral("60"));
-    context.fdm.RunKept(QStringLiteral("UPDATE TBFXf SET Jssj = %1, Fr_sj = %1, FrTsj = %1 WHERE Jssj < ? "
-                                       "AND Jssj <> Fr_sj AND Fr_sj <> FrTsj AND FrTsj <> Jssj%2 AND BFbm IN "
-                                       "(SELECT h.BF_bm FROM BFH h JOIN Time_Fee f ON f.Time_code = h.BF_Fee "
-                                       "WHERE h.BF_Status <> 0 AND %3)")
-                            .arg(next, isStagedKind(m_kind) ? QStringLiteral(" AND kfsdsc > 0") : QString(),
-                                 kindCondition()),
-                        {minute.addSecs(-59 * 60)})
-        .finish();
-}
-
 std::vector<StayRef> RoomPass::candidates(SweepContext& context) const
 {
-    QString sql = QStringLiteral("SELECT s.BFid, s.BFbm, s.Bfsph FROM TBFXf s JOIN BFH h ON h.BF_bm = s.BFbm "
-                                 "JOIN Time_Fee f ON f.Time_code = h.BF_Fee WHERE h.BF_Status <> 0 AND ")
-                  + kindCondition();
-    SqlParams params;
-    if (isDueKind(m_kind)) {
-        sql += QStringLiteral(" AND s.Jssj <= ?");
-        params << context.now;
-    }
-    if (isStagedKind(m_kind)) sql += QStringLiteral(" AND s.kfsdsc > 0");
-    if (m_kind == 0) sql += QStringLiteral(" AND s.BFjfzt = 0");
-    sql += QStringLiteral(" ORDER BY s.BFbm, s.BFid");
-    QSqlQuery& q = context.fdm.RunKept(sql, params);
     std::vector<StayRef> refs;
-    while (q.next())
-        refs.push_back({q.value(0).toString(), q.value(1).toString().trimmed(), q.value(2).toString().trimmed()});
-    q.finish();
+    for (const OpenStay& stay : context.OpenStays()) {
+        if (!stay.kind || (m_kind == 0 ? *stay.kind > 0 : *stay.kind != m_kind)) continue;
+        if (isStagedKind(m_kind) && !stay.staged) continue;
+        if (m_kind == 0 && !stay.uncapped) continue;
+        refs.push_back(stay.ref);
+    }
     return refs;
 }
 
 void RoomPass::Run(SweepContext& context)
 {
-    if (catchesUp(m_kind)) catchUp(context);
     for (const StayRef& ref : MayChange(context, candidates(context))) {
         context.Charge(QStringLiteral("客房%1%2").arg(ref.room, Name()), [&] {
             const std::optional<RoomStay> stay = LockAndReadStay(context.fdm, ref);

@@ -26,8 +26,8 @@ struct Surcharges {
 };
 
 // The frame of the room passes: the rooms of one billing kind (FeeBZ) whose guest room is
-// occupied. Kinds 0, 4 and 5 first move on, in one conditional statement, every overtime hour
-// that is over with both its surcharges booked. Each room is then charged in a transaction of
+// occupied, taken from the sweep's one selection of open stays (which first moves on the
+// overtime hours over, see ReadOpenStays). Each room is then charged in a transaction of
 // its own: the room and its tag's group are locked, the stay is read anew and decided on as
 // it stands, so a stay closed or moved meanwhile is left alone.
 class RoomPass : public SweepPass {
@@ -56,8 +56,6 @@ protected:
 
 private:
     bool takes(const RoomStay& stay, const QDateTime& now) const;
-    QString kindCondition() const;
-    void catchUp(SweepContext& context) const;
     std::vector<StayRef> candidates(SweepContext& context) const;
     int m_kind;
     QSet<QString> m_noted;

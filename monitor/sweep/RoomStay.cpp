@@ -1,6 +1,7 @@
 #include "RoomStay.h"
 #include "data/Fdm.h"
 #include "data/RowLocks.h"
+#include <algorithm>
 
 namespace {
 std::optional<int> optionalInt(const QVariant& v)
@@ -23,9 +24,71 @@ Money RoomStay::Fee(const char* column) const { return Money::fromVariant(scheme
 
 QDateTime RoomStay::Time(const char* column) const { return dateTimeFromSql(scheme.value(QLatin1String(column))); }
 
+namespace {
+// An hour is over once 60 minute boundaries have been crossed since its start.
+QDateTime hourOverBefore(const QDateTime& now)
+{
+    return QDateTime(now.date(), QTime(now.time().hour(), now.time().minute())).addSecs(-59 * 60);
+}
+
+bool catchesUp(const OpenStay& stay)
+{
+    return stay.hourOver && stay.kind && (*stay.kind <= 0 || ((*stay.kind == 4 || *stay.kind == 5) && stay.staged));
+}
+
+void catchUp(TFdm& fdm, const QDateTime& now)
+{
+    const QString next = fdm.Dialect().addMinutes(QStringLiteral("Jssj"), QStringLiteral("60"));
+    // Kinds 4 and 5 only while staged; the room lists are read once, not per stay.
+    const QString rooms = QStringLiteral("(SELECT h.BF_bm FROM BFH h JOIN Time_Fee f ON f.Time_code = h.BF_Fee "
+                                         "WHERE h.BF_Status <> 0 AND %1)");
+    fdm.RunKept(QStringLiteral("UPDATE TBFXf SET Jssj = %1, Fr_sj = %1, FrTsj = %1 WHERE Jssj < ? "
+                               "AND Jssj <> Fr_sj AND Fr_sj <> FrTsj AND FrTsj <> Jssj AND BFbm IN %2 "
+                               "AND (kfsdsc > 0 OR BFbm IN %3)")
+                    .arg(next, rooms.arg(QStringLiteral("(f.FeeBZ <= 0 OR f.FeeBZ IN (4, 5))")),
+                         rooms.arg(QStringLiteral("f.FeeBZ <= 0"))),
+                {hourOverBefore(now)})
+        .finish();
+}
+
+std::vector<OpenStay> selectOpenStays(TFdm& fdm, const QDateTime& now)
+{
+    QSqlQuery& q = fdm.RunKept(
+        QStringLiteral("SELECT s.BFid, s.BFbm, s.Bfsph, f.FeeBZ, s.kfsdsc, s.BFjfzt, CASE WHEN s.Jssj < ? AND "
+                       "s.Jssj <> s.Fr_sj AND s.Fr_sj <> s.FrTsj AND s.FrTsj <> s.Jssj THEN 1 ELSE 0 END FROM TBFXf s "
+                       "JOIN BFH h ON h.BF_bm = s.BFbm JOIN Time_Fee f ON f.Time_code = h.BF_Fee "
+                       "WHERE h.BF_Status <> 0 AND (f.FeeBZ = 1 OR s.Jssj <= ?) ORDER BY s.BFbm, s.BFid"),
+        {hourOverBefore(now), now});
+    std::vector<OpenStay> stays;
+    while (q.next()) {
+        OpenStay stay;
+        stay.ref = {q.value(0).toString(), q.value(1).toString().trimmed(), q.value(2).toString().trimmed()};
+        stay.kind = optionalInt(q.value(3));
+        stay.staged = q.value(4).toInt() > 0;
+        stay.uncapped = !q.value(5).isNull() && q.value(5).toInt() == 0;
+        stay.hourOver = q.value(6).toInt() != 0;
+        stays.push_back(std::move(stay));
+    }
+    q.finish();
+    return stays;
+}
+}  // namespace
+
+std::vector<OpenStay> ReadOpenStays(TFdm& fdm, const QDateTime& now)
+{
+    std::vector<OpenStay> stays = selectOpenStays(fdm, now);
+    // Every hour the catch-up would move on is due, so the selection shows whether it has work.
+    if (std::none_of(stays.begin(), stays.end(), catchesUp)) return stays;
+    catchUp(fdm, now);
+    return selectOpenStays(fdm, now);
+}
+
 std::optional<RoomStay> LockAndReadStay(TFdm& fdm, const StayRef& ref)
 {
-    LockRooms(fdm, {ref.room});
+    // The room's lock as LockRooms takes it, kept prepared: the sweep takes it once per due room.
+    if (fdm.InTransaction() && fdm.Dialect().isPostgres())
+        fdm.RunKept(QStringLiteral("SELECT BF_bm FROM BFH WHERE BF_bm = ?") + fdm.Dialect().forUpdate(), {ref.room.trimmed()})
+            .finish();
     LockTagGroup(fdm, ref.tag);
     QSqlQuery& q = fdm.RunKept(
         QStringLiteral("SELECT s.BFid, s.BFbm, s.Bfsph, s.KFsj, s.Kfsdsj, s.Jssj, s.Fr_sj, s.FrTsj, s.KFmd, s.kfsdsc, "

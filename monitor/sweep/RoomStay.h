@@ -43,6 +43,21 @@ struct StayRef {
     QString id, room, tag;
 };
 
+// An occupied room's stay as the sweep's one selection of rooms saw it, before any lock: only
+// what the passes need to tell which of them may have something to do.
+struct OpenStay {
+    StayRef ref;
+    std::optional<int> kind;  // FeeBZ
+    bool staged = false;      // kfsdsc > 0
+    bool uncapped = false;    // BFjfzt = 0
+    bool hourOver = false;    // an overtime hour over with both its surcharges booked
+};
+
+// Moves on, in one conditional statement run only when the selection shows one, every overtime
+// hour of kinds 0, 4 and 5 that is over with both its surcharges booked; then reads the stays of occupied rooms that are due at now
+// or of the day-rent kind (1), in room order. Throws DbError.
+std::vector<OpenStay> ReadOpenStays(TFdm& fdm, const QDateTime& now);
+
 // Locks the room and the group of its tag (rooms first, then tags), then reads the stay anew.
 // Nothing when the stay has gone (closed, moved to another room or tag) or its guest room
 // is free. Throws DbError.

@@ -1,5 +1,6 @@
 #pragma once
 #include "ChargeLine.h"
+#include "RoomStay.h"
 #include <QDateTime>
 #include <QString>
 #include <QStringList>
@@ -34,10 +35,14 @@ public:
     void PassFailed(const QString& pass, const QString& error);
     // The price list, read at the sweep's first charge. Throws DbError.
     const ChargeItems& Items();
+    // The stays of occupied rooms that are due or of the day-rent kind, in room order, read once
+    // for all room passes after the overtime hours over have been moved on. Throws DbError.
+    const std::vector<OpenStay>& OpenStays();
 
 private:
     std::function<void()> m_progress;
     std::optional<ChargeItems> m_items;
+    std::optional<std::vector<OpenStay>> m_openStays;
 };
 
 // One pass of the sweep: selects what may be due and charges each one.

@@ -6,9 +6,10 @@
 namespace {
 QStringList column(TFdm& fdm, const QString& sql, const SqlParams& params)
 {
-    QSqlQuery q = fdm.Run(sql, params);
+    QSqlQuery& q = fdm.RunKept(sql, params);
     QStringList values;
     while (q.next()) values << q.value(0).toString().trimmed();
+    q.finish();
     return values;
 }
 
@@ -49,6 +50,14 @@ TagState lockedTag(TFdm& fdm, const QString& tag)
     return state;
 }
 
+bool hasRoom(TFdm& fdm, const QString& tag)
+{
+    QSqlQuery& q = fdm.RunKept(QStringLiteral("SELECT 1 FROM TBFXf WHERE TRIM(Bfsph) = ?"), {tag});
+    const bool found = q.next();
+    q.finish();
+    return found;
+}
+
 TimedCharge tagCharge(const QString& tag, const TagState& state)
 {
     TimedCharge charge;
@@ -71,7 +80,7 @@ void BathFeePass::Run(SweepContext& context)
     if (tags.isEmpty()) return;
     // The bath-fee items of each tag kind, in item order, read once for the whole pass.
     QHash<QString, QStringList> itemsOfKind;
-    QSqlQuery q = context.fdm.Run(QStringLiteral("SELECT spjflx, spjfbm FROM spjfxm ORDER BY spjfbm"));
+    QSqlQuery& q = context.fdm.RunKept(QStringLiteral("SELECT spjflx, spjfbm FROM spjfxm ORDER BY spjfbm"));
     while (q.next()) itemsOfKind[q.value(0).toString()] << q.value(1).toString().trimmed();
     q.finish();
     for (const QString& tag : tags)
@@ -122,7 +131,7 @@ int OvernightFeePass::chargeTag(SweepContext& context, const QString& tag) const
     const TagState state = lockedTag(fdm, tag);
     if (!state.issued || !state.overnightClock.isValid() || state.overnightClock > context.now) return 0;
     if (state.waivesOvernight
-        && fdm.Scalar(QStringLiteral("SELECT 1 FROM TBFXf WHERE TRIM(Bfsph) = ?"), {tag}).isValid())
+        && hasRoom(fdm, tag))
         return 0;
 
     TimedCharge charge = tagCharge(tag, state);

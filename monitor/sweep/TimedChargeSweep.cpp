@@ -29,6 +29,12 @@ const ChargeItems& SweepContext::Items()
     return *m_items;
 }
 
+const std::vector<OpenStay>& SweepContext::OpenStays()
+{
+    if (!m_openStays) m_openStays = ReadOpenStays(fdm, now);
+    return *m_openStays;
+}
+
 SweepReport TimedChargeSweep::BookTimedCharges(const std::function<void()>& progress)
 {
     QDateTime now;
