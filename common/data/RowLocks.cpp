@@ -19,19 +19,22 @@ void lockRows(TFdm& fdm, const QString& table, const QString& keyColumn, const Q
     const QString marks = QStringList(keys.size(), QStringLiteral("?")).join(u',');
     SqlParams params;
     for (const QString& k : keys) params << k;
-    fdm.Run(QStringLiteral("SELECT %2 FROM %1 WHERE %2 IN (%3) ORDER BY %2%4")
-                .arg(table, keyColumn, marks, fdm.Dialect().forUpdate()),
-            params);
+    // Kept prepared: the billing monitor and the cashiers lock rows many times a second.
+    fdm.RunKept(QStringLiteral("SELECT %2 FROM %1 WHERE %2 IN (%3) ORDER BY %2%4")
+                    .arg(table, keyColumn, marks, fdm.Dialect().forUpdate()),
+                params)
+        .finish();
 }
 
 QStringList groupOf(TFdm& fdm, const QString& tag)
 {
-    QSqlQuery q = fdm.Run(QStringLiteral("SELECT s.Deskcode FROM Sph s WHERE s.Deskcode = ? OR s.Deskzsp = "
-                                         "(SELECT t.Deskzsp FROM Sph t WHERE t.Deskcode = ?) OR s.Deskcode = "
-                                         "(SELECT t.Deskzsp FROM Sph t WHERE t.Deskcode = ?)"),
-                          {tag, tag, tag});
+    QSqlQuery& q = fdm.RunKept(QStringLiteral("SELECT s.Deskcode FROM Sph s WHERE s.Deskcode = ? OR s.Deskzsp = "
+                                              "(SELECT t.Deskzsp FROM Sph t WHERE t.Deskcode = ?) OR s.Deskcode = "
+                                              "(SELECT t.Deskzsp FROM Sph t WHERE t.Deskcode = ?)"),
+                               {tag, tag, tag});
     QStringList codes;
     while (q.next()) codes << q.value(0).toString();
+    q.finish();
     return sortedUnique(codes);
 }
 }  // namespace
