@@ -100,7 +100,7 @@ QWidget* MaintenancePage::buildPeriod()
     auto* box = new QGroupBox(QStringLiteral("部分营业数据清理"), this);
     auto* row = new QHBoxLayout(box);
     RzCheckBox8 = named(new QCheckBox(QStringLiteral("清理从[含]"), box), "RzCheckBox8");
-    const QDate today = QDate::currentDate();
+    const QDate today = m_main.Data().ClockForForms().date();
     RzDateTimePicker1 = named(new QDateEdit(today, box), "RzDateTimePicker1");
     RzDateTimePicker2 = named(new QTimeEdit(QTime(0, 0), box), "RzDateTimePicker2");
     RzDateTimePicker3 = named(new QDateEdit(today, box), "RzDateTimePicker3");

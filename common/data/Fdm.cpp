@@ -394,6 +394,17 @@ QDateTime TFdm::ServerNow(const QString& format)
     return cut;
 }
 
+QDateTime TFdm::ClockForForms()
+{
+    try {
+        return ServerNow();
+    } catch (const DbError& e) {
+        qWarning("server time: %s", qPrintable(e.detail()));
+        const QDateTime now = QDateTime::currentDateTime();
+        return now.addMSecs(-now.time().msec());
+    }
+}
+
 bool TFdm::AskOrTell(const QString& message, int kind)
 {
     if (kind == 0) {

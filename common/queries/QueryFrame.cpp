@@ -74,12 +74,7 @@ QueryPeriod QueryFrame::Period() const
 
 void QueryFrame::SetToday()
 {
-    QDate today = QDate::currentDate();
-    try {
-        today = m_fdm.ServerNow(QStringLiteral("yyyy-MM-dd")).date();
-    } catch (const DbError& e) {
-        qWarning("query window: server date: %s", qPrintable(e.detail()));
-    }
+    const QDate today = m_fdm.ClockForForms().date();
     RzDateTimePicker1->setDate(today);
     RzDateTimePicker3->setDate(today);
     RzDateTimePicker2->setTime(QTime(0, 0, 0));

@@ -86,7 +86,7 @@ TFwtd::TFwtd(TFdm& fdm, LoginState& login, CheckoutHost host, QWidget* parent)
     setWindowTitle(QStringLiteral("问题单处理"));
     setWindowState(windowState() | Qt::WindowMaximized);
     const auto named = [](auto* w, const char* name) { w->setObjectName(QString::fromLatin1(name)); return w; };
-    const QDate today = QDate::currentDate();  // the station's clock
+    const QDate today = m_fdm.ClockForForms().date();
     RzDateTimePicker1 = named(new QDateEdit(today, this), "RzDateTimePicker1");
     RzDateTimePicker2 = named(new QTimeEdit(QTime(0, 0, 0), this), "RzDateTimePicker2");
     RzDateTimePicker3 = named(new QDateEdit(today, this), "RzDateTimePicker3");

@@ -103,7 +103,7 @@ void TFxfzz::run(int modeValue)
 {
     const auto mode = TransferMode(modeValue);
     TransferRequest request{m_source, RzEdit2->text(), {}, mode,
-                            MakeTransferNumber(m_desk.login.OperatorCode, QDateTime::currentDateTime())};
+                            MakeTransferNumber(m_desk.login.OperatorCode, m_desk.fdm.ClockForForms())};
     for (int i = 0; i < RzListView1->topLevelItemCount(); ++i) {
         QTreeWidgetItem* item = RzListView1->topLevelItem(i);
         if (item->checkState(0) == Qt::Checked) request.lineIds << item->text(7);

@@ -86,13 +86,12 @@ RoomOpeningResult OpenRoomWithTags(TFdm& fdm, const RoomOpeningContext& context,
         bool minutesOk = false;
         const int reminderMinutes = request.reminderMinutes.trimmed().toInt(&minutesOk);
         if (!minutesOk) throw DbError(QStringLiteral("reminder minutes are not a whole number"));
-        QDateTime plannedLeave = QDateTime::currentDateTime();
-        plannedLeave.setTime(QTime(plannedLeave.time().hour(), plannedLeave.time().minute(), plannedLeave.time().second()));
+        const QDateTime openTime = fdm.ServerNow();
+        QDateTime plannedLeave = openTime;
         if (request.reminderOn) {
             plannedLeave = QDateTime::fromString(request.plannedLeave.trimmed(), DateTimeFormat);
             if (!plannedLeave.isValid()) throw DbError(QStringLiteral("planned leave is not a date-time"));
         }
-        const QDateTime openTime = fdm.ServerNow();
 
         // Rooms first, then the tags with the group they join; then the state under the lock.
         LockRooms(fdm, rooms);

@@ -38,10 +38,10 @@ QComboBox* makeList(QWidget* parent, const char* name)
     return box;
 }
 
-// The station clock plus the hours, cut down to the full hour.
-QDateTime leaveAfter(int hours)
+// The server's clock plus the hours, cut down to the full hour.
+QDateTime leaveAfter(TFdm& fdm, int hours)
 {
-    QDateTime t = QDateTime::currentDateTime().addSecs(qint64(hours) * 3600);
+    QDateTime t = fdm.ClockForForms().addSecs(qint64(hours) * 3600);
     t.setTime(QTime(t.time().hour(), 0));
     return t;
 }
@@ -171,7 +171,7 @@ TFkfdj::TFkfdj(RoomDesk desk, const QString& room, const QString& typeName, QWid
             });
 
     RzCheckBox3->setChecked(m_desk.fdm.Ini().readBool(QStringLiteral("KFD"), false, QStringLiteral("KFD")));
-    wwDBDateTimePicker1->setDateTime(leaveAfter(12));
+    wwDBDateTimePicker1->setDateTime(leaveAfter(m_desk.fdm, 12));
     ShowDbError([this] {
         QSqlQuery kinds = m_desk.fdm.Run(QStringLiteral("SELECT mc FROM bzsm WHERE lb = ? ORDER BY id"), {QStringLiteral("2")});
         int chosen = 0;
@@ -217,7 +217,7 @@ void TFkfdj::showScheme(const QString& scheme, bool setLeave)
         for (QCheckBox* box : {RzCheckBox1, RzCheckBox4, RzCheckBox5}) box->setChecked(false);
         panelsdsc->hide();
     }
-    if (setLeave) wwDBDateTimePicker1->setDateTime(leaveAfter(q.value(1).toInt()));
+    if (setLeave) wwDBDateTimePicker1->setDateTime(leaveAfter(m_desk.fdm, q.value(1).toInt()));
 }
 
 void TFkfdj::ChooseScheme(const QString& scheme)

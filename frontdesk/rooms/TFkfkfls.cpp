@@ -32,7 +32,7 @@ TFkfkfls::TFkfkfls(RoomDesk desk, QWidget* parent) : QDialog(parent), m_desk(std
     RzComboBox2 = combo("RzComboBox2");
     RzComboBox3 = combo("RzComboBox3");
     RzComboBox3->setEditable(true);
-    const QDate today = QDate::currentDate();
+    const QDate today = m_desk.fdm.ClockForForms().date();
     RzDateTimePicker5 = new QDateEdit(today, this);
     RzDateTimePicker5->setObjectName(QStringLiteral("RzDateTimePicker5"));
     RzDateTimePicker6 = new QTimeEdit(QTime(0, 0, 0), this);

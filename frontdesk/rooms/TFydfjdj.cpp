@@ -88,7 +88,7 @@ TFydfjdj::TFydfjdj(RoomDesk desk, const QString& bookingId, QWidget* parent) : Q
                                                       RzSpinEdit3, RzComboBox1, RzMemo1})
         w->installEventFilter(this);
 
-    QDateTime arrival = QDateTime::currentDateTime().addSecs(3600);
+    QDateTime arrival = m_desk.fdm.ClockForForms().addSecs(3600);
     arrival.setTime(QTime(arrival.time().hour(), 0));
     RzDateTimeEdit1->setDateTime(arrival);
     ShowDbError([this] {

@@ -111,9 +111,7 @@ void TFxtsp::RzBitBtn1Click()
         return;
     }
     try {
-        const QDateTime now = QDateTime::currentDateTime();
-        WriteSystemLogAt(m_fdm, m_operatorCode, QStringLiteral("锁屏后进入系统"), QString(),
-                         now.addMSecs(-now.time().msec()));
+        WriteSystemLog(m_fdm, m_operatorCode, QStringLiteral("锁屏后进入系统"), QString());
     } catch (const DbError&) {
         // the lock opens even when the log row cannot be written
     }

@@ -5,11 +5,12 @@
 namespace {
 DB_TEST_SUITE(BillModTest);
 
-ProblemBillFilter todaysBills()
+ProblemBillFilter todaysBills(TFdm& fdm)
 {
+    const QDate today = fdm.ServerNow().date();
     ProblemBillFilter f;
-    f.from = QDateTime(QDate::currentDate(), QTime(0, 0, 0));
-    f.to = QDateTime(QDate::currentDate(), QTime(23, 59, 59));
+    f.from = QDateTime(today, QTime(0, 0, 0));
+    f.to = QDateTime(today, QTime(23, 59, 59));
     return f;
 }
 
@@ -45,7 +46,7 @@ TEST_P(BillModTest, BrowserFindsBillsByTimeTagNumberAndSlip)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        ProblemBillFilter f = todaysBills();
+        ProblemBillFilter f = todaysBills(*fdm);
         c.set(f);
         EXPECT_EQ(numbers(FindProblemBills(*fdm, f)), c.expected);
     }

@@ -49,7 +49,7 @@ TEST_P(BillModWindowTest, BrowserFindsTodaysBillsAndReprintsByRight)
     EXPECT_FALSE(w.RzBitBtn2->isEnabled()) << "no xgzd: no modification";
     EXPECT_FALSE(w.RzBitBtn3->isEnabled());
     EXPECT_TRUE(w.RzBitBtn4->isEnabled());
-    EXPECT_EQ(w.RzDateTimePicker1->date(), QDate::currentDate());
+    EXPECT_EQ(w.RzDateTimePicker1->date(), fdm->ServerNow().date()) << "the server's day, not the station's";
     EXPECT_EQ(w.RzDateTimePicker4->time(), QTime(23, 59, 59));
     w.Search();
     ASSERT_EQ(w.DBGridEh1->rowCount(), 1);

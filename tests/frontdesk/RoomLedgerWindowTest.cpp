@@ -222,7 +222,7 @@ TEST_P(RoomLedgerWindowTest, HistoryWindowReportsTodaysStaysOrSaysThereAreNone)
     EXPECT_TRUE(jobs.isEmpty());
 
     fdm->Run("INSERT INTO BFXf SELECT * FROM TBFXf");
-    fdm->Run("UPDATE BFXf SET BFJz = ?", {QDateTime(QDate::currentDate(), QTime(23, 59, 59))});
+    fdm->Run("UPDATE BFXf SET BFJz = ?", {QDateTime(fdm->ServerNow().date(), QTime(23, 59, 59))});
     history.RzComboBox2->setCurrentIndex(1);  // 标准间
     history.RzComboBox3->setCurrentText("10");
     history.RzBitBtn2->click();
