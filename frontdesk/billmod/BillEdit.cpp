@@ -1,5 +1,6 @@
 #include "BillEdit.h"
 #include "booking/ConsumptionLine.h"
+#include "booking/ItemBooking.h"
 #include "booking/LineId.h"
 #include "checkout/BillPricing.h"
 #include "checkout/Settle.h"
@@ -184,23 +185,15 @@ EditAddResult AddEditedLine(TFdm& fdm, const BillUnderEdit& bill, const QString&
         result.message = check.message;
         return result;
     }
-    QSqlQuery q = fdm.Run(QStringLiteral("SELECT x.xmlb, c.kindname, x.xmmc, x.Xmjp, x.Xmdw FROM Xfxm x "
-                                         "LEFT JOIN xmlb c ON c.kinid = x.xmlb WHERE x.Xmbm = ?"),
-                          {check.booking.item});
-    if (!q.next()) {
-        result.message = QStringLiteral("该项目不存在！");
+    std::optional<ConsumptionLine> catalogued = CatalogueLine(fdm, check.booking.item);
+    if (!catalogued) {
+        result.message = ItemMissingText.toString();
         return result;
     }
-    ConsumptionLine line = ConsumptionLine::Booked();
+    ConsumptionLine& line = *catalogued;
     line.fth = bill.tag;
     line.JZdh = bill.billNumber;
     line.sjdh = QStringLiteral("");
-    line.lbbm = trimmed(q.value(0));
-    line.lbmc = trimmed(q.value(1));
-    line.xmbm = check.booking.item;
-    line.xmmc = trimmed(q.value(2));
-    line.jp = trimmed(q.value(3));
-    line.xsdw = trimmed(q.value(4));
     line.xsdj = line.dqdj = *check.booking.price;
     line.xssl = check.booking.quantity;
     line.xfje = *check.booking.price * check.booking.quantity;

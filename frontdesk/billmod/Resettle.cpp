@@ -1,17 +1,14 @@
 #include "Resettle.h"
 #include "checkout/Settle.h"
+#include "checkout/SettleTransaction.h"
 #include "data/Fdm.h"
 #include "data/RowLocks.h"
 #include "schema/Tables.h"
 #include "text/ChineseToPinyin.h"
 #include <QHash>
-#include <stdexcept>
 
 namespace {
-struct Refused : std::runtime_error {
-    explicit Refused(const QString& text) : std::runtime_error(text.toStdString()), message(text) {}
-    QString message;
-};
+using Refused = SettleRefusal;
 
 const QString OpenShift = QStringLiteral("*");
 const QString OnAccountKind = QStringLiteral("挂单");
@@ -261,20 +258,11 @@ ResettleResult Resettle(TFdm& fdm, const ResettleRequest& request)
         out.message = refusal;
         return out;
     }
-    QString refusal;
-    const TxResult tx = fdm.Transaction([&] {
-        try {
-            ResettleWork(fdm, r, out).run();
-        } catch (const Refused& e) {
-            refusal = e.message;
-            throw;
-        }
-    });
+    const SettleTxOutcome tx = RunSettleTransaction(fdm, [&] { ResettleWork(fdm, r, out).run(); }, SettleFailedText, "re-settle");
     out.ok = tx.ok;
     if (!tx.ok) {
-        out.message = refusal.isEmpty() ? SettleFailedText.toString() : refusal;
+        out.message = tx.message;
         out.points = 0;
-        if (refusal.isEmpty()) qWarning("re-settle: %s", qPrintable(tx.error));
     }
     return out;
 }

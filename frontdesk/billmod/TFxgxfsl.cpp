@@ -1,15 +1,15 @@
 #include "TFxgxfsl.h"
 #include "app/WaitCursor.h"
+#include "orders/EntryKeys.h"
+#include "orders/LinePageKeys.h"
 #include "data/Fdm.h"
 #include "dialogs/TFWxts.h"
 #include "login/LoginState.h"
 #include <QCheckBox>
 #include <QFormLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QRegularExpressionValidator>
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
@@ -19,20 +19,14 @@ TFxgxfsl::TFxgxfsl(TFdm& fdm, LoginState& login, const BillUnderEdit& bill, cons
     setObjectName(QStringLiteral("TFxgxfsl"));
     setWindowTitle(QStringLiteral("消费数量"));
     const auto named = [](auto* w, const char* name) { w->setObjectName(QString::fromLatin1(name)); return w; };
-    auto* numbers = new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9.\\-]*")), this);
-    const auto numberEdit = [&](const char* name, const QString& text) {
-        QLineEdit* e = named(new QLineEdit(text), name);
-        e->setValidator(numbers);
-        return e;
-    };
     const QString price = item.price.toString();
     PageControl = named(new QStackedWidget(this), "PageControl");
     TabSheet1 = named(new QWidget, "TabSheet1");
     TabSheet2 = named(new QWidget, "TabSheet2");
 
     labxmmc = named(new QLabel(item.name), "labxmmc");
-    RzEdit3 = numberEdit("RzEdit3", price);
-    RzEdit4 = numberEdit("RzEdit4", QStringLiteral("1"));
+    RzEdit3 = named(new QLineEdit(price), "RzEdit3");
+    RzEdit4 = named(new QLineEdit(QStringLiteral("1")), "RzEdit4");
     RzEdit7 = named(new QLineEdit, "RzEdit7");
     labdw = named(new QLabel(item.unit), "labdw");
     RzBitBtn3 = named(new QPushButton(QStringLiteral("确认[F2]")), "RzBitBtn3");
@@ -46,8 +40,8 @@ TFxgxfsl::TFxgxfsl(TFdm& fdm, LoginState& login, const BillUnderEdit& bill, cons
     f1->addRow(RzBitBtn3, RzBitBtn4);
 
     labmc = named(new QLabel(item.name), "labmc");
-    RzEdit1 = numberEdit("RzEdit1", price);
-    RzEdit2 = numberEdit("RzEdit2", QStringLiteral("1"));
+    RzEdit1 = named(new QLineEdit(price), "RzEdit1");
+    RzEdit2 = named(new QLineEdit(QStringLiteral("1")), "RzEdit2");
     RzEdit5 = named(new QLineEdit, "RzEdit5");
     RzEdit6 = named(new QLineEdit, "RzEdit6");
     RzCheckBox1 = named(new QCheckBox(QStringLiteral("点钟[←]")), "RzCheckBox1");
@@ -83,17 +77,18 @@ TFxgxfsl::TFxgxfsl(TFdm& fdm, LoginState& login, const BillUnderEdit& bill, cons
     connect(RzBitBtn1, &QPushButton::clicked, this, &TFxgxfsl::RzBitBtn1Click);
     connect(RzBitBtn4, &QPushButton::clicked, this, &QDialog::reject);
     connect(RzBitBtn2, &QPushButton::clicked, this, &QDialog::reject);
-    // Enter moves on: price, quantity, (technician,) service staff, confirm.
-    const auto next = [this](QLineEdit* from, QWidget* to) {
-        connect(from, &QLineEdit::returnPressed, this, [to] { to->setFocus(); });
-    };
-    next(RzEdit3, RzEdit4);
-    next(RzEdit4, RzEdit7);
-    connect(RzEdit7, &QLineEdit::returnPressed, this, &TFxgxfsl::RzBitBtn3Click);
-    next(RzEdit1, RzEdit2);
-    next(RzEdit2, RzEdit5);
-    next(RzEdit5, RzEdit6);
-    connect(RzEdit6, &QLineEdit::returnPressed, this, &TFxgxfsl::RzBitBtn1Click);
+    auto* keys = new EntryKeys(this);
+    OnLinePageKeys(*keys, PageControl, TabSheet2, RzCheckBox1, RzCheckBox2, [this](bool technician) { confirm(technician); });
+    for (QLineEdit* box : {RzEdit3, RzEdit4, RzEdit1, RzEdit2}) keys->AcceptOnly(box, QStringLiteral(".-"));
+    // 数量: price → quantity → service staff → confirm; 技师: price → quantity → technician →
+    // service staff → confirm.
+    keys->OnEnter(RzEdit3, [this] { RzEdit4->setFocus(); });
+    keys->OnEnter(RzEdit4, [this] { RzEdit7->setFocus(); });
+    keys->OnEnter(RzEdit7, [this] { RzBitBtn3Click(); });
+    keys->OnEnter(RzEdit1, [this] { RzEdit2->setFocus(); });
+    keys->OnEnter(RzEdit2, [this] { RzEdit5->setFocus(); });
+    keys->OnEnter(RzEdit5, [this] { RzEdit6->setFocus(); });
+    keys->OnEnter(RzEdit6, [this] { RzBitBtn1Click(); });
     (item.technicianItem ? RzEdit2 : RzEdit4)->setFocus();
 }
 
@@ -124,22 +119,4 @@ void TFxgxfsl::confirm(bool technician)
     }
     m_login.CurrentCode = result.lineId;
     accept();
-}
-
-void TFxgxfsl::keyPressEvent(QKeyEvent* event)
-{
-    const bool technician = PageControl->currentWidget() == TabSheet2;
-    switch (event->key()) {
-    case Qt::Key_F2:
-        confirm(technician);
-        return;
-    case Qt::Key_Left:
-        if (technician) RzCheckBox1->toggle();
-        return;
-    case Qt::Key_Right:
-        if (technician) RzCheckBox2->toggle();
-        return;
-    default:
-        QDialog::keyPressEvent(event);
-    }
 }

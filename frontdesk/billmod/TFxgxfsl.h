@@ -45,9 +45,6 @@ public:
     void RzBitBtn3Click();
     void RzBitBtn1Click();
 
-protected:
-    void keyPressEvent(QKeyEvent* event) override;
-
 private:
     void confirm(bool technician);
     TFdm& m_fdm;

@@ -10,6 +10,7 @@
 #include "dialogs/TFtip.h"
 #include "login/LoginState.h"
 #include "login/SystemLog.h"
+#include "orders/EntryKeys.h"
 #include "slips/SlipJobs.h"
 #include <QEvent>
 #include <QFormLayout>
@@ -20,14 +21,12 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QRegularExpressionValidator>
 #include <QSpinBox>
 #include <QTableWidget>
 #include <QTimer>
 #include <QVBoxLayout>
 
 namespace {
-const QString NoMethodText = QStringLiteral("付款方式名称未定,不能进行付款！");
 const QString SearchRefused = QStringLiteral("*+,-./\\`~");
 
 QLabel* makeLabel(QWidget* parent, const char* name, const QString& caption = QString())
@@ -93,64 +92,15 @@ void TFzdxg::BuildControls()
     header->addRow(QStringLiteral("发牌备注："), labbz);
     header->addRow(QStringLiteral("相关手牌："), labxgsp);
 
-    auto* figures = new QFormLayout;
-    const auto figure = [&](QLabel*& label, const char* name, const char* caption, const char* start = "0.00") {
-        label = makeLabel(this, name, QString::fromUtf8(start));
-        figures->addRow(QString::fromUtf8(caption), label);
-    };
-    figure(labxf, "labxf", "消费总额：");
-    figure(labyh, "labyh", "折扣优惠：");
-    figure(labck, "labck", "次卡金额：");
-    figure(labzs, "labzs", "赠送金额：");
-    figure(labmd, "labmd", "免单金额：");
-    figure(labys, "labys", "应收：");
-    figure(labyj, "labyj", "押金总额：");
-    figure(lablq, "lablq", "可发礼券：", "0");
-    figure(labye, "labye", "余额：");
-    figure(labysje, "labysje", "已收：");
-
-    auto* pay = new QGridLayout;
-    auto* amountValidator = new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9.]*")), this);
-    const auto amountEdit = [&](const char* name) {
-        auto* e = new QLineEdit(QStringLiteral("0.00"), this);
-        e->setObjectName(QLatin1String(name));
-        e->setValidator(amountValidator);
-        return e;
-    };
-    RzEdit8 = amountEdit("RzEdit8");
-    pay->addWidget(new QLabel(QStringLiteral("现金："), this), 0, 0);
-    pay->addWidget(RzEdit8, 0, 1);
-    const char* edits[] = {"RzEdit2", "RzEdit3", "RzEdit4", "RzEdit5", "RzEdit6", "RzEdit7", "RzEdit9", "RzEdit10"};
-    const char* buttons[] = {"RzBitBtn6",  "RzBitBtn7",  "RzBitBtn8",  "RzBitBtn9",
-                             "RzBitBtn10", "RzBitBtn11", "RzBitBtn12", "RzBitBtn13"};
-    for (int i = 0; i < Tender::SlotCount; ++i) {
-        SlotButtons[i] = makeButton(this, buttons[i], QString());
-        SlotEdits[i] = amountEdit(edits[i]);
-        pay->addWidget(SlotButtons[i], i + 1, 0);
-        pay->addWidget(SlotEdits[i], i + 1, 1);
-        connect(SlotEdits[i], &QLineEdit::textEdited, this, [this, i] { SlotEdited(i); });
-    }
-    SlotButtons[Tender::OnAccount]->setText(QStringLiteral("客户挂账"));
-    SlotButtons[Tender::Other1]->setText(QStringLiteral("代金券"));
+    Pay = new TenderPanel({QStringLiteral("押金总额："), QStringLiteral("余额：")}, this);
+    lablq = Pay->AddFigure("lablq", QStringLiteral("可发礼券："), QStringLiteral("0"));
+    labysje = Pay->AddFigure("labysje", QStringLiteral("已收："), QStringLiteral("0.00"));
     // The card payment comes from the member dialog; no on-account payment here.
     for (int slot : {int(Tender::MemberCard), int(Tender::OnAccount)}) {
-        SlotEdits[slot]->setEnabled(false);
-        SlotEdits[slot]->setReadOnly(true);
+        Pay->SlotEdits[slot]->setEnabled(false);
+        Pay->SlotEdits[slot]->setReadOnly(true);
     }
-    connect(RzEdit8, &QLineEdit::textEdited, this, &TFzdxg::CashEdited);
-    labjck = makeLabel(this, "labjck");
-    RzSpinEdit1 = new QSpinBox(this);
-    RzSpinEdit1->setObjectName(QStringLiteral("RzSpinEdit1"));
-    RzSpinEdit1->setRange(0, 1000000);
-    RzSpinEdit1->setEnabled(false);
-    pay->addWidget(labjck, Tender::SlotCount + 1, 0);
-    pay->addWidget(RzSpinEdit1, Tender::SlotCount + 1, 1);
-    labzje = makeLabel(this, "labzje", QStringLiteral("0.00"));
-    labzl = makeLabel(this, "labzl", QStringLiteral("0.00"));
-    pay->addWidget(new QLabel(QStringLiteral("总金额："), this), Tender::SlotCount + 2, 0);
-    pay->addWidget(labzje, Tender::SlotCount + 2, 1);
-    pay->addWidget(new QLabel(QStringLiteral("找零："), this), Tender::SlotCount + 3, 0);
-    pay->addWidget(labzl, Tender::SlotCount + 3, 1);
+    Pay->RzSpinEdit1->setEnabled(false);
 
     auto* member = new QFormLayout;
     const auto memberLabel = [&](QLabel*& label, const char* name, const char* caption) {
@@ -225,10 +175,6 @@ void TFzdxg::BuildControls()
         if (kept != typed) RzEdit1->setText(kept);
     });
     connect(RzEdit1, &QLineEdit::textChanged, this, &TFzdxg::SearchItems);
-    connect(RzEdit1, &QLineEdit::returnPressed, this, [this] {
-        if (m_items.size() == 1 && !Panelxm->isHidden()) RzBitBtn14Click();
-        else if (!m_items.isEmpty()) DBGridEh2->setFocus();
-    });
 
     auto* commands = new QHBoxLayout;
     for (QPushButton* b : {RzBitBtn3, RzBitBtn27, RzBitBtn5, RzBitBtn2, RzBitBtn1}) commands->addWidget(b);
@@ -237,14 +183,14 @@ void TFzdxg::BuildControls()
 
     auto* left = new QVBoxLayout;
     left->addLayout(header);
-    left->addLayout(figures);
+    left->addStretch();
     auto* middle = new QVBoxLayout;
     middle->addLayout(search);
     middle->addWidget(Panelxm);
     middle->addWidget(DBGridEh1);
     middle->addLayout(commands);
     auto* right = new QVBoxLayout;
-    right->addLayout(pay);
+    right->addWidget(Pay);
     right->addLayout(member);
     right->addLayout(bottom);
     auto* layout = new QHBoxLayout(this);
@@ -256,19 +202,73 @@ void TFzdxg::BuildControls()
     BlinkTimer->setInterval(500);
     connect(BlinkTimer, &QTimer::timeout, this, [this] { labcs->setVisible(!labcs->isVisible()); });
 
+    ConnectKeys();
+}
+
+void TFzdxg::ConnectKeys()
+{
     // The window sees every key before the focused control.
-    installEventFilter(this);
-    for (QWidget* w : findChildren<QWidget*>()) w->installEventFilter(this);
+    auto* keys = new EntryKeys(this);
+    const auto focus = [](QLineEdit* edit) {
+        return [edit] {
+            edit->setFocus();
+            edit->selectAll();
+            return true;
+        };
+    };
+    const auto run = [this](void (TFzdxg::*command)()) {
+        return [this, command] {
+            (this->*command)();
+            return true;
+        };
+    };
+    keys->OnKey(Qt::Key_Escape, [this] {
+        reject();
+        return true;
+    });
+    keys->OnKey(Qt::Key_F12, focus(RzEdit1));
+    keys->OnKey(Qt::Key_F1, focus(Pay->RzEdit8));
+    keys->OnKey(Qt::Key_F3, run(&TFzdxg::RzBitBtn14Click));
+    const Tender::Slot others[] = {Tender::Other1, Tender::Other2, Tender::Other3,
+                                   Tender::Other4, Tender::Other5, Tender::Other6};
+    for (int i = 0; i < 6; ++i) keys->OnKey(Qt::Key_F4 + i, focus(Pay->SlotEdits[others[i]]));
+    keys->OnKey(Qt::Key_F10, run(&TFzdxg::RzBitBtn27Click));
+    keys->OnKey(Qt::Key_Delete, run(&TFzdxg::RzBitBtn16Click));
+    for (int up : {Qt::Key_Plus, Qt::Key_Equal}) {
+        keys->OnKey(up, [this] {
+            StepCurrentLine(1);
+            return true;
+        });
+    }
+    keys->OnKey(Qt::Key_Minus, [this] {
+        StepCurrentLine(-1);
+        return true;
+    });
+    // Search edit → item list → 确定.
+    keys->OnEnter(RzEdit1, [this] { SearchEnter(); });
+    keys->OnKey(RzEdit1, Qt::Key_Left, [this] { SearchArrow(); });
+    keys->OnKey(RzEdit1, Qt::Key_Right, [this] { SearchArrow(); });
+    keys->OnEnter(DBGridEh2, [this] { RzBitBtn14Click(); });
+}
+
+void TFzdxg::SearchEnter()
+{
+    // One item listed: the list is read again; else the list takes the focus.
+    if (m_items.size() == 1 && Panelxm->isVisibleTo(this)) RzBitBtn4Click();
+    else DBGridEh2->setFocus();
+}
+
+void TFzdxg::SearchArrow()
+{
+    if (m_items.size() > 1 && Panelxm->isVisibleTo(this)) DBGridEh2->setFocus();
+    else RzBitBtn4Click();
 }
 
 void TFzdxg::FormCreate()
 {
     const PaymentMethodNames methods = ReadPaymentMethodNames(m_fdm);
     CountCardMethod = methods.countCard;
-    labjck->setText(CountCardMethod.isEmpty() ? QString() : CountCardMethod + u':');
-    SlotButtons[Tender::MemberCard]->setText(methods.memberCard);
-    for (int i = 0; i < methods.others.size() && Tender::Other1 + i < Tender::SlotCount; ++i)
-        SlotButtons[Tender::Other1 + i]->setText(methods.others[i]);
+    Pay->NameMethods(methods);
     m_rounding = DueRounding::Read(m_fdm);
 }
 
@@ -305,12 +305,10 @@ void TFzdxg::FormShow()
     labfpr->setText(Loaded->opener);
     labbz->setText(Loaded->openRemark);
     labxgsp->setText(Loaded->relatedTags);
-    Payments.Reset(Money());
+    Pay->Reset(Money());
     RecalcEditedBill();
-    Payments.Reset(Bill.balance);
-    ShowTender();
-    RzEdit8->setFocus();
-    RzEdit8->selectAll();
+    Pay->Reset(Bill.balance);
+    Pay->FocusCash();
 }
 
 bool TFzdxg::RecalcEditedBill()
@@ -355,71 +353,13 @@ void TFzdxg::ShowBill()
     DBGridEh1->setToolTip(QStringLiteral("消费金额合计：") + listed.toString());
     selectLine(current);
 
-    labxf->setText(Bill.total.toString());
-    labyh->setText(Bill.discount.toString());
-    labzs->setText(Bill.gifts.toString());
-    labck->setText(Bill.countCardAmount.toString());
-    labys->setText(Bill.receivable.toString());
-    labyj->setText(Bill.deposit.toString());
-    labye->setText(Bill.balance.toString());
-    RzSpinEdit1->setValue(Bill.countCardUses);
     if (Bill.countCardShort) {
         BlinkTimer->start();
     } else {
         BlinkTimer->stop();
         labcs->setVisible(true);
     }
-    Payments.SetBalance(Bill.balance);
-    ShowTender();
-}
-
-void TFzdxg::ShowTender()
-{
-    RzEdit8->setText(Payments.Cash().toString());
-    for (int i = 0; i < Tender::SlotCount; ++i)
-        if (Money::fromString(SlotEdits[i]->text()) != Payments.SlotAmount(i))
-            SlotEdits[i]->setText(Payments.SlotAmount(i).toString());
-    labzje->setText(Payments.NonCashTotal().toString());
-    labzl->setText(Payments.Change().toString());
-}
-
-void TFzdxg::SlotEdited(int slot)
-{
-    QLineEdit* edit = SlotEdits[slot];
-    const QString typed = edit->text().trimmed();
-    bool isNumber = false;
-    const Money amount = Money::fromString(typed, &isNumber);
-    if (SlotButtons[slot]->text().trimmed().isEmpty() && !amount.isZero()) {
-        edit->setText(QStringLiteral("0.00"));
-        Payments.SetSlot(slot, Money());
-        TFWxts::ShowTip(NoMethodText, this);
-        return;
-    }
-    if (typed.isEmpty()) return;
-    if (!isNumber) edit->setText(QStringLiteral("0"));
-    Payments.SetSlot(slot, isNumber ? amount : Money());
-    RzEdit8->setText(Payments.Cash().toString());
-    labzje->setText(Payments.NonCashTotal().toString());
-    labzl->setText(Payments.Change().toString());
-}
-
-void TFzdxg::CashEdited()
-{
-    const QString typed = RzEdit8->text().trimmed();
-    if (typed.isEmpty()) return;
-    bool isNumber = false;
-    Money cash = Money::fromString(typed, &isNumber);
-    if (!isNumber) {
-        RzEdit8->setText(QStringLiteral("0.00"));
-        RzEdit8->selectAll();
-        cash = Money();
-    }
-    if (Payments.SetCash(cash)) {
-        for (QLineEdit* e : SlotEdits) e->setText(QStringLiteral("0.00"));
-        RzEdit8->setFocus();
-    }
-    labzje->setText(Payments.NonCashTotal().toString());
-    labzl->setText(Payments.Change().toString());
+    Pay->ShowFigures(Bill);
 }
 
 QString TFzdxg::currentLineId() const
@@ -536,8 +476,7 @@ void TFzdxg::RzBitBtn3Click()
         TFxghysk dialog(*this, this);
         dialog.exec();
     }
-    RzEdit8->setFocus();
-    RzEdit8->selectAll();
+    Pay->FocusCash();
 }
 
 std::optional<DiscountScheme> TFzdxg::PickScheme()
@@ -587,15 +526,9 @@ void TFzdxg::ApplyCardScheme(const QString& code, const QString& name)
     RecalcEditedBill();
 }
 
-QString TFzdxg::CashText() { return RzEdit8->text(); }
+QString TFzdxg::CashText() { return Pay->RzEdit8->text(); }
 
-void TFzdxg::SetCardPayment(Money amount)
-{
-    QLineEdit* card = SlotEdits[Tender::MemberCard];
-    card->setText(amount.toString());
-    Payments.SetSlot(Tender::MemberCard, amount);
-    ShowTender();
-}
+void TFzdxg::SetCardPayment(Money amount) { Pay->SetSlot(Tender::MemberCard, amount); }
 
 void TFzdxg::ClearCardMember()
 {
@@ -617,13 +550,13 @@ void TFzdxg::RzBitBtn2Click()
     r.schemeName = SchemeName;
     r.memberId = m_login.ChosenMemberId.trimmed();
     r.memberName = r.memberId.isEmpty() ? QStringLiteral("无") : labxm->text().trimmed();
-    r.cash = Payments.CashKept();
+    r.cash = Pay->Payments.CashKept();
     for (int slot = 0; slot < Tender::SlotCount; ++slot) {
-        r.amounts[slot] = Payments.SlotAmount(slot);
-        r.slotNames[slot] = SlotButtons[slot]->text().trimmed();
+        r.amounts[slot] = Pay->Payments.SlotAmount(slot);
+        r.slotNames[slot] = Pay->SlotButtons[slot]->text().trimmed();
     }
     r.countCardMethod = CountCardMethod;
-    r.countCardUses = RzSpinEdit1->value();
+    r.countCardUses = Pay->RzSpinEdit1->value();
     r.operatorCode = m_login.OperatorCode;
     r.stationCode = m_login.StationCode;
     r.pointsEnabled = m_login.PointsEnabled;
@@ -639,8 +572,7 @@ void TFzdxg::RzBitBtn2Click()
     }
     if (!result.ok) {
         TFWxts::ShowTip(result.message, this);
-        RzEdit8->setFocus();
-        RzEdit8->selectAll();
+        Pay->FocusCash();
         return;
     }
     // Committed: the log and the print follow, and neither undoes the re-settle.
@@ -656,74 +588,18 @@ void TFzdxg::RzBitBtn2Click()
         slip.billNo = EditedBillNumber;
         slip.tag = labsp->text().trimmed();
         slip.time = BillCheckoutTime.toString(QStringLiteral("MM-dd hh:mm"));
-        slip.amountDue = labye->text();
-        slip.deposit = labyj->text();
-        slip.paid = RzEdit8->text().trimmed();
-        slip.change = labzl->text();
+        slip.amountDue = Pay->labye->text();
+        slip.deposit = Pay->labyj->text();
+        slip.paid = Pay->RzEdit8->text().trimmed();
+        slip.change = Pay->labzl->text();
         slip.schemeName = labzk->text();
         slip.title = QStringLiteral("改账单");
-        slip.gift = labzs->text();
-        slip.discount = labyh->text();
+        slip.gift = Pay->labzs->text();
+        slip.discount = Pay->labyh->text();
         if (Loaded->openTime.isValid()) slip.openTime = Loaded->openTime.toString(QStringLiteral("MM-dd hh:mm"));
         slip.openRemark = Loaded->openRemark;
         m_host.printBill(slip);
     }
     m_login.ChosenMemberId.clear();
     accept();
-}
-
-bool TFzdxg::HandleKey(QKeyEvent* key)
-{
-    const auto focus = [](QLineEdit* e) {
-        e->setFocus();
-        e->selectAll();
-        return true;
-    };
-    switch (key->key()) {
-    case Qt::Key_Escape:
-        reject();
-        return true;
-    case Qt::Key_F12: return focus(RzEdit1);
-    case Qt::Key_F1: return focus(RzEdit8);
-    case Qt::Key_F3:
-        RzBitBtn14Click();
-        return true;
-    case Qt::Key_F4: return focus(SlotEdits[Tender::Other1]);
-    case Qt::Key_F5: return focus(SlotEdits[Tender::Other2]);
-    case Qt::Key_F6: return focus(SlotEdits[Tender::Other3]);
-    case Qt::Key_F7: return focus(SlotEdits[Tender::Other4]);
-    case Qt::Key_F8: return focus(SlotEdits[Tender::Other5]);
-    case Qt::Key_F9: return focus(SlotEdits[Tender::Other6]);
-    case Qt::Key_F10:
-        RzBitBtn27Click();
-        return true;
-    case Qt::Key_Delete:
-        RzBitBtn16Click();
-        return true;
-    case Qt::Key_Plus:
-    case Qt::Key_Equal:
-        StepCurrentLine(1);
-        return true;
-    case Qt::Key_Minus:
-        StepCurrentLine(-1);
-        return true;
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-        if (DBGridEh2->hasFocus()) {
-            RzBitBtn14Click();
-            return true;
-        }
-        return false;
-    default: return false;
-    }
-}
-
-bool TFzdxg::eventFilter(QObject* watched, QEvent* event)
-{
-    if (event->type() == QEvent::KeyPress) {
-        auto* key = static_cast<QKeyEvent*>(event);
-        if (watched == this || (qobject_cast<QWidget*>(watched) && static_cast<QWidget*>(watched)->window() == this))
-            if (HandleKey(key)) return true;
-    }
-    return QDialog::eventFilter(watched, event);
 }

@@ -4,6 +4,7 @@
 #include "checkout/TFhysk.h"
 #include "checkout/TFsfjz.h"
 #include "checkout/Tender.h"
+#include "checkout/TenderPanel.h"
 #include <QDialog>
 #include <array>
 #include <optional>
@@ -39,7 +40,6 @@ public:
     int MemberUsesLeft = 0;
     std::optional<BillUnderEdit> Loaded;
     CheckoutBill Bill;
-    Tender Payments;
 
     // Loads the bill into the scratch table and figures it; without a member.
     void FormShow();
@@ -75,19 +75,9 @@ public:
     QLabel* labfpr;
     QLabel* labbz;
     QLabel* labxgsp;
-    QLabel* labxf;
-    QLabel* labyh;
-    QLabel* labck;
-    QLabel* labzs;
-    QLabel* labmd;
-    QLabel* labys;
-    QLabel* labyj;
-    QLabel* lablq;
-    QLabel* labye;
-    QLabel* labysje;
-    QLabel* labzl;
-    QLabel* labzje;
-    QLabel* labjck;
+    TenderPanel* Pay;  // the figures and the payments
+    QLabel* lablq;     // 可发礼券, stays 0
+    QLabel* labysje;   // 已收, stays 0.00
     QLabel* labxm;
     QLabel* labklx;
     QLabel* labkyje;
@@ -95,13 +85,7 @@ public:
     QLabel* labzk;
     QLabel* labyxq;
     QLabel* labcs;
-    QSpinBox* RzSpinEdit1;
     QLineEdit* RzEdit1;  // item search
-    QLineEdit* RzEdit8;  // cash
-    // The non-cash edits in Tender slot order: RzEdit2 (member card), RzEdit3 (on account),
-    // RzEdit4 to RzEdit7, RzEdit9, RzEdit10; their buttons RzBitBtn6 to RzBitBtn13.
-    std::array<QLineEdit*, Tender::SlotCount> SlotEdits{};
-    std::array<QPushButton*, Tender::SlotCount> SlotButtons{};
     QTableWidget* DBGridEh1;  // the edited lines
     QTableWidget* DBGridEh2;  // items found
     QWidget* Panelxm;
@@ -119,17 +103,16 @@ public:
     QTimer* BlinkTimer;  // labcs blinks while the card cannot cover the count-billed items
 
 protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
     void showEvent(QShowEvent* event) override;
+
 
 private:
     void BuildControls();
     void FormCreate();
     void ShowBill();
-    void ShowTender();
-    void SlotEdited(int slot);
-    void CashEdited();
-    bool HandleKey(QKeyEvent* key);
+    void ConnectKeys();
+    void SearchEnter();
+    void SearchArrow();
     QString currentLineId() const;
     void selectLine(const QString& pkid);
 

@@ -7,22 +7,24 @@
 namespace {
 // An optional text of the booking is stored as an empty text, never as NULL.
 QString orEmpty(const QString& s) { return s.isNull() ? QStringLiteral("") : s; }
+}  // namespace
 
-struct CatalogueItem {
-    QString name, pinyin, unit, category, categoryName;
-    Money price;
-};
-
-std::optional<CatalogueItem> catalogueItem(TFdm& fdm, const QString& code)
+std::optional<ConsumptionLine> CatalogueLine(TFdm& fdm, const QString& itemCode)
 {
     QSqlQuery q = fdm.Run(QStringLiteral("SELECT x.xmmc, x.Xmjp, x.xmxsj, x.Xmdw, x.xmlb, c.kindname "
                                          "FROM Xfxm x JOIN xmlb c ON c.kinid = x.xmlb WHERE x.Xmbm = ?"),
-                          {code});
+                          {itemCode});
     if (!q.next()) return std::nullopt;
-    return CatalogueItem{q.value(0).toString(), q.value(1).toString(), q.value(3).toString(),
-                         q.value(4).toString(), q.value(5).toString(), Money::fromVariant(q.value(2))};
+    ConsumptionLine line = ConsumptionLine::Booked();
+    line.xmbm = itemCode;
+    line.xmmc = q.value(0).toString();
+    line.jp = q.value(1).toString();
+    line.xsdj = line.dqdj = Money::fromVariant(q.value(2));
+    line.xsdw = q.value(3).toString();
+    line.lbbm = q.value(4).toString();
+    line.lbmc = q.value(5).toString();
+    return line;
 }
-}  // namespace
 
 BookingResult BookItem(TFdm& fdm, const BookingContext& context, const ItemBooking& booking)
 {
@@ -47,25 +49,19 @@ BookingResult BookItem(TFdm& fdm, const BookingContext& context, const ItemBooki
         }
         if (mainTag.isEmpty()) mainTag = tag;
 
-        const std::optional<CatalogueItem> item = catalogueItem(fdm, itemCode);
-        if (!item) {
+        std::optional<ConsumptionLine> catalogued = CatalogueLine(fdm, itemCode);
+        if (!catalogued) {
             refusal = ItemMissingText.toString();
             throw DbError(refusal);
         }
-        const Money price = booking.price ? *booking.price : item->price;
+        ConsumptionLine& line = *catalogued;
+        const Money price = booking.price ? *booking.price : *line.xsdj;
 
-        ConsumptionLine line = ConsumptionLine::Booked();
         line.Pkid = DrawLineId(fdm);
         line.fth = tag;
         line.sjdh = orEmpty(booking.voucher);
-        line.lbbm = item->category;
-        line.lbmc = item->categoryName;
-        line.xmbm = itemCode;
-        line.xmmc = item->name;
-        line.jp = item->pinyin;
         line.xsdj = price;
         line.dqdj = price;
-        line.xsdw = item->unit;
         line.xssl = booking.quantity;
         line.xfje = price * booking.quantity;
         line.Users = context.OperatorCode;

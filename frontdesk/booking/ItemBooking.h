@@ -1,5 +1,6 @@
 #pragma once
 #include "BookingResult.h"
+#include "booking/ConsumptionLine.h"
 #include "data/Money.h"
 #include <QString>
 #include <QStringView>
@@ -34,3 +35,8 @@ struct ItemBooking {
 // never lands on a group that another station is freeing). A tag without a row carries itself. Inside a transaction already open it joins it, and a refusal or
 // an error throws DbError.
 BookingResult BookItem(TFdm& fdm, const BookingContext& context, const ItemBooking& booking);
+
+// A line of the catalogue item as the desk books it (ConsumptionLine::Booked): its category,
+// name, pinyin initials and unit, and its sale price as list and charged price. Empty when the
+// item or its category is not in the catalogue. Throws DbError.
+std::optional<ConsumptionLine> CatalogueLine(TFdm& fdm, const QString& itemCode);

@@ -3,6 +3,7 @@
 #include "TFhysk.h"
 #include "TFjzlpts.h"
 #include "TFsfjz.h"
+#include "TenderPanel.h"
 #include "app/WaitCursor.h"
 #include "commands/CommandGate.h"
 #include "data/Fdm.h"
@@ -30,13 +31,13 @@ SettleRequest requestOf(TFsfjz& w)
     r.memberName = r.memberId.isEmpty() ? QStringLiteral("无") : w.labxm->text().trimmed();
     r.accountCustomerCode = w.AccountCustomerCode;
     r.accountCustomerName = w.AccountCustomerName;
-    r.cash = w.Payments.CashKept();
+    r.cash = w.Pay->Payments.CashKept();
     for (int slot = 0; slot < Tender::SlotCount; ++slot) {
-        r.amounts[slot] = w.Payments.SlotAmount(slot);
-        r.slotNames[slot] = w.SlotButtons[slot]->text().trimmed();
+        r.amounts[slot] = w.Pay->Payments.SlotAmount(slot);
+        r.slotNames[slot] = w.Pay->SlotButtons[slot]->text().trimmed();
     }
     r.countCardMethod = w.CountCardMethod;
-    r.countCardUses = w.RzSpinEdit1->value();
+    r.countCardUses = w.Pay->RzSpinEdit1->value();
     r.heldTags = w.HeldTags();
     r.operatorCode = login.OperatorCode;
     r.stationCode = login.StationCode;
@@ -108,7 +109,7 @@ void SettleCheckout(TFsfjz& window)
     if (!result.ok) {
         TFWxts::ShowTip(result.message, &w);
         if (result.message == LinesChangedText) w.BuildBill();
-        w.RzEdit8->setFocus();
+        w.Pay->RzEdit8->setFocus();
         return;
     }
     // Committed: whatever printing does now, the bill stands.
@@ -117,8 +118,8 @@ void SettleCheckout(TFsfjz& window)
     slip.time = result.settleTime.toString(QStringLiteral("MM-dd hh:mm"));
     slip.amountDue = request.bill.balance.toString();
     slip.deposit = request.bill.deposit.toString();
-    slip.paid = w.RzEdit8->text().trimmed();
-    slip.change = w.Payments.Change().toString();
+    slip.paid = w.Pay->RzEdit8->text().trimmed();
+    slip.change = w.Pay->Payments.Change().toString();
     slip.schemeName = request.schemeName;
     slip.title = QStringLiteral("结账单");
     slip.gift = request.bill.gifts.toString();

@@ -1,4 +1,5 @@
 #include "Settle.h"
+#include "SettleTransaction.h"
 #include "data/Fdm.h"
 #include "data/RowLocks.h"
 #include "schema/Tables.h"
@@ -8,11 +9,7 @@
 #include <stdexcept>
 
 namespace {
-// A refusal found under the locks: the transaction rolls back and the operator reads the text.
-struct Refused : std::runtime_error {
-    explicit Refused(const QString& text) : std::runtime_error(text.toStdString()), message(text) {}
-    QString message;
-};
+using Refused = SettleRefusal;
 
 const QString OpenShift = QStringLiteral("*");
 const QString MemberCardCode = MemberCardPaymentCode.toString();
@@ -326,21 +323,13 @@ SettleResult Settle::Run(const SettleRequest& request)
         out.message = refusal;
         return out;
     }
-    QString refusal;
-    const TxResult tx = m_fdm.Transaction([&] {
-        try {
-            SettleWork(m_fdm, r, out).run();
-        } catch (const Refused& e) {
-            refusal = e.message;
-            throw;
-        }
-    });
+    const SettleTxOutcome tx =
+        RunSettleTransaction(m_fdm, [&] { SettleWork(m_fdm, r, out).run(); }, SettleFailedText, "settle");
     out.ok = tx.ok;
     if (!tx.ok) {
-        out.message = refusal.isEmpty() ? SettleFailedText.toString() : refusal;
+        out.message = tx.message;
         out.billNumber.clear();
         out.points = 0;
-        if (refusal.isEmpty()) qWarning("settle: %s", qPrintable(tx.error));
     }
     return out;
 }
@@ -350,46 +339,40 @@ SettleResult Settle::ReleaseTagsOnly(const QString& groupMainTag, const QStringL
 {
     const QString group = groupMainTag.trimmed();
     SettleResult out;
-    QString refusal;
     QStringList freed;
-    const TxResult tx = m_fdm.Transaction([&] {
-        try {
-            LockRooms(m_fdm, occupiedRooms(m_fdm, group));
-            const QStringList tags = LockTagGroup(m_fdm, group);
-            for (const QString& held : heldTags)
-                if (!tags.contains(held)) throw Refused(LinesChangedText.toString());
-            const int lines = m_fdm.Scalar(QStringLiteral("SELECT COUNT(*) FROM TLbxf WHERE xfhb = ?"), {group}).toInt();
-            const int deposits = m_fdm.Scalar(QStringLiteral("SELECT COUNT(*) FROM BFYfk WHERE Yfk_Zdh = ? AND Yfk_Sph IN "
-                                                             "(SELECT Deskcode FROM Sph WHERE Deskzsp = ?)"),
-                                              {OpenShift, group})
-                                     .toInt();
-            if (tags.isEmpty() || lines > 0 || deposits > 0) throw Refused(LinesChangedText.toString());
-            out.settleTime = m_fdm.ServerNow();
-            // The stays are kept in the settled table, under no bill.
-            m_fdm.Run(copyRowsSql(RoomStayTable(), QStringLiteral("BFXf"), QStringLiteral("TBFXf"),
-                                  QStringLiteral("Bfsph IN (SELECT Deskcode FROM Sph WHERE Deskzsp = ?)")),
-                      {group});
-            m_fdm.Run(QStringLiteral("DELETE FROM TBFXf WHERE Bfsph IN (SELECT Deskcode FROM Sph WHERE Deskzsp = ?)"),
-                      {group});
-            freeRooms(m_fdm, group, dirtyRooms, false);
-            freeOrHoldTags(m_fdm, tags, heldTags, QString(), QString());
-            for (const QString& tag : tags)
-                if (!heldTags.contains(tag)) freed << tag;
-            // The shoe slips printed after the commit list the freed tags from here.
-            if (!scratchTableName.isEmpty()) {
-                m_fdm.CreateScratchTable(scratchTableName, QStringLiteral("Fth %1").arg(m_fdm.Dialect().text(20)));
-                for (const QString& tag : freed)
-                    m_fdm.Run(QStringLiteral("INSERT INTO %1 (Fth) VALUES (?)").arg(scratchTableName), {tag});
-            }
-        } catch (const Refused& e) {
-            refusal = e.message;
-            throw;
+    const auto release = [&] {
+        LockRooms(m_fdm, occupiedRooms(m_fdm, group));
+        const QStringList tags = LockTagGroup(m_fdm, group);
+        for (const QString& held : heldTags)
+            if (!tags.contains(held)) throw Refused(LinesChangedText.toString());
+        const int lines = m_fdm.Scalar(QStringLiteral("SELECT COUNT(*) FROM TLbxf WHERE xfhb = ?"), {group}).toInt();
+        const int deposits = m_fdm.Scalar(QStringLiteral("SELECT COUNT(*) FROM BFYfk WHERE Yfk_Zdh = ? AND Yfk_Sph IN "
+                                                         "(SELECT Deskcode FROM Sph WHERE Deskzsp = ?)"),
+                                          {OpenShift, group})
+                                 .toInt();
+        if (tags.isEmpty() || lines > 0 || deposits > 0) throw Refused(LinesChangedText.toString());
+        out.settleTime = m_fdm.ServerNow();
+        // The stays are kept in the settled table, under no bill.
+        m_fdm.Run(copyRowsSql(RoomStayTable(), QStringLiteral("BFXf"), QStringLiteral("TBFXf"),
+                              QStringLiteral("Bfsph IN (SELECT Deskcode FROM Sph WHERE Deskzsp = ?)")),
+                  {group});
+        m_fdm.Run(QStringLiteral("DELETE FROM TBFXf WHERE Bfsph IN (SELECT Deskcode FROM Sph WHERE Deskzsp = ?)"),
+                  {group});
+        freeRooms(m_fdm, group, dirtyRooms, false);
+        freeOrHoldTags(m_fdm, tags, heldTags, QString(), QString());
+        for (const QString& tag : tags)
+            if (!heldTags.contains(tag)) freed << tag;
+        // The shoe slips printed after the commit list the freed tags from here.
+        if (!scratchTableName.isEmpty()) {
+            m_fdm.CreateScratchTable(scratchTableName, QStringLiteral("Fth %1").arg(m_fdm.Dialect().text(20)));
+            for (const QString& tag : freed)
+                m_fdm.Run(QStringLiteral("INSERT INTO %1 (Fth) VALUES (?)").arg(scratchTableName), {tag});
         }
-    });
+    };
+    const SettleTxOutcome tx = RunSettleTransaction(m_fdm, release, u"销牌失败！", "release");
     out.ok = tx.ok;
     if (!tx.ok) {
-        out.message = refusal.isEmpty() ? text("销牌失败！") : refusal;
-        if (refusal.isEmpty()) qWarning("release: %s", qPrintable(tx.error));
+        out.message = tx.message;
         return out;
     }
     if (freedTags) *freedTags = freed;

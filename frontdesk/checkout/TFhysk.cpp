@@ -1,5 +1,6 @@
 #include "TFhysk.h"
 #include "TFsfjz.h"
+#include "TenderPanel.h"
 #include "app/WaitCursor.h"
 #include "data/Fdm.h"
 #include "devices/CardReadResult.h"
@@ -49,12 +50,12 @@ public:
         w.labjryc->setText(QString::number(card.usesToday));
     }
     void ApplyCardScheme(const QString& code, const QString& name) override { w.ApplyScheme(code, name); }
-    QString CashText() override { return w.RzEdit8->text(); }
+    QString CashText() override { return w.Pay->RzEdit8->text(); }
     void SetCardPayment(Money amount) override
     {
-        QLineEdit* card = w.SlotEdits[Tender::MemberCard];
-        card->setText(amount.toString());
-        emit card->textEdited(card->text());
+        // As if typed: a card method without a name takes nothing.
+        w.Pay->SlotEdits[Tender::MemberCard]->setText(amount.toString());
+        w.Pay->SlotEdited(Tender::MemberCard);
     }
     std::function<QString()> CardReader() override { return StationCardReader(w.Login(), w.Host(), w.Data()); }
     void ClearCardMember() override

@@ -1,4 +1,5 @@
 #include "TFsfjz.h"
+#include "TenderPanel.h"
 #include "CheckoutEntries.h"
 #include "PaymentMethods.h"
 #include "TFxykhjz.h"
@@ -31,7 +32,6 @@
 #include <QVBoxLayout>
 
 namespace {
-const QString NoMethodText = QStringLiteral("付款方式名称未定,不能进行付款！");
 const QString ChooseSplitTagText = QStringLiteral("请选择要拆分的手牌！");
 constexpr QStringView CheckoutTagNotSplitText = u"正在结帐手牌，不允许被拆分出去！";
 constexpr QStringView NoMergeRightText = u"您没有合并手牌的权限！";
@@ -86,64 +86,16 @@ void TFsfjz::BuildControls()
     header->addRow(QStringLiteral("相关手牌："), labxgsp);
     header->addRow(QStringLiteral("折扣方案："), labzk);
 
-    // Bill figures.
-    auto* figures = new QFormLayout;
-    const auto figure = [&](QLabel*& label, const char* name, const char* caption) {
-        label = makeLabel(this, name, QStringLiteral("0.00"));
-        figures->addRow(QString::fromUtf8(caption), label);
-    };
-    figure(labxf, "labxf", "消费总额：");
-    figure(labyh, "labyh", "折扣优惠：");
-    figure(labck, "labck", "次卡金额：");
-    figure(labzs, "labzs", "赠送金额：");
-    figure(labmd, "labmd", "免单金额：");
-    figure(labys, "labys", "应收：");
-    figure(labyj, "labyj", "押金：");
-    figure(labye, "labye", "可收余额：");
-
-    // Payment area.
-    auto* pay = new QGridLayout;
-    auto* amountValidator = new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9.]*")), this);
-    const auto amountEdit = [&](const char* name) {
-        auto* e = new QLineEdit(QStringLiteral("0.00"), this);
-        e->setObjectName(QLatin1String(name));
-        e->setValidator(amountValidator);
-        return e;
-    };
-    RzEdit8 = amountEdit("RzEdit8");
-    pay->addWidget(new QLabel(QStringLiteral("现金："), this), 0, 0);
-    pay->addWidget(RzEdit8, 0, 1);
-    const char* edits[] = {"RzEdit2", "RzEdit3", "RzEdit4", "RzEdit5", "RzEdit6", "RzEdit7", "RzEdit9", "RzEdit10"};
-    const char* buttons[] = {"RzBitBtn6", "RzBitBtn7", "RzBitBtn8", "RzBitBtn9",
-                             "RzBitBtn10", "RzBitBtn11", "RzBitBtn12", "RzBitBtn13"};
+    // Bill figures and payment area; the small keys F2 to F9 beside the slots.
+    Pay = new TenderPanel({QStringLiteral("押金："), QStringLiteral("可收余额：")}, this);
     for (int i = 0; i < Tender::SlotCount; ++i) {
-        SlotButtons[i] = makeButton(this, buttons[i], QString());
-        SlotEdits[i] = amountEdit(edits[i]);
-        auto* key = makeButton(this, QStringLiteral("RzBitBtn%1").arg(18 + i).toLatin1().constData(),
+        auto* key = makeButton(Pay, QStringLiteral("RzBitBtn%1").arg(18 + i).toLatin1().constData(),
                                QStringLiteral("F%1").arg(i + 2));
-        pay->addWidget(SlotButtons[i], i + 1, 0);
-        pay->addWidget(SlotEdits[i], i + 1, 1);
-        pay->addWidget(key, i + 1, 2);
+        Pay->PaymentRows->addWidget(key, i + 1, 2);
         if (i == Tender::MemberCard) connect(key, &QPushButton::clicked, this, &TFsfjz::RzBitBtn3Click);
-        connect(SlotEdits[i], &QLineEdit::textEdited, this, [this, i] { SlotEdited(i); });
     }
-    RzBitBtn7 = SlotButtons[Tender::OnAccount];
-    RzBitBtn7->setText(QStringLiteral("客户挂账"));
-    SlotButtons[Tender::Other1]->setText(QStringLiteral("代金券"));
-    connect(RzEdit8, &QLineEdit::textEdited, this, &TFsfjz::CashEdited);
-    labjck = makeLabel(this, "labjck");
-    RzSpinEdit1 = new QSpinBox(this);
-    RzSpinEdit1->setObjectName(QStringLiteral("RzSpinEdit1"));
-    RzSpinEdit1->setReadOnly(true);
-    RzSpinEdit1->setRange(0, 1000000);
-    pay->addWidget(labjck, Tender::SlotCount + 1, 0);
-    pay->addWidget(RzSpinEdit1, Tender::SlotCount + 1, 1);
-    labzje = makeLabel(this, "labzje", QStringLiteral("0.00"));
-    labzl = makeLabel(this, "labzl", QStringLiteral("0.00"));
-    pay->addWidget(new QLabel(QStringLiteral("总金额："), this), Tender::SlotCount + 2, 0);
-    pay->addWidget(labzje, Tender::SlotCount + 2, 1);
-    pay->addWidget(new QLabel(QStringLiteral("找零："), this), Tender::SlotCount + 3, 0);
-    pay->addWidget(labzl, Tender::SlotCount + 3, 1);
+    RzBitBtn7 = Pay->SlotButtons[Tender::OnAccount];
+    Pay->RzSpinEdit1->setReadOnly(true);
 
     gdpanel = new QWidget(this);
     gdpanel->setObjectName(QStringLiteral("gdpanel"));
@@ -223,7 +175,7 @@ void TFsfjz::BuildControls()
         if (RzBitBtn2->isEnabled()) RzBitBtn2Click();
     });
     connect(RzBitBtn3, &QPushButton::clicked, this, &TFsfjz::RzBitBtn3Click);
-    connect(SlotButtons[Tender::MemberCard], &QPushButton::clicked, this, &TFsfjz::RzBitBtn3Click);
+    connect(Pay->SlotButtons[Tender::MemberCard], &QPushButton::clicked, this, &TFsfjz::RzBitBtn3Click);
     connect(RzBitBtn4, &QPushButton::clicked, this, &TFsfjz::RzBitBtn4Click);
     connect(RzBitBtn5, &QPushButton::clicked, this, &TFsfjz::RzBitBtn5Click);
     connect(RzBitBtn7, &QPushButton::clicked, this, &TFsfjz::RzBitBtn7Click);
@@ -237,9 +189,8 @@ void TFsfjz::BuildControls()
     left->addLayout(header);
     left->addWidget(RzEdit1);
     left->addWidget(RzListView1);
-    left->addLayout(figures);
     auto* right = new QVBoxLayout;
-    right->addLayout(pay);
+    right->addWidget(Pay);
     right->addWidget(gdpanel);
     right->addLayout(member);
     right->addWidget(RzPageControl1);
@@ -268,10 +219,7 @@ void TFsfjz::FormCreate()
 {
     const PaymentMethodNames methods = ReadPaymentMethodNames(m_fdm);
     CountCardMethod = methods.countCard;
-    labjck->setText(CountCardMethod.isEmpty() ? QString() : CountCardMethod + u':');
-    SlotButtons[Tender::MemberCard]->setText(methods.memberCard);
-    for (int i = 0; i < methods.others.size() && Tender::Other1 + i < Tender::SlotCount; ++i)
-        SlotButtons[Tender::Other1 + i]->setText(methods.others[i]);
+    Pay->NameMethods(methods);
     Rounding = DueRounding::Read(m_fdm);
 }
 
@@ -316,17 +264,15 @@ void TFsfjz::FormShow()
         tip.exec();
     }
     RzPageControl1->setCurrentIndex(m_login.StationFlags.Sy_Jz_lb ? 1 : 0);
-    RzEdit8->setFocus();
-    RzEdit8->selectAll();
+    Pay->FocusCash();
 }
 
 void TFsfjz::ClearPayer()
 {
-    Payments.Reset(Bill.balance);
     m_login.ChosenMemberId.clear();
     MemberUsesLeft = MemberUsesToday = 0;
     AccountCustomerCode = AccountCustomerName = QStringLiteral("*");
-    ShowTender();
+    Pay->Reset(Bill.balance);
 }
 
 void TFsfjz::ApplyScheme(const QString& code, const QString& name)
@@ -362,7 +308,6 @@ bool TFsfjz::BuildBill()
 
 void TFsfjz::ShowBill()
 {
-    labyj->setText(Bill.deposit.toString());
     labxgsp->setText(Bill.tagCodes);
     TagNotes = Bill.notes;
 
@@ -403,71 +348,13 @@ void TFsfjz::ShowBill()
                                           c.discount.toString(), c.amount.toString()});
     }
 
-    labxf->setText(Bill.total.toString());
-    labyh->setText(Bill.discount.toString());
-    labzs->setText(Bill.gifts.toString());
-    labck->setText(Bill.countCardAmount.toString());
-    labys->setText(Bill.receivable.toString());
-    labye->setText(Bill.balance.toString());
-    RzSpinEdit1->setValue(Bill.countCardUses);
     if (Bill.countCardShort) {
         BlinkTimer->start();
     } else {
         BlinkTimer->stop();
         labcs->setVisible(true);
     }
-    Payments.SetBalance(Bill.balance);
-    ShowTender();
-}
-
-void TFsfjz::ShowTender()
-{
-    RzEdit8->setText(Payments.Cash().toString());
-    for (int i = 0; i < Tender::SlotCount; ++i)
-        if (Money::fromString(SlotEdits[i]->text()) != Payments.SlotAmount(i))
-            SlotEdits[i]->setText(Payments.SlotAmount(i).toString());
-    labzje->setText(Payments.NonCashTotal().toString());
-    labzl->setText(Payments.Change().toString());
-}
-
-void TFsfjz::SlotEdited(int slot)
-{
-    QLineEdit* edit = SlotEdits[slot];
-    const QString typed = edit->text().trimmed();
-    bool isNumber = false;
-    const Money amount = Money::fromString(typed, &isNumber);
-    const bool alwaysNamed = slot == Tender::MemberCard || slot == Tender::OnAccount;
-    if (SlotButtons[slot]->text().trimmed().isEmpty() && (alwaysNamed || !amount.isZero())) {
-        edit->setText(QStringLiteral("0.00"));
-        Payments.SetSlot(slot, Money());
-        TFWxts::ShowTip(NoMethodText, this);
-        return;
-    }
-    if (typed.isEmpty()) return;  // an emptied edit keeps the amount
-    if (!isNumber) edit->setText(QStringLiteral("0"));
-    Payments.SetSlot(slot, isNumber ? amount : Money());
-    RzEdit8->setText(Payments.Cash().toString());
-    labzje->setText(Payments.NonCashTotal().toString());
-    labzl->setText(Payments.Change().toString());
-}
-
-void TFsfjz::CashEdited()
-{
-    const QString typed = RzEdit8->text().trimmed();
-    if (typed.isEmpty()) return;
-    bool isNumber = false;
-    Money cash = Money::fromString(typed, &isNumber);
-    if (!isNumber) {
-        RzEdit8->setText(QStringLiteral("0.00"));
-        RzEdit8->selectAll();
-        cash = Money();
-    }
-    if (Payments.SetCash(cash)) {
-        for (QLineEdit* e : SlotEdits) e->setText(QStringLiteral("0.00"));
-        RzEdit8->setFocus();
-    }
-    labzje->setText(Payments.NonCashTotal().toString());
-    labzl->setText(Payments.Change().toString());
+    Pay->ShowFigures(Bill);
 }
 
 QStringList TFsfjz::HeldTags() const
@@ -488,8 +375,7 @@ void TFsfjz::RzBitBtn2Click()
 void TFsfjz::RzBitBtn3Click()
 {
     ChooseMemberCard(*this);
-    RzEdit8->setFocus();
-    RzEdit8->selectAll();
+    Pay->FocusCash();
 }
 
 void TFsfjz::RzBitBtn4Click()
@@ -515,8 +401,7 @@ void TFsfjz::RzBitBtn5Click()
         TFWxts::ShowTip(e.message(), this);
     }
     if (chosen) ApplyScheme(chosen->code, chosen->name);
-    RzEdit8->setFocus();
-    RzEdit8->selectAll();
+    Pay->FocusCash();
 }
 
 std::optional<AgreementCustomer> TFsfjz::PickCustomer()
@@ -532,17 +417,16 @@ void TFsfjz::RzBitBtn7Click()
     const std::optional<AgreementCustomer> chosen = PickCustomer();
     if (!chosen) {
         gdpanel->hide();
-        RzEdit8->setFocus();
-        RzEdit8->selectAll();
+        Pay->FocusCash();
         return;
     }
     AccountCustomerCode = chosen->code;
     AccountCustomerName = chosen->name;
     labgdxm->setText(chosen->name);
     gdpanel->show();
-    QLineEdit* edit = SlotEdits[Tender::OnAccount];
-    edit->setText(Payments.Balance().toString());
-    SlotEdited(Tender::OnAccount);
+    QLineEdit* edit = Pay->SlotEdits[Tender::OnAccount];
+    edit->setText(Pay->Payments.Balance().toString());
+    Pay->SlotEdited(Tender::OnAccount);
     edit->setFocus();
     edit->selectAll();
 }
@@ -669,12 +553,12 @@ bool TFsfjz::HandleKey(QKeyEvent* key)
         e->selectAll();
     };
     if (k >= Qt::Key_F4 && k <= Qt::Key_F9) {
-        focusEdit(SlotEdits[Tender::Other1 + (k - Qt::Key_F4)]);
+        focusEdit(Pay->SlotEdits[Tender::Other1 + (k - Qt::Key_F4)]);
         return true;
     }
     switch (k) {
     case Qt::Key_Escape: reject(); return true;
-    case Qt::Key_F1: focusEdit(RzEdit8); return true;
+    case Qt::Key_F1: focusEdit(Pay->RzEdit8); return true;
     case Qt::Key_F2: RzBitBtn3Click(); return true;
     case Qt::Key_F3: RzBitBtn7Click(); return true;
     case Qt::Key_F10:

@@ -18,6 +18,7 @@ class QTimer;
 class QTreeWidget;
 class QWidget;
 class TFdm;
+class TenderPanel;
 struct CheckoutBillSlip;
 struct LoginState;
 
@@ -63,7 +64,6 @@ public:
     int MemberUsesToday = 0;
     DueRounding Rounding;
     CheckoutBill Bill;
-    Tender Payments;
 
     // Rebuilds the bill of GroupMainTag with SchemeCode and the chosen member and shows it;
     // the payments are kept, cash becomes the rest. A database error is shown; false then.
@@ -98,17 +98,6 @@ public:
     QLabel* labsj;   // 发牌时间
     QLabel* labxgsp; // 相关手牌
     QLabel* labzk;   // 折扣方案
-    QLabel* labxf;
-    QLabel* labyh;
-    QLabel* labck;
-    QLabel* labzs;
-    QLabel* labmd;
-    QLabel* labys;
-    QLabel* labyj;
-    QLabel* labye;
-    QLabel* labzje;  // 总金额
-    QLabel* labzl;   // 找零
-    QLabel* labjck;  // count-card method
     QWidget* gdpanel;
     QLabel* labgdxm;
     QLabel* labxm;
@@ -119,12 +108,7 @@ public:
     QLabel* labcs;
     QLabel* labjryc;
     QLineEdit* RzEdit1;  // tag box
-    QLineEdit* RzEdit8;  // cash
-    // The non-cash edits in slot order: RzEdit2 (member card), RzEdit3 (on account), RzEdit4
-    // to RzEdit7, RzEdit9, RzEdit10 (other methods 1 to 6); their buttons likewise.
-    std::array<QLineEdit*, Tender::SlotCount> SlotEdits{};
-    std::array<QPushButton*, Tender::SlotCount> SlotButtons{};
-    QSpinBox* RzSpinEdit1;  // count-card uses
+    TenderPanel* Pay;    // the bill's figures and the payments
     QTableWidget* DBGridEh1;
     QTreeWidget* RzListView1;  // the group's tags
     QTreeWidget* RzListView2;  // category summary
@@ -151,9 +135,6 @@ private:
     void FormCreate();
     void BuildControls();
     void ShowBill();
-    void SlotEdited(int slot);
-    void CashEdited();
-    void ShowTender();
     bool HandleKey(QKeyEvent* key);
 
     TFdm& m_fdm;

@@ -6,6 +6,7 @@
 
 EntryKeys::EntryKeys(QWidget* dialog) : QObject(dialog), m_dialog(dialog)
 {
+    dialog->installEventFilter(this);
     for (QWidget* child : dialog->findChildren<QWidget*>())
         if (child->focusPolicy() != Qt::NoFocus) child->installEventFilter(this);
 }
@@ -14,8 +15,14 @@ void EntryKeys::OnKey(int key, std::function<bool()> handler) { m_keys.insert(ke
 
 void EntryKeys::OnEnter(QWidget* box, std::function<void()> step)
 {
+    OnKey(box, Qt::Key_Return, step);
+    OnKey(box, Qt::Key_Enter, std::move(step));
+}
+
+void EntryKeys::OnKey(QWidget* box, int key, std::function<void()> step)
+{
     box->installEventFilter(this);
-    m_enter.insert(box, std::move(step));
+    m_boxKeys[box].insert(key, std::move(step));
 }
 
 void EntryKeys::AcceptOnly(QLineEdit* box, const QString& characters)
@@ -41,14 +48,15 @@ bool EntryKeys::eventFilter(QObject* watched, QEvent* event)
     auto* key = static_cast<QKeyEvent*>(event);
     const auto handler = m_keys.constFind(key->key());
     if (handler != m_keys.cend() && (*handler)()) return true;
-    if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
-        const auto step = m_enter.constFind(watched);
-        if (step != m_enter.cend()) {
+    const auto box = m_boxKeys.constFind(watched);
+    if (box != m_boxKeys.cend()) {
+        const auto step = box->constFind(key->key());
+        if (step != box->cend()) {
             (*step)();
             return true;
         }
-        return QObject::eventFilter(watched, event);
     }
+    if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) return QObject::eventFilter(watched, event);
     const auto accepted = m_accept.constFind(watched);
     if (accepted != m_accept.cend() && !key->text().isEmpty()) {
         const QChar c = key->text().at(0);

@@ -1,6 +1,7 @@
 #include "TFxfsl.h"
 #include "EntryKeys.h"
 #include "ItemSearch.h"
+#include "LinePageKeys.h"
 #include "OrderEntryCheck.h"
 #include "app/WaitCursor.h"
 #include "data/Fdm.h"
@@ -119,21 +120,7 @@ TFxfsl::TFxfsl(OrderDesk desk, QWidget* parent) : QDialog(parent), m_desk(desk)
 void TFxfsl::connectKeys()
 {
     auto* keys = new EntryKeys(this);
-    const auto technicianPage = [this] { return PageControl->currentWidget() == TabSheet2; };
-    keys->OnKey(Qt::Key_F2, [this, technicianPage] {
-        confirm(technicianPage());
-        return true;
-    });
-    keys->OnKey(Qt::Key_Left, [this, technicianPage] {
-        if (!technicianPage()) return false;
-        RzCheckBox1->toggle();
-        return true;
-    });
-    keys->OnKey(Qt::Key_Right, [this, technicianPage] {
-        if (!technicianPage()) return false;
-        RzCheckBox2->toggle();
-        return true;
-    });
+    OnLinePageKeys(*keys, PageControl, TabSheet2, RzCheckBox1, RzCheckBox2, [this](bool technician) { confirm(technician); });
     const QString numberKeys = QStringLiteral(".-");
     for (QLineEdit* box : {RzEdit3, RzEdit4, RzEdit1, RzEdit2}) keys->AcceptOnly(box, numberKeys);
 

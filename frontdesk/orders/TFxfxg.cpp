@@ -1,5 +1,6 @@
 #include "TFxfxg.h"
 #include "EntryKeys.h"
+#include "LinePageKeys.h"
 #include "OrderLines.h"
 #include "app/WaitCursor.h"
 #include "data/Fdm.h"
@@ -73,21 +74,7 @@ TFxfxg::TFxfxg(OrderDesk desk, bool mayEditSent, QWidget* parent) : QDialog(pare
     for (QPushButton* b : {RzBitBtn1, RzBitBtn2, RzBitBtn3, RzBitBtn4}) b->setAutoDefault(false);
 
     auto* keys = new EntryKeys(this);
-    const auto technicianPage = [this] { return PageControl->currentWidget() == TabSheet2; };
-    keys->OnKey(Qt::Key_F2, [this, technicianPage] {
-        confirm(technicianPage());
-        return true;
-    });
-    keys->OnKey(Qt::Key_Left, [this, technicianPage] {
-        if (!technicianPage()) return false;
-        RzCheckBox1->toggle();
-        return true;
-    });
-    keys->OnKey(Qt::Key_Right, [this, technicianPage] {
-        if (!technicianPage()) return false;
-        RzCheckBox2->toggle();
-        return true;
-    });
+    OnLinePageKeys(*keys, PageControl, TabSheet2, RzCheckBox1, RzCheckBox2, [this](bool technician) { confirm(technician); });
     for (QLineEdit* box : {RzEdit4, RzEdit2}) keys->AcceptOnly(box, QStringLiteral(".-"));
     keys->OnEnter(RzEdit3, [this] { RzEdit4->setFocus(); });
     keys->OnEnter(RzEdit4, [this] { RzEdit7->setFocus(); });

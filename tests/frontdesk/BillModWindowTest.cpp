@@ -1,14 +1,18 @@
 #include "BillModFixture.h"
 #include "billmod/TFwtd.h"
 #include "billmod/TFxghysk.h"
+#include "billmod/TFxgxfsl.h"
 #include "billmod/TFzdxg.h"
 #include "login/LoginState.h"
 #include "slips/SlipJobs.h"
+#include "checkout/TenderPanel.h"
 #include "support/ModalHelper.h"
+#include <QCheckBox>
 #include <QDateEdit>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStackedWidget>
 #include <QTableWidget>
 #include <QTest>
 #include <QTimeEdit>
@@ -33,6 +37,18 @@ protected:
             printed << slip.title + u'|' + slip.billNo + u'|' + slip.amountDue + u'|' + slip.paid;
         };
         host.printShoeSlips = [this](const QString& billNo, const QString&) { printed << QStringLiteral("鞋|") + billNo; };
+    }
+
+    void showActive(QWidget& window)
+    {
+        window.show();
+        window.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    }
+    QSqlRecord scratchLine(const QString& pkid) const
+    {
+        QSqlQuery q = fdm->Run(QStringLiteral("SELECT * FROM %1 WHERE Pkid = ?").arg(QString::fromLatin1(Scratch)), {pkid});
+        return q.next() ? q.record() : QSqlRecord();
     }
 
     LoginState login;
@@ -103,8 +119,8 @@ TEST_P(BillModWindowTest, ModifyAddPayByCardAndReSettle)
     EXPECT_TRUE(login.ChosenMemberId.isEmpty()) << "a member from another window is not this bill's";
     EXPECT_EQ(w.labsp->text(), "G1");
     EXPECT_EQ(w.labxgsp->text(), "|G1||G2|");
-    EXPECT_EQ(w.labye->text(), "88.00");
-    EXPECT_EQ(w.SlotButtons[Tender::MemberCard]->text(), u8("会员储值卡"));
+    EXPECT_EQ(w.Pay->labye->text(), "88.00");
+    EXPECT_EQ(w.Pay->SlotButtons[Tender::MemberCard]->text(), u8("会员储值卡"));
 
     // Add two colas through the quantity dialog.
     w.RzEdit1->setText(QStringLiteral("KL"));
@@ -116,14 +132,14 @@ TEST_P(BillModWindowTest, ModifyAddPayByCardAndReSettle)
     }});
     w.RzBitBtn14Click();
     EXPECT_EQ(PendingModalActions(), 0);
-    EXPECT_EQ(w.labye->text(), "100.00");
+    EXPECT_EQ(w.Pay->labye->text(), "100.00");
     EXPECT_TRUE(w.RzEdit1->text().isEmpty());
 
     // "+" and "-" anywhere act on the current line: the line just added.
-    QTest::keyClick(w.RzEdit8, Qt::Key_Plus);
-    EXPECT_EQ(w.labye->text(), "106.00");
-    QTest::keyClick(w.RzEdit8, Qt::Key_Minus);
-    EXPECT_EQ(w.labye->text(), "100.00");
+    QTest::keyClick(w.Pay->RzEdit8, Qt::Key_Plus);
+    EXPECT_EQ(w.Pay->labye->text(), "106.00");
+    QTest::keyClick(w.Pay->RzEdit8, Qt::Key_Minus);
+    EXPECT_EQ(w.Pay->labye->text(), "100.00");
 
     // Delete the first line after the question.
     w.DBGridEh1->selectRow(0);
@@ -132,7 +148,7 @@ TEST_P(BillModWindowTest, ModifyAddPayByCardAndReSettle)
     w.RzBitBtn5Click();
     EXPECT_TRUE(question.startsWith(u8("要删除["))) << question.toStdString();
     EXPECT_EQ(w.DBGridEh1->rowCount(), 2);
-    const Money left = Money::fromString(w.labye->text());
+    const Money left = Money::fromString(w.Pay->labye->text());
 
     // The member card pays 50, cash the rest.
     {
@@ -144,8 +160,8 @@ TEST_P(BillModWindowTest, ModifyAddPayByCardAndReSettle)
         card.AmountConfirm();
     }
     EXPECT_EQ(w.labxm->text(), u8("张三"));
-    EXPECT_EQ(w.SlotEdits[Tender::MemberCard]->text(), "50.00");
-    EXPECT_EQ(w.RzEdit8->text(), (left - yuan("50.00")).toString());
+    EXPECT_EQ(w.Pay->SlotEdits[Tender::MemberCard]->text(), "50.00");
+    EXPECT_EQ(w.Pay->RzEdit8->text(), (left - yuan("50.00")).toString());
 
     w.RzBitBtn2Click();
     EXPECT_EQ(w.result(), QDialog::Accepted);
@@ -165,10 +181,140 @@ TEST_P(BillModWindowTest, ClosingWithoutReSettlingKeepsTheBill)
     TFzdxg w(*fdm, login, bill, host);
     w.FormShow();
     w.DBGridEh1->selectRow(0);
-    QTest::keyClick(w.RzEdit8, Qt::Key_Equal);
-    QTest::keyClick(w.RzEdit8, Qt::Key_Escape);
+    QTest::keyClick(w.Pay->RzEdit8, Qt::Key_Equal);
+    QTest::keyClick(w.Pay->RzEdit8, Qt::Key_Escape);
     EXPECT_EQ(w.result(), QDialog::Rejected);
     EXPECT_EQ(snapshot(QStringLiteral("lbxf")), before);
     EXPECT_TRUE(printed.isEmpty());
+}
+TEST_P(BillModWindowTest, SearchEditAndItemListMoveOnByEnterAndArrows)
+{
+    TFzdxg w(*fdm, login, bill, host);
+    w.FormShow();
+    showActive(w);
+    ASSERT_FALSE(HasFatalFailure());
+    QTest::keyClick(w.Pay->RzEdit8, Qt::Key_F12);
+    ASSERT_TRUE(w.RzEdit1->hasFocus());
+
+    // Several items found: an arrow or Enter moves into the list.
+    QTest::keyClicks(w.RzEdit1, QStringLiteral("MP"));
+    ASSERT_TRUE(w.Panelxm->isVisible());
+    ASSERT_EQ(w.DBGridEh2->rowCount(), 3);
+    for (int key : {int(Qt::Key_Left), int(Qt::Key_Right), int(Qt::Key_Return)}) {
+        w.RzEdit1->setFocus();
+        QTest::keyClick(w.RzEdit1, Qt::Key(key));
+        EXPECT_TRUE(w.DBGridEh2->hasFocus()) << key;
+        EXPECT_EQ(w.RzEdit1->text(), "MP") << key;
+    }
+
+    // Enter in the list adds its current item through the quantity dialog, walked by Enter.
+    w.DBGridEh2->selectRow(1);  // 拖鞋 5.50
+    QString dialogName;
+    AnswerModals({[&](QWidget* modal) {
+        dialogName = modal->objectName();
+        auto* quantity = modal->findChild<QLineEdit*>(QStringLiteral("RzEdit4"));
+        quantity->setFocus();
+        QTest::keyClick(quantity, Qt::Key_Return);
+        auto* staff = modal->findChild<QLineEdit*>(QStringLiteral("RzEdit7"));
+        EXPECT_TRUE(staff->hasFocus());
+        QTest::keyClick(staff, Qt::Key_Return);  // confirms
+    }});
+    QTest::keyClick(w.DBGridEh2, Qt::Key_Return);
+    EXPECT_EQ(PendingModalActions(), 0);
+    EXPECT_EQ(dialogName, "TFxgxfsl");
+    EXPECT_EQ(w.Pay->labye->text(), "93.50");
+    showActive(w);  // back from the dialog
+    ASSERT_FALSE(HasFatalFailure());
+    EXPECT_TRUE(w.RzEdit1->hasFocus());
+    EXPECT_TRUE(w.RzEdit1->text().isEmpty());
+
+    // One item found: Enter and the arrows browse again and the focus stays in the edit.
+    QTest::keyClicks(w.RzEdit1, QStringLiteral("KL"));
+    ASSERT_EQ(w.DBGridEh2->rowCount(), 1);
+    for (int key : {int(Qt::Key_Return), int(Qt::Key_Left), int(Qt::Key_Right)}) {
+        QTest::keyClick(w.RzEdit1, Qt::Key(key));
+        EXPECT_TRUE(w.RzEdit1->hasFocus()) << key;
+        EXPECT_TRUE(w.Panelxm->isVisible()) << key;
+        EXPECT_EQ(w.DBGridEh2->rowCount(), 1) << key;
+    }
+
+    // Nothing typed: an arrow browses every sellable item, the next one moves into the list.
+    w.RzBitBtn15Click();
+    ASSERT_FALSE(w.Panelxm->isVisible());
+    QTest::keyClick(w.RzEdit1, Qt::Key_Left);
+    EXPECT_TRUE(w.Panelxm->isVisible());
+    EXPECT_EQ(w.DBGridEh2->rowCount(), 5);
+    EXPECT_TRUE(w.RzEdit1->hasFocus());
+    QTest::keyClick(w.RzEdit1, Qt::Key_Right);
+    EXPECT_TRUE(w.DBGridEh2->hasFocus());
+
+    // The window keys reach it from the list too.
+    QTest::keyClick(w.DBGridEh2, Qt::Key_F1);
+    EXPECT_TRUE(w.Pay->RzEdit8->hasFocus());
+}
+
+TEST_P(BillModWindowTest, QuantityDialogArrowsToggleInEditBoxesAndEnterMovesOn)
+{
+    const BillUnderEdit loaded = load(bill);
+    EditItemChoice massage;
+    massage.code = QStringLiteral("MP01");
+    massage.name = u8("浴资");
+    massage.price = yuan("38.00");
+    massage.unit = u8("位");
+
+    // Technician page: ← and → toggle 点钟 and 加班 whichever box has the focus.
+    massage.technicianItem = true;
+    {
+        TFxgxfsl d(*fdm, login, loaded, massage);
+        showActive(d);
+        ASSERT_FALSE(HasFatalFailure());
+        EXPECT_EQ(d.PageControl->currentWidget(), d.TabSheet2);
+        EXPECT_FALSE(d.RzEdit1->isEnabled()) << "not a market-price item";
+        ASSERT_TRUE(d.RzEdit2->hasFocus());
+        QTest::keyClick(d.RzEdit2, Qt::Key_Left);
+        EXPECT_TRUE(d.RzCheckBox1->isChecked());
+        d.RzEdit2->clear();
+        QTest::keyClicks(d.RzEdit2, QStringLiteral("a2x"));  // digits, "." and "-" only
+        EXPECT_EQ(d.RzEdit2->text(), "2");
+        QTest::keyClick(d.RzEdit2, Qt::Key_Return);
+        ASSERT_TRUE(d.RzEdit5->hasFocus());
+        QTest::keyClick(d.RzEdit5, Qt::Key_Right);
+        QTest::keyClick(d.RzEdit5, Qt::Key_Left);
+        EXPECT_FALSE(d.RzCheckBox1->isChecked());
+        EXPECT_TRUE(d.RzCheckBox2->isChecked());
+        QTest::keyClick(d.RzEdit5, Qt::Key_Return);
+        ASSERT_TRUE(d.RzEdit6->hasFocus());
+        QTest::keyClick(d.RzEdit6, Qt::Key_Left);
+        EXPECT_TRUE(d.RzCheckBox1->isChecked());
+        QTest::keyClick(d.RzEdit6, Qt::Key_Return);  // confirms
+        EXPECT_EQ(d.result(), QDialog::Accepted);
+    }
+    const QSqlRecord added = scratchLine(login.CurrentCode);
+    ASSERT_FALSE(added.isEmpty());
+    EXPECT_EQ(Quantity::fromVariant(added.value(QStringLiteral("xssl"))), Quantity::fromInt(2));
+    EXPECT_EQ(added.value(QStringLiteral("xfdz")).toInt(), 1);
+    EXPECT_EQ(added.value(QStringLiteral("xfjb")).toInt(), 1);
+
+    // Quantity page: the arrows stay in the box; F2 confirms from any box.
+    massage.technicianItem = false;
+    massage.marketPrice = true;
+    TFxgxfsl d(*fdm, login, loaded, massage);
+    showActive(d);
+    ASSERT_FALSE(HasFatalFailure());
+    d.RzEdit3->setFocus();
+    d.RzEdit3->setCursorPosition(0);
+    QTest::keyClick(d.RzEdit3, Qt::Key_Right);
+    EXPECT_EQ(d.RzEdit3->cursorPosition(), 1);
+    EXPECT_FALSE(d.RzCheckBox1->isChecked());
+    EXPECT_FALSE(d.RzCheckBox2->isChecked());
+    QTest::keyClick(d.RzEdit3, Qt::Key_Return);
+    ASSERT_TRUE(d.RzEdit4->hasFocus());
+    QTest::keyClick(d.RzEdit4, Qt::Key_Return);
+    ASSERT_TRUE(d.RzEdit7->hasFocus());
+    const QString before = login.CurrentCode;
+    QTest::keyClick(d.RzEdit7, Qt::Key_F2);
+    EXPECT_EQ(d.result(), QDialog::Accepted);
+    EXPECT_NE(login.CurrentCode, before);
+    EXPECT_EQ(scratchLine(login.CurrentCode).value(QStringLiteral("xfdz")).toInt(), 0);
 }
 }  // namespace

@@ -2,6 +2,7 @@
 #include "checkout/TFhysk.h"
 #include "checkout/TFjzlpts.h"
 #include "checkout/TFsfjz.h"
+#include "checkout/TenderPanel.h"
 #include "checkout/TFxykhjz.h"
 #include "checkout/TFzkxz.h"
 #include "data/PasswordHash.h"
@@ -74,10 +75,10 @@ TEST_P(CheckoutWindowTest, DefaultSchemeStaysInForceThroughAMerge)
     auto w = open();
     EXPECT_EQ(w->labzk->text(), "方案S1");
     EXPECT_EQ(w->labxgsp->text(), "|G1||G2|");
-    EXPECT_EQ(w->labxf->text(), "44.00");
-    EXPECT_EQ(w->labyh->text(), "3.00");
-    EXPECT_EQ(w->labys->text(), "41.00");
-    EXPECT_EQ(w->RzEdit8->text(), "41.00");
+    EXPECT_EQ(w->Pay->labxf->text(), "44.00");
+    EXPECT_EQ(w->Pay->labyh->text(), "3.00");
+    EXPECT_EQ(w->Pay->labys->text(), "41.00");
+    EXPECT_EQ(w->Pay->RzEdit8->text(), "41.00");
     EXPECT_EQ(w->DBGridEh1->rowCount(), 2);
     EXPECT_EQ(w->RzListView1->topLevelItemCount(), 2);
 
@@ -95,7 +96,7 @@ TEST_P(CheckoutWindowTest, DefaultSchemeStaysInForceThroughAMerge)
     QTest::keyClick(w->RzEdit1, Qt::Key_Return);
     EXPECT_EQ(mainOf("A01"), "G1");
     EXPECT_EQ(w->labxgsp->text(), "|A01||G1||G2|");
-    EXPECT_EQ(w->labys->text(), "44.00");  // both drinks at half price
+    EXPECT_EQ(w->Pay->labys->text(), "44.00");  // both drinks at half price
     EXPECT_TRUE(w->RzEdit1->text().isEmpty());
 
     // Typing a tag already in the group tells so and changes nothing.
@@ -125,43 +126,43 @@ TEST_P(CheckoutWindowTest, TenderKeepsCashTheRest)
     fdm->Run(QStringLiteral("UPDATE TLbxf SET xsdj = 94, dqdj = 94, xfje = 94 WHERE fth = 'G1'"));  // balance 100
     fdm->Run(QStringLiteral("UPDATE Fkfs SET Fkfsqy = ? WHERE hyk = 1"), {QStringLiteral("禁用")});
     auto w = open();
-    ASSERT_EQ(w->labye->text(), "100.00");
+    ASSERT_EQ(w->Pay->labye->text(), "100.00");
 
     // No member-card method enabled: its edit takes no amount.
     QString tip;
     AnswerModals({ClickButton(QStringLiteral("SpeedButton1"), &tip)});
-    QTest::keyClicks(w->SlotEdits[Tender::MemberCard], QStringLiteral("5"));
+    QTest::keyClicks(w->Pay->SlotEdits[Tender::MemberCard], QStringLiteral("5"));
     EXPECT_EQ(tip, "付款方式名称未定,不能进行付款！");
-    EXPECT_EQ(w->SlotEdits[Tender::MemberCard]->text(), "0.00");
+    EXPECT_EQ(w->Pay->SlotEdits[Tender::MemberCard]->text(), "0.00");
 
     fdm->Run(QStringLiteral("UPDATE Fkfs SET Fkfsqy = ? WHERE hyk = 1"), {QStringLiteral("启用")});
     addMethod("10", "银联", "yhk", 10);
     auto named = open();
-    EXPECT_EQ(named->SlotButtons[Tender::MemberCard]->text(), "会员卡");
-    EXPECT_EQ(named->SlotButtons[Tender::Other1]->text(), "银联");
-    EXPECT_EQ(named->labjck->text(), "次卡:");
-    QLineEdit* card = named->SlotEdits[Tender::MemberCard];
+    EXPECT_EQ(named->Pay->SlotButtons[Tender::MemberCard]->text(), "会员卡");
+    EXPECT_EQ(named->Pay->SlotButtons[Tender::Other1]->text(), "银联");
+    EXPECT_EQ(named->Pay->labjck->text(), "次卡:");
+    QLineEdit* card = named->Pay->SlotEdits[Tender::MemberCard];
     card->clear();
     QTest::keyClicks(card, QStringLiteral("30"));
-    EXPECT_EQ(named->RzEdit8->text(), "70.00");
-    EXPECT_EQ(named->labzje->text(), "30.00");
-    EXPECT_EQ(named->labzl->text(), "0.00");
+    EXPECT_EQ(named->Pay->RzEdit8->text(), "70.00");
+    EXPECT_EQ(named->Pay->labzje->text(), "30.00");
+    EXPECT_EQ(named->Pay->labzl->text(), "0.00");
 
-    named->RzEdit8->clear();
-    QTest::keyClicks(named->RzEdit8, QStringLiteral("120"));
+    named->Pay->RzEdit8->clear();
+    QTest::keyClicks(named->Pay->RzEdit8, QStringLiteral("120"));
     EXPECT_EQ(card->text(), "0.00");
-    EXPECT_EQ(named->labzl->text(), "20.00");
-    EXPECT_EQ(named->Payments.CashKept(), Money::fromYuan(100));
+    EXPECT_EQ(named->Pay->labzl->text(), "20.00");
+    EXPECT_EQ(named->Pay->Payments.CashKept(), Money::fromYuan(100));
 
-    QTest::keyClick(named->RzEdit8, Qt::Key_Delete);
+    QTest::keyClick(named->Pay->RzEdit8, Qt::Key_Delete);
     EXPECT_EQ(drawer, 1);
 
     named->RzBitBtn14->click();
     EXPECT_EQ(printed, QStringList{"预结单|100.00"});
 
     // "+" in an amount edit starts the settle and never reaches the edit.
-    QTest::keyClick(named->RzEdit8, Qt::Key_Plus, Qt::KeypadModifier);
-    EXPECT_FALSE(named->RzEdit8->text().contains(u'+'));
+    QTest::keyClick(named->Pay->RzEdit8, Qt::Key_Plus, Qt::KeypadModifier);
+    EXPECT_FALSE(named->Pay->RzEdit8->text().contains(u'+'));
     EXPECT_EQ(printed, (QStringList{"预结单|100.00", "结账单|100.00"}));
     EXPECT_EQ(Money::fromVariant(fdm->Scalar(QStringLiteral("SELECT fkje FROM Fkmx WHERE fkmc = ?"), {QStringLiteral("现金")})), Money::fromYuan(100));
 }
@@ -198,7 +199,7 @@ TEST_P(CheckoutWindowTest, SplitAndHeldTagsFromTheTagList)
     EXPECT_EQ(mainOf("G2"), "G2");
     EXPECT_EQ(w->SplitOutMainTag, "G2");
     EXPECT_EQ(w->labxgsp->text(), "|G1|");
-    EXPECT_EQ(w->labys->text(), "38.00");
+    EXPECT_EQ(w->Pay->labys->text(), "38.00");
 }
 
 TEST_P(CheckoutWindowTest, OnAccountCustomerNeedsItsCode)
@@ -225,8 +226,8 @@ TEST_P(CheckoutWindowTest, OnAccountCustomerNeedsItsCode)
     w->RzBitBtn7Click();
     EXPECT_EQ(w->AccountCustomerCode, "K1");
     EXPECT_EQ(w->labgdxm->text(), "甲公司");
-    EXPECT_EQ(w->SlotEdits[Tender::OnAccount]->text(), "44.00");
-    EXPECT_EQ(w->RzEdit8->text(), "0.00");
+    EXPECT_EQ(w->Pay->SlotEdits[Tender::OnAccount]->text(), "44.00");
+    EXPECT_EQ(w->Pay->RzEdit8->text(), "0.00");
 
     // A wrong code, then cancel: the picker stays open until closed; no customer.
     QString tip;
@@ -266,11 +267,11 @@ TEST_P(CheckoutWindowTest, SchemePickerListsTheOperatorsSchemesAndReplacesTheOne
         grid->setCurrentCell(1, 0);
         QTest::keyClick(grid, Qt::Key_Return);
     }});
-    QTest::keyClick(w->RzEdit8, Qt::Key_F10);
+    QTest::keyClick(w->Pay->RzEdit8, Qt::Key_F10);
     EXPECT_EQ(PendingModalActions(), 0);
     EXPECT_EQ(w->SchemeCode, "S2");
     EXPECT_EQ(w->labzk->text(), "方案S2");
-    EXPECT_EQ(w->labys->text(), "26.00");
+    EXPECT_EQ(w->Pay->labys->text(), "26.00");
     EXPECT_EQ(login.ChosenMemberId, "M1");  // the member stays chosen
 }
 
@@ -325,7 +326,7 @@ TEST_P(CheckoutWindowTest, ASettleRefusedKeepsTheWindowAndRebuildsTheBill)
     EXPECT_EQ(PendingModalActions(), 0);
     EXPECT_TRUE(tip.contains(QStringLiteral("消费已变动"))) << tip.toStdString();
     EXPECT_EQ(fdm->Scalar(QStringLiteral("SELECT COUNT(*) FROM Jzzd")).toInt(), 0);
-    EXPECT_EQ(w->labxf->text(), "50.00");
+    EXPECT_EQ(w->Pay->labxf->text(), "50.00");
     EXPECT_TRUE(w->RzBitBtn2->isEnabled());
     EXPECT_TRUE(printed.isEmpty());
 }
@@ -341,7 +342,7 @@ TEST_P(CheckoutWindowTest, MemberCardAppliesOnlyAfterThePassword)
                  {QString::fromLatin1(c.id), QString::fromLatin1(c.id), QStringLiteral("王五"), QString::fromLatin1(c.kind),
                   QStringLiteral("卡"), c.hash});
     auto w = open();
-    ASSERT_EQ(w->labye->text(), "44.00");
+    ASSERT_EQ(w->Pay->labye->text(), "44.00");
 
     // A wrong password stays on the page and leaves the checkout as it was; Esc then drops the member.
     {
@@ -356,7 +357,7 @@ TEST_P(CheckoutWindowTest, MemberCardAppliesOnlyAfterThePassword)
         EXPECT_EQ(tip, "密码错误！");
         EXPECT_EQ(dialog.Pages->currentIndex(), 1);
         EXPECT_TRUE(login.ChosenMemberId.isEmpty());
-        EXPECT_EQ(w->labye->text(), "44.00");
+        EXPECT_EQ(w->Pay->labye->text(), "44.00");
         QTest::keyClick(&dialog, Qt::Key_Escape);
         EXPECT_TRUE(login.ChosenMemberId.isEmpty());
     }
@@ -370,12 +371,12 @@ TEST_P(CheckoutWindowTest, MemberCardAppliesOnlyAfterThePassword)
         ASSERT_EQ(dialog.Pages->currentIndex(), 2);
         EXPECT_EQ(login.ChosenMemberId, "M1");
         EXPECT_EQ(w->labzk->text(), "方案VIP");
-        EXPECT_EQ(w->labye->text(), "25.00");
+        EXPECT_EQ(w->Pay->labye->text(), "25.00");
         EXPECT_EQ(dialog.RzEdit3->text(), "25.00");
         dialog.RzEdit3->setText(QStringLiteral("20"));
         dialog.AmountConfirm();
-        EXPECT_EQ(w->SlotEdits[Tender::MemberCard]->text(), "20.00");
-        EXPECT_EQ(w->RzEdit8->text(), "5.00");
+        EXPECT_EQ(w->Pay->SlotEdits[Tender::MemberCard]->text(), "20.00");
+        EXPECT_EQ(w->Pay->RzEdit8->text(), "5.00");
     }
     // A discount card without a password pays nothing.
     {
