@@ -14,7 +14,6 @@
 #include "slips/SlipJobs.h"
 #include <QEvent>
 #include <QFormLayout>
-#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>

@@ -3,16 +3,13 @@
 #include "checkout/DiscountSchemes.h"
 #include "checkout/TFhysk.h"
 #include "checkout/TFsfjz.h"
-#include "checkout/Tender.h"
 #include "checkout/TenderPanel.h"
 #include <QDialog>
-#include <array>
 #include <optional>
 
 class QLabel;
 class QLineEdit;
 class QPushButton;
-class QSpinBox;
 class QTableWidget;
 class QTimer;
 class QWidget;

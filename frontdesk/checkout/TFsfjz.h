@@ -4,14 +4,12 @@
 #include "DiscountSchemes.h"
 #include "Tender.h"
 #include <QDialog>
-#include <array>
 #include <functional>
 #include <optional>
 
 class QLabel;
 class QLineEdit;
 class QPushButton;
-class QSpinBox;
 class QTableWidget;
 class QTabWidget;
 class QTimer;
