@@ -22,6 +22,7 @@ TFjblscx::TFjblscx(TFdm& fdm, SlipPrint print, QWidget* parent)
 {
     setWindowState(Qt::WindowMaximized);
     HideTimeType();
+    SetPeriodCaptions(QStringLiteral("查询交班从："), QStringLiteral("截至到："));
     RzBitBtn2->setText(QStringLiteral("打印"));
     RzComboBox5 = AddList("RzComboBox5", QStringLiteral("操作员："), QStringLiteral("所有操作员"), OperatorCodes(fdm));
     using K = GridColumn::Kind;

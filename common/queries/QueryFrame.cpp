@@ -43,10 +43,12 @@ QueryFrame::QueryFrame(TFdm& fdm, const QString& objectName, const QString& titl
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(labtitle);
     auto* period = new QHBoxLayout;
-    period->addWidget(new QLabel(QStringLiteral("起始时间："), this));
+    m_fromLabel = new QLabel(QStringLiteral("起始时间："), this);
+    period->addWidget(m_fromLabel);
     period->addWidget(RzDateTimePicker1);
     period->addWidget(RzDateTimePicker2);
-    period->addWidget(new QLabel(QStringLiteral("截至时间："), this));
+    m_toLabel = new QLabel(QStringLiteral("截至时间："), this);
+    period->addWidget(m_toLabel);
     period->addWidget(RzDateTimePicker3);
     period->addWidget(RzDateTimePicker4);
     m_timeTypeLabel = new QLabel(QStringLiteral("时间类型："), this);
@@ -77,6 +79,12 @@ void QueryFrame::HideTimeType()
 {
     m_timeTypeLabel->hide();
     RzComboBox1->hide();
+}
+
+void QueryFrame::SetPeriodCaptions(const QString& from, const QString& to)
+{
+    m_fromLabel->setText(from);
+    m_toLabel->setText(to);
 }
 
 void QueryFrame::SetToday()
