@@ -195,3 +195,21 @@ TEST_P(RankingTest, ChartsDrawFromTheListWithoutAnotherStatement)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_P(RankingTest, FootersAndChartCoverMoreRowsThanAPage)
+{
+    for (int i = 0; i < QueryRows::PageSize + 10; ++i) {
+        const QByteArray id = "P" + QByteArray::number(i);
+        const QByteArray code = "X" + QByteArray::number(100 + i);
+        Line(id.constData(), code.constData(), "套餐", "TC", "XYLKCXM", "库存", "1", "1.00", "", 0);
+    }
+    TFspxfphtj w(*fdm);
+    EXPECT_EQ(w.DBGridEh2->FooterText("xmbm"), QStringLiteral("项目%1项").arg(QueryRows::PageSize + 13));
+    EXPECT_EQ(w.DBGridEh2->FooterText("je"), "179.00");
+    EXPECT_EQ(w.DBGridEh2->LoadedRows(), QueryRows::PageSize + 13);
+    EXPECT_EQ(w.Series1->count(), QueryRows::PageSize + 13);
+}
+
+}  // namespace
