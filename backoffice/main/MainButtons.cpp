@@ -6,6 +6,7 @@
 #include "operators/TFczysz.h"
 #include "parameters/TFxtcssz.h"
 #include "remarks/TFxtsmsz.h"
+#include "reports/ReportButtons.h"
 #include "rooms/TFkfsz.h"
 #include "staff/TFygzl.h"
 #include "stations/TFsydsz.h"
@@ -43,7 +44,7 @@ const QList<MainButton>& MainButtons()
             {"RzBmpButton8", "说明设置[0]", "TFxtsmsz", "smsz", 0, &OpenModal<TFxtsmsz>},
             {"RzBmpButton11", "系统维护[F2]", "TFxtcssz", "xtwh", Qt::Key_8, &OpenModal<TFxtcssz>},
             {"RzBmpButton10", "会员管理[F3]", "TFhygl", "", Qt::Key_3},
-            {"RzBmpButton13", "查询报表[F4]", "TFcxbj", "", 0},
+            {"RzBmpButton13", "查询报表[F4]", "TFcxbj", "", 0, &OpenReportMenu},
         };
         QList<MainButton> list;
         for (const Entry& e : entries)

@@ -43,13 +43,16 @@ QueryFrame::QueryFrame(TFdm& fdm, const QString& objectName, const QString& titl
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(labtitle);
     auto* period = new QHBoxLayout;
-    period->addWidget(new QLabel(QStringLiteral("起始时间："), this));
+    m_fromLabel = new QLabel(QStringLiteral("起始时间："), this);
+    period->addWidget(m_fromLabel);
     period->addWidget(RzDateTimePicker1);
     period->addWidget(RzDateTimePicker2);
-    period->addWidget(new QLabel(QStringLiteral("截至时间："), this));
+    m_toLabel = new QLabel(QStringLiteral("截至时间："), this);
+    period->addWidget(m_toLabel);
     period->addWidget(RzDateTimePicker3);
     period->addWidget(RzDateTimePicker4);
-    period->addWidget(new QLabel(QStringLiteral("时间类型："), this));
+    m_timeTypeLabel = new QLabel(QStringLiteral("时间类型："), this);
+    period->addWidget(m_timeTypeLabel);
     period->addWidget(RzComboBox1);
     period->addStretch();
     period->addWidget(RzBitBtn1);
@@ -70,6 +73,18 @@ QueryPeriod QueryFrame::Period() const
     const auto second = [](const QTime& t) { return QTime(t.hour(), t.minute(), t.second()); };
     return {QDateTime(RzDateTimePicker1->date(), second(RzDateTimePicker2->time())),
             QDateTime(RzDateTimePicker3->date(), second(RzDateTimePicker4->time()))};
+}
+
+void QueryFrame::HideTimeType()
+{
+    m_timeTypeLabel->hide();
+    RzComboBox1->hide();
+}
+
+void QueryFrame::SetPeriodCaptions(const QString& from, const QString& to)
+{
+    m_fromLabel->setText(from);
+    m_toLabel->setText(to);
 }
 
 void QueryFrame::SetToday()

@@ -28,6 +28,9 @@ public:
     QPushButton* RzBitBtn2;        // 导出
 
     QueryPeriod Period() const;
+    // For a window without a time type: the list and its label go.
+    void HideTimeType();
+    void SetPeriodCaptions(const QString& from, const QString& to);
     // Both dates to the server's today, the times to 00:00:00 and 23:59:59.
     void SetToday();
     // Runs the window's query with the hourglass; a database error is shown and the window stays.
@@ -52,6 +55,9 @@ protected:
     TFdm& m_fdm;
 
 private:
+    QLabel* m_timeTypeLabel;
+    QLabel* m_fromLabel;
+    QLabel* m_toLabel;
     QGridLayout* m_filters;
     QVBoxLayout* m_body;
     int m_filterCount = 0;

@@ -5,6 +5,7 @@
 #include <QTableView>
 #include <QTableWidget>
 #include <QVBoxLayout>
+#include <algorithm>
 
 QueryRows::QueryRows(QList<GridColumn> columns, QObject* parent) : QAbstractTableModel(parent), m_columns(std::move(columns)) {}
 
@@ -87,6 +88,31 @@ void QueryRows::fetchMore(const QModelIndex& parent)
 void QueryRows::FetchAll()
 {
     while (m_more) append(readPage());
+}
+
+void QueryRows::SortBy(int column, Qt::SortOrder order)
+{
+    if (column < 0 || column >= m_columns.size()) return;
+    FetchAll();
+    const GridColumn::Kind kind = m_columns[column].kind;
+    const auto less = [&](const QVector<QVariant>& a, const QVector<QVariant>& b) {
+        const QVariant& x = a[column];
+        const QVariant& y = b[column];
+        switch (kind) {
+        case GridColumn::Kind::Money: return Money::fromVariant(x) < Money::fromVariant(y);
+        case GridColumn::Kind::Quantity: return Quantity::fromVariant(x).thousandths() < Quantity::fromVariant(y).thousandths();
+        case GridColumn::Kind::DateTime: return dateTimeFromSql(x) < dateTimeFromSql(y);
+        case GridColumn::Kind::Text:
+        case GridColumn::Kind::Flag: break;
+        }
+        return x.toString().trimmed().localeAwareCompare(y.toString().trimmed()) < 0;
+    };
+    beginResetModel();
+    if (order == Qt::AscendingOrder)
+        std::stable_sort(m_rows.begin(), m_rows.end(), less);
+    else
+        std::stable_sort(m_rows.begin(), m_rows.end(), [&](const auto& a, const auto& b) { return less(b, a); });
+    endResetModel();
 }
 
 void QueryRows::SetCaption(int column, const QString& caption)
@@ -188,11 +214,35 @@ void QueryGrid::Load(TFdm& fdm, const QueryStatement& statement)
     try {
         const QueryTotals totals = ReadTotals(fdm, statement, summed);
         Rows->Reset(fdm, statement);
+        View->horizontalHeader()->setSortIndicatorShown(false);
+        m_sortColumn = -1;
         showTotals(totals);
     } catch (const DbError&) {
         Clear();
         throw;
     }
+}
+
+void QueryGrid::SortByTitleClick()
+{
+    QHeaderView* header = View->horizontalHeader();
+    header->setSectionsClickable(true);
+    connect(header, &QHeaderView::sectionClicked, this, [this, header](int column) {
+        // The header may flip its own mark on the click; the grid keeps the order it applied.
+        const Qt::SortOrder order =
+            m_sortColumn == column && m_sortOrder == Qt::AscendingOrder ? Qt::DescendingOrder : Qt::AscendingOrder;
+        try {
+            Rows->SortBy(column, order);
+        } catch (const DbError& e) {
+            qWarning("query grid sort: %s", qPrintable(e.detail()));
+            return;
+        }
+        m_sortColumn = column;
+        m_sortOrder = order;
+        header->setSortIndicatorShown(true);
+        header->setSortIndicator(column, order);
+        emit Sorted();
+    });
 }
 
 void QueryGrid::Clear()

@@ -33,6 +33,8 @@ public:
     void FetchAll();
     QVariant Value(int row, const QString& field) const;
     void SetCaption(int column, const QString& caption);
+    // Reads the rest and orders every row by the column, numbers as numbers. Throws DbError.
+    void SortBy(int column, Qt::SortOrder order);
     static QString Display(const GridColumn& column, const QVariant& value);
 
     int rowCount(const QModelIndex& parent = {}) const override;
@@ -74,6 +76,9 @@ public:
     QString FooterText(const QString& field) const;
     void SetColumnCaption(const QString& field, const QString& caption);
     void SetColumnHidden(const QString& field, bool hidden);
+    // A click on a column title orders the rows by that column (every row read), with a sort mark;
+    // a new Load shows the rows as the statement gives them.
+    void SortByTitleClick();
 
     QTableView* View;
     QTableWidget* FooterRow;
@@ -81,11 +86,14 @@ public:
 
 signals:
     void RowClicked(int row);
+    void Sorted();
 
 private:
     int columnOf(const QString& field) const;
     void showTotals(const QueryTotals& totals);
     QList<GridColumn> m_columns;
+    int m_sortColumn = -1;
+    Qt::SortOrder m_sortOrder = Qt::AscendingOrder;
 };
 
 // The two layouts the query windows share: consumption lines of lbxf or TLbxf, and payments of Fkmx.

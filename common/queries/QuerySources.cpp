@@ -115,6 +115,7 @@ QueryStatement LineQuery(const SqlDialect& dialect, const LineFilter& filter)
     c.AddContains({QStringLiteral("xmbm"), QStringLiteral("xmmc"), QStringLiteral("jp")}, filter.item);
     if (!filter.categoryCode.trimmed().isEmpty())
         c.Add(QStringLiteral("lbbm LIKE ? ESCAPE '\\'"), {ContainsPattern(filter.categoryCode.trimmed())});
+    if (filter.refundsOnly) c.Add(QStringLiteral("Pkid LIKE ?"), {QStringLiteral("%T%")});
     QueryStatement s;
     s.from = filter.openLines ? QStringLiteral("TLbxf") : QStringLiteral("lbxf");
     s.where = c.Where();

@@ -56,6 +56,7 @@ struct LineFilter {
     QString voucher;       // hand-written voucher number
     QString item;          // item code, name or pinyin
     QString categoryCode;  // the category and all below it (a code ends with its parent's); empty: all
+    bool refundsOnly = false;  // the refund lines only: their id carries "T"
 };
 QueryStatement LineQuery(const SqlDialect& dialect, const LineFilter& filter);
 

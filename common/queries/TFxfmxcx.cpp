@@ -1,29 +1,15 @@
 #include "TFxfmxcx.h"
+#include "CategoryTree.h"
 #include "QueryGrid.h"
 #include <QHBoxLayout>
 #include <QPushButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
-#include <functional>
-
-namespace {
-constexpr int CategoryRole = Qt::UserRole;
-
-// The picture index of a category node.
-int pictureOf(const ItemCategory& c)
-{
-    const bool serviceOrStock = c.shortRemark == u"XYLKCXM" || c.shortRemark == u"XYLFWXM";
-    return c.sign == u"0" && serviceOrStock ? 3 : 1;
-}
-}  // namespace
 
 TFxfmxcx::TFxfmxcx(TFdm& fdm, QWidget* parent)
     : LineQueryWindow(fdm, QStringLiteral("Fxfmxcx"), QStringLiteral("项目销售明细"), true, parent)
 {
-    cptree = new QTreeWidget(this);
-    cptree->setObjectName(QStringLiteral("cptree"));
-    cptree->setHeaderHidden(true);
-    cptree->setMaximumWidth(220);
+    cptree = MakeCategoryTree(this);
     auto* row = new QHBoxLayout;
     row->addWidget(cptree);
     row->addWidget(DBGridEh2, 1);
@@ -38,35 +24,12 @@ TFxfmxcx::TFxfmxcx(TFdm& fdm, QWidget* parent)
 
 void TFxfmxcx::LoadCategories()
 {
-    cptree->setUpdatesEnabled(false);
-    cptree->clear();
-    auto* root = new QTreeWidgetItem(cptree, {QStringLiteral("消费项目分类")});
-    root->setData(0, CategoryRole, QString::fromLatin1(RootCode));
-    root->setData(0, Qt::UserRole + 1, 0);
-    std::function<void(QTreeWidgetItem*, const QString&, int)> add = [&](QTreeWidgetItem* parent, const QString& code, int depth) {
-        if (depth > 32) return;  // a category listed as its own ancestor
-        for (const ItemCategory& c : ItemCategoriesUnder(m_fdm, code)) {
-            auto* node = new QTreeWidgetItem(parent, {c.name});
-            node->setData(0, CategoryRole, c.kinid);
-            node->setData(0, Qt::UserRole + 1, pictureOf(c));
-            add(node, c.kinid, depth + 1);
-        }
-    };
-    try {
-        add(root, QStringLiteral("XMFL"), 0);
-    } catch (...) {
-        cptree->setUpdatesEnabled(true);
-        throw;
-    }
-    cptree->expandAll();
-    cptree->setCurrentItem(root);
-    cptree->setUpdatesEnabled(true);
+    LoadCategoryTree(m_fdm, cptree);
 }
 
 LineFilter TFxfmxcx::Filter() const
 {
     LineFilter f = LineQueryWindow::Filter();
-    const QTreeWidgetItem* node = cptree->currentItem();
-    if (node && node->parent()) f.categoryCode = node->data(0, CategoryRole).toString().trimmed();
+    f.categoryCode = ChosenCategory(cptree);
     return f;
 }

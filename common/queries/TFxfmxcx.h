@@ -14,6 +14,4 @@ public:
     LineFilter Filter() const override;
     // Rebuilds the tree: the root "消费项目分类", then the categories from "XMFL" down. Throws DbError.
     void LoadCategories();
-
-    static constexpr const char* RootCode = "XFXMFL";
 };

@@ -1,5 +1,6 @@
 #pragma once
 #include "slips/SlipJobs.h"
+#include "slips/SlipPrint.h"
 #include <QObject>
 #include <functional>
 #include <memory>

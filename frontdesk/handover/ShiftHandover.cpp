@@ -1,6 +1,5 @@
 #include "handover/ShiftHandover.h"
 #include "data/Fdm.h"
-#include <QMap>
 
 ShiftHandover::ShiftHandover(TFdm& fdm, const QString& operatorCode, const QString& areaCode)
     : m_fdm(fdm), m_operatorCode(operatorCode), m_areaCode(areaCode)
@@ -97,60 +96,21 @@ QList<NamedCount> ShiftHandover::Counts(const QString& sql, const SqlParams& par
     return counts;
 }
 
-QList<NamedCount> ShiftHandover::MembersIssued(const QString& cardKind, ShiftMode mode, const QDateTime& start,
-                                              const QDateTime& end, const QString& operatorCode,
-                                              const QString& number)
+QList<NamedCount> ShiftHandover::MembersIssued(const QString& cardKind, const QDateTime& start, const QDateTime& end,
+                                               const QString& operatorCode)
 {
-    const QString base = QStringLiteral("SELECT COUNT(Id) AS rs, zkfsmc FROM hy, zkfs WHERE hydj=zkfsbm AND djLb='VIP' "
-                                        "AND hyfl=? AND jbbc=? %1 GROUP BY zkfsmc ORDER BY zkfsmc");
-    if (mode == ShiftMode::Preview)
-        return Counts(base.arg(QStringLiteral("AND Created<=? AND Created>? AND czy=?")),
-                      {cardKind, OpenShiftCode, end, start, operatorCode});
-    return Counts(base.arg(QString()), {cardKind, number});
+    return Counts(QStringLiteral("SELECT COUNT(Id) AS rs, zkfsmc FROM hy, zkfs WHERE hydj=zkfsbm AND djLb='VIP' "
+                                 "AND hyfl=? AND jbbc=? AND Created<=? AND Created>? AND czy=? GROUP BY zkfsmc ORDER BY zkfsmc"),
+                  {cardKind, OpenShiftCode, end, start, operatorCode});
 }
 
 ShiftReport ShiftHandover::Report(ShiftMode mode, const QDateTime& start, const QDateTime& end,
                                   const QString& operatorCode, const QString& number)
 {
-    ShiftReport report;
-    report.mode = mode;
-    report.operatorCode = operatorCode.trimmed();
-    report.number = number;
-    report.start = start;
-    report.end = end;
     const bool preview = mode == ShiftMode::Preview;
-
-    QSqlQuery topUps = preview
-        ? m_fdm.Run(QStringLiteral("SELECT Czssje, Czczje FROM hycz WHERE CzCreated<=? AND CzCreated>? "
-                                   "AND Czjbbc=? AND CzUser=?"),
-                    {end, start, OpenShiftCode, operatorCode})
-        : m_fdm.Run(QStringLiteral("SELECT Czssje, Czczje FROM hycz WHERE Czjbbc=?"), {number});
-    while (topUps.next()) {
-        const Money received = Money::fromVariant(topUps.value(0));
-        report.topUpReceived += received;
-        report.topUpBonus += Money::fromVariant(topUps.value(1)) - received;
-    }
-
-    // A payment counts as count-card money when its method is a count card; a method no
-    // longer in Fkfs still shows with its money.
-    const QString payments = QStringLiteral(
-        "SELECT fkmc, fkje, (SELECT MAX(ck) FROM Fkfs WHERE Fkfs.Fkfsmc=Fkmx.fkmc) AS ck FROM Fkmx WHERE %1");
-    QSqlQuery pay = preview
-        ? m_fdm.Run(payments.arg(QStringLiteral("Created<=? AND Created>? AND jbbc=? AND Users=?")),
-                    {end, start, OpenShiftCode, operatorCode})
-        : m_fdm.Run(payments.arg(QStringLiteral("jbbc=?")), {number});
-    QMap<QString, PaymentTotal> byMethod;
-    while (pay.next()) {
-        const QString method = pay.value(0).toString().trimmed();
-        PaymentTotal& total = byMethod[method];
-        total.method = method;
-        (pay.value(2).toInt() == 1 ? total.countCard : total.other) += Money::fromVariant(pay.value(1));
-    }
-    report.payments = byMethod.values();
-
-    report.valueCardMembers = MembersIssued(QStringLiteral("CZ"), mode, start, end, operatorCode, number);
-    report.discountCardMembers = MembersIssued(QStringLiteral("ZK"), mode, start, end, operatorCode, number);
-
+    // A handed-over shift reads as every program reads it again: by its number.
+    ShiftReport report = preview ? PreviewFigures(start, end, operatorCode)
+                                 : HandedOverFigures(m_fdm, mode, HandoverRecord{number, start, end, operatorCode});
     report.tagsInHouse = Counts(QStringLiteral("SELECT COUNT(Deskcode) AS zsl, Deskkind FROM Sph WHERE Deskstatus>=1 "
                                                "AND Deskstatus<=4 AND DeskDepart=? GROUP BY Deskkind ORDER BY Deskkind"),
                                 {m_areaCode});
@@ -161,7 +121,28 @@ ShiftReport ShiftHandover::Report(ShiftMode mode, const QDateTime& start, const 
         : Counts(QStringLiteral("SELECT COUNT(Deskcode) AS zsl, Deskkind FROM JzSph WHERE spjbbc=? "
                                 "GROUP BY Deskkind ORDER BY Deskkind"),
                  {number});
+    return report;
+}
 
+ShiftReport ShiftHandover::PreviewFigures(const QDateTime& start, const QDateTime& end, const QString& operatorCode)
+{
+    ShiftReport report;
+    report.mode = ShiftMode::Preview;
+    report.operatorCode = operatorCode.trimmed();
+    report.start = start;
+    report.end = end;
+
+    QSqlQuery topUps = m_fdm.Run(QStringLiteral("SELECT Czssje, Czczje FROM hycz WHERE CzCreated<=? AND CzCreated>? "
+                                                "AND Czjbbc=? AND CzUser=?"),
+                                 {end, start, OpenShiftCode, operatorCode});
+    AddTopUps(topUps, report);
+    QSqlQuery payments = m_fdm.Run(QStringLiteral("SELECT %1 FROM Fkmx WHERE Created<=? AND Created>? AND jbbc=? AND Users=?")
+                                       .arg(PaymentFigureColumns),
+                                   {end, start, OpenShiftCode, operatorCode});
+    report.payments = PaymentTotals(payments);
+
+    report.valueCardMembers = MembersIssued(QStringLiteral("CZ"), start, end, operatorCode);
+    report.discountCardMembers = MembersIssued(QStringLiteral("ZK"), start, end, operatorCode);
     report.printedAt = m_fdm.ServerNow();
     return report;
 }

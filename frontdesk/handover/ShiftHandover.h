@@ -1,6 +1,6 @@
 #pragma once
 #include "data/ShiftCodes.h"
-#include "handover/ShiftReport.h"
+#include "handover/HandoverSheet.h"
 #include <QDate>
 #include <QDateTime>
 #include <QString>
@@ -9,14 +9,6 @@
 #include "data/Fdm.h"
 
 // The open shift mark of every row not yet handed over.
-
-// A recorded handover (a row of hbgl).
-struct HandoverRecord {
-    QString number;        // Hbid
-    QDateTime start;       // begtime
-    QDateTime end;         // endtime
-    QString operatorCode;  // jbgh, trimmed
-};
 
 // The period a new handover would cover.
 struct ShiftPeriod {
@@ -62,10 +54,11 @@ public:
                        const QString& number);
 
 private:
+    ShiftReport PreviewFigures(const QDateTime& start, const QDateTime& end, const QString& operatorCode);
     void Stamp(const QString& number, const QDateTime& start, const QDateTime& end);
     QList<NamedCount> Counts(const QString& sql, const SqlParams& params);
-    QList<NamedCount> MembersIssued(const QString& cardKind, ShiftMode mode, const QDateTime& start,
-                                   const QDateTime& end, const QString& operatorCode, const QString& number);
+    QList<NamedCount> MembersIssued(const QString& cardKind, const QDateTime& start, const QDateTime& end,
+                                    const QString& operatorCode);
 
     TFdm& m_fdm;
     QString m_operatorCode;

@@ -29,6 +29,7 @@
 #include "rooms/RoomCheckOut.h"
 #include "rooms/TFfjyd.h"
 #include "rooms/TFghkf.h"
+#include "rooms/RoomHistory.h"
 #include "rooms/TFkfkfls.h"
 #include "rooms/TFkfqr.h"
 #include "rooms/TFyfkgl.h"
@@ -107,8 +108,11 @@ void TFmain::ConnectCommands()
         RunModal<TFkfztgl>(RoomDialogDesk(), GuestRoomBoard->SelectedRoomIndex() >= 0 ? GuestRoomBoard->SelectedRoomCode() : QString(), this);
     });
     onClick("RzBitBtn41", [this] { RunModal<TFfjyd>(RoomDialogDesk(), this); });
-    onClick("RzBitBtn36", [this] { RunModal<TFkfkfls>(RoomDialogDesk(), this); });
-    onMenu("N15", [this] { RunModal<TFkfkfls>(RoomDialogDesk(), this); });
+    const auto roomHistory = [this] {
+        RunModal<TFkfkfls>(m_fdm, OperatorCode, RoomDialogDesk().printJob, RoomHistoryOrder::ByTime, this);
+    };
+    onClick("RzBitBtn36", roomHistory);
+    onMenu("N15", roomHistory);
     onClick("RzBitBtn38", &TFmain::RzBitBtn38Click);
 
     // Main menu.

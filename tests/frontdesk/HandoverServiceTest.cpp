@@ -220,3 +220,38 @@ TEST_P(HandoverServiceTest, PreviewShowsTheOperatorsOpenRows)
     EXPECT_EQ(BuildShiftReport(station, handedOver).data.variables.value("充值优惠"), "-10.00");
     EXPECT_EQ(BuildShiftReport(station, handedOver).data.variables.value("状态"), "交班(A01)");
 }
+
+// The back office reprints a handover from its number alone: the same sheet as the reprint here.
+TEST_P(HandoverServiceTest, BackOfficeSheetOfTheNumberMatchesTheReprint)
+{
+    HandoverRows r = rows();
+    r.Level("V1", "金卡");
+    const QDateTime in = kStart.addSecs(3600);
+    r.Bill("B1", in, "A01", "现金", "0.10");
+    r.Bill("B2", in, "B02", "会员卡", "20.00");  // a method only the other cashier used
+    r.Bill("B3", in, "B02", "次卡", "30.00");
+    r.Member("M1", in, "CZ", "V1", "B02");
+    r.Member("M2", in, "ZK", "V1");
+    ShiftHandover a = handover();
+    const HandoverOutcome out = a.HandOver(kStart, kEnd, kStationDate);
+    ASSERT_TRUE(out.ok);
+
+    const StationPrinting station;
+    const SlipJob reprint = BuildShiftReport(station, a.Report(ShiftMode::Reprint, kStart, kEnd, "A01", out.number));
+    const SlipJob sheet = HandoverSheet(*fdm, *a.LastHandover());
+    for (const char* dataset : {"payments", "valuecards", "discountcards"}) {
+        SCOPED_TRACE(dataset);
+        const auto rowsOf = [&](const SlipJob& job) {
+            QStringList rows;
+            for (const SlipRow& row : job.data.datasets.value(QString::fromLatin1(dataset)).rows)
+                rows << row.text("fkmc") + u'|' + row.text("cs") + u'|' + row.text("fkje") + u'|' + row.text("rs") + u'|' +
+                            row.text("zkfsmc");
+            return rows;
+        };
+        EXPECT_EQ(rowsOf(sheet), rowsOf(reprint));
+        EXPECT_FALSE(rowsOf(sheet).isEmpty());
+    }
+    for (const char* variable : {"操作员", "本班起始", "本班结束", "充值实收", "充值优惠"})
+        EXPECT_EQ(sheet.data.variables.value(QString::fromUtf8(variable)),
+                  reprint.data.variables.value(QString::fromUtf8(variable)));
+}

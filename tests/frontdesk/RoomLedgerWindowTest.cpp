@@ -4,6 +4,7 @@
 #include "rooms/TFdyylgl.h"
 #include "rooms/TFfjyd.h"
 #include "rooms/TFghkf.h"
+#include "rooms/RoomHistory.h"
 #include "rooms/TFkfkfls.h"
 #include "rooms/TFydfjdj.h"
 #include "rooms/TFyfkgl.h"
@@ -212,7 +213,7 @@ TEST_P(RoomLedgerWindowTest, BookingWindowsTakeEditAndCancelABooking)
 TEST_P(RoomLedgerWindowTest, HistoryWindowReportsTodaysStaysOrSaysThereAreNone)
 {
     copyTemplates();
-    TFkfkfls history(desk());
+    TFkfkfls history(*fdm, desk().login.OperatorCode, desk().printJob, RoomHistoryOrder::ByTime);
     EXPECT_EQ(history.RzComboBox1->currentText(), "已退房纪录");
     EXPECT_EQ(history.RzComboBox2->currentText(), "所有包房");
     QString seen;

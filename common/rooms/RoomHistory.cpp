@@ -1,5 +1,6 @@
 #include "RoomHistory.h"
 #include "data/Fdm.h"
+#include "data/LikePattern.h"
 #include "slips/SlipSource.h"
 #include <QSqlQuery>
 
@@ -16,10 +17,12 @@ SlipDataset RoomHistoryRows(TFdm& fdm, const RoomHistoryFilter& f)
         params << f.typeCode.trimmed();
     }
     if (!f.roomText.trimmed().isEmpty()) {
-        sql += QStringLiteral(" AND s.BFbm LIKE ?");
-        params << u'%' + f.roomText.trimmed() + u'%';
+        sql += QStringLiteral(" AND s.BFbm %1 ? ESCAPE '\\'").arg(fdm.Dialect().likeInsensitive());
+        params << ContainsPattern(f.roomText.trimmed());
     }
-    sql += f.checkedOut ? QStringLiteral(" ORDER BY s.BFJz, s.BFbm") : QStringLiteral(" ORDER BY s.KFsj, s.BFbm");
+    const QString time = f.checkedOut ? QStringLiteral("s.BFJz") : QStringLiteral("s.KFsj");
+    sql += f.order == RoomHistoryOrder::ByRoomType ? QStringLiteral(" ORDER BY s.Bflx, %1, s.BFbm").arg(time)
+                                                   : QStringLiteral(" ORDER BY %1, s.BFbm").arg(time);
     QSqlQuery q = fdm.Run(sql, params);
     SlipDataset rows;
     while (q.next()) rows.rows << SlipRowFromQuery(q);

@@ -1,5 +1,5 @@
 #pragma once
-#include "RoomDesk.h"
+#include "slips/SlipPrint.h"
 #include <QDialog>
 #include <QStringList>
 
@@ -7,12 +7,15 @@ class QComboBox;
 class QDateEdit;
 class QPushButton;
 class QTimeEdit;
+class TFdm;
+enum class RoomHistoryOrder;
 
 // 客房开房历史统计: reports the room stays of a period as a preview to print.
 class TFkfkfls : public QDialog {
     Q_OBJECT
 public:
-    TFkfkfls(RoomDesk desk, QWidget* parent = nullptr);
+    // print: sends the report (to the preview); order: how the stays are listed.
+    TFkfkfls(TFdm& fdm, const QString& operatorCode, SlipPrint print, RoomHistoryOrder order, QWidget* parent = nullptr);
 
     QComboBox* RzComboBox1;  // 查询类型：未退房纪录 / 已退房纪录
     QComboBox* RzComboBox2;  // 包房类型
@@ -26,6 +29,9 @@ public:
     void RzBitBtn2Click();
 
 private:
-    RoomDesk m_desk;
+    TFdm& m_fdm;
+    QString m_operatorCode;
+    SlipPrint m_print;
+    RoomHistoryOrder m_order;
     QStringList m_typeCodes;  // beside each entry of RzComboBox2; empty for 所有包房
 };

@@ -3,9 +3,7 @@
 #include "app/WaitCursor.h"
 #include "data/Fdm.h"
 #include "dialogs/TFWxts.h"
-#include "login/LoginState.h"
 #include "slips/PdmRep.h"
-#include "tags/TagForm.h"
 #include <QComboBox>
 #include <QDateEdit>
 #include <QFile>
@@ -17,7 +15,8 @@
 #include <QTimeEdit>
 #include <QVBoxLayout>
 
-TFkfkfls::TFkfkfls(RoomDesk desk, QWidget* parent) : QDialog(parent), m_desk(std::move(desk))
+TFkfkfls::TFkfkfls(TFdm& fdm, const QString& operatorCode, SlipPrint print, RoomHistoryOrder order, QWidget* parent)
+    : QDialog(parent), m_fdm(fdm), m_operatorCode(operatorCode.trimmed()), m_print(std::move(print)), m_order(order)
 {
     setObjectName(QStringLiteral("Fkfkfls"));
     setWindowTitle(QStringLiteral("客房开房历史统计"));
@@ -32,7 +31,7 @@ TFkfkfls::TFkfkfls(RoomDesk desk, QWidget* parent) : QDialog(parent), m_desk(std
     RzComboBox2 = combo("RzComboBox2");
     RzComboBox3 = combo("RzComboBox3");
     RzComboBox3->setEditable(true);
-    const QDate today = m_desk.fdm.ClockForForms().date();
+    const QDate today = m_fdm.ClockForForms().date();
     RzDateTimePicker5 = new QDateEdit(today, this);
     RzDateTimePicker5->setObjectName(QStringLiteral("RzDateTimePicker5"));
     RzDateTimePicker6 = new QTimeEdit(QTime(0, 0, 0), this);
@@ -43,7 +42,9 @@ TFkfkfls::TFkfkfls(RoomDesk desk, QWidget* parent) : QDialog(parent), m_desk(std
     RzDateTimePicker8->setObjectName(QStringLiteral("RzDateTimePicker8"));
     for (QDateEdit* d : {RzDateTimePicker5, RzDateTimePicker7}) d->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
     for (QTimeEdit* t : {RzDateTimePicker6, RzDateTimePicker8}) t->setDisplayFormat(QStringLiteral("hh:mm:ss"));
-    RzBitBtn2 = MakeButton(this, "RzBitBtn2", QStringLiteral("查询"));
+    RzBitBtn2 = new QPushButton(QStringLiteral("查询"), this);
+    RzBitBtn2->setObjectName(QStringLiteral("RzBitBtn2"));
+    RzBitBtn2->setAutoDefault(false);
 
     auto* form = new QFormLayout;
     form->addRow(QStringLiteral("查询类型："), RzComboBox1);
@@ -66,13 +67,15 @@ TFkfkfls::TFkfkfls(RoomDesk desk, QWidget* parent) : QDialog(parent), m_desk(std
 
     RzComboBox2->addItem(QStringLiteral("所有包房"));
     m_typeCodes << QString();
-    ShowDbError([this] {
-        QSqlQuery q = m_desk.fdm.Run(QStringLiteral("SELECT BFLb_id, BFLB_mc FROM BFLB ORDER BY BFLb_id"));
+    try {
+        QSqlQuery q = m_fdm.Run(QStringLiteral("SELECT BFLb_id, BFLB_mc FROM BFLB ORDER BY BFLb_id"));
         while (q.next()) {
             RzComboBox2->addItem(q.value(1).toString().trimmed());
             m_typeCodes << q.value(0).toString().trimmed();
         }
-    }, this);
+    } catch (const DbError& e) {
+        TFWxts::ShowTip(e.message(), this);
+    }
     RzComboBox2->setCurrentIndex(0);
 }
 
@@ -82,24 +85,31 @@ void TFkfkfls::RzBitBtn2Click()
     filter.checkedOut = RzComboBox1->currentIndex() == 1;
     filter.typeCode = m_typeCodes.value(RzComboBox2->currentIndex());
     filter.roomText = RzComboBox3->currentText();
+    filter.order = m_order;
     const auto at = [](const QDate& d, const QTime& t) {
         return QDateTime(d, QTime(t.hour(), t.minute(), t.second()));
     };
     filter.from = at(RzDateTimePicker5->date(), RzDateTimePicker6->time());
     filter.to = at(RzDateTimePicker7->date(), RzDateTimePicker8->time());
     const QString file = RoomHistoryTemplate + SlipTemplateExtension;
-    if (!QFile::exists(SlipTemplatePath(m_desk.fdm.ExeDir, RoomHistoryTemplate))) {
+    if (!QFile::exists(SlipTemplatePath(m_fdm.ExeDir, RoomHistoryTemplate))) {
         TFdm::AskOrTell(QStringLiteral("软件目录下缺少文件（") + file + QStringLiteral(")文件"), 0);
         return;
     }
     SlipDataset stays;
     {
         WaitCursor wait;
-        if (!ShowDbError([&] { stays = RoomHistoryRows(m_desk.fdm, filter); }, this)) return;
+        try {
+            stays = RoomHistoryRows(m_fdm, filter);
+        } catch (const DbError& e) {
+            wait.release();
+            TFWxts::ShowTip(e.message(), this);
+            return;
+        }
     }
     if (stays.rows.isEmpty()) {
         TFWxts::ShowTip(HistoryNothingText.toString(), this);
         return;
     }
-    if (m_desk.printJob) m_desk.printJob(BuildRoomHistoryReport(m_desk.login.OperatorCode, filter, stays));
+    if (m_print) m_print(BuildRoomHistoryReport(m_operatorCode, filter, stays));
 }

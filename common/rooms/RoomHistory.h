@@ -9,11 +9,15 @@ class TFdm;
 inline constexpr QStringView HistoryNothingText = u"没有你所需要的信息！";
 inline const QString RoomHistoryTemplate = QStringLiteral("客房开房历史");
 
+// The front desk lists the stays in time order, the back office by room type.
+enum class RoomHistoryOrder : int { ByTime, ByRoomType };
+
 struct RoomHistoryFilter {
     bool checkedOut = true;  // 已退房纪录: closed stays by check-out time; else open stays by opening time
     QString typeCode;        // empty: every type
     QString roomText;        // contained in the room number; empty: any
     QDateTime from, to;      // both ends belong to the period
+    RoomHistoryOrder order = RoomHistoryOrder::ByTime;
 };
 
 // The stays of the period with their room type's columns. Throws DbError.

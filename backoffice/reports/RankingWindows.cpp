@@ -1,0 +1,224 @@
+#include "RankingWindows.h"
+#include "queries/CategoryTree.h"
+#include "queries/QueryGrid.h"
+#include <QBarCategoryAxis>
+#include <QBarSeries>
+#include <QBarSet>
+#include <QChart>
+#include <QChartView>
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPieSeries>
+#include <QPieSlice>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTreeWidget>
+#include <QValueAxis>
+#include <QVBoxLayout>
+
+namespace {
+const QColor PieColour(Qt::red);
+const QColor BarColour(Qt::green);
+const QString TimeFormat = QStringLiteral("yyyy-MM-dd hh:mm:ss");
+
+QList<GridColumn> ItemColumns()
+{
+    using K = GridColumn::Kind;
+    using F = GridColumn::Footer;
+    return {{"xmbm", "项目编码", K::Text, false, F::Count, "项目%1项"},
+            {"xmmc", "项目名称"},
+            {"sl", "消费数量", K::Quantity, false, F::Sum},
+            {"je", "消费金额", K::Money, false, F::Sum},
+            {"lbmc", "项目类别"}};
+}
+
+QList<GridColumn> CategoryColumns()
+{
+    using K = GridColumn::Kind;
+    using F = GridColumn::Footer;
+    return {{"sl", "消费数量", K::Quantity, false, F::Sum},
+            {"je", "消费金额", K::Money, false, F::Sum},
+            {"lbmc", "项目类别"},
+            {"lbbm", "lbbm", K::Text, true}};
+}
+}  // namespace
+
+RankingWindow::RankingWindow(TFdm& fdm, const QString& objectName, const QString& title, const QStringList& timeTypes,
+                             const QStringList& pageCaptions, QList<GridColumn> columns, const QString& labelField,
+                             QWidget* parent)
+    : QueryFrame(fdm, objectName, title, parent), m_labelField(labelField), m_found(Period())
+{
+    RzComboBox1->addItems(timeTypes);
+    RzComboBox1->setCurrentIndex(0);
+    cptree = MakeCategoryTree(this);
+    RzComboBox2 = new QComboBox(this);
+    RzComboBox2->setObjectName(QStringLiteral("RzComboBox2"));
+    RzComboBox2->addItems({QStringLiteral("消费金额"), QStringLiteral("消费数量")});
+    RzComboBox3 = new QComboBox(this);
+    RzComboBox3->setObjectName(QStringLiteral("RzComboBox3"));
+    RzComboBox3->addItems({QStringLiteral("饼状图"), QStringLiteral("柱形图")});
+    DBGridEh2 = new QueryGrid(QStringLiteral("DBGridEh2"), std::move(columns), this);
+    DBGridEh2->SortByTitleClick();
+
+    auto* chart = new QChart;
+    chart->setTitle(QStringLiteral("项目排行统计分析"));
+    chart->legend()->hide();
+    Series1 = new QPieSeries(chart);
+    Series1->setObjectName(QStringLiteral("Series1"));
+    Series2 = new QBarSeries(chart);
+    Series2->setObjectName(QStringLiteral("Series2"));
+    Series2->setLabelsVisible(true);
+    chart->addSeries(Series1);
+    chart->addSeries(Series2);
+    Series2->setVisible(false);
+    Chart1 = new QChartView(chart, this);
+    Chart1->setObjectName(QStringLiteral("Chart1"));
+    Chart1->setRubberBand(QChartView::NoRubberBand);
+
+    RzPageControl1 = new QTabWidget(this);
+    RzPageControl1->setObjectName(QStringLiteral("RzPageControl1"));
+    RzPageControl1->addTab(DBGridEh2, pageCaptions.value(0));
+    auto* chartPage = new QWidget(RzPageControl1);
+    auto* chartLayout = new QVBoxLayout(chartPage);
+    auto* choices = new QHBoxLayout;
+    choices->addWidget(new QLabel(QStringLiteral("统计目标："), chartPage));
+    choices->addWidget(RzComboBox2);
+    choices->addWidget(new QLabel(QStringLiteral("分析图："), chartPage));
+    choices->addWidget(RzComboBox3);
+    choices->addStretch();
+    chartLayout->addLayout(choices);
+    chartLayout->addWidget(Chart1, 1);
+    RzPageControl1->addTab(chartPage, pageCaptions.value(1));
+
+    auto* row = new QHBoxLayout;
+    row->addWidget(cptree);
+    row->addWidget(RzPageControl1, 1);
+    Body()->addLayout(row);
+
+    connect(RzBitBtn2, &QPushButton::clicked, this, [this] { DBGridEh2->Export(m_fdm, 0); });
+    connect(RzComboBox2, &QComboBox::currentIndexChanged, this, &RankingWindow::DrawRankingChart);
+    connect(RzComboBox3, &QComboBox::currentIndexChanged, this, &RankingWindow::DrawRankingChart);
+    connect(RzPageControl1, &QTabWidget::currentChanged, this, [this](int page) {
+        if (page == ChartPage) DrawRankingChart();
+    });
+}
+
+void RankingWindow::Show(const QueryStatement& statement)
+{
+    m_found = Period();
+    DBGridEh2->Load(m_fdm, statement);
+    // The groups are few: every one is read now, so that the chart draws from the list alone.
+    DBGridEh2->Rows->FetchAll();
+    if (RzPageControl1->currentIndex() == ChartPage) DrawRankingChart();
+}
+
+bool RankingWindow::PieActive() const
+{
+    return RzComboBox3->currentIndex() != 1;
+}
+
+QString RankingWindow::ChartTitle() const
+{
+    return m_found.start.toString(TimeFormat) + QStringLiteral(" 至 ") + m_found.end.toString(TimeFormat) +
+           QStringLiteral("项目排行");
+}
+
+void RankingWindow::DrawRankingChart()
+{
+    const bool pie = PieActive();
+    const bool amount = RzComboBox2->currentIndex() != 1;
+    QChart* chart = Chart1->chart();
+    Series1->clear();
+    Series2->clear();
+    for (QAbstractAxis* axis : chart->axes()) {
+        chart->removeAxis(axis);
+        delete axis;
+    }
+    Series1->setVisible(pie);
+    Series2->setVisible(!pie);
+    chart->setTitle(ChartTitle());
+
+    auto* bars = pie ? nullptr : new QBarSet(RzComboBox2->currentText());
+    QStringList labels;
+    for (int r = 0; r < DBGridEh2->LoadedRows(); ++r) {
+        // A chart point is a drawing, not a sum: the exact figures stay in the list.
+        const QVariant value = DBGridEh2->Value(r, amount ? QStringLiteral("je") : QStringLiteral("sl"));
+        const qreal y = amount ? qreal(Money::fromVariant(value).cents()) / 100
+                               : qreal(Quantity::fromVariant(value).thousandths()) / 1000;
+        const QString label = DBGridEh2->Value(r, m_labelField).toString().trimmed();
+        if (pie) {
+            QPieSlice* slice = Series1->append(label, y);
+            slice->setColor(PieColour);
+            slice->setBorderColor(Qt::white);
+        } else {
+            bars->append(y);
+            labels << label;
+        }
+    }
+    if (pie) {
+        for (QPieSlice* slice : Series1->slices()) {
+            slice->setLabel(QStringLiteral("%1 %2%").arg(slice->label()).arg(slice->percentage() * 100, 0, 'f', 1));
+            slice->setLabelVisible(true);
+        }
+        return;
+    }
+    bars->setColor(BarColour);
+    Series2->append(bars);
+    auto* x = new QBarCategoryAxis;
+    x->append(labels);
+    auto* y = new QValueAxis;
+    chart->addAxis(x, Qt::AlignBottom);
+    chart->addAxis(y, Qt::AlignLeft);
+    Series2->attachAxis(x);
+    Series2->attachAxis(y);
+    x->hide();
+    y->hide();
+}
+
+TFspxfphtj::TFspxfphtj(TFdm& fdm, QWidget* parent)
+    : RankingWindow(fdm, QStringLiteral("Fspxfphtj"), QStringLiteral("商品消费排行统计"),
+                    {QStringLiteral("加单时间"), QStringLiteral("结账时间"), QStringLiteral("交班时间"), QStringLiteral("日结时间")},
+                    {QStringLiteral("列表统计"), QStringLiteral("图标分析")}, ItemColumns(), QStringLiteral("xmmc"), parent)
+{
+    RzEdit3 = AddKeyword("RzEdit3", QStringLiteral("姓名/拼音码："));
+    RzEdit1 = AddKeyword("RzEdit1", QStringLiteral("项目/拼音码："));
+    RzPageControl1->setCurrentIndex(ChartPage);
+    LoadCategoryTree(fdm, cptree);
+    FindOnPeriodChange();
+    FindOnChange(RzEdit3);
+    FindOnChange(RzEdit1);
+    connect(cptree, &QTreeWidget::itemClicked, this, &QueryFrame::Find);
+    Find();
+}
+
+ItemRankingFilter TFspxfphtj::Filter() const
+{
+    return {Period(), TimeType(), ChosenCategory(cptree), RzEdit3->text(), RzEdit1->text()};
+}
+
+void TFspxfphtj::Query()
+{
+    Show(ItemRankingQuery(m_fdm.Dialect(), Filter()));
+}
+
+TFxmlxphtj::TFxmlxphtj(TFdm& fdm, QWidget* parent)
+    : RankingWindow(fdm, QStringLiteral("Fxmlxphtj"), QStringLiteral("项目类型排行统计"),
+                    {QStringLiteral("结账时间"), QStringLiteral("交班时间"), QStringLiteral("日结时间")},
+                    {QStringLiteral("列表分析"), QStringLiteral("图表分析")}, CategoryColumns(), QStringLiteral("lbmc"), parent)
+{
+    RzPageControl1->setCurrentIndex(ListPage);
+    LoadCategoryTree(fdm, cptree);
+    connect(cptree, &QTreeWidget::currentItemChanged, this, &QueryFrame::Find);
+}
+
+CategoryRankingFilter TFxmlxphtj::Filter() const
+{
+    return {Period(), TimeType(), ChosenCategory(cptree)};
+}
+
+void TFxmlxphtj::Query()
+{
+    Show(CategoryRankingQuery(m_fdm.Dialect(), Filter()));
+}

@@ -1,0 +1,215 @@
+#include "ReportFixture.h"
+#include "queries/QueryGrid.h"
+#include "reports/RankingWindows.h"
+#include <QBarSeries>
+#include <QBarSet>
+#include <QChart>
+#include <QChartView>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QPieSeries>
+#include <QPieSlice>
+#include <QTabWidget>
+#include <QTableView>
+#include <QTest>
+#include <QTreeWidget>
+#include <algorithm>
+
+namespace {
+
+// Item 茶 sold in 洗浴 and, after a move, in its sub-category 搓澡; 烟 in stock items.
+class RankingTest : public ReportTest {
+protected:
+    void SetUp() override
+    {
+        ReportTest::SetUp();
+        if (HasFatalFailure()) return;
+        Insert("xmlb", {{"kinid", "01XYLFWXM"}, {"kindname", "洗浴"}, {"Parent", "XMFL"}, {"sign", 1}, {"leve", 1}});
+        Insert("xmlb", {{"kinid", "0101XYLFWXM"}, {"kindname", "搓澡"}, {"Parent", "01XYLFWXM"}, {"sign", 1}, {"leve", 2}});
+        Insert("hy", {{"Id", "M1"}, {"hybh", "VIP0088"}});
+        Line("L1", "01", "茶", "CH", "01XYLFWXM", "洗浴", "1", "9.00", "M1", 1);
+        Line("L2", "01", "茶", "CH", "0101XYLFWXM", "搓澡", "2", "10.00", "", 1);
+        Line("L3", "02", "烟", "Y", "XYLKCXM", "库存", "10", "100.00", "", 0);
+        Line("L4", "02", "烟", "Y", "XYLKCXM", "库存", "5", "50.00", "", 0, 1);  // settled the next day
+    }
+    void Line(const char* id, const char* code, const char* item, const char* pinyin, const char* category,
+              const char* categoryName, const char* quantity, const char* amount, const char* customer, int dayEndDays,
+              int settledDays = 0)
+    {
+        Insert("lbxf", {{"Pkid", id}, {"xmbm", code}, {"xmmc", QString::fromUtf8(item)}, {"jp", pinyin},
+                        {"lbbm", category}, {"lbmc", QString::fromUtf8(categoryName)}, {"xssl", quantity},
+                        {"xfje", amount}, {"khbh", customer}, {"xfsj", At("10:00:00", settledDays)},
+                        {"jzsj", At("11:00:00", settledDays)}, {"jbsj", At("12:00:00", settledDays)},
+                        {"rjxf", At("13:00:00", dayEndDays)}});
+    }
+    static QStringList Column(const QueryGrid* grid, const char* field)
+    {
+        QStringList values;
+        for (int r = 0; r < grid->LoadedRows(); ++r)
+            values << QueryRows::Display(GridColumn{}, grid->Value(r, QString::fromLatin1(field)));
+        return values;
+    }
+    static QStringList Money(const QueryGrid* grid)
+    {
+        QStringList values;
+        for (int r = 0; r < grid->LoadedRows(); ++r) values << ::Money::fromVariant(grid->Value(r, "je")).toString();
+        return values;
+    }
+    static QStringList Sorted(QStringList values)
+    {
+        values.sort();
+        return values;
+    }
+    // The chart's points by their labels.
+    static QMap<QString, qreal> Slices(const QPieSeries* pie)
+    {
+        QMap<QString, qreal> points;
+        for (const QPieSlice* slice : pie->slices()) points.insert(slice->label().section(u' ', 0, 0), slice->value());
+        return points;
+    }
+    static void Choose(QTreeWidget* tree, const char* name)
+    {
+        const QList<QTreeWidgetItem*> found = tree->findItems(QString::fromUtf8(name), Qt::MatchExactly | Qt::MatchRecursive);
+        ASSERT_EQ(found.size(), 1);
+        tree->setCurrentItem(found[0]);
+        emit tree->itemClicked(found[0], 0);
+    }
+};
+DB_TEST_SUITE(RankingTest);
+
+TEST_P(RankingTest, ItemRankingTotalsPerItemAndCategory)
+{
+    TFspxfphtj w(*fdm);
+    EXPECT_EQ(w.RzPageControl1->currentIndex(), RankingWindow::ChartPage);
+    // The root: every category; the moved item forms two rows.
+    EXPECT_EQ(w.cptree->currentItem()->text(0), "消费项目分类");
+    EXPECT_EQ(Sorted(Money(w.DBGridEh2)), Sorted({"9.00", "10.00", "100.00"}));
+    EXPECT_EQ(w.DBGridEh2->FooterText("xmbm"), "项目3项");
+    EXPECT_EQ(w.DBGridEh2->FooterText("je"), "119.00");
+    EXPECT_EQ(w.DBGridEh2->FooterText("sl"), "13");
+
+    Choose(w.cptree, "洗浴");
+    EXPECT_EQ(Sorted(Column(w.DBGridEh2, "lbmc")), Sorted({"洗浴", "搓澡"}));
+    Choose(w.cptree, "搓澡");
+    EXPECT_EQ(Column(w.DBGridEh2, "lbmc"), QStringList{"搓澡"});
+    w.cptree->setCurrentItem(nullptr);
+    w.Find();
+    EXPECT_EQ(w.DBGridEh2->LoadedRows(), 3);
+
+    // Part of the member's card number finds his lines; item keywords as typed, "%" literal.
+    w.RzEdit3->setText("0088");
+    EXPECT_EQ(Money(w.DBGridEh2), QStringList{"9.00"});
+    w.RzEdit3->clear();
+    w.RzEdit1->setText("y");
+    EXPECT_EQ(Column(w.DBGridEh2, "xmmc"), QStringList{"烟"});
+    w.RzEdit1->setText("%");
+    EXPECT_TRUE(w.DBGridEh2->IsEmpty());
+    EXPECT_EQ(w.DBGridEh2->FooterText("je"), "0.00");
+    w.RzEdit1->clear();
+
+    // 结账时间 over the next day: the line settled then.
+    w.RzComboBox1->setCurrentIndex(1);
+    w.RzDateTimePicker1->setDate(D.addDays(1));
+    w.RzDateTimePicker3->setDate(D.addDays(1));
+    EXPECT_EQ(Money(w.DBGridEh2), QStringList{"50.00"});
+}
+
+TEST_P(RankingTest, CategoryRankingFiltersTheDayEnd)
+{
+    TFxmlxphtj w(*fdm);
+    EXPECT_EQ(w.RzPageControl1->currentIndex(), RankingWindow::ListPage);
+    EXPECT_TRUE(w.DBGridEh2->IsEmpty());  // waits for 查找
+    w.Find();
+    EXPECT_EQ(Sorted(Column(w.DBGridEh2, "lbmc")), Sorted({"库存", "搓澡", "洗浴"}));
+    w.RzComboBox1->setCurrentIndex(2);  // 日结时间
+    w.Find();
+    EXPECT_EQ(Column(w.DBGridEh2, "lbmc"), QStringList{"库存"});
+    EXPECT_EQ(w.DBGridEh2->FooterText("je"), "150.00");
+    w.RzComboBox1->setCurrentIndex(0);
+    const QList<QTreeWidgetItem*> bath = w.cptree->findItems("洗浴", Qt::MatchExactly | Qt::MatchRecursive);
+    ASSERT_EQ(bath.size(), 1);
+    w.cptree->setCurrentItem(bath[0]);  // a change of the node runs 查找
+    EXPECT_EQ(Sorted(Column(w.DBGridEh2, "lbmc")), Sorted({"搓澡", "洗浴"}));
+}
+
+TEST_P(RankingTest, TitleClickSortsNumbersAsNumbers)
+{
+    TFspxfphtj w(*fdm);
+    QHeaderView* header = w.DBGridEh2->View->horizontalHeader();
+    const int je = 3;
+    emit header->sectionClicked(je);
+    EXPECT_EQ(Money(w.DBGridEh2), (QStringList{"9.00", "10.00", "100.00"}));
+    emit header->sectionClicked(je);
+    EXPECT_EQ(Money(w.DBGridEh2), (QStringList{"100.00", "10.00", "9.00"}));
+    EXPECT_TRUE(header->isSortIndicatorShown());
+    EXPECT_EQ(header->sortIndicatorOrder(), Qt::DescendingOrder);
+    emit header->sectionClicked(2);  // 消费数量: 1, 2, 10
+    EXPECT_EQ(Money(w.DBGridEh2), (QStringList{"9.00", "10.00", "100.00"}));
+    EXPECT_EQ(w.DBGridEh2->FooterText("je"), "119.00");
+}
+
+TEST_P(RankingTest, ChartsDrawFromTheListWithoutAnotherStatement)
+{
+    TFspxfphtj w(*fdm);
+    const QueryPeriod period = w.Period();
+    EXPECT_EQ(w.Chart1->chart()->title(), period.start.toString("yyyy-MM-dd hh:mm:ss") + " 至 " +
+                                              period.end.toString("yyyy-MM-dd hh:mm:ss") + "项目排行");
+    ASSERT_EQ(w.Series1->count(), 3);
+    EXPECT_TRUE(w.Series1->isVisible());
+    EXPECT_FALSE(w.Series2->isVisible());
+    for (QPieSlice* slice : w.Series1->slices()) {
+        EXPECT_EQ(slice->color(), QColor(Qt::red));
+        EXPECT_TRUE(slice->label().endsWith('%')) << slice->label().toStdString();
+    }
+    EXPECT_EQ(Slices(w.Series1).value("烟"), 100.0);
+
+    // With the source gone, every redraw still comes from the list.
+    fdm->Run("DELETE FROM lbxf");
+    w.RzComboBox3->setCurrentIndex(1);  // 柱形图
+    EXPECT_FALSE(w.Series1->isVisible());
+    EXPECT_TRUE(w.Series2->isVisible());
+    ASSERT_EQ(w.Series2->barSets().size(), 1);
+    QBarSet* bars = w.Series2->barSets()[0];
+    EXPECT_EQ(bars->color(), QColor(Qt::green));
+    ASSERT_EQ(bars->count(), 3);
+    QList<qreal> heights;
+    for (int i = 0; i < 3; ++i) heights << bars->at(i);
+    std::sort(heights.begin(), heights.end());
+    EXPECT_EQ(heights, (QList<qreal>{9.0, 10.0, 100.0}));
+    w.RzComboBox2->setCurrentIndex(1);  // 消费数量
+    bars = w.Series2->barSets()[0];
+    heights.clear();
+    for (int i = 0; i < 3; ++i) heights << bars->at(i);
+    std::sort(heights.begin(), heights.end());
+    EXPECT_EQ(heights, (QList<qreal>{1.0, 2.0, 10.0}));
+    for (QAbstractAxis* axis : w.Chart1->chart()->axes()) EXPECT_FALSE(axis->isVisible());
+    w.RzComboBox3->setCurrentIndex(0);
+    ASSERT_EQ(w.Series1->count(), 3);
+    EXPECT_EQ(Slices(w.Series1).value("烟"), 10.0);
+    w.RzPageControl1->setCurrentIndex(RankingWindow::ListPage);
+    w.RzPageControl1->setCurrentIndex(RankingWindow::ChartPage);
+    EXPECT_EQ(w.Series1->count(), 3);
+    EXPECT_EQ(w.DBGridEh2->LoadedRows(), 3);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_P(RankingTest, FootersAndChartCoverMoreRowsThanAPage)
+{
+    for (int i = 0; i < QueryRows::PageSize + 10; ++i) {
+        const QByteArray id = "P" + QByteArray::number(i);
+        const QByteArray code = "X" + QByteArray::number(100 + i);
+        Line(id.constData(), code.constData(), "套餐", "TC", "XYLKCXM", "库存", "1", "1.00", "", 0);
+    }
+    TFspxfphtj w(*fdm);
+    EXPECT_EQ(w.DBGridEh2->FooterText("xmbm"), QStringLiteral("项目%1项").arg(QueryRows::PageSize + 13));
+    EXPECT_EQ(w.DBGridEh2->FooterText("je"), "179.00");
+    EXPECT_EQ(w.DBGridEh2->LoadedRows(), QueryRows::PageSize + 13);
+    EXPECT_EQ(w.Series1->count(), QueryRows::PageSize + 13);
+}
+
+}  // namespace
