@@ -78,6 +78,17 @@ TEST_P(BackOfficeMemberWindowTest, TheStationReaderAsReadAtOpeningGivesTheMenuAn
     }
 }
 
+TEST_P(BackOfficeMemberWindowTest, TheReaderSettingsItemOpensTheReaderWindow)
+{
+    SetStationReader(true);
+    TFhygl window(BackOfficeMemberHost(*main));
+    QString opened;
+    AnswerModals({CloseWindow(&opened)});
+    window.IC1->trigger();
+    EXPECT_EQ(opened, "TFICsz");
+    EXPECT_EQ(PendingModalActions(), 0);
+}
+
 TEST_P(BackOfficeMemberWindowTest, TheReprintAndThePointsLedgerNeedThePointsRight)
 {
     const QStringList memberRights{QStringLiteral("hy_hycx"), QStringLiteral("hy_fk")};
