@@ -3,6 +3,7 @@
 #include "app/RunModal.h"
 #include "catalogue/CatalogueWindows.h"
 #include "discounts/TFhydj.h"
+#include "members/BackOfficeMembers.h"
 #include "operators/TFczysz.h"
 #include "parameters/TFxtcssz.h"
 #include "remarks/TFxtsmsz.h"
@@ -43,7 +44,7 @@ const QList<MainButton>& MainButtons()
             {"RzBmpButton12", "折扣方案[9]", "TFhydj", "zksz", Qt::Key_F2, &OpenModal<TFhydj>},
             {"RzBmpButton8", "说明设置[0]", "TFxtsmsz", "smsz", 0, &OpenModal<TFxtsmsz>},
             {"RzBmpButton11", "系统维护[F2]", "TFxtcssz", "xtwh", Qt::Key_8, &OpenModal<TFxtcssz>},
-            {"RzBmpButton10", "会员管理[F3]", "TFhygl", "", Qt::Key_3},
+            {"RzBmpButton10", "会员管理[F3]", "TFhygl", "", Qt::Key_3, &OpenMemberWindow},
             {"RzBmpButton13", "查询报表[F4]", "TFcxbj", "", 0, &OpenReportMenu},
         };
         QList<MainButton> list;

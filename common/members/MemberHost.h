@@ -17,4 +17,12 @@ struct MemberHost {
     std::function<QString()> readCard;
     TFDMRep* slips = nullptr;  // nothing is printed without it
     OperatorRights rights;     // what the operator may do in the member windows
+
+    // Where the back office's build of the windows differs from the cashier's.
+    // false: the withdrawal, the points form and the card change's new card take typed numbers only.
+    bool ReadButtonsOnEveryForm = true;
+    // "补打充值单" offered only to operators holding jfmx.
+    bool ReprintNeedsPointsRight = false;
+    // The member window carries "参数设置" > "IC卡设置", shown while the station has a reader.
+    bool ReaderSettingsMenu = false;
 };

@@ -32,6 +32,7 @@ TFcjjf::TFcjjf(MemberHost host, QWidget* parent) : QDialog(parent), m_host(std::
     RzEdit1->setObjectName(QStringLiteral("RzEdit1"));
     MaskCardNumberPerSite(m_host, RzEdit1);
     RzBitBtn17 = button(this, "RzBitBtn17", QStringLiteral("读卡"));
+    RzBitBtn17->setVisible(m_host.ReadButtonsOnEveryForm);
     auto* cardRow = new QHBoxLayout;
     cardRow->addWidget(RzEdit1);
     cardRow->addWidget(new QLabel(QStringLiteral("卡号输入完成后回车"), this));

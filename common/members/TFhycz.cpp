@@ -35,22 +35,22 @@ TFhycz::TFhycz(MemberHost host, QWidget* parent) : QDialog(parent), m_host(std::
 {
     setObjectName(QStringLiteral("TFhycz"));
     setWindowTitle(QStringLiteral("会员卡充值"));
+    m_find = std::make_unique<MemberLookupBlock>(this, m_host, m_host.StationHasIcReader, &LookupForTopUp);
+    hybh_ed = m_find->hybh_ed;
+    hyxm_ed = m_find->hyxm_ed;
+    hyxb_ed = m_find->hyxb_ed;
+    hylb_Ed = m_find->hylb_Ed;
+    RzEdit3 = m_find->RzEdit3;
+    kyye_ed = m_find->kyye_ed;
+    kzbhlab = m_find->kzbhlab;
+    RzBitBtn17 = m_find->RzBitBtn17;
     auto* form = new QFormLayout;
-    hybh_ed = new QLineEdit(this);
-    hybh_ed->setObjectName(QStringLiteral("hybh_ed"));
-    hybh_ed->setEchoMode(QLineEdit::Password);
-    RzBitBtn17 = button(this, "RzBitBtn17", QStringLiteral("读卡"));
-    RzBitBtn17->setVisible(m_host.StationHasIcReader);
-    auto* cardRow = new QHBoxLayout;
-    cardRow->addWidget(hybh_ed);
-    cardRow->addWidget(new QLabel(QStringLiteral("(输入卡号后回车)"), this));
-    cardRow->addWidget(RzBitBtn17);
-    form->addRow(QStringLiteral("会员卡号："), cardRow);
-    form->addRow(QStringLiteral("会员姓名："), hyxm_ed = ShownField(this, "hyxm_ed"));
-    form->addRow(QStringLiteral("会员性别："), hyxb_ed = ShownField(this, "hyxb_ed"));
-    form->addRow(QStringLiteral("会员等级："), hylb_Ed = ShownField(this, "hylb_Ed"));
-    form->addRow(QStringLiteral("当前卡种："), RzEdit3 = ShownField(this, "RzEdit3"));
-    form->addRow(QStringLiteral("可用余额："), kyye_ed = ShownField(this, "kyye_ed"));
+    form->addRow(QStringLiteral("会员卡号："), m_find->CardRow());
+    form->addRow(QStringLiteral("会员姓名："), hyxm_ed);
+    form->addRow(QStringLiteral("会员性别："), hyxb_ed);
+    form->addRow(QStringLiteral("会员等级："), hylb_Ed);
+    form->addRow(QStringLiteral("当前卡种："), RzEdit3);
+    form->addRow(QStringLiteral("可用余额："), kyye_ed);
     form->addRow(QStringLiteral("可用次数："), RzEdit6 = ShownField(this, "RzEdit6"));
     form->addRow(QStringLiteral("实收金额："), RzEdit1 = entry(this, "RzEdit1"));
     form->addRow(QStringLiteral("折对比例："), zdbl_ed = ShownField(this, "zdbl_ed"));
@@ -68,9 +68,6 @@ TFhycz::TFhycz(MemberHost host, QWidget* parent) : QDialog(parent), m_host(std::
     RzComboBox2 = new QComboBox(this);
     RzComboBox2->setObjectName(QStringLiteral("RzComboBox2"));
     form->addRow(QStringLiteral("付款方式："), RzComboBox2);
-    kzbhlab = new QLabel(this);
-    kzbhlab->setObjectName(QStringLiteral("kzbhlab"));
-    kzbhlab->hide();
 
     RzCheckBox1 = new QCheckBox(QStringLiteral("打印储值小票"), this);
     RzCheckBox1->setObjectName(QStringLiteral("RzCheckBox1"));
@@ -145,41 +142,22 @@ void TFhycz::LookupTyped()
 
 void TFhycz::RzBitBtn17Click()
 {
-    if (ReadCardInto(m_host, hybh_ed)) lookup(LookupTrigger::CardRead);
+    if (std::optional<MemberCard> found = m_find->ReadAndFind()) showAccount(*found);
 }
 
 void TFhycz::lookup(LookupTrigger trigger)
 {
-    AccountLookup found;
-    try {
-        found = LookupForTopUp(m_host.fdm, hybh_ed->text(), trigger);
-    } catch (const DbError& e) {
-        TFWxts::ShowTip(e.message(), this);
-        return;
-    }
-    if (!found.account) {
-        if (found.refusalInBox) TFdm::AskOrTell(found.refusal, 0);
-        else TFWxts::ShowTip(found.refusal, this);
-        return;
-    }
-    showAccount(*found.account);
+    if (std::optional<MemberCard> found = m_find->Find(trigger)) showAccount(*found);
 }
 
-void TFhycz::showAccount(const MemberAccount& account)
+void TFhycz::showAccount(const MemberCard& account)
 {
     m_account = account;
-    hyxm_ed->setText(account.name);
-    hyxb_ed->setText(account.sex);
-    hylb_Ed->setText(account.grade);
-    RzEdit3->setText(account.kindText);
-    kyye_ed->setText(account.balance.toString());
     RzEdit6->setText(QString::number(account.usesLeft));
     zdbl_ed->setText(account.ratio);
-    kzbhlab->setText(account.selfNumber);
     RzEdit2->setEnabled(account.creditsMoney());
     if (!account.creditsMoney()) RzEdit2->setText(QStringLiteral("0"));
     updateCredited();
-    hybh_ed->clear();
     RzEdit1->setFocus();
 }
 
@@ -194,7 +172,7 @@ void TFhycz::updateCredited()
 void TFhycz::clearMember()
 {
     m_account.reset();
-    for (QLineEdit* e : {hyxm_ed, hyxb_ed, hylb_Ed, kyye_ed, RzEdit3}) e->clear();
+    m_find->Clear();
 }
 
 void TFhycz::RzBitBtn1Click()

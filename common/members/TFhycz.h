@@ -1,7 +1,8 @@
 #pragma once
-#include "MemberAccount.h"
 #include "MemberHost.h"
+#include "MemberLookupBlock.h"
 #include <QDialog>
+#include <memory>
 #include <optional>
 
 class QCheckBox;
@@ -49,11 +50,12 @@ protected:
 
 private:
     void lookup(LookupTrigger trigger);
-    void showAccount(const MemberAccount& account);
+    void showAccount(const MemberCard& account);
     void clearMember();
     void updateCredited();
     void loadLists();
     MemberHost m_host;
-    std::optional<MemberAccount> m_account;
+    std::unique_ptr<MemberLookupBlock> m_find;
+    std::optional<MemberCard> m_account;
     QString m_toppedUp;
 };

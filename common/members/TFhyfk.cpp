@@ -406,8 +406,43 @@ void TFhyfk::keyPressEvent(QKeyEvent* event)
         return;
     }
     if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
-        focusNextChild();
-        return;
+        if (const std::optional<QWidget*> next = EnterTarget(focusWidget())) {
+            if (*next) (*next)->setFocus();
+            else RzBitBtn1Click();
+            return;
+        }
     }
     QDialog::keyPressEvent(event);
+}
+
+std::optional<QWidget*> TFhyfk::EnterTarget(QWidget* from) const
+{
+    const auto either = [](QWidget* first, QWidget* otherwise) { return first->isEnabled() ? first : otherwise; };
+    const auto firstEnabled = [](std::initializer_list<QWidget*> widgets) -> QWidget* {
+        for (QWidget* w : widgets)
+            if (w->isEnabled()) return w;
+        return nullptr;
+    };
+    const std::pair<QWidget*, QWidget*> straight[] = {
+        {RzEdit1, RzEdit10},           {RzEdit10, RzEdit2},     {RzEdit2, RzEdit4},
+        {RzEdit4, RzComboBox4},        {RzComboBox4, RzDateTimePicker1}, {RzDateTimePicker1, RzEdit9},
+        {RzEdit9, RzEdit3},            {RzEdit3, RzComboBox1},  {RzComboBox3, RzComboBox2},
+        {RzSpinEdit1, RzComboBox5},    {RzComboBox5, RzEdit5},  {RzEdit6, RzEdit7},
+        {RzEdit14, RzSpinEdit2},       {RzSpinEdit2, RzComboBox6},
+    };
+    for (const auto& [field, next] : straight)
+        if (from == field) return next;
+    if (from == RzComboBox1) return either(RzComboBox3, RzComboBox2);
+    if (from == RzComboBox2) return either(RzDateTimeEdit1, RzEdit5);
+    if (from == RzDateTimeEdit1) return either(RzEdit11, RzEdit5);
+    if (from == RzEdit11) return either(RzEdit8, RzEdit5);
+    if (from == RzEdit8) return either(RzSpinEdit1, RzComboBox5);
+    if (from == RzEdit5) return RzEdit6->isEnabled() ? RzEdit6 : firstEnabled({RzCheckBox1, RzCheckBox2});
+    if (from == RzEdit7) return firstEnabled({RzCheckBox1, RzCheckBox2, RzEdit12});
+    if (from == RzCheckBox1) return firstEnabled({RzCheckBox2});
+    if (from == RzCheckBox2 || from == RzCheckBox4) return firstEnabled({RzEdit12});
+    if (from == RzEdit12) return either(RzEdit13, RzSpinEdit2);
+    if (from == RzEdit13) return either(RzEdit14, RzSpinEdit2);
+    if (from == RzComboBox6) return static_cast<QWidget*>(nullptr);
+    return std::nullopt;
 }

@@ -26,6 +26,9 @@ public:
     // The member issued or edited last; empty when none.
     QString ChosenMemberId() const { return m_chosen; }
     MemberEntry Entry() const;
+    // Where Enter moves from the field: the next field, nullptr for the save, nothing when
+    // the field is not on the Enter path.
+    std::optional<QWidget*> EnterTarget(QWidget* from) const;
 
     QLineEdit* RzEdit1;   // card number
     QLineEdit* RzEdit10;  // own number

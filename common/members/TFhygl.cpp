@@ -8,6 +8,7 @@
 #include "TFhykmm.h"
 #include "TFhyqx.h"
 #include "app/RunModal.h"
+#include "devices/TFICsz.h"
 #include "data/Fdm.h"
 #include "dialogs/TFWxts.h"
 #include "slips/PdmRep.h"
@@ -19,6 +20,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMenuBar>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QVBoxLayout>
@@ -111,6 +113,16 @@ TFhygl::TFhygl(MemberHost host, QWidget* parent) : QDialog(parent), m_host(std::
 void TFhygl::build()
 {
     auto* layout = new QVBoxLayout(this);
+    if (m_host.ReaderSettingsMenu) {
+        auto* bar = new QMenuBar(this);
+        QMenu* settings = bar->addMenu(QStringLiteral("参数设置"));
+        IC1 = settings->addAction(QStringLiteral("IC卡设置"));
+        IC1->setObjectName(QStringLiteral("IC1"));
+        IC1->setVisible(m_host.StationHasIcReader);
+        connect(IC1, &QAction::triggered, this, &TFhygl::IC1Click);
+        bar->addMenu(QStringLiteral("帮助"));
+        layout->setMenuBar(bar);
+    }
     RzPanel1 = named(new QWidget(this), "RzPanel1");
     auto* panel = new QHBoxLayout(RzPanel1);
     const QDate today = m_host.fdm.ServerNow().date();
@@ -243,6 +255,7 @@ void TFhygl::applyRights()
     RzBmpButton10->setEnabled(r.hy_czd);
     RzBmpButton3->setEnabled(r.hyphtj);
     RzBmpButton4->setEnabled(r.jfmx);
+    N12->setVisible(!m_host.ReprintNeedsPointsRight || r.jfmx);
     RzPanel1->setVisible(r.hy_hycx);
     DBGridEh9->setVisible(r.hy_hycx);
 }
@@ -473,8 +486,14 @@ void TFhygl::N11Click()
     Search();
 }
 
+void TFhygl::IC1Click()
+{
+    RunModal<TFICsz>(m_host.fdm.Ini(), this);
+}
+
 void TFhygl::N12Click()
 {
+    if (!N12->isVisible()) return;
     const QString id = CurrentMemberId();
     if (id.isEmpty()) return;
     std::optional<LatestTopUpRecord> latest;

@@ -33,6 +33,7 @@ public:
     void N6Click();           // 储值卡取现
     void N11Click();          // 加/减积分
     void N12Click();          // 补打充值单
+    void IC1Click();          // 参数设置 > IC卡设置
     void ShowQuery(const MemberListQuery& query);
     // Moves the list to the row whose field equals the value; false when none does.
     bool Locate(const char* field, const QString& value);
@@ -67,6 +68,7 @@ public:
     QAction* N6;
     QAction* N11;
     QAction* N12;
+    QAction* IC1 = nullptr;  // only where the host asks for the reader settings menu
     QPushButton* RzBmpButton2;
     QPushButton* RzBmpButton10;
     QPushButton* RzBmpButton3;

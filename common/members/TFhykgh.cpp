@@ -56,6 +56,7 @@ TFhykgh::TFhykgh(MemberHost host, QWidget* parent) : QDialog(parent), m_host(std
     auto* newCard = new QHBoxLayout;
     newCard->addWidget(RzEdit1 = named(new QLineEdit(this), "RzEdit1"));
     newCard->addWidget(RzBitBtn1 = named(new QPushButton(QStringLiteral("读卡"), this), "RzBitBtn1"));
+    RzBitBtn1->setVisible(m_host.ReadButtonsOnEveryForm);
     form->addRow(QStringLiteral("新卡卡号："), newCard);
     form->addRow(QStringLiteral("卡自编号："), RzEdit2 = named(new QLineEdit(this), "RzEdit2"));
     layout->addLayout(form);

@@ -27,29 +27,28 @@ TFhyqx::TFhyqx(MemberHost host, QWidget* parent) : QDialog(parent), m_host(std::
 {
     setObjectName(QStringLiteral("TFhyqx"));
     setWindowTitle(QStringLiteral("会员取现"));
+    m_find = std::make_unique<MemberLookupBlock>(
+        this, m_host, m_host.StationHasIcReader && m_host.ReadButtonsOnEveryForm,
+        [](TFdm& fdm, const QString& number, LookupTrigger) { return LookupForWithdrawal(fdm, number); });
+    hybh_ed = m_find->hybh_ed;
+    hyxm_ed = m_find->hyxm_ed;
+    hyxb_ed = m_find->hyxb_ed;
+    hylb_Ed = m_find->hylb_Ed;
+    kyye_ed = m_find->kyye_ed;
+    RzEdit3 = m_find->RzEdit3;
+    kzbhlab = m_find->kzbhlab;
+    RzBitBtn17 = m_find->RzBitBtn17;
     auto* form = new QFormLayout;
-    hybh_ed = new QLineEdit(this);
-    hybh_ed->setObjectName(QStringLiteral("hybh_ed"));
-    hybh_ed->setEchoMode(QLineEdit::Password);
-    RzBitBtn17 = button(this, "RzBitBtn17", QStringLiteral("读卡"));
-    RzBitBtn17->setVisible(m_host.StationHasIcReader);
-    auto* cardRow = new QHBoxLayout;
-    cardRow->addWidget(hybh_ed);
-    cardRow->addWidget(new QLabel(QStringLiteral("(输入卡号后回车)"), this));
-    cardRow->addWidget(RzBitBtn17);
-    form->addRow(QStringLiteral("会员卡号："), cardRow);
-    form->addRow(QStringLiteral("会员姓名："), hyxm_ed = ShownField(this, "hyxm_ed"));
-    form->addRow(QStringLiteral("会员性别："), hyxb_ed = ShownField(this, "hyxb_ed"));
-    form->addRow(QStringLiteral("会员级别："), hylb_Ed = ShownField(this, "hylb_Ed"));
-    form->addRow(QStringLiteral("可用余额："), kyye_ed = ShownField(this, "kyye_ed"));
-    form->addRow(QStringLiteral("当前卡种："), RzEdit3 = ShownField(this, "RzEdit3"));
+    form->addRow(QStringLiteral("会员卡号："), m_find->CardRow());
+    form->addRow(QStringLiteral("会员姓名："), hyxm_ed);
+    form->addRow(QStringLiteral("会员性别："), hyxb_ed);
+    form->addRow(QStringLiteral("会员级别："), hylb_Ed);
+    form->addRow(QStringLiteral("可用余额："), kyye_ed);
+    form->addRow(QStringLiteral("当前卡种："), RzEdit3);
     RzEdit1 = new QLineEdit(QStringLiteral("0"), this);
     RzEdit1->setObjectName(QStringLiteral("RzEdit1"));
     AcceptOnly(RzEdit1, QStringLiteral("0-9.\\-"));
     form->addRow(QStringLiteral("可退现金："), RzEdit1);
-    kzbhlab = new QLabel(this);
-    kzbhlab->setObjectName(QStringLiteral("kzbhlab"));
-    kzbhlab->hide();
     RzCheckBox1 = new QCheckBox(QStringLiteral("打印取现小票"), this);
     RzCheckBox1->setObjectName(QStringLiteral("RzCheckBox1"));
     RzBitBtn2 = button(this, "RzBitBtn2", QStringLiteral("确认"));
@@ -80,35 +79,18 @@ TFhyqx::TFhyqx(MemberHost host, QWidget* parent) : QDialog(parent), m_host(std::
 
 void TFhyqx::LookupTyped()
 {
-    lookup();
+    shown(m_find->Find(LookupTrigger::Typed));
 }
 
 void TFhyqx::RzBitBtn17Click()
 {
-    if (ReadCardInto(m_host, hybh_ed)) lookup();
+    shown(m_find->ReadAndFind());
 }
 
-void TFhyqx::lookup()
+void TFhyqx::shown(std::optional<MemberCard> found)
 {
-    AccountLookup found;
-    try {
-        found = LookupForWithdrawal(m_host.fdm, hybh_ed->text());
-    } catch (const DbError& e) {
-        TFWxts::ShowTip(e.message(), this);
-        return;
-    }
-    if (!found.account) {
-        TFdm::AskOrTell(found.refusal, 0);
-        return;
-    }
-    m_account = found.account;
-    hyxm_ed->setText(m_account->name);
-    hyxb_ed->setText(m_account->sex);
-    hylb_Ed->setText(m_account->grade);
-    kyye_ed->setText(m_account->balance.toString());
-    RzEdit3->setText(m_account->kindText);
-    kzbhlab->setText(m_account->selfNumber);
-    hybh_ed->clear();
+    if (!found) return;
+    m_account = std::move(found);
     RzEdit1->setFocus();
     RzEdit1->selectAll();
 }

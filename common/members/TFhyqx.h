@@ -1,7 +1,8 @@
 #pragma once
-#include "MemberAccount.h"
 #include "MemberHost.h"
+#include "MemberLookupBlock.h"
 #include <QDialog>
+#include <memory>
 #include <optional>
 
 class QCheckBox;
@@ -35,8 +36,9 @@ public:
     QPushButton* RzBitBtn3;
 
 private:
-    void lookup();
+    void shown(std::optional<MemberCard> found);
     MemberHost m_host;
-    std::optional<MemberAccount> m_account;
+    std::unique_ptr<MemberLookupBlock> m_find;
+    std::optional<MemberCard> m_account;
     bool m_done = false;
 };

@@ -22,7 +22,7 @@
 #include "login/TFmmxg.h"
 #include "messages/StationAddress.h"
 #include "messages/StationMessage.h"
-#include "settings/TFICsz.h"
+#include "devices/TFICsz.h"
 #include "settings/TFbjqyxz.h"
 #include "settings/TFsydxz.h"
 #include "settings/TFsydyj.h"

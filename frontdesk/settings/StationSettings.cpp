@@ -27,21 +27,6 @@ bool StationSettings::SetAreaCode(const QString& code)
     return m_ini.flush();
 }
 
-int StationSettings::CardReaderKind() const { return m_ini.readInt(QStringLiteral("ICLX"), -1, QStringLiteral("ICLX")); }
-int StationSettings::CardReaderPort() const { return m_ini.readInt(QStringLiteral("ICCOM"), 0, QStringLiteral("ICCOM")); }
-int StationSettings::CardReaderBaud() const
-{
-    return m_ini.readInt(QStringLiteral("ICbaut"), 9600, QStringLiteral("ICbaut"));
-}
-
-bool StationSettings::SetCardReader(int kind, int port, int baud)
-{
-    m_ini.writeInt(QStringLiteral("ICLX"), kind, QStringLiteral("ICLX"));
-    m_ini.writeInt(QStringLiteral("ICCOM"), port, QStringLiteral("ICCOM"));
-    m_ini.writeInt(QStringLiteral("ICbaut"), baud, QStringLiteral("ICbaut"));
-    return m_ini.flush();
-}
-
 QString StationSettings::InputMethod() const { return m_ini.readString(QStringLiteral("GXsrf")); }
 bool StationSettings::AllChinese() const { return m_ini.readBool(QStringLiteral("GXclose"), false); }
 

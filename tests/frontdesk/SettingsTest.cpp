@@ -1,6 +1,6 @@
 #include "LoginTestSupport.h"
 #include "settings/StationSettings.h"
-#include "settings/TFICsz.h"
+#include "devices/TFICsz.h"
 #include "settings/TFbjqyxz.h"
 #include "settings/TFsydxz.h"
 #include "settings/TFsydyj.h"

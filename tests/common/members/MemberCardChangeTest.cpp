@@ -49,7 +49,7 @@ TEST_P(MemberCardChangeTest, TheMemberMovesToTheNewCardWithEverythingElseKept)
     const CardChangeResult r = ChangeCard(*fdm, change(holder.id.toUtf8(), " 111 ", " 9001 "));
     ASSERT_TRUE(r.ok) << r.message.toStdString();
     EXPECT_EQ(r.message, u8("会员卡更换成功！"));
-    EXPECT_FALSE(FindMemberAccount(*fdm, QStringLiteral("8001")));
+    EXPECT_FALSE(FindMemberCard(*fdm, QStringLiteral("8001")));
     const QSqlRecord m = member("M1");
     EXPECT_EQ(m.value("hybh").toString(), "9001");
     EXPECT_EQ(m.value("CardNum").toString(), "9001");

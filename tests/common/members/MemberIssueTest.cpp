@@ -1,6 +1,9 @@
 #include "MemberFixture.h"
 #include "data/PasswordHash.h"
 #include "members/MemberIssue.h"
+#include <QThread>
+#include <atomic>
+#include <thread>
 
 namespace {
 class MemberIssueTest : public MemberTest {
@@ -205,6 +208,42 @@ TEST_P(MemberIssueTest, TwoStationsIssuingOneNumberGiveOneCard)
     EXPECT_EQ(count("hy"), 1);
     // The database itself keeps the numbers apart, whatever a station checked before.
     EXPECT_THROW(fdm->Run(QStringLiteral("INSERT INTO hy (Id, hybh) VALUES ('X1', '8001')")), DbError);
+}
+
+TEST_P(MemberIssueTest, TwoStationsPastTheCheckAtOnceGiveOneCardAndNothingHalfWritten)
+{
+    // This station issues inside a transaction held open; the other checks the number
+    // meanwhile (nothing committed yet), then waits at its insert and loses to the index.
+    MemberEntry first = entry("8001");
+    MemberEntry second = entry("8001");
+    second.name = u8("王五");
+    second.points = QStringLiteral("5");
+    second.quickTopUp = true;
+    second.paid = QStringLiteral("30");
+    MemberSaveResult mine, theirs;
+    std::atomic<bool> theirsDone{false};
+    std::thread station2;
+    const TxResult tx = fdm->Transaction([&] {
+        mine = issue(first);  // joins this transaction
+        station2 = std::thread([&] {
+            TFdm other(exeDir());
+            if (!other.Connect()) return;
+            theirs = issue(second, &other);
+            theirsDone = true;
+        });
+        QThread::msleep(400);
+        EXPECT_FALSE(theirsDone.load()) << "the other station passed the check and waits to write";
+    });
+    if (station2.joinable()) station2.join();
+    ASSERT_TRUE(tx.ok);
+    ASSERT_TRUE(mine.ok);
+    ASSERT_TRUE(theirsDone.load());
+    EXPECT_FALSE(theirs.ok);
+    EXPECT_EQ(theirs.message, u8("会员卡号已存在！"));
+    EXPECT_EQ(count("hy"), 1);
+    EXPECT_EQ(byNumber("8001").value("hyxm").toString(), u8("李明"));
+    EXPECT_EQ(count("jfmx"), 0);
+    EXPECT_EQ(count("hycz"), 0);
 }
 
 TEST_P(MemberIssueTest, TheEditKeepsMoneyUsesPointsPasswordAndIssueTime)

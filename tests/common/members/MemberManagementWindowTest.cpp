@@ -180,3 +180,85 @@ TEST_P(MemberManagementWindowTest, ThePasswordFormKeepsTheMemberFoundBefore)
     EXPECT_TRUE(VerifyPassword(QStringLiteral("77"), member("M1").value("hymm").toString()));
 }
 }  // namespace
+
+namespace {
+class MemberIssueKeysTest : public MemberManagementWindowTest {
+protected:
+    // The fields Enter walks through from the start, "save" when it saves.
+    static QStringList EnterPath(const TFhyfk& form, QWidget* from)
+    {
+        QStringList path;
+        for (int step = 0; step < 40; ++step) {
+            path << from->objectName();
+            const std::optional<QWidget*> next = form.EnterTarget(from);
+            if (!next) return path << QStringLiteral("off the path");
+            if (!*next) return path << QStringLiteral("save");
+            from = *next;
+        }
+        return path;
+    }
+    static QStringList names(const char* spaced) { return QString::fromLatin1(spaced).split(u' '); }
+};
+DB_TEST_SUITE(MemberIssueKeysTest);
+
+TEST_P(MemberIssueKeysTest, EnterSkipsTheFieldsThatAreClosed)
+{
+    {
+        SCOPED_TRACE("issue, stored value, every right");
+        fdm->Ini().writeInt(QStringLiteral("CardKInd"), 0);
+        TFhyfk form(host());
+        EXPECT_EQ(EnterPath(form, form.RzEdit1),
+                  names("RzEdit1 RzEdit10 RzEdit2 RzEdit4 RzComboBox4 RzDateTimePicker1 RzEdit9 RzEdit3 RzComboBox1 "
+                        "RzComboBox3 RzComboBox2 RzDateTimeEdit1 RzEdit11 RzEdit8 RzSpinEdit1 RzComboBox5 RzEdit5 "
+                        "RzCheckBox1 RzCheckBox2 RzEdit12 RzEdit13 RzSpinEdit2 RzComboBox6 save"));
+    }
+    {
+        SCOPED_TRACE("issue, discount card with a password");
+        fdm->Ini().writeInt(QStringLiteral("CardKInd"), 1);
+        TFhyfk form(host());
+        form.RzCheckBox3->setChecked(true);
+        EXPECT_EQ(EnterPath(form, form.RzComboBox2),
+                  names("RzComboBox2 RzDateTimeEdit1 RzEdit5 RzEdit6 RzEdit7 RzCheckBox2 RzEdit12 RzSpinEdit2 "
+                        "RzComboBox6 save"));
+        EXPECT_EQ(EnterPath(form, form.RzEdit8), names("RzEdit8 RzSpinEdit1 RzComboBox5 RzEdit5 RzEdit6 RzEdit7 "
+                                                      "RzCheckBox2 RzEdit12 RzSpinEdit2 RzComboBox6 save"));
+    }
+    {
+        SCOPED_TRACE("issue without the uses right and without the top-up");
+        rights.kjcqc = false;
+        rights.hy_cz = false;
+        fdm->Ini().writeInt(QStringLiteral("CardKInd"), 0);
+        TFhyfk form(host());
+        EXPECT_EQ(EnterPath(form, form.RzEdit8), names("RzEdit8 RzComboBox5 RzEdit5 RzCheckBox1 RzCheckBox2 save"));
+        EXPECT_EQ(EnterPath(form, form.RzCheckBox4), names("RzCheckBox4 save"));
+    }
+    {
+        SCOPED_TRACE("edit of a stored-value card");
+        rights.hy_cz = true;
+        TFhyfk form(host(), member("M1"));
+        EXPECT_EQ(EnterPath(form, form.RzEdit2),
+                  names("RzEdit2 RzEdit4 RzComboBox4 RzDateTimePicker1 RzEdit9 RzEdit3 RzComboBox1 RzComboBox2 "
+                        "RzDateTimeEdit1 RzEdit5 RzCheckBox1 RzCheckBox2 save"));
+    }
+}
+
+TEST_P(MemberIssueKeysTest, EnterMovesTheFocusAndSavesFromThePaymentMethod)
+{
+    TFhyfk form(host());
+    form.show();
+    form.RzEdit1->setFocus();
+    QTest::keyClick(form.RzEdit1, Qt::Key_Return);
+    EXPECT_EQ(form.focusWidget(), form.RzEdit10);
+    form.RzComboBox1->setFocus();
+    QTest::keyClick(form.RzComboBox1, Qt::Key_Return);
+    EXPECT_EQ(form.focusWidget(), form.RzComboBox3);
+    // The payment method saves: with no card number the save refuses and the number is focused.
+    form.RzEdit1->clear();
+    form.RzComboBox6->setFocus();
+    QString seen;
+    AnswerModals({ClickButton(QStringLiteral("SpeedButton1"), &seen)});
+    QTest::keyClick(form.RzComboBox6, Qt::Key_Return);
+    EXPECT_EQ(seen, u8("会员卡号不能为空！"));
+    EXPECT_EQ(form.focusWidget(), form.RzEdit1);
+}
+}  // namespace

@@ -61,7 +61,7 @@ TEST_P(MemberTopUpTest, LookupsRefuseByFormStatusAndKind)
 TEST_P(MemberTopUpTest, AMemberWhoseGradeIsGoneIsFoundWithRatioOne)
 {
     fdm->Run(QStringLiteral("DELETE FROM zkfs"));
-    const std::optional<MemberAccount> a = FindMemberAccount(*fdm, QStringLiteral("8001"));
+    const std::optional<MemberCard> a = FindMemberCard(*fdm, QStringLiteral("8001"));
     ASSERT_TRUE(a);
     EXPECT_EQ(a->ratio, "1");
     EXPECT_EQ(CreditedAmount(yuan("100"), a->ratio), yuan("100.00"));

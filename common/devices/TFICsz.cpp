@@ -1,5 +1,5 @@
 #include "TFICsz.h"
-#include "StationSettings.h"
+#include "CardReaderSetup.h"
 #include "data/Fdm.h"
 #include <QCheckBox>
 #include <QComboBox>
@@ -45,7 +45,7 @@ TFICsz::TFICsz(SystemIni& ini, QWidget* parent) : QDialog(parent), m_ini(ini)
     layout->addWidget(RzBitBtn1);
     connect(RzBitBtn1, &QPushButton::clicked, this, &TFICsz::RzBitBtn1Click);
 
-    const StationSettings settings(m_ini);
+    const CardReaderSetup settings(m_ini);
     const QList<QCheckBox*> boxes{RzCheckBox1, RzCheckBox2, RzCheckBox3, RzCheckBox4};
     const int kind = settings.CardReaderKind();
     if (kind >= 0 && kind < boxes.size())
@@ -76,7 +76,7 @@ void TFICsz::RzBitBtn1Click()
         RzEdit1->setFocus();
         return;
     }
-    StationSettings settings(m_ini);
+    CardReaderSetup settings(m_ini);
     int kind = settings.CardReaderKind();
     const QList<QCheckBox*> boxes{RzCheckBox1, RzCheckBox2, RzCheckBox3, RzCheckBox4};
     for (int i = 0; i < boxes.size(); ++i) {
@@ -86,7 +86,7 @@ void TFICsz::RzBitBtn1Click()
         }
     }
     if (!settings.SetCardReader(kind, RzComboBox1->currentIndex(), baud)) {
-        TFdm::AskOrTell(StationSettings::SaveFailedText(), 0);
+        TFdm::AskOrTell(QStringLiteral("保存失败！"), 0);
         return;
     }
     accept();
