@@ -62,6 +62,8 @@ BillPivot BuildBillPivot(TFdm& fdm, const QString& operatorCode, const SettledBi
                            "LEFT JOIN Fkmx f ON f.fkZdh = b.Zdh GROUP BY b.Zdh")
                 .arg(d.temporaryTable(pivot.table), filled.join(QStringLiteral(", ")), sums, bills.where),
             params + bills.params);
+    // Planner figures for the new table: the rows are read joined with the bills, page by page.
+    fdm.Run(QStringLiteral("ANALYZE %1").arg(d.temporaryTable(pivot.table)));
 
     pivot.columns = columnsOf(pivot.methods, withTotals);
     // The bills' fields under their captions in a derived table, so that the footers can sum them by name.

@@ -2,6 +2,7 @@
 #include "reports/summary/BusinessSummary.h"
 #include "reports/summary/TFlbzhtj.h"
 #include "support/ProgramFolder.h"
+#include "support/SlipLayout.h"
 #include <QComboBox>
 #include <QDateEdit>
 
@@ -232,6 +233,7 @@ TEST_P(BusinessSummaryTest, WindowShowsTheTemplateWithEveryName)
     ASSERT_TRUE(rendered) << error.toStdString();
     EXPECT_TRUE(unknown.isEmpty()) << unknown.join(u',').toStdString();
     EXPECT_TRUE(rendered->html.contains(QStringLiteral("金卡会员")));
+    EXPECT_EQ(SlipLayoutFaults(*rendered), QStringList());
 }
 
 DB_TEST_SUITE(BusinessSummaryTest);
