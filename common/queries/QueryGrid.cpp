@@ -34,6 +34,15 @@ void QueryRows::Clear()
     endResetModel();
 }
 
+void QueryRows::SetColumns(QList<GridColumn> columns)
+{
+    beginResetModel();
+    m_columns = std::move(columns);
+    m_rows.clear();
+    m_more = false;
+    endResetModel();
+}
+
 QList<QVector<QVariant>> QueryRows::readPage()
 {
     QueryStatement statement = m_statement;
@@ -190,10 +199,7 @@ QueryGrid::QueryGrid(const QString& gridName, QList<GridColumn> columns, QWidget
     FooterRow->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     FooterRow->setFixedHeight(24);
     FooterRow->setFocusPolicy(Qt::NoFocus);
-    for (int c = 0; c < m_columns.size(); ++c) {
-        SetColumnHidden(m_columns[c].field, m_columns[c].hidden);
-        FooterRow->setColumnWidth(c, View->columnWidth(c));
-    }
+    layOutColumns();
     connect(View->horizontalHeader(), &QHeaderView::sectionResized, FooterRow,
             [this](int c, int, int size) { FooterRow->setColumnWidth(c, size); });
     connect(View->horizontalScrollBar(), &QScrollBar::valueChanged, FooterRow->horizontalScrollBar(), &QScrollBar::setValue);
@@ -243,6 +249,24 @@ void QueryGrid::SortByTitleClick()
         header->setSortIndicator(column, order);
         emit Sorted();
     });
+}
+
+void QueryGrid::SetColumns(QList<GridColumn> columns)
+{
+    m_columns = std::move(columns);
+    Rows->SetColumns(m_columns);
+    FooterRow->clear();
+    FooterRow->setColumnCount(int(m_columns.size()));
+    layOutColumns();
+    showTotals({});
+}
+
+void QueryGrid::layOutColumns()
+{
+    for (int c = 0; c < m_columns.size(); ++c) {
+        SetColumnHidden(m_columns[c].field, m_columns[c].hidden);
+        FooterRow->setColumnWidth(c, View->columnWidth(c));
+    }
 }
 
 void QueryGrid::Clear()

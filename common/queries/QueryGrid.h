@@ -29,6 +29,8 @@ public:
     // Reads the first page. Throws DbError.
     void Reset(TFdm& fdm, const QueryStatement& statement);
     void Clear();
+    // Another set of columns (a grid whose columns follow the query); the rows are cleared.
+    void SetColumns(QList<GridColumn> columns);
     // Reads the rest (export). Throws DbError.
     void FetchAll();
     QVariant Value(int row, const QString& field) const;
@@ -68,6 +70,9 @@ public:
     // Throws DbError; the grid is then left empty.
     void Load(TFdm& fdm, const QueryStatement& statement);
     void Clear();
+    // Columns that follow the query: the grid is cleared and laid out anew.
+    void SetColumns(QList<GridColumn> columns);
+    const QList<GridColumn>& Columns() const { return m_columns; }
     // Reads every row and writes them through the data module's export; nothing when empty.
     void Export(TFdm& fdm, int kind);
     bool IsEmpty() const;
@@ -90,6 +95,7 @@ signals:
 
 private:
     int columnOf(const QString& field) const;
+    void layOutColumns();
     void showTotals(const QueryTotals& totals);
     QList<GridColumn> m_columns;
     int m_sortColumn = -1;

@@ -5,6 +5,7 @@
 #include "data/Fdm.h"
 #include "schema/Columns.h"
 #include "schema/QueryIndexes.h"
+#include "schema/SummaryIndexes.h"
 #include "schema/Tables.h"
 #include "schema/UniqueCardNumbers.h"
 
@@ -28,6 +29,7 @@ const std::vector<Migration>& Migrations()
         {6, "query period indexes", &CreateQueryIndexes},
         {7, "one discount entry per item and head", &MakeDiscountEntriesUnique},
         {8, "unique member card numbers", &MakeCardNumbersUnique},
+        {9, "business summary period indexes", &CreateSummaryIndexes},
     };
     return all;
 }

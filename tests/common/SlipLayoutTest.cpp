@@ -66,12 +66,13 @@ TEST(SlipLayoutTest, NumbersNeverBreakOnAnyTemplateOrPaper)
         }
     }
     // The shift report (换班管理), the deposit slip (押金单) and the room history (客房开房历史) are
-    // built by the front desk and laid out by its own tests.
+    // built by the front desk and laid out by its own tests, the business summary (营业综合分类统计)
+    // by the back office's.
     QStringList files = QDir(BuiltProgramFolder() + QStringLiteral("Report")).entryList({"*.qtpl"});
     for (const QString& file : files) {
         const QString name = file.chopped(SlipTemplateExtension.size());
         const bool elsewhere = name == QStringLiteral("换班管理") || name.startsWith(QStringLiteral("押金单")) ||
-                               name == QStringLiteral("客房开房历史");
+                               name == QStringLiteral("客房开房历史") || name == QStringLiteral("营业综合分类统计");
         if (!elsewhere) EXPECT_TRUE(rendered.contains(name)) << name.toStdString() << " not laid out";
     }
 }

@@ -1,0 +1,142 @@
+#include "TFjzdtj.h"
+#include "app/WaitCursor.h"
+#include "dialogs/TFWxts.h"
+#include <QCheckBox>
+#include <QComboBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSplitter>
+#include <QTableView>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+namespace backoffice {
+
+namespace {
+QList<GridColumn> withoutFooters(QList<GridColumn> columns)
+{
+    for (GridColumn& c : columns) c.footer = GridColumn::Footer::None;
+    return columns;
+}
+
+int widthOf(GridColumn::Kind kind)
+{
+    switch (kind) {
+    case GridColumn::Kind::Text: return 65;
+    case GridColumn::Kind::DateTime: return 110;
+    default: return 55;
+    }
+}
+}  // namespace
+
+TFjzdtj::TFjzdtj(TFdm& fdm, const QString& operatorCode, QWidget* parent)
+    : QueryFrame(fdm, QStringLiteral("Fjzdtj"), QStringLiteral("结帐单统计"), parent), m_operator(operatorCode)
+{
+    RzComboBox1->addItems({QStringLiteral("结账时间"), QStringLiteral("交班时间"), QStringLiteral("日结时间")});
+    RzComboBox1->setCurrentIndex(0);
+    RzComboBox5 = AddList("RzComboBox5", QStringLiteral("操作员："), QStringLiteral("所有操作员"), OperatorCodes(fdm));
+    RzEdit3 = AddKeyword("RzEdit3", QStringLiteral("姓名/拼音码："));
+    RzEdit2 = AddKeyword("RzEdit2", QStringLiteral("手牌号："));
+    RzEdit1 = AddKeyword("RzEdit1", QStringLiteral("结账单号："));
+    RzCheckBox1 = new QCheckBox(QStringLiteral("显示合计"), this);
+    RzCheckBox1->setObjectName(QStringLiteral("RzCheckBox1"));
+    RzLabel11 = new QLabel(QStringLiteral("选择此项后速度可能会慢点"), this);
+    RzLabel11->setObjectName(QStringLiteral("RzLabel11"));
+    AddFilter(QString(), RzCheckBox1);
+    AddFilter(QString(), RzLabel11);
+
+    DBGridEh1 = new QueryGrid(QStringLiteral("DBGridEh1"), {}, this);
+    DBGridEh2 = new QueryGrid(QStringLiteral("DBGridEh2"), LineGridColumns(), this);
+    DBGridEh2->SetColumnHidden(QStringLiteral("JZdh"), true);
+    DBGridEh3 = new QueryGrid(QStringLiteral("DBGridEh3"), withoutFooters(PaymentGridColumns()), this);
+    DBGridEh3->FooterRow->hide();
+    RzLabel10 = new QLabel(this);
+    RzLabel10->setObjectName(QStringLiteral("RzLabel10"));
+    RzLabel8 = new QLabel(this);
+    RzLabel8->setObjectName(QStringLiteral("RzLabel8"));
+
+    auto* split = new QSplitter(Qt::Vertical, this);
+    split->addWidget(DBGridEh1);
+    auto* lines = new QWidget(split);
+    auto* linesLayout = new QVBoxLayout(lines);
+    linesLayout->setContentsMargins(0, 0, 0, 0);
+    linesLayout->addWidget(RzLabel10);
+    linesLayout->addWidget(DBGridEh2);
+    auto* payments = new QWidget(split);
+    auto* paymentsLayout = new QVBoxLayout(payments);
+    paymentsLayout->setContentsMargins(0, 0, 0, 0);
+    paymentsLayout->addWidget(RzLabel8);
+    paymentsLayout->addWidget(DBGridEh3);
+    Body()->addWidget(split);
+
+    for (QComboBox* list : {RzComboBox1, RzComboBox5}) FindOnChange(list);
+    for (QLineEdit* edit : {RzEdit3, RzEdit2, RzEdit1}) FindOnChange(edit);
+    connect(DBGridEh1, &QueryGrid::RowClicked, this, &TFjzdtj::ShowBill);
+    connect(RzBitBtn2, &QPushButton::clicked, this, [this] { DBGridEh3->Export(m_fdm, 1); });
+    Find();
+}
+
+TFjzdtj::~TFjzdtj()
+{
+    DropBillPivot(m_fdm, m_operator);
+}
+
+void TFjzdtj::done(int result)
+{
+    DBGridEh1->SetColumns({});
+    DropBillPivot(m_fdm, m_operator);
+    QueryFrame::done(result);
+}
+
+SettledBillFilter TFjzdtj::Filter() const
+{
+    return {Period(), TimeType(), QString(), ListValue(RzComboBox5), RzEdit3->text(), RzEdit2->text(), RzEdit1->text()};
+}
+
+void TFjzdtj::Query()
+{
+    DBGridEh1->setUpdatesEnabled(false);
+    DBGridEh1->SetColumns({});
+    m_methods.clear();
+    try {
+        const BillPivot pivot = BuildBillPivot(m_fdm, m_operator, Filter(), RzCheckBox1->isChecked());
+        m_methods = pivot.methods;
+        DBGridEh1->SetColumns(pivot.columns);
+        DBGridEh1->FooterRow->setVisible(RzCheckBox1->isChecked());
+        SetWidths();
+        DBGridEh1->Load(m_fdm, pivot.rows);
+    } catch (...) {
+        DBGridEh1->setUpdatesEnabled(true);
+        throw;
+    }
+    DBGridEh1->setUpdatesEnabled(true);
+}
+
+void TFjzdtj::SetWidths()
+{
+    const QList<GridColumn>& columns = DBGridEh1->Columns();
+    // The last column keeps its default width.
+    for (int c = 0; c + 1 < columns.size(); ++c) DBGridEh1->View->setColumnWidth(c, widthOf(columns[c].kind));
+}
+
+void TFjzdtj::ShowBill(int row)
+{
+    const QString bill = DBGridEh1->Value(row, QStringLiteral("账单号")).toString().trimmed();
+    if (bill.isEmpty()) return;
+    WaitCursor hourglass;
+    try {
+        DBGridEh2->Load(m_fdm, BillLinesQuery(bill));
+        DBGridEh3->Load(m_fdm, BillPaymentsQuery(bill));
+    } catch (const DbError& e) {
+        hourglass.release();
+        qWarning("settled bill %s: %s", qPrintable(bill), qPrintable(e.detail()));
+        TFWxts::ShowTip(e.message(), this);
+        return;
+    }
+    RzLabel10->setText(QStringLiteral("以下显示 [%1] 账单的消费明细").arg(bill));
+    RzLabel8->setText(QStringLiteral("以下显示 [%1] 账单的付款明细").arg(bill));
+}
+
+}  // namespace backoffice

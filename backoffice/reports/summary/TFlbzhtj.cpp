@@ -1,0 +1,80 @@
+#include "TFlbzhtj.h"
+#include "BusinessSummary.h"
+#include "app/WaitCursor.h"
+#include "dialogs/TFWxts.h"
+#include <QComboBox>
+#include <QDateEdit>
+#include <QGridLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QTimeEdit>
+
+TFlbzhtj::TFlbzhtj(TFdm& fdm, const QString& operatorCode, ShowReport showReport, QWidget* parent)
+    : QDialog(parent), m_fdm(fdm), m_operator(operatorCode), m_showReport(std::move(showReport))
+{
+    setObjectName(QStringLiteral("Flbzhtj"));
+    setWindowTitle(QStringLiteral("按类综合统计"));
+    const auto named = [](auto* w, const char* name) { w->setObjectName(QString::fromLatin1(name)); return w; };
+    RzDateTimePicker1 = named(new QDateEdit(this), "RzDateTimePicker1");
+    RzDateTimePicker2 = named(new QTimeEdit(this), "RzDateTimePicker2");
+    RzDateTimePicker3 = named(new QDateEdit(this), "RzDateTimePicker3");
+    RzDateTimePicker4 = named(new QTimeEdit(this), "RzDateTimePicker4");
+    for (QDateEdit* d : {RzDateTimePicker1, RzDateTimePicker3}) {
+        d->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+        d->setCalendarPopup(true);
+    }
+    for (QTimeEdit* t : {RzDateTimePicker2, RzDateTimePicker4}) t->setDisplayFormat(QStringLiteral("HH:mm:ss"));
+    RzComboBox1 = named(new QComboBox(this), "RzComboBox1");
+    RzComboBox1->addItems({QStringLiteral("结账时间"), QStringLiteral("交班时间"), QStringLiteral("日结时间"), QStringLiteral("加单时间")});
+    RzComboBox1->setCurrentIndex(0);
+    RzBitBtn2 = named(new QPushButton(QStringLiteral("查询"), this), "RzBitBtn2");
+    RzLabel1 = named(new QLabel(QStringLiteral("1、统计出来的信息含选择的日期"), this), "RzLabel1");
+    RzLabel2 = named(new QLabel(QStringLiteral("2、如果点击查询出错，请在电脑的控制面板的打印机里面设置一个打印机后重启软件后再试。"), this),
+                     "RzLabel2");
+    RzLabel2->setWordWrap(true);
+
+    auto* layout = new QGridLayout(this);
+    layout->addWidget(new QLabel(QStringLiteral("起始时间："), this), 0, 0);
+    layout->addWidget(RzDateTimePicker1, 0, 1);
+    layout->addWidget(RzDateTimePicker2, 0, 2);
+    layout->addWidget(new QLabel(QStringLiteral("截至时间："), this), 1, 0);
+    layout->addWidget(RzDateTimePicker3, 1, 1);
+    layout->addWidget(RzDateTimePicker4, 1, 2);
+    layout->addWidget(new QLabel(QStringLiteral("时间类型："), this), 2, 0);
+    layout->addWidget(RzComboBox1, 2, 1);
+    layout->addWidget(RzBitBtn2, 2, 2);
+    layout->addWidget(RzLabel1, 3, 0, 1, 3);
+    layout->addWidget(RzLabel2, 4, 0, 1, 3);
+
+    const QDate today = fdm.ClockForForms().date();
+    RzDateTimePicker1->setDate(today);
+    RzDateTimePicker3->setDate(today);
+    RzDateTimePicker2->setTime(QTime(0, 0, 0));
+    RzDateTimePicker4->setTime(QTime(23, 59, 59));
+    connect(RzBitBtn2, &QPushButton::clicked, this, &TFlbzhtj::RzBitBtn2Click);
+}
+
+BusinessSummaryRequest TFlbzhtj::Request() const
+{
+    const auto second = [](const QTime& t) { return QTime(t.hour(), t.minute(), t.second()); };
+    return {{QDateTime(RzDateTimePicker1->date(), second(RzDateTimePicker2->time())),
+             QDateTime(RzDateTimePicker3->date(), second(RzDateTimePicker4->time()))},
+            qMax(0, RzComboBox1->currentIndex()),
+            m_operator};
+}
+
+void TFlbzhtj::RzBitBtn2Click()
+{
+    WaitCursor hourglass;
+    SlipData data;
+    try {
+        data = BusinessSummaryData(m_fdm, Request());
+    } catch (const DbError& e) {
+        hourglass.release();
+        qWarning("business summary: %s", qPrintable(e.detail()));
+        TFWxts::ShowTip(e.message(), this);
+        return;
+    }
+    hourglass.release();
+    if (m_showReport) m_showReport(BuildBusinessSummaryReport(data));
+}
