@@ -4,6 +4,7 @@
 #include "TFxftdcx.h"
 #include "TFxtrztj.h"
 #include "RankingWindows.h"
+#include "StatisticsWindows.h"
 #include "app/RunModal.h"
 #include <QApplication>
 #include "main/TFmain.h"
@@ -52,7 +53,7 @@ void OpenPaymentDetailReport(TFmain& main, QWidget* parent)
 
 void OpenSettledBillReport(TFmain& main, QWidget* parent)
 {
-    if (Allowed(main, "jzdcx", parent)) NotOpenYet(parent);
+    if (Allowed(main, "jzdcx", parent)) OpenSettledBillStatistics(main.Data(), main.OperatorCode, parent);
 }
 
 void OpenCommissionReport(TFmain& main, QWidget* parent)
@@ -67,12 +68,12 @@ void OpenHandoverHistory(TFmain& main, QWidget* parent)
 
 void OpenDetailSummary(TFmain& main, QWidget* parent)
 {
-    if (Allowed(main, "yyzhtj", parent)) NotOpenYet(parent);
+    if (Allowed(main, "yyzhtj", parent)) OpenBusinessSummary(main.Data(), main.OperatorCode, parent);
 }
 
 void OpenCategorySummary(TFmain& main, QWidget* parent)
 {
-    if (Allowed(main, "yyzhtj", parent)) NotOpenYet(parent);
+    if (Allowed(main, "yyzhtj", parent)) OpenBusinessSummary(main.Data(), main.OperatorCode, parent);
 }
 
 void OpenRefundReport(TFmain& main, QWidget* parent)

@@ -5,9 +5,9 @@
 
 void OpenSettledBillStatistics(TFdm& fdm, const QString& operatorCode, QWidget* parent)
 {
-    auto* window = new backoffice::TFjzdtj(fdm, operatorCode, parent);
-    window->setAttribute(Qt::WA_DeleteOnClose);
-    window->showMaximized();
+    backoffice::TFjzdtj window(fdm, operatorCode, parent);
+    window.setWindowState(window.windowState() | Qt::WindowMaximized);
+    window.exec();
 }
 
 void OpenBusinessSummary(TFdm& fdm, const QString& operatorCode, QWidget* parent)

@@ -75,8 +75,8 @@ TEST_P(ReportMenuTest, ButtonsOpenTheirWindowsOrSayTheyAreNotOpenYet)
         {"RzBmpButton12", "Fxfmxcx"},  {"RzBmpButton15", "Ffkfsmx"},  {"RzBmpButton16", "Fygtctj"},
         {"RzBmpButton1", "Fjblscx"},   {"RzBmpButton3", "Fxftdcx"},   {"RzBmpButton19", "Fspxfphtj"},
         {"RzBmpButton13", "Fkfkfls"},  {"RzBmpButton21", "Fxmlxphtj"}, {"RzBmpButton24", "Fxtrztj"},
-        {"RzBmpButton17", "该功能暂未开放！"}, {"RzBmpButton2", "该功能暂未开放！"},
-        {"RzBmpButton4", "该功能暂未开放！"}, {"RzBmpButton18", "该功能暂未开放！"},
+        {"RzBmpButton17", "Fjzdtj"},  {"RzBmpButton2", "Flbzhtj"},  {"RzBmpButton4", "Flbzhtj"},
+        {"RzBmpButton18", "该功能暂未开放！"},
     };
     TFcxbj menu(*main);
     for (const auto& [name, window] : opens) {
