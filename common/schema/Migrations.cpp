@@ -7,6 +7,7 @@
 #include "schema/QueryIndexes.h"
 #include "schema/Tables.h"
 #include "schema/UniqueCardNumbers.h"
+#include "schema/MemberQueryIndexes.h"
 
 namespace {
 // Stay numbers are drawn from the line series and advance it, so no two stays share one.
@@ -28,6 +29,7 @@ const std::vector<Migration>& Migrations()
         {6, "query period indexes", &CreateQueryIndexes},
         {7, "one discount entry per item and head", &MakeDiscountEntriesUnique},
         {8, "unique member card numbers", &MakeCardNumbersUnique},
+        {9, "member query period indexes", &CreateMemberQueryIndexes},
     };
     return all;
 }
