@@ -1,7 +1,6 @@
 #include "YearOfBusiness.h"
 #include "queries/QueryGrid.h"
 #include "queries/QuerySources.h"
-#include <QCoreApplication>
 #include <benchmark/benchmark.h>
 
 // Over the year of settled business (YearOfBusiness.h). The query windows' figure is their

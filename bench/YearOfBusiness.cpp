@@ -12,6 +12,12 @@ constexpr int Members = 20000;
 constexpr int TopUps = 50000;
 constexpr int LedgerRows = 5000;
 
+// The member of bill number b (an SQL expression): seven bills in ten have one.
+QString memberOf(const QString& b)
+{
+    return QStringLiteral("CASE WHEN (%1) % 10 < 7 THEN 'H' || CAST(((%1) * 13) % %2 AS TEXT) ELSE '' END").arg(b).arg(Members);
+}
+
 // A date-time expression: the start of the year plus the minutes expression.
 QString minutesAfterStart(const SqlDialect& d, const QString& minutes)
 {
@@ -27,20 +33,24 @@ void fill(TFdm& fdm)
     fdm.Transaction([&] {
         fdm.Run(numbers.arg(Lines - 1) +
                 QStringLiteral("INSERT INTO lbxf (Pkid, JZdh, fth, xfhb, lbbm, lbmc, xmbm, xmmc, jp, xssl, xsdj, dqdj, xfje, Users, "
-                               "xfsj, jzsj, jbsj, rjxf) "
+                               "xfsj, jzsj, jbsj, rjxf, khbh) "
                                "SELECT 'L' || CAST(n AS TEXT), 'Z' || CAST(n / 10 AS TEXT), 'T' || CAST(n % 500 AS TEXT), "
                                "'T' || CAST((n / 10) % 500 AS TEXT), "
                                "CASE n % 3 WHEN 0 THEN '01XYLFWXM' WHEN 1 THEN '0101XYLFWXM' ELSE 'XYLKCXM' END, "
                                "CASE n % 3 WHEN 0 THEN 'Bath' WHEN 1 THEN 'Scrub' ELSE 'Stock' END, "
                                "'X' || CAST(n % 200 AS TEXT), 'Item' || CAST(n % 200 AS TEXT), 'IT', "
                                "CASE n % 4 WHEN 0 THEN 1.5 ELSE 1 END, (n % 50) + 0.5, (n % 50) + 0.25, (n % 50) + 0.5, '001', "
-                               "%1, %2, %3, %4 FROM seq")
-                    .arg(at("n / 2"), at("n / 2 + 30"), at("n / 2 + 480"), at("n / 2 + 1440")));
+                               "%1, %2, %3, %4, %5 FROM seq")
+                    .arg(at("n / 2"), at("n / 2 + 30"), at("n / 2 + 480"), at("n / 2 + 1440"), memberOf(QStringLiteral("n / 10"))));
         fdm.Run(numbers.arg(Bills - 1) +
-                QStringLiteral("INSERT INTO Jzzd (Zdh, zdfth, lhsp, xfje, ysje, Users, jzsj, jbsj, rjsj) "
+                QStringLiteral("INSERT INTO Jzzd (Zdh, zdfth, lhsp, xfje, yhje, zsje, mdje, mlje, ysje, Users, jzsj, jbsj, rjsj, "
+                               "zdkhbh, zdkhxm, zdxmjp) "
                                "SELECT 'Z' || CAST(n AS TEXT), 'T' || CAST(n % 500 AS TEXT), 'T' || CAST(n % 500 AS TEXT), "
-                               "250, 250, '001', %1, %2, %3 FROM seq")
-                    .arg(at("n * 5 + 30"), at("n * 5 + 480"), at("n * 5 + 1440")));
+                               "250, 10, 0, 0, 0.5, 239.5, '001', %1, %2, %3, %4, "
+                               "CASE WHEN n % 10 < 7 THEN '会员' || CAST((n * 13) % %5 AS TEXT) ELSE '无' END, "
+                               "CASE WHEN n % 10 < 7 THEN 'HY' || CAST((n * 13) % %5 AS TEXT) ELSE 'W' END FROM seq")
+                    .arg(at("n * 5 + 30"), at("n * 5 + 480"), at("n * 5 + 1440"), memberOf(QStringLiteral("n")),
+                         QString::number(Members)));
         fdm.Run(numbers.arg(199) + QStringLiteral("INSERT INTO Xfxm (Xmbm, xmmc, xmjc) SELECT 'X' || CAST(n AS TEXT), "
                                                   "'Item' || CAST(n AS TEXT), CASE WHEN n % 10 = 0 THEN 1 ELSE 0 END FROM seq"));
         // Methods P0..P19 after the built-in four: P1 member card, P2 count card, P3 voucher, P4 bank card, P5 free.
@@ -64,16 +74,18 @@ void fill(TFdm& fdm)
         fdm.Run(numbers.arg(3) + QStringLiteral("INSERT INTO zkfs (zkfsbm, zkfsmc) SELECT 'V' || CAST(n AS TEXT), "
                                                 "'Level' || CAST(n AS TEXT) FROM seq"));
         fdm.Run(numbers.arg(Members - 1) +
-                QStringLiteral("INSERT INTO hy (Id, CardNum, hyflms, hydj, czje, Kcsje, Created, jbsj) SELECT 'H' || CAST(n AS TEXT), "
+                QStringLiteral("INSERT INTO hy (Id, CardNum, hyflms, hydj, czje, Kcsje, Created, jbsj, hybh, hyxm, hyjp, hydh, Status, hyfl) "
+                               "SELECT 'H' || CAST(n AS TEXT), "
                                "'C' || CAST(n AS TEXT), 'Kind' || CAST(n % 5 AS TEXT), 'V' || CAST(n % 5 AS TEXT), "
-                               "(n % 300) + 0.5, (n % 100) + 0.25, %1, %2 FROM seq")
+                               "(n % 300) + 0.5, (n % 100) + 0.25, %1, %2, CAST(800000 + n AS TEXT), '会员' || CAST(n AS TEXT), "
+                               "'HY' || CAST(n AS TEXT), CAST(13900000000 + n AS TEXT), 'KY', 'CZ' FROM seq")
                     .arg(at("n * 26"), at("n * 26 + 480")));
         fdm.Run(numbers.arg(TopUps - 1) +
-                QStringLiteral("INSERT INTO hycz (Czdh, CzHyId, Czssje, Czczje, CzRemark, czcs, CzCreated, Czjbsj, Czrjsj) "
+                QStringLiteral("INSERT INTO hycz (Czdh, CzHyId, Czssje, Czczje, CzRemark, czcs, CzCreated, Czjbsj, Czrjsj, CzUser, Czfs) "
                                "SELECT 'CZ' || CAST(n AS TEXT), 'H' || CAST(n % %1 AS TEXT), "
                                "CASE WHEN n % 25 = 1 THEN -30 ELSE (n % 500) + 0.5 END, "
                                "CASE WHEN n % 25 = 1 THEN -30 ELSE (n % 500) + 50.5 END, "
-                               "CASE WHEN n % 10 = 0 THEN '发卡充值' ELSE '*' END, n % 3, %2, %3, %4 FROM seq")
+                               "CASE WHEN n % 10 = 0 THEN '发卡充值' ELSE '*' END, n % 3, %2, %3, %4, '001', '现金' FROM seq")
                     .arg(Members)
                     .arg(at("n * 10"), at("n * 10 + 480"), at("n * 10 + 1440")));
         fdm.Run(numbers.arg(LedgerRows - 1) +

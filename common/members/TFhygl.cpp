@@ -9,6 +9,9 @@
 #include "TFhyqx.h"
 #include "app/RunModal.h"
 #include "devices/TFICsz.h"
+#include "queries/OpenMemberRanking.h"
+#include "queries/TFczdcx.h"
+#include "queries/TFjfmxtj.h"
 #include "data/Fdm.h"
 #include "dialogs/TFWxts.h"
 #include "slips/PdmRep.h"
@@ -89,7 +92,6 @@ QPushButton* button(QWidget* parent, const char* name, const char* caption)
     b->setAutoDefault(false);
     return b;
 }
-const QString NotOpenText = QStringLiteral("该功能暂未开放！");
 }  // namespace
 
 TFhygl::TFhygl(MemberHost host, QWidget* parent) : QDialog(parent), m_host(std::move(host))
@@ -236,8 +238,9 @@ void TFhygl::build()
     connect(N11, &QAction::triggered, this, &TFhygl::N11Click);
     connect(N12, &QAction::triggered, this, &TFhygl::N12Click);
     connect(RzBmpButton2, &QPushButton::clicked, this, [this] { OpenAgreementCustomers(m_host, m_host.rights, this); });
-    for (QPushButton* b : {RzBmpButton10, RzBmpButton3, RzBmpButton4})
-        connect(b, &QPushButton::clicked, this, [this] { TFWxts::ShowTip(NotOpenText, this); });
+    connect(RzBmpButton10, &QPushButton::clicked, this, [this] { RunModal<TFczdcx>(m_host, this); });
+    connect(RzBmpButton3, &QPushButton::clicked, this, [this] { OpenMemberRanking(m_host, this); });
+    connect(RzBmpButton4, &QPushButton::clicked, this, [this] { RunModal<TFjfmxtj>(m_host, this); });
     connect(RzBitBtn3, &QPushButton::clicked, this, [this] { m_host.fdm.ExportGrid(DBGridEh9, 0); });
 }
 

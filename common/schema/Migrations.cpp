@@ -8,6 +8,7 @@
 #include "schema/SummaryIndexes.h"
 #include "schema/Tables.h"
 #include "schema/UniqueCardNumbers.h"
+#include "schema/MemberQueryIndexes.h"
 
 namespace {
 // Stay numbers are drawn from the line series and advance it, so no two stays share one.
@@ -30,6 +31,7 @@ const std::vector<Migration>& Migrations()
         {7, "one discount entry per item and head", &MakeDiscountEntriesUnique},
         {8, "unique member card numbers", &MakeCardNumbersUnique},
         {9, "business summary period indexes", &CreateSummaryIndexes},
+        {10, "member query period indexes", &CreateMemberQueryIndexes},
     };
     return all;
 }

@@ -83,6 +83,33 @@ TEST_P(MemberManagementWindowTest, OpeningFieldsFollowTheRights)
     }
 }
 
+TEST_P(MemberManagementWindowTest, QueryButtonsFollowTheirRightsAndOpenTheirWindows)
+{
+    struct Case { const char* right; const char* button; const char* window; };
+    const Case cases[] = {
+        {"hy_czd", "RzBmpButton10", "TFczdcx"},
+        {"hyphtj", "RzBmpButton3", "TFhyxfph"},
+        {"jfmx", "RzBmpButton4", "TFjfmxtj"},
+    };
+    for (const Case& c : cases) {
+        const OperatorRights saved = rights;
+        {
+            TFhygl without(host());
+            EXPECT_FALSE(without.findChild<QPushButton*>(c.button)->isEnabled()) << c.button;
+        }
+        *rights.Flag(QString::fromLatin1(c.right)) = true;
+        TFhygl window(host());
+        QPushButton* button = window.findChild<QPushButton*>(c.button);
+        ASSERT_TRUE(button->isEnabled()) << c.button;
+        QString opened;
+        AnswerModals({CloseWindow(&opened)});
+        button->click();
+        EXPECT_EQ(opened, QString::fromLatin1(c.window));
+        EXPECT_EQ(PendingModalActions(), 0);
+        rights = saved;
+    }
+}
+
 TEST_P(MemberManagementWindowTest, TheEditFormShowsTheMemberAndSavesByHisId)
 {
     TFhygl window(host());

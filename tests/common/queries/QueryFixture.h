@@ -4,19 +4,10 @@
 #include <QDate>
 #include <utility>
 
-// A small business day D of settled bills, their payments, lines and commissions, with rows
-// one second either side of it, and open lines.
-class QueryTest : public DbTest {
+// Rows written column by column on a business day D.
+class QueryRowsTest : public DbTest {
 protected:
     using Row = QList<std::pair<const char*, QVariant>>;
-
-    void SetUp() override
-    {
-        DbTest::SetUp();
-        if (HasFatalFailure()) return;
-        Fill(FixtureDay());
-    }
-    virtual QDate FixtureDay() { return QDate(2026, 3, 10); }
 
     static QDateTime At(const QDate& day, const char* time, int plusDays = 0)
     {
@@ -36,6 +27,30 @@ protected:
         fdm->Run(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(QString::fromLatin1(table), columns.join(u','), marks.join(u',')),
                  values);
     }
+
+    // The values of one column over every row of the statement, in its order.
+    QStringList Values(const QueryStatement& s, const char* column)
+    {
+        QSqlQuery q = fdm->Run(s.RowsSql(), s.params);
+        QStringList values;
+        while (q.next()) values << q.value(QString::fromLatin1(column)).toString().trimmed();
+        return values;
+    }
+
+    QDate D;
+};
+
+// A small business day D of settled bills, their payments, lines and commissions, with rows
+// one second either side of it, and open lines.
+class QueryTest : public QueryRowsTest {
+protected:
+    void SetUp() override
+    {
+        QueryRowsTest::SetUp();
+        if (HasFatalFailure()) return;
+        Fill(FixtureDay());
+    }
+    virtual QDate FixtureDay() { return QDate(2026, 3, 10); }
 
     void Line(const char* table, const char* id, const char* bill, const char* tag, const char* mainTag, const char* category,
               const char* item, const char* pinyin, const char* quantity, const char* amount, int jzDays, int jbDays, int rjDays,
@@ -112,15 +127,4 @@ protected:
         Insert("Users", {{"user_bh", "001"}});
         Insert("Users", {{"user_bh", "002"}});
     }
-
-    // The values of one column over every row of the statement, in its order.
-    QStringList Values(const QueryStatement& s, const char* column)
-    {
-        QSqlQuery q = fdm->Run(s.RowsSql(), s.params);
-        QStringList values;
-        while (q.next()) values << q.value(QString::fromLatin1(column)).toString().trimmed();
-        return values;
-    }
-
-    QDate D;
 };
