@@ -34,11 +34,7 @@ TFpltjsp::TFpltjsp(TFmain& main, QWidget* parent) : QDialog(parent), m_main(main
     RzCheckBox12 = NamedBox(this, QStringLiteral("RzCheckBox12"), QStringLiteral("牌号字母放牌号后面"));
     RzCheckBox11->setChecked(true);
     RzCheckBox13 = NamedBox(this, QStringLiteral("RzCheckBox13"), QStringLiteral("删除以前的牌号"));
-    RzCheckBox2 = NamedBox(this, QStringLiteral("RzCheckBox2"), QStringLiteral("启用最低消费"));
-    RzCheckBox3 = NamedBox(this, QStringLiteral("RzCheckBox3"), QStringLiteral("押金不足时提醒"));
-    RzCheckBox4 = NamedBox(this, QStringLiteral("RzCheckBox4"), QStringLiteral("是团队主手牌"));
-    RzCheckBox5 = NamedBox(this, QStringLiteral("RzCheckBox5"), QStringLiteral("记入人数"));
-    RzCheckBox6 = NamedBox(this, QStringLiteral("RzCheckBox6"), QStringLiteral("参与开房免过夜费优惠"));
+    Flags = std::make_unique<TagFlagBoxes>(this);
     RzBitBtn1 = NamedButton(this, "RzBitBtn1", "确认");
     RzBitBtn2 = NamedButton(this, "RzBitBtn2", "退出");
 
@@ -50,8 +46,7 @@ TFpltjsp::TFpltjsp(TFmain& main, QWidget* parent) : QDialog(parent), m_main(main
     form->addRow(QStringLiteral("牌号类型："), RzComboBox1);
     auto* rules = new QGroupBox(QStringLiteral("手牌规则及属性"), this);
     auto* ruleLayout = new QVBoxLayout(rules);
-    for (QCheckBox* box : {RzCheckBox9, RzCheckBox10, RzCheckBox11, RzCheckBox12, RzCheckBox13, RzCheckBox2, RzCheckBox3,
-                           RzCheckBox4, RzCheckBox5, RzCheckBox6})
+    for (QCheckBox* box : QList<QCheckBox*>{RzCheckBox9, RzCheckBox10, RzCheckBox11, RzCheckBox12, RzCheckBox13} + Flags->Boxes())
         ruleLayout->addWidget(box);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(form);
@@ -89,11 +84,7 @@ void TFpltjsp::Confirm()
     t.Kind = RzComboBox1->currentText();
     t.Area = m_areas.value(RzComboBox3->currentIndex());
     t.Printer = ShoeSlip->ChosenPrinter();
-    t.MinimumCharge = RzCheckBox2->isChecked();
-    t.DepositWarning = RzCheckBox3->isChecked();
-    t.TeamMain = RzCheckBox4->isChecked();
-    t.CountsHead = RzCheckBox5->isChecked();
-    t.RoomWaivesOvernight = RzCheckBox6->isChecked();
+    Flags->WriteTo(t);
     SettingsResult result;
     {
         WaitCursor hourglass;

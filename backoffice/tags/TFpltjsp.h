@@ -28,11 +28,7 @@ public:
     QCheckBox* RzCheckBox11;  // 牌号字母放牌号前面
     QCheckBox* RzCheckBox12;  // 牌号字母放牌号后面
     QCheckBox* RzCheckBox13;  // 删除以前的牌号
-    QCheckBox* RzCheckBox2;   // 启用最低消费
-    QCheckBox* RzCheckBox3;   // 押金不足时提醒
-    QCheckBox* RzCheckBox4;   // 是团队主手牌
-    QCheckBox* RzCheckBox5;   // 记入人数
-    QCheckBox* RzCheckBox6;   // 参与开房免过夜费优惠
+    std::unique_ptr<TagFlagBoxes> Flags;  // RzCheckBox2 to RzCheckBox6
     QPushButton* RzBitBtn1;   // 确认
     QPushButton* RzBitBtn2;   // 退出
 

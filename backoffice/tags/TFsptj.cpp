@@ -32,11 +32,7 @@ TFsptj::TFsptj(TFmain& main, const QString& code, QWidget* parent) : QDialog(par
     RzCheckBox8 = NamedBox(this, QStringLiteral("RzCheckBox8"), QStringLiteral("取鞋单打印机应用到该类"));
     RzCheckBox8->setChecked(true);
     RzCheckBox1 = NamedBox(this, QStringLiteral("RzCheckBox1"), QStringLiteral("停用"));
-    RzCheckBox2 = NamedBox(this, QStringLiteral("RzCheckBox2"), QStringLiteral("启用最低消费"));
-    RzCheckBox3 = NamedBox(this, QStringLiteral("RzCheckBox3"), QStringLiteral("押金不足时提醒"));
-    RzCheckBox4 = NamedBox(this, QStringLiteral("RzCheckBox4"), QStringLiteral("是团队主手牌"));
-    RzCheckBox5 = NamedBox(this, QStringLiteral("RzCheckBox5"), QStringLiteral("记入人数"));
-    RzCheckBox6 = NamedBox(this, QStringLiteral("RzCheckBox6"), QStringLiteral("参与开房免过夜费优惠"));
+    Flags = std::make_unique<TagFlagBoxes>(this);
     RzBitBtn1 = NamedButton(this, "RzBitBtn1", "确认");
     RzBitBtn2 = NamedButton(this, "RzBitBtn2", "退出");
 
@@ -48,8 +44,7 @@ TFsptj::TFsptj(TFmain& main, const QString& code, QWidget* parent) : QDialog(par
     form->addRow(RzBitBtn3);
     auto* flags = new QGroupBox(QStringLiteral("手牌属性"), this);
     auto* flagLayout = new QVBoxLayout(flags);
-    for (QCheckBox* box : {RzCheckBox1, RzCheckBox2, RzCheckBox3, RzCheckBox4, RzCheckBox5, RzCheckBox6})
-        flagLayout->addWidget(box);
+    for (QCheckBox* box : QList<QCheckBox*>{RzCheckBox1} + Flags->Boxes()) flagLayout->addWidget(box);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(form);
     layout->addWidget(ShoeSlip->Group);
@@ -88,11 +83,11 @@ void TFsptj::fill(const QString& code)
     ShoeSlip->Printer->setEditText(text("DeskPrint"));
     ShoeSlip->Print->setChecked(!text("DeskPrint").isEmpty());
     RzCheckBox1->setChecked(row.value(QStringLiteral("Deskstatus")).toInt() == 4 && text("Deskusing") == u"停用");
-    RzCheckBox2->setChecked(flag("DeskFee"));
-    RzCheckBox3->setChecked(flag("Deskyj"));
-    RzCheckBox4->setChecked(flag("Deskkey"));
-    RzCheckBox5->setChecked(flag("Deskrs"));
-    RzCheckBox6->setChecked(flag("spgyf"));
+    Flags->MinimumCharge->setChecked(flag("DeskFee"));
+    Flags->DepositWarning->setChecked(flag("Deskyj"));
+    Flags->TeamMain->setChecked(flag("Deskkey"));
+    Flags->CountsHead->setChecked(flag("Deskrs"));
+    Flags->RoomWaivesOvernight->setChecked(flag("spgyf"));
 }
 
 TagRecord TFsptj::record() const
@@ -105,11 +100,7 @@ TagRecord TFsptj::record() const
     t.Printer = ShoeSlip->ChosenPrinter();
     t.PrinterToKind = RzCheckBox8->isChecked();
     t.Stopped = RzCheckBox1->isChecked();
-    t.MinimumCharge = RzCheckBox2->isChecked();
-    t.DepositWarning = RzCheckBox3->isChecked();
-    t.TeamMain = RzCheckBox4->isChecked();
-    t.CountsHead = RzCheckBox5->isChecked();
-    t.RoomWaivesOvernight = RzCheckBox6->isChecked();
+    Flags->WriteTo(t);
     return t;
 }
 

@@ -26,11 +26,7 @@ public:
     std::unique_ptr<ShoeSlipGroup> ShoeSlip;
     QCheckBox* RzCheckBox8;  // 取鞋单打印机应用到该类
     QCheckBox* RzCheckBox1;  // 停用
-    QCheckBox* RzCheckBox2;  // 启用最低消费
-    QCheckBox* RzCheckBox3;  // 押金不足时提醒
-    QCheckBox* RzCheckBox4;  // 是团队主手牌
-    QCheckBox* RzCheckBox5;  // 记入人数
-    QCheckBox* RzCheckBox6;  // 参与开房免过夜费优惠
+    std::unique_ptr<TagFlagBoxes> Flags;  // RzCheckBox2 to RzCheckBox6
     QPushButton* RzBitBtn1;  // 确认
     QPushButton* RzBitBtn2;  // 退出
 

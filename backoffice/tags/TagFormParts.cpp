@@ -1,4 +1,6 @@
 #include "TagFormParts.h"
+#include "TagService.h"
+#include "catalogue/FormSupport.h"
 #include "data/CodeSeries.h"
 #include <QCheckBox>
 #include <QComboBox>
@@ -51,6 +53,29 @@ QString ShoeSlipGroup::ChosenPrinter() const
 QString ShoeSlipGroup::Refusal() const
 {
     return Print->isChecked() && Printer->currentText().trimmed().isEmpty() ? QStringLiteral("请选择取鞋打印机！") : QString();
+}
+
+TagFlagBoxes::TagFlagBoxes(QWidget* parent)
+    : MinimumCharge(NamedBox(parent, QStringLiteral("RzCheckBox2"), QStringLiteral("启用最低消费"))),
+      DepositWarning(NamedBox(parent, QStringLiteral("RzCheckBox3"), QStringLiteral("押金不足时提醒"))),
+      TeamMain(NamedBox(parent, QStringLiteral("RzCheckBox4"), QStringLiteral("是团队主手牌"))),
+      CountsHead(NamedBox(parent, QStringLiteral("RzCheckBox5"), QStringLiteral("记入人数"))),
+      RoomWaivesOvernight(NamedBox(parent, QStringLiteral("RzCheckBox6"), QStringLiteral("参与开房免过夜费优惠")))
+{
+}
+
+QList<QCheckBox*> TagFlagBoxes::Boxes() const
+{
+    return {MinimumCharge, DepositWarning, TeamMain, CountsHead, RoomWaivesOvernight};
+}
+
+void TagFlagBoxes::WriteTo(TagRecord& tag) const
+{
+    tag.MinimumCharge = MinimumCharge->isChecked();
+    tag.DepositWarning = DepositWarning->isChecked();
+    tag.TeamMain = TeamMain->isChecked();
+    tag.CountsHead = CountsHead->isChecked();
+    tag.RoomWaivesOvernight = RoomWaivesOvernight->isChecked();
 }
 
 QStringList FillAreas(TFdm& fdm, QComboBox* combo)

@@ -173,7 +173,9 @@ void InsertConsumptionLine(TFdm& fdm, const ConsumptionLine& line, const QString
     }
     QStringList marks;
     marks.fill(QStringLiteral("?"), columns.size());
-    fdm.Run(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                .arg(table, columns.join(QStringLiteral(", ")), marks.join(QStringLiteral(", "))),
-            params);
+    // Kept prepared: the cashiers and the billing monitor insert lines of few column sets.
+    fdm.RunKept(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                    .arg(table, columns.join(QStringLiteral(", ")), marks.join(QStringLiteral(", "))),
+                params)
+        .finish();
 }

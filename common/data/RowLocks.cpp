@@ -26,12 +26,18 @@ void lockRows(TFdm& fdm, const QString& table, const QString& keyColumn, const Q
         .finish();
 }
 
-QStringList groupOf(TFdm& fdm, const QString& tag)
+// The tags of the groups of the given tags: each tag, the tags sharing its main tag, its main tag.
+QStringList groupsOf(TFdm& fdm, const QStringList& tags, bool lock)
 {
-    QSqlQuery& q = fdm.RunKept(QStringLiteral("SELECT s.Deskcode FROM Sph s WHERE s.Deskcode = ? OR s.Deskzsp = "
-                                              "(SELECT t.Deskzsp FROM Sph t WHERE t.Deskcode = ?) OR s.Deskcode = "
-                                              "(SELECT t.Deskzsp FROM Sph t WHERE t.Deskcode = ?)"),
-                               {tag, tag, tag});
+    const QString one = QStringLiteral("(s.Deskcode = ? OR s.Deskzsp = (SELECT t.Deskzsp FROM Sph t WHERE t.Deskcode = ?) "
+                                       "OR s.Deskcode = (SELECT t.Deskzsp FROM Sph t WHERE t.Deskcode = ?))");
+    SqlParams params;
+    for (const QString& tag : tags) params << tag << tag << tag;
+    const bool locks = lock && fdm.InTransaction() && fdm.Dialect().isPostgres();
+    QSqlQuery& q = fdm.RunKept(QStringLiteral("SELECT s.Deskcode FROM Sph s WHERE %1 ORDER BY s.Deskcode%2")
+                                   .arg(QStringList(tags.size(), one).join(QStringLiteral(" OR ")),
+                                        locks ? fdm.Dialect().forUpdate() : QString()),
+                               params);
     QStringList codes;
     while (q.next()) codes << q.value(0).toString();
     q.finish();
@@ -52,12 +58,12 @@ QStringList LockTagGroup(TFdm& fdm, const QString& anyTagOfGroup)
 QStringList LockTagGroups(TFdm& fdm, const QStringList& anyTagsOfGroups)
 {
     const QStringList tags = sortedUnique(anyTagsOfGroups);
-    QStringList locked;
+    if (tags.isEmpty()) return {};
+    // The groups as they stand are locked by the statement that reads them, in ascending order.
+    QStringList locked = groupsOf(fdm, tags, true);
     // A group may change while we wait for a lock: lock again until what we hold covers it.
     for (;;) {
-        QStringList groups;
-        for (const QString& tag : tags) groups << groupOf(fdm, tag);
-        groups = sortedUnique(groups);
+        const QStringList groups = groupsOf(fdm, tags, false);
         const bool covered =
             std::all_of(groups.begin(), groups.end(), [&](const QString& c) { return locked.contains(c); });
         if (covered) return groups;

@@ -2,20 +2,40 @@
 #include "RoomLines.h"
 #include "data/Fdm.h"
 #include <QSet>
+#include <algorithm>
 
 namespace {
 constexpr qint64 SecondsPerDay = 24 * 3600;
 
 QTime timeOfDay(const QDateTime& t) { return t.isValid() ? QTime(t.time().hour(), t.time().minute(), t.time().second()) : QTime(0, 0); }
 
-// The room's current lines of a charge mode on the stay's tag, oldest key first.
-QStringList currentLines(TFdm& fdm, const RoomStay& stay, const QString& mode)
+// The room's current lines of one or two charge modes on the stay's tag, oldest key first,
+// read in one statement.
+struct CurrentLine {
+    QString key, mode;
+    Quantity quantity;
+    Money price;
+};
+
+std::vector<CurrentLine> currentLines(TFdm& fdm, const RoomStay& stay, const QString& mode,
+                                      const QString& otherMode = QString())
 {
-    QSqlQuery& q = fdm.RunKept(QStringLiteral("SELECT Pkid FROM TLbxf WHERE Time_mode = ? AND Bfbh = ? AND fth = ? ORDER BY Pkid"),
-                               {mode, stay.room, stay.tag});
-    QStringList keys;
-    while (q.next()) keys << q.value(0).toString();
+    QSqlQuery& q = fdm.RunKept(QStringLiteral("SELECT Pkid, Time_mode, xssl, dqdj FROM TLbxf WHERE Time_mode IN (?, ?) "
+                                              "AND Bfbh = ? AND fth = ? ORDER BY Pkid"),
+                               {mode, otherMode.isNull() ? mode : otherMode, stay.room, stay.tag});
+    std::vector<CurrentLine> lines;
+    while (q.next())
+        lines.push_back({q.value(0).toString(), q.value(1).toString().trimmed(), Quantity::fromVariant(q.value(2)),
+                         Money::fromVariant(q.value(3))});
     q.finish();
+    return lines;
+}
+
+QStringList keysOf(const std::vector<CurrentLine>& lines, const QString& mode)
+{
+    QStringList keys;
+    for (const CurrentLine& line : lines)
+        if (line.mode == mode) keys << line.key;
     return keys;
 }
 
@@ -24,11 +44,10 @@ void deleteLine(TFdm& fdm, const QString& pkid)
     fdm.RunKept(QStringLiteral("DELETE FROM TLbxf WHERE Pkid = ?"), {pkid}).finish();
 }
 
-// Keeps one current line of the charge: the first found is rewritten, any other removed; a
+// Keeps one current line of the charge: the first of keys is rewritten, any other removed; a
 // line is booked when there is none. Returns the lines booked.
-int keepCurrent(SweepContext& context, const RoomStay& stay, const TimedCharge& charge)
+int keepCurrent(SweepContext& context, QStringList keys, const TimedCharge& charge)
 {
-    QStringList keys = currentLines(context.fdm, stay, charge.mode);
     int booked = 0;
     if (keys.isEmpty()) booked = BookChargeLine(context.fdm, context.Items(), charge) ? 1 : 0;
     else if (RewriteChargeLine(context.fdm, context.Items(), keys.first(), charge)) keys.removeFirst();
@@ -36,9 +55,9 @@ int keepCurrent(SweepContext& context, const RoomStay& stay, const TimedCharge& 
     return booked;
 }
 
-void dropCurrent(TFdm& fdm, const RoomStay& stay, const QString& mode)
+void dropCurrent(TFdm& fdm, const QStringList& keys)
 {
-    for (const QString& key : currentLines(fdm, stay, mode)) deleteLine(fdm, key);
+    for (const QString& key : keys) deleteLine(fdm, key);
 }
 }  // namespace
 
@@ -98,31 +117,28 @@ int DayRentPass::ChargeRoom(SweepContext& context, const RoomStay& stay)
 {
     const Rent rent = RentAt(stay.opened, context.now, stay.Int("QrzFee") != 0, stay.Time("Brzsj"), stay.Time("Qrzsj"));
     const qint64 days = rent.days;
-    const bool half = rent.half;
+    const std::vector<CurrentLine> lines =
+        currentLines(context.fdm, stay, ChargeMode::DayRent, ChargeMode::HalfDayRent);
     int booked = 0;
     if (days >= 1) {
-        const QStringList keys = currentLines(context.fdm, stay, ChargeMode::DayRent);
-        if (keys.isEmpty()) {
+        const auto dayLine = std::find_if(lines.begin(), lines.end(),
+                                          [](const CurrentLine& l) { return l.mode == ChargeMode::DayRent; });
+        if (dayLine == lines.end()) {
             TimedCharge charge = RoomCharge(context, stay, stay.Code("Mdbm"), ChargeMode::DayRent);
             charge.quantity = Quantity::fromInt(days);
             charge.markNotTransferred = false;
             booked += Book(context, charge);
-        } else {
+        } else if (dayLine->quantity != Quantity::fromInt(days)) {
             // The line keeps its own price: a later change of the item's price does not reach it.
-            const Quantity quantity = Quantity::fromInt(days);
-            QSqlQuery& q = context.fdm.RunKept(QStringLiteral("SELECT xssl, dqdj FROM TLbxf WHERE Pkid = ?"), {keys.first()});
-            const bool found = q.next();
-            const Quantity was = found ? Quantity::fromVariant(q.value(0)) : Quantity();
-            const Money price = found ? Money::fromVariant(q.value(1)) : Money();
-            q.finish();
-            if (found && was != quantity)
-                context.fdm.RunKept(QStringLiteral("UPDATE TLbxf SET xssl = ?, xfje = ? WHERE Pkid = ?"),
-                                    {quantity.toVariant(), (price * days).toVariant(), keys.first()})
-                    .finish();
+            context.fdm.RunKept(QStringLiteral("UPDATE TLbxf SET xssl = ?, xfje = ? WHERE Pkid = ?"),
+                                {Quantity::fromInt(days).toVariant(), (dayLine->price * days).toVariant(), dayLine->key})
+                .finish();
         }
     }
-    if (half) booked += keepCurrent(context, stay, RoomCharge(context, stay, stay.Code("Jbbm"), ChargeMode::HalfDayRent));
-    else dropCurrent(context.fdm, stay, ChargeMode::HalfDayRent);
+    const QStringList halfDayKeys = keysOf(lines, ChargeMode::HalfDayRent);
+    if (rent.half)
+        booked += keepCurrent(context, halfDayKeys, RoomCharge(context, stay, stay.Code("Jbbm"), ChargeMode::HalfDayRent));
+    else dropCurrent(context.fdm, halfDayKeys);
     return booked;
 }
 
@@ -132,10 +148,11 @@ int BasicThenDayRentPass::ChargeRoom(SweepContext& context, const RoomStay& stay
     if (!stay.opened.isValid() || MinutesCrossed(stay.opened, now) < stay.Int("fjbmin")) return 0;
     // Minutes past the basic time and its grace (fJbfee holds minutes for this kind).
     const int past = MinutesCrossed(stay.paidUntil, now) - 60 * stay.Int("jbtime") - stay.Int("fJbfee");
+    const QStringList basicKeys = keysOf(currentLines(context.fdm, stay, ChargeMode::BasicBeforeDays), ChargeMode::BasicBeforeDays);
     if (past < 0)
-        return keepCurrent(context, stay, RoomCharge(context, stay, stay.Code("Jbbm"), ChargeMode::BasicBeforeDays));
+        return keepCurrent(context, basicKeys, RoomCharge(context, stay, stay.Code("Jbbm"), ChargeMode::BasicBeforeDays));
 
-    dropCurrent(context.fdm, stay, ChargeMode::BasicBeforeDays);
+    dropCurrent(context.fdm, basicKeys);
     // The next day of the stay, counted from the opening time, starts the basic time anew.
     const qint64 elapsed = stay.opened.secsTo(now);
     const qint64 day = elapsed < 0 ? 1 : elapsed / SecondsPerDay + 1;

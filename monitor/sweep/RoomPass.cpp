@@ -31,7 +31,7 @@ void RoomPass::Run(SweepContext& context)
 {
     for (const StayRef& ref : MayChange(context, candidates(context))) {
         context.Charge(QStringLiteral("客房%1%2").arg(ref.room, Name()), [&] {
-            const std::optional<RoomStay> stay = LockAndReadStay(context.fdm, ref);
+            const std::optional<RoomStay> stay = LockAndReadStay(context.fdm, ref, context.Schemes());
             if (!stay || !takes(*stay, context.now)) return 0;
             return ChargeRoom(context, *stay);
         });

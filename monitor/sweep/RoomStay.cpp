@@ -83,19 +83,33 @@ std::vector<OpenStay> ReadOpenStays(TFdm& fdm, const QDateTime& now)
     return selectOpenStays(fdm, now);
 }
 
-std::optional<RoomStay> LockAndReadStay(TFdm& fdm, const StayRef& ref)
+BillingSchemes BillingSchemes::Read(TFdm& fdm)
 {
-    // The room's lock as LockRooms takes it, kept prepared: the sweep takes it once per due room.
-    if (fdm.InTransaction() && fdm.Dialect().isPostgres())
-        fdm.RunKept(QStringLiteral("SELECT BF_bm FROM BFH WHERE BF_bm = ?") + fdm.Dialect().forUpdate(), {ref.room.trimmed()})
-            .finish();
-    LockTagGroup(fdm, ref.tag);
+    BillingSchemes schemes;
+    QSqlQuery q = fdm.Run(QStringLiteral("SELECT * FROM Time_Fee"));
+    while (q.next()) schemes.m_schemes.insert(q.value(QStringLiteral("Time_code")).toString(), q.record());
+    return schemes;
+}
+
+const QSqlRecord* BillingSchemes::Find(const QString& code) const
+{
+    const auto found = m_schemes.constFind(code);
+    return found == m_schemes.constEnd() ? nullptr : &*found;
+}
+
+std::optional<RoomStay> LockAndReadStay(TFdm& fdm, const StayRef& ref, const BillingSchemes& schemes)
+{
+    // The room's lock and the stay's row in one statement: BFH comes first in the FROM, so
+    // PostgreSQL locks the room before the stay row, which it locks too so that a stay changed
+    // by the cashier we waited for is read as committed. The tags follow below.
     QSqlQuery& q = fdm.RunKept(
         QStringLiteral("SELECT s.BFid, s.BFbm, s.Bfsph, s.KFsj, s.Kfsdsj, s.Jssj, s.Fr_sj, s.FrTsj, s.KFmd, s.kfsdsc, "
-                       "s.BFjfzt, f.* FROM TBFXf s JOIN BFH h ON h.BF_bm = s.BFbm "
-                       "JOIN Time_Fee f ON f.Time_code = h.BF_Fee WHERE s.BFid = ? AND h.BF_Status <> 0"),
+                       "s.BFjfzt, h.BF_Fee FROM BFH h JOIN TBFXf s ON s.BFbm = h.BF_bm "
+                       "WHERE s.BFid = ? AND h.BF_Status <> 0")
+            + (fdm.InTransaction() ? fdm.Dialect().forUpdate() : QString()),
         {ref.id});
-    if (!q.next()) {
+    const QSqlRecord* scheme = q.next() && !q.value(11).isNull() ? schemes.Find(q.value(11).toString()) : nullptr;
+    if (!scheme) {
         q.finish();
         return std::nullopt;
     }
@@ -112,11 +126,12 @@ std::optional<RoomStay> LockAndReadStay(TFdm& fdm, const StayRef& ref)
     stay.buyOut = q.value(8).toInt();
     stay.stage = q.value(9).toInt();
     stay.capped = q.value(10).toInt() != 0;
-    stay.scheme = q.record();
+    stay.scheme = *scheme;
     stay.kind = optionalInt(stay.scheme.value(QStringLiteral("FeeBZ")));
     q.finish();
-    // The room or the tag we locked is no longer the stay's: a room change came first.
+    // The stay is no longer the one selected: a room change came first.
     if (stay.room != ref.room || stay.tag != ref.tag) return std::nullopt;
+    LockTagGroup(fdm, stay.tag);
     return stay;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 #include "data/Money.h"
 #include <QDateTime>
+#include <QHash>
 #include <QSqlRecord>
 #include <QString>
 #include <optional>
@@ -58,10 +59,21 @@ struct OpenStay {
 // or of the day-rent kind (1), in room order. Throws DbError.
 std::vector<OpenStay> ReadOpenStays(TFdm& fdm, const QDateTime& now);
 
-// Locks the room and the group of its tag (rooms first, then tags), then reads the stay anew.
-// Nothing when the stay has gone (closed, moved to another room or tag) or its guest room
-// is free. Throws DbError.
-std::optional<RoomStay> LockAndReadStay(TFdm& fdm, const StayRef& ref);
+// The billing schemes (Time_Fee) by their code, read once per sweep like the price list.
+class BillingSchemes {
+public:
+    // Throws DbError.
+    static BillingSchemes Read(TFdm& fdm);
+    const QSqlRecord* Find(const QString& code) const;
+
+private:
+    QHash<QString, QSqlRecord> m_schemes;
+};
+
+// Locks the room and reads the stay anew under that lock, with the scheme its guest room names
+// now, then locks the group of the stay's tag (rooms first, then tags). Nothing when the stay has gone (closed, moved to
+// another room or tag), its guest room is free or names no scheme. Throws DbError.
+std::optional<RoomStay> LockAndReadStay(TFdm& fdm, const StayRef& ref, const BillingSchemes& schemes);
 
 // The clocks of a stay the passes move. Every value is written as given, whole seconds.
 using ClockValue = std::pair<const char*, QVariant>;

@@ -35,6 +35,8 @@ public:
     void PassFailed(const QString& pass, const QString& error);
     // The price list, read at the sweep's first charge. Throws DbError.
     const ChargeItems& Items();
+    // The billing schemes, read at the sweep's first room charge. Throws DbError.
+    const BillingSchemes& Schemes();
     // The stays of occupied rooms that are due or of the day-rent kind, in room order, read once
     // for all room passes after the overtime hours over have been moved on. Throws DbError.
     const std::vector<OpenStay>& OpenStays();
@@ -42,6 +44,7 @@ public:
 private:
     std::function<void()> m_progress;
     std::optional<ChargeItems> m_items;
+    std::optional<BillingSchemes> m_schemes;
     std::optional<std::vector<OpenStay>> m_openStays;
 };
 

@@ -29,6 +29,12 @@ const ChargeItems& SweepContext::Items()
     return *m_items;
 }
 
+const BillingSchemes& SweepContext::Schemes()
+{
+    if (!m_schemes) m_schemes = BillingSchemes::Read(fdm);
+    return *m_schemes;
+}
+
 const std::vector<OpenStay>& SweepContext::OpenStays()
 {
     if (!m_openStays) m_openStays = ReadOpenStays(fdm, now);

@@ -90,6 +90,44 @@ TEST_P(TagWindowsTest, BatchAndSingleDialogsFeedTheListWhichFiltersByKindStateAn
     EXPECT_EQ(edit.RzComboBox1->currentText(), QStringLiteral("女宾手牌"));
 }
 
+TEST_P(TagWindowsTest, BothDialogsSaveTheFlagBoxesAndTheEditDialogShowsThem)
+{
+    const char* const flags[][2] = {{"RzCheckBox2", "DeskFee"}, {"RzCheckBox3", "Deskyj"}, {"RzCheckBox4", "Deskkey"},
+                                    {"RzCheckBox5", "Deskrs"},  {"RzCheckBox6", "spgyf"}};
+    auto box = [](QWidget& dialog, const char* name) { return dialog.findChild<QCheckBox*>(QLatin1String(name)); };
+    auto stored = [&](const char* tag, const char* column) {
+        return fdm->Scalar(QStringLiteral("SELECT %1 FROM Sph WHERE Deskcode = ?").arg(QLatin1String(column)),
+                           {QString::fromLatin1(tag)})
+            .toInt();
+    };
+    QString seen;
+    for (int ticked = 0; ticked < 5; ++ticked) {
+        const QString code = QStringLiteral("F%1").arg(ticked);
+        TFsptj single(*main, QString());
+        single.RzEdit1->setText(code);
+        box(single, flags[ticked][0])->setChecked(true);
+        AnswerModals({ClickButton(QStringLiteral("OK"), &seen)});
+        single.Confirm();
+        TFsptj edit(*main, code);
+        for (int f = 0; f < 5; ++f) {
+            EXPECT_EQ(stored(qPrintable(code), flags[f][1]), f == ticked ? 1 : 0) << ticked << flags[f][1];
+            EXPECT_EQ(box(edit, flags[f][0])->isChecked(), f == ticked) << ticked << flags[f][0];
+        }
+    }
+    TFpltjsp batch(*main);
+    batch.RzEdit1->setText(QStringLiteral("G"));
+    batch.RzEdit2->setText(QStringLiteral("1"));
+    batch.RzEdit3->setText(QStringLiteral("1"));
+    box(batch, "RzCheckBox5")->setChecked(true);
+    AnswerModals({ClickButton(QStringLiteral("OK"), &seen)});
+    batch.Confirm();
+    EXPECT_EQ(seen, QStringLiteral("批量设置完成！"));
+    for (const auto& [name, column] : flags)
+        EXPECT_EQ(fdm->Scalar(QStringLiteral("SELECT %1 FROM Sph WHERE Deskcode LIKE 'G%'").arg(QLatin1String(column))).toInt(),
+                  qstrcmp(name, "RzCheckBox5") == 0 ? 1 : 0)
+            << column;
+}
+
 TEST_P(TagWindowsTest, ReaderFillsNumberAndIdWhenAddingAndOnlyTheIdWhenChanging)
 {
     auto band = std::make_shared<FakeWristband>();

@@ -1,0 +1,75 @@
+#include "data/RowLocks.h"
+#include "support/DbFixture.h"
+#include <QThread>
+#include <atomic>
+#include <thread>
+
+// Groups: A1 is the main tag of A2 and A3; B1 and C1 are alone.
+class RowLocksTest : public DbTest {
+protected:
+    void SetUp() override
+    {
+        DbTest::SetUp();
+        for (const auto& [code, main] : {std::pair{"A1", "A1"}, {"A2", "A1"}, {"A3", "A1"}, {"B1", "B1"}, {"C1", "C1"}})
+            fdm->Run(QStringLiteral("INSERT INTO Sph (Deskcode, Deskzsp, Deskstatus) VALUES (?, ?, 1)"),
+                     {QString::fromLatin1(code), QString::fromLatin1(main)});
+    }
+    QStringList lockedGroup(TFdm& station, const QStringList& tags)
+    {
+        QStringList group;
+        const TxResult tx = station.Transaction([&] { group = LockTagGroups(station, tags); });
+        EXPECT_TRUE(tx.ok) << tx.error.toStdString();
+        return group;
+    }
+};
+
+TEST_P(RowLocksTest, ATagGroupIsLockedWholeFromAnyOfItsTags)
+{
+    const struct {
+        QStringList tags, group;
+    } cases[] = {
+        {{"A2"}, {"A1", "A2", "A3"}},
+        {{"A1"}, {"A1", "A2", "A3"}},
+        {{"B1"}, {"B1"}},
+        {{"Z9"}, {}},
+        {{"B1", "A3"}, {"A1", "A2", "A3", "B1"}},
+    };
+    for (const auto& c : cases) EXPECT_EQ(lockedGroup(*fdm, c.tags), c.group) << c.tags.join(u',').toStdString();
+}
+
+// Station two joins C1 to group A while station one waits for the group's lock: station one
+// ends up holding C1 as well.
+TEST_P(RowLocksTest, ATagJoiningTheGroupWhileWeWaitIsLockedToo)
+{
+    if (kind() != DbKind::Postgres) GTEST_SKIP() << "SQLite admits one writer at a time";
+    auto third = openSecond();
+    ASSERT_TRUE(third);
+    std::atomic<bool> holding{false}, joined{false};
+    TxResult tx2;
+    std::thread station2([&] {
+        TFdm second(exeDir());  // a connection belongs to the thread that made it
+        if (!second.Connect()) return;
+        tx2 = second.Transaction([&] {
+            LockTagGroups(second, {QStringLiteral("C1"), QStringLiteral("A1")});
+            holding = true;
+            QThread::msleep(300);
+            second.Run(QStringLiteral("UPDATE Sph SET Deskzsp = 'A1' WHERE Deskcode = 'C1'"));
+            joined = true;
+        });
+        holding = true;
+    });
+    while (!holding) QThread::msleep(10);
+    QStringList group;
+    const TxResult tx1 = fdm->Transaction([&] {
+        group = LockTagGroup(*fdm, QStringLiteral("A2"));
+        EXPECT_TRUE(joined.load());
+        // While station one holds the group, nobody else can lock C1.
+        EXPECT_THROW(third->Run(QStringLiteral("SELECT Deskcode FROM Sph WHERE Deskcode = 'C1' FOR UPDATE NOWAIT")), DbError);
+    });
+    station2.join();
+    ASSERT_TRUE(tx2.ok) << tx2.error.toStdString();
+    ASSERT_TRUE(tx1.ok) << tx1.error.toStdString();
+    EXPECT_EQ(group, (QStringList{"A1", "A2", "A3", "C1"}));
+}
+
+DB_TEST_SUITE(RowLocksTest);
