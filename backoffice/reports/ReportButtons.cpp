@@ -5,6 +5,8 @@
 #include "TFxtrztj.h"
 #include "RankingWindows.h"
 #include "StatisticsWindows.h"
+#include "members/BackOfficeMembers.h"
+#include "queries/OpenMemberRanking.h"
 #include "app/RunModal.h"
 #include <QApplication>
 #include "main/TFmain.h"
@@ -33,11 +35,6 @@ SlipPrint ReportPrinter()
         TFDMRep::ShowResult(result, QApplication::activeWindow());
         return result;
     };
-}
-
-void NotOpenYet(QWidget* parent)
-{
-    TFWxts::ShowTip(ReportNotOpenText, parent);
 }
 }  // namespace
 
@@ -83,7 +80,13 @@ void OpenRefundReport(TFmain& main, QWidget* parent)
 
 void OpenMemberRankingReport(TFmain& main, QWidget* parent)
 {
-    if (Allowed(main, "hyphtj", parent)) NotOpenYet(parent);
+    if (!Allowed(main, "hyphtj", parent)) return;
+    try {
+        MemberHost host = BackOfficeMemberHost(main);
+        OpenMemberRanking(host, parent);
+    } catch (const DbError& e) {
+        TFWxts::ShowTip(e.message(), parent);
+    }
 }
 
 void OpenItemRanking(TFmain& main, QWidget* parent)

@@ -36,4 +36,3 @@ void OpenSystemLog(TFmain& main, QWidget* parent);            // 系统操作日
 // The report menu from the main window's button.
 void OpenReportMenu(TFmain& main);
 
-inline const QString ReportNotOpenText = QStringLiteral("该功能暂未开放！");

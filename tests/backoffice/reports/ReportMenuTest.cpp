@@ -68,7 +68,7 @@ TEST_P(ReportMenuTest, EveryWindowRefusesAnOperatorWithoutItsRight)
     }
 }
 
-TEST_P(ReportMenuTest, ButtonsOpenTheirWindowsOrSayTheyAreNotOpenYet)
+TEST_P(ReportMenuTest, EveryButtonOpensItsWindow)
 {
     LogIn(AllReportRights);
     const std::pair<const char*, const char*> opens[] = {
@@ -76,7 +76,7 @@ TEST_P(ReportMenuTest, ButtonsOpenTheirWindowsOrSayTheyAreNotOpenYet)
         {"RzBmpButton1", "Fjblscx"},   {"RzBmpButton3", "Fxftdcx"},   {"RzBmpButton19", "Fspxfphtj"},
         {"RzBmpButton13", "Fkfkfls"},  {"RzBmpButton21", "Fxmlxphtj"}, {"RzBmpButton24", "Fxtrztj"},
         {"RzBmpButton17", "Fjzdtj"},  {"RzBmpButton2", "Flbzhtj"},  {"RzBmpButton4", "Flbzhtj"},
-        {"RzBmpButton18", "该功能暂未开放！"},
+        {"RzBmpButton18", "Fhyxfph"},
     };
     TFcxbj menu(*main);
     for (const auto& [name, window] : opens) {
