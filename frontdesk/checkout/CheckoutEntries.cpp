@@ -9,6 +9,7 @@
 #include "dialogs/TFWxts.h"
 #include "login/LoginState.h"
 #include "slips/SlipJobs.h"
+#include "tags/TFjzspcf.h"
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -38,6 +39,7 @@ SettleRequest requestOf(TFsfjz& w)
     r.countCardMethod = w.CountCardMethod;
     r.countCardUses = w.RzSpinEdit1->value();
     r.heldTags = w.HeldTags();
+    r.keptRooms = w.KeptRooms;
     r.operatorCode = login.OperatorCode;
     r.stationCode = login.StationCode;
     r.dirtyRooms = login.DirtyRoomSetting != 0;
@@ -140,5 +142,12 @@ void ChooseMemberCard(TFsfjz& window)
 
 void ViewCheckoutGroup(TFsfjz& window)
 {
-    TFWxts::ShowTip(NotOpenText.toString(), &window);
+    TFsfjz& w = window;
+    WaitCursor hourglass;
+    TFjzspcf viewer(TagDesk{w.Data(), w.Login(), {}, {}, {}, {}}, w.GroupMainTag, w.labsp->text(), &w);
+    hourglass.release();
+    viewer.exec();
+    if (!viewer.Changed()) return;
+    w.GroupMainTag = viewer.GroupMainTag();
+    w.BuildBill();
 }
