@@ -1,6 +1,5 @@
 #include "CheckoutBill.h"
 #include "BillPricing.h"
-#include "booking/LineId.h"
 #include "data/WallTime.h"
 #include "data/Fdm.h"
 #include "schema/Tables.h"
@@ -221,11 +220,10 @@ void emptyScratch(TFdm& fdm, const QString& scratch)
 // quantity share theirs). Writing the lines one row at a time cost more than the whole rest
 // of the bill.
 void writeScratch(TFdm& fdm, const QString& scratch, const QString& group,
-                  const std::map<PricedValues, QStringList>& changed, const QList<ConsumptionLine>& keptRoomLines)
+                  const std::map<PricedValues, QStringList>& changed)
 {
     emptyScratch(fdm, scratch);
     fdm.Run(copyRowsSql(ConsumptionLineTable(), scratch, QStringLiteral("TLbxf"), QStringLiteral("xfhb = ?")), {group});
-    for (const ConsumptionLine& line : keptRoomLines) InsertConsumptionLine(fdm, line, scratch);
     // Kept prepared with a fixed number of line numbers; a short list repeats its last one.
     constexpr qsizetype Width = 16;
     const QString update = QStringLiteral("UPDATE %1 SET dzzt = ?, dzbl = ?, dqdj = ?, xfje = ? WHERE Pkid IN (%2)")
@@ -238,33 +236,6 @@ void writeScratch(TFdm& fdm, const QString& scratch, const QString& group,
             fdm.RunKept(update, params).finish();
         }
     }
-}
-// The charge lines of the kept rooms whose tags are listed; the tags are marked kept. A line
-// goes after the checkout tag's own lines.
-QList<ConsumptionLine> addKeptRoomLines(TFdm& fdm, const BillRequest& r, CheckoutBill& bill,
-                                        QHash<QString, ItemInfo>& items)
-{
-    QList<ConsumptionLine> added;
-    if (r.keptRooms.isEmpty()) return added;
-    const KeptRoomItem item = KeptRoomItem::Read(fdm, r.keptRoomItem);
-    if (!item.found) return added;
-    const QDateTime now = fdm.ServerNow();
-    const QString checkoutTag = r.checkoutTag.trimmed();
-    for (const KeptRoom& kept : r.keptRooms) {
-        const auto tag = std::find_if(bill.tags.begin(), bill.tags.end(), [&](const BillTag& t) { return t.code == kept.room; });
-        if (tag == bill.tags.end()) continue;  // split out of the group meanwhile
-        tag->keptRoom = kept.room;
-        tag->keptHours = kept.hours;
-        const ConsumptionLine line = KeptRoomChargeLine(item, kept, DrawLineId(fdm), checkoutTag, r.groupMainTag,
-                                                        r.operatorCode, now);
-        qsizetype at = bill.lines.size();
-        for (qsizetype i = 0; i < bill.lines.size(); ++i)
-            if (bill.lines.at(i).fth == checkoutTag) at = i + 1;
-        bill.lines.insert(at, line);
-        added << line;
-    }
-    if (!added.isEmpty()) items.insert(item.code, ItemInfo{item.countBilled, item.categoryName});
-    return added;
 }
 }  // namespace
 
@@ -281,13 +252,9 @@ CheckoutBill BuildBill(TFdm& fdm, const BillRequest& request)
         for (const ConsumptionLine& line : bill.lines) bill.billed.append({line.Pkid, line.xssl, line.xfje});
         std::sort(bill.billed.begin(), bill.billed.end(),
                   [](const BilledLine& a, const BilledLine& b) { return a.pkid < b.pkid; });
-        QHash<QString, ItemInfo> items = readItems(fdm, r.groupMainTag);
-        QList<ConsumptionLine> keptRoomLines = addKeptRoomLines(fdm, r, bill, items);
         const std::map<PricedValues, QStringList> changed = priceLines(fdm, r.schemeCode, bill.lines);
-        for (ConsumptionLine& kept : keptRoomLines)
-            kept = *std::find_if(bill.lines.cbegin(), bill.lines.cend(),
-                                 [&](const ConsumptionLine& l) { return l.Pkid == kept.Pkid; });
-        writeScratch(fdm, r.scratchTableName, r.groupMainTag, changed, keptRoomLines);
+        writeScratch(fdm, r.scratchTableName, r.groupMainTag, changed);
+        const QHash<QString, ItemInfo> items = readItems(fdm, r.groupMainTag);
         ComputeBillFigures(items, bill);
         applyCountCard(fdm, r, items, bill);
     });

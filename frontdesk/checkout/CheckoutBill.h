@@ -1,6 +1,5 @@
 #pragma once
 #include "DueRounding.h"
-#include "KeptRooms.h"
 #include "booking/ConsumptionLine.h"
 #include <QDateTime>
 #include <QHash>
@@ -25,12 +24,6 @@ struct BillRequest {
     int previousCountCardUses = 0;
     Money previousCountCardAmount;
     DueRounding rounding;
-    // Kept rooms: each listed one adds its charge line, booked on the checkout tag as the item
-    // keptRoomItem, to the scratch bill (never to the open lines).
-    QList<KeptRoom> keptRooms;
-    QString keptRoomItem;
-    QString checkoutTag;
-    QString operatorCode;
 };
 
 // A tag of the group as the checkout lists it.
@@ -39,8 +32,6 @@ struct BillTag {
     QDateTime start;  // wall time (wallTimeFromSql), only shown
     QString remark;
     QString note;  // sptip
-    QString keptRoom;  // the tag's room, kept after the checkout; empty normally
-    Quantity keptHours;
 };
 
 struct CategorySum {

@@ -39,7 +39,6 @@ SettleRequest requestOf(TFsfjz& w)
     r.countCardMethod = w.CountCardMethod;
     r.countCardUses = w.RzSpinEdit1->value();
     r.heldTags = w.HeldTags();
-    r.keptRooms = w.KeptRooms;
     r.operatorCode = login.OperatorCode;
     r.stationCode = login.StationCode;
     r.dirtyRooms = login.DirtyRoomSetting != 0;

@@ -102,8 +102,7 @@ public:
     void run()
     {
         const QString group = r.groupMainTag;
-        const QStringList rooms = occupiedRooms(m_fdm, group);
-        LockRooms(m_fdm, rooms);
+        LockRooms(m_fdm, occupiedRooms(m_fdm, group));
         const QStringList tags = LockTagGroup(m_fdm, group);
         if (!r.memberId.isEmpty()) LockMembers(m_fdm, {r.memberId});
         if (!r.accountCustomerCode.trimmed().isEmpty()) LockAgreementCustomers(m_fdm, {r.accountCustomerCode});
@@ -129,7 +128,6 @@ public:
                                  "WHERE Deskzsp = ?"),
                   {m_bill, m_time, group});
         freeOrHoldTags(m_fdm, tags, r.heldTags, m_bill + text("留"), r.scratchTableName);
-        keepRooms(rooms);
         m_fdm.Run(QStringLiteral("DELETE FROM TLbxf WHERE Pkid IN (SELECT Pkid FROM %1)").arg(r.scratchTableName));
         m_fdm.Run(QStringLiteral("DELETE FROM TBFXf WHERE BFzdh = ?"), {m_bill});
         m_fdm.Run(QStringLiteral("DELETE FROM BFYfk WHERE Yfk_Zdh = ?"), {m_bill});
@@ -257,21 +255,6 @@ private:
                                             {amount.toVariant(), r.accountCustomerCode});
         // The customer was deleted at another station meanwhile: no ledger row for nobody.
         if (charged.numRowsAffected() != 1) throw Refused(text("该协议客户不存在！"));
-    }
-
-    // A kept room of the group whose tag is held stays open for the hours bought: its stay,
-    // archived with the bill, is open again and the room is the held tag's once more.
-    void keepRooms(const QStringList& groupRooms)
-    {
-        for (const KeptRoom& kept : r.keptRooms) {
-            if (kept.hours <= Quantity() || !r.heldTags.contains(kept.room) || !groupRooms.contains(kept.room)) continue;
-            const QDateTime until = m_time.addSecs(kept.hours.thousandths() * 3600 / 1000);
-            m_fdm.Run(QStringLiteral("UPDATE TBFXf SET BFzdh = '', Fr_sj = ?, Jssj = ?, KFsj = ?, BFmd = 1 "
-                                     "WHERE BFzdh = ? AND BFbm = ?"),
-                      {until, until, m_time, m_bill, kept.room});
-            m_fdm.Run(QStringLiteral("UPDATE BFH SET BF_Start = ?, BF_Status = 1, bf_mc = ? WHERE BF_bm = ?"),
-                      {m_time, kept.room, kept.room});
-        }
     }
 
     void writeCommissions() { WriteCommissions(m_fdm, r.scratchTableName, m_bill, m_time, r.stationCode); }

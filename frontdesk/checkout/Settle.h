@@ -26,7 +26,6 @@ struct SettleRequest {
     QString countCardMethod;
     int countCardUses = 0;
     QStringList heldTags;                     // in list order; the first becomes their main tag
-    QList<KeptRoom> keptRooms;                // a held one with hours stays open for them
     QString operatorCode;
     QString stationCode;
     bool dirtyRooms = false;                  // SYZF: rooms left dirty (5) instead of free (0)

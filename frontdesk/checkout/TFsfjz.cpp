@@ -1,7 +1,6 @@
 #include "TFsfjz.h"
 #include "CheckoutEntries.h"
 #include "PaymentMethods.h"
-#include "TFjzlf.h"
 #include "TFxykhjz.h"
 #include "TFzkxz.h"
 #include "app/WaitCursor.h"
@@ -13,7 +12,6 @@
 #include "slips/SlipJobs.h"
 #include "tags/TagMerge.h"
 #include "tags/TagSplit.h"
-#include <QAction>
 #include <QEvent>
 #include <QFormLayout>
 #include <QGridLayout>
@@ -40,14 +38,6 @@ constexpr QStringView NoMergeRightText = u"您没有合并手牌的权限！";
 const QString TagBoxRefused = QStringLiteral("*+,-./\\~`");
 
 QString text(const QVariant& v) { return v.toString().trimmed(); }
-
-QString shortNumber(Quantity q)
-{
-    QString s = q.toString();
-    while (s.endsWith(u'0')) s.chop(1);
-    if (s.endsWith(u'.')) s.chop(1);
-    return s;
-}
 
 QLabel* makeLabel(QWidget* parent, const char* name, const QString& caption = QString())
 {
@@ -195,12 +185,6 @@ void TFsfjz::BuildControls()
                                   QStringLiteral("开房时间"), QStringLiteral("备注"), QStringLiteral("时长")});
     RzListView1->setToolTip(QStringLiteral("F11键可定位到此;↑↓可选择，回车键可勾选或取消；End键或双击鼠标可拆分。"));
     connect(RzListView1, &QTreeWidget::itemDoubleClicked, this, &TFsfjz::SplitSelectedTag);
-    N12 = new QAction(QStringLiteral("结账留房设置"), this);
-    N12->setObjectName(QStringLiteral("N12"));
-    N12->setVisible(false);
-    connect(N12, &QAction::triggered, this, &TFsfjz::N12Click);
-    RzListView1->setContextMenuPolicy(Qt::ActionsContextMenu);
-    RzListView1->addAction(N12);
 
     RzListView2 = new QTreeWidget(this);
     RzListView2->setObjectName(QStringLiteral("RzListView2"));
@@ -289,8 +273,6 @@ void TFsfjz::FormCreate()
     for (int i = 0; i < methods.others.size() && Tender::Other1 + i < Tender::SlotCount; ++i)
         SlotButtons[Tender::Other1 + i]->setText(methods.others[i]);
     Rounding = DueRounding::Read(m_fdm);
-    KeepRoom = KeptRoomSetting::Read(m_fdm);
-    N12->setVisible(KeepRoom.allowed);
 }
 
 void TFsfjz::showEvent(QShowEvent* event)
@@ -343,7 +325,6 @@ void TFsfjz::ClearPayer()
     Payments.Reset(Bill.balance);
     m_login.ChosenMemberId.clear();
     MemberUsesLeft = MemberUsesToday = 0;
-    KeptRooms.clear();
     AccountCustomerCode = AccountCustomerName = QStringLiteral("*");
     ShowTender();
 }
@@ -368,10 +349,6 @@ bool TFsfjz::BuildBill()
     r.previousCountCardUses = Bill.countCardUses;
     r.previousCountCardAmount = Bill.countCardAmount;
     r.rounding = Rounding;
-    r.keptRooms = KeptRooms;
-    r.keptRoomItem = KeepRoom.itemCode;
-    r.checkoutTag = m_checkoutTag;
-    r.operatorCode = m_login.OperatorCode;
     try {
         WaitCursor hourglass;
         Bill = ::BuildBill(m_fdm, r);
@@ -391,13 +368,10 @@ void TFsfjz::ShowBill()
 
     RzListView1->clear();
     for (const BillTag& tag : Bill.tags) {
-        auto* item = new QTreeWidgetItem(RzListView1, {QString(), tag.code, tag.keptRoom,
+        auto* item = new QTreeWidgetItem(RzListView1, {QString(), tag.code, QString(),
                                                        tag.start.toString(QStringLiteral("MM月dd日hh点mm分")), tag.remark,
-                                                       tag.keptRoom.isEmpty() ? QString() : shortNumber(tag.keptHours)});
-        const bool kept = !tag.keptRoom.isEmpty() && tag.keptRoom == tag.code;
-        item->setCheckState(0, kept ? Qt::Checked : Qt::Unchecked);
-        if (kept)
-            for (int col = 0; col < RzListView1->columnCount(); ++col) item->setForeground(col, Qt::red);
+                                                       QString()});
+        item->setCheckState(0, Qt::Unchecked);
     }
 
     DBGridEh1->setRowCount(Bill.lines.size());
@@ -667,15 +641,6 @@ void TFsfjz::SplitSelectedTag()
         TFWxts::ShowTip(split.message, this);
     }
     BuildBill();
-}
-
-void TFsfjz::N12Click()
-{
-    if (!KeepRoom.allowed) return;
-    TFjzlf dialog(*this, this);
-    dialog.exec();
-    RzEdit8->setFocus();
-    RzEdit8->selectAll();
 }
 
 void TFsfjz::Timer1Timer()

@@ -8,7 +8,6 @@
 #include <functional>
 #include <optional>
 
-class QAction;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -65,8 +64,6 @@ public:
     DueRounding Rounding;
     CheckoutBill Bill;
     Tender Payments;
-    KeptRoomSetting KeepRoom;   // JZLF, read when the window is made
-    QList<KeptRoom> KeptRooms;  // each rebuild books their charges; emptied with the payer
 
     // Rebuilds the bill of GroupMainTag with SchemeCode and the chosen member and shows it;
     // the payments are kept, cash becomes the rest. A database error is shown; false then.
@@ -90,7 +87,6 @@ public:
     void MergeTypedTag();    // Enter in the tag box
     void SplitSelectedTag(); // double-click or End on the tag list
     void Timer1Timer();
-    void N12Click();         // 结账留房设置
     // The scheme and customer pickers (overridable so that tests answer them).
     virtual std::optional<DiscountScheme> PickScheme();
     virtual std::optional<AgreementCustomer> PickCustomer();
@@ -143,7 +139,6 @@ public:
     QPushButton* RzBitBtn15;
     QPushButton* RzBitBtn16;
     QPushButton* RzBitBtn17;
-    QAction* N12;  // popup of the tag list: 结账留房设置, only where JZLF allows kept rooms
     QTimer* Timer1;
     QTimer* BlinkTimer;  // labcs blinks while the card cannot cover the count-billed items
 
