@@ -1,4 +1,5 @@
 #include "SqlDialect.h"
+#include "WallTime.h"
 #include "Money.h"
 #include <optional>
 
@@ -124,7 +125,7 @@ namespace {
 // "yyyy-MM-dd", optionally followed by " hh:mm", ":ss" and ".zzz" (or "T" for the space), as
 // the databases hand date-times back as text; read digit by digit, since the format parser
 // costs more than the rest of reading a row. Nothing for any other text.
-std::optional<QDateTime> isoWallTime(QStringView s)
+std::optional<QDateTime> isoWallTime(QStringView s, Qt::TimeSpec zone = Qt::LocalTime)
 {
     const auto number = [&](qsizetype at, qsizetype digits) {
         int n = 0;
@@ -139,15 +140,28 @@ std::optional<QDateTime> isoWallTime(QStringView s)
     if (!is(4, '-') || !is(7, '-')) return std::nullopt;
     const QDate day(number(0, 4), number(5, 2), number(8, 2));
     if (!day.isValid()) return std::nullopt;
-    if (s.size() == 10) return QDateTime(day, QTime(0, 0));
+    if (s.size() == 10) return QDateTime(day, QTime(0, 0), zone);
     if ((!is(10, ' ') && !is(10, 'T')) || !is(13, ':')) return std::nullopt;
     const int seconds = s.size() >= 19 && is(16, ':') ? number(17, 2) : (s.size() == 16 ? 0 : -1);
     const int millis = s.size() == 23 && is(19, '.') ? number(20, 3) : (s.size() == 23 ? -1 : 0);
     const QTime time(number(11, 2), number(14, 2), seconds, millis);
     if (seconds < 0 || millis < 0 || !time.isValid()) return std::nullopt;
-    return QDateTime(day, time);
+    return QDateTime(day, time, zone);
 }
 }  // namespace
+
+QDateTime wallTimeFromSql(const QVariant& v)
+{
+    if (v.isNull() || !v.isValid()) return {};
+    if (v.typeId() == QMetaType::QString)
+        if (const std::optional<QDateTime> dt = isoWallTime(v.toString().trimmed(), Qt::UTC)) return *dt;
+    if (v.typeId() == QMetaType::QDateTime) {
+        const QDateTime dt = v.toDateTime();
+        return QDateTime(dt.date(), dt.time(), Qt::UTC);
+    }
+    const QDateTime local = dateTimeFromSql(v);
+    return local.isValid() ? QDateTime(local.date(), local.time(), Qt::UTC) : QDateTime();
+}
 
 QDateTime dateTimeFromSql(const QVariant& v)
 {

@@ -1,5 +1,6 @@
 #include "CheckoutBill.h"
 #include "BillPricing.h"
+#include "data/WallTime.h"
 #include "data/Fdm.h"
 #include "schema/Tables.h"
 #include <QHash>
@@ -30,13 +31,49 @@ QHash<QString, ItemInfo> readItems(TFdm& fdm, const QString& group)
     return items;
 }
 
+// Only what the window shows and the pricing and figures use: the scratch table keeps every
+// column. The booking time is only shown, so it is read as wall time without the zone lookup.
 QList<ConsumptionLine> readLines(TFdm& fdm, const QString& group)
 {
-    QSqlQuery q = fdm.Run(QStringLiteral("SELECT %1 FROM TLbxf WHERE xfhb = ? ORDER BY fth, xfsj, Pkid")
-                              .arg(ConsumptionLineTable().columnList()),
-                          {group});
+    QSqlQuery& q = fdm.RunKept(QStringLiteral("SELECT Pkid, fth, sjdh, xmbm, xmmc, xsdj, dzbl, dzzt, dqdj, xsdw, xssl, "
+                                              "xfje, Users, xfsj, xfjb, xfdz, jsgh, xmzs, fwygh, zdsp FROM TLbxf "
+                                              "WHERE xfhb = ? ORDER BY fth, xfsj, Pkid"),
+                               {group});
+    const auto text = [&](int at) {
+        const QVariant v = q.value(at);
+        return v.isNull() ? QString() : v.toString().trimmed();
+    };
+    const auto money = [&](int at) -> std::optional<Money> {
+        const QVariant v = q.value(at);
+        if (v.isNull()) return std::nullopt;
+        return Money::fromVariant(v);
+    };
+    const auto flag = [&](int at) { return q.value(at).toInt() != 0; };
     QList<ConsumptionLine> lines;
-    while (q.next()) lines << ConsumptionLine::fromLayoutRow(q);
+    while (q.next()) {
+        ConsumptionLine& l = lines.emplace_back();
+        l.Pkid = text(0);
+        l.fth = text(1);
+        l.sjdh = text(2);
+        l.xmbm = text(3);
+        l.xmmc = text(4);
+        l.xsdj = money(5);
+        l.dzbl = text(6);
+        l.dzzt = text(7);
+        l.dqdj = money(8);
+        l.xsdw = text(9);
+        if (const QVariant quantity = q.value(10); !quantity.isNull()) l.xssl = Quantity::fromVariant(quantity);
+        l.xfje = money(11);
+        l.Users = text(12);
+        l.xfsj = wallTimeFromSql(q.value(13));
+        l.xfjb = flag(14);
+        l.xfdz = flag(15);
+        l.jsgh = text(16);
+        l.xmzs = flag(17);
+        l.fwygh = text(18);
+        l.zdsp = text(19);
+    }
+    q.finish();
     return lines;
 }
 
@@ -46,7 +83,7 @@ void readTags(TFdm& fdm, const BillRequest& r, CheckoutBill& bill)
                                          "DeskDepart = ? ORDER BY Deskid"),
                           {r.groupMainTag, r.areaCode});
     while (q.next()) {
-        BillTag tag{q.value(0).toString().trimmed(), dateTimeFromSql(q.value(1)), q.value(2).toString().trimmed(),
+        BillTag tag{q.value(0).toString().trimmed(), wallTimeFromSql(q.value(1)), q.value(2).toString().trimmed(),
                     q.value(3).toString().trimmed()};
         bill.tagCodes += u'|' + tag.code + u'|';
         if (!tag.note.isEmpty()) bill.notes << tag.code + QStringLiteral("提示:") + tag.note;

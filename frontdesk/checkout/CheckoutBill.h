@@ -29,7 +29,7 @@ struct BillRequest {
 // A tag of the group as the checkout lists it.
 struct BillTag {
     QString code;
-    QDateTime start;
+    QDateTime start;  // wall time (wallTimeFromSql), only shown
     QString remark;
     QString note;  // sptip
 };
@@ -53,7 +53,9 @@ struct BilledLine {
 // The bill being settled: the group's open lines priced, and its figures. The settle takes
 // exactly this.
 struct CheckoutBill {
-    QList<ConsumptionLine> lines;  // priced, by tag and time
+    // Priced, by tag and time; only the columns the window shows and the figures use are read,
+    // booking times as wall time (wallTimeFromSql: shown, never converted).
+    QList<ConsumptionLine> lines;
     QList<BilledLine> billed;      // the same lines as booked, by line number
     Money total;            // list value of all lines, gifts included
     Money discount;         // list value - charged amount of the lines that are not gifts

@@ -10,6 +10,7 @@
 #include "dialogs/TFWxts.h"
 #include "login/LoginState.h"
 #include "slips/SlipJobs.h"
+#include "tags/TFjzspcf.h"
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -141,5 +142,12 @@ void ChooseMemberCard(TFsfjz& window)
 
 void ViewCheckoutGroup(TFsfjz& window)
 {
-    TFWxts::ShowTip(NotOpenText.toString(), &window);
+    TFsfjz& w = window;
+    WaitCursor hourglass;
+    TFjzspcf viewer(TagDesk{w.Data(), w.Login(), {}, {}, {}, {}}, w.GroupMainTag, w.labsp->text(), &w);
+    hourglass.release();
+    viewer.exec();
+    if (!viewer.Changed()) return;
+    w.GroupMainTag = viewer.GroupMainTag();
+    w.BuildBill();
 }

@@ -1,6 +1,8 @@
 #include "TFjzspcf.h"
+#include "login/LoginState.h"
 #include <QKeyEvent>
 #include <QLabel>
+#include <QPushButton>
 #include <QTreeWidget>
 
 TFjzspcf::TFjzspcf(TagDesk desk, const QString& groupMainTag, const QString& checkoutTag, QWidget* parent)
@@ -13,6 +15,9 @@ TFjzspcf::TFjzspcf(TagDesk desk, const QString& groupMainTag, const QString& che
         if (label->text().startsWith(QStringLiteral("提示：鼠标双击")))
             label->setText(QStringLiteral("提示：↑↓键可选择,回车或双击可拆分;"));
     RzTreeView1->installEventFilter(this);
+    // Looking at the group needs no right; changing it does.
+    RzBitBtn1->setEnabled(m_desk.login.OperatorRights.cfsp);
+    RzBitBtn2->setEnabled(m_desk.login.OperatorRights.cfsp);
 }
 
 bool TFjzspcf::eventFilter(QObject* watched, QEvent* event)

@@ -9,6 +9,7 @@
 #include "login/LoginState.h"
 #include "slips/SlipJobs.h"
 #include "support/ModalHelper.h"
+#include "tags/TFjzspcf.h"
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -200,6 +201,52 @@ TEST_P(CheckoutWindowTest, SplitAndHeldTagsFromTheTagList)
     EXPECT_EQ(w->SplitOutMainTag, "G2");
     EXPECT_EQ(w->labxgsp->text(), "|G1|");
     EXPECT_EQ(w->Pay->labys->text(), "38.00");
+}
+
+TEST_P(CheckoutWindowTest, GroupViewSplitsAndTheBillFollowsTheCheckoutTag)
+{
+    auto w = open(QStringLiteral("G2"));
+    ASSERT_EQ(w->GroupMainTag, "G1");
+    ASSERT_EQ(w->labys->text(), "44.00");
+
+    // Without the right to split, the view only shows the group.
+    login.OperatorRights.cfsp = false;
+    QStringList captions;
+    bool changeOffered = true;
+    AnswerModals({[&](QWidget* modal) {
+        auto* view = qobject_cast<TFjzspcf*>(modal);
+        ASSERT_NE(view, nullptr);
+        captions << view->windowTitle();
+        QTreeWidgetItem* main = view->RzTreeView1->topLevelItem(0);
+        captions << main->text(0);
+        for (int i = 0; i < main->childCount(); ++i) captions << main->child(i)->text(0);
+        changeOffered = view->RzBitBtn1->isEnabled() || view->RzBitBtn2->isEnabled();
+        QTest::keyClick(view->RzTreeView1, Qt::Key_F2);
+        view->reject();
+    }});
+    QTest::keyClick(w.get(), Qt::Key_F12);
+    EXPECT_EQ(captions, (QStringList{"手牌查看", "G1(主)", "G2(次)"}));
+    EXPECT_FALSE(changeOffered);
+    EXPECT_EQ(mainOf("G2"), "G1");
+
+    // Dissolving the checkout tag out of the group: the checkout goes on with that tag alone.
+    login.OperatorRights.cfsp = true;
+    QString question;
+    AnswerModals({[](QWidget* modal) {
+                      auto* view = qobject_cast<TFjzspcf*>(modal);
+                      ASSERT_NE(view, nullptr);
+                      view->RzTreeView1DblClick(view->RzTreeView1->topLevelItem(0)->child(0));
+                      view->RzBitBtn1->click();
+                  },
+                  ClickButton(QStringLiteral("SpeedButton1"), &question)});
+    w->RzBitBtn4->click();
+    EXPECT_EQ(question, "确认需要拆分右边区域的手牌吗？");
+    EXPECT_EQ(PendingModalActions(), 0);
+    EXPECT_EQ(mainOf("G2"), "G2");
+    EXPECT_EQ(w->GroupMainTag, "G2");
+    EXPECT_EQ(w->labxgsp->text(), "|G2|");
+    EXPECT_EQ(w->labys->text(), "6.00");
+    EXPECT_EQ(w->DBGridEh1->rowCount(), 1);
 }
 
 TEST_P(CheckoutWindowTest, OnAccountCustomerNeedsItsCode)

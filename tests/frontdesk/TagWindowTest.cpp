@@ -213,6 +213,7 @@ TEST_P(TagWindowTest, SplitDialogsMoveMembersOutAndRegroupOrDissolveThem)
     EXPECT_EQ((QStringList{mainOf("H2"), mainOf("H3"), mainOf("H4")}), (QStringList{"H1", "H4", "H4"}));
 
     // The checkout's view: dissolving the tag it was opened for makes that tag its main tag.
+    login.OperatorRights.cfsp = true;
     TFjzspcf view(desk(), QStringLiteral("H1"), QStringLiteral("H2"));
     EXPECT_EQ(view.windowTitle(), "手牌查看");
     view.RzTreeView1->setCurrentItem(view.RzTreeView1->topLevelItem(0)->child(0));
