@@ -46,6 +46,16 @@ public:
     QString text(int size = 0) const;
     QString integer() const { return QStringLiteral("INTEGER"); }
     QString bit() const { return QStringLiteral("INTEGER"); }
+    // A date-time column read back as its wall-time text "yyyy-MM-dd hh:mm:ss", named as the
+    // column: spares the driver turning every TIMESTAMP into a zoned QDateTime.
+    QString dateTimeAsText(const QString& column) const;
+    // Money worked out inside a statement exactly as Money works it out, rounded half away from
+    // zero to cents; NULL counts as 0. SQLite keeps decimals as floating point, so there the
+    // arithmetic runs on whole thousandths, cents and millionths.
+    // quantity x price x percent / 100:
+    QString percentOfAmount(const QString& quantity, const QString& price, const QString& percent) const;
+    // a decimal of up to six places:
+    QString roundedToCents(const QString& decimal) const;
     // Does a table of that name exist?
     QString tableExistsQuery() const;  // one bound value: the table name
 

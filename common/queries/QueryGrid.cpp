@@ -48,7 +48,8 @@ QList<QVector<QVariant>> QueryRows::readPage()
     QueryStatement statement = m_statement;
     if (statement.select == u"*") {  // the grid's columns only
         QStringList fields;
-        for (const GridColumn& c : m_columns) fields << c.field;
+        for (const GridColumn& c : m_columns)
+            fields << (c.kind == GridColumn::Kind::DateTime ? m_fdm->Dialect().dateTimeAsText(c.field) : c.field);
         statement.select = fields.join(QStringLiteral(", "));
     }
     // Kept prepared: a window asks the same few statements again and again.

@@ -267,49 +267,31 @@ private:
 
 // One row per line and staff number of more than one character, with the item's current
 // rule: a percentage of quantity x charged price, or a fixed amount per line carrying the
-// sign of the quantity (a refund line takes it back).
+// sign of the quantity (a refund line takes it back). Worked out by the database in one
+// statement per role: reading the lines back and inserting them row by row cost more than the
+// rest of the settle.
 void WriteCommissions(TFdm& fdm, const QString& scratchTableName, const QString& billNumber, const QDateTime& time,
                       const QString& stationCode)
 {
+    const SqlDialect& d = fdm.Dialect();
     struct Role { const char* staff; const char* mode; const char* rate; const char* kind; };
     for (const Role& role : {Role{"jsgh", "jstcfs", "jstc", "技师"}, Role{"fwygh", "fwtcfs", "fwtc", "服务"}}) {
-        const QString staff = QString::fromLatin1(role.staff);
-        QSqlQuery q = fdm.Run(
-            QStringLiteral("SELECT s.xmmc, s.xmbm, s.jp, s.xssl, s.dqdj, s.%1, y.ygxm, y.ygjp, s.Users, x.%2, x.%3 "
-                           "FROM %4 s JOIN ygzl y ON y.yggh = s.%1 LEFT JOIN Xfxm x ON x.Xmbm = s.xmbm WHERE %5 > 1 "
-                           "ORDER BY s.Pkid")
-                .arg(staff, QString::fromLatin1(role.mode), QString::fromLatin1(role.rate), scratchTableName,
-                     fdm.Dialect().length(QStringLiteral("s.") + staff)));
-        QList<SqlParams> rows;
-        while (q.next()) {
-            const Quantity quantity = Quantity::fromVariant(q.value(3));
-            const Money price = Money::fromVariant(q.value(4));
-            const QString mode = q.value(9).toString().trimmed();
-            const qint64 rateMicro = decimal::scaledFromVariant(q.value(10), 6);
-            Money commission;
-            if (mode == u"%")
-                commission = Money::fromCents(qint64(decimal::roundDiv(
-                    __int128(quantity.thousandths()) * price.cents() * rateMicro, __int128(1000) * 1000000 * 100)));
-            else if (mode == text("元"))
-                commission = Money::fromCents(qint64(decimal::roundDiv(rateMicro, 10000))) *
-                             (quantity < Quantity() ? -1 : 1);
-            rows << SqlParams{billNumber, q.value(0), q.value(1), q.value(2), q.value(3), q.value(4),
-                              commission.toVariant(), q.value(5), q.value(6), q.value(7), text(role.kind), time,
-                              time, time, stationCode, q.value(8)};
-        }
-        // Several rows per statement: one statement per row cost more than the rest of the settle.
-        constexpr qsizetype RowsPerInsert = 16;
-        const QString rowMarks = QStringLiteral("(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
-        for (qsizetype from = 0; from < rows.size(); from += RowsPerInsert) {
-            const qsizetype count = std::min(RowsPerInsert, rows.size() - from);
-            SqlParams params;
-            for (qsizetype i = from; i < from + count; ++i) params << rows.at(i);
-            fdm.RunKept(QStringLiteral("INSERT INTO Ygtcmx (tczdh, tcxmmc, tcxmbm, tcxmjp, tcxmsl, tcxmdj, tcje, tcgh, "
-                                       "tcxm, tcygjp, tczl, tcrjsj, tcjzsj, tcjbsj, syd, tcczy) VALUES %1")
-                            .arg(QStringList(count, rowMarks).join(QStringLiteral(", "))),
-                        params)
-                .finish();
-        }
+        const QString staff = QStringLiteral("s.") + QString::fromLatin1(role.staff);
+        const QString mode = QStringLiteral("TRIM(x.%1)").arg(QString::fromLatin1(role.mode));
+        const QString rate = QStringLiteral("x.") + QString::fromLatin1(role.rate);
+        const QString commission =
+            QStringLiteral("CASE WHEN %1 = '%' THEN %2 WHEN %1 = ? THEN %3 * CASE WHEN COALESCE(s.xssl, 0) < 0 THEN -1 "
+                           "ELSE 1 END ELSE 0 END")
+                .arg(mode, d.percentOfAmount(QStringLiteral("s.xssl"), QStringLiteral("s.dqdj"), rate),
+                     d.roundedToCents(rate));
+        fdm.RunKept(QStringLiteral("INSERT INTO Ygtcmx (tczdh, tcxmmc, tcxmbm, tcxmjp, tcxmsl, tcxmdj, tcje, tcgh, tcxm, "
+                                   "tcygjp, tczl, tcrjsj, tcjzsj, tcjbsj, syd, tcczy) "
+                                   "SELECT ?, s.xmmc, s.xmbm, s.jp, s.xssl, s.dqdj, %1, %2, y.ygxm, y.ygjp, ?, ?, ?, ?, ?, "
+                                   "s.Users FROM %3 s JOIN ygzl y ON y.yggh = %2 LEFT JOIN Xfxm x ON x.Xmbm = s.xmbm "
+                                   "WHERE %4 > 1 ORDER BY s.Pkid")
+                        .arg(commission, staff, scratchTableName, d.length(staff)),
+                    {billNumber, text("元"), text(role.kind), time, time, time, stationCode})
+            .finish();
     }
 }
 

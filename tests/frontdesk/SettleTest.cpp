@@ -260,18 +260,27 @@ TEST_P(SettleTest, CountCardAndPoints)
 TEST_P(SettleTest, CommissionsFollowTheItemRule)
 {
     fdm->Run(QStringLiteral("INSERT INTO ygzl (yggh, ygxm, ygjp) VALUES ('T7', ?, 'LS')"), {u8("李四")});
-    struct Case { const char* name; const char* mode; const char* rate; const char* quantity; const char* expected; };
+    struct Case {
+        const char* name; const char* mode; const char* rate; const char* price; const char* quantity; const char* expected;
+    };
     const QList<Case> cases{
-        {"percent of quantity x price", "%", "10", "2", "20.00"},
-        {"fixed per line", "元", "15", "2", "15.00"},
-        {"a refund cancels a fixed one", "元", "15", "-1", "-15.00"},
+        {"percent of quantity x price", "%", "10", "100.00", "2", "20.00"},
+        {"fixed per line", "元", "15", "100.00", "2", "15.00"},
+        {"a refund cancels a fixed one", "元", "15", "100.00", "-1", "-15.00"},
+        {"a half cent rounds away from zero", "%", "10", "0.05", "1", "0.01"},
+        {"also on a refund", "%", "10", "0.05", "-1", "-0.01"},
+        {"fractional quantity and percentage", "%", "12.5", "33.33", "1.5", "6.25"},
+        {"a fixed amount to the cent", "元", "2.345", "100.00", "1", "2.35"},
+        {"large amounts stay exact", "%", "33.333333", "99999.99", "3", "99999.99"},
+        {"large refunds too", "%", "33.333333", "99999.99", "-3", "-99999.99"},
+        {"no rule earns nothing", "", "15", "100.00", "1", "0.00"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         fdm->Run(QStringLiteral("DELETE FROM TLbxf"));
         issue(QStringLiteral("G1"), QStringLiteral("G1"));
         fdm->Run(QStringLiteral("UPDATE Xfxm SET jstcfs = ?, jstc = ? WHERE Xmbm = 'MP01'"), {u8(c.mode), QString::fromLatin1(c.rate)});
-        addLine(QStringLiteral("G1"), QStringLiteral("G1"), QStringLiteral("MP01"), "100.00", c.quantity);
+        addLine(QStringLiteral("G1"), QStringLiteral("G1"), QStringLiteral("MP01"), c.price, c.quantity);
         fdm->Run(QStringLiteral("UPDATE TLbxf SET jsgh = 'T7', fwygh = 'X'"));
         SettleRequest r = settleOf(build());
         const SettleResult result = Settle(*fdm).Run(r);
