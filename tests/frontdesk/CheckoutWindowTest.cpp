@@ -207,7 +207,7 @@ TEST_P(CheckoutWindowTest, GroupViewSplitsAndTheBillFollowsTheCheckoutTag)
 {
     auto w = open(QStringLiteral("G2"));
     ASSERT_EQ(w->GroupMainTag, "G1");
-    ASSERT_EQ(w->labys->text(), "44.00");
+    ASSERT_EQ(w->Pay->labys->text(), "44.00");
 
     // Without the right to split, the view only shows the group.
     login.OperatorRights.cfsp = false;
@@ -245,7 +245,7 @@ TEST_P(CheckoutWindowTest, GroupViewSplitsAndTheBillFollowsTheCheckoutTag)
     EXPECT_EQ(mainOf("G2"), "G2");
     EXPECT_EQ(w->GroupMainTag, "G2");
     EXPECT_EQ(w->labxgsp->text(), "|G2|");
-    EXPECT_EQ(w->labys->text(), "6.00");
+    EXPECT_EQ(w->Pay->labys->text(), "6.00");
     EXPECT_EQ(w->DBGridEh1->rowCount(), 1);
 }
 
