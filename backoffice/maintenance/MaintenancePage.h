@@ -1,4 +1,5 @@
 #pragma once
+#include "dialogs/PeriodPickers.h"
 #include <QWidget>
 #include <functional>
 #include <optional>
@@ -57,6 +58,7 @@ public:
     void RzBitBtn15Click();
 
 private:
+    PeriodPickers m_period;
     QWidget* buildBackup();
     QWidget* buildPeriod();
     QWidget* buildInitialisation();

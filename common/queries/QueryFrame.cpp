@@ -27,15 +27,11 @@ QueryFrame::QueryFrame(TFdm& fdm, const QString& objectName, const QString& titl
     big.setBold(true);
     labtitle->setFont(big);
     const auto named = [](auto* w, const char* name) { w->setObjectName(QString::fromLatin1(name)); return w; };
-    RzDateTimePicker1 = named(new QDateEdit(this), "RzDateTimePicker1");
-    RzDateTimePicker2 = named(new QTimeEdit(this), "RzDateTimePicker2");
-    RzDateTimePicker3 = named(new QDateEdit(this), "RzDateTimePicker3");
-    RzDateTimePicker4 = named(new QTimeEdit(this), "RzDateTimePicker4");
-    for (QDateEdit* d : {RzDateTimePicker1, RzDateTimePicker3}) {
-        d->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-        d->setCalendarPopup(true);
-    }
-    for (QTimeEdit* t : {RzDateTimePicker2, RzDateTimePicker4}) t->setDisplayFormat(QStringLiteral("HH:mm:ss"));
+    m_period = MakePeriodPickers(this);
+    RzDateTimePicker1 = m_period.fromDate;
+    RzDateTimePicker2 = m_period.fromTime;
+    RzDateTimePicker3 = m_period.toDate;
+    RzDateTimePicker4 = m_period.toTime;
     RzComboBox1 = named(new QComboBox(this), "RzComboBox1");
     RzBitBtn1 = named(new QPushButton(QStringLiteral("查找"), this), "RzBitBtn1");
     RzBitBtn2 = named(new QPushButton(QStringLiteral("导出"), this), "RzBitBtn2");
@@ -70,9 +66,7 @@ QueryFrame::QueryFrame(TFdm& fdm, const QString& objectName, const QString& titl
 
 QueryPeriod QueryFrame::Period() const
 {
-    const auto second = [](const QTime& t) { return QTime(t.hour(), t.minute(), t.second()); };
-    return {QDateTime(RzDateTimePicker1->date(), second(RzDateTimePicker2->time())),
-            QDateTime(RzDateTimePicker3->date(), second(RzDateTimePicker4->time()))};
+    return {m_period.From(), m_period.To()};
 }
 
 void QueryFrame::HideTimeType()
@@ -89,11 +83,7 @@ void QueryFrame::SetPeriodCaptions(const QString& from, const QString& to)
 
 void QueryFrame::SetToday()
 {
-    const QDate today = m_fdm.ClockForForms().date();
-    RzDateTimePicker1->setDate(today);
-    RzDateTimePicker3->setDate(today);
-    RzDateTimePicker2->setTime(QTime(0, 0, 0));
-    RzDateTimePicker4->setTime(QTime(23, 59, 59));
+    m_period.ShowDay(m_fdm.ClockForForms().date());
 }
 
 void QueryFrame::Find()

@@ -1,4 +1,5 @@
 #pragma once
+#include "dialogs/PeriodPickers.h"
 #include "QueryStatement.h"
 #include <QDialog>
 
@@ -55,6 +56,7 @@ protected:
     TFdm& m_fdm;
 
 private:
+    PeriodPickers m_period;
     QLabel* m_timeTypeLabel;
     QLabel* m_fromLabel;
     QLabel* m_toLabel;

@@ -1,5 +1,6 @@
 #pragma once
 #include "QueryFrame.h"
+#include "BillDetailPanes.h"
 #include "QuerySources.h"
 
 class QueryGrid;
@@ -27,4 +28,7 @@ public:
 
 protected:
     void Query() override;
+
+private:
+    BillDetailPanes m_detail;
 };

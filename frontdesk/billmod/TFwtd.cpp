@@ -86,16 +86,12 @@ TFwtd::TFwtd(TFdm& fdm, LoginState& login, CheckoutHost host, QWidget* parent)
     setWindowTitle(QStringLiteral("问题单处理"));
     setWindowState(windowState() | Qt::WindowMaximized);
     const auto named = [](auto* w, const char* name) { w->setObjectName(QString::fromLatin1(name)); return w; };
-    const QDate today = m_fdm.ClockForForms().date();
-    RzDateTimePicker1 = named(new QDateEdit(today, this), "RzDateTimePicker1");
-    RzDateTimePicker2 = named(new QTimeEdit(QTime(0, 0, 0), this), "RzDateTimePicker2");
-    RzDateTimePicker3 = named(new QDateEdit(today, this), "RzDateTimePicker3");
-    RzDateTimePicker4 = named(new QTimeEdit(QTime(23, 59, 59), this), "RzDateTimePicker4");
-    for (QTimeEdit* t : {RzDateTimePicker2, RzDateTimePicker4}) t->setDisplayFormat(QStringLiteral("HH:mm:ss"));
-    for (QDateEdit* d : {RzDateTimePicker1, RzDateTimePicker3}) {
-        d->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-        d->setCalendarPopup(true);
-    }
+    m_period = MakePeriodPickers(this);
+    RzDateTimePicker1 = m_period.fromDate;
+    RzDateTimePicker2 = m_period.fromTime;
+    RzDateTimePicker3 = m_period.toDate;
+    RzDateTimePicker4 = m_period.toTime;
+    m_period.ShowDay(m_fdm.ClockForForms().date());
     RzEdit1 = named(new QLineEdit(this), "RzEdit1");
     RzEdit2 = named(new QLineEdit(this), "RzEdit2");
     RzEdit3 = named(new QLineEdit(this), "RzEdit3");
@@ -172,8 +168,8 @@ void TFwtd::Search()
 {
     m_shown = true;
     ProblemBillFilter f;
-    f.from = QDateTime(RzDateTimePicker1->date(), RzDateTimePicker2->time());
-    f.to = QDateTime(RzDateTimePicker3->date(), RzDateTimePicker4->time());
+    f.from = m_period.From();
+    f.to = m_period.To();
     f.billNumber = RzEdit1->text();
     f.tag = RzEdit2->text();
     f.slipNumber = RzEdit3->text();

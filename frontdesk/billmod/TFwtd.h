@@ -1,4 +1,5 @@
 #pragma once
+#include "dialogs/PeriodPickers.h"
 #include "checkout/TFsfjz.h"
 #include <QDialog>
 
@@ -53,6 +54,7 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    PeriodPickers m_period;
     void showDetails(const QString& billNumber);
 
     TFdm& m_fdm;

@@ -1,4 +1,5 @@
 #include "TFjzdtj.h"
+#include "queries/BillDetailPanes.h"
 #include "app/WaitCursor.h"
 #include "dialogs/TFWxts.h"
 #include <QCheckBox>
@@ -15,11 +16,6 @@
 namespace backoffice {
 
 namespace {
-QList<GridColumn> withoutFooters(QList<GridColumn> columns)
-{
-    for (GridColumn& c : columns) c.footer = GridColumn::Footer::None;
-    return columns;
-}
 
 int widthOf(GridColumn::Kind kind)
 {
@@ -48,28 +44,12 @@ TFjzdtj::TFjzdtj(TFdm& fdm, const QString& operatorCode, QWidget* parent)
     AddFilter(QString(), RzLabel11);
 
     DBGridEh1 = new QueryGrid(QStringLiteral("DBGridEh1"), {}, this);
-    DBGridEh2 = new QueryGrid(QStringLiteral("DBGridEh2"), LineGridColumns(), this);
-    DBGridEh2->SetColumnHidden(QStringLiteral("JZdh"), true);
-    DBGridEh3 = new QueryGrid(QStringLiteral("DBGridEh3"), withoutFooters(PaymentGridColumns()), this);
-    DBGridEh3->FooterRow->hide();
-    RzLabel10 = new QLabel(this);
-    RzLabel10->setObjectName(QStringLiteral("RzLabel10"));
-    RzLabel8 = new QLabel(this);
-    RzLabel8->setObjectName(QStringLiteral("RzLabel8"));
-
-    auto* split = new QSplitter(Qt::Vertical, this);
-    split->addWidget(DBGridEh1);
-    auto* lines = new QWidget(split);
-    auto* linesLayout = new QVBoxLayout(lines);
-    linesLayout->setContentsMargins(0, 0, 0, 0);
-    linesLayout->addWidget(RzLabel10);
-    linesLayout->addWidget(DBGridEh2);
-    auto* payments = new QWidget(split);
-    auto* paymentsLayout = new QVBoxLayout(payments);
-    paymentsLayout->setContentsMargins(0, 0, 0, 0);
-    paymentsLayout->addWidget(RzLabel8);
-    paymentsLayout->addWidget(DBGridEh3);
-    Body()->addWidget(split);
+    m_detail = MakeBillDetailPanes(DBGridEh1, this);
+    DBGridEh2 = m_detail.lines;
+    DBGridEh3 = m_detail.payments;
+    RzLabel10 = m_detail.linesCaption;
+    RzLabel8 = m_detail.paymentsCaption;
+    Body()->addWidget(m_detail.splitter);
 
     for (QComboBox* list : {RzComboBox1, RzComboBox5}) FindOnChange(list);
     for (QLineEdit* edit : {RzEdit3, RzEdit2, RzEdit1}) FindOnChange(edit);
@@ -125,18 +105,7 @@ void TFjzdtj::ShowBill(int row)
 {
     const QString bill = DBGridEh1->Value(row, QStringLiteral("账单号")).toString().trimmed();
     if (bill.isEmpty()) return;
-    WaitCursor hourglass;
-    try {
-        DBGridEh2->Load(m_fdm, BillLinesQuery(bill));
-        DBGridEh3->Load(m_fdm, BillPaymentsQuery(bill));
-    } catch (const DbError& e) {
-        hourglass.release();
-        qWarning("settled bill %s: %s", qPrintable(bill), qPrintable(e.detail()));
-        TFWxts::ShowTip(e.message(), this);
-        return;
-    }
-    RzLabel10->setText(QStringLiteral("以下显示 [%1] 账单的消费明细").arg(bill));
-    RzLabel8->setText(QStringLiteral("以下显示 [%1] 账单的付款明细").arg(bill));
+    ShowBillDetail(m_fdm, m_detail, bill, this);
 }
 
 }  // namespace backoffice

@@ -1,4 +1,5 @@
 #pragma once
+#include "queries/BillDetailPanes.h"
 #include "BillPivot.h"
 #include "queries/QueryFrame.h"
 
@@ -39,6 +40,7 @@ private:
     void SetWidths();
     QString m_operator;
     QStringList m_methods;
+    BillDetailPanes m_detail;
 };
 
 }  // namespace backoffice

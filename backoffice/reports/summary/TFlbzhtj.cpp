@@ -15,15 +15,11 @@ TFlbzhtj::TFlbzhtj(TFdm& fdm, const QString& operatorCode, ShowReport showReport
     setObjectName(QStringLiteral("Flbzhtj"));
     setWindowTitle(QStringLiteral("按类综合统计"));
     const auto named = [](auto* w, const char* name) { w->setObjectName(QString::fromLatin1(name)); return w; };
-    RzDateTimePicker1 = named(new QDateEdit(this), "RzDateTimePicker1");
-    RzDateTimePicker2 = named(new QTimeEdit(this), "RzDateTimePicker2");
-    RzDateTimePicker3 = named(new QDateEdit(this), "RzDateTimePicker3");
-    RzDateTimePicker4 = named(new QTimeEdit(this), "RzDateTimePicker4");
-    for (QDateEdit* d : {RzDateTimePicker1, RzDateTimePicker3}) {
-        d->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-        d->setCalendarPopup(true);
-    }
-    for (QTimeEdit* t : {RzDateTimePicker2, RzDateTimePicker4}) t->setDisplayFormat(QStringLiteral("HH:mm:ss"));
+    m_period = MakePeriodPickers(this);
+    RzDateTimePicker1 = m_period.fromDate;
+    RzDateTimePicker2 = m_period.fromTime;
+    RzDateTimePicker3 = m_period.toDate;
+    RzDateTimePicker4 = m_period.toTime;
     RzComboBox1 = named(new QComboBox(this), "RzComboBox1");
     RzComboBox1->addItems({QStringLiteral("结账时间"), QStringLiteral("交班时间"), QStringLiteral("日结时间"), QStringLiteral("加单时间")});
     RzComboBox1->setCurrentIndex(0);
@@ -46,19 +42,13 @@ TFlbzhtj::TFlbzhtj(TFdm& fdm, const QString& operatorCode, ShowReport showReport
     layout->addWidget(RzLabel1, 3, 0, 1, 3);
     layout->addWidget(RzLabel2, 4, 0, 1, 3);
 
-    const QDate today = fdm.ClockForForms().date();
-    RzDateTimePicker1->setDate(today);
-    RzDateTimePicker3->setDate(today);
-    RzDateTimePicker2->setTime(QTime(0, 0, 0));
-    RzDateTimePicker4->setTime(QTime(23, 59, 59));
+    m_period.ShowDay(fdm.ClockForForms().date());
     connect(RzBitBtn2, &QPushButton::clicked, this, &TFlbzhtj::RzBitBtn2Click);
 }
 
 BusinessSummaryRequest TFlbzhtj::Request() const
 {
-    const auto second = [](const QTime& t) { return QTime(t.hour(), t.minute(), t.second()); };
-    return {{QDateTime(RzDateTimePicker1->date(), second(RzDateTimePicker2->time())),
-             QDateTime(RzDateTimePicker3->date(), second(RzDateTimePicker4->time()))},
+    return {{m_period.From(), m_period.To()},
             qMax(0, RzComboBox1->currentIndex()),
             m_operator};
 }

@@ -1,4 +1,5 @@
 #pragma once
+#include "dialogs/PeriodPickers.h"
 #include <QDialog>
 #include <functional>
 
@@ -33,6 +34,7 @@ public:
     void RzBitBtn2Click();
 
 private:
+    PeriodPickers m_period;
     TFdm& m_fdm;
     QString m_operator;
     ShowReport m_showReport;
