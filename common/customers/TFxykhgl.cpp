@@ -1,4 +1,5 @@
 #include "TFxykhgl.h"
+#include "dialogs/FormButton.h"
 #include "TFgdfk.h"
 #include "TFxgxymm.h"
 #include "TFxykh.h"
@@ -20,13 +21,6 @@
 namespace {
 const QString IniSection = QStringLiteral("Cus_Gz");
 
-QPushButton* button(QWidget* parent, const char* name, const QString& caption)
-{
-    auto* b = new QPushButton(caption, parent);
-    b->setObjectName(QString::fromLatin1(name));
-    b->setAutoDefault(false);
-    return b;
-}
 
 QTableWidget* grid(QWidget* parent, const char* name, const QStringList& headers)
 {
@@ -78,13 +72,13 @@ TFxykhgl::TFxykhgl(MemberHost host, const OperatorRights& rights, QWidget* paren
     RzComboBox5->addItems({QStringLiteral("所有状态"), QStringLiteral("有效"), QStringLiteral("中止")});
     RzEdit3 = new QLineEdit(this);
     RzEdit3->setObjectName(QStringLiteral("RzEdit3"));
-    RzBitBtn1 = button(this, "RzBitBtn1", QStringLiteral("查找"));
-    RzBitBtn2 = button(this, "RzBitBtn2", QStringLiteral("导出"));
-    RzBitBtn4 = button(this, "RzBitBtn4", QStringLiteral("签订协议"));
-    RzBitBtn5 = button(this, "RzBitBtn5", QStringLiteral("协议修改"));
-    RzBitBtn6 = button(this, "RzBitBtn6", QStringLiteral("协议删除"));
-    RzBitBtn8 = button(this, "RzBitBtn8", QStringLiteral("验证密码更改"));
-    RzBitBtn9 = button(this, "RzBitBtn9", QStringLiteral("我要付款"));
+    RzBitBtn1 = FormButton(this, "RzBitBtn1", QStringLiteral("查找"));
+    RzBitBtn2 = FormButton(this, "RzBitBtn2", QStringLiteral("导出"));
+    RzBitBtn4 = FormButton(this, "RzBitBtn4", QStringLiteral("签订协议"));
+    RzBitBtn5 = FormButton(this, "RzBitBtn5", QStringLiteral("协议修改"));
+    RzBitBtn6 = FormButton(this, "RzBitBtn6", QStringLiteral("协议删除"));
+    RzBitBtn8 = FormButton(this, "RzBitBtn8", QStringLiteral("验证密码更改"));
+    RzBitBtn9 = FormButton(this, "RzBitBtn9", QStringLiteral("我要付款"));
     RzBitBtn4->setEnabled(rights.qdxy);
     RzBitBtn5->setEnabled(rights.xgxy);
     RzBitBtn6->setEnabled(rights.scxy);

@@ -1,4 +1,5 @@
 #include "TFcjjf.h"
+#include "dialogs/FormButton.h"
 #include "MemberFormSupport.h"
 #include "MemberPickList.h"
 #include "data/Fdm.h"
@@ -13,13 +14,6 @@
 #include <QVBoxLayout>
 
 namespace {
-QPushButton* button(QWidget* parent, const char* name, const QString& caption)
-{
-    auto* b = new QPushButton(caption, parent);
-    b->setObjectName(QString::fromLatin1(name));
-    b->setAutoDefault(false);
-    return b;
-}
 const QString TypeCardText = QStringLiteral("请输入会员卡号后回车！");
 }  // namespace
 
@@ -31,7 +25,7 @@ TFcjjf::TFcjjf(MemberHost host, QWidget* parent) : QDialog(parent), m_host(std::
     RzEdit1 = new QLineEdit(this);
     RzEdit1->setObjectName(QStringLiteral("RzEdit1"));
     MaskCardNumberPerSite(m_host, RzEdit1);
-    RzBitBtn17 = button(this, "RzBitBtn17", QStringLiteral("读卡"));
+    RzBitBtn17 = FormButton(this, "RzBitBtn17", QStringLiteral("读卡"));
     RzBitBtn17->setVisible(m_host.ReadButtonsOnEveryForm);
     auto* cardRow = new QHBoxLayout;
     cardRow->addWidget(RzEdit1);
@@ -51,8 +45,8 @@ TFcjjf::TFcjjf(MemberHost host, QWidget* parent) : QDialog(parent), m_host(std::
     Memo1->setObjectName(QStringLiteral("Memo1"));
     Memo1->setTabChangesFocus(true);
     form->addRow(QStringLiteral("备    注："), Memo1);
-    RzBitBtn1 = button(this, "RzBitBtn1", QStringLiteral("保存"));
-    RzBitBtn2 = button(this, "RzBitBtn2", QStringLiteral("关闭[Esc]"));
+    RzBitBtn1 = FormButton(this, "RzBitBtn1", QStringLiteral("保存"));
+    RzBitBtn2 = FormButton(this, "RzBitBtn2", QStringLiteral("关闭[Esc]"));
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
     buttons->addWidget(RzBitBtn1);

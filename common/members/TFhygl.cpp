@@ -1,4 +1,5 @@
 #include "TFhygl.h"
+#include "dialogs/FormButton.h"
 #include "customers/TFxykhgl.h"
 #include "MemberRangeFilter.h"
 #include "TFcjjf.h"
@@ -86,12 +87,6 @@ W* named(W* w, const char* name)
     w->setObjectName(QString::fromLatin1(name));
     return w;
 }
-QPushButton* button(QWidget* parent, const char* name, const char* caption)
-{
-    auto* b = named(new QPushButton(QString::fromUtf8(caption), parent), name);
-    b->setAutoDefault(false);
-    return b;
-}
 }  // namespace
 
 TFhygl::TFhygl(MemberHost host, QWidget* parent) : QDialog(parent), m_host(std::move(host))
@@ -139,7 +134,7 @@ void TFhygl::build()
     RzComboBox2 = named(new QComboBox(this), "RzComboBox2");
     RzComboBox3 = named(new QComboBox(this), "RzComboBox3");
     RzComboBox3->addItems({QStringLiteral("所有类型"), QStringLiteral("储值卡"), QStringLiteral("折扣卡"), QStringLiteral("浴资卡")});
-    RzBitBtn1 = button(this, "RzBitBtn1", "统计");
+    RzBitBtn1 = FormButton(this, "RzBitBtn1", "统计");
     RzCheckBox3 = named(new QCheckBox(QStringLiteral("不显示停用会员"), this), "RzCheckBox3");
     panel->addWidget(RzCheckBox1);
     panel->addWidget(startDate);
@@ -175,13 +170,13 @@ void TFhygl::build()
     layout->addWidget(footer);
 
     auto* buttons = new QHBoxLayout;
-    RzBitBtn4 = button(this, "RzBitBtn4", "会员发卡");
-    RzBitBtn5 = button(this, "RzBitBtn5", "会员修改");
-    RzBitBtn6 = button(this, "RzBitBtn6", "会员删除");
-    RzBitBtn9 = button(this, "RzBitBtn9", "会员充值");
-    RzBitBtn8 = button(this, "RzBitBtn8", "卡密码更改");
-    RzBitBtn7 = button(this, "RzBitBtn7", "会员换卡");
-    RzMenuButton1 = button(this, "RzMenuButton1", "其它操作");
+    RzBitBtn4 = FormButton(this, "RzBitBtn4", "会员发卡");
+    RzBitBtn5 = FormButton(this, "RzBitBtn5", "会员修改");
+    RzBitBtn6 = FormButton(this, "RzBitBtn6", "会员删除");
+    RzBitBtn9 = FormButton(this, "RzBitBtn9", "会员充值");
+    RzBitBtn8 = FormButton(this, "RzBitBtn8", "卡密码更改");
+    RzBitBtn7 = FormButton(this, "RzBitBtn7", "会员换卡");
+    RzMenuButton1 = FormButton(this, "RzMenuButton1", "其它操作");
     auto* menu = new QMenu(RzMenuButton1);
     const auto item = [menu](const char* name, const char* caption) {
         QAction* a = menu->addAction(QString::fromUtf8(caption));
@@ -194,11 +189,11 @@ void TFhygl::build()
     N6 = item("N6", "储值卡取现");
     N11 = item("N11", "加/减积分");
     RzMenuButton1->setMenu(menu);
-    RzBmpButton2 = button(this, "RzBmpButton2", "协议客户管理");
-    RzBmpButton10 = button(this, "RzBmpButton10", "充值单查询");
-    RzBmpButton3 = button(this, "RzBmpButton3", "会员消费排行");
-    RzBmpButton4 = button(this, "RzBmpButton4", "积分明细统计");
-    RzBitBtn3 = button(this, "RzBitBtn3", "导出");
+    RzBmpButton2 = FormButton(this, "RzBmpButton2", "协议客户管理");
+    RzBmpButton10 = FormButton(this, "RzBmpButton10", "充值单查询");
+    RzBmpButton3 = FormButton(this, "RzBmpButton3", "会员消费排行");
+    RzBmpButton4 = FormButton(this, "RzBmpButton4", "积分明细统计");
+    RzBitBtn3 = FormButton(this, "RzBitBtn3", "导出");
     for (QPushButton* b : {RzBitBtn4, RzBitBtn5, RzBitBtn6, RzBitBtn9, RzBitBtn8, RzBitBtn7, RzMenuButton1, RzBmpButton2,
                            RzBmpButton10, RzBmpButton3, RzBmpButton4, RzBitBtn3})
         buttons->addWidget(b);
@@ -371,16 +366,7 @@ void TFhygl::searchAndLocate(const QString& memberId)
 
 void TFhygl::RzBitBtn4Click()
 {
-    QString chosen;
-    try {
-        WaitCursor hourglass;
-        TFhyfk form(m_host, std::nullopt, this);
-        hourglass.release();
-        form.exec();
-        chosen = form.ChosenMemberId();
-    } catch (const DbError& e) {
-        TFWxts::ShowTip(e.message(), this);
-    }
+    const QString chosen = RunModalFor<TFhyfk>(&TFhyfk::ChosenMemberId, m_host, std::nullopt, this);
     searchAndLocate(chosen);
 }
 
@@ -392,16 +378,7 @@ void TFhygl::RzBitBtn5Click()
         RzEdit1->setFocus();
         return;
     }
-    QString chosen;
-    try {
-        WaitCursor hourglass;
-        TFhyfk form(m_host, row, this);
-        hourglass.release();
-        form.exec();
-        chosen = form.ChosenMemberId();
-    } catch (const DbError& e) {
-        TFWxts::ShowTip(e.message(), this);
-    }
+    const QString chosen = RunModalFor<TFhyfk>(&TFhyfk::ChosenMemberId, m_host, row, this);
     searchAndLocate(chosen);
 }
 
@@ -430,16 +407,7 @@ void TFhygl::RzBitBtn6Click()
 
 void TFhygl::RzBitBtn9Click()
 {
-    QString chosen;
-    try {
-        WaitCursor hourglass;
-        TFhycz form(m_host, this);
-        hourglass.release();
-        form.exec();
-        chosen = form.ToppedUpMemberId();
-    } catch (const DbError& e) {
-        TFWxts::ShowTip(e.message(), this);
-    }
+    const QString chosen = RunModalFor<TFhycz>(&TFhycz::ToppedUpMemberId, m_host, this);
     searchAndLocate(chosen);
 }
 
@@ -450,16 +418,7 @@ void TFhygl::RzBitBtn8Click()
 
 void TFhygl::RzBitBtn7Click()
 {
-    QString newNumber;
-    try {
-        WaitCursor hourglass;
-        TFhykgh form(m_host, this);
-        hourglass.release();
-        form.exec();
-        newNumber = form.NewCardNumber();
-    } catch (const DbError& e) {
-        TFWxts::ShowTip(e.message(), this);
-    }
+    const QString newNumber = RunModalFor<TFhykgh>(&TFhykgh::NewCardNumber, m_host, this);
     if (newNumber.isEmpty()) return;
     Search();
     Locate("hybh", newNumber);
