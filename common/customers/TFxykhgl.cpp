@@ -1,5 +1,5 @@
 #include "TFxykhgl.h"
-#include "dialogs/FormButton.h"
+#include "dialogs/FormParts.h"
 #include "TFgdfk.h"
 #include "TFxgxymm.h"
 #include "TFxykh.h"
@@ -72,13 +72,13 @@ TFxykhgl::TFxykhgl(MemberHost host, const OperatorRights& rights, QWidget* paren
     RzComboBox5->addItems({QStringLiteral("所有状态"), QStringLiteral("有效"), QStringLiteral("中止")});
     RzEdit3 = new QLineEdit(this);
     RzEdit3->setObjectName(QStringLiteral("RzEdit3"));
-    RzBitBtn1 = FormButton(this, "RzBitBtn1", QStringLiteral("查找"));
-    RzBitBtn2 = FormButton(this, "RzBitBtn2", QStringLiteral("导出"));
-    RzBitBtn4 = FormButton(this, "RzBitBtn4", QStringLiteral("签订协议"));
-    RzBitBtn5 = FormButton(this, "RzBitBtn5", QStringLiteral("协议修改"));
-    RzBitBtn6 = FormButton(this, "RzBitBtn6", QStringLiteral("协议删除"));
-    RzBitBtn8 = FormButton(this, "RzBitBtn8", QStringLiteral("验证密码更改"));
-    RzBitBtn9 = FormButton(this, "RzBitBtn9", QStringLiteral("我要付款"));
+    RzBitBtn1 = MakeButton(this, "RzBitBtn1", QStringLiteral("查找"));
+    RzBitBtn2 = MakeButton(this, "RzBitBtn2", QStringLiteral("导出"));
+    RzBitBtn4 = MakeButton(this, "RzBitBtn4", QStringLiteral("签订协议"));
+    RzBitBtn5 = MakeButton(this, "RzBitBtn5", QStringLiteral("协议修改"));
+    RzBitBtn6 = MakeButton(this, "RzBitBtn6", QStringLiteral("协议删除"));
+    RzBitBtn8 = MakeButton(this, "RzBitBtn8", QStringLiteral("验证密码更改"));
+    RzBitBtn9 = MakeButton(this, "RzBitBtn9", QStringLiteral("我要付款"));
     RzBitBtn4->setEnabled(rights.qdxy);
     RzBitBtn5->setEnabled(rights.xgxy);
     RzBitBtn6->setEnabled(rights.scxy);

@@ -1,5 +1,5 @@
 #include "TFcjjf.h"
-#include "dialogs/FormButton.h"
+#include "dialogs/FormParts.h"
 #include "MemberFormSupport.h"
 #include "MemberPickList.h"
 #include "data/Fdm.h"
@@ -25,7 +25,7 @@ TFcjjf::TFcjjf(MemberHost host, QWidget* parent) : QDialog(parent), m_host(std::
     RzEdit1 = new QLineEdit(this);
     RzEdit1->setObjectName(QStringLiteral("RzEdit1"));
     MaskCardNumberPerSite(m_host, RzEdit1);
-    RzBitBtn17 = FormButton(this, "RzBitBtn17", QStringLiteral("读卡"));
+    RzBitBtn17 = MakeButton(this, "RzBitBtn17", QStringLiteral("读卡"));
     RzBitBtn17->setVisible(m_host.ReadButtonsOnEveryForm);
     auto* cardRow = new QHBoxLayout;
     cardRow->addWidget(RzEdit1);
@@ -45,8 +45,8 @@ TFcjjf::TFcjjf(MemberHost host, QWidget* parent) : QDialog(parent), m_host(std::
     Memo1->setObjectName(QStringLiteral("Memo1"));
     Memo1->setTabChangesFocus(true);
     form->addRow(QStringLiteral("备    注："), Memo1);
-    RzBitBtn1 = FormButton(this, "RzBitBtn1", QStringLiteral("保存"));
-    RzBitBtn2 = FormButton(this, "RzBitBtn2", QStringLiteral("关闭[Esc]"));
+    RzBitBtn1 = MakeButton(this, "RzBitBtn1", QStringLiteral("保存"));
+    RzBitBtn2 = MakeButton(this, "RzBitBtn2", QStringLiteral("关闭[Esc]"));
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
     buttons->addWidget(RzBitBtn1);

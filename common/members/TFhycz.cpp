@@ -1,5 +1,5 @@
 #include "TFhycz.h"
-#include "dialogs/FormButton.h"
+#include "dialogs/FormParts.h"
 #include "MemberFormSupport.h"
 #include "MemberTopUp.h"
 #include "app/WaitCursor.h"
@@ -67,8 +67,8 @@ TFhycz::TFhycz(MemberHost host, QWidget* parent) : QDialog(parent), m_host(std::
     RzCheckBox1->setObjectName(QStringLiteral("RzCheckBox1"));
     RzCheckBox2 = new QCheckBox(QStringLiteral("充值成功后关闭该窗口"), this);
     RzCheckBox2->setObjectName(QStringLiteral("RzCheckBox2"));
-    RzBitBtn1 = FormButton(this, "RzBitBtn1", QStringLiteral("确定"));
-    RzBitBtn2 = FormButton(this, "RzBitBtn2", QStringLiteral("关闭"));
+    RzBitBtn1 = MakeButton(this, "RzBitBtn1", QStringLiteral("确定"));
+    RzBitBtn2 = MakeButton(this, "RzBitBtn2", QStringLiteral("关闭"));
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(RzCheckBox1);
     buttons->addWidget(RzCheckBox2);

@@ -1,5 +1,5 @@
 #include "TFhygl.h"
-#include "dialogs/FormButton.h"
+#include "dialogs/FormParts.h"
 #include "customers/TFxykhgl.h"
 #include "MemberRangeFilter.h"
 #include "TFcjjf.h"
@@ -134,7 +134,7 @@ void TFhygl::build()
     RzComboBox2 = named(new QComboBox(this), "RzComboBox2");
     RzComboBox3 = named(new QComboBox(this), "RzComboBox3");
     RzComboBox3->addItems({QStringLiteral("所有类型"), QStringLiteral("储值卡"), QStringLiteral("折扣卡"), QStringLiteral("浴资卡")});
-    RzBitBtn1 = FormButton(this, "RzBitBtn1", "统计");
+    RzBitBtn1 = MakeButton(this, "RzBitBtn1", "统计");
     RzCheckBox3 = named(new QCheckBox(QStringLiteral("不显示停用会员"), this), "RzCheckBox3");
     panel->addWidget(RzCheckBox1);
     panel->addWidget(startDate);
@@ -170,13 +170,13 @@ void TFhygl::build()
     layout->addWidget(footer);
 
     auto* buttons = new QHBoxLayout;
-    RzBitBtn4 = FormButton(this, "RzBitBtn4", "会员发卡");
-    RzBitBtn5 = FormButton(this, "RzBitBtn5", "会员修改");
-    RzBitBtn6 = FormButton(this, "RzBitBtn6", "会员删除");
-    RzBitBtn9 = FormButton(this, "RzBitBtn9", "会员充值");
-    RzBitBtn8 = FormButton(this, "RzBitBtn8", "卡密码更改");
-    RzBitBtn7 = FormButton(this, "RzBitBtn7", "会员换卡");
-    RzMenuButton1 = FormButton(this, "RzMenuButton1", "其它操作");
+    RzBitBtn4 = MakeButton(this, "RzBitBtn4", "会员发卡");
+    RzBitBtn5 = MakeButton(this, "RzBitBtn5", "会员修改");
+    RzBitBtn6 = MakeButton(this, "RzBitBtn6", "会员删除");
+    RzBitBtn9 = MakeButton(this, "RzBitBtn9", "会员充值");
+    RzBitBtn8 = MakeButton(this, "RzBitBtn8", "卡密码更改");
+    RzBitBtn7 = MakeButton(this, "RzBitBtn7", "会员换卡");
+    RzMenuButton1 = MakeButton(this, "RzMenuButton1", "其它操作");
     auto* menu = new QMenu(RzMenuButton1);
     const auto item = [menu](const char* name, const char* caption) {
         QAction* a = menu->addAction(QString::fromUtf8(caption));
@@ -189,11 +189,11 @@ void TFhygl::build()
     N6 = item("N6", "储值卡取现");
     N11 = item("N11", "加/减积分");
     RzMenuButton1->setMenu(menu);
-    RzBmpButton2 = FormButton(this, "RzBmpButton2", "协议客户管理");
-    RzBmpButton10 = FormButton(this, "RzBmpButton10", "充值单查询");
-    RzBmpButton3 = FormButton(this, "RzBmpButton3", "会员消费排行");
-    RzBmpButton4 = FormButton(this, "RzBmpButton4", "积分明细统计");
-    RzBitBtn3 = FormButton(this, "RzBitBtn3", "导出");
+    RzBmpButton2 = MakeButton(this, "RzBmpButton2", "协议客户管理");
+    RzBmpButton10 = MakeButton(this, "RzBmpButton10", "充值单查询");
+    RzBmpButton3 = MakeButton(this, "RzBmpButton3", "会员消费排行");
+    RzBmpButton4 = MakeButton(this, "RzBmpButton4", "积分明细统计");
+    RzBitBtn3 = MakeButton(this, "RzBitBtn3", "导出");
     for (QPushButton* b : {RzBitBtn4, RzBitBtn5, RzBitBtn6, RzBitBtn9, RzBitBtn8, RzBitBtn7, RzMenuButton1, RzBmpButton2,
                            RzBmpButton10, RzBmpButton3, RzBmpButton4, RzBitBtn3})
         buttons->addWidget(b);

@@ -1,5 +1,5 @@
 #include "TFhykmm.h"
-#include "dialogs/FormButton.h"
+#include "dialogs/FormParts.h"
 #include "MemberFormSupport.h"
 #include "app/WaitCursor.h"
 #include "data/Fdm.h"
@@ -28,7 +28,7 @@ TFhykmm::TFhykmm(MemberHost host, QWidget* parent) : QDialog(parent), m_host(std
     auto* form = new QFormLayout;
     auto* card = new QHBoxLayout;
     card->addWidget(RzEdit1 = field(this, "RzEdit1", true));
-    card->addWidget(RzBitBtn17 = FormButton(this, "RzBitBtn17", QStringLiteral("读卡")));
+    card->addWidget(RzBitBtn17 = MakeButton(this, "RzBitBtn17", QStringLiteral("读卡")));
     RzBitBtn17->setVisible(m_host.StationHasIcReader);
     form->addRow(QStringLiteral("会员卡号："), card);
     form->addRow(QStringLiteral("会员姓名："), RzEdit2 = field(this, "RzEdit2", false));
@@ -38,8 +38,8 @@ TFhykmm::TFhykmm(MemberHost host, QWidget* parent) : QDialog(parent), m_host(std
     form->addRow(QStringLiteral("密码确认："), RzEdit5 = field(this, "RzEdit5", true));
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
-    buttons->addWidget(RzBitBtn1 = FormButton(this, "RzBitBtn1", QStringLiteral("确认")));
-    buttons->addWidget(RzBitBtn3 = FormButton(this, "RzBitBtn3", QStringLiteral("放弃")));
+    buttons->addWidget(RzBitBtn1 = MakeButton(this, "RzBitBtn1", QStringLiteral("确认")));
+    buttons->addWidget(RzBitBtn3 = MakeButton(this, "RzBitBtn3", QStringLiteral("放弃")));
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(form);
     layout->addLayout(buttons);

@@ -1,5 +1,5 @@
 #include "TFhyqx.h"
-#include "dialogs/FormButton.h"
+#include "dialogs/FormParts.h"
 #include "MemberFormSupport.h"
 #include "MemberWithdrawal.h"
 #include "app/WaitCursor.h"
@@ -42,8 +42,8 @@ TFhyqx::TFhyqx(MemberHost host, QWidget* parent) : QDialog(parent), m_host(std::
     form->addRow(QStringLiteral("可退现金："), RzEdit1);
     RzCheckBox1 = new QCheckBox(QStringLiteral("打印取现小票"), this);
     RzCheckBox1->setObjectName(QStringLiteral("RzCheckBox1"));
-    RzBitBtn2 = FormButton(this, "RzBitBtn2", QStringLiteral("确认"));
-    RzBitBtn3 = FormButton(this, "RzBitBtn3", QStringLiteral("放弃"));
+    RzBitBtn2 = MakeButton(this, "RzBitBtn2", QStringLiteral("确认"));
+    RzBitBtn3 = MakeButton(this, "RzBitBtn3", QStringLiteral("放弃"));
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(RzCheckBox1);
     buttons->addStretch();

@@ -1,5 +1,6 @@
 #pragma once
 #include "TagChange.h"
+#include "dialogs/FormParts.h"
 #include <QString>
 #include <functional>
 
@@ -9,9 +10,7 @@ class QLineEdit;
 class QPushButton;
 class QWidget;
 
-// Small parts the tag dialogs share.
-QPushButton* MakeButton(QWidget* parent, const char* name, const QString& caption);
-QLineEdit* MakeEdit(QWidget* parent, const char* name);
+// Small parts the tag dialogs share (with MakeButton and MakeEdit of every form).
 // Shows a refused or failed change in the tip box; a database error also goes to the log.
 void ShowChangeFailure(const TagChange& change, const char* what, QWidget* parent);
 // Runs a lookup that may throw DbError: shows the database's text and returns false then.

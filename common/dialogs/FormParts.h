@@ -1,0 +1,12 @@
+#pragma once
+#include <QString>
+
+class QLineEdit;
+class QPushButton;
+class QWidget;
+
+// A form's push button, named for the tests; never the dialog's default button, so Enter
+// stays with the form's own key chain.
+QPushButton* MakeButton(QWidget* parent, const char* name, const QString& caption);
+// A form's named edit box.
+QLineEdit* MakeEdit(QWidget* parent, const char* name);
