@@ -71,7 +71,7 @@ QString SqlDialect::lockSeries() const
 QString SqlDialect::dateTimeAsText(const QString& column) const
 {
     // SQLite keeps date-times as that text already.
-    return isPostgres() ? QStringLiteral("CAST(%1 AS TEXT) AS %1").arg(column) : column;
+    return isPostgres() ? QStringLiteral("CAST(%1 AS TEXT)").arg(column) : column;
 }
 
 namespace {

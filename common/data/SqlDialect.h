@@ -46,8 +46,9 @@ public:
     QString text(int size = 0) const;
     QString integer() const { return QStringLiteral("INTEGER"); }
     QString bit() const { return QStringLiteral("INTEGER"); }
-    // A date-time column read back as its wall-time text "yyyy-MM-dd hh:mm:ss", named as the
-    // column: spares the driver turning every TIMESTAMP into a zoned QDateTime.
+    // A date-time column read back as its wall-time text "yyyy-MM-dd hh:mm:ss": spares the driver
+    // turning every TIMESTAMP into a zoned QDateTime. Name it apart from the column: an ORDER BY of
+    // the column's name would otherwise order by the text and miss the column's index.
     QString dateTimeAsText(const QString& column) const;
     // Money worked out inside a statement exactly as Money works it out, rounded half away from
     // zero to cents; NULL counts as 0. SQLite keeps decimals as floating point, so there the

@@ -46,18 +46,27 @@ void QueryRows::SetColumns(QList<GridColumn> columns)
 QList<QVector<QVariant>> QueryRows::readPage()
 {
     QueryStatement statement = m_statement;
-    if (statement.select == u"*") {  // the grid's columns only
+    const bool gridFieldsOnly = statement.select == u"*";
+    QVector<int> at;  // each column's place in the result, -1 for none
+    if (gridFieldsOnly) {  // the date-time texts are named apart from their columns, so read by place
         QStringList fields;
-        for (const GridColumn& c : m_columns)
-            fields << (c.kind == GridColumn::Kind::DateTime ? m_fdm->Dialect().dateTimeAsText(c.field) : c.field);
+        for (int i = 0; i < m_columns.size(); ++i) {
+            const GridColumn& c = m_columns[i];
+            at << (c.read ? int(fields.size()) : -1);
+            if (!c.read) continue;
+            fields << (c.kind == GridColumn::Kind::DateTime
+                           ? m_fdm->Dialect().dateTimeAsText(c.field) + QStringLiteral(" AS grid_time_%1").arg(i)
+                           : c.field);
+        }
         statement.select = fields.join(QStringLiteral(", "));
     }
     // Kept prepared: a window asks the same few statements again and again.
     QSqlQuery& q = m_fdm->RunKept(statement.RowsSql() + QStringLiteral(" LIMIT ? OFFSET ?"),
                                   m_statement.params + SqlParams{PageSize, qlonglong(m_rows.size())});
-    const QSqlRecord record = q.record();
-    QVector<int> at;
-    for (const GridColumn& c : m_columns) at << record.indexOf(c.field);
+    if (!gridFieldsOnly) {
+        const QSqlRecord record = q.record();
+        for (const GridColumn& c : m_columns) at << record.indexOf(c.field);
+    }
     QList<QVector<QVariant>> page;
     while (q.next()) {
         QVector<QVariant> row(m_columns.size());
@@ -342,7 +351,7 @@ QList<GridColumn> LineGridColumns()
 {
     using K = GridColumn::Kind;
     using F = GridColumn::Footer;
-    return {
+    QList<GridColumn> columns{
         {"fth", "手牌", K::Text, false, F::Caption, "合计："},
         {"JZdh", "账单号", K::Text, false, F::Count, "信息 %1 项"},
         {"sjdh", "手工单号"},
@@ -377,6 +386,10 @@ QList<GridColumn> LineGridColumns()
         {"khbh", "khbh", K::Text, true},
         {"xfhb", "xfhb", K::Text, true},
     };
+    // The hidden columns belong to the grid's layout, but no window asks for their values; only
+    // the key is read, naming the row.
+    for (GridColumn& c : columns) c.read = !c.hidden || c.field == u"Pkid";
+    return columns;
 }
 
 QList<GridColumn> PaymentGridColumns()

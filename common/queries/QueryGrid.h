@@ -17,6 +17,7 @@ struct GridColumn {
     bool hidden = false;
     Footer footer = Footer::None;
     QString footerText;  // the caption, or the count's text with %1 for the number
+    bool read = true;    // false: laid out, never read from the database (always empty)
 };
 
 // The rows of a statement, read a page at a time as the grid scrolls; a statement of all
@@ -46,8 +47,9 @@ public:
     bool canFetchMore(const QModelIndex& parent) const override;
     void fetchMore(const QModelIndex& parent) override;
 
-    // About a screen: the first rows come quickly, the rest as the grid scrolls.
-    static constexpr int PageSize = 50;
+    // About a screen of a maximised query window: the first rows come quickly, the rest as the
+    // grid scrolls (the view asks for more while it is not filled).
+    static constexpr int PageSize = 30;
 
 private:
     QList<QVector<QVariant>> readPage();

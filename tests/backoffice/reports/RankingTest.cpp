@@ -207,7 +207,7 @@ TEST_P(RankingTest, FootersAndChartCoverMoreRowsThanAPage)
     }
     TFspxfphtj w(*fdm);
     EXPECT_EQ(w.DBGridEh2->FooterText("xmbm"), QStringLiteral("项目%1项").arg(QueryRows::PageSize + 13));
-    EXPECT_EQ(w.DBGridEh2->FooterText("je"), "179.00");
+    EXPECT_EQ(w.DBGridEh2->FooterText("je"), QStringLiteral("%1.00").arg(119 + QueryRows::PageSize + 10));  // 1.00 a line
     EXPECT_EQ(w.DBGridEh2->LoadedRows(), QueryRows::PageSize + 13);
     EXPECT_EQ(w.Series1->count(), QueryRows::PageSize + 13);
 }
