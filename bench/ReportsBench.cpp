@@ -45,11 +45,8 @@ void pivotWindow(TFdm& fdm, QueryRows& rows)
 {
     SettledBillFilter filter;
     filter.period = yearbench::Year();
-    const BillPivot pivot = BuildBillPivot(fdm, QStringLiteral("001"), filter, true);
-    QStringList summed;
-    for (const GridColumn& c : pivot.columns)
-        if (c.footer == GridColumn::Footer::Sum) summed << c.field;
-    benchmark::DoNotOptimize(ReadTotals(fdm, pivot.rows, summed).count);
+    const BillPivot pivot = BuildBillPivot(fdm, filter, true);
+    benchmark::DoNotOptimize(pivot.totals.count);
     rows.SetColumns(pivot.columns);
     rows.Reset(fdm, pivot.rows);
     benchmark::DoNotOptimize(rows.rowCount());
@@ -83,7 +80,6 @@ void run(benchmark::State& state, DbKind kind, Figure figure)
         }
     }
     rows.Clear();
-    DropBillPivot(fdm, QStringLiteral("001"));
 }
 
 const bool registered = [] {

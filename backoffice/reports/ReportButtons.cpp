@@ -50,7 +50,7 @@ void OpenPaymentDetailReport(TFmain& main, QWidget* parent)
 
 void OpenSettledBillReport(TFmain& main, QWidget* parent)
 {
-    if (Allowed(main, "jzdcx", parent)) OpenSettledBillStatistics(main.Data(), main.OperatorCode, parent);
+    if (Allowed(main, "jzdcx", parent)) OpenSettledBillStatistics(main.Data(), parent);
 }
 
 void OpenCommissionReport(TFmain& main, QWidget* parent)

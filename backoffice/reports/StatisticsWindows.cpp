@@ -3,9 +3,9 @@
 #include "slips/PdmRep.h"
 #include "summary/TFlbzhtj.h"
 
-void OpenSettledBillStatistics(TFdm& fdm, const QString& operatorCode, QWidget* parent)
+void OpenSettledBillStatistics(TFdm& fdm, QWidget* parent)
 {
-    backoffice::TFjzdtj window(fdm, operatorCode, parent);
+    backoffice::TFjzdtj window(fdm, parent);
     window.setWindowState(window.windowState() | Qt::WindowMaximized);
     window.exec();
 }

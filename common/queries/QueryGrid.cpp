@@ -61,7 +61,7 @@ QList<QVector<QVariant>> QueryRows::readPage()
         statement.select = fields.join(QStringLiteral(", "));
     }
     // Kept prepared: a window asks the same few statements again and again.
-    QSqlQuery& q = m_fdm->RunKept(statement.RowsSql() + QStringLiteral(" LIMIT ? OFFSET ?"),
+    QSqlQuery& q = m_fdm->RunKept(statement.PageSql(),
                                   m_statement.params + SqlParams{PageSize, qlonglong(m_rows.size())});
     if (!gridFieldsOnly) {
         const QSqlRecord record = q.record();
@@ -227,8 +227,19 @@ void QueryGrid::Load(TFdm& fdm, const QueryStatement& statement)
     QStringList summed;
     for (const GridColumn& c : m_columns)
         if (c.footer == GridColumn::Footer::Sum) summed << c.field;
+    QueryTotals totals;
     try {
-        const QueryTotals totals = ReadTotals(fdm, statement, summed);
+        totals = ReadTotals(fdm, statement, summed);
+    } catch (const DbError&) {
+        Clear();
+        throw;
+    }
+    Load(fdm, statement, totals);
+}
+
+void QueryGrid::Load(TFdm& fdm, const QueryStatement& statement, const QueryTotals& totals)
+{
+    try {
         Rows->Reset(fdm, statement);
         View->horizontalHeader()->setSortIndicatorShown(false);
         m_sortColumn = -1;

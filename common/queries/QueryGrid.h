@@ -71,6 +71,8 @@ public:
 
     // Throws DbError; the grid is then left empty.
     void Load(TFdm& fdm, const QueryStatement& statement);
+    // The footers show the totals given (a source whose totals come cheaper another way).
+    void Load(TFdm& fdm, const QueryStatement& statement, const QueryTotals& totals);
     void Clear();
     // Columns that follow the query: the grid is cleared and laid out anew.
     void SetColumns(QList<GridColumn> columns);

@@ -44,6 +44,14 @@ QString QueryStatement::RowsSql() const
     return sql;
 }
 
+QString QueryStatement::PageSql() const
+{
+    static const QString page = QStringLiteral("LIMIT ? OFFSET ?");
+    const QString mark = QString::fromLatin1(PageMark);
+    QString sql = RowsSql();
+    return sql.contains(mark) ? sql.replace(mark, page) : sql + u' ' + page;
+}
+
 QString QueryStatement::TotalsSql(const QStringList& summed) const
 {
     QString columns = QStringLiteral("COUNT(*) AS row_count");

@@ -41,7 +41,13 @@ struct QueryStatement {
     QString orderBy;                       // a total order, so that rows can be read page by page
     SqlParams params;
 
+    // A source that pages itself holds the mark where one page's LIMIT ? OFFSET ? goes (its
+    // last placeholders); any other source is paged at the end.
+    static constexpr const char* PageMark = "/*page*/";
+
     QString RowsSql() const;
+    // The rows of one page: bind params, then the page's size and offset.
+    QString PageSql() const;
     // One row: COUNT(*) AS row_count, then SUM(x) AS x for each of the columns given.
     // For a grouped statement the sums go over the grouped rows' source rows, which add up the same.
     QString TotalsSql(const QStringList& summed) const;

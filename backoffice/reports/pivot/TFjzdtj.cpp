@@ -27,8 +27,8 @@ int widthOf(GridColumn::Kind kind)
 }
 }  // namespace
 
-TFjzdtj::TFjzdtj(TFdm& fdm, const QString& operatorCode, QWidget* parent)
-    : QueryFrame(fdm, QStringLiteral("Fjzdtj"), QStringLiteral("结帐单统计"), parent), m_operator(operatorCode)
+TFjzdtj::TFjzdtj(TFdm& fdm, QWidget* parent)
+    : QueryFrame(fdm, QStringLiteral("Fjzdtj"), QStringLiteral("结帐单统计"), parent)
 {
     RzComboBox1->addItems({QStringLiteral("结账时间"), QStringLiteral("交班时间"), QStringLiteral("日结时间")});
     RzComboBox1->setCurrentIndex(0);
@@ -58,18 +58,6 @@ TFjzdtj::TFjzdtj(TFdm& fdm, const QString& operatorCode, QWidget* parent)
     Find();
 }
 
-TFjzdtj::~TFjzdtj()
-{
-    DropBillPivot(m_fdm, m_operator);
-}
-
-void TFjzdtj::done(int result)
-{
-    DBGridEh1->SetColumns({});
-    DropBillPivot(m_fdm, m_operator);
-    QueryFrame::done(result);
-}
-
 SettledBillFilter TFjzdtj::Filter() const
 {
     return {Period(), TimeType(), QString(), ListValue(RzComboBox5), RzEdit3->text(), RzEdit2->text(), RzEdit1->text()};
@@ -81,12 +69,12 @@ void TFjzdtj::Query()
     DBGridEh1->SetColumns({});
     m_methods.clear();
     try {
-        const BillPivot pivot = BuildBillPivot(m_fdm, m_operator, Filter(), RzCheckBox1->isChecked());
+        const BillPivot pivot = BuildBillPivot(m_fdm, Filter(), RzCheckBox1->isChecked());
         m_methods = pivot.methods;
         DBGridEh1->SetColumns(pivot.columns);
         DBGridEh1->FooterRow->setVisible(RzCheckBox1->isChecked());
         SetWidths();
-        DBGridEh1->Load(m_fdm, pivot.rows);
+        DBGridEh1->Load(m_fdm, pivot.rows, pivot.totals);
     } catch (...) {
         DBGridEh1->setUpdatesEnabled(true);
         throw;

@@ -12,8 +12,7 @@ namespace backoffice {
 class TFjzdtj : public QueryFrame {
     Q_OBJECT
 public:
-    TFjzdtj(TFdm& fdm, const QString& operatorCode, QWidget* parent = nullptr);
-    ~TFjzdtj() override;
+    explicit TFjzdtj(TFdm& fdm, QWidget* parent = nullptr);
 
     QComboBox* RzComboBox5;   // operator
     QLineEdit* RzEdit3;       // name or pinyin
@@ -31,14 +30,12 @@ public:
     // The payment methods of the last 查找, in column order.
     const QStringList& Methods() const { return m_methods; }
     void ShowBill(int row);
-    void done(int result) override;
 
 protected:
     void Query() override;
 
 private:
     void SetWidths();
-    QString m_operator;
     QStringList m_methods;
     BillDetailPanes m_detail;
 };

@@ -50,7 +50,7 @@ TEST_P(BillPivotTest, OneRowPerBillWithAColumnPerMethodInPaymentListOrder)
     Pay("Z001", QStringLiteral("现金"), "5.00");      // a second cash payment: summed
     Pay("Z002", QStringLiteral("会员卡"), "0.00");    // a zero payment: the cell stays 0
     Pay("Z009", QStringLiteral("银 联"), "9.00");     // outside the period: no column
-    const BillPivot pivot = BuildBillPivot(*fdm, QStringLiteral("001"), Filter(), false);
+    const BillPivot pivot = BuildBillPivot(*fdm, Filter(), false);
     EXPECT_EQ(pivot.methods, (QStringList{"现金", "会员卡", "次卡", "旧购物券"}));
     const auto read = Read(pivot);
     ASSERT_EQ(read.keys(), (QStringList{"Z001", "Z002", "Z003"}));
@@ -66,11 +66,11 @@ TEST_P(BillPivotTest, ShiftTimeAndOperatorFilterTheBillsOwnColumns)
     // Payments carry shift times and operators of their own; only the bill's count.
     SettledBillFilter byShift = Filter(1, 1);
     byShift.operatorCode = QStringLiteral("002");
-    const BillPivot pivot = BuildBillPivot(*fdm, QStringLiteral("001"), byShift, false);
+    const BillPivot pivot = BuildBillPivot(*fdm, byShift, false);
     EXPECT_EQ(pivot.methods, QStringList{"次卡"});
     EXPECT_EQ(Read(pivot).keys(), QStringList{"Z002"});
 
-    const BillPivot wholeShift = BuildBillPivot(*fdm, QStringLiteral("001"), Filter(1, 1), false);
+    const BillPivot wholeShift = BuildBillPivot(*fdm, Filter(1, 1), false);
     EXPECT_EQ(Read(wholeShift).keys(), (QStringList{"Z001", "Z002", "Z003"}));
 }
 
@@ -81,7 +81,7 @@ TEST_P(BillPivotTest, MethodNamesAreCaptionsAndBoundValuesOnly)
                               QStringLiteral("x);DROP TABLE Jzzd;--")};
     const char* amounts[] = {"1.00", "2.00", "3.00", "4.00"};
     for (int i = 0; i < hostile.size(); ++i) Pay("Z004", hostile[i], amounts[i]);
-    const BillPivot pivot = BuildBillPivot(*fdm, QStringLiteral("O'Brien"), Filter(), false);
+    const BillPivot pivot = BuildBillPivot(*fdm, Filter(), false);
     for (const QString& name : hostile) EXPECT_TRUE(pivot.methods.contains(name)) << name.toStdString();
     const auto read = Read(pivot);
     for (int i = 0; i < hostile.size(); ++i) EXPECT_EQ(read["Z004"][hostile[i]], QString::fromLatin1(amounts[i]));
@@ -92,16 +92,40 @@ TEST_P(BillPivotTest, MethodNamesAreCaptionsAndBoundValuesOnly)
 
 TEST_P(BillPivotTest, AnEmptyPeriodGivesTheBillNumberAndTheAliasesOnly)
 {
-    const BillPivot pivot = BuildBillPivot(*fdm, QStringLiteral("001"), Filter(30), true);
+    const BillPivot pivot = BuildBillPivot(*fdm, Filter(30), true);
     EXPECT_TRUE(pivot.methods.isEmpty());
     EXPECT_EQ(Captions(pivot), (QStringList{"账单号", "台号", "客户", "消费额", "折优惠", "赠送", "抹零", "应收", "备注", "结账时间",
                                             "操作员", "折扣方案", "交班时间", "相关手牌", "修改时间", "修改日志"}));
     EXPECT_TRUE(Read(pivot).isEmpty());
 }
 
+TEST_P(BillPivotTest, BillsBeyondTheFirstPageKeepTheirAmountsAndTheFootersCoverEveryBill)
+{
+    // Bills at one and the same time: the pages follow the bill number.
+    const int extra = QueryRows::PageSize + 5;
+    for (int i = 0; i < extra; ++i) {
+        const QByteArray bill = "P" + QByteArray::number(100 + i);
+        Insert("Jzzd", {{"Zdh", QString::fromLatin1(bill)}, {"jzsj", At(D, "14:00:00")}, {"xfje", Money::fromString("1.00").toVariant()}});
+        Pay(bill.constData(), QStringLiteral("现金"), "1.00");
+        Pay(bill.constData(), QStringLiteral("会员卡"), "0.50");
+    }
+    const BillPivot pivot = BuildBillPivot(*fdm, Filter(), true);
+    const auto read = Read(pivot);
+    ASSERT_EQ(read.size(), 3 + extra);
+    for (int i = 0; i < extra; ++i) {
+        const QString bill = QStringLiteral("P%1").arg(100 + i);
+        EXPECT_EQ(read[bill], (QMap<QString, QString>{{"现金", "1.00"}, {"会员卡", "0.50"}, {"次卡", "0.00"}, {"旧购物券", "0.00"}}))
+            << bill.toStdString();
+    }
+    EXPECT_EQ(pivot.totals.count, 3 + extra);
+    EXPECT_EQ(pivot.totals.MoneySum(QStringLiteral("m1")), Money::fromString("60.10") + Money::fromCents(100 * extra));
+    EXPECT_EQ(pivot.totals.MoneySum(QStringLiteral("m2")), Money::fromString("40.00") + Money::fromCents(50 * extra));
+    EXPECT_EQ(pivot.totals.MoneySum(QStringLiteral("消费额")), Money::fromString("150.30") + Money::fromCents(100 * extra));
+}
+
 TEST_P(BillPivotTest, WindowShowsTotalsWidthsAndTheChosenBill)
 {
-    backoffice::TFjzdtj window(*fdm, QStringLiteral("001"));
+    backoffice::TFjzdtj window(*fdm);
     window.RzDateTimePicker1->setDate(D);
     window.RzDateTimePicker3->setDate(D);
     window.RzCheckBox1->setChecked(true);
@@ -134,7 +158,7 @@ TEST_P(BillPivotTest, AnotherConnectionsCheckoutKeepsItsScratchRows)
     desk->CreateScratchTable(scratch, QStringLiteral("Fth TEXT"));
     desk->Run(QStringLiteral("INSERT INTO %1 (Fth) VALUES ('12')").arg(desk->Dialect().temporaryTable(scratch)));
     {
-        backoffice::TFjzdtj window(*fdm, QStringLiteral("001"));
+        backoffice::TFjzdtj window(*fdm);
         window.RzDateTimePicker1->setDate(D);
         window.RzDateTimePicker3->setDate(D);
         window.Find();
@@ -142,7 +166,7 @@ TEST_P(BillPivotTest, AnotherConnectionsCheckoutKeepsItsScratchRows)
         window.done(0);
     }
     EXPECT_EQ(desk->Scalar(QStringLiteral("SELECT COUNT(*) FROM %1").arg(desk->Dialect().temporaryTable(scratch))).toInt(), 1);
-    // The window dropped its own table on close.
+    // The window leaves no table of its own.
     QSqlQuery q = fdm->Run(fdm->Dialect().temporaryColumns(), {scratch});
     EXPECT_FALSE(q.next());
 }
