@@ -1,4 +1,5 @@
 #include "FormParts.h"
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 
@@ -10,9 +11,23 @@ QPushButton* MakeButton(QWidget* parent, const char* name, const QString& captio
     return b;
 }
 
+QPushButton* MakeUnfocusedButton(QWidget* parent, const char* name, const QString& caption)
+{
+    QPushButton* b = MakeButton(parent, name, caption);
+    b->setFocusPolicy(Qt::NoFocus);
+    return b;
+}
+
 QLineEdit* MakeEdit(QWidget* parent, const char* name)
 {
     auto* e = new QLineEdit(parent);
     e->setObjectName(QLatin1String(name));
     return e;
+}
+
+QLabel* MakeLabel(QWidget* parent, const char* name, const QString& caption)
+{
+    auto* l = new QLabel(caption, parent);
+    l->setObjectName(QLatin1String(name));
+    return l;
 }

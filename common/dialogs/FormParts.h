@@ -1,6 +1,7 @@
 #pragma once
 #include <QString>
 
+class QLabel;
 class QLineEdit;
 class QPushButton;
 class QWidget;
@@ -8,5 +9,9 @@ class QWidget;
 // A form's push button, named for the tests; never the dialog's default button, so Enter
 // stays with the form's own key chain.
 QPushButton* MakeButton(QWidget* parent, const char* name, const QString& caption);
+// The same button that never takes the focus either: the window's keys stay with its boxes.
+QPushButton* MakeUnfocusedButton(QWidget* parent, const char* name, const QString& caption);
 // A form's named edit box.
 QLineEdit* MakeEdit(QWidget* parent, const char* name);
+// A form's named label.
+QLabel* MakeLabel(QWidget* parent, const char* name, const QString& caption = QString());

@@ -1,6 +1,7 @@
 #include "TFxgxfsl.h"
 #include "app/WaitCursor.h"
 #include "orders/EntryKeys.h"
+#include "orders/LinePageButtons.h"
 #include "orders/LinePageKeys.h"
 #include "data/Fdm.h"
 #include "dialogs/TFWxts.h"
@@ -29,8 +30,10 @@ TFxgxfsl::TFxgxfsl(TFdm& fdm, LoginState& login, const BillUnderEdit& bill, cons
     RzEdit4 = named(new QLineEdit(QStringLiteral("1")), "RzEdit4");
     RzEdit7 = named(new QLineEdit, "RzEdit7");
     labdw = named(new QLabel(item.unit), "labdw");
-    RzBitBtn3 = named(new QPushButton(QStringLiteral("确认[F2]")), "RzBitBtn3");
-    RzBitBtn4 = named(new QPushButton(QStringLiteral("取消[Esc]")), "RzBitBtn4");
+    const LinePageButtons quantityButtons =
+        MakeLinePageButtons(this, TabSheet1, "RzBitBtn3", "RzBitBtn4", [this] { RzBitBtn3Click(); });
+    RzBitBtn3 = quantityButtons.confirm;
+    RzBitBtn4 = quantityButtons.cancel;
     auto* f1 = new QFormLayout(TabSheet1);
     f1->addRow(QStringLiteral("消费项目："), labxmmc);
     f1->addRow(QStringLiteral("项目单价："), RzEdit3);
@@ -47,8 +50,10 @@ TFxgxfsl::TFxgxfsl(TFdm& fdm, LoginState& login, const BillUnderEdit& bill, cons
     RzCheckBox1 = named(new QCheckBox(QStringLiteral("点钟[←]")), "RzCheckBox1");
     RzCheckBox2 = named(new QCheckBox(QStringLiteral("加班[→]")), "RzCheckBox2");
     labjsdw = named(new QLabel(item.unit), "labjsdw");
-    RzBitBtn1 = named(new QPushButton(QStringLiteral("确认[F2]")), "RzBitBtn1");
-    RzBitBtn2 = named(new QPushButton(QStringLiteral("取消[Esc]")), "RzBitBtn2");
+    const LinePageButtons technicianButtons =
+        MakeLinePageButtons(this, TabSheet2, "RzBitBtn1", "RzBitBtn2", [this] { RzBitBtn1Click(); });
+    RzBitBtn1 = technicianButtons.confirm;
+    RzBitBtn2 = technicianButtons.cancel;
     auto* f2 = new QFormLayout(TabSheet2);
     f2->addRow(QStringLiteral("消费项目："), labmc);
     f2->addRow(QStringLiteral("项目单价："), RzEdit1);
@@ -71,24 +76,14 @@ TFxgxfsl::TFxgxfsl(TFdm& fdm, LoginState& login, const BillUnderEdit& bill, cons
     RzEdit3->setEnabled(item.marketPrice);
     RzEdit1->setEnabled(item.marketPrice);
     PageControl->setCurrentWidget(item.technicianItem ? TabSheet2 : TabSheet1);
-    for (QPushButton* b : {RzBitBtn1, RzBitBtn2, RzBitBtn3, RzBitBtn4}) b->setAutoDefault(false);
 
-    connect(RzBitBtn3, &QPushButton::clicked, this, &TFxgxfsl::RzBitBtn3Click);
-    connect(RzBitBtn1, &QPushButton::clicked, this, &TFxgxfsl::RzBitBtn1Click);
-    connect(RzBitBtn4, &QPushButton::clicked, this, &QDialog::reject);
-    connect(RzBitBtn2, &QPushButton::clicked, this, &QDialog::reject);
     auto* keys = new EntryKeys(this);
     OnLinePageKeys(*keys, PageControl, TabSheet2, RzCheckBox1, RzCheckBox2, [this](bool technician) { confirm(technician); });
     for (QLineEdit* box : {RzEdit3, RzEdit4, RzEdit1, RzEdit2}) keys->AcceptOnly(box, QStringLiteral(".-"));
     // 数量: price → quantity → service staff → confirm; 技师: price → quantity → technician →
     // service staff → confirm.
-    keys->OnEnter(RzEdit3, [this] { RzEdit4->setFocus(); });
-    keys->OnEnter(RzEdit4, [this] { RzEdit7->setFocus(); });
-    keys->OnEnter(RzEdit7, [this] { RzBitBtn3Click(); });
-    keys->OnEnter(RzEdit1, [this] { RzEdit2->setFocus(); });
-    keys->OnEnter(RzEdit2, [this] { RzEdit5->setFocus(); });
-    keys->OnEnter(RzEdit5, [this] { RzEdit6->setFocus(); });
-    keys->OnEnter(RzEdit6, [this] { RzBitBtn1Click(); });
+    keys->OnEnterMoveOn({RzEdit3, RzEdit4, RzEdit7}, [this] { RzBitBtn3Click(); });
+    keys->OnEnterMoveOn({RzEdit1, RzEdit2, RzEdit5, RzEdit6}, [this] { RzBitBtn1Click(); });
     (item.technicianItem ? RzEdit2 : RzEdit4)->setFocus();
 }
 

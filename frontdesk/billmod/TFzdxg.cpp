@@ -4,8 +4,10 @@
 #include "TFxgxfsl.h"
 #include "TFxgzkxz.h"
 #include "app/WaitCursor.h"
+#include "checkout/BillWindowParts.h"
 #include "checkout/PaymentMethods.h"
 #include "data/Fdm.h"
+#include "dialogs/FormParts.h"
 #include "dialogs/TFWxts.h"
 #include "dialogs/TFtip.h"
 #include "login/LoginState.h"
@@ -27,22 +29,6 @@
 
 namespace {
 const QString SearchRefused = QStringLiteral("*+,-./\\`~");
-
-QLabel* makeLabel(QWidget* parent, const char* name, const QString& caption = QString())
-{
-    auto* l = new QLabel(caption, parent);
-    l->setObjectName(QLatin1String(name));
-    return l;
-}
-
-QPushButton* makeButton(QWidget* parent, const char* name, const QString& caption)
-{
-    auto* b = new QPushButton(caption, parent);
-    b->setObjectName(QLatin1String(name));
-    b->setAutoDefault(false);
-    b->setFocusPolicy(Qt::NoFocus);
-    return b;
-}
 
 QTableWidget* makeGrid(QWidget* parent, const char* name, const QStringList& titles)
 {
@@ -79,11 +65,11 @@ TFzdxg::~TFzdxg() = default;
 
 void TFzdxg::BuildControls()
 {
-    labsp = makeLabel(this, "labsp");
-    labsj = makeLabel(this, "labsj");
-    labfpr = makeLabel(this, "labfpr");
-    labbz = makeLabel(this, "labbz");
-    labxgsp = makeLabel(this, "labxgsp");
+    labsp = MakeLabel(this, "labsp");
+    labsj = MakeLabel(this, "labsj");
+    labfpr = MakeLabel(this, "labfpr");
+    labbz = MakeLabel(this, "labbz");
+    labxgsp = MakeLabel(this, "labxgsp");
     auto* header = new QFormLayout;
     header->addRow(QStringLiteral("当前反结账手牌"), labsp);
     header->addRow(QStringLiteral("发牌时间："), labsj);
@@ -103,7 +89,7 @@ void TFzdxg::BuildControls()
 
     auto* member = new QFormLayout;
     const auto memberLabel = [&](QLabel*& label, const char* name, const char* caption) {
-        label = makeLabel(this, name, QStringLiteral("无"));
+        label = MakeLabel(this, name, QStringLiteral("无"));
         member->addRow(QString::fromUtf8(caption), label);
     };
     memberLabel(labxm, "labxm", "会员姓名：");
@@ -114,24 +100,19 @@ void TFzdxg::BuildControls()
     memberLabel(labyxq, "labyxq", "有效期至：");
     memberLabel(labcs, "labcs", "可用次数：");
 
-    DBGridEh1 = makeGrid(this, "DBGridEh1",
-                         {QStringLiteral("手牌号"), QStringLiteral("项目名称"), QStringLiteral("手工单号"),
-                          QStringLiteral("单价"), QStringLiteral("折扣"), QStringLiteral("数量"), QStringLiteral("单位"),
-                          QStringLiteral("消费金额"), QStringLiteral("加单员"), QStringLiteral("加单时间"),
-                          QStringLiteral("加班"), QStringLiteral("点钟"), QStringLiteral("技师号"),
-                          QStringLiteral("赠送"), QStringLiteral("服务员")});
+    DBGridEh1 = makeGrid(this, "DBGridEh1", ConsumptionLineTitles());
 
     RzEdit1 = new QLineEdit(this);
     RzEdit1->setObjectName(QStringLiteral("RzEdit1"));
     RzEdit1->setPlaceholderText(QStringLiteral("可在此输入更多的消费项目"));
-    RzBitBtn4 = makeButton(this, "RzBitBtn4", QStringLiteral("浏览"));
+    RzBitBtn4 = MakeUnfocusedButton(this, "RzBitBtn4", QStringLiteral("浏览"));
     Panelxm = new QWidget(this);
     Panelxm->setObjectName(QStringLiteral("Panelxm"));
     DBGridEh2 = makeGrid(Panelxm, "DBGridEh2",
                          {QStringLiteral("项目名称"), QStringLiteral("价格"), QStringLiteral("单位"), QStringLiteral("服务"),
                           QStringLiteral("头钟"), QStringLiteral("加钟"), QStringLiteral("轮钟")});
-    RzBitBtn14 = makeButton(Panelxm, "RzBitBtn14", QStringLiteral("确定[F3]"));
-    RzBitBtn15 = makeButton(Panelxm, "RzBitBtn15", QStringLiteral("关闭[F4]"));
+    RzBitBtn14 = MakeUnfocusedButton(Panelxm, "RzBitBtn14", QStringLiteral("确定[F3]"));
+    RzBitBtn15 = MakeUnfocusedButton(Panelxm, "RzBitBtn15", QStringLiteral("关闭[F4]"));
     auto* itemButtons = new QHBoxLayout;
     itemButtons->addStretch();
     itemButtons->addWidget(RzBitBtn14);
@@ -144,15 +125,15 @@ void TFzdxg::BuildControls()
     search->addWidget(RzEdit1);
     search->addWidget(RzBitBtn4);
 
-    RzBitBtn1 = makeButton(this, "RzBitBtn1", QStringLiteral("关闭"));
-    RzBitBtn2 = makeButton(this, "RzBitBtn2", QStringLiteral("结账"));
-    RzBitBtn3 = makeButton(this, "RzBitBtn3", QStringLiteral("会员刷卡"));
-    RzBitBtn5 = makeButton(this, "RzBitBtn5", QStringLiteral("删除"));
-    RzBitBtn27 = makeButton(this, "RzBitBtn27", QStringLiteral("折扣方案"));
+    RzBitBtn1 = MakeUnfocusedButton(this, "RzBitBtn1", QStringLiteral("关闭"));
+    RzBitBtn2 = MakeUnfocusedButton(this, "RzBitBtn2", QStringLiteral("结账"));
+    RzBitBtn3 = MakeUnfocusedButton(this, "RzBitBtn3", QStringLiteral("会员刷卡"));
+    RzBitBtn5 = MakeUnfocusedButton(this, "RzBitBtn5", QStringLiteral("删除"));
+    RzBitBtn27 = MakeUnfocusedButton(this, "RzBitBtn27", QStringLiteral("折扣方案"));
     RzBitBtn27->setToolTip(QStringLiteral("F10"));
-    RzBitBtn26 = makeButton(this, "RzBitBtn26", QStringLiteral("结账"));
-    RzBitBtn16 = makeButton(this, "RzBitBtn16", QStringLiteral("开钱箱[Del]"));
-    RzBitBtn17 = makeButton(this, "RzBitBtn17", QStringLiteral("关闭[Esc]"));
+    RzBitBtn26 = MakeUnfocusedButton(this, "RzBitBtn26", QStringLiteral("结账"));
+    RzBitBtn16 = MakeUnfocusedButton(this, "RzBitBtn16", QStringLiteral("开钱箱[Del]"));
+    RzBitBtn17 = MakeUnfocusedButton(this, "RzBitBtn17", QStringLiteral("关闭[Esc]"));
 
     connect(RzBitBtn1, &QPushButton::clicked, this, &QDialog::reject);
     connect(RzBitBtn17, &QPushButton::clicked, this, &QDialog::reject);
@@ -338,10 +319,7 @@ void TFzdxg::ShowBill()
     Money listed;
     for (int row = 0; row < Bill.lines.size(); ++row) {
         const ConsumptionLine& l = Bill.lines[row];
-        const QStringList cells{l.fth, l.xmmc, l.sjdh, l.xsdj.value_or(Money()).toString(), l.dzbl,
-                                plainNumber(l.xssl.value_or(Quantity())), l.xsdw, l.xfje.value_or(Money()).toString(),
-                                l.Users, l.xfsj.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")), tick(l.xfjb),
-                                tick(l.xfdz), l.jsgh, tick(l.xmzs), l.fwygh};
+        const QStringList cells = ConsumptionLineCells(l, plainNumber(l.xssl.value_or(Quantity())));
         for (int col = 0; col < cells.size(); ++col) {
             auto* item = new QTableWidgetItem(cells[col]);
             if (col == 0) item->setData(Qt::UserRole, l.Pkid);
@@ -352,12 +330,7 @@ void TFzdxg::ShowBill()
     DBGridEh1->setToolTip(QStringLiteral("消费金额合计：") + listed.toString());
     selectLine(current);
 
-    if (Bill.countCardShort) {
-        BlinkTimer->start();
-    } else {
-        BlinkTimer->stop();
-        labcs->setVisible(true);
-    }
+    ShowCountCardShort(BlinkTimer, labcs, Bill.countCardShort);
     Pay->ShowFigures(Bill);
 }
 
@@ -480,22 +453,12 @@ void TFzdxg::RzBitBtn3Click()
 
 std::optional<DiscountScheme> TFzdxg::PickScheme()
 {
-    WaitCursor hourglass;
-    TFxgzkxz picker(m_fdm, m_login.OperatorCode, m_fdm.ServerNow(QStringLiteral("yyyy-MM-dd")).date(), this);
-    hourglass.release();
-    picker.exec();
-    return picker.Chosen;
+    return OpenSchemePicker<TFxgzkxz>(m_fdm, m_login.OperatorCode, this);
 }
 
 void TFzdxg::RzBitBtn27Click()
 {
-    std::optional<DiscountScheme> chosen;
-    try {
-        chosen = PickScheme();
-    } catch (const DbError& e) {
-        TFWxts::ShowTip(e.message(), this);
-    }
-    if (chosen) ApplyCardScheme(chosen->code, chosen->name);
+    if (const auto chosen = ChooseScheme([this] { return PickScheme(); }, this)) ApplyCardScheme(chosen->code, chosen->name);
 }
 
 void TFzdxg::ShowCardMember(const MemberCard& card)

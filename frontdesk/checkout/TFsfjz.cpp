@@ -1,11 +1,13 @@
 #include "TFsfjz.h"
 #include "TenderPanel.h"
+#include "BillWindowParts.h"
 #include "CheckoutEntries.h"
 #include "PaymentMethods.h"
 #include "TFxykhjz.h"
 #include "TFzkxz.h"
 #include "app/WaitCursor.h"
 #include "data/Fdm.h"
+#include "dialogs/FormParts.h"
 #include "dialogs/TFWxts.h"
 #include "dialogs/TFtip.h"
 #include "dialogs/TFxttx.h"
@@ -37,22 +39,6 @@ constexpr QStringView NoMergeRightText = u"您没有合并手牌的权限！";
 const QString TagBoxRefused = QStringLiteral("*+,-./\\~`");
 
 QString text(const QVariant& v) { return v.toString().trimmed(); }
-
-QLabel* makeLabel(QWidget* parent, const char* name, const QString& caption = QString())
-{
-    auto* l = new QLabel(caption, parent);
-    l->setObjectName(QLatin1String(name));
-    return l;
-}
-
-QPushButton* makeButton(QWidget* parent, const char* name, const QString& caption)
-{
-    auto* b = new QPushButton(caption, parent);
-    b->setObjectName(QLatin1String(name));
-    b->setAutoDefault(false);
-    b->setFocusPolicy(Qt::NoFocus);
-    return b;
-}
 }  // namespace
 
 TFsfjz::TFsfjz(TFdm& fdm, LoginState& login, const QString& checkoutTag, CheckoutHost host, QWidget* parent)
@@ -70,13 +56,13 @@ TFsfjz::~TFsfjz() = default;
 void TFsfjz::BuildControls()
 {
     // Header.
-    labsp = makeLabel(this, "labsp");
-    labbz = makeLabel(this, "labbz");
-    labfpr = makeLabel(this, "labfpr");
-    labsj = makeLabel(this, "labsj");
-    labxgsp = makeLabel(this, "labxgsp");
+    labsp = MakeLabel(this, "labsp");
+    labbz = MakeLabel(this, "labbz");
+    labfpr = MakeLabel(this, "labfpr");
+    labsj = MakeLabel(this, "labsj");
+    labxgsp = MakeLabel(this, "labxgsp");
     labxgsp->installEventFilter(this);
-    labzk = makeLabel(this, "labzk", QStringLiteral("无"));
+    labzk = MakeLabel(this, "labzk", QStringLiteral("无"));
     auto* header = new QFormLayout;
     header->addRow(QStringLiteral("当前结账手牌"), labsp);
     header->addRow(QStringLiteral("发牌备注："), labbz);
@@ -88,7 +74,7 @@ void TFsfjz::BuildControls()
     // Bill figures and payment area; the small keys F2 to F9 beside the slots.
     Pay = new TenderPanel({QStringLiteral("押金："), QStringLiteral("可收余额：")}, this);
     for (int i = 0; i < Tender::SlotCount; ++i) {
-        auto* key = makeButton(Pay, QStringLiteral("RzBitBtn%1").arg(18 + i).toLatin1().constData(),
+        auto* key = MakeUnfocusedButton(Pay, QStringLiteral("RzBitBtn%1").arg(18 + i).toLatin1().constData(),
                                QStringLiteral("F%1").arg(i + 2));
         Pay->PaymentRows->addWidget(key, i + 1, 2);
         if (i == Tender::MemberCard) connect(key, &QPushButton::clicked, this, &TFsfjz::RzBitBtn3Click);
@@ -98,7 +84,7 @@ void TFsfjz::BuildControls()
 
     gdpanel = new QWidget(this);
     gdpanel->setObjectName(QStringLiteral("gdpanel"));
-    labgdxm = makeLabel(gdpanel, "labgdxm");
+    labgdxm = MakeLabel(gdpanel, "labgdxm");
     auto* gd = new QHBoxLayout(gdpanel);
     gd->addWidget(new QLabel(QStringLiteral("挂账客户："), gdpanel));
     gd->addWidget(labgdxm);
@@ -106,7 +92,7 @@ void TFsfjz::BuildControls()
 
     auto* member = new QFormLayout;
     const auto memberLabel = [&](QLabel*& label, const char* name, const char* caption) {
-        label = makeLabel(this, name);
+        label = MakeLabel(this, name);
         member->addRow(QString::fromUtf8(caption), label);
     };
     memberLabel(labxm, "labxm", "会员姓名：");
@@ -118,13 +104,10 @@ void TFsfjz::BuildControls()
     memberLabel(labjryc, "labjryc", "今日已用：");
 
     // Lines, tags, summary.
-    DBGridEh1 = new QTableWidget(0, 15, this);
+    const QStringList lineTitles = ConsumptionLineTitles();
+    DBGridEh1 = new QTableWidget(0, int(lineTitles.size()), this);
     DBGridEh1->setObjectName(QStringLiteral("DBGridEh1"));
-    DBGridEh1->setHorizontalHeaderLabels({QStringLiteral("手牌号"), QStringLiteral("项目名称"), QStringLiteral("手工单号"),
-                                          QStringLiteral("单价"), QStringLiteral("折扣"), QStringLiteral("数量"),
-                                          QStringLiteral("单位"), QStringLiteral("消费金额"), QStringLiteral("加单员"),
-                                          QStringLiteral("加单时间"), QStringLiteral("加班"), QStringLiteral("点钟"),
-                                          QStringLiteral("技师号"), QStringLiteral("赠送"), QStringLiteral("服务员")});
+    DBGridEh1->setHorizontalHeaderLabels(lineTitles);
     DBGridEh1->setEditTriggers(QAbstractItemView::NoEditTriggers);
     DBGridEh1->setSelectionBehavior(QAbstractItemView::SelectRows);
     DBGridEh1->setFocusPolicy(Qt::NoFocus);
@@ -148,20 +131,20 @@ void TFsfjz::BuildControls()
     RzEdit1->setPlaceholderText(QStringLiteral("输其它牌后回车可多牌结账"));
 
     // Commands.
-    RzBitBtn1 = makeButton(this, "RzBitBtn1", QStringLiteral("关闭"));
-    RzBitBtn2 = makeButton(this, "RzBitBtn2", QStringLiteral("结账[+]"));
-    RzBitBtn3 = makeButton(this, "RzBitBtn3", QStringLiteral("会员刷卡"));
-    RzBitBtn4 = makeButton(this, "RzBitBtn4", QStringLiteral("查看手牌"));
-    RzBitBtn5 = makeButton(this, "RzBitBtn5", QStringLiteral("折扣方案"));
+    RzBitBtn1 = MakeUnfocusedButton(this, "RzBitBtn1", QStringLiteral("关闭"));
+    RzBitBtn2 = MakeUnfocusedButton(this, "RzBitBtn2", QStringLiteral("结账[+]"));
+    RzBitBtn3 = MakeUnfocusedButton(this, "RzBitBtn3", QStringLiteral("会员刷卡"));
+    RzBitBtn4 = MakeUnfocusedButton(this, "RzBitBtn4", QStringLiteral("查看手牌"));
+    RzBitBtn5 = MakeUnfocusedButton(this, "RzBitBtn5", QStringLiteral("折扣方案"));
     RzBitBtn5->setToolTip(QStringLiteral("F10"));
-    RzBitBtn14 = makeButton(this, "RzBitBtn14", QStringLiteral("预结单"));
+    RzBitBtn14 = MakeUnfocusedButton(this, "RzBitBtn14", QStringLiteral("预结单"));
     RzPageControl1 = new QTabWidget(this);
     RzPageControl1->setObjectName(QStringLiteral("RzPageControl1"));
     RzPageControl1->tabBar()->hide();
     auto* first = new QWidget(RzPageControl1);
-    RzBitBtn17 = makeButton(first, "RzBitBtn17", QStringLiteral("结账[+]"));
-    RzBitBtn16 = makeButton(first, "RzBitBtn16", QStringLiteral("关闭[Esc]"));
-    RzBitBtn15 = makeButton(first, "RzBitBtn15", QStringLiteral("开钱箱[Del]"));
+    RzBitBtn17 = MakeUnfocusedButton(first, "RzBitBtn17", QStringLiteral("结账[+]"));
+    RzBitBtn16 = MakeUnfocusedButton(first, "RzBitBtn16", QStringLiteral("关闭[Esc]"));
+    RzBitBtn15 = MakeUnfocusedButton(first, "RzBitBtn15", QStringLiteral("开钱箱[Del]"));
     auto* firstLayout = new QHBoxLayout(first);
     for (QPushButton* b : {RzBitBtn17, RzBitBtn16, RzBitBtn15}) firstLayout->addWidget(b);
     RzPageControl1->addTab(first, QString());
@@ -322,11 +305,7 @@ void TFsfjz::ShowBill()
     Money listed;
     for (int row = 0; row < Bill.lines.size(); ++row) {
         const ConsumptionLine& l = Bill.lines[row];
-        const QStringList cells{l.fth, l.xmmc, l.sjdh, l.xsdj.value_or(Money()).toString(), l.dzbl,
-                                l.xssl.value_or(Quantity()).toString(), l.xsdw, l.xfje.value_or(Money()).toString(), l.Users,
-                                l.xfsj.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")), l.xfjb ? QStringLiteral("√") : QString(),
-                                l.xfdz ? QStringLiteral("√") : QString(), l.jsgh, l.xmzs ? QStringLiteral("√") : QString(),
-                                l.fwygh};
+        const QStringList cells = ConsumptionLineCells(l, l.xssl.value_or(Quantity()).toString());
         const bool refund = l.xssl.value_or(Quantity()) < Quantity();
         const bool transferred = !l.zdsp.isEmpty() && l.zdsp != u"*";
         for (int col = 0; col < cells.size(); ++col) {
@@ -347,12 +326,7 @@ void TFsfjz::ShowBill()
                                           c.discount.toString(), c.amount.toString()});
     }
 
-    if (Bill.countCardShort) {
-        BlinkTimer->start();
-    } else {
-        BlinkTimer->stop();
-        labcs->setVisible(true);
-    }
+    ShowCountCardShort(BlinkTimer, labcs, Bill.countCardShort);
     Pay->ShowFigures(Bill);
 }
 
@@ -384,22 +358,12 @@ void TFsfjz::RzBitBtn4Click()
 
 std::optional<DiscountScheme> TFsfjz::PickScheme()
 {
-    WaitCursor hourglass;
-    TFzkxz picker(m_fdm, m_login.OperatorCode, m_fdm.ServerNow(QStringLiteral("yyyy-MM-dd")).date(), this);
-    hourglass.release();
-    picker.exec();
-    return picker.Chosen;
+    return OpenSchemePicker<TFzkxz>(m_fdm, m_login.OperatorCode, this);
 }
 
 void TFsfjz::RzBitBtn5Click()
 {
-    std::optional<DiscountScheme> chosen;
-    try {
-        chosen = PickScheme();
-    } catch (const DbError& e) {
-        TFWxts::ShowTip(e.message(), this);
-    }
-    if (chosen) ApplyScheme(chosen->code, chosen->name);
+    if (const auto chosen = ChooseScheme([this] { return PickScheme(); }, this)) ApplyScheme(chosen->code, chosen->name);
     Pay->FocusCash();
 }
 

@@ -19,6 +19,16 @@ void EntryKeys::OnEnter(QWidget* box, std::function<void()> step)
     OnKey(box, Qt::Key_Enter, std::move(step));
 }
 
+void EntryKeys::OnEnterMoveOn(std::initializer_list<QWidget*> boxes, std::function<void()> last)
+{
+    QWidget* from = nullptr;
+    for (QWidget* box : boxes) {
+        if (from) OnEnter(from, [box] { box->setFocus(); });
+        from = box;
+    }
+    if (from && last) OnEnter(from, std::move(last));
+}
+
 void EntryKeys::OnKey(QWidget* box, int key, std::function<void()> step)
 {
     box->installEventFilter(this);

@@ -19,6 +19,8 @@ public:
     void OnKey(int key, std::function<bool()> handler);
     // Enter (or Return) in the box runs the step.
     void OnEnter(QWidget* box, std::function<void()> step);
+    // Enter in each box moves the focus to the next one; in the last it runs the step, if given.
+    void OnEnterMoveOn(std::initializer_list<QWidget*> boxes, std::function<void()> last = {});
     // The key in the box runs the step (the form keys come first).
     void OnKey(QWidget* box, int key, std::function<void()> step);
     // The box takes digits and the given characters only (editing keys always pass).

@@ -1,10 +1,12 @@
 #include "TFxfsl.h"
 #include "EntryKeys.h"
 #include "ItemSearch.h"
+#include "LinePageButtons.h"
 #include "LinePageKeys.h"
 #include "OrderEntryCheck.h"
 #include "app/WaitCursor.h"
 #include "data/Fdm.h"
+#include "dialogs/FormParts.h"
 #include "dialogs/TFWxts.h"
 #include "login/LoginState.h"
 #include <QCheckBox>
@@ -38,8 +40,10 @@ TFxfsl::TFxfsl(OrderDesk desk, QWidget* parent) : QDialog(parent), m_desk(desk)
     RzEdit7 = named(new QLineEdit, "RzEdit7");
     labdw = named(new QLabel, "labdw");
     RzCheckBox3 = named(new QCheckBox(QStringLiteral("同步后台")), "RzCheckBox3");
-    RzBitBtn3 = named(new QPushButton(QStringLiteral("确认[F2]")), "RzBitBtn3");
-    RzBitBtn4 = named(new QPushButton(QStringLiteral("取消[Esc]")), "RzBitBtn4");
+    const LinePageButtons quantityButtons =
+        MakeLinePageButtons(this, TabSheet1, "RzBitBtn3", "RzBitBtn4", [this] { RzBitBtn3Click(); });
+    RzBitBtn3 = quantityButtons.confirm;
+    RzBitBtn4 = quantityButtons.cancel;
     auto* f1 = new QFormLayout(TabSheet1);
     f1->addRow(QStringLiteral("单据编号："), RzEdit8);
     f1->addRow(QStringLiteral("消费项目："), RzEdit10);
@@ -59,8 +63,10 @@ TFxfsl::TFxfsl(OrderDesk desk, QWidget* parent) : QDialog(parent), m_desk(desk)
     RzCheckBox2 = named(new QCheckBox(QStringLiteral("加班[→]")), "RzCheckBox2");
     labjsdw = named(new QLabel, "labjsdw");
     RzCheckBox4 = named(new QCheckBox(QStringLiteral("同步后台")), "RzCheckBox4");
-    RzBitBtn1 = named(new QPushButton(QStringLiteral("确认[F2]")), "RzBitBtn1");
-    RzBitBtn2 = named(new QPushButton(QStringLiteral("取消[Esc]")), "RzBitBtn2");
+    const LinePageButtons technicianButtons =
+        MakeLinePageButtons(this, TabSheet2, "RzBitBtn1", "RzBitBtn2", [this] { RzBitBtn1Click(); });
+    RzBitBtn1 = technicianButtons.confirm;
+    RzBitBtn2 = technicianButtons.cancel;
     auto* f2 = new QFormLayout(TabSheet2);
     f2->addRow(QStringLiteral("单据编号："), RzEdit9);
     f2->addRow(QStringLiteral("消费项目："), RzEdit11);
@@ -86,8 +92,8 @@ TFxfsl::TFxfsl(OrderDesk desk, QWidget* parent) : QDialog(parent), m_desk(desk)
     DBGridEh2->setSelectionMode(QAbstractItemView::SingleSelection);
     DBGridEh2->setEditTriggers(QAbstractItemView::NoEditTriggers);
     DBGridEh2->verticalHeader()->hide();
-    RzBitBtn7 = named(new QPushButton(QStringLiteral("确定"), YGjspanel), "RzBitBtn7");
-    RzBitBtn8 = named(new QPushButton(QStringLiteral("取消"), YGjspanel), "RzBitBtn8");
+    RzBitBtn7 = MakeButton(YGjspanel, "RzBitBtn7", QStringLiteral("确定"));
+    RzBitBtn8 = MakeButton(YGjspanel, "RzBitBtn8", QStringLiteral("取消"));
     auto* picker = new QVBoxLayout(YGjspanel);
     picker->addWidget(DBGridEh2);
     auto* pickerButtons = new QHBoxLayout;
@@ -105,14 +111,9 @@ TFxfsl::TFxfsl(OrderDesk desk, QWidget* parent) : QDialog(parent), m_desk(desk)
     RzEdit7->setEnabled(m_desk.login.StationFlags.sy_fwgh);
     RzEdit6->setEnabled(m_desk.login.StationFlags.sy_fwgh);
 
-    connect(RzBitBtn3, &QPushButton::clicked, this, &TFxfsl::RzBitBtn3Click);
-    connect(RzBitBtn1, &QPushButton::clicked, this, &TFxfsl::RzBitBtn1Click);
-    connect(RzBitBtn4, &QPushButton::clicked, this, &QDialog::reject);
-    connect(RzBitBtn2, &QPushButton::clicked, this, &QDialog::reject);
     connect(RzBitBtn7, &QPushButton::clicked, this, &TFxfsl::RzBitBtn7Click);
     connect(RzBitBtn8, &QPushButton::clicked, this, &TFxfsl::RzBitBtn8Click);
     connect(DBGridEh2, &QTableWidget::cellDoubleClicked, this, &TFxfsl::RzBitBtn7Click);
-    for (QPushButton* b : {RzBitBtn1, RzBitBtn2, RzBitBtn3, RzBitBtn4, RzBitBtn7, RzBitBtn8}) b->setAutoDefault(false);
     RzEdit5->installEventFilter(this);
     connectKeys();
 }
@@ -127,17 +128,14 @@ void TFxfsl::connectKeys()
     // 数量: voucher → name → price → quantity → service staff → confirm.
     keys->OnEnter(RzEdit8, [this] { EntryKeys::FocusFirst({RzEdit10, RzEdit3, RzEdit4}); });
     keys->OnEnter(RzEdit10, [this] { EntryKeys::FocusFirst({RzEdit3, RzEdit4}); });
-    keys->OnEnter(RzEdit3, [this] { RzEdit4->setFocus(); });
-    keys->OnEnter(RzEdit4, [this] {
+    keys->OnEnterMoveOn({RzEdit3, RzEdit4}, [this] {
         if (!EntryKeys::FocusFirst({RzEdit7})) RzBitBtn3Click();
     });
     keys->OnEnter(RzEdit7, [this] { RzBitBtn3Click(); });
     // 技师: voucher → name → price → quantity → technician → service staff → confirm.
     keys->OnEnter(RzEdit9, [this] { EntryKeys::FocusFirst({RzEdit11, RzEdit1, RzEdit2}); });
     keys->OnEnter(RzEdit11, [this] { EntryKeys::FocusFirst({RzEdit1, RzEdit2}); });
-    keys->OnEnter(RzEdit1, [this] { RzEdit2->setFocus(); });
-    keys->OnEnter(RzEdit2, [this] { RzEdit5->setFocus(); });
-    keys->OnEnter(RzEdit5, [this] {
+    keys->OnEnterMoveOn({RzEdit1, RzEdit2, RzEdit5}, [this] {
         if (YGjspanel->isVisibleTo(this)) {
             if (DBGridEh2->rowCount() == 1) RzBitBtn7Click();
             else if (DBGridEh2->rowCount() > 1) DBGridEh2->setFocus();

@@ -1,5 +1,6 @@
 #include "TFxfxg.h"
 #include "EntryKeys.h"
+#include "LinePageButtons.h"
 #include "LinePageKeys.h"
 #include "OrderLines.h"
 #include "app/WaitCursor.h"
@@ -27,8 +28,10 @@ TFxfxg::TFxfxg(OrderDesk desk, bool mayEditSent, QWidget* parent) : QDialog(pare
     RzEdit4 = named(new QLineEdit, "RzEdit4");
     RzEdit7 = named(new QLineEdit, "RzEdit7");
     labdw = named(new QLabel, "labdw");
-    RzBitBtn3 = named(new QPushButton(QStringLiteral("确认[F2]")), "RzBitBtn3");
-    RzBitBtn4 = named(new QPushButton(QStringLiteral("取消[Esc]")), "RzBitBtn4");
+    const LinePageButtons quantityButtons =
+        MakeLinePageButtons(this, TabSheet1, "RzBitBtn3", "RzBitBtn4", [this] { RzBitBtn3Click(); });
+    RzBitBtn3 = quantityButtons.confirm;
+    RzBitBtn4 = quantityButtons.cancel;
     auto* f1 = new QFormLayout(TabSheet1);
     f1->addRow(QStringLiteral("消费项目："), labxmmc);
     f1->addRow(QStringLiteral("项目单价："), RzEdit3);
@@ -45,8 +48,10 @@ TFxfxg::TFxfxg(OrderDesk desk, bool mayEditSent, QWidget* parent) : QDialog(pare
     RzCheckBox1 = named(new QCheckBox(QStringLiteral("点钟[←]")), "RzCheckBox1");
     RzCheckBox2 = named(new QCheckBox(QStringLiteral("加班[→]")), "RzCheckBox2");
     labjsdw = named(new QLabel, "labjsdw");
-    RzBitBtn1 = named(new QPushButton(QStringLiteral("确认[F2]")), "RzBitBtn1");
-    RzBitBtn2 = named(new QPushButton(QStringLiteral("取消[Esc]")), "RzBitBtn2");
+    const LinePageButtons technicianButtons =
+        MakeLinePageButtons(this, TabSheet2, "RzBitBtn1", "RzBitBtn2", [this] { RzBitBtn1Click(); });
+    RzBitBtn1 = technicianButtons.confirm;
+    RzBitBtn2 = technicianButtons.cancel;
     auto* f2 = new QFormLayout(TabSheet2);
     f2->addRow(QStringLiteral("消费项目："), labmc);
     f2->addRow(QStringLiteral("项目单价："), RzEdit1);
@@ -67,22 +72,12 @@ TFxfxg::TFxfxg(OrderDesk desk, bool mayEditSent, QWidget* parent) : QDialog(pare
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(PageControl);
 
-    connect(RzBitBtn3, &QPushButton::clicked, this, &TFxfxg::RzBitBtn3Click);
-    connect(RzBitBtn1, &QPushButton::clicked, this, &TFxfxg::RzBitBtn1Click);
-    connect(RzBitBtn4, &QPushButton::clicked, this, &QDialog::reject);
-    connect(RzBitBtn2, &QPushButton::clicked, this, &QDialog::reject);
-    for (QPushButton* b : {RzBitBtn1, RzBitBtn2, RzBitBtn3, RzBitBtn4}) b->setAutoDefault(false);
 
     auto* keys = new EntryKeys(this);
     OnLinePageKeys(*keys, PageControl, TabSheet2, RzCheckBox1, RzCheckBox2, [this](bool technician) { confirm(technician); });
     for (QLineEdit* box : {RzEdit4, RzEdit2}) keys->AcceptOnly(box, QStringLiteral(".-"));
-    keys->OnEnter(RzEdit3, [this] { RzEdit4->setFocus(); });
-    keys->OnEnter(RzEdit4, [this] { RzEdit7->setFocus(); });
-    keys->OnEnter(RzEdit7, [this] { RzBitBtn3Click(); });
-    keys->OnEnter(RzEdit1, [this] { RzEdit2->setFocus(); });
-    keys->OnEnter(RzEdit2, [this] { RzEdit5->setFocus(); });
-    keys->OnEnter(RzEdit5, [this] { RzEdit6->setFocus(); });
-    keys->OnEnter(RzEdit6, [this] { RzBitBtn1Click(); });
+    keys->OnEnterMoveOn({RzEdit3, RzEdit4, RzEdit7}, [this] { RzBitBtn3Click(); });
+    keys->OnEnterMoveOn({RzEdit1, RzEdit2, RzEdit5, RzEdit6}, [this] { RzBitBtn1Click(); });
 }
 
 void TFxfxg::ShowPage(bool technician)

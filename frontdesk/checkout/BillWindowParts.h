@@ -1,0 +1,38 @@
+#pragma once
+#include "DiscountSchemes.h"
+#include "app/WaitCursor.h"
+#include "data/Fdm.h"
+#include <QStringList>
+#include <functional>
+#include <optional>
+
+class QLabel;
+class QTimer;
+class QWidget;
+struct ConsumptionLine;
+
+// What the checkout window and the bill modification window show alike.
+
+// The column titles of the consumption-line grid (DBGridEh1).
+QStringList ConsumptionLineTitles();
+// A line's cells in the grid's column order; the quantity as the window writes it.
+QStringList ConsumptionLineCells(const ConsumptionLine& line, const QString& quantity);
+
+// The count-card uses label blinks while the card has too few uses for the bill.
+void ShowCountCardShort(QTimer* blink, QLabel* uses, bool cardShort);
+
+// The window's scheme picker, opened on the server's date for the operator; its choice.
+// Throws DbError.
+template <class Picker>
+std::optional<DiscountScheme> OpenSchemePicker(TFdm& fdm, const QString& operatorCode, QWidget* parent)
+{
+    WaitCursor hourglass;
+    Picker picker(fdm, operatorCode, fdm.ServerNow(QStringLiteral("yyyy-MM-dd")).date(), parent);
+    hourglass.release();
+    picker.exec();
+    return picker.Chosen;
+}
+
+// Runs the pick; a database error is shown over the window and chooses nothing.
+std::optional<DiscountScheme> ChooseScheme(const std::function<std::optional<DiscountScheme>()>& pick,
+                                           QWidget* window);
