@@ -1,7 +1,7 @@
 #include "TFxgxfsl.h"
 #include "app/WaitCursor.h"
 #include "orders/EntryKeys.h"
-#include "orders/LinePageButtons.h"
+#include "orders/LinePageParts.h"
 #include "orders/LinePageKeys.h"
 #include "data/Fdm.h"
 #include "dialogs/TFWxts.h"
@@ -31,7 +31,7 @@ TFxgxfsl::TFxgxfsl(TFdm& fdm, LoginState& login, const BillUnderEdit& bill, cons
     RzEdit7 = named(new QLineEdit, "RzEdit7");
     labdw = named(new QLabel(item.unit), "labdw");
     const LinePageButtons quantityButtons =
-        MakeLinePageButtons(this, TabSheet1, "RzBitBtn3", "RzBitBtn4", [this] { RzBitBtn3Click(); });
+        MakeLinePageButtons(this, "RzBitBtn3", "RzBitBtn4", [this] { RzBitBtn3Click(); });
     RzBitBtn3 = quantityButtons.confirm;
     RzBitBtn4 = quantityButtons.cancel;
     auto* f1 = new QFormLayout(TabSheet1);
@@ -47,11 +47,12 @@ TFxgxfsl::TFxgxfsl(TFdm& fdm, LoginState& login, const BillUnderEdit& bill, cons
     RzEdit2 = named(new QLineEdit(QStringLiteral("1")), "RzEdit2");
     RzEdit5 = named(new QLineEdit, "RzEdit5");
     RzEdit6 = named(new QLineEdit, "RzEdit6");
-    RzCheckBox1 = named(new QCheckBox(QStringLiteral("点钟[←]")), "RzCheckBox1");
-    RzCheckBox2 = named(new QCheckBox(QStringLiteral("加班[→]")), "RzCheckBox2");
+    const TechnicianFlags flags = MakeTechnicianFlags();
+    RzCheckBox1 = flags.requested;
+    RzCheckBox2 = flags.overtime;
     labjsdw = named(new QLabel(item.unit), "labjsdw");
     const LinePageButtons technicianButtons =
-        MakeLinePageButtons(this, TabSheet2, "RzBitBtn1", "RzBitBtn2", [this] { RzBitBtn1Click(); });
+        MakeLinePageButtons(this, "RzBitBtn1", "RzBitBtn2", [this] { RzBitBtn1Click(); });
     RzBitBtn1 = technicianButtons.confirm;
     RzBitBtn2 = technicianButtons.cancel;
     auto* f2 = new QFormLayout(TabSheet2);

@@ -1,7 +1,7 @@
 #include "TFxfsl.h"
 #include "EntryKeys.h"
 #include "ItemSearch.h"
-#include "LinePageButtons.h"
+#include "LinePageParts.h"
 #include "LinePageKeys.h"
 #include "OrderEntryCheck.h"
 #include "app/WaitCursor.h"
@@ -41,7 +41,7 @@ TFxfsl::TFxfsl(OrderDesk desk, QWidget* parent) : QDialog(parent), m_desk(desk)
     labdw = named(new QLabel, "labdw");
     RzCheckBox3 = named(new QCheckBox(QStringLiteral("同步后台")), "RzCheckBox3");
     const LinePageButtons quantityButtons =
-        MakeLinePageButtons(this, TabSheet1, "RzBitBtn3", "RzBitBtn4", [this] { RzBitBtn3Click(); });
+        MakeLinePageButtons(this, "RzBitBtn3", "RzBitBtn4", [this] { RzBitBtn3Click(); });
     RzBitBtn3 = quantityButtons.confirm;
     RzBitBtn4 = quantityButtons.cancel;
     auto* f1 = new QFormLayout(TabSheet1);
@@ -59,12 +59,13 @@ TFxfsl::TFxfsl(OrderDesk desk, QWidget* parent) : QDialog(parent), m_desk(desk)
     RzEdit2 = named(new QLineEdit(QStringLiteral("1")), "RzEdit2");
     RzEdit5 = named(new QLineEdit, "RzEdit5");
     RzEdit6 = named(new QLineEdit, "RzEdit6");
-    RzCheckBox1 = named(new QCheckBox(QStringLiteral("点钟[←]")), "RzCheckBox1");
-    RzCheckBox2 = named(new QCheckBox(QStringLiteral("加班[→]")), "RzCheckBox2");
+    const TechnicianFlags flags = MakeTechnicianFlags();
+    RzCheckBox1 = flags.requested;
+    RzCheckBox2 = flags.overtime;
     labjsdw = named(new QLabel, "labjsdw");
     RzCheckBox4 = named(new QCheckBox(QStringLiteral("同步后台")), "RzCheckBox4");
     const LinePageButtons technicianButtons =
-        MakeLinePageButtons(this, TabSheet2, "RzBitBtn1", "RzBitBtn2", [this] { RzBitBtn1Click(); });
+        MakeLinePageButtons(this, "RzBitBtn1", "RzBitBtn2", [this] { RzBitBtn1Click(); });
     RzBitBtn1 = technicianButtons.confirm;
     RzBitBtn2 = technicianButtons.cancel;
     auto* f2 = new QFormLayout(TabSheet2);

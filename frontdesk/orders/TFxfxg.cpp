@@ -1,6 +1,6 @@
 #include "TFxfxg.h"
 #include "EntryKeys.h"
-#include "LinePageButtons.h"
+#include "LinePageParts.h"
 #include "LinePageKeys.h"
 #include "OrderLines.h"
 #include "app/WaitCursor.h"
@@ -29,7 +29,7 @@ TFxfxg::TFxfxg(OrderDesk desk, bool mayEditSent, QWidget* parent) : QDialog(pare
     RzEdit7 = named(new QLineEdit, "RzEdit7");
     labdw = named(new QLabel, "labdw");
     const LinePageButtons quantityButtons =
-        MakeLinePageButtons(this, TabSheet1, "RzBitBtn3", "RzBitBtn4", [this] { RzBitBtn3Click(); });
+        MakeLinePageButtons(this, "RzBitBtn3", "RzBitBtn4", [this] { RzBitBtn3Click(); });
     RzBitBtn3 = quantityButtons.confirm;
     RzBitBtn4 = quantityButtons.cancel;
     auto* f1 = new QFormLayout(TabSheet1);
@@ -45,11 +45,12 @@ TFxfxg::TFxfxg(OrderDesk desk, bool mayEditSent, QWidget* parent) : QDialog(pare
     RzEdit2 = named(new QLineEdit, "RzEdit2");
     RzEdit5 = named(new QLineEdit, "RzEdit5");
     RzEdit6 = named(new QLineEdit, "RzEdit6");
-    RzCheckBox1 = named(new QCheckBox(QStringLiteral("点钟[←]")), "RzCheckBox1");
-    RzCheckBox2 = named(new QCheckBox(QStringLiteral("加班[→]")), "RzCheckBox2");
+    const TechnicianFlags flags = MakeTechnicianFlags();
+    RzCheckBox1 = flags.requested;
+    RzCheckBox2 = flags.overtime;
     labjsdw = named(new QLabel, "labjsdw");
     const LinePageButtons technicianButtons =
-        MakeLinePageButtons(this, TabSheet2, "RzBitBtn1", "RzBitBtn2", [this] { RzBitBtn1Click(); });
+        MakeLinePageButtons(this, "RzBitBtn1", "RzBitBtn2", [this] { RzBitBtn1Click(); });
     RzBitBtn1 = technicianButtons.confirm;
     RzBitBtn2 = technicianButtons.cancel;
     auto* f2 = new QFormLayout(TabSheet2);
@@ -71,7 +72,6 @@ TFxfxg::TFxfxg(OrderDesk desk, bool mayEditSent, QWidget* parent) : QDialog(pare
     for (QLabel* hidden : {labsph, labbm, labsl}) hidden->hide();
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(PageControl);
-
 
     auto* keys = new EntryKeys(this);
     OnLinePageKeys(*keys, PageControl, TabSheet2, RzCheckBox1, RzCheckBox2, [this](bool technician) { confirm(technician); });
