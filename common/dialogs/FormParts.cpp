@@ -1,4 +1,5 @@
 #include "FormParts.h"
+#include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPushButton>
 
@@ -15,4 +16,11 @@ QLineEdit* MakeEdit(QWidget* parent, const char* name)
     auto* e = new QLineEdit(parent);
     e->setObjectName(QLatin1String(name));
     return e;
+}
+
+QHBoxLayout* PlainButtonRow(const QList<QPushButton*>& buttons)
+{
+    auto* row = new QHBoxLayout;
+    for (QPushButton* b : buttons) row->addWidget(b);
+    return row;
 }

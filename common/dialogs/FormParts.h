@@ -1,6 +1,8 @@
 #pragma once
+#include <QList>
 #include <QString>
 
+class QHBoxLayout;
 class QLineEdit;
 class QPushButton;
 class QWidget;
@@ -10,3 +12,5 @@ class QWidget;
 QPushButton* MakeButton(QWidget* parent, const char* name, const QString& caption);
 // A form's named edit box.
 QLineEdit* MakeEdit(QWidget* parent, const char* name);
+// The buttons side by side, sharing the whole width of the row.
+QHBoxLayout* PlainButtonRow(const QList<QPushButton*>& buttons);
