@@ -22,3 +22,20 @@ void MemberCardForm::AddCardRows(QFormLayout* form)
     form->addRow(QStringLiteral("会员姓名："), hyxm_ed);
     form->addRow(QStringLiteral("会员性别："), hyxb_ed);
 }
+
+void MemberCardForm::LookupTyped()
+{
+    found(m_find->Find(LookupTrigger::Typed));
+}
+
+void MemberCardForm::RzBitBtn17Click()
+{
+    found(m_find->ReadAndFind());
+}
+
+void MemberCardForm::found(std::optional<MemberCard> card)
+{
+    if (!card) return;
+    m_account = std::move(card);
+    AccountFound();
+}

@@ -12,6 +12,9 @@ class QFormLayout;
 class MemberCardForm : public QDialog {
     Q_OBJECT
 public:
+    void LookupTyped();      // Enter in the card-number field
+    void RzBitBtn17Click();  // 读卡
+
     QLineEdit* hybh_ed;
     QLineEdit* hyxm_ed;
     QLineEdit* hyxb_ed;
@@ -25,8 +28,13 @@ protected:
     MemberCardForm(MemberHost host, bool readButtonShown, MemberLookupBlock::Lookup lookup, QWidget* parent);
     // 会员卡号, 会员姓名 and 会员性别, the rows every such form starts with.
     void AddCardRows(QFormLayout* form);
+    // A usable card was found; it is m_account now.
+    virtual void AccountFound() = 0;
 
     MemberHost m_host;
     std::unique_ptr<MemberLookupBlock> m_find;
     std::optional<MemberCard> m_account;
+
+private:
+    void found(std::optional<MemberCard> card);
 };

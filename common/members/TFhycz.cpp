@@ -119,24 +119,9 @@ void TFhycz::loadLists()
     while (methods.next()) RzComboBox2->addItem(methods.value(0).toString().trimmed());
 }
 
-void TFhycz::LookupTyped()
+void TFhycz::AccountFound()
 {
-    lookup(LookupTrigger::Typed);
-}
-
-void TFhycz::RzBitBtn17Click()
-{
-    if (std::optional<MemberCard> found = m_find->ReadAndFind()) showAccount(*found);
-}
-
-void TFhycz::lookup(LookupTrigger trigger)
-{
-    if (std::optional<MemberCard> found = m_find->Find(trigger)) showAccount(*found);
-}
-
-void TFhycz::showAccount(const MemberCard& account)
-{
-    m_account = account;
+    const MemberCard& account = *m_account;
     RzEdit6->setText(QString::number(account.usesLeft));
     zdbl_ed->setText(account.ratio);
     RzEdit2->setEnabled(account.creditsMoney());

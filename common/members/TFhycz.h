@@ -3,7 +3,6 @@
 
 class QCheckBox;
 class QComboBox;
-class QLabel;
 class QLineEdit;
 class QPushButton;
 
@@ -14,8 +13,6 @@ class TFhycz : public MemberCardForm {
 public:
     explicit TFhycz(MemberHost host, QWidget* parent = nullptr);
 
-    void LookupTyped();        // Enter in the card-number field
-    void RzBitBtn17Click();    // 读卡
     void RzBitBtn1Click();     // 确定
     // The member of the last top-up, for the opener to show again; empty when none.
     QString ToppedUpMemberId() const { return m_toppedUp; }
@@ -35,10 +32,9 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    void AccountFound() override;
 
 private:
-    void lookup(LookupTrigger trigger);
-    void showAccount(const MemberCard& account);
     void clearMember();
     void updateCredited();
     void loadLists();

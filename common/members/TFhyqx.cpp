@@ -58,20 +58,8 @@ TFhyqx::TFhyqx(MemberHost host, QWidget* parent)
     hybh_ed->setFocus();
 }
 
-void TFhyqx::LookupTyped()
+void TFhyqx::AccountFound()
 {
-    shown(m_find->Find(LookupTrigger::Typed));
-}
-
-void TFhyqx::RzBitBtn17Click()
-{
-    shown(m_find->ReadAndFind());
-}
-
-void TFhyqx::shown(std::optional<MemberCard> found)
-{
-    if (!found) return;
-    m_account = std::move(found);
     RzEdit1->setFocus();
     RzEdit1->selectAll();
 }

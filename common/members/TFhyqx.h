@@ -2,7 +2,6 @@
 #include "MemberCardForm.h"
 
 class QCheckBox;
-class QLabel;
 class QLineEdit;
 class QPushButton;
 
@@ -12,8 +11,6 @@ class TFhyqx : public MemberCardForm {
 public:
     explicit TFhyqx(MemberHost host, QWidget* parent = nullptr);
 
-    void LookupTyped();      // Enter in the card-number field
-    void RzBitBtn17Click();  // 读卡
     void RzBitBtn2Click();   // 确认
     // After a withdrawal the opener shows all members again.
     bool WithdrawalMade() const { return m_done; }
@@ -23,7 +20,9 @@ public:
     QPushButton* RzBitBtn2;
     QPushButton* RzBitBtn3;
 
+protected:
+    void AccountFound() override;
+
 private:
-    void shown(std::optional<MemberCard> found);
     bool m_done = false;
 };
