@@ -4,10 +4,8 @@
 #include "FormSupport.h"
 #include "TFqyxx.h"
 #include "app/RunModal.h"
-#include <QLabel>
 #include <QPushButton>
 #include <QShowEvent>
-#include <QVBoxLayout>
 
 namespace {
 using Col = CatalogueGrid::Column;
@@ -16,37 +14,16 @@ using Kind = CatalogueGrid::Kind;
 
 AreaListWindow::AreaListWindow(TFdm& fdm, const LoginState& login, const QString& objectName, const QString& title,
                                const QString& help, bool refreshButton, QWidget* parent)
-    : QDialog(parent), m_fdm(fdm), m_login(login)
+    : CatalogueListWindow(fdm, login, objectName, title,
+                          {Col{QStringLiteral("区域编码"), QStringLiteral("qybm")},
+                           Col{QStringLiteral("区域名称"), QStringLiteral("qymc")},
+                           Col{QStringLiteral("添加人"), QStringLiteral("czy")},
+                           Col{QStringLiteral("添加时间"), QStringLiteral("czsj")},
+                           Col{QStringLiteral("系统内置"), QStringLiteral("xtmr"), Kind::Flag},
+                           Col{QStringLiteral("状态"), QStringLiteral("dqzt")}},
+                          QStringLiteral("qybm"), help, parent)
 {
-    setObjectName(objectName);
-    setWindowTitle(title);
-    DBGridEh1 = new CatalogueGrid(QStringLiteral("DBGridEh1"),
-                                  {Col{QStringLiteral("区域编码"), QStringLiteral("qybm")},
-                                   Col{QStringLiteral("区域名称"), QStringLiteral("qymc")},
-                                   Col{QStringLiteral("添加人"), QStringLiteral("czy")},
-                                   Col{QStringLiteral("添加时间"), QStringLiteral("czsj")},
-                                   Col{QStringLiteral("系统内置"), QStringLiteral("xtmr"), Kind::Flag},
-                                   Col{QStringLiteral("状态"), QStringLiteral("dqzt")}},
-                                  QStringLiteral("qybm"), this);
-    labhelp = new QLabel(help, this);
-    labhelp->setObjectName(QStringLiteral("labhelp"));
-    labhelp->setWordWrap(true);
-    RzBitBtn1 = NamedButton(this, "RzBitBtn1", "添加");
-    RzBitBtn2 = NamedButton(this, "RzBitBtn2", "修改");
-    RzBitBtn3 = NamedButton(this, "RzBitBtn3", "刷新");
-    RzBitBtn4 = NamedButton(this, "RzBitBtn4", "删除");
-    RzBitBtn5 = NamedButton(this, "RzBitBtn5", "退出");
     RzBitBtn3->setVisible(refreshButton);
-    auto* layout = new QVBoxLayout(this);
-    layout->addWidget(DBGridEh1);
-    layout->addWidget(labhelp);
-    layout->addLayout(ButtonRow({RzBitBtn1, RzBitBtn2, RzBitBtn3, RzBitBtn4, RzBitBtn5}));
-    connect(RzBitBtn1, &QPushButton::clicked, this, Guard(this, [this] { RzBitBtn1Click(); }));
-    connect(RzBitBtn2, &QPushButton::clicked, this, Guard(this, [this] { RzBitBtn2Click(); }));
-    connect(RzBitBtn3, &QPushButton::clicked, this, Guard(this, [this] { LoadList(DBGridEh1->CurrentKey()); }));
-    connect(RzBitBtn4, &QPushButton::clicked, this, Guard(this, [this] { RzBitBtn4Click(); }));
-    connect(RzBitBtn5, &QPushButton::clicked, this, &QDialog::reject);
-    connect(DBGridEh1, &CatalogueGrid::RowActivated, this, Guard(this, [this] { RzBitBtn2Click(); }));
 }
 
 void AreaListWindow::LoadList(const QString& code)

@@ -115,40 +115,21 @@ void TFfkfsxx::keyPressEvent(QKeyEvent* event)
     QDialog::keyPressEvent(event);
 }
 
-TFfkfssz::TFfkfssz(TFdm& fdm, const LoginState& login, QWidget* parent) : QDialog(parent), m_fdm(fdm), m_login(login)
+TFfkfssz::TFfkfssz(TFdm& fdm, const LoginState& login, QWidget* parent)
+    : CatalogueListWindow(
+          fdm, login, QStringLiteral("Ffkfssz"), QStringLiteral("付款方式设置"),
+          {{QStringLiteral("付款方式"), QStringLiteral("Fkfsmc")},
+           {QStringLiteral("付款顺序"), QStringLiteral("fkfspl"), CatalogueGrid::Kind::Text, true},
+           {QStringLiteral("系统内置"), QStringLiteral("Status"), CatalogueGrid::Kind::Flag},
+           {QStringLiteral("状态"), QStringLiteral("Fkfsqy")}},
+          QStringLiteral("FKbm"),
+          // The checkout offers six ordinary methods besides the two card methods.
+          QStringLiteral("付款方式在此可以设定多个,但是前台收银仅显示前6个付款方式；付款顺序的第一个为默认付款方式；\n"
+                         "系统内置就是不允许删除；状态就是显示该付款方式是否停用或启用;启用后在前台显示;\n"
+                         "在不需要该付款方式的情况下建议你选择停用,不要直接删除"),
+          parent)
 {
-    using Col = CatalogueGrid::Column;
-    setObjectName(QStringLiteral("Ffkfssz"));
-    setWindowTitle(QStringLiteral("付款方式设置"));
     setWindowState(Qt::WindowMaximized);
-    DBGridEh1 = new CatalogueGrid(QStringLiteral("DBGridEh1"),
-                                  {Col{QStringLiteral("付款方式"), QStringLiteral("Fkfsmc")},
-                                   Col{QStringLiteral("付款顺序"), QStringLiteral("fkfspl"), CatalogueGrid::Kind::Text, true},
-                                   Col{QStringLiteral("系统内置"), QStringLiteral("Status"), CatalogueGrid::Kind::Flag},
-                                   Col{QStringLiteral("状态"), QStringLiteral("Fkfsqy")}},
-                                  QStringLiteral("FKbm"), this);
-    // The checkout offers six ordinary methods besides the two card methods.
-    labhelp = new QLabel(QStringLiteral("付款方式在此可以设定多个,但是前台收银仅显示前6个付款方式；付款顺序的第一个为默认付款方式；\n"
-                                        "系统内置就是不允许删除；状态就是显示该付款方式是否停用或启用;启用后在前台显示;\n"
-                                        "在不需要该付款方式的情况下建议你选择停用,不要直接删除"),
-                         this);
-    labhelp->setObjectName(QStringLiteral("labhelp"));
-    labhelp->setWordWrap(true);
-    RzBitBtn1 = NamedButton(this, "RzBitBtn1", "添加");
-    RzBitBtn2 = NamedButton(this, "RzBitBtn2", "修改");
-    RzBitBtn3 = NamedButton(this, "RzBitBtn3", "刷新");
-    RzBitBtn4 = NamedButton(this, "RzBitBtn4", "删除");
-    RzBitBtn5 = NamedButton(this, "RzBitBtn5", "退出");
-    auto* layout = new QVBoxLayout(this);
-    layout->addWidget(DBGridEh1);
-    layout->addWidget(labhelp);
-    layout->addLayout(ButtonRow({RzBitBtn1, RzBitBtn2, RzBitBtn3, RzBitBtn4, RzBitBtn5}));
-    connect(RzBitBtn1, &QPushButton::clicked, this, Guard(this, [this] { RzBitBtn1Click(); }));
-    connect(RzBitBtn2, &QPushButton::clicked, this, Guard(this, [this] { RzBitBtn2Click(); }));
-    connect(RzBitBtn3, &QPushButton::clicked, this, Guard(this, [this] { LoadList(DBGridEh1->CurrentKey()); }));
-    connect(RzBitBtn4, &QPushButton::clicked, this, Guard(this, [this] { RzBitBtn4Click(); }));
-    connect(RzBitBtn5, &QPushButton::clicked, this, &QDialog::reject);
-    connect(DBGridEh1, &CatalogueGrid::RowActivated, this, Guard(this, [this] { RzBitBtn2Click(); }));
     LoadList();
 }
 

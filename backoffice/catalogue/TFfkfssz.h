@@ -1,10 +1,8 @@
 #pragma once
-#include <QDialog>
+#include "CatalogueListWindow.h"
 
-class CatalogueGrid;
 class QCheckBox;
 class QComboBox;
-class QLabel;
 class QLineEdit;
 class QPushButton;
 class TFdm;
@@ -41,25 +39,13 @@ private:
 };
 
 // "付款方式设置", opened by the main window's 付款方式[8].
-class TFfkfssz : public QDialog {
+class TFfkfssz : public CatalogueListWindow {
     Q_OBJECT
 public:
     TFfkfssz(TFdm& fdm, const LoginState& login, QWidget* parent = nullptr);
 
-    CatalogueGrid* DBGridEh1;
-    QLabel* labhelp;
-    QPushButton* RzBitBtn1;  // 添加
-    QPushButton* RzBitBtn2;  // 修改
-    QPushButton* RzBitBtn3;  // 刷新
-    QPushButton* RzBitBtn4;  // 删除
-    QPushButton* RzBitBtn5;  // 退出
-
-    void RzBitBtn1Click();
-    void RzBitBtn2Click();
-    void RzBitBtn4Click();
-    void LoadList(const QString& code = QString());
-
-private:
-    TFdm& m_fdm;
-    const LoginState& m_login;
+    void RzBitBtn1Click() override;
+    void RzBitBtn2Click() override;
+    void RzBitBtn4Click() override;
+    void LoadList(const QString& code = QString()) override;
 };

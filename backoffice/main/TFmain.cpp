@@ -164,13 +164,7 @@ void TFmain::FormShow()
     RzStatusPane1->setText(ServerPaneText(m_fdm.Ini()));
     RzStatusPane2->setText(QStringLiteral("当前操作员:") + OperatorCode);
     StationCode = StationCodeSetting(m_fdm.Ini());
-    StationRecord station;
-    try {
-        station = ReadStationRecord(m_fdm, StationCode);
-    } catch (const DbError& e) {
-        // The window still opens; the station then counts as one without its row.
-        TFWxts::ShowTip(e.message(), this);
-    }
+    const StationRecord station = ReadStationRecordShowingError(m_fdm, StationCode, this);
     StationFlags = station.Flags;
     StationName = station.Name;
     RzStatusPane4->setText(QStringLiteral("收银点:") + StationName);

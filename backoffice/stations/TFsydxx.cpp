@@ -1,11 +1,11 @@
 #include "TFsydxx.h"
 #include "StationService.h"
 #include "data/Fdm.h"
+#include "dialogs/FormParts.h"
 #include "dialogs/TFWxts.h"
 #include "main/TFmain.h"
 #include <QDate>
 #include <QFormLayout>
-#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -19,24 +19,15 @@ TFsydxx::TFsydxx(TFmain& main, const QString& code, const QString& name, QWidget
     setWindowTitle(QStringLiteral("收银点信息"));
     auto* layout = new QVBoxLayout(this);
     auto* form = new QFormLayout;
-    RzEdit1 = new QLineEdit(this);
-    RzEdit1->setObjectName(QStringLiteral("RzEdit1"));
+    RzEdit1 = MakeEdit(this, "RzEdit1");
     RzEdit1->setAttribute(Qt::WA_InputMethodEnabled, false);
-    RzEdit4 = new QLineEdit(this);
-    RzEdit4->setObjectName(QStringLiteral("RzEdit4"));
+    RzEdit4 = MakeEdit(this, "RzEdit4");
     form->addRow(QStringLiteral("收银点编码："), RzEdit1);
     form->addRow(QStringLiteral("收银点名称："), RzEdit4);
     layout->addLayout(form);
-    auto* buttons = new QHBoxLayout;
-    RzBitBtn3 = new QPushButton(QStringLiteral("确认[F2]"), this);
-    RzBitBtn3->setObjectName(QStringLiteral("RzBitBtn3"));
-    RzBitBtn1 = new QPushButton(QStringLiteral("取消[Esc]"), this);
-    RzBitBtn1->setObjectName(QStringLiteral("RzBitBtn1"));
-    for (QPushButton* b : {RzBitBtn3, RzBitBtn1}) {
-        b->setAutoDefault(false);
-        buttons->addWidget(b);
-    }
-    layout->addLayout(buttons);
+    RzBitBtn3 = MakeButton(this, "RzBitBtn3", QStringLiteral("确认[F2]"));
+    RzBitBtn1 = MakeButton(this, "RzBitBtn1", QStringLiteral("取消[Esc]"));
+    layout->addLayout(PlainButtonRow({RzBitBtn3, RzBitBtn1}));
     connect(RzBitBtn3, &QPushButton::clicked, this, &TFsydxx::RzBitBtn3Click);
     connect(RzBitBtn1, &QPushButton::clicked, this, &QDialog::reject);
     connect(RzEdit1, &QLineEdit::returnPressed, RzEdit4, qOverload<>(&QWidget::setFocus));
@@ -85,20 +76,12 @@ TFxtyzm::TFxtyzm(TFmain& main, QWidget* parent) : QDialog(parent), m_main(main)
     setWindowTitle(QStringLiteral("安全验证码"));
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(new QLabel(QStringLiteral("请在下面输入系统安全码："), this));
-    RzEdit1 = new QLineEdit(this);
-    RzEdit1->setObjectName(QStringLiteral("RzEdit1"));
+    RzEdit1 = MakeEdit(this, "RzEdit1");
     RzEdit1->setEchoMode(QLineEdit::Password);
     layout->addWidget(RzEdit1);
-    auto* buttons = new QHBoxLayout;
-    RzBitBtn1 = new QPushButton(QStringLiteral("确认"), this);
-    RzBitBtn1->setObjectName(QStringLiteral("RzBitBtn1"));
-    RzBitBtn2 = new QPushButton(QStringLiteral("取消"), this);
-    RzBitBtn2->setObjectName(QStringLiteral("RzBitBtn2"));
-    for (QPushButton* b : {RzBitBtn1, RzBitBtn2}) {
-        b->setAutoDefault(false);
-        buttons->addWidget(b);
-    }
-    layout->addLayout(buttons);
+    RzBitBtn1 = MakeButton(this, "RzBitBtn1", QStringLiteral("确认"));
+    RzBitBtn2 = MakeButton(this, "RzBitBtn2", QStringLiteral("取消"));
+    layout->addLayout(PlainButtonRow({RzBitBtn1, RzBitBtn2}));
     connect(RzBitBtn1, &QPushButton::clicked, this, &TFxtyzm::RzBitBtn1Click);
     connect(RzBitBtn2, &QPushButton::clicked, this, &QDialog::reject);
     connect(RzEdit1, &QLineEdit::returnPressed, this, &TFxtyzm::RzBitBtn1Click);

@@ -1,4 +1,5 @@
 #include "FormParts.h"
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -30,4 +31,11 @@ QLabel* MakeLabel(QWidget* parent, const char* name, const QString& caption)
     auto* l = new QLabel(caption, parent);
     l->setObjectName(QLatin1String(name));
     return l;
+}
+
+QHBoxLayout* PlainButtonRow(const QList<QPushButton*>& buttons)
+{
+    auto* row = new QHBoxLayout;
+    for (QPushButton* b : buttons) row->addWidget(b);
+    return row;
 }

@@ -1,7 +1,9 @@
 #pragma once
+#include <QList>
 #include <QString>
 
 class QLabel;
+class QHBoxLayout;
 class QLineEdit;
 class QPushButton;
 class QWidget;
@@ -15,3 +17,5 @@ QPushButton* MakeUnfocusedButton(QWidget* parent, const char* name, const QStrin
 QLineEdit* MakeEdit(QWidget* parent, const char* name);
 // A form's named label.
 QLabel* MakeLabel(QWidget* parent, const char* name, const QString& caption = QString());
+// The buttons side by side, sharing the whole width of the row.
+QHBoxLayout* PlainButtonRow(const QList<QPushButton*>& buttons);

@@ -25,23 +25,13 @@ QLineEdit* entry(QWidget* parent, const char* name)
 }
 }  // namespace
 
-TFhycz::TFhycz(MemberHost host, QWidget* parent) : QDialog(parent), m_host(std::move(host))
+TFhycz::TFhycz(MemberHost host, QWidget* parent)
+    : MemberCardForm(host, host.StationHasIcReader, &LookupForTopUp, parent)
 {
     setObjectName(QStringLiteral("TFhycz"));
     setWindowTitle(QStringLiteral("会员卡充值"));
-    m_find = std::make_unique<MemberLookupBlock>(this, m_host, m_host.StationHasIcReader, &LookupForTopUp);
-    hybh_ed = m_find->hybh_ed;
-    hyxm_ed = m_find->hyxm_ed;
-    hyxb_ed = m_find->hyxb_ed;
-    hylb_Ed = m_find->hylb_Ed;
-    RzEdit3 = m_find->RzEdit3;
-    kyye_ed = m_find->kyye_ed;
-    kzbhlab = m_find->kzbhlab;
-    RzBitBtn17 = m_find->RzBitBtn17;
     auto* form = new QFormLayout;
-    form->addRow(QStringLiteral("会员卡号："), m_find->CardRow());
-    form->addRow(QStringLiteral("会员姓名："), hyxm_ed);
-    form->addRow(QStringLiteral("会员性别："), hyxb_ed);
+    AddCardRows(form);
     form->addRow(QStringLiteral("会员等级："), hylb_Ed);
     form->addRow(QStringLiteral("当前卡种："), RzEdit3);
     form->addRow(QStringLiteral("可用余额："), kyye_ed);
@@ -129,24 +119,9 @@ void TFhycz::loadLists()
     while (methods.next()) RzComboBox2->addItem(methods.value(0).toString().trimmed());
 }
 
-void TFhycz::LookupTyped()
+void TFhycz::AccountFound()
 {
-    lookup(LookupTrigger::Typed);
-}
-
-void TFhycz::RzBitBtn17Click()
-{
-    if (std::optional<MemberCard> found = m_find->ReadAndFind()) showAccount(*found);
-}
-
-void TFhycz::lookup(LookupTrigger trigger)
-{
-    if (std::optional<MemberCard> found = m_find->Find(trigger)) showAccount(*found);
-}
-
-void TFhycz::showAccount(const MemberCard& account)
-{
-    m_account = account;
+    const MemberCard& account = *m_account;
     RzEdit6->setText(QString::number(account.usesLeft));
     zdbl_ed->setText(account.ratio);
     RzEdit2->setEnabled(account.creditsMoney());

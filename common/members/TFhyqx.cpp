@@ -14,25 +14,15 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-TFhyqx::TFhyqx(MemberHost host, QWidget* parent) : QDialog(parent), m_host(std::move(host))
+TFhyqx::TFhyqx(MemberHost host, QWidget* parent)
+    : MemberCardForm(host, host.StationHasIcReader && host.ReadButtonsOnEveryForm,
+                     [](TFdm& fdm, const QString& number, LookupTrigger) { return LookupForWithdrawal(fdm, number); },
+                     parent)
 {
     setObjectName(QStringLiteral("TFhyqx"));
     setWindowTitle(QStringLiteral("会员取现"));
-    m_find = std::make_unique<MemberLookupBlock>(
-        this, m_host, m_host.StationHasIcReader && m_host.ReadButtonsOnEveryForm,
-        [](TFdm& fdm, const QString& number, LookupTrigger) { return LookupForWithdrawal(fdm, number); });
-    hybh_ed = m_find->hybh_ed;
-    hyxm_ed = m_find->hyxm_ed;
-    hyxb_ed = m_find->hyxb_ed;
-    hylb_Ed = m_find->hylb_Ed;
-    kyye_ed = m_find->kyye_ed;
-    RzEdit3 = m_find->RzEdit3;
-    kzbhlab = m_find->kzbhlab;
-    RzBitBtn17 = m_find->RzBitBtn17;
     auto* form = new QFormLayout;
-    form->addRow(QStringLiteral("会员卡号："), m_find->CardRow());
-    form->addRow(QStringLiteral("会员姓名："), hyxm_ed);
-    form->addRow(QStringLiteral("会员性别："), hyxb_ed);
+    AddCardRows(form);
     form->addRow(QStringLiteral("会员级别："), hylb_Ed);
     form->addRow(QStringLiteral("可用余额："), kyye_ed);
     form->addRow(QStringLiteral("当前卡种："), RzEdit3);
@@ -68,20 +58,8 @@ TFhyqx::TFhyqx(MemberHost host, QWidget* parent) : QDialog(parent), m_host(std::
     hybh_ed->setFocus();
 }
 
-void TFhyqx::LookupTyped()
+void TFhyqx::AccountFound()
 {
-    shown(m_find->Find(LookupTrigger::Typed));
-}
-
-void TFhyqx::RzBitBtn17Click()
-{
-    shown(m_find->ReadAndFind());
-}
-
-void TFhyqx::shown(std::optional<MemberCard> found)
-{
-    if (!found) return;
-    m_account = std::move(found);
     RzEdit1->setFocus();
     RzEdit1->selectAll();
 }

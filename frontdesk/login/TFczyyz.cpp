@@ -1,7 +1,7 @@
 #include "TFczyyz.h"
 #include "data/Fdm.h"
+#include "dialogs/FormParts.h"
 #include <QFormLayout>
-#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
@@ -13,13 +13,10 @@ TFczyyz::TFczyyz(TFdm& fdm, bool& operatorVerified, QWidget* parent)
     m_verified = false;
     setObjectName(QStringLiteral("Fczyyz"));
     setWindowTitle(QStringLiteral("操作员验证"));
-    RzEdit1 = new QLineEdit(this);
-    RzEdit1->setObjectName(QStringLiteral("RzEdit1"));
-    RzEdit2 = new QLineEdit(this);
-    RzEdit2->setObjectName(QStringLiteral("RzEdit2"));
+    RzEdit1 = MakeEdit(this, "RzEdit1");
+    RzEdit2 = MakeEdit(this, "RzEdit2");
     RzEdit2->setReadOnly(true);
-    RzEdit3 = new QLineEdit(this);
-    RzEdit3->setObjectName(QStringLiteral("RzEdit3"));
+    RzEdit3 = MakeEdit(this, "RzEdit3");
     RzEdit3->setEchoMode(QLineEdit::Password);
     auto* layout = new QVBoxLayout(this);
     auto* form = new QFormLayout;
@@ -27,16 +24,9 @@ TFczyyz::TFczyyz(TFdm& fdm, bool& operatorVerified, QWidget* parent)
     form->addRow(QStringLiteral("姓名"), RzEdit2);
     form->addRow(QStringLiteral("密码"), RzEdit3);
     layout->addLayout(form);
-    auto* buttons = new QHBoxLayout;
-    RzBitBtn1 = new QPushButton(QStringLiteral("确定"), this);
-    RzBitBtn1->setObjectName(QStringLiteral("RzBitBtn1"));
-    RzBitBtn2 = new QPushButton(QStringLiteral("取消"), this);
-    RzBitBtn2->setObjectName(QStringLiteral("RzBitBtn2"));
-    for (QPushButton* b : {RzBitBtn1, RzBitBtn2}) {
-        b->setAutoDefault(false);
-        buttons->addWidget(b);
-    }
-    layout->addLayout(buttons);
+    RzBitBtn1 = MakeButton(this, "RzBitBtn1", QStringLiteral("确定"));
+    RzBitBtn2 = MakeButton(this, "RzBitBtn2", QStringLiteral("取消"));
+    layout->addLayout(PlainButtonRow({RzBitBtn1, RzBitBtn2}));
     connect(RzBitBtn1, &QPushButton::clicked, this, &TFczyyz::RzBitBtn1Click);
     connect(RzBitBtn2, &QPushButton::clicked, this, &QDialog::reject);
     connect(RzEdit1, &QLineEdit::editingFinished, this, &TFczyyz::showName);

@@ -366,13 +366,7 @@ void TFmain::ShowServerPane()
 void TFmain::ReadStation()
 {
     StationCode = StationCodeSetting(m_fdm.Ini());
-    StationRecord station;
-    try {
-        station = ReadStationRecord(m_fdm, StationCode);
-    } catch (const DbError& e) {
-        // The window still opens; the station then runs as one without its row.
-        TFWxts::ShowTip(e.message(), this);
-    }
+    const StationRecord station = ReadStationRecordShowingError(m_fdm, StationCode, this);
     StationFlags = station.Flags;
     RemindWakeups = station.Flags.Sy_BF_CS;
     RemindBookings = station.Flags.Sy_BF_YD;
