@@ -16,6 +16,7 @@
 #include <QSpinBox>
 #include <QStackedWidget>
 #include <QVBoxLayout>
+#include <array>
 #include <climits>
 
 struct TFjffa::Field {
@@ -33,7 +34,6 @@ struct TFjffa::Field {
 };
 
 namespace {
-using F = TFjffa;
 const QStringList AllStages{StageText::Basic, StageText::Middle, StageText::Buyout};
 
 struct Page {
@@ -51,31 +51,79 @@ const Page Pages[] = {
     {"RzEdit5", "RzBitBtn9", "确认", "RzBitBtn10", "取消"},
     {"RzEdit6", "RzBitBtn11", "确认", "RzBitBtn12", "取消"},
 };
-// The first and second surcharge minutes of each stage: the second starts above the first.
-const char* const SurchargePairs[][2] = {{"RzSpinEdit1", "RzSpinEdit3"},   {"RzSpinEdit20", "RzSpinEdit23"},
-                                         {"RzSpinEdit25", "RzSpinEdit28"}, {"RzSpinEdit40", "RzSpinEdit43"},
-                                         {"RzSpinEdit35", "RzSpinEdit38"}, {"RzSpinEdit51", "RzSpinEdit54"}};
+// The controls (or columns) of a stage's two surcharges: minutes over and fee for the first, then
+// for the second, whose minutes start above the first's.
+struct Surcharge {
+    const char* firstMinutes;
+    const char* firstFee;
+    const char* secondMinutes;
+    const char* secondFee;
+};
+const Surcharge BasicBuyoutSurcharge{"RzSpinEdit1", "RzSpinEdit2", "RzSpinEdit3", "RzSpinEdit4"};
+const Surcharge ByTimeBasicSurcharge{"RzSpinEdit20", "RzSpinEdit21", "RzSpinEdit23", "RzSpinEdit22"};
+const Surcharge ByTimeMiddleSurcharge{"RzSpinEdit25", "RzSpinEdit26", "RzSpinEdit28", "RzSpinEdit27"};
+const Surcharge ByFeeBasicSurcharge{"RzSpinEdit40", "RzSpinEdit41", "RzSpinEdit43", "RzSpinEdit42"};
+const Surcharge ByFeeMiddleSurcharge{"RzSpinEdit35", "RzSpinEdit36", "RzSpinEdit38", "RzSpinEdit37"};
+const Surcharge OvertimeCycleSurcharge{"RzSpinEdit51", "RzSpinEdit52", "RzSpinEdit54", "RzSpinEdit53"};
+const Surcharge AllSurcharges[] = {BasicBuyoutSurcharge, ByTimeBasicSurcharge, ByTimeMiddleSurcharge,
+                                   ByFeeBasicSurcharge,  ByFeeMiddleSurcharge, OvertimeCycleSurcharge};
+const Surcharge BasicBuyoutColumns{"fjbmin", "fJbfee", "Sjbmin", "SJbfee"};
+const Surcharge BasicStageColumns{"jb_fcs", "jb_ffee", "jb_scs", "jb_sfee"};
+const Surcharge MiddleStageColumns{"zj_fcs", "zj_ffee", "zj_scs", "zj_sfee"};
+
+using T = TFjffa::Field;
+
+QList<T> SurchargeFields(const char* firstCaption, const Surcharge& names, const Surcharge& columns)
+{
+    return {{names.firstMinutes, firstCaption, columns.firstMinutes, T::Spin, 10, 0, 60},
+            {names.firstFee, "元", columns.firstFee, T::Spin, 20},
+            {names.secondMinutes, "含第一次的基础上超过(分钟再次加收)", columns.secondMinutes, T::Spin, 40, 1, 60},
+            {names.secondFee, "元", columns.secondFee, T::Spin, 30}};
+}
+
+// The item and hours of the basic, middle and buyout stages, then the overtime item.
+QList<T> StageFields(const std::array<const char*, 7>& names, int hoursMax)
+{
+    return {{names[0], "基本时长项目", "Jbbm", T::Item},
+            {names[1], "基本时长(小时)", "jbtime", T::Spin, 0, 0, hoursMax},
+            {names[2], "中间时长项目", "zj_bm", T::Item},
+            {names[3], "中间时长(小时)", "zj_time", T::Spin, 0, 0, hoursMax},
+            {names[4], "买断时长项目", "Mdbm", T::Item},
+            {names[5], "买断时长(小时)", "Mdtime", T::Spin, 0, 0, hoursMax},
+            {names[6], "超时项目设置为", "CSbm", T::Item}};
+}
+
+// A page of three stages: their items and hours, then the basic stage's surcharges and where it
+// goes after them, the middle stage's likewise, then the rows that follow.
+QList<T> StagesPage(const std::array<const char*, 7>& stageNames, int hoursMax, const Surcharge& basic,
+                    const QList<T>& basicJump, const Surcharge& middle, const QList<T>& rest)
+{
+    return StageFields(stageNames, hoursMax)
+           + SurchargeFields("基本时长超时设置：第一次加收：超过(分钟加收)", basic, BasicStageColumns) + basicJump
+           + SurchargeFields("中间时长超时设置：第一次加收：超过(分钟加收)", middle, MiddleStageColumns) + rest;
+}
+
+T HighFeeField(const char* name)
+{
+    return {name, "计费费用最高不超过(元.0表示不启用该功能)", "HighFee", T::Spin, 0, 0, INT_MAX};
+}
 }  // namespace
 
 static QList<TFjffa::Field> FieldsOf(FeeKind kind)
 {
-    using T = TFjffa::Field;
     switch (kind) {
     case FeeKind::fkBasicBuyout:
-        return {{"RzComboBox2", "基本时长项目设置为", "Jbbm", T::Item},
-                {"RzSpinEdit7", "基本时长设置为(小时)", "jbtime", T::Spin},
-                {"RzComboBox3", "买断时长项目设置为", "Mdbm", T::Item},
-                {"RzSpinEdit8", "买断时长设置为(小时)", "Mdtime", T::Spin},
-                {"RzComboBox4", "超时费计费项目设置为", "CSbm", T::Item},
-                {"RzSpinEdit1", "第一次加收：超过(分钟加收)", "fjbmin", T::Spin, 10, 0, 60},
-                {"RzSpinEdit2", "元", "fJbfee", T::Spin, 20},
-                {"RzSpinEdit3", "含第一次的基础上超过(分钟再次加收)", "Sjbmin", T::Spin, 40, 1, 60},
-                {"RzSpinEdit4", "元", "SJbfee", T::Spin, 30},
-                {"RzSpinEdit5", "每隔(分钟加收)", "Pjmin", T::Spin},
-                {"RzSpinEdit6", "元", "Pjfee", T::Spin},
-                {"RzCheckBox1", "基本费用和超时费用之和等于买断费用时自动买断", "jbmd", T::Check},
-                {"RzSpinEdit13", "买断超时(分钟后电脑自动按)", "mdcs_min", T::Spin},
-                {"RzSpinEdit45", "计费费用最高不超过(元.0表示不启用该功能)", "HighFee", T::Spin, 0, 0, INT_MAX}};
+        return QList<T>{{"RzComboBox2", "基本时长项目设置为", "Jbbm", T::Item},
+                        {"RzSpinEdit7", "基本时长设置为(小时)", "jbtime", T::Spin},
+                        {"RzComboBox3", "买断时长项目设置为", "Mdbm", T::Item},
+                        {"RzSpinEdit8", "买断时长设置为(小时)", "Mdtime", T::Spin},
+                        {"RzComboBox4", "超时费计费项目设置为", "CSbm", T::Item}}
+               + SurchargeFields("第一次加收：超过(分钟加收)", BasicBuyoutSurcharge, BasicBuyoutColumns)
+               + QList<T>{{"RzSpinEdit5", "每隔(分钟加收)", "Pjmin", T::Spin},
+                          {"RzSpinEdit6", "元", "Pjfee", T::Spin},
+                          {"RzCheckBox1", "基本费用和超时费用之和等于买断费用时自动买断", "jbmd", T::Check},
+                          {"RzSpinEdit13", "买断超时(分钟后电脑自动按)", "mdcs_min", T::Spin},
+                          HighFeeField("RzSpinEdit45")};
     case FeeKind::fkDayRentCycle:
         return {{"RzComboBox6", "半日租项目设置为", "Jbbm", T::Item},
                 {"RzComboBox7", "全日租项目设置为", "Mdbm", T::Item},
@@ -89,63 +137,38 @@ static QList<TFjffa::Field> FieldsOf(FeeKind kind)
                 {"RzSpinEdit16", "超过基本时长(分后自动转入全日租，且全日租项目设置为)", "fJbfee", T::Spin},
                 {"RzComboBox9", "全日租项目", "CSbm", T::Item}};
     case FeeKind::fkStagesByTime:
-        return {{"RzComboBox11", "基本时长项目", "Jbbm", T::Item},
-                {"RzSpinEdit17", "基本时长(小时)", "jbtime", T::Spin},
-                {"RzComboBox12", "中间时长项目", "zj_bm", T::Item},
-                {"RzSpinEdit18", "中间时长(小时)", "zj_time", T::Spin},
-                {"RzComboBox13", "买断时长项目", "Mdbm", T::Item},
-                {"RzSpinEdit19", "买断时长(小时)", "Mdtime", T::Spin},
-                {"RzComboBox17", "超时项目设置为", "CSbm", T::Item},
-                {"RzSpinEdit20", "基本时长超时设置：第一次加收：超过(分钟加收)", "jb_fcs", T::Spin, 10, 0, 60},
-                {"RzSpinEdit21", "元", "jb_ffee", T::Spin, 20},
-                {"RzSpinEdit23", "含第一次的基础上超过(分钟再次加收)", "jb_scs", T::Spin, 40, 1, 60},
-                {"RzSpinEdit22", "元", "jb_sfee", T::Spin, 30},
-                {"RzSpinEdit24", "超过(分钟后跳转到)", "jb_tztime", T::Spin, 80, 60, 6000},
-                {"RzComboBox14", "", "jb_tzjf", T::TypedChoice, 0, 0, 0, AllStages},
-                {"RzSpinEdit25", "中间时长超时设置：第一次加收：超过(分钟加收)", "zj_fcs", T::Spin, 10, 0, 60},
-                {"RzSpinEdit26", "元", "zj_ffee", T::Spin, 20},
-                {"RzSpinEdit28", "含第一次的基础上超过(分钟再次加收)", "zj_scs", T::Spin, 40, 1, 60},
-                {"RzSpinEdit27", "元", "zj_sfee", T::Spin, 30},
-                {"RzSpinEdit29", "超过(分钟后跳转到)", "zj_tztime", T::Spin, 120, 60, 60000},
-                {"RzComboBox15", "", "zj_tzjf", T::TypedChoice, 0, 0, 0, AllStages},
-                {"RzSpinEdit34", "买断时长超时设置：超过(分钟后跳转到)", "cs_tztime", T::Spin, 180, 60, 60000},
-                {"RzComboBox16", "", "cs_tzjf", T::TypedChoice, 0, 0, 0, AllStages}};
+        return StagesPage({"RzComboBox11", "RzSpinEdit17", "RzComboBox12", "RzSpinEdit18", "RzComboBox13", "RzSpinEdit19",
+                           "RzComboBox17"},
+                          100, ByTimeBasicSurcharge,
+                          {{"RzSpinEdit24", "超过(分钟后跳转到)", "jb_tztime", T::Spin, 80, 60, 6000},
+                           {"RzComboBox14", "", "jb_tzjf", T::TypedChoice, 0, 0, 0, AllStages}},
+                          ByTimeMiddleSurcharge,
+                          {{"RzSpinEdit29", "超过(分钟后跳转到)", "zj_tztime", T::Spin, 120, 60, 60000},
+                           {"RzComboBox15", "", "zj_tzjf", T::TypedChoice, 0, 0, 0, AllStages},
+                           {"RzSpinEdit34", "买断时长超时设置：超过(分钟后跳转到)", "cs_tztime", T::Spin, 180, 60, 60000},
+                           {"RzComboBox16", "", "cs_tzjf", T::TypedChoice, 0, 0, 0, AllStages}});
     case FeeKind::fkStagesByFee:
-        return {{"RzComboBox24", "基本时长项目", "Jbbm", T::Item},
-                {"RzSpinEdit32", "基本时长(小时)", "jbtime", T::Spin, 0, 0, 10000},
-                {"RzComboBox23", "中间时长项目", "zj_bm", T::Item},
-                {"RzSpinEdit31", "中间时长(小时)", "zj_time", T::Spin, 0, 0, 10000},
-                {"RzComboBox22", "买断时长项目", "Mdbm", T::Item},
-                {"RzSpinEdit30", "买断时长(小时)", "Mdtime", T::Spin, 0, 0, 10000},
-                {"RzComboBox21", "超时项目设置为", "CSbm", T::Item},
-                {"RzSpinEdit40", "基本时长超时设置：第一次加收：超过(分钟加收)", "jb_fcs", T::Spin, 10, 0, 60},
-                {"RzSpinEdit41", "元", "jb_ffee", T::Spin, 20},
-                {"RzSpinEdit43", "含第一次的基础上超过(分钟再次加收)", "jb_scs", T::Spin, 40, 1, 60},
-                {"RzSpinEdit42", "元", "jb_sfee", T::Spin, 30},
-                {"RzSpinEdit44", "基本和超时费超过(元后转到)", "jb_tztime", T::Spin, 80, 0, 6000},
-                {"RzComboBox20", "", "jb_tzjf", T::Choice, 0, 0, 0,
-                 {StageText::Middle, StageText::Buyout, StageText::Basic}},
-                {"RzSpinEdit35", "中间时长超时设置：第一次加收：超过(分钟加收)", "zj_fcs", T::Spin, 10, 0, 60},
-                {"RzSpinEdit36", "元", "zj_ffee", T::Spin, 20},
-                {"RzSpinEdit38", "含第一次的基础上超过(分钟再次加收)", "zj_scs", T::Spin, 40, 1, 60},
-                {"RzSpinEdit37", "元", "zj_sfee", T::Spin, 30},
-                {"RzSpinEdit39", "中间和超时费超过(元后转到)", "zj_tztime", T::Spin, 120, 0, 60000},
-                {"RzComboBox19", "", "zj_tzjf", T::Choice, 0, 0, 0, {StageText::Basic, StageText::Buyout}},
-                {"RzSpinEdit33", "买断时长超时设置：超过(分钟后跳转到)", "cs_tztime", T::Spin, 0, 0, 60000000},
-                {"RzComboBox18", "", "cs_tzjf", T::Choice, 0, 0, 0, AllStages},
-                {"RzSpinEdit46", "计费费用最高不超过(元.0表示不启用该功能)", "HighFee", T::Spin, 0, 0, INT_MAX}};
+        return StagesPage({"RzComboBox24", "RzSpinEdit32", "RzComboBox23", "RzSpinEdit31", "RzComboBox22", "RzSpinEdit30",
+                           "RzComboBox21"},
+                          10000, ByFeeBasicSurcharge,
+                          {{"RzSpinEdit44", "基本和超时费超过(元后转到)", "jb_tztime", T::Spin, 80, 0, 6000},
+                           {"RzComboBox20", "", "jb_tzjf", T::Choice, 0, 0, 0,
+                            {StageText::Middle, StageText::Buyout, StageText::Basic}}},
+                          ByFeeMiddleSurcharge,
+                          {{"RzSpinEdit39", "中间和超时费超过(元后转到)", "zj_tztime", T::Spin, 120, 0, 60000},
+                           {"RzComboBox19", "", "zj_tzjf", T::Choice, 0, 0, 0, {StageText::Basic, StageText::Buyout}},
+                           {"RzSpinEdit33", "买断时长超时设置：超过(分钟后跳转到)", "cs_tztime", T::Spin, 0, 0, 60000000},
+                           {"RzComboBox18", "", "cs_tzjf", T::Choice, 0, 0, 0, AllStages},
+                           HighFeeField("RzSpinEdit46")});
     case FeeKind::fkOvertimeCycle:
-        return {{"RzComboBox28", "基本时长项目", "Jbbm", T::Item},
-                {"RzSpinEdit48", "基本时长(小时)", "jbtime", T::Spin, 0, 0, 10000},
-                {"RzComboBox29", "超时项目设置为", "CSbm", T::Item},
-                {"RzSpinEdit51", "第一次加收：超过(分钟加收)", "jb_fcs", T::Spin, 10, 0, 60},
-                {"RzSpinEdit52", "元", "jb_ffee", T::Spin, 20},
-                {"RzSpinEdit54", "含第一次的基础上超过(分钟再次加收)", "jb_scs", T::Spin, 40, 1, 60},
-                {"RzSpinEdit53", "元", "jb_sfee", T::Spin, 30},
-                {"RzSpinEdit55", "仅超时费超过(元后转为)", "jb_tztime", T::Spin, 80, 0, 6000},
-                {"RzComboBox25", "", "jb_tzjf", T::Choice, 0, 0, 0,
-                 {StageText::Middle, StageText::Buyout, StageText::Basic}},
-                {"RzSpinEdit47", "计费费用最高不超过(元.0表示不启用该功能)", "HighFee", T::Spin, 0, 0, INT_MAX}};
+        return QList<T>{{"RzComboBox28", "基本时长项目", "Jbbm", T::Item},
+                        {"RzSpinEdit48", "基本时长(小时)", "jbtime", T::Spin, 0, 0, 10000},
+                        {"RzComboBox29", "超时项目设置为", "CSbm", T::Item}}
+               + SurchargeFields("第一次加收：超过(分钟加收)", OvertimeCycleSurcharge, BasicStageColumns)
+               + QList<T>{{"RzSpinEdit55", "仅超时费超过(元后转为)", "jb_tztime", T::Spin, 80, 0, 6000},
+                          {"RzComboBox25", "", "jb_tzjf", T::Choice, 0, 0, 0,
+                           {StageText::Middle, StageText::Buyout, StageText::Basic}},
+                          HighFeeField("RzSpinEdit47")};
     }
     return {};
 }
@@ -166,8 +189,9 @@ TFjffa::TFjffa(TFmain& main, const QString& scheme, QWidget* parent)
     layout->addLayout(top);
     layout->addWidget(RzPageControl1);
     for (int k = 0; k < 6; ++k) buildPage(static_cast<FeeKind>(k));
-    for (const auto& pair : SurchargePairs) {
-        const QString first = QString::fromLatin1(pair[0]), second = QString::fromLatin1(pair[1]);
+    for (const Surcharge& surcharge : AllSurcharges) {
+        const QString first = QString::fromLatin1(surcharge.firstMinutes);
+        const QString second = QString::fromLatin1(surcharge.secondMinutes);
         connect(qobject_cast<QSpinBox*>(Control(first)), &QSpinBox::valueChanged, this,
                 [this, first, second] { raiseSecondMinimum(first, second); });
     }

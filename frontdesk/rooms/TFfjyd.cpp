@@ -1,4 +1,5 @@
 #include "TFfjyd.h"
+#include "ListGrid.h"
 #include "TFydfjdj.h"
 #include "app/WaitCursor.h"
 #include "data/Fdm.h"
@@ -7,7 +8,6 @@
 #include "tags/TagForm.h"
 #include <QComboBox>
 #include <QHBoxLayout>
-#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -17,10 +17,9 @@
 #include <QVBoxLayout>
 
 namespace {
-struct Column { const char* field; const char* caption; };
-const Column Columns[] = {{"YDid", ""},          {"YDPhone", "预订手机"}, {"YDTel", "预订电话"}, {"YDname", "预订人/单位"},
-                          {"YDRs", "人数"},      {"YDReach", "预抵时间"}, {"YDUndo", "取消"},    {"YDwake", "提醒"},
-                          {"YDRemark", "预订备注"}, {"YDFS", "预订方式"}, {"YDStatus", ""}};
+const ListColumn Columns[] = {{"YDid", ""},          {"YDPhone", "预订手机"}, {"YDTel", "预订电话"}, {"YDname", "预订人/单位"},
+                              {"YDRs", "人数"},      {"YDReach", "预抵时间"}, {"YDUndo", "取消"},    {"YDwake", "提醒"},
+                              {"YDRemark", "预订备注"}, {"YDFS", "预订方式"}, {"YDStatus", ""}};
 }  // namespace
 
 TFfjyd::TFfjyd(RoomDesk desk, QWidget* parent) : QDialog(parent), m_desk(std::move(desk))
@@ -32,17 +31,7 @@ TFfjyd::TFfjyd(RoomDesk desk, QWidget* parent) : QDialog(parent), m_desk(std::mo
     RzComboBox1->setObjectName(QStringLiteral("RzComboBox1"));
     RzComboBox1->addItems({QStringLiteral("有效预订的"), QStringLiteral("预订取消的"), QStringLiteral("预订到达的")});
     RzEdit1 = MakeEdit(this, "RzEdit1");
-    DBGridEh1 = new QTableWidget(this);
-    DBGridEh1->setObjectName(QStringLiteral("DBGridEh1"));
-    DBGridEh1->setColumnCount(int(std::size(Columns)));
-    DBGridEh1->setSelectionBehavior(QAbstractItemView::SelectRows);
-    DBGridEh1->setSelectionMode(QAbstractItemView::SingleSelection);
-    DBGridEh1->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    DBGridEh1->verticalHeader()->hide();
-    for (int c = 0; c < int(std::size(Columns)); ++c) {
-        DBGridEh1->setHorizontalHeaderItem(c, new QTableWidgetItem(QString::fromUtf8(Columns[c].caption)));
-        if (!*Columns[c].caption) DBGridEh1->setColumnHidden(c, true);
-    }
+    DBGridEh1 = MakeListGrid(this, "DBGridEh1", Columns);
     Label1 = new QLabel(this);
     Label1->setObjectName(QStringLiteral("Label1"));
     DBGridEh2 = new QListWidget(this);

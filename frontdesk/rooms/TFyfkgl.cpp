@@ -1,4 +1,5 @@
 #include "TFyfkgl.h"
+#include "ListGrid.h"
 #include "RoomDeposits.h"
 #include "TFdyylgl.h"
 #include "app/WaitCursor.h"
@@ -12,7 +13,6 @@
 #include <QFile>
 #include <QFormLayout>
 #include <QHBoxLayout>
-#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -23,11 +23,10 @@
 #include <QVBoxLayout>
 
 namespace {
-struct Column { const char* field; const char* caption; };
 // The list's columns in order; those without a caption are hidden.
-const Column Columns[] = {{"Yfk_id", "流水号"}, {"Yfk_Fkfs", "付款方式"}, {"Yfk_je", "金额"}, {"Yfk_Sph", "手牌号"},
-                          {"Yfk_djh", ""},      {"Yfk_Cj", "时间"},       {"Yfk_Czy", "操作员"}, {"Yfk_Hyid", ""},
-                          {"Yfk_Zdh", ""},      {"Yfk_Syd", "收银点"},    {"Yfk_Remark", "备注"}, {"YFk_dycs", ""}};
+const ListColumn Columns[] = {{"Yfk_id", "流水号"}, {"Yfk_Fkfs", "付款方式"}, {"Yfk_je", "金额"}, {"Yfk_Sph", "手牌号"},
+                              {"Yfk_djh", ""},      {"Yfk_Cj", "时间"},       {"Yfk_Czy", "操作员"}, {"Yfk_Hyid", ""},
+                              {"Yfk_Zdh", ""},      {"Yfk_Syd", "收银点"},    {"Yfk_Remark", "备注"}, {"YFk_dycs", ""}};
 }  // namespace
 
 TFyfkgl::TFyfkgl(RoomDesk desk, const QString& tag, const QString& room, QWidget* parent)
@@ -50,17 +49,7 @@ TFyfkgl::TFyfkgl(RoomDesk desk, const QString& tag, const QString& room, QWidget
     RzEdit6->setReadOnly(true);
     RzComboBox2 = new QComboBox(this);
     RzComboBox2->setObjectName(QStringLiteral("RzComboBox2"));
-    DBGridEh1 = new QTableWidget(this);
-    DBGridEh1->setObjectName(QStringLiteral("DBGridEh1"));
-    DBGridEh1->setColumnCount(int(std::size(Columns)));
-    DBGridEh1->setSelectionBehavior(QAbstractItemView::SelectRows);
-    DBGridEh1->setSelectionMode(QAbstractItemView::SingleSelection);
-    DBGridEh1->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    DBGridEh1->verticalHeader()->hide();
-    for (int c = 0; c < int(std::size(Columns)); ++c) {
-        DBGridEh1->setHorizontalHeaderItem(c, new QTableWidgetItem(QString::fromUtf8(Columns[c].caption)));
-        if (!*Columns[c].caption) DBGridEh1->setColumnHidden(c, true);
-    }
+    DBGridEh1 = MakeListGrid(this, "DBGridEh1", Columns);
     DBGridEh1Footer = new QLabel(this);
     DBGridEh1Footer->setObjectName(QStringLiteral("DBGridEh1Footer"));
     RzBitBtn2 = MakeButton(this, "RzBitBtn2", QStringLiteral("确定[+]"));
