@@ -16,11 +16,11 @@ CatalogueListWindow::CatalogueListWindow(TFdm& fdm, const LoginState& login, con
     labhelp = new QLabel(help, this);
     labhelp->setObjectName(QStringLiteral("labhelp"));
     labhelp->setWordWrap(true);
-    RzBitBtn1 = NamedButton(this, "RzBitBtn1", "添加");
-    RzBitBtn2 = NamedButton(this, "RzBitBtn2", "修改");
-    RzBitBtn3 = NamedButton(this, "RzBitBtn3", "刷新");
-    RzBitBtn4 = NamedButton(this, "RzBitBtn4", "删除");
-    RzBitBtn5 = NamedButton(this, "RzBitBtn5", "退出");
+    RzBitBtn1 = MakeButton(this, "RzBitBtn1", "添加");
+    RzBitBtn2 = MakeButton(this, "RzBitBtn2", "修改");
+    RzBitBtn3 = MakeButton(this, "RzBitBtn3", "刷新");
+    RzBitBtn4 = MakeButton(this, "RzBitBtn4", "删除");
+    RzBitBtn5 = MakeButton(this, "RzBitBtn5", "退出");
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(DBGridEh1);
     layout->addWidget(labhelp);

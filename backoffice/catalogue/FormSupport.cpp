@@ -9,21 +9,6 @@
 #include <QPushButton>
 #include <QRegularExpressionValidator>
 
-QLineEdit* NamedEdit(QWidget* parent, const char* objectName)
-{
-    auto* edit = new QLineEdit(parent);
-    edit->setObjectName(QLatin1String(objectName));
-    return edit;
-}
-
-QPushButton* NamedButton(QWidget* parent, const char* objectName, const char* caption)
-{
-    auto* button = new QPushButton(QString::fromUtf8(caption), parent);
-    button->setObjectName(QLatin1String(objectName));
-    button->setAutoDefault(false);
-    return button;
-}
-
 QCheckBox* NamedBox(QWidget* parent, const QString& objectName, const QString& caption)
 {
     auto* box = new QCheckBox(caption, parent);

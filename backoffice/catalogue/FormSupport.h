@@ -1,5 +1,6 @@
 #pragma once
 #include "CatalogueResult.h"
+#include "dialogs/FormParts.h"
 #include <QList>
 #include <functional>
 
@@ -9,9 +10,7 @@ class QLineEdit;
 class QPushButton;
 class QWidget;
 
-// Small pieces the catalogue windows share.
-QLineEdit* NamedEdit(QWidget* parent, const char* objectName);
-QPushButton* NamedButton(QWidget* parent, const char* objectName, const char* caption);
+// Small pieces the catalogue windows share (buttons and edits: dialogs/FormParts.h).
 QCheckBox* NamedBox(QWidget* parent, const QString& objectName, const QString& caption);
 QHBoxLayout* ButtonRow(const QList<QPushButton*>& buttons);
 // Enter (either key) in the widget runs the action instead of the widget's own handling.

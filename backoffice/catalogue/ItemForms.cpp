@@ -40,18 +40,18 @@ ItemFormBase::ItemFormBase(TFdm& fdm, const LoginState& login, const QString& ob
     setWindowTitle(title);
     RzPageControl1 = new QTabWidget(this);
     RzPageControl1->setObjectName(QStringLiteral("RzPageControl1"));
-    RzEdit2 = NamedEdit(this, "RzEdit2");
-    RzEdit1 = NamedEdit(this, "RzEdit1");
+    RzEdit2 = MakeEdit(this, "RzEdit2");
+    RzEdit1 = MakeEdit(this, "RzEdit1");
     RzComboBox1 = namedCombo(this, "RzComboBox1");
-    RzBitBtn3 = NamedButton(this, "RzBitBtn3", "更多");
-    RzEdit4 = NamedEdit(this, "RzEdit4");
-    Rzedit12 = NamedEdit(this, "Rzedit12");
+    RzBitBtn3 = MakeButton(this, "RzBitBtn3", "更多");
+    RzEdit4 = MakeEdit(this, "RzEdit4");
+    Rzedit12 = MakeEdit(this, "Rzedit12");
     RzComboBox2 = namedCombo(this, "RzComboBox2");
-    RzEdit3 = NamedEdit(this, "RzEdit3");
+    RzEdit3 = MakeEdit(this, "RzEdit3");
     RzComboBox6 = namedCombo(this, "RzComboBox6");
-    RzEdit10 = NamedEdit(this, "RzEdit10");
+    RzEdit10 = MakeEdit(this, "RzEdit10");
     RzComboBox7 = namedCombo(this, "RzComboBox7");
-    RzEdit14 = NamedEdit(this, "RzEdit14");
+    RzEdit14 = MakeEdit(this, "RzEdit14");
     for (QLineEdit* number : {RzEdit4, Rzedit12, RzEdit10, RzEdit14}) NumbersOnly(number);
     RzComboBox6->addItems(CommissionInput::Captions());
     RzComboBox7->addItems(CommissionInput::Captions());
@@ -63,8 +63,8 @@ ItemFormBase::ItemFormBase(TFdm& fdm, const LoginState& login, const QString& ob
     labtjsj->setObjectName(QStringLiteral("labtjsj"));
     labxgr->setObjectName(QStringLiteral("labxgr"));
     labxgsj->setObjectName(QStringLiteral("labxgsj"));
-    RzBitBtn1 = NamedButton(this, "RzBitBtn1", "确认");
-    RzBitBtn2 = NamedButton(this, "RzBitBtn2", "取消");
+    RzBitBtn1 = MakeButton(this, "RzBitBtn1", "确认");
+    RzBitBtn2 = MakeButton(this, "RzBitBtn2", "取消");
 
     connect(RzEdit1, &QLineEdit::textChanged, this,
             [this](const QString& name) { RzEdit3->setText(ChineseToPinyin(name, PinyinUnknownAsQuestion, 255)); });
@@ -209,8 +209,8 @@ void ItemFormBase::keyPressEvent(QKeyEvent* event)
 Tfxfxmxx::Tfxfxmxx(TFdm& fdm, const LoginState& login, const QString& code, const QString& category, QWidget* parent)
     : ItemFormBase(fdm, login, QStringLiteral("fxfxmxx"), QStringLiteral("项目信息设置"), parent)
 {
-    Rzedit5 = NamedEdit(this, "Rzedit5");
-    Rzedit13 = NamedEdit(this, "Rzedit13");
+    Rzedit5 = MakeEdit(this, "Rzedit5");
+    Rzedit13 = MakeEdit(this, "Rzedit13");
     NumbersOnly(Rzedit5);
     NumbersOnly(Rzedit13);
     const QMap<QString, QString> captions{
@@ -312,17 +312,17 @@ TFtpxmxx::TFtpxmxx(const QString& code, const QString& name, QList<PackageCompon
 {
     setObjectName(QStringLiteral("Ftpxmxx"));
     setWindowTitle(QStringLiteral("套票项目"));
-    RzEdit1 = NamedEdit(this, "RzEdit1");
-    RzEdit2 = NamedEdit(this, "RzEdit2");
-    RzEdit3 = NamedEdit(this, "RzEdit3");
+    RzEdit1 = MakeEdit(this, "RzEdit1");
+    RzEdit2 = MakeEdit(this, "RzEdit2");
+    RzEdit3 = MakeEdit(this, "RzEdit3");
     RzEdit1->setText(code);
     RzEdit2->setText(name);
     RzEdit1->setReadOnly(true);
     RzEdit2->setReadOnly(true);
     RzEdit3->setText(QStringLiteral("1"));
     NumbersOnly(RzEdit3);
-    RzBitBtn1 = NamedButton(this, "RzBitBtn1", "确定");
-    RzBitBtn2 = NamedButton(this, "RzBitBtn2", "取消");
+    RzBitBtn1 = MakeButton(this, "RzBitBtn1", "确定");
+    RzBitBtn2 = MakeButton(this, "RzBitBtn2", "取消");
     auto* form = new QFormLayout(this);
     form->addRow(QStringLiteral("项目编码"), RzEdit1);
     form->addRow(QStringLiteral("项目名称"), RzEdit2);
@@ -363,16 +363,16 @@ TFtpxmsz::TFtpxmsz(TFdm& fdm, const LoginState& login, const QString& code, cons
                                    {QStringLiteral("计量单位"), QStringLiteral("Xmdw")},
                                    {QStringLiteral("销售价"), QStringLiteral("xmxsj"), CatalogueGrid::Kind::Money}},
                                   QStringLiteral("Xmbm"), combine);
-    RzEdit5 = NamedEdit(combine, "RzEdit5");
-    RzBitBtn4 = NamedButton(combine, "RzBitBtn4", "确定");
+    RzEdit5 = MakeEdit(combine, "RzEdit5");
+    RzBitBtn4 = MakeButton(combine, "RzBitBtn4", "确定");
     ListView1 = new QTableWidget(0, 3, combine);
     ListView1->setObjectName(QStringLiteral("ListView1"));
     ListView1->setHorizontalHeaderLabels({QStringLiteral("项目编码"), QStringLiteral("项目名称"), QStringLiteral("数量")});
     ListView1->setEditTriggers(QAbstractItemView::NoEditTriggers);
     ListView1->setSelectionBehavior(QAbstractItemView::SelectRows);
     ListView1->verticalHeader()->hide();
-    RzBitBtn5 = NamedButton(combine, "RzBitBtn5", "单个删除");
-    RzBitBtn6 = NamedButton(combine, "RzBitBtn6", "全部清除");
+    RzBitBtn5 = MakeButton(combine, "RzBitBtn5", "单个删除");
+    RzBitBtn6 = MakeButton(combine, "RzBitBtn6", "全部清除");
     auto* search = new QHBoxLayout;
     search->addWidget(new QLabel(QStringLiteral("项目信息检索："), combine));
     search->addWidget(RzEdit5);

@@ -17,8 +17,8 @@ TFfkfsxx::TFfkfsxx(TFdm& fdm, const LoginState& login, const QString& code, QWid
 {
     setObjectName(QStringLiteral("Ffkfsxx"));
     setWindowTitle(QStringLiteral("付款方式信息"));
-    RzEdit1 = NamedEdit(this, "RzEdit1");
-    RzEdit2 = NamedEdit(this, "RzEdit2");
+    RzEdit1 = MakeEdit(this, "RzEdit1");
+    RzEdit2 = MakeEdit(this, "RzEdit2");
     RzComboBox1 = new QComboBox(this);
     RzComboBox1->setObjectName(QStringLiteral("RzComboBox1"));
     RzComboBox1->addItems({QStringLiteral("禁用"), QStringLiteral("启用")});
@@ -29,8 +29,8 @@ TFfkfsxx::TFfkfsxx(TFdm& fdm, const LoginState& login, const QString& code, QWid
     RzCheckBox4 = NamedBox(this, QStringLiteral("RzCheckBox4"), QStringLiteral("是银行卡"));
     RzCheckBox5 = NamedBox(this, QStringLiteral("RzCheckBox5"), QStringLiteral("是次卡"));
     RzCheckBox6 = NamedBox(this, QStringLiteral("RzCheckBox6"), QStringLiteral("需要验证"));
-    RzBitBtn1 = NamedButton(this, "RzBitBtn1", "确认");
-    RzBitBtn2 = NamedButton(this, "RzBitBtn2", "退出");
+    RzBitBtn1 = MakeButton(this, "RzBitBtn1", "确认");
+    RzBitBtn2 = MakeButton(this, "RzBitBtn2", "退出");
 
     auto* form = new QFormLayout(this);
     form->addRow(QStringLiteral("编码"), RzEdit1);

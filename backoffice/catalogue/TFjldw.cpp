@@ -12,9 +12,9 @@ TFjldwxx::TFjldwxx(TFdm& fdm, const LoginState& login, QWidget* parent) : QDialo
 {
     setObjectName(QStringLiteral("Fjldwxx"));
     setWindowTitle(QStringLiteral("计量单位"));
-    RzEdit1 = NamedEdit(this, "RzEdit1");
-    RzBitBtn2 = NamedButton(this, "RzBitBtn2", "确认");
-    RzBitBtn1 = NamedButton(this, "RzBitBtn1", "退出");
+    RzEdit1 = MakeEdit(this, "RzEdit1");
+    RzBitBtn2 = MakeButton(this, "RzBitBtn2", "确认");
+    RzBitBtn1 = MakeButton(this, "RzBitBtn1", "退出");
     auto* form = new QFormLayout(this);
     form->addRow(QStringLiteral(" 计量名称："), RzEdit1);
     form->addRow(ButtonRow({RzBitBtn2, RzBitBtn1}));
@@ -43,9 +43,9 @@ TFjldw::TFjldw(TFdm& fdm, const LoginState& login, QWidget* parent) : QDialog(pa
     setWindowTitle(QStringLiteral("计量单位设置"));
     DBGridEh5 = new CatalogueGrid(QStringLiteral("DBGridEh5"), {{QStringLiteral("计量名称"), QStringLiteral("dwmc")}},
                                   QStringLiteral("dwcode"), this);
-    RzBitBtn8 = NamedButton(this, "RzBitBtn8", "新增");
-    RzBitBtn9 = NamedButton(this, "RzBitBtn9", "删除");
-    RzBitBtn10 = NamedButton(this, "RzBitBtn10", "退出");
+    RzBitBtn8 = MakeButton(this, "RzBitBtn8", "新增");
+    RzBitBtn9 = MakeButton(this, "RzBitBtn9", "删除");
+    RzBitBtn10 = MakeButton(this, "RzBitBtn10", "退出");
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(DBGridEh5);
     layout->addLayout(ButtonRow({RzBitBtn8, RzBitBtn9, RzBitBtn10}));

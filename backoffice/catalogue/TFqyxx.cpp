@@ -15,13 +15,13 @@ TFqyxx::TFqyxx(TFdm& fdm, const LoginState& login, const QString& code, QWidget*
 {
     setObjectName(QStringLiteral("Fqyxx"));
     setWindowTitle(QStringLiteral("手牌区域信息"));
-    RzEdit3 = NamedEdit(this, "RzEdit3");
-    RzEdit4 = NamedEdit(this, "RzEdit4");
+    RzEdit3 = MakeEdit(this, "RzEdit3");
+    RzEdit4 = MakeEdit(this, "RzEdit4");
     RzComboBox1 = new QComboBox(this);
     RzComboBox1->setObjectName(QStringLiteral("RzComboBox1"));
     RzComboBox1->addItems({QStringLiteral("开"), QStringLiteral("关")});
-    RzBitBtn1 = NamedButton(this, "RzBitBtn1", "确认[F2]");
-    RzBitBtn2 = NamedButton(this, "RzBitBtn2", "取消[Esc]");
+    RzBitBtn1 = MakeButton(this, "RzBitBtn1", "确认[F2]");
+    RzBitBtn2 = MakeButton(this, "RzBitBtn2", "取消[Esc]");
     auto* form = new QFormLayout(this);
     form->addRow(QStringLiteral("区域编码"), RzEdit3);
     form->addRow(QStringLiteral("区域名称"), RzEdit4);

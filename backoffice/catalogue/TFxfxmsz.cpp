@@ -48,7 +48,7 @@ TFxfxmsz::TFxfxmsz(TFdm& fdm, LoginState& login, QWidget* parent) : QDialog(pare
          Col{QStringLiteral("时价项目"), QStringLiteral("xmsjsp"), Kind::Flag},
          Col{QStringLiteral("期初库存"), QStringLiteral("xmkc"), Kind::Number}},
         QStringLiteral("Xmbm"), this);
-    RzEdit1 = NamedEdit(this, "RzEdit1");
+    RzEdit1 = MakeEdit(this, "RzEdit1");
     RzCheckBox1 = NamedBox(this, QStringLiteral("RzCheckBox1"), QStringLiteral("不显示停止的项目"));
     RzCheckBox1->setChecked(m_fdm.Ini().readBool(IniKey, false, IniKey));
     labkind = new QLabel(QStringLiteral("所有类别"), this);
@@ -57,14 +57,14 @@ TFxfxmsz::TFxfxmsz(TFdm& fdm, LoginState& login, QWidget* parent) : QDialog(pare
                                         "只需把它所在的类型调整为库存项目或其子类别即可；反之为服务项目。"),
                          this);
     labhelp->setWordWrap(true);
-    RzBitBtn1 = NamedButton(this, "RzBitBtn1", "添加项目");
-    RzBitBtn2 = NamedButton(this, "RzBitBtn2", "修改项目");
-    RzBitBtn3 = NamedButton(this, "RzBitBtn3", "删除项目");
-    RzBitBtn4 = NamedButton(this, "RzBitBtn4", "套票设置");
-    RzBitBtn5 = NamedButton(this, "RzBitBtn5", "新增同级分类");
-    RzBitBtn6 = NamedButton(this, "RzBitBtn6", "修改当前类名");
-    RzBitBtn7 = NamedButton(this, "RzBitBtn7", "新增子类别");
-    RzBitBtn8 = NamedButton(this, "RzBitBtn8", "删除当前类别");
+    RzBitBtn1 = MakeButton(this, "RzBitBtn1", "添加项目");
+    RzBitBtn2 = MakeButton(this, "RzBitBtn2", "修改项目");
+    RzBitBtn3 = MakeButton(this, "RzBitBtn3", "删除项目");
+    RzBitBtn4 = MakeButton(this, "RzBitBtn4", "套票设置");
+    RzBitBtn5 = MakeButton(this, "RzBitBtn5", "新增同级分类");
+    RzBitBtn6 = MakeButton(this, "RzBitBtn6", "修改当前类名");
+    RzBitBtn7 = MakeButton(this, "RzBitBtn7", "新增子类别");
+    RzBitBtn8 = MakeButton(this, "RzBitBtn8", "删除当前类别");
     PopupMenu1 = new QMenu(this);
     PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
     for (const auto& [caption, button] : {std::pair{"增加同级类别", RzBitBtn5}, std::pair{"增加子类别", RzBitBtn7},

@@ -19,9 +19,9 @@ TFjkzdxxsz::TFjkzdxxsz(TFmain& main, const QString& kind, QWidget* parent) : QDi
         f.setPointSize(m_main.Data().Ini().readInt(QStringLiteral("Font"), 9));
         setFont(f);
     }
-    RzEdit1 = NamedEdit(this, "RzEdit1");
-    RzBitBtn1 = NamedButton(this, "RzBitBtn1", "确定");
-    RzBitBtn2 = NamedButton(this, "RzBitBtn2", "关闭[Esc]");
+    RzEdit1 = MakeEdit(this, "RzEdit1");
+    RzBitBtn1 = MakeButton(this, "RzBitBtn1", "确定");
+    RzBitBtn2 = MakeButton(this, "RzBitBtn2", "关闭[Esc]");
     auto* form = new QFormLayout(this);
     form->addRow(QStringLiteral("名称："), RzEdit1);
     form->addRow(ButtonRow({RzBitBtn1, RzBitBtn2}));
@@ -54,9 +54,9 @@ TFJkzdxx::TFJkzdxx(TFmain& main, QWidget* parent)
                                   {{QStringLiteral("code"), QStringLiteral("code"), CatalogueGrid::Kind::Text, true},
                                    {QStringLiteral("名称"), QStringLiteral("mc")}},
                                   QStringLiteral("code"), this);
-    SpeedButton1 = NamedButton(this, "SpeedButton1", "增加");
-    SpeedButton3 = NamedButton(this, "SpeedButton3", "删除");
-    SpeedButton2 = NamedButton(this, "SpeedButton2", "关闭");
+    SpeedButton1 = MakeButton(this, "SpeedButton1", "增加");
+    SpeedButton3 = MakeButton(this, "SpeedButton3", "删除");
+    SpeedButton2 = MakeButton(this, "SpeedButton2", "关闭");
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(DBGridEh1);
     layout->addLayout(ButtonRow({SpeedButton1, SpeedButton3, SpeedButton2}));

@@ -27,11 +27,11 @@ TFdzlbxz::TFdzlbxz(TFmain& main, QWidget* parent) : QDialog(parent), m_main(main
     RzTreeView1->setContextMenuPolicy(Qt::CustomContextMenu);
     RzCheckBox1 = NamedBox(this, QStringLiteral("RzCheckBox1"), QStringLiteral("选择确定的同时不再进行提示"));
     RzCheckBox1->setChecked(m_fdm.Ini().readBool(QStringLiteral("dzlbxz"), false));
-    RzBitBtn1 = NamedButton(this, "RzBitBtn1", "增加同级地址");
-    RzBitBtn2 = NamedButton(this, "RzBitBtn2", "增子目录");
-    RzBitBtn3 = NamedButton(this, "RzBitBtn3", "修改");
-    RzBitBtn4 = NamedButton(this, "RzBitBtn4", "删除");
-    RzBitBtn5 = NamedButton(this, "RzBitBtn5", "选择");
+    RzBitBtn1 = MakeButton(this, "RzBitBtn1", "增加同级地址");
+    RzBitBtn2 = MakeButton(this, "RzBitBtn2", "增子目录");
+    RzBitBtn3 = MakeButton(this, "RzBitBtn3", "修改");
+    RzBitBtn4 = MakeButton(this, "RzBitBtn4", "删除");
+    RzBitBtn5 = MakeButton(this, "RzBitBtn5", "选择");
     PopupMenu1 = new QMenu(this);
     N1 = PopupMenu1->addAction(QStringLiteral("增加同级地址"));
     N2 = PopupMenu1->addAction(QStringLiteral("增加子目录"));

@@ -32,19 +32,19 @@ TFhydjxx::TFhydjxx(TFmain& main, TFhydj& levels, const QString& kind, const QStr
     setWindowTitle(QStringLiteral("VIP等级信息设置"));
     TFdm& fdm = main.Data();
     const QDate today = fdm.ServerNow(QStringLiteral("yyyy-MM-dd")).date();
-    RzEdit2 = NamedEdit(this, "RzEdit2");
-    djmc_ed = NamedEdit(this, "djmc_ed");
-    RzEdit1 = NamedEdit(this, "RzEdit1");
+    RzEdit2 = MakeEdit(this, "RzEdit2");
+    djmc_ed = MakeEdit(this, "djmc_ed");
+    RzEdit1 = MakeEdit(this, "RzEdit1");
     RzEdit1->setText(QStringLiteral("1"));
     NumbersOnly(RzEdit1);
-    RzEdit3 = NamedEdit(this, "RzEdit3");
-    RzEdit4 = NamedEdit(this, "RzEdit4");
+    RzEdit3 = MakeEdit(this, "RzEdit3");
+    RzEdit4 = MakeEdit(this, "RzEdit4");
     RzDateTimePicker1 = Picker(this, "RzDateTimePicker1", today);
     RzDateTimePicker2 = Picker(this, "RzDateTimePicker2", today);
     RzCheckBox1 = NamedBox(this, QStringLiteral("RzCheckBox1"), QStringLiteral("该方案在结账时显示"));
     RzCheckBox2 = NamedBox(this, QStringLiteral("RzCheckBox2"), QStringLiteral("结账时默认为该方案"));
-    RzBitBtn1 = NamedButton(this, "RzBitBtn1", "确认");
-    RzBitBtn3 = NamedButton(this, "RzBitBtn3", "退出");
+    RzBitBtn1 = MakeButton(this, "RzBitBtn1", "确认");
+    RzBitBtn3 = MakeButton(this, "RzBitBtn3", "退出");
 
     auto* levelPage = new QWidget;
     auto* levelForm = new QFormLayout(levelPage);

@@ -27,11 +27,11 @@ TFzkxx::TFzkxx(TFmain& main, const QString& headCode, const QString& headName, c
     setObjectName(QStringLiteral("Fzkxx"));
     setWindowTitle(QStringLiteral("项目折扣维护"));
     RzLabel5 = NamedLabel(this, "RzLabel5", target.IsCategory ? QStringLiteral("项目类型：") : QStringLiteral("项目名称："));
-    RzEdit1 = NamedEdit(this, "RzEdit1");
+    RzEdit1 = MakeEdit(this, "RzEdit1");
     RzEdit1->setText(targetName);
     RzEdit1->setEnabled(false);
     RzLabel1 = NamedLabel(this, "RzLabel1", QStringLiteral("会员等级："));
-    RzEdit2 = NamedEdit(this, "RzEdit2");
+    RzEdit2 = MakeEdit(this, "RzEdit2");
     RzEdit2->setText(headName);
     RzEdit2->setEnabled(false);
     RzRadioButton1 = new QRadioButton(QStringLiteral("打折比率："), this);
@@ -39,17 +39,17 @@ TFzkxx::TFzkxx(TFmain& main, const QString& headCode, const QString& headName, c
     RzRadioButton1->setChecked(true);
     RzRadioButton2 = new QRadioButton(QStringLiteral("会 员 价："), this);
     RzRadioButton2->setObjectName(QStringLiteral("RzRadioButton2"));
-    RzEdit3 = NamedEdit(this, "RzEdit3");
+    RzEdit3 = MakeEdit(this, "RzEdit3");
     RzEdit3->setText(QStringLiteral("1"));
-    RzEdit4 = NamedEdit(this, "RzEdit4");
+    RzEdit4 = MakeEdit(this, "RzEdit4");
     NumbersOnly(RzEdit3);
     NumbersOnly(RzEdit4);
     labzkbm = NamedLabel(this, "labzkbm", headCode.trimmed());
     xmlbbm = NamedLabel(this, "xmlbbm", target.Code.trimmed());
     lbbm = NamedLabel(this, "lbbm", target.IsCategory ? QStringLiteral("1") : QStringLiteral("0"));
     for (QLabel* hidden : {labzkbm, xmlbbm, lbbm}) hidden->hide();
-    RzBitBtn2 = NamedButton(this, "RzBitBtn2", "确认[F2]");
-    RzBitBtn9 = NamedButton(this, "RzBitBtn9", "退出");
+    RzBitBtn2 = MakeButton(this, "RzBitBtn2", "确认[F2]");
+    RzBitBtn9 = MakeButton(this, "RzBitBtn9", "退出");
 
     auto* grid = new QGridLayout;
     grid->addWidget(RzLabel5, 0, 0);

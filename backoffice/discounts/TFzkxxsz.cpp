@@ -34,10 +34,10 @@ TFzkxxsz::TFzkxxsz(TFmain& main, const QString& kind, const QString& head, QWidg
     labdj->setObjectName(QStringLiteral("labdj"));
     RzComboBox1 = new QComboBox(this);
     RzComboBox1->setObjectName(QStringLiteral("RzComboBox1"));
-    RzBitBtn1 = NamedButton(this, "RzBitBtn1", "设置折扣");
-    RzBitBtn3 = NamedButton(this, "RzBitBtn3", "移除右边");
-    RzBitBtn5 = NamedButton(this, "RzBitBtn5", "全部删除");
-    RzBitBtn4 = NamedButton(this, "RzBitBtn4", "关闭");
+    RzBitBtn1 = MakeButton(this, "RzBitBtn1", "设置折扣");
+    RzBitBtn3 = MakeButton(this, "RzBitBtn3", "移除右边");
+    RzBitBtn5 = MakeButton(this, "RzBitBtn5", "全部删除");
+    RzBitBtn4 = MakeButton(this, "RzBitBtn4", "关闭");
     DBGridEh7 = new CatalogueGrid(QStringLiteral("DBGridEh7"),
                                   {{QStringLiteral("zkmxcode"), QStringLiteral("zkmxcode"), K::Text, true},
                                    {QStringLiteral("编码"), QStringLiteral("Xmbm")},

@@ -75,12 +75,12 @@ TFczysz::TFczysz(TFmain& main, QWidget* parent) : QDialog(parent), m_main(main)
     right->addWidget(RzPageControl1, 1);
 
     auto* buttons = new QHBoxLayout;
-    RzBitBtn3 = NamedButton(this, "RzBitBtn3", "添加操作员");
-    RzBitBtn6 = NamedButton(this, "RzBitBtn6", "修改操作员信息");
-    RzBitBtn9 = NamedButton(this, "RzBitBtn9", "删除操作员");
-    RzBitBtn7 = NamedButton(this, "RzBitBtn7", "添加折扣权限");
-    RzBitBtn1 = NamedButton(this, "RzBitBtn1", "删除折扣权限");
-    RzBitBtn4 = NamedButton(this, "RzBitBtn4", "退出");
+    RzBitBtn3 = MakeButton(this, "RzBitBtn3", "添加操作员");
+    RzBitBtn6 = MakeButton(this, "RzBitBtn6", "修改操作员信息");
+    RzBitBtn9 = MakeButton(this, "RzBitBtn9", "删除操作员");
+    RzBitBtn7 = MakeButton(this, "RzBitBtn7", "添加折扣权限");
+    RzBitBtn1 = MakeButton(this, "RzBitBtn1", "删除折扣权限");
+    RzBitBtn4 = MakeButton(this, "RzBitBtn4", "退出");
     for (QPushButton* b : {RzBitBtn3, RzBitBtn6, RzBitBtn9, RzBitBtn7, RzBitBtn1, RzBitBtn4}) {
         buttons->addWidget(b);
         b->setEnabled(b == RzBitBtn4 || main.OperatorRights.yhsz);

@@ -152,8 +152,8 @@ QWidget* TFxtcssz::buildCommon()
     v->addWidget(other);
 
     auto* buttons = new QHBoxLayout;
-    RzBitBtn2 = NamedButton(page, "RzBitBtn2", "保存以上配置信息");
-    RzBitBtn3 = NamedButton(page, "RzBitBtn3", "退出");
+    RzBitBtn2 = MakeButton(page, "RzBitBtn2", "保存以上配置信息");
+    RzBitBtn3 = MakeButton(page, "RzBitBtn3", "退出");
     buttons->addStretch();
     buttons->addWidget(RzBitBtn2);
     buttons->addWidget(RzBitBtn3);
@@ -201,8 +201,8 @@ QWidget* TFxtcssz::buildHardware()
     v->addWidget(RzCheckBox45);
 
     auto* buttons = new QHBoxLayout;
-    RzBitBtn5 = NamedButton(page, "RzBitBtn5", "保存以上配置信息");
-    RzBitBtn6 = NamedButton(page, "RzBitBtn6", "退出");
+    RzBitBtn5 = MakeButton(page, "RzBitBtn5", "保存以上配置信息");
+    RzBitBtn6 = MakeButton(page, "RzBitBtn6", "退出");
     buttons->addStretch();
     buttons->addWidget(RzBitBtn5);
     buttons->addWidget(RzBitBtn6);

@@ -46,10 +46,10 @@ TFxtsmsz::TFxtsmsz(TFmain& main, QWidget* parent) : QDialog(parent), m_main(main
     body->addWidget(DBGridEh1, 2);
     layout->addLayout(body, 1);
     auto* buttons = new QHBoxLayout;
-    RzBitBtn1 = NamedButton(this, "RzBitBtn1", "添加");
-    RzBitBtn2 = NamedButton(this, "RzBitBtn2", "修改");
-    RzBitBtn3 = NamedButton(this, "RzBitBtn3", "删除");
-    RzBitBtn4 = NamedButton(this, "RzBitBtn4", "关闭");
+    RzBitBtn1 = MakeButton(this, "RzBitBtn1", "添加");
+    RzBitBtn2 = MakeButton(this, "RzBitBtn2", "修改");
+    RzBitBtn3 = MakeButton(this, "RzBitBtn3", "删除");
+    RzBitBtn4 = MakeButton(this, "RzBitBtn4", "关闭");
     for (QPushButton* b : {RzBitBtn1, RzBitBtn2, RzBitBtn3, RzBitBtn4}) buttons->addWidget(b);
     for (QPushButton* b : {RzBitBtn1, RzBitBtn2, RzBitBtn3}) b->setEnabled(main.OperatorRights.smsz);
     layout->addLayout(buttons);
@@ -129,8 +129,8 @@ TFbzsm::TFbzsm(TFmain& main, QWidget* parent) : QDialog(parent), m_main(main)
     smbm->setObjectName(QStringLiteral("smbm"));
     smbm->hide();
     auto* buttons = new QHBoxLayout;
-    RzBitBtn1 = NamedButton(this, "RzBitBtn1", "确认[F2]");
-    RzBitBtn2 = NamedButton(this, "RzBitBtn2", "关闭");
+    RzBitBtn1 = MakeButton(this, "RzBitBtn1", "确认[F2]");
+    RzBitBtn2 = MakeButton(this, "RzBitBtn2", "关闭");
     buttons->addStretch();
     buttons->addWidget(RzBitBtn1);
     buttons->addWidget(RzBitBtn2);

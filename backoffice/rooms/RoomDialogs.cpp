@@ -57,21 +57,21 @@ TFkfxxsz::TFkfxxsz(TFmain& main, const QString& room, QWidget* parent)
 {
     setObjectName(QStringLiteral("Fkfxxsz"));
     setWindowTitle(QStringLiteral("客房信息设置"));
-    RzEdit1 = NamedEdit(this, "RzEdit1");
+    RzEdit1 = MakeEdit(this, "RzEdit1");
     RzComboBox1 = NamedCombo(this, "RzComboBox1");
-    RzEdit6 = NamedEdit(this, "RzEdit6");
+    RzEdit6 = MakeEdit(this, "RzEdit6");
     RzComboBox3 = NamedCombo(this, "RzComboBox3");
-    RzEdit2 = NamedEdit(this, "RzEdit2");
-    RzEdit4 = NamedEdit(this, "RzEdit4");
-    RzEdit5 = NamedEdit(this, "RzEdit5");
-    RzEdit7 = NamedEdit(this, "RzEdit7");
+    RzEdit2 = MakeEdit(this, "RzEdit2");
+    RzEdit4 = MakeEdit(this, "RzEdit4");
+    RzEdit5 = MakeEdit(this, "RzEdit5");
+    RzEdit7 = MakeEdit(this, "RzEdit7");
     RzEdit7->setText(QStringLiteral("2"));
     RzComboBox4 = PrinterCombo(this, "RzComboBox4");
     RzComboBox5 = PrinterCombo(this, "RzComboBox5");
-    RzEdit8 = NamedEdit(this, "RzEdit8");
+    RzEdit8 = MakeEdit(this, "RzEdit8");
     RzCheckBox5 = NamedBox(this, QStringLiteral("RzCheckBox5"), QStringLiteral("如果是门锁房间，请√否则不能制门卡"));
-    RzBitBtn1 = NamedButton(this, "RzBitBtn1", "确认[F2]");
-    RzBitBtn2 = NamedButton(this, "RzBitBtn2", "退出[Esc]");
+    RzBitBtn1 = MakeButton(this, "RzBitBtn1", "确认[F2]");
+    RzBitBtn2 = MakeButton(this, "RzBitBtn2", "退出[Esc]");
     auto* form = new QFormLayout(this);
     form->addRow(QStringLiteral("客房编号"), RzEdit1);
     form->addRow(QStringLiteral("客房类型"), RzComboBox1);
@@ -171,14 +171,14 @@ TFpltjkf::TFpltjkf(TFmain& main, QWidget* parent) : QDialog(parent), m_main(main
 {
     setObjectName(QStringLiteral("Fpltjkf"));
     setWindowTitle(QStringLiteral("批量添加客房"));
-    RzEdit1 = NamedEdit(this, "RzEdit1");
-    RzEdit2 = NamedEdit(this, "RzEdit2");
-    RzEdit3 = NamedEdit(this, "RzEdit3");
+    RzEdit1 = MakeEdit(this, "RzEdit1");
+    RzEdit2 = MakeEdit(this, "RzEdit2");
+    RzEdit3 = MakeEdit(this, "RzEdit3");
     RzComboBox1 = NamedCombo(this, "RzComboBox1");
     RzComboBox3 = NamedCombo(this, "RzComboBox3");
-    RzEdit4 = NamedEdit(this, "RzEdit4");
-    RzEdit5 = NamedEdit(this, "RzEdit5");
-    RzEdit6 = NamedEdit(this, "RzEdit6");
+    RzEdit4 = MakeEdit(this, "RzEdit4");
+    RzEdit5 = MakeEdit(this, "RzEdit5");
+    RzEdit6 = MakeEdit(this, "RzEdit6");
     RzEdit6->setText(QStringLiteral("2"));
     for (QLineEdit* e : {RzEdit2, RzEdit3, RzEdit6}) DigitsOnly(e);
     RzComboBox5 = PrinterCombo(this, "RzComboBox5");
@@ -190,8 +190,8 @@ TFpltjkf::TFpltjkf(TFmain& main, QWidget* parent) : QDialog(parent), m_main(main
     RzCheckBox3->setChecked(true);
     RzCheckBox4 = NamedBox(this, QStringLiteral("RzCheckBox4"), QStringLiteral("房号字母放房号后面"));
     RzCheckBox5 = NamedBox(this, QStringLiteral("RzCheckBox5"), QStringLiteral("删除以前的房号"));
-    RzBitBtn1 = NamedButton(this, "RzBitBtn1", "确认");
-    RzBitBtn2 = NamedButton(this, "RzBitBtn2", "退出");
+    RzBitBtn1 = MakeButton(this, "RzBitBtn1", "确认");
+    RzBitBtn2 = MakeButton(this, "RzBitBtn2", "退出");
     auto* form = new QFormLayout;
     form->addRow(QStringLiteral("房号字母"), RzEdit1);
     form->addRow(QStringLiteral("起始房号"), RzEdit2);
@@ -269,11 +269,11 @@ TFkflxxx::TFkflxxx(TFmain& main, const QString& type, QWidget* parent)
 {
     setObjectName(QStringLiteral("Fkflxxx"));
     setWindowTitle(QStringLiteral("客房类型信息"));
-    RzEdit1 = NamedEdit(this, "RzEdit1");
-    RzEdit2 = NamedEdit(this, "RzEdit2");
+    RzEdit1 = MakeEdit(this, "RzEdit1");
+    RzEdit2 = MakeEdit(this, "RzEdit2");
     RzComboBox1 = NamedCombo(this, "RzComboBox1");
-    RzBitBtn1 = NamedButton(this, "RzBitBtn1", "确认[F2]");
-    RzBitBtn2 = NamedButton(this, "RzBitBtn2", "退出[Esc]");
+    RzBitBtn1 = MakeButton(this, "RzBitBtn1", "确认[F2]");
+    RzBitBtn2 = MakeButton(this, "RzBitBtn2", "退出[Esc]");
     auto* form = new QFormLayout(this);
     form->addRow(QStringLiteral("编    码"), RzEdit1);
     form->addRow(new QLabel(QStringLiteral("(编号不能为空且不能重复)"), this));

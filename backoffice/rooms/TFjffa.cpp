@@ -224,7 +224,7 @@ void TFjffa::buildPage(FeeKind kind)
     auto* sheet = new QWidget(RzPageControl1);
     sheet->setObjectName(QStringLiteral("TabSheet%1").arg(k + 1));
     auto* form = new QFormLayout(sheet);
-    QLineEdit* name = NamedEdit(sheet, page.nameBox);
+    QLineEdit* name = MakeEdit(sheet, page.nameBox);
     NameBoxes << name;
     m_controls.insert(name->objectName(), name);
     form->addRow(k >= 3 ? QStringLiteral("计费方案名称(必填)") : QStringLiteral("计费方案名称"), name);
@@ -304,8 +304,8 @@ void TFjffa::buildPage(FeeKind kind)
                                         sheet));
         if (kind == FeeKind::fkBasicBuyout && QString::fromLatin1(f.column) == u"mdcs_min") form->addRow(RzComboBox10);
     }
-    QPushButton* save = NamedButton(sheet, page.save, page.saveCaption);
-    QPushButton* close = NamedButton(sheet, page.close, page.closeCaption);
+    QPushButton* save = MakeButton(sheet, page.save, page.saveCaption);
+    QPushButton* close = MakeButton(sheet, page.close, page.closeCaption);
     m_controls.insert(save->objectName(), save);
     m_controls.insert(close->objectName(), close);
     form->addRow(ButtonRow({save, close}));

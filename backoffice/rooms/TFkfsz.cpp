@@ -75,21 +75,21 @@ TFkfsz::TFkfsz(TFmain& main, QWidget* parent) : QDialog(parent), m_main(main), m
                                    {QStringLiteral("买断时段计费编码"), QStringLiteral("Mdbm")},
                                    {QStringLiteral("买断时段计费项目"), QStringLiteral("Mdmc")}},
                                   QStringLiteral("Time_code"), this);
-    RzBitBtn1 = NamedButton(this, "RzBitBtn1", "增加客房");
-    RzBitBtn2 = NamedButton(this, "RzBitBtn2", "批量添加");
-    RzBitBtn3 = NamedButton(this, "RzBitBtn3", "修改客房信息");
-    RzBitBtn4 = NamedButton(this, "RzBitBtn4", "删除客房信息");
-    RzBitBtn5 = NamedButton(this, "RzBitBtn5", "刷新");
-    RzBitBtn6 = NamedButton(this, "RzBitBtn6", "退出");
-    RzBitBtn7 = NamedButton(this, "RzBitBtn7", "添加客房类型");
-    RzBitBtn8 = NamedButton(this, "RzBitBtn8", "修改客房类型");
-    RzBitBtn9 = NamedButton(this, "RzBitBtn9", "删除客房类型");
-    RzBitBtn10 = NamedButton(this, "RzBitBtn10", "刷新");
-    RzBitBtn11 = NamedButton(this, "RzBitBtn11", "退出");
-    RzBitBtn12 = NamedButton(this, "RzBitBtn12", "添加计费方式");
-    RzBitBtn13 = NamedButton(this, "RzBitBtn13", "修改计费方式");
-    RzBitBtn14 = NamedButton(this, "RzBitBtn14", "删除计费方式");
-    RzBitBtn15 = NamedButton(this, "RzBitBtn15", "退出");
+    RzBitBtn1 = MakeButton(this, "RzBitBtn1", "增加客房");
+    RzBitBtn2 = MakeButton(this, "RzBitBtn2", "批量添加");
+    RzBitBtn3 = MakeButton(this, "RzBitBtn3", "修改客房信息");
+    RzBitBtn4 = MakeButton(this, "RzBitBtn4", "删除客房信息");
+    RzBitBtn5 = MakeButton(this, "RzBitBtn5", "刷新");
+    RzBitBtn6 = MakeButton(this, "RzBitBtn6", "退出");
+    RzBitBtn7 = MakeButton(this, "RzBitBtn7", "添加客房类型");
+    RzBitBtn8 = MakeButton(this, "RzBitBtn8", "修改客房类型");
+    RzBitBtn9 = MakeButton(this, "RzBitBtn9", "删除客房类型");
+    RzBitBtn10 = MakeButton(this, "RzBitBtn10", "刷新");
+    RzBitBtn11 = MakeButton(this, "RzBitBtn11", "退出");
+    RzBitBtn12 = MakeButton(this, "RzBitBtn12", "添加计费方式");
+    RzBitBtn13 = MakeButton(this, "RzBitBtn13", "修改计费方式");
+    RzBitBtn14 = MakeButton(this, "RzBitBtn14", "删除计费方式");
+    RzBitBtn15 = MakeButton(this, "RzBitBtn15", "退出");
     Tab(RzPageControl1, "Tab1", QStringLiteral("客房设置[F10]"), DBGridEh2,
         {RzBitBtn1, RzBitBtn2, RzBitBtn3, RzBitBtn4, RzBitBtn5, RzBitBtn6});
     Tab(RzPageControl1, "Tab2", QStringLiteral("客房类型设置[F10]"), DBGridEh1,

@@ -44,7 +44,7 @@ TFygzl::TFygzl(TFmain& main, QWidget* parent) : QDialog(parent), m_main(main), m
     N2->setObjectName(QStringLiteral("N2"));
     N3->setObjectName(QStringLiteral("N3"));
     N4->setObjectName(QStringLiteral("N4"));
-    RzEdit1 = NamedEdit(this, "RzEdit1");
+    RzEdit1 = MakeEdit(this, "RzEdit1");
     using K = CatalogueGrid::Kind;
     struct Field { const char* caption; const char* name; };
     static const Field fields[] = {{"工号", "yggh"}, {"姓名", "ygxm"}, {"性别", "ygxb"}, {"出生日期", "ygsr"},
@@ -55,11 +55,11 @@ TFygzl::TFygzl(TFmain& main, QWidget* parent) : QDialog(parent), m_main(main), m
     for (const Field& f : fields)
         columns << CatalogueGrid::Column{QString::fromUtf8(f.caption), QString::fromLatin1(f.name), K::Text};
     DBGridEh1 = new CatalogueGrid(QStringLiteral("DBGridEh1"), columns, QStringLiteral("yggh"), this);
-    RzBitBtn7 = NamedButton(this, "RzBitBtn7", "添加");
-    RzBitBtn8 = NamedButton(this, "RzBitBtn8", "修改");
-    RzBitBtn9 = NamedButton(this, "RzBitBtn9", "删除");
-    RzBitBtn11 = NamedButton(this, "RzBitBtn11", "刷新");
-    RzBitBtn10 = NamedButton(this, "RzBitBtn10", "退出");
+    RzBitBtn7 = MakeButton(this, "RzBitBtn7", "添加");
+    RzBitBtn8 = MakeButton(this, "RzBitBtn8", "修改");
+    RzBitBtn9 = MakeButton(this, "RzBitBtn9", "删除");
+    RzBitBtn11 = MakeButton(this, "RzBitBtn11", "刷新");
+    RzBitBtn10 = MakeButton(this, "RzBitBtn10", "退出");
 
     auto* right = new QVBoxLayout;
     right->addWidget(RzEdit1);

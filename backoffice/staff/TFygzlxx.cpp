@@ -28,8 +28,8 @@ TFygzlxx::TFygzlxx(TFmain& main, const QString& number, QWidget* parent)
 {
     setObjectName(QStringLiteral("Fygzlxx"));
     setWindowTitle(QStringLiteral("员工资料信息"));
-    RzEdit1 = NamedEdit(this, "RzEdit1");
-    RzEdit2 = NamedEdit(this, "RzEdit2");
+    RzEdit1 = MakeEdit(this, "RzEdit1");
+    RzEdit2 = MakeEdit(this, "RzEdit2");
     RzComboBox1 = new QComboBox(this);
     RzComboBox1->setObjectName(QStringLiteral("RzComboBox1"));
     RzDateTimeEdit1 = new QDateEdit(this);
@@ -41,21 +41,21 @@ TFygzlxx::TFygzlxx(TFmain& main, const QString& number, QWidget* parent)
     RzComboBox2 = new QComboBox(this);
     RzComboBox2->setObjectName(QStringLiteral("RzComboBox2"));
     RzComboBox2->addItems({QStringLiteral("男"), QStringLiteral("女")});
-    RzEdit3 = NamedEdit(this, "RzEdit3");
-    RzBitBtn3 = NamedButton(this, "RzBitBtn3", "选择");
-    RzEdit4 = NamedEdit(this, "RzEdit4");
-    RzEdit5 = NamedEdit(this, "RzEdit5");
-    RzEdit6 = NamedEdit(this, "RzEdit6");
+    RzEdit3 = MakeEdit(this, "RzEdit3");
+    RzBitBtn3 = MakeButton(this, "RzBitBtn3", "选择");
+    RzEdit4 = MakeEdit(this, "RzEdit4");
+    RzEdit5 = MakeEdit(this, "RzEdit5");
+    RzEdit6 = MakeEdit(this, "RzEdit6");
     RzComboBox6 = new QComboBox(this);
     RzComboBox6->setObjectName(QStringLiteral("RzComboBox6"));
-    RzBitBtn4 = NamedButton(this, "RzBitBtn4", "更多");
+    RzBitBtn4 = MakeButton(this, "RzBitBtn4", "更多");
     RzComboBox5 = new QComboBox(this);
     RzComboBox5->setObjectName(QStringLiteral("RzComboBox5"));
     RzComboBox5->addItems({QStringLiteral("正常"), QStringLiteral("离职")});
     bzsm_me = new QPlainTextEdit(this);
     bzsm_me->setObjectName(QStringLiteral("bzsm_me"));
-    RzBitBtn1 = NamedButton(this, "RzBitBtn1", "保存");
-    RzBitBtn2 = NamedButton(this, "RzBitBtn2", "关闭");
+    RzBitBtn1 = MakeButton(this, "RzBitBtn1", "保存");
+    RzBitBtn2 = MakeButton(this, "RzBitBtn2", "关闭");
 
     auto* address = new QHBoxLayout;
     address->addWidget(RzEdit3);

@@ -164,11 +164,11 @@ TFsydsz::TFsydsz(TFmain& main, QWidget* parent) : QDialog(parent), m_main(main)
     buildTabs();
 
     auto* buttons = new QHBoxLayout;
-    RzBitBtn2 = NamedButton(this, "RzBitBtn2", "添加");
-    RzBitBtn6 = NamedButton(this, "RzBitBtn6", "修改");
-    RzBitBtn9 = NamedButton(this, "RzBitBtn9", "删除");
-    RzBitBtn1 = NamedButton(this, "RzBitBtn1", "刷新");
-    RzBitBtn4 = NamedButton(this, "RzBitBtn4", "退出");
+    RzBitBtn2 = MakeButton(this, "RzBitBtn2", "添加");
+    RzBitBtn6 = MakeButton(this, "RzBitBtn6", "修改");
+    RzBitBtn9 = MakeButton(this, "RzBitBtn9", "删除");
+    RzBitBtn1 = MakeButton(this, "RzBitBtn1", "刷新");
+    RzBitBtn4 = MakeButton(this, "RzBitBtn4", "退出");
     for (QPushButton* b : {RzBitBtn2, RzBitBtn6, RzBitBtn9, RzBitBtn1, RzBitBtn4}) buttons->addWidget(b);
     layout->addLayout(buttons);
     const bool may = main.OperatorRights.sydsz;
@@ -223,14 +223,14 @@ void TFsydsz::buildTabs()
         }
         for (const LinkDef& link : Links) {
             if (link.tab != def.tab) continue;
-            QPushButton* b = NamedButton(page, link.name, link.caption);
+            QPushButton* b = MakeButton(page, link.name, link.caption);
             b->setFlat(true);
             grid->addWidget(b, row++, 0, 1, 2);
             m_links.insert(int(link.link), b);
             const DesignerLink which = link.link;
             connect(b, &QPushButton::clicked, this, [this, which] { OpenDesigner(which); });
         }
-        QPushButton* save = NamedButton(page, "RzBitBtnSave", "保存以上配置参数");
+        QPushButton* save = MakeButton(page, "RzBitBtnSave", "保存以上配置参数");
         save->setObjectName(QStringLiteral("RzBitBtnSave%1").arg(int(def.tab) + 1));
         grid->addWidget(save, row++, 0, 1, 2);
         grid->setRowStretch(row, 1);

@@ -30,25 +30,25 @@ TFjbxmxx::TFjbxmxx(TFmain& main, const QString& id, QWidget* parent)
     RzComboBox1 = new QComboBox(this);
     RzComboBox1->setObjectName(QStringLiteral("RzComboBox1"));
     RzComboBox1->addItems(TagKinds());
-    RzEdit1 = NamedEdit(this, "RzEdit1");
+    RzEdit1 = MakeEdit(this, "RzEdit1");
     RzEdit1->setReadOnly(true);
-    RzEdit2 = NamedEdit(this, "RzEdit2");
-    RzBitBtn3 = NamedButton(this, "RzBitBtn3", "浏览");
-    RzEdit3 = NamedEdit(this, "RzEdit3");
+    RzEdit2 = MakeEdit(this, "RzEdit2");
+    RzBitBtn3 = MakeButton(this, "RzBitBtn3", "浏览");
+    RzEdit3 = MakeEdit(this, "RzEdit3");
     RzEdit3->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[-0-9.]*")), RzEdit3));
     RzEdit3->setText(QStringLiteral("1"));
     RzCheckBox1 = NamedBox(this, QStringLiteral("RzCheckBox1"), QStringLiteral("是门票项目"));
     RzCheckBox2 = NamedBox(this, QStringLiteral("RzCheckBox2"), QStringLiteral("是自动产生的最低消费项目"));
-    RzBitBtn1 = NamedButton(this, "RzBitBtn1", "确认[F2]");
-    RzBitBtn2 = NamedButton(this, "RzBitBtn2", "取消[Esc]");
+    RzBitBtn1 = MakeButton(this, "RzBitBtn1", "确认[F2]");
+    RzBitBtn2 = MakeButton(this, "RzBitBtn2", "取消[Esc]");
     Panel1 = new QWidget(this);
     Panel1->setObjectName(QStringLiteral("Panel1"));
     DBGridEh1 = new CatalogueGrid(QStringLiteral("DBGridEh1"),
                                   {{QStringLiteral("项目编码"), QStringLiteral("Xmbm")},
                                    {QStringLiteral("项目名称"), QStringLiteral("xmmc")}},
                                   QStringLiteral("Xmbm"), Panel1);
-    RzBitBtn4 = NamedButton(Panel1, "RzBitBtn4", "确认");
-    RzBitBtn5 = NamedButton(Panel1, "RzBitBtn5", "取消");
+    RzBitBtn4 = MakeButton(Panel1, "RzBitBtn4", "确认");
+    RzBitBtn5 = MakeButton(Panel1, "RzBitBtn5", "取消");
     auto* panelLayout = new QVBoxLayout(Panel1);
     panelLayout->addWidget(DBGridEh1);
     panelLayout->addLayout(ButtonRow({RzBitBtn4, RzBitBtn5}));
@@ -172,10 +172,10 @@ TFjbxmsz::TFjbxmsz(TFmain& main, QWidget* parent) : QDialog(parent), m_main(main
                                    {QStringLiteral("添加时间"), QStringLiteral("tjsj")},
                                    {QStringLiteral("项目编码"), QStringLiteral("jbxmbm"), K::Text, true}},
                                   QStringLiteral("xmid"), this);
-    RzBitBtn1 = NamedButton(this, "RzBitBtn1", "添加");
-    RzBitBtn2 = NamedButton(this, "RzBitBtn2", "修改");
-    RzBitBtn3 = NamedButton(this, "RzBitBtn3", "删除");
-    RzBitBtn4 = NamedButton(this, "RzBitBtn4", "退出");
+    RzBitBtn1 = MakeButton(this, "RzBitBtn1", "添加");
+    RzBitBtn2 = MakeButton(this, "RzBitBtn2", "修改");
+    RzBitBtn3 = MakeButton(this, "RzBitBtn3", "删除");
+    RzBitBtn4 = MakeButton(this, "RzBitBtn4", "退出");
     labhelp = new QLabel(TagListHelpText(), this);
     labhelp->setObjectName(QStringLiteral("labhelp"));
     labhelp->setWordWrap(true);

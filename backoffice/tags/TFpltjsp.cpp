@@ -19,9 +19,9 @@ TFpltjsp::TFpltjsp(TFmain& main, QWidget* parent) : QDialog(parent), m_main(main
     setWindowTitle(QStringLiteral("手牌信息设置"));
     RzComboBox3 = new QComboBox(this);
     RzComboBox3->setObjectName(QStringLiteral("RzComboBox3"));
-    RzEdit1 = NamedEdit(this, "RzEdit1");
-    RzEdit2 = NamedEdit(this, "RzEdit2");
-    RzEdit3 = NamedEdit(this, "RzEdit3");
+    RzEdit1 = MakeEdit(this, "RzEdit1");
+    RzEdit2 = MakeEdit(this, "RzEdit2");
+    RzEdit3 = MakeEdit(this, "RzEdit3");
     for (QLineEdit* edit : {RzEdit2, RzEdit3})
         edit->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), edit));
     RzComboBox1 = new QComboBox(this);
@@ -35,8 +35,8 @@ TFpltjsp::TFpltjsp(TFmain& main, QWidget* parent) : QDialog(parent), m_main(main
     RzCheckBox11->setChecked(true);
     RzCheckBox13 = NamedBox(this, QStringLiteral("RzCheckBox13"), QStringLiteral("删除以前的牌号"));
     Flags = std::make_unique<TagFlagBoxes>(this);
-    RzBitBtn1 = NamedButton(this, "RzBitBtn1", "确认");
-    RzBitBtn2 = NamedButton(this, "RzBitBtn2", "退出");
+    RzBitBtn1 = MakeButton(this, "RzBitBtn1", "确认");
+    RzBitBtn2 = MakeButton(this, "RzBitBtn2", "退出");
 
     auto* form = new QFormLayout;
     form->addRow(QStringLiteral("所属区域："), RzComboBox3);

@@ -37,8 +37,8 @@ TFyzjssz::TFyzjssz(TFmain& main, const QString& itemCode, const QString& itemNam
     RzComboBox1->setObjectName(QStringLiteral("RzComboBox1"));
     RzComboBox1->setEditable(true);
     RzComboBox1->addItems(TagKinds());
-    RzBitBtn1 = NamedButton(this, "RzBitBtn1", "保存");
-    RzBitBtn2 = NamedButton(this, "RzBitBtn2", "关闭");
+    RzBitBtn1 = MakeButton(this, "RzBitBtn1", "保存");
+    RzBitBtn2 = MakeButton(this, "RzBitBtn2", "关闭");
     auto* form = new QFormLayout(this);
     form->addRow(QStringLiteral("加收项目："), RzLabel2);
     form->addRow(QStringLiteral("加收类型："), RzComboBox1);
@@ -74,8 +74,8 @@ TFspjfsz::TFspjfsz(TFmain& main, QWidget* parent) : QDialog(parent), m_main(main
                                    {QStringLiteral("项目名称"), QStringLiteral("spjfmc")},
                                    {QStringLiteral("手牌类型"), QStringLiteral("spjflx")}},
                                   QStringLiteral("spjfbm"), surcharge);
-    RzBitBtn3 = NamedButton(surcharge, "RzBitBtn3", "添加");
-    RzBitBtn4 = NamedButton(surcharge, "RzBitBtn4", "移除");
+    RzBitBtn3 = MakeButton(surcharge, "RzBitBtn3", "添加");
+    RzBitBtn4 = MakeButton(surcharge, "RzBitBtn4", "移除");
     auto* delay = new QHBoxLayout;
     delay->addWidget(RzCheckBox1);
     delay->addWidget(RzSpinEdit1);
@@ -120,8 +120,8 @@ TFspjfsz::TFspjfsz(TFmain& main, QWidget* parent) : QDialog(parent), m_main(main
     RzPageControl1->addTab(surcharge, QStringLiteral("浴资加收设置"));
     RzPageControl1->addTab(overnight, QStringLiteral("过夜费设置"));
     RzPageControl1->setCurrentIndex(1);
-    RzBitBtn1 = NamedButton(this, "RzBitBtn1", "保存");
-    RzBitBtn2 = NamedButton(this, "RzBitBtn2", "关闭");
+    RzBitBtn1 = MakeButton(this, "RzBitBtn1", "保存");
+    RzBitBtn2 = MakeButton(this, "RzBitBtn2", "关闭");
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(RzPageControl1);
     layout->addLayout(ButtonRow({RzBitBtn1, RzBitBtn2}));

@@ -35,7 +35,7 @@ TFspsz::TFspsz(TFmain& main, QWidget* parent) : QDialog(parent), m_main(main), m
     RzPageControl1->setObjectName(QStringLiteral("RzPageControl1"));
     RzPageControl1->addTab(QStringLiteral("所有手牌"));
     for (const QString& kind : TagKinds()) RzPageControl1->addTab(kind);
-    RzEdit1 = NamedEdit(this, "RzEdit1");
+    RzEdit1 = MakeEdit(this, "RzEdit1");
     RzCheckBox1 = NamedBox(this, QStringLiteral("RzCheckBox1"), QStringLiteral("不显示停止的手牌"));
     RzCheckBox1->setChecked(m_fdm.Ini().readBool(QStringLiteral("spStop"), true));
     using K = CatalogueGrid::Kind;
@@ -59,15 +59,15 @@ TFspsz::TFspsz(TFmain& main, QWidget* parent) : QDialog(parent), m_main(main), m
     labhelp = new QLabel(TagListHelpText(), this);
     labhelp->setObjectName(QStringLiteral("labhelp"));
     labhelp->setWordWrap(true);
-    RzBitBtn1 = NamedButton(this, "RzBitBtn1", "添加单个手牌");
-    RzBitBtn2 = NamedButton(this, "RzBitBtn2", "批量添加手牌");
-    RzBitBtn3 = NamedButton(this, "RzBitBtn3", "手牌区域设置");
-    RzBitBtn4 = NamedButton(this, "RzBitBtn4", "修改单个手牌");
-    RzBitBtn5 = NamedButton(this, "RzBitBtn5", "基本项目设置");
-    RzBitBtn6 = NamedButton(this, "RzBitBtn6", "删除单个手牌");
-    RzBitBtn7 = NamedButton(this, "RzBitBtn7", "刷新");
-    RzBitBtn8 = NamedButton(this, "RzBitBtn8", "手牌计费设置");
-    RzBitBtn9 = NamedButton(this, "RzBitBtn9", "退出");
+    RzBitBtn1 = MakeButton(this, "RzBitBtn1", "添加单个手牌");
+    RzBitBtn2 = MakeButton(this, "RzBitBtn2", "批量添加手牌");
+    RzBitBtn3 = MakeButton(this, "RzBitBtn3", "手牌区域设置");
+    RzBitBtn4 = MakeButton(this, "RzBitBtn4", "修改单个手牌");
+    RzBitBtn5 = MakeButton(this, "RzBitBtn5", "基本项目设置");
+    RzBitBtn6 = MakeButton(this, "RzBitBtn6", "删除单个手牌");
+    RzBitBtn7 = MakeButton(this, "RzBitBtn7", "刷新");
+    RzBitBtn8 = MakeButton(this, "RzBitBtn8", "手牌计费设置");
+    RzBitBtn9 = MakeButton(this, "RzBitBtn9", "退出");
 
     auto* search = new QHBoxLayout;
     search->addWidget(new QLabel(QStringLiteral("牌号检索："), this));

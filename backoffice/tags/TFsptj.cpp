@@ -19,22 +19,22 @@ TFsptj::TFsptj(TFmain& main, const QString& code, QWidget* parent) : QDialog(par
 {
     setObjectName(QStringLiteral("Fsptj"));
     setWindowTitle(QStringLiteral("手牌信息设置"));
-    RzEdit1 = NamedEdit(this, "RzEdit1");
+    RzEdit1 = MakeEdit(this, "RzEdit1");
     RzComboBox1 = new QComboBox(this);
     RzComboBox1->setObjectName(QStringLiteral("RzComboBox1"));
     RzComboBox1->setEditable(true);
     RzComboBox1->addItems(TagKinds());
-    RzEdit3 = NamedEdit(this, "RzEdit3");
+    RzEdit3 = MakeEdit(this, "RzEdit3");
     RzComboBox3 = new QComboBox(this);
     RzComboBox3->setObjectName(QStringLiteral("RzComboBox3"));
-    RzBitBtn3 = NamedButton(this, "RzBitBtn3", "读卡");
+    RzBitBtn3 = MakeButton(this, "RzBitBtn3", "读卡");
     ShoeSlip = std::make_unique<ShoeSlipGroup>(this);
     RzCheckBox8 = NamedBox(this, QStringLiteral("RzCheckBox8"), QStringLiteral("取鞋单打印机应用到该类"));
     RzCheckBox8->setChecked(true);
     RzCheckBox1 = NamedBox(this, QStringLiteral("RzCheckBox1"), QStringLiteral("停用"));
     Flags = std::make_unique<TagFlagBoxes>(this);
-    RzBitBtn1 = NamedButton(this, "RzBitBtn1", "确认");
-    RzBitBtn2 = NamedButton(this, "RzBitBtn2", "退出");
+    RzBitBtn1 = MakeButton(this, "RzBitBtn1", "确认");
+    RzBitBtn2 = MakeButton(this, "RzBitBtn2", "退出");
 
     auto* form = new QFormLayout;
     form->addRow(QStringLiteral("手牌号码："), RzEdit1);
