@@ -8,6 +8,13 @@ class QLineEdit;
 class QPushButton;
 class QWidget;
 
+// A form's widget given its objectName, for the tests.
+template <typename Widget>
+Widget* Named(Widget* widget, const char* name)
+{
+    widget->setObjectName(QString::fromLatin1(name));
+    return widget;
+}
 // A form's push button, named for the tests; never the dialog's default button, so Enter
 // stays with the form's own key chain.
 QPushButton* MakeButton(QWidget* parent, const char* name, const QString& caption);

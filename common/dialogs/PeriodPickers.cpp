@@ -1,22 +1,16 @@
 #include "PeriodPickers.h"
+#include "FormParts.h"
 #include <QDateEdit>
 #include <QTimeEdit>
 
 namespace {
 QTime wholeSeconds(const QTime& t) { return QTime(t.hour(), t.minute(), t.second()); }
-
-template <typename Edit>
-Edit* named(Edit* edit, const char* name)
-{
-    edit->setObjectName(QString::fromLatin1(name));
-    return edit;
-}
 }  // namespace
 
 PeriodPickers MakePeriodPickers(QWidget* parent)
 {
-    PeriodPickers p{named(new QDateEdit(parent), "RzDateTimePicker1"), named(new QTimeEdit(parent), "RzDateTimePicker2"),
-                    named(new QDateEdit(parent), "RzDateTimePicker3"), named(new QTimeEdit(parent), "RzDateTimePicker4")};
+    PeriodPickers p{Named(new QDateEdit(parent), "RzDateTimePicker1"), Named(new QTimeEdit(parent), "RzDateTimePicker2"),
+                    Named(new QDateEdit(parent), "RzDateTimePicker3"), Named(new QTimeEdit(parent), "RzDateTimePicker4")};
     for (QDateEdit* d : {p.fromDate, p.toDate}) {
         d->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
         d->setCalendarPopup(true);

@@ -1,6 +1,7 @@
 #include "QueryFrame.h"
 #include "app/WaitCursor.h"
 #include "dialogs/TFWxts.h"
+#include "dialogs/FormParts.h"
 #include <QComboBox>
 #include <QDateEdit>
 #include <QGridLayout>
@@ -26,15 +27,14 @@ QueryFrame::QueryFrame(TFdm& fdm, const QString& objectName, const QString& titl
     big.setPointSize(big.pointSize() + 6);
     big.setBold(true);
     labtitle->setFont(big);
-    const auto named = [](auto* w, const char* name) { w->setObjectName(QString::fromLatin1(name)); return w; };
     m_period = MakePeriodPickers(this);
     RzDateTimePicker1 = m_period.fromDate;
     RzDateTimePicker2 = m_period.fromTime;
     RzDateTimePicker3 = m_period.toDate;
     RzDateTimePicker4 = m_period.toTime;
-    RzComboBox1 = named(new QComboBox(this), "RzComboBox1");
-    RzBitBtn1 = named(new QPushButton(QStringLiteral("查找"), this), "RzBitBtn1");
-    RzBitBtn2 = named(new QPushButton(QStringLiteral("导出"), this), "RzBitBtn2");
+    RzComboBox1 = Named(new QComboBox(this), "RzComboBox1");
+    RzBitBtn1 = Named(new QPushButton(QStringLiteral("查找"), this), "RzBitBtn1");
+    RzBitBtn2 = Named(new QPushButton(QStringLiteral("导出"), this), "RzBitBtn2");
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(labtitle);

@@ -7,6 +7,7 @@
 #include "dialogs/TFWxts.h"
 #include "login/LoginState.h"
 #include "slips/SlipJobs.h"
+#include "dialogs/FormParts.h"
 #include <QDateEdit>
 #include <QFormLayout>
 #include <QHBoxLayout>
@@ -85,18 +86,17 @@ TFwtd::TFwtd(TFdm& fdm, LoginState& login, CheckoutHost host, QWidget* parent)
     setObjectName(QStringLiteral("Fwtd"));
     setWindowTitle(QStringLiteral("问题单处理"));
     setWindowState(windowState() | Qt::WindowMaximized);
-    const auto named = [](auto* w, const char* name) { w->setObjectName(QString::fromLatin1(name)); return w; };
     m_period = MakePeriodPickers(this);
     RzDateTimePicker1 = m_period.fromDate;
     RzDateTimePicker2 = m_period.fromTime;
     RzDateTimePicker3 = m_period.toDate;
     RzDateTimePicker4 = m_period.toTime;
     m_period.ShowDay(m_fdm.ClockForForms().date());
-    RzEdit1 = named(new QLineEdit(this), "RzEdit1");
-    RzEdit2 = named(new QLineEdit(this), "RzEdit2");
-    RzEdit3 = named(new QLineEdit(this), "RzEdit3");
+    RzEdit1 = Named(new QLineEdit(this), "RzEdit1");
+    RzEdit2 = Named(new QLineEdit(this), "RzEdit2");
+    RzEdit3 = Named(new QLineEdit(this), "RzEdit3");
     const auto button = [&](const char* name, const char* caption) {
-        auto* b = named(new QPushButton(QString::fromUtf8(caption), this), name);
+        auto* b = Named(new QPushButton(QString::fromUtf8(caption), this), name);
         b->setAutoDefault(false);
         return b;
     };
@@ -112,9 +112,9 @@ TFwtd::TFwtd(TFdm& fdm, LoginState& login, CheckoutHost host, QWidget* parent)
     DBGridEh1 = makeGrid(this, "DBGridEh1", BillColumns);
     DBGridEh2 = makeGrid(this, "DBGridEh2", LineColumns);
     DBGridEh3 = makeGrid(this, "DBGridEh3", PaymentColumns);
-    linesCaption = named(new QLabel(unknownCaption(), this), "linesCaption");
-    paymentsCaption = named(new QLabel(unknownCaption(), this), "paymentsCaption");
-    linesTotal = named(new QLabel(QStringLiteral("合计：0.00"), this), "linesTotal");
+    linesCaption = Named(new QLabel(unknownCaption(), this), "linesCaption");
+    paymentsCaption = Named(new QLabel(unknownCaption(), this), "paymentsCaption");
+    linesTotal = Named(new QLabel(QStringLiteral("合计：0.00"), this), "linesTotal");
 
     auto* filters = new QHBoxLayout;
     filters->addWidget(new QLabel(QStringLiteral("结账起始时间："), this));

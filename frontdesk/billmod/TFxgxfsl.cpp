@@ -6,6 +6,7 @@
 #include "data/Fdm.h"
 #include "dialogs/TFWxts.h"
 #include "login/LoginState.h"
+#include "dialogs/FormParts.h"
 #include <QCheckBox>
 #include <QFormLayout>
 #include <QLabel>
@@ -19,17 +20,16 @@ TFxgxfsl::TFxgxfsl(TFdm& fdm, LoginState& login, const BillUnderEdit& bill, cons
 {
     setObjectName(QStringLiteral("TFxgxfsl"));
     setWindowTitle(QStringLiteral("消费数量"));
-    const auto named = [](auto* w, const char* name) { w->setObjectName(QString::fromLatin1(name)); return w; };
     const QString price = item.price.toString();
-    PageControl = named(new QStackedWidget(this), "PageControl");
-    TabSheet1 = named(new QWidget, "TabSheet1");
-    TabSheet2 = named(new QWidget, "TabSheet2");
+    PageControl = Named(new QStackedWidget(this), "PageControl");
+    TabSheet1 = Named(new QWidget, "TabSheet1");
+    TabSheet2 = Named(new QWidget, "TabSheet2");
 
-    labxmmc = named(new QLabel(item.name), "labxmmc");
-    RzEdit3 = named(new QLineEdit(price), "RzEdit3");
-    RzEdit4 = named(new QLineEdit(QStringLiteral("1")), "RzEdit4");
-    RzEdit7 = named(new QLineEdit, "RzEdit7");
-    labdw = named(new QLabel(item.unit), "labdw");
+    labxmmc = Named(new QLabel(item.name), "labxmmc");
+    RzEdit3 = Named(new QLineEdit(price), "RzEdit3");
+    RzEdit4 = Named(new QLineEdit(QStringLiteral("1")), "RzEdit4");
+    RzEdit7 = Named(new QLineEdit, "RzEdit7");
+    labdw = Named(new QLabel(item.unit), "labdw");
     const LinePageButtons quantityButtons =
         MakeLinePageButtons(this, "RzBitBtn3", "RzBitBtn4", [this] { RzBitBtn3Click(); });
     RzBitBtn3 = quantityButtons.confirm;
@@ -42,15 +42,15 @@ TFxgxfsl::TFxgxfsl(TFdm& fdm, LoginState& login, const BillUnderEdit& bill, cons
     f1->addRow(QStringLiteral("服务工号："), RzEdit7);
     f1->addRow(RzBitBtn3, RzBitBtn4);
 
-    labmc = named(new QLabel(item.name), "labmc");
-    RzEdit1 = named(new QLineEdit(price), "RzEdit1");
-    RzEdit2 = named(new QLineEdit(QStringLiteral("1")), "RzEdit2");
-    RzEdit5 = named(new QLineEdit, "RzEdit5");
-    RzEdit6 = named(new QLineEdit, "RzEdit6");
+    labmc = Named(new QLabel(item.name), "labmc");
+    RzEdit1 = Named(new QLineEdit(price), "RzEdit1");
+    RzEdit2 = Named(new QLineEdit(QStringLiteral("1")), "RzEdit2");
+    RzEdit5 = Named(new QLineEdit, "RzEdit5");
+    RzEdit6 = Named(new QLineEdit, "RzEdit6");
     const TechnicianFlags flags = MakeTechnicianFlags();
     RzCheckBox1 = flags.requested;
     RzCheckBox2 = flags.overtime;
-    labjsdw = named(new QLabel(item.unit), "labjsdw");
+    labjsdw = Named(new QLabel(item.unit), "labjsdw");
     const LinePageButtons technicianButtons =
         MakeLinePageButtons(this, "RzBitBtn1", "RzBitBtn2", [this] { RzBitBtn1Click(); });
     RzBitBtn1 = technicianButtons.confirm;
@@ -67,8 +67,8 @@ TFxgxfsl::TFxgxfsl(TFdm& fdm, LoginState& login, const BillUnderEdit& bill, cons
     f2->addRow(RzBitBtn1, RzBitBtn2);
     PageControl->addWidget(TabSheet1);
     PageControl->addWidget(TabSheet2);
-    labsph = named(new QLabel(bill.tag, this), "labsph");
-    labbm = named(new QLabel(item.code, this), "labbm");
+    labsph = Named(new QLabel(bill.tag, this), "labsph");
+    labbm = Named(new QLabel(item.code, this), "labbm");
     labsph->hide();
     labbm->hide();
     auto* layout = new QVBoxLayout(this);

@@ -29,17 +29,16 @@ TFxfsl::TFxfsl(OrderDesk desk, QWidget* parent) : QDialog(parent), m_desk(desk)
 {
     setObjectName(QStringLiteral("TFxfsl"));
     setWindowTitle(QStringLiteral("添加消费"));
-    const auto named = [](auto* w, const char* name) { w->setObjectName(QString::fromLatin1(name)); return w; };
-    PageControl = named(new QStackedWidget(this), "PageControl");
-    TabSheet1 = named(new QWidget, "TabSheet1");
-    TabSheet2 = named(new QWidget, "TabSheet2");
-    RzEdit8 = named(new QLineEdit, "RzEdit8");
-    RzEdit10 = named(new QLineEdit, "RzEdit10");
-    RzEdit3 = named(new QLineEdit, "RzEdit3");
-    RzEdit4 = named(new QLineEdit(QStringLiteral("1")), "RzEdit4");
-    RzEdit7 = named(new QLineEdit, "RzEdit7");
-    labdw = named(new QLabel, "labdw");
-    RzCheckBox3 = named(new QCheckBox(QStringLiteral("同步后台")), "RzCheckBox3");
+    PageControl = Named(new QStackedWidget(this), "PageControl");
+    TabSheet1 = Named(new QWidget, "TabSheet1");
+    TabSheet2 = Named(new QWidget, "TabSheet2");
+    RzEdit8 = Named(new QLineEdit, "RzEdit8");
+    RzEdit10 = Named(new QLineEdit, "RzEdit10");
+    RzEdit3 = Named(new QLineEdit, "RzEdit3");
+    RzEdit4 = Named(new QLineEdit(QStringLiteral("1")), "RzEdit4");
+    RzEdit7 = Named(new QLineEdit, "RzEdit7");
+    labdw = Named(new QLabel, "labdw");
+    RzCheckBox3 = Named(new QCheckBox(QStringLiteral("同步后台")), "RzCheckBox3");
     const LinePageButtons quantityButtons =
         MakeLinePageButtons(this, "RzBitBtn3", "RzBitBtn4", [this] { RzBitBtn3Click(); });
     RzBitBtn3 = quantityButtons.confirm;
@@ -53,17 +52,17 @@ TFxfsl::TFxfsl(OrderDesk desk, QWidget* parent) : QDialog(parent), m_desk(desk)
     f1->addRow(QStringLiteral("服务工号："), RzEdit7);
     f1->addRow(RzBitBtn3, RzBitBtn4);
 
-    RzEdit9 = named(new QLineEdit, "RzEdit9");
-    RzEdit11 = named(new QLineEdit, "RzEdit11");
-    RzEdit1 = named(new QLineEdit, "RzEdit1");
-    RzEdit2 = named(new QLineEdit(QStringLiteral("1")), "RzEdit2");
-    RzEdit5 = named(new QLineEdit, "RzEdit5");
-    RzEdit6 = named(new QLineEdit, "RzEdit6");
+    RzEdit9 = Named(new QLineEdit, "RzEdit9");
+    RzEdit11 = Named(new QLineEdit, "RzEdit11");
+    RzEdit1 = Named(new QLineEdit, "RzEdit1");
+    RzEdit2 = Named(new QLineEdit(QStringLiteral("1")), "RzEdit2");
+    RzEdit5 = Named(new QLineEdit, "RzEdit5");
+    RzEdit6 = Named(new QLineEdit, "RzEdit6");
     const TechnicianFlags flags = MakeTechnicianFlags();
     RzCheckBox1 = flags.requested;
     RzCheckBox2 = flags.overtime;
-    labjsdw = named(new QLabel, "labjsdw");
-    RzCheckBox4 = named(new QCheckBox(QStringLiteral("同步后台")), "RzCheckBox4");
+    labjsdw = Named(new QLabel, "labjsdw");
+    RzCheckBox4 = Named(new QCheckBox(QStringLiteral("同步后台")), "RzCheckBox4");
     const LinePageButtons technicianButtons =
         MakeLinePageButtons(this, "RzBitBtn1", "RzBitBtn2", [this] { RzBitBtn1Click(); });
     RzBitBtn1 = technicianButtons.confirm;
@@ -82,12 +81,12 @@ TFxfsl::TFxfsl(OrderDesk desk, QWidget* parent) : QDialog(parent), m_desk(desk)
     f2->addRow(RzBitBtn1, RzBitBtn2);
     PageControl->addWidget(TabSheet1);
     PageControl->addWidget(TabSheet2);
-    labsph = named(new QLabel(this), "labsph");
-    labbm = named(new QLabel(this), "labbm");
+    labsph = Named(new QLabel(this), "labsph");
+    labbm = Named(new QLabel(this), "labbm");
     labsph->hide();
     labbm->hide();
-    YGjspanel = named(new QWidget(this), "YGjspanel");
-    DBGridEh2 = named(new QTableWidget(0, 4, YGjspanel), "DBGridEh2");
+    YGjspanel = Named(new QWidget(this), "YGjspanel");
+    DBGridEh2 = Named(new QTableWidget(0, 4, YGjspanel), "DBGridEh2");
     DBGridEh2->setHorizontalHeaderLabels({QStringLiteral("工号"), QStringLiteral("姓名"), QStringLiteral("性别"), QStringLiteral("职务")});
     DBGridEh2->setSelectionBehavior(QAbstractItemView::SelectRows);
     DBGridEh2->setSelectionMode(QAbstractItemView::SingleSelection);

@@ -5,6 +5,7 @@
 #include "data/Fdm.h"
 #include "dialogs/TFWxts.h"
 #include "login/LoginState.h"
+#include "dialogs/FormParts.h"
 #include <QComboBox>
 #include <QFormLayout>
 #include <QHBoxLayout>
@@ -16,16 +17,15 @@ TFxftd::TFxftd(OrderDesk desk, QWidget* parent) : QDialog(parent), m_desk(desk)
 {
     setObjectName(QStringLiteral("TFxftd"));
     setWindowTitle(QStringLiteral("消费退单"));
-    const auto named = [](auto* w, const char* name) { w->setObjectName(QString::fromLatin1(name)); return w; };
-    labxmmc = named(new QLabel(this), "labxmmc");
-    RzEdit3 = named(new QLineEdit(QStringLiteral("1"), this), "RzEdit3");
-    RzComboBox1 = named(new QComboBox(this), "RzComboBox1");
+    labxmmc = Named(new QLabel(this), "labxmmc");
+    RzEdit3 = Named(new QLineEdit(QStringLiteral("1"), this), "RzEdit3");
+    RzComboBox1 = Named(new QComboBox(this), "RzComboBox1");
     RzComboBox1->setEditable(true);
-    RzBitBtn1 = named(new QPushButton(QStringLiteral("确认"), this), "RzBitBtn1");
-    RzBitBtn2 = named(new QPushButton(QStringLiteral("放弃"), this), "RzBitBtn2");
-    labid = named(new QLabel(this), "labid");
-    labsph = named(new QLabel(this), "labsph");
-    Label1 = named(new QLabel(this), "Label1");
+    RzBitBtn1 = Named(new QPushButton(QStringLiteral("确认"), this), "RzBitBtn1");
+    RzBitBtn2 = Named(new QPushButton(QStringLiteral("放弃"), this), "RzBitBtn2");
+    labid = Named(new QLabel(this), "labid");
+    labsph = Named(new QLabel(this), "labsph");
+    Label1 = Named(new QLabel(this), "Label1");
     for (QLabel* hidden : {labid, labsph, Label1}) hidden->hide();
 
     auto* form = new QFormLayout(this);

@@ -7,6 +7,7 @@
 #include "data/Fdm.h"
 #include "dialogs/TFWxts.h"
 #include "login/LoginState.h"
+#include "dialogs/FormParts.h"
 #include <QCheckBox>
 #include <QFormLayout>
 #include <QLabel>
@@ -19,15 +20,14 @@ TFxfxg::TFxfxg(OrderDesk desk, bool mayEditSent, QWidget* parent) : QDialog(pare
 {
     setObjectName(QStringLiteral("TFxfxg"));
     setWindowTitle(QStringLiteral("消费修改"));
-    const auto named = [](auto* w, const char* name) { w->setObjectName(QString::fromLatin1(name)); return w; };
-    PageControl = named(new QStackedWidget(this), "PageControl");
-    TabSheet1 = named(new QWidget, "TabSheet1");
-    TabSheet2 = named(new QWidget, "TabSheet2");
-    labxmmc = named(new QLabel, "labxmmc");
-    RzEdit3 = named(new QLineEdit, "RzEdit3");
-    RzEdit4 = named(new QLineEdit, "RzEdit4");
-    RzEdit7 = named(new QLineEdit, "RzEdit7");
-    labdw = named(new QLabel, "labdw");
+    PageControl = Named(new QStackedWidget(this), "PageControl");
+    TabSheet1 = Named(new QWidget, "TabSheet1");
+    TabSheet2 = Named(new QWidget, "TabSheet2");
+    labxmmc = Named(new QLabel, "labxmmc");
+    RzEdit3 = Named(new QLineEdit, "RzEdit3");
+    RzEdit4 = Named(new QLineEdit, "RzEdit4");
+    RzEdit7 = Named(new QLineEdit, "RzEdit7");
+    labdw = Named(new QLabel, "labdw");
     const LinePageButtons quantityButtons =
         MakeLinePageButtons(this, "RzBitBtn3", "RzBitBtn4", [this] { RzBitBtn3Click(); });
     RzBitBtn3 = quantityButtons.confirm;
@@ -40,15 +40,15 @@ TFxfxg::TFxfxg(OrderDesk desk, bool mayEditSent, QWidget* parent) : QDialog(pare
     f1->addRow(QStringLiteral("服务工号："), RzEdit7);
     f1->addRow(RzBitBtn3, RzBitBtn4);
 
-    labmc = named(new QLabel, "labmc");
-    RzEdit1 = named(new QLineEdit, "RzEdit1");
-    RzEdit2 = named(new QLineEdit, "RzEdit2");
-    RzEdit5 = named(new QLineEdit, "RzEdit5");
-    RzEdit6 = named(new QLineEdit, "RzEdit6");
+    labmc = Named(new QLabel, "labmc");
+    RzEdit1 = Named(new QLineEdit, "RzEdit1");
+    RzEdit2 = Named(new QLineEdit, "RzEdit2");
+    RzEdit5 = Named(new QLineEdit, "RzEdit5");
+    RzEdit6 = Named(new QLineEdit, "RzEdit6");
     const TechnicianFlags flags = MakeTechnicianFlags();
     RzCheckBox1 = flags.requested;
     RzCheckBox2 = flags.overtime;
-    labjsdw = named(new QLabel, "labjsdw");
+    labjsdw = Named(new QLabel, "labjsdw");
     const LinePageButtons technicianButtons =
         MakeLinePageButtons(this, "RzBitBtn1", "RzBitBtn2", [this] { RzBitBtn1Click(); });
     RzBitBtn1 = technicianButtons.confirm;
@@ -66,9 +66,9 @@ TFxfxg::TFxfxg(OrderDesk desk, bool mayEditSent, QWidget* parent) : QDialog(pare
     PageControl->addWidget(TabSheet1);
     PageControl->addWidget(TabSheet2);
 
-    labsph = named(new QLabel(this), "labsph");
-    labbm = named(new QLabel(this), "labbm");
-    labsl = named(new QLabel(this), "labsl");
+    labsph = Named(new QLabel(this), "labsph");
+    labbm = Named(new QLabel(this), "labbm");
+    labsl = Named(new QLabel(this), "labsl");
     for (QLabel* hidden : {labsph, labbm, labsl}) hidden->hide();
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(PageControl);

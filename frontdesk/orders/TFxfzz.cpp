@@ -4,6 +4,7 @@
 #include "app/WaitCursor.h"
 #include "data/Fdm.h"
 #include "login/LoginState.h"
+#include "dialogs/FormParts.h"
 #include <QCheckBox>
 #include <QDateTime>
 #include <QGridLayout>
@@ -18,16 +19,15 @@ TFxfzz::TFxfzz(OrderDesk desk, QWidget* parent) : QDialog(parent), m_desk(desk),
 {
     setObjectName(QStringLiteral("TFxfzz"));
     setWindowTitle(QStringLiteral("消费转账"));
-    const auto named = [](auto* w, const char* name) { w->setObjectName(QString::fromLatin1(name)); return w; };
-    RzEdit2 = named(new QLineEdit(this), "RzEdit2");
-    RzBitBtn4 = named(new QPushButton(QStringLiteral("转账[F3]"), this), "RzBitBtn4");
-    RzBitBtn2 = named(new QPushButton(QStringLiteral("全账后留牌[F4]"), this), "RzBitBtn2");
-    RzBitBtn5 = named(new QPushButton(QStringLiteral("全账后离开[F5]"), this), "RzBitBtn5");
-    RzBitBtn3 = named(new QPushButton(QStringLiteral("取消[Esc]"), this), "RzBitBtn3");
-    RzCheckBox1 = named(new QCheckBox(QStringLiteral("打印转账单"), this), "RzCheckBox1");
-    RzCheckBox2 = named(new QCheckBox(QStringLiteral("状态[F6]"), this), "RzCheckBox2");
-    RzTreeView1 = named(new QTreeWidget(this), "RzTreeView1");
-    RzListView1 = named(new QTreeWidget(this), "RzListView1");
+    RzEdit2 = Named(new QLineEdit(this), "RzEdit2");
+    RzBitBtn4 = Named(new QPushButton(QStringLiteral("转账[F3]"), this), "RzBitBtn4");
+    RzBitBtn2 = Named(new QPushButton(QStringLiteral("全账后留牌[F4]"), this), "RzBitBtn2");
+    RzBitBtn5 = Named(new QPushButton(QStringLiteral("全账后离开[F5]"), this), "RzBitBtn5");
+    RzBitBtn3 = Named(new QPushButton(QStringLiteral("取消[Esc]"), this), "RzBitBtn3");
+    RzCheckBox1 = Named(new QCheckBox(QStringLiteral("打印转账单"), this), "RzCheckBox1");
+    RzCheckBox2 = Named(new QCheckBox(QStringLiteral("状态[F6]"), this), "RzCheckBox2");
+    RzTreeView1 = Named(new QTreeWidget(this), "RzTreeView1");
+    RzListView1 = Named(new QTreeWidget(this), "RzListView1");
     RzTreeView1->setHeaderHidden(true);
     RzListView1->setHeaderLabels({QStringLiteral("选择"), QStringLiteral("牌号"), QStringLiteral("项目名称"), QStringLiteral("数量"),
                                   QStringLiteral("单位"), QStringLiteral("单价"), QStringLiteral("金额"), QStringLiteral("序号")});

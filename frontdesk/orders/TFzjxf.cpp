@@ -19,6 +19,7 @@
 #include "queries/TFjzdtj.h"
 #include "queries/TFxfmxcx.h"
 #include "queries/TFygtctj.h"
+#include "dialogs/FormParts.h"
 #include <QCheckBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -101,15 +102,14 @@ TFzjxf::TFzjxf(OrderDesk desk, const QString& tag, QWidget* parent) : QDialog(pa
 {
     setObjectName(QStringLiteral("TFzjxf"));
     setWindowTitle(QStringLiteral("手牌加单"));
-    const auto named = [](auto* w, const char* name) { w->setObjectName(QString::fromLatin1(name)); return w; };
-    const auto button = [&](const char* caption, const char* name) { return named(new QPushButton(QString::fromUtf8(caption), this), name); };
-    labsp = named(new QLabel(tag.trimmed(), this), "labsp");
-    RzEdit1 = named(new QLineEdit(this), "RzEdit1");
-    RzEdit2 = named(new QLineEdit(this), "RzEdit2");
-    RzTreeView1 = named(new QTreeWidget(this), "RzTreeView1");
-    RzListView1 = named(new QListWidget(this), "RzListView1");
-    DBGridEh1 = named(new QTableWidget(0, LineCount, this), "DBGridEh1");
-    DBGridEh2 = named(new QTableWidget(0, ItemCount, this), "DBGridEh2");
+    const auto button = [&](const char* caption, const char* name) { return Named(new QPushButton(QString::fromUtf8(caption), this), name); };
+    labsp = Named(new QLabel(tag.trimmed(), this), "labsp");
+    RzEdit1 = Named(new QLineEdit(this), "RzEdit1");
+    RzEdit2 = Named(new QLineEdit(this), "RzEdit2");
+    RzTreeView1 = Named(new QTreeWidget(this), "RzTreeView1");
+    RzListView1 = Named(new QListWidget(this), "RzListView1");
+    DBGridEh1 = Named(new QTableWidget(0, LineCount, this), "DBGridEh1");
+    DBGridEh2 = Named(new QTableWidget(0, ItemCount, this), "DBGridEh2");
     RzBitBtn6 = button("添加[F7]", "RzBitBtn6");
     RzBitBtn7 = button("数量加[+]", "RzBitBtn7");
     RzBitBtn8 = button("数量减[-]", "RzBitBtn8");
@@ -120,7 +120,7 @@ TFzjxf::TFzjxf(OrderDesk desk, const QString& tag, QWidget* parent) : QDialog(pa
     RzBitBtn4 = button("结账[F6]", "RzBitBtn4");
     RzBitBtn5 = button("提示", "RzBitBtn5");
     RzBitBtn13 = button("关闭", "RzBitBtn13");
-    MainMenu = named(new QMenuBar(this), "MainMenu");
+    MainMenu = Named(new QMenuBar(this), "MainMenu");
     QMenu* ops = MainMenu->addMenu(QStringLiteral("操作"));
     const auto action = [&](QMenu* menu, const char* caption, const char* name) {
         QAction* a = menu->addAction(QString::fromUtf8(caption));
@@ -158,14 +158,14 @@ TFzjxf::TFzjxf(OrderDesk desk, const QString& tag, QWidget* parent) : QDialog(pa
     auto* left = new QVBoxLayout;
     left->addWidget(new QLabel(QStringLiteral("输入项目名称或名称拼音码进行检索")));
     left->addWidget(RzEdit2);
-    HotSpot = named(new QToolButton(this), "HotSpot");
+    HotSpot = Named(new QToolButton(this), "HotSpot");
     HotSpot->setArrowType(Qt::DownArrow);
     HotSpot->setFocusPolicy(Qt::NoFocus);
     auto* treeTitle = new QHBoxLayout;
     treeTitle->addWidget(new QLabel(QStringLiteral("消费项目分类")));
     treeTitle->addWidget(HotSpot);
     left->addLayout(treeTitle);
-    RzSizePanel1 = named(new QWidget(this), "RzSizePanel1");
+    RzSizePanel1 = Named(new QWidget(this), "RzSizePanel1");
     auto* panel = new QVBoxLayout(RzSizePanel1);
     panel->setContentsMargins(0, 0, 0, 0);
     panel->addWidget(RzTreeView1);

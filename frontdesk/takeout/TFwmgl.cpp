@@ -7,6 +7,7 @@
 #include "login/LoginState.h"
 #include "orders/EntryKeys.h"
 #include "orders/ItemSearch.h"
+#include "dialogs/FormParts.h"
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -54,9 +55,8 @@ TFwmgl::TFwmgl(TakeoutDesk desk, QWidget* parent) : QDialog(parent), m_desk(desk
     setObjectName(QStringLiteral("TFwmgl"));
     setWindowTitle(QStringLiteral("前台外卖管理"));
     setWindowState(Qt::WindowMaximized);
-    const auto named = [](auto* w, const char* name) { w->setObjectName(QString::fromLatin1(name)); return w; };
     const auto button = [&](const char* caption, const char* name) {
-        auto* b = named(new QPushButton(QString::fromUtf8(caption), this), name);
+        auto* b = Named(new QPushButton(QString::fromUtf8(caption), this), name);
         b->setAutoDefault(false);
         return b;
     };
@@ -64,18 +64,18 @@ TFwmgl::TFwmgl(TakeoutDesk desk, QWidget* parent) : QDialog(parent), m_desk(desk
     RzToolButton2 = button("全部删除", "RzToolButton2");
     RzToolButton3 = button("退出", "RzToolButton3");
     RzToolButton4 = button("结账", "RzToolButton4");
-    RzEdit2 = named(new QLineEdit(this), "RzEdit2");
+    RzEdit2 = Named(new QLineEdit(this), "RzEdit2");
     RzEdit2->setPlaceholderText(QStringLiteral("输入项目名称或名称拼音码进行检索"));
-    RzEdit3 = named(new QLineEdit(QStringLiteral("1"), this), "RzEdit3");
-    labdw = named(new QLabel(this), "labdw");
+    RzEdit3 = Named(new QLineEdit(QStringLiteral("1"), this), "RzEdit3");
+    labdw = Named(new QLabel(this), "labdw");
     RzBitBtn6 = button("添加[F7]", "RzBitBtn6");
-    DBGridEh2 = named(grid(ItemColumns, int(std::size(ItemColumns)), this), "DBGridEh2");
+    DBGridEh2 = Named(grid(ItemColumns, int(std::size(ItemColumns)), this), "DBGridEh2");
     DBGridEh2->setColumnHidden(ItemCode, true);
-    DBGridEh1 = named(grid(LineColumns, int(std::size(LineColumns)), this), "DBGridEh1");
+    DBGridEh1 = Named(grid(LineColumns, int(std::size(LineColumns)), this), "DBGridEh1");
     DBGridEh1->setColumnHidden(LinePkid, true);
-    labhj = named(new QLabel(QStringLiteral("0.00"), this), "labhj");
+    labhj = Named(new QLabel(QStringLiteral("0.00"), this), "labhj");
     labhj->setStyleSheet(QStringLiteral("color: red; font-weight: bold"));
-    RzStatusBar1 = named(new QStatusBar(this), "RzStatusBar1");
+    RzStatusBar1 = Named(new QStatusBar(this), "RzStatusBar1");
     RzStatusBar1->setSizeGripEnabled(false);
     for (const QString& text : {QStringLiteral("外卖管理窗口"), QStringLiteral("当前操作员：") + m_desk.login.OperatorCode,
                                 QStringLiteral("Del开钱箱;Esc退出；F2定位项目检索")})

@@ -5,6 +5,7 @@
 #include "dialogs/TFWxts.h"
 #include "login/LoginState.h"
 #include "orders/EntryKeys.h"
+#include "dialogs/FormParts.h"
 #include <QComboBox>
 #include <QFormLayout>
 #include <QHBoxLayout>
@@ -17,18 +18,17 @@ TFwmsf::TFwmsf(TakeoutDesk desk, QWidget* parent) : QDialog(parent), m_desk(desk
 {
     setObjectName(QStringLiteral("TFwmsf"));
     setWindowTitle(QStringLiteral("外卖收费"));
-    const auto named = [](auto* w, const char* name) { w->setObjectName(QString::fromLatin1(name)); return w; };
-    RzEdit1 = named(new QLineEdit(this), "RzEdit1");
-    RzEdit2 = named(new QLineEdit(this), "RzEdit2");
-    RzEdit3 = named(new QLineEdit(this), "RzEdit3");
-    RzEdit4 = named(new QLineEdit(this), "RzEdit4");
-    RzEdit5 = named(new QLineEdit(this), "RzEdit5");
+    RzEdit1 = Named(new QLineEdit(this), "RzEdit1");
+    RzEdit2 = Named(new QLineEdit(this), "RzEdit2");
+    RzEdit3 = Named(new QLineEdit(this), "RzEdit3");
+    RzEdit4 = Named(new QLineEdit(this), "RzEdit4");
+    RzEdit5 = Named(new QLineEdit(this), "RzEdit5");
     for (QLineEdit* shownOnly : {RzEdit2, RzEdit3, RzEdit4, RzEdit5}) shownOnly->setReadOnly(true);
-    RzComboBox1 = named(new QComboBox(this), "RzComboBox1");
-    RzEdit6 = named(new QLineEdit(this), "RzEdit6");
-    labzl = named(new QLabel(QStringLiteral("0.00"), this), "labzl");
-    RzBitBtn6 = named(new QPushButton(QStringLiteral("确认[+]"), this), "RzBitBtn6");
-    RzBitBtn1 = named(new QPushButton(QStringLiteral("取消"), this), "RzBitBtn1");
+    RzComboBox1 = Named(new QComboBox(this), "RzComboBox1");
+    RzEdit6 = Named(new QLineEdit(this), "RzEdit6");
+    labzl = Named(new QLabel(QStringLiteral("0.00"), this), "labzl");
+    RzBitBtn6 = Named(new QPushButton(QStringLiteral("确认[+]"), this), "RzBitBtn6");
+    RzBitBtn1 = Named(new QPushButton(QStringLiteral("取消"), this), "RzBitBtn1");
     auto* form = new QFormLayout;
     form->addRow(QStringLiteral("会员刷卡[F2]"), RzEdit1);
     form->addRow(QStringLiteral("客户姓名："), RzEdit2);

@@ -2,6 +2,7 @@
 #include "BusinessSummary.h"
 #include "app/WaitCursor.h"
 #include "dialogs/TFWxts.h"
+#include "dialogs/FormParts.h"
 #include <QComboBox>
 #include <QDateEdit>
 #include <QGridLayout>
@@ -14,18 +15,17 @@ TFlbzhtj::TFlbzhtj(TFdm& fdm, const QString& operatorCode, ShowReport showReport
 {
     setObjectName(QStringLiteral("Flbzhtj"));
     setWindowTitle(QStringLiteral("按类综合统计"));
-    const auto named = [](auto* w, const char* name) { w->setObjectName(QString::fromLatin1(name)); return w; };
     m_period = MakePeriodPickers(this);
     RzDateTimePicker1 = m_period.fromDate;
     RzDateTimePicker2 = m_period.fromTime;
     RzDateTimePicker3 = m_period.toDate;
     RzDateTimePicker4 = m_period.toTime;
-    RzComboBox1 = named(new QComboBox(this), "RzComboBox1");
+    RzComboBox1 = Named(new QComboBox(this), "RzComboBox1");
     RzComboBox1->addItems({QStringLiteral("结账时间"), QStringLiteral("交班时间"), QStringLiteral("日结时间"), QStringLiteral("加单时间")});
     RzComboBox1->setCurrentIndex(0);
-    RzBitBtn2 = named(new QPushButton(QStringLiteral("查询"), this), "RzBitBtn2");
-    RzLabel1 = named(new QLabel(QStringLiteral("1、统计出来的信息含选择的日期"), this), "RzLabel1");
-    RzLabel2 = named(new QLabel(QStringLiteral("2、如果点击查询出错，请在电脑的控制面板的打印机里面设置一个打印机后重启软件后再试。"), this),
+    RzBitBtn2 = Named(new QPushButton(QStringLiteral("查询"), this), "RzBitBtn2");
+    RzLabel1 = Named(new QLabel(QStringLiteral("1、统计出来的信息含选择的日期"), this), "RzLabel1");
+    RzLabel2 = Named(new QLabel(QStringLiteral("2、如果点击查询出错，请在电脑的控制面板的打印机里面设置一个打印机后重启软件后再试。"), this),
                      "RzLabel2");
     RzLabel2->setWordWrap(true);
 
