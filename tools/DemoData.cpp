@@ -20,6 +20,13 @@ struct Demo {
         run("UPDATE Syd SET sydmc = ?, sy_fpqr = 1 WHERE Sydbm = ?", {s("前台收银"), s("0000")});
     }
 
+    void tag(const QString& code, const char* kind)
+    {
+        run("INSERT INTO Sph (Deskcode, Deskstatus, Deskusing, Deskkind, DeskJP, DeskDepart, DeskPrint, "
+            "DeskFee, Deskyj, Deskkey, Deskrs, spgyf, Deskzsp) VALUES (?, 0, ?, ?, ?, ?, '', 1, 0, 0, 1, 0, ?)",
+            {code, s("空闲"), s(kind), code, s("0000"), code});
+    }
+
     void units()
     {
         const char* names[] = {"位", "次", "瓶", "包", "小时"};
@@ -86,12 +93,8 @@ struct Demo {
             {"贵宾女牌", "W", 4},  {"免费手牌", "M", 2}, {"特殊手牌", "T", 2},
         };
         for (const Kind& k : kinds)
-            for (int n = 1; n <= k.count; ++n) {
-                const QString code = QString::fromLatin1(k.prefix) + QStringLiteral("%1").arg(n, 3, 10, QChar(u'0'));
-                run("INSERT INTO Sph (Deskcode, Deskstatus, Deskusing, Deskkind, DeskJP, DeskDepart, DeskPrint, "
-                    "DeskFee, Deskyj, Deskkey, Deskrs, spgyf, Deskzsp) VALUES (?, 0, ?, ?, ?, ?, '', 1, 0, 0, 1, 0, ?)",
-                    {code, s("空闲"), s(k.kind), code, s("0000"), code});
-            }
+            for (int n = 1; n <= k.count; ++n)
+                tag(QString::fromLatin1(k.prefix) + QStringLiteral("%1").arg(n, 3, 10, QChar(u'0')), k.kind);
 
         struct Default { const char* id; const char* kind; const char* item; const char* name; };
         const Default defaults[] = {
@@ -211,11 +214,14 @@ struct Demo {
             {"201", "001", "日租房", "2"},     {"202", "001", "三段按时", "2"},   {"203", "001", "三段按费", "2"},
         };
         int order = 0;
-        for (const Room& r : rows)
+        for (const Room& r : rows) {
             run("INSERT INTO BFH (BF_bm, bf_mc, Bf_lx, BF_syd, BF_LD, BF_LC, BF_Bed, Bf_Mk, BF_Status, BF_Fee, "
                 "BF_CJ, BF_xg, BF_Czy, BF_ylzt, BF_wake) VALUES (?, '', ?, ?, ?, ?, ?, 0, 0, ?, ?, ?, ?, 0, 0)",
                 {s(r.code), s(r.type), s("0000"), s("主楼"), s(r.floor), s("2"), s(r.scheme), now.addSecs(order++),
                  now, s("Admin")});
+            // A room is opened with the tag of its own number.
+            tag(s(r.code), "贵宾男牌");
+        }
     }
 
     void membersAndCustomers()

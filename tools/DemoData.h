@@ -4,8 +4,9 @@
 class TFdm;
 
 // Loads a small demo site (area, hand tags, items, payment methods, staff, levels and
-// schemes, rooms, billing schemes, members, an agreement customer) into a database that has
-// the schema and nothing else. Throws DbError; the caller runs it in a transaction.
+// schemes, rooms each with a hand tag of its own number, billing schemes, members, an
+// agreement customer) into a database that has the schema and nothing else. Throws DbError;
+// the caller runs it in a transaction.
 void LoadDemoData(TFdm& fdm);
 
 // Creates the database named by the folder's System.ini and loads the demo into it, all in

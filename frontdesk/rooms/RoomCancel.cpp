@@ -1,4 +1,5 @@
 #include "RoomCancel.h"
+#include "RoomDeposits.h"
 #include "data/Fdm.h"
 #include "data/RowLocks.h"
 #include "login/SystemLog.h"
@@ -50,11 +51,26 @@ RoomCancelResult CancelRoomOpening(TFdm& fdm, const QString& operatorCode, const
         fdm.Run(QStringLiteral("INSERT INTO KF_Cance (KHbm, qxsj, Qxyy, QxUser, KFczy, Kfsph, KFsj) "
                                "SELECT BF_bm, ?, ?, ?, BF_Czy, bf_mc, BF_Start FROM BFH WHERE BF_bm = ?"),
                 {fdm.ServerNow(), reason, operatorCode.trimmed(), room});
-        fdm.Run(QStringLiteral("UPDATE BFH SET BF_Start = NULL, BF_Status = 0, bf_mc = '', BF_Czy = '' WHERE BF_bm = ?"), {room});
+        // The stay's lines go: those of the group that carry the room and those of the stay's
+        // tag that carry no room, booked since the opening. Lines of an earlier stay of the
+        // room (checked out without settling) are still owed and stay.
+        const QString sinceOpening = QStringLiteral("xfsj >= COALESCE((SELECT BF_Start FROM BFH WHERE BF_bm = ?), xfsj)");
         for (const QString& member : group)
-            fdm.Run(QStringLiteral("DELETE FROM TLbxf WHERE fth = ? AND Bfbh = ?"), {member, room});
+            fdm.Run(QStringLiteral("DELETE FROM TLbxf WHERE fth = ? AND Bfbh = ? AND %1").arg(sinceOpening),
+                    {member, room, room});
+        if (!tag.isEmpty())
+            fdm.Run(QStringLiteral("DELETE FROM TLbxf WHERE fth = ? AND COALESCE(Bfbh, '') = '' AND %1").arg(sinceOpening),
+                    {tag, room});
+        fdm.Run(QStringLiteral("UPDATE BFH SET BF_Start = NULL, BF_Status = 0, bf_mc = '', BF_Czy = '' WHERE BF_bm = ?"), {room});
         fdm.Run(QStringLiteral("DELETE FROM TBFXf WHERE BFbm = ?"), {room});
-        if (!tag.isEmpty()) {
+
+        // The tag is freed only when nothing else holds it: no other open stay and no line
+        // left; its open deposits must have been handed back.
+        const bool tagStillHeld =
+            tag.isEmpty() || fdm.Scalar(QStringLiteral("SELECT 1 FROM TBFXf WHERE Bfsph = ?"), {tag}).isValid() ||
+            fdm.Scalar(QStringLiteral("SELECT 1 FROM TLbxf WHERE fth = ?"), {tag}).isValid();
+        if (!tagStillHeld) {
+            if (!ClearHandedBackDeposits(fdm, tag)) refuse(CancelDepositsOpenText.toString(), false);
             QSqlQuery others = fdm.Run(QStringLiteral("SELECT Deskcode FROM Sph WHERE Deskzsp = ? AND Deskcode <> Deskzsp "
                                                       "ORDER BY Deskcode"),
                                        {tag});
@@ -66,7 +82,6 @@ RoomCancelResult CancelRoomOpening(TFdm& fdm, const QString& operatorCode, const
             fdm.Run(QStringLiteral("UPDATE Sph SET Deskzsp = Deskcode, Deskstatus = 0, Deskusing = ?, Deskstart = NULL, "
                                    "ktr = '', Remark = '' WHERE Deskcode = ?"),
                     {QStringLiteral("空闲"), tag});
-            fdm.Run(QStringLiteral("DELETE FROM TLbxf WHERE fth = ?"), {tag});
         }
         WriteSystemLog(fdm, operatorCode, QStringLiteral("取消客房 ") + room + QStringLiteral(";原因:") + reason.trimmed(),
                        QStringLiteral("SCXG"));

@@ -10,6 +10,7 @@ inline constexpr QStringView CancelRoomMissingText = u"该房间号不存在！"
 inline constexpr QStringView CancelRoomNotOpenText = u"该房间还没有开房,不需要取消！";
 inline constexpr QStringView CancelNoReasonText = u"请输入或选择取消开房的原因！";
 inline constexpr QStringView CancelFailedText = u"操作失败！";
+inline constexpr QStringView CancelDepositsOpenText = u"该房间有押金未退,请先退还押金！";
 
 struct RoomCancelResult {
     bool ok = false;
@@ -23,9 +24,12 @@ struct RoomCancelResult {
 std::optional<int> CancelLimitMinutes(TFdm& fdm);
 
 // Undoes the opening of an occupied room in one transaction: records it in KF_Cance, frees
-// the room, deletes its stay (not archived: a cancelled stay never happened) and the room's
-// lines of the stay's tag group, frees the stay's tag (its other lines go too) and hands the
-// rest of its group to the first other tag, and writes the "SCXG" log entry. The room and
-// the tag group are locked first; the room's state and the time limit are checked under
-// the lock.
+// the room, deletes its stay (not archived: a cancelled stay never happened) and the stay's
+// lines (those of the tag group that carry the room and the stay tag's lines of no room,
+// booked since the opening), frees the stay's tag and hands the rest of its group to the
+// first other tag, and writes the "SCXG" log entry. A tag still holding another open stay or
+// lines of an earlier stay stays in use with its group. A tag to be freed must carry no open
+// deposit that was not handed back (they add up to zero): else the cancel is refused, and
+// handed-back deposits go with the tag. The room and the tag group are locked first; the
+// room's state and the time limit are checked under the lock.
 RoomCancelResult CancelRoomOpening(TFdm& fdm, const QString& operatorCode, const QString& room, const QString& reason);

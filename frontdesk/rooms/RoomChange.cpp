@@ -105,6 +105,10 @@ RoomChangeResult ChangeRoom(TFdm& fdm, const QString& operatorCode, int dirtyRoo
         const bool tagChanges = newTag != oldTag;
         if (tagChanges && newTagRow.value(1).toInt() != 0)
             refuse(QStringLiteral("新手牌号已经被占用，不能进行此操作！"), Focus::NewTag);
+        // The old tag is freed by a change of tag: it must hold no other room.
+        if (tagChanges && fdm.Scalar(QStringLiteral("SELECT 1 FROM TBFXf WHERE Bfsph = ? AND BFbm <> ?"), {oldTag, oldRoom})
+                              .isValid())
+            refuse(QStringLiteral("原手牌还有其他客房,不能更换手牌！"), Focus::NewTag);
         const bool typeChanged = typeNameOf(fdm, oldRoom) != typeNameOf(fdm, newRoom);
         if (typeChanged && fdm.Scalar(QStringLiteral("SELECT Bitvalue FROM xtcs WHERE code = ?"), {QStringLiteral("KFHZ")}).toInt() != 0)
             refuse(QStringLiteral("不同类客房不能更换,如有疑问请联系管理员！"), Focus::NewTag);
@@ -123,6 +127,45 @@ RoomChangeResult ChangeRoom(TFdm& fdm, const QString& operatorCode, int dirtyRoo
         fdm.Run(QStringLiteral("UPDATE BFH SET BF_Status = 1, BF_Fee = ?, bf_mc = ?, BF_Czy = ?, Bf_Remark = ?, BF_Start = ? "
                                "WHERE BF_bm = ?"),
                 {r.scheme.trimmed(), newTag, operatorCode.trimmed(), oldRemark, oldStart, newRoom});
+
+        // The lines follow the stay, and only the moving group's lines: another guest's lines
+        // that carry either room (he checked out of it without settling) are left alone. The
+        // stay's lines are the group's lines of the old room and the old tag's lines of no
+        // room; another room of the group keeps its lines. Timed room charges keep their
+        // transfer mark (the billing passes look for "*"); the other lines name the old tag as
+        // their source. The group is read from the tags as they stand before the change.
+        const QString groupMain = oldIsMain ? oldTag : oldMain;
+        const QString inGroup = QStringLiteral("fth IN (SELECT Deskcode FROM Sph WHERE Deskzsp = ? OR Deskcode = ?)");
+        const QString stayLines =
+            inGroup + QStringLiteral(" AND (Bfbh = ? OR (fth = ? AND COALESCE(Bfbh, '') = ''))");
+        const SqlParams stayParams{groupMain, groupMain, oldRoom, oldTag};
+        const QString notRoomCharge =
+            QStringLiteral("NOT (COALESCE(Time_fee, 0) IN (1, 2, 3) AND COALESCE(Bfbh, '') <> '')");
+        if (typeChanged)  // the stay's room charges go; the tags' own timed lines (bath fee, overnight) stay
+            fdm.Run(QStringLiteral("DELETE FROM TLbxf WHERE %1 AND Time_fee IN (1, 2, 3) AND COALESCE(Time_fs, '') <> ''")
+                        .arg(stayLines),
+                    stayParams);
+        fdm.Run(QStringLiteral("UPDATE TLbxf SET zdsp = ? WHERE %1 AND %2").arg(stayLines, notRoomCharge),
+                SqlParams{oldTag} + stayParams);
+        if (oldIsMain)
+            fdm.Run(QStringLiteral("UPDATE TLbxf SET zdsp = ? WHERE %1 AND %2").arg(inGroup, notRoomCharge),
+                    {oldTag, groupMain, groupMain});
+        fdm.Run(QStringLiteral("UPDATE TLbxf SET Bfbh = ? WHERE %1").arg(stayLines), SqlParams{newRoom} + stayParams);
+        if (tagChanges) {
+            fdm.Run(QStringLiteral("UPDATE TLbxf SET fth = ?, xfhb = ? WHERE fth = ?"), {newTag, newMain, oldTag});
+            // Every line of the group moves onto the new tag.
+            if (oldIsMain)
+                fdm.Run(QStringLiteral("UPDATE TLbxf SET fth = ?, xfhb = ? WHERE %1").arg(inGroup),
+                        {newTag, newTag, groupMain, groupMain});
+        }
+        // So do the open deposits: a freed tag keeps none, and the slips name the room the
+        // guest is in.
+        if (tagChanges)
+            fdm.Run(QStringLiteral("UPDATE BFYfk SET Yfk_Sph = ? WHERE Yfk_Sph = ? AND Yfk_Zdh = '*'"), {newTag, oldTag});
+        fdm.Run(QStringLiteral("UPDATE BFYfk SET Yfk_KFH = ? WHERE Yfk_KFH = ? AND Yfk_Zdh = '*' AND (Yfk_Sph = ? OR "
+                               "Yfk_Sph IN (SELECT Deskcode FROM Sph WHERE Deskzsp = ? OR Deskcode = ?))"),
+                {newRoom, oldRoom, newTag, groupMain, groupMain});
+
         if (tagChanges) {
             fdm.Run(QStringLiteral("UPDATE Sph SET Deskzsp = ?, Deskstatus = 1, yzsj = ?, Gyfsj = ?, sptip = ?, Spgyf = ?, "
                                    "Deskusing = ?, Deskstart = ?, ktr = ?, Remark = ? WHERE Deskcode = ?"),
@@ -131,24 +174,6 @@ RoomChangeResult ChangeRoom(TFdm& fdm, const QString& operatorCode, int dirtyRoo
             if (oldIsMain)
                 fdm.Run(QStringLiteral("UPDATE Sph SET Deskzsp = ? WHERE Deskzsp = ? AND Deskcode <> ?"),
                         {newTag, oldTag, oldTag});
-        }
-
-        // The lines follow the stay. Timed room charges keep their transfer mark (the billing
-        // passes look for "*"); the other lines name the old tag as their source. Only the old
-        // tag's own lines and those of the old room take the new room: another room of the
-        // group keeps its lines.
-        const QString notRoomCharge =
-            QStringLiteral("NOT (COALESCE(Time_fee, 0) IN (1, 2, 3) AND COALESCE(Bfbh, '') <> '')");
-        const QString moved = QStringLiteral("(fth = ? OR Bfbh = ?)");
-        fdm.Run(QStringLiteral("UPDATE TLbxf SET zdsp = ? WHERE %1 AND %2").arg(moved, notRoomCharge),
-                {oldTag, oldTag, oldRoom});
-        fdm.Run(QStringLiteral("UPDATE TLbxf SET Bfbh = ? WHERE %1").arg(moved), {newRoom, oldTag, oldRoom});
-        if (oldIsMain)
-            fdm.Run(QStringLiteral("UPDATE TLbxf SET zdsp = ? WHERE xfhb = ? AND %1").arg(notRoomCharge), {oldTag, oldTag});
-        if (tagChanges) {
-            fdm.Run(QStringLiteral("UPDATE TLbxf SET fth = ?, xfhb = ? WHERE fth = ?"), {newTag, newMain, oldTag});
-            // Every line of the group moves onto the new tag.
-            if (oldIsMain) fdm.Run(QStringLiteral("UPDATE TLbxf SET fth = ?, xfhb = ? WHERE xfhb = ?"), {newTag, newTag, oldTag});
         }
 
         const QString remark = QStringLiteral("客房,手牌") + oldRoom + u',' + oldTag + QStringLiteral("为") + newRoom;
@@ -166,9 +191,7 @@ RoomChangeResult ChangeRoom(TFdm& fdm, const QString& operatorCode, int dirtyRoo
                     {QStringLiteral("空闲"), oldTag});
 
         if (typeChanged) {
-            // The stay's room charges go; the tags' own timed lines (bath fee, overnight) stay.
-            fdm.Run(QStringLiteral("DELETE FROM TLbxf WHERE Bfbh = ? AND Time_fee IN (1, 2, 3) AND Time_fs <> ''"),
-                    {newRoom});
+            // The first period is booked again under the new scheme.
             const RoomScheme scheme = ReadRoomScheme(fdm, r.scheme.trimmed());
             const Rebill bill = chooseRebill(scheme, r, operatorCode.trimmed());
             QDateTime clock = issued;

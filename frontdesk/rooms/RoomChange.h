@@ -32,8 +32,10 @@ struct RoomChangeResult {
 // open, the new room free and the new tag free (or the stay's own), so two stations cannot
 // take the same room or tag. The new room takes the old room's opening data, the old room
 // becomes free (or dirty when the setting allows and it was asked for) and a new tag takes the
-// old tag's clocks and group. The old room's lines and the old tag's lines follow the stay.
-// Rooms of different types re-bill the stay from the tag's issue time under the new scheme:
-// the stay's room charges (Time_fee 1 to 3) go and the first period is booked again.
+// old tag's clocks and group. The stay's lines (the group's lines of the old room, the old
+// tag's lines of no room) and its open deposits follow it; another guest's lines that carry
+// either room stay as they are. Rooms of different types re-bill the stay from the tag's
+// issue time under the new scheme: the stay's room charges (Time_fee 1 to 3) go and the
+// first period is booked again.
 // Writes the "SCXG" log entry.
 RoomChangeResult ChangeRoom(TFdm& fdm, const QString& operatorCode, int dirtyRoomSetting, const RoomChangeRequest& r);

@@ -38,7 +38,14 @@ DepositResult TakeDeposit(TFdm& fdm, const QString& operatorCode, const QString&
         return result;
     }
     QString id;
+    QString refusal;
     const TxResult tx = fdm.Transaction([&] {
+        LockTagGroup(fdm, in.tag.trimmed());
+        if (fdm.Scalar(QStringLiteral("SELECT COALESCE(Deskstatus, 0) FROM Sph WHERE Deskcode = ?"), {in.tag.trimmed()})
+                .toInt() == 0) {
+            refusal = DepositTagNotInUseText.toString();
+            throw DbError(refusal);
+        }
         const QDateTime now = fdm.ServerNow();
         id = drawDepositNumber(fdm, now.toString(QStringLiteral("yyMMdd")));
         fdm.Run(QStringLiteral("INSERT INTO BFYfk (Yfk_id, Yfk_Sph, Yfk_Cj, Yfk_Czy, Yfk_Fkfs, Yfk_Hyid, Yfk_Zdh, Yfk_djh, "
@@ -51,10 +58,19 @@ DepositResult TakeDeposit(TFdm& fdm, const QString& operatorCode, const QString&
     if (tx.ok) {
         result.id = id;
     } else {
-        result.message = DepositFailedText.toString();
-        result.error = tx.error;
+        result.message = refusal.isEmpty() ? DepositFailedText.toString() : refusal;
+        if (refusal.isEmpty()) result.error = tx.error;
     }
     return result;
+}
+
+bool ClearHandedBackDeposits(TFdm& fdm, const QString& tag)
+{
+    const QVariant open =
+        fdm.Scalar(QStringLiteral("SELECT SUM(Yfk_je) FROM BFYfk WHERE Yfk_Sph = ? AND Yfk_Zdh = '*'"), {tag});
+    if (!Money::fromVariant(open).isZero()) return false;
+    fdm.Run(QStringLiteral("DELETE FROM BFYfk WHERE Yfk_Sph = ? AND Yfk_Zdh = '*'"), {tag});
+    return true;
 }
 
 QString DepositListSql(bool newestFirst)

@@ -9,6 +9,7 @@ inline constexpr QStringView DepositNoMethodText = u"请选择付款方式！";
 inline constexpr QStringView DepositBadAmountText = u"付款金额有误！";
 inline constexpr QStringView DepositZeroAmountText = u"付款金额不能为零！";
 inline constexpr QStringView DepositFailedText = u"操作失败！";
+inline constexpr QStringView DepositTagNotInUseText = u"该手牌没有使用,不能收押金！";
 
 struct DepositInput {
     QString tag;     // the room's tag
@@ -28,10 +29,18 @@ struct DepositResult {
     explicit operator bool() const { return ok; }
 };
 
-// Takes a deposit on the room's tag in one transaction at the server time. Its number is the
-// server date "yymmdd" and a four-digit serial, drawn inside the transaction and never one a
-// deposit of the day already has, open (BFYfk) or settled (Jz_BFyfk).
+// Takes a deposit on the room's tag in one transaction at the server time. The tag's group is
+// locked first and a tag that is not in use (freed a moment ago by another station) is
+// refused, so a deposit never lands on a free tag nor slips past a checkout in progress. Its
+// number is the server date "yymmdd" and a four-digit serial, drawn inside the transaction
+// and never one a deposit of the day already has, open (BFYfk) or settled (Jz_BFyfk).
 DepositResult TakeDeposit(TFdm& fdm, const QString& operatorCode, const QString& stationCode, const DepositInput& input);
+
+// For a change that frees the tag, under the tag's lock: a tag is freed only with its open
+// deposits handed back. False while they do not add up to zero (nothing is changed: the
+// change is to be refused); otherwise the deposits, handed back in full, are deleted with
+// the tag's release and true is returned. Throws DbError.
+bool ClearHandedBackDeposits(TFdm& fdm, const QString& tag);
 
 // The open deposits of the tag, oldest first (newest first with newestFirst).
 QString DepositListSql(bool newestFirst);

@@ -108,6 +108,16 @@ RoomOpeningResult OpenRoomWithTags(TFdm& fdm, const RoomOpeningContext& context,
             throw DbError(refusal);
         }
 
+        // The tags join the group of the first tag: a tag already in use leads its own group
+        // or belongs to another tag's, and the rooms' charges are billed with that group.
+        QString groupMain = mainTag;
+        {
+            QSqlQuery first = fdm.Run(QStringLiteral("SELECT COALESCE(Deskstatus, 0), Deskzsp FROM Sph WHERE Deskcode = ?"),
+                                      {mainTag});
+            if (first.next() && first.value(0).toInt() != 0 && !first.value(1).toString().trimmed().isEmpty())
+                groupMain = first.value(1).toString().trimmed();
+        }
+
         for (int i = 0; i < request.rows.size(); ++i) {
             const QString tag = tags.at(i);
             const QString room = request.rows.at(i).room.trimmed();
@@ -120,11 +130,14 @@ RoomOpeningResult OpenRoomWithTags(TFdm& fdm, const RoomOpeningContext& context,
             if (tagRow.value(1).toInt() == 0) {
                 fdm.Run(QStringLiteral("UPDATE Sph SET Deskstatus = 1, Deskusing = ?, Deskstart = ?, Deskzsp = ?, ktr = ?, "
                                        "Remark = ?, yzsj = ?, gyfsj = ? WHERE Deskcode = ?"),
-                        {QStringLiteral("占用"), openTime, mainTag, text(context.OperatorCode),
+                        {QStringLiteral("占用"), openTime, groupMain, text(context.OperatorCode),
                          QStringLiteral("联合发牌"), openTime, openTime, tag});
-                lineIds << BookAdmissionItems(fdm, booking, tag, kind, mainTag, openTime, room);
+                lineIds << BookAdmissionItems(fdm, booking, tag, kind, groupMain, openTime, room);
             }
             if (room.isEmpty()) continue;
+            QString chargeMain =
+                fdm.Scalar(QStringLiteral("SELECT Deskzsp FROM Sph WHERE Deskcode = ?"), {tag}).toString().trimmed();
+            if (chargeMain.isEmpty()) chargeMain = tag;
 
             fdm.Run(QStringLiteral("UPDATE BFH SET BF_Start = ?, BF_Status = 1, bf_mc = ?, BF_Fee = ?, Bf_yl = ?, "
                                    "BF_ylzt = ?, BF_wake = ?, Bf_Remark = ? WHERE BF_bm = ?"),
@@ -137,12 +150,13 @@ RoomOpeningResult OpenRoomWithTags(TFdm& fdm, const RoomOpeningContext& context,
             QDateTime clock = openTime;
             if (charge.drawn) {
                 const QString lineId = DrawLineId(fdm);
-                if (BookRoomCharge(fdm, {lineId, tag, mainTag, room, scheme, charge.item, charge.mode, charge.feeKind,
+                if (BookRoomCharge(fdm, {lineId, tag, chargeMain, room, scheme, charge.item, charge.mode, charge.feeKind,
                                           charge.bySystem ? SystemUser : context.OperatorCode, openTime}))
                     lineIds << lineId;
                 clock = openTime.addSecs(qint64(charge.hours) * 3600);
             }
-            fdm.Run(QStringLiteral("UPDATE TLbxf SET Bfbh = ? WHERE fth = ?"), {room, tag});
+            // The tag's open lines join the room; lines of another room the tag holds keep theirs.
+            fdm.Run(QStringLiteral("UPDATE TLbxf SET Bfbh = ? WHERE fth = ? AND COALESCE(Bfbh, '') = ''"), {room, tag});
 
             // The stay number comes from the line series and advances it: one above the first charge.
             const QString stayId = DrawLineId(fdm);

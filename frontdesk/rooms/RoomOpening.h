@@ -51,10 +51,11 @@ struct RoomOpeningResult {
 };
 
 // Opens guest rooms for a group of hand tags in one transaction. Every free tag is issued
-// into the group of the main tag with its kind's admission items; a tag already in use is
-// left as it is. Every row naming a room occupies it (tag, scheme, planned-leave reminder),
-// books its first timed charge from the scheme and inserts its stay; the tag's open lines
-// join the room. The rooms and the tags' groups are locked first and checked under the lock:
+// into the group of the main tag (the group it belongs to, when it is already in use) with
+// its kind's admission items; a tag already in use is left as it is. Every row naming a room
+// occupies it (tag, scheme, planned-leave reminder), books its first timed charge from the
+// scheme, billed with the tag's group, and inserts its stay; the tag's open lines join the
+// room. The rooms and the tags' groups are locked first and checked under the lock:
 // a missing tag, a missing room or a room that is neither free nor dirty (another station may
 // just have opened it) refuses the whole opening, naming it. Stay numbers are drawn from the
 // line series, so no two stays share one.

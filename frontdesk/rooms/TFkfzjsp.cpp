@@ -47,11 +47,9 @@ TFkfzjsp::TFkfzjsp(RoomDesk desk, QWidget* parent) : QDialog(parent), m_desk(std
     layout->addLayout(left);
     layout->addLayout(right);
     connect(RzEdit1, &QLineEdit::textChanged, this, &TFkfzjsp::FillList);
-    connect(RzEdit1, &QLineEdit::returnPressed, this, [this] {
-        if (DBGridEh1->count() == 1) RzBitBtn1Click();
-        else if (DBGridEh1->count() > 1) DBGridEh1->setFocus();
-    });
     connect(DBGridEh1, &QListWidget::itemDoubleClicked, this, &TFkfzjsp::RzBitBtn1Click);
+    RzEdit1->installEventFilter(this);
+    DBGridEh1->installEventFilter(this);
     connect(RzBitBtn1, &QPushButton::clicked, this, &TFkfzjsp::RzBitBtn1Click);
     connect(RzBitBtn3, &QPushButton::clicked, this, &TFkfzjsp::RzBitBtn3Click);
     connect(RzBitBtn4, &QPushButton::clicked, this, &QDialog::reject);
@@ -125,6 +123,29 @@ void TFkfzjsp::RzBitBtn3Click()
     if (!result.failed.isEmpty())
         TFWxts::ShowTip(QStringLiteral("以下手牌追加失败：\n") + result.failed.join(u'\n'), this);
     accept();
+}
+
+// The keys are taken before the controls (and the dialog's default button) see them, so that
+// one press does one thing.
+bool TFkfzjsp::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() != QEvent::KeyPress) return QDialog::eventFilter(watched, event);
+    const int key = static_cast<QKeyEvent*>(event)->key();
+    const bool enter = key == Qt::Key_Return || key == Qt::Key_Enter;
+    if (watched == RzEdit1 && enter) {
+        if (DBGridEh1->count() == 1) RzBitBtn1Click();
+        else if (DBGridEh1->count() > 1) DBGridEh1->setFocus();
+        return true;
+    }
+    if (watched == RzEdit1 && (key == Qt::Key_Up || key == Qt::Key_Down)) {
+        DBGridEh1->setFocus();
+        return true;
+    }
+    if (watched == DBGridEh1 && enter) {
+        RzBitBtn1Click();
+        return true;
+    }
+    return QDialog::eventFilter(watched, event);
 }
 
 void TFkfzjsp::keyPressEvent(QKeyEvent* event)

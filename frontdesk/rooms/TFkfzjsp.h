@@ -27,6 +27,7 @@ public:
     QStringList AppendedTags() const;
 
 protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
 
 private:

@@ -3,6 +3,7 @@
 #include "data/Fdm.h"
 #include "data/RowLocks.h"
 #include "messages/StationMessage.h"
+#include "rooms/RoomDeposits.h"
 
 QString ReturnTooLateText(int minutes)
 {
@@ -35,6 +36,7 @@ TagChange ReturnTag(TFdm& fdm, const QString& typed)
                 run.refuse(ReturnTooLateText(minutes));
         }
         if (HoldsRoom(fdm, row->code)) run.refuse(RoomHolderText.toString());
+        if (!ClearHandedBackDeposits(fdm, row->code)) run.refuse(TagHasDepositText.toString());
 
         QSqlQuery members = fdm.Run(QStringLiteral("SELECT Deskcode FROM Sph WHERE Deskzsp = ? AND Deskcode <> Deskzsp "
                                                    "ORDER BY Deskid"),

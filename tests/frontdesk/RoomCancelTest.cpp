@@ -1,5 +1,7 @@
 #include "RoomFixture.h"
 #include "rooms/RoomCancel.h"
+#include "rooms/RoomCheckOut.h"
+#include "rooms/RoomDeposits.h"
 #include "rooms/RoomStateChange.h"
 #include <QSqlQuery>
 
@@ -132,6 +134,74 @@ TEST_P(RoomCancelTest, FailedCancelRollsEverythingBack)
     EXPECT_EQ(lineCount(), lines);
     EXPECT_EQ(tagRow("101").value("Deskstatus").toInt(), 1);
     EXPECT_EQ(tagRow("A01").value("Deskzsp").toString(), "101");
+}
+
+TEST_P(RoomCancelTest, OpenDepositsMustBeHandedBackBeforeTheTagIsFreed)
+{
+    open({"101:101"});
+    ASSERT_TRUE(TakeDeposit(*fdm, "001", "S01", {"101", "101", "现金", "500", ""}).ok);
+    const int lines = lineCount();
+    const RoomCancelResult refused = CancelRoomOpening(*fdm, "001", "101", "x");
+    EXPECT_FALSE(refused.ok);
+    EXPECT_EQ(refused.message, CancelDepositsOpenText.toString());
+    EXPECT_FALSE(refused.closeWindow);
+    EXPECT_EQ(roomRow("101").value("BF_Status").toInt(), 1);
+    EXPECT_EQ(lineCount(), lines);
+    EXPECT_EQ(count("KF_Cance"), 0);
+    EXPECT_EQ(count("BFYfk"), 1);
+
+    // Handed back in the deposit window: the cancel goes through and the tag leaves free and clean.
+    ASSERT_TRUE(TakeDeposit(*fdm, "001", "S01", {"101", "101", "现金", "-500", ""}).ok);
+    const RoomCancelResult r = CancelRoomOpening(*fdm, "001", "101", "x");
+    ASSERT_TRUE(r.ok) << r.error.toStdString() << r.message.toStdString();
+    EXPECT_EQ(count("BFYfk"), 0);
+    EXPECT_EQ(tagRow("101").value("Deskstatus").toInt(), 0);
+}
+
+TEST_P(RoomCancelTest, EarlierStaysLinesSurviveAndKeepTheTagInUse)
+{
+    // The guest had room 101 an hour ago and was checked out of it without settling; his tag
+    // reopens the room.
+    open({"101:101"});
+    fdm->Run("UPDATE TLbxf SET xfsj = ?", {fdm->ServerNow().addSecs(-3600)});
+    QStringList earlier;
+    for (const ConsumptionLine& l : linesOn("101")) earlier << l.Pkid;
+    ASSERT_FALSE(earlier.isEmpty());
+    ASSERT_TRUE(CheckOutRoomWithoutSettling(*fdm, "001", "101", 0).ok);
+    open({"101:101"});
+    ASSERT_GT(linesOn("101").size(), earlier.size());
+
+    const RoomCancelResult r = CancelRoomOpening(*fdm, "001", "101", "x");
+    ASSERT_TRUE(r.ok) << r.error.toStdString() << r.message.toStdString();
+    QStringList left;
+    for (const ConsumptionLine& l : linesOn("101")) left << l.Pkid;
+    EXPECT_EQ(left, earlier);
+    EXPECT_EQ(tagRow("101").value("Deskstatus").toInt(), 1);  // still owes them
+    EXPECT_EQ(roomRow("101").value("BF_Status").toInt(), 0);
+    EXPECT_EQ(count("TBFXf"), 0);
+}
+
+TEST_P(RoomCancelTest, TagHoldingAnotherStayStaysInUse)
+{
+    open({"101:101"});
+    QStringList room101;
+    for (const ConsumptionLine& l : linesOn("101")) room101 << l.Pkid;
+    open({"101:205"});  // the same guest takes room 205 as well
+    EXPECT_EQ(fdm->Scalar("SELECT COUNT(*) FROM TLbxf WHERE fth = '101' AND Bfbh = '101'").toInt(), room101.size());
+
+    const RoomCancelResult r = CancelRoomOpening(*fdm, "001", "205", "x");
+    ASSERT_TRUE(r.ok) << r.error.toStdString() << r.message.toStdString();
+    EXPECT_EQ(tagRow("101").value("Deskstatus").toInt(), 1);
+    EXPECT_EQ(stayOf("101").value("Bfsph").toString(), "101");
+    QStringList left;
+    for (const ConsumptionLine& l : linesOn("101")) left << l.Pkid;
+    EXPECT_EQ(left, room101);
+    EXPECT_EQ(roomRow("205").value("BF_Status").toInt(), 0);
+
+    // The room left open is still billed to a tag in use.
+    ASSERT_TRUE(BuyOutRoom(*fdm, "001", "101").ok);
+    EXPECT_EQ(tagRow("101").value("Deskstatus").toInt(), 1);
+    EXPECT_EQ(fdm->Scalar("SELECT fth FROM TLbxf WHERE Time_mode = 'MD'").toString(), "101");
 }
 
 using RoomStateTest = RoomCancelTest;

@@ -1,5 +1,6 @@
 #include "RoomFixture.h"
 #include "rooms/RoomChange.h"
+#include "rooms/RoomDeposits.h"
 #include <QSqlQuery>
 #include <QThread>
 #include <atomic>
@@ -246,6 +247,102 @@ TEST_P(RoomChangeTest, NewRoomTakenByAnotherStationMeanwhileIsRefused)
     EXPECT_EQ(stayOf("101").value("BFbm").toString(), "101");
     EXPECT_EQ(stayOf("102").value("Bfsph").toString(), "205");
     EXPECT_EQ(roomRow("101").value("BF_Status").toInt(), 1);
+}
+
+}  // namespace
+
+namespace {
+
+// Another guest, the group G1, checked out of rooms 101 and 601 without settling: his room
+// charges and a drink still carry those rooms.
+class RoomChangeOtherGuestTest : public RoomChangeTest {
+protected:
+    void SetUp() override
+    {
+        RoomChangeTest::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        const QDateTime earlier = issued.addSecs(-7200);
+        for (const auto& [id, tag, room, fee, scheme] :
+             {std::tuple{"O1", "G1", "101", 1, "K0"}, std::tuple{"O2", "G2", "601", 1, "S3"},
+              std::tuple{"O3", "G2", "601", 0, ""}})
+            fdm->Run("INSERT INTO TLbxf (Pkid, fth, xfhb, xmbm, xfje, Time_fee, Time_fs, Time_mode, zdsp, Bfbh, xfsj) "
+                     "VALUES (?, ?, 'G1', 'MD01', 200, ?, ?, ?, '*', ?, ?)",
+                     {QString::fromLatin1(id), QString::fromLatin1(tag), fee, QString::fromLatin1(scheme),
+                      fee ? QStringLiteral("JBSC") : QString(), QString::fromLatin1(room), earlier});
+    }
+    // Every column that a change could touch, of G1's lines.
+    QStringList otherGuestsLines() const
+    {
+        QStringList rows;
+        QSqlQuery q = fdm->Run("SELECT Pkid, fth, xfhb, zdsp, Bfbh FROM TLbxf WHERE xfhb = 'G1' ORDER BY Pkid");
+        while (q.next())
+            rows << QStringList{q.value(0).toString(), q.value(1).toString(), q.value(2).toString(),
+                                q.value(3).toString(), q.value(4).toString()}
+                        .join(u':');
+        return rows;
+    }
+};
+DB_TEST_SUITE(RoomChangeOtherGuestTest);
+
+TEST_P(RoomChangeOtherGuestTest, OnlyTheMovingGroupsLinesMoveOrGo)
+{
+    const QStringList before = otherGuestsLines();
+    ASSERT_EQ(before.size(), 3);
+    struct Case { const char* name; const char* room; const char* tag; };
+    for (const Case& c : {Case{"same type", "102", "101"}, Case{"other type", "601", "101"},
+                          Case{"other type, new tag", "601", "A02"}}) {
+        SCOPED_TRACE(c.name);
+        const QString movedTag = QString::fromUtf8(c.tag);
+        ASSERT_TRUE(ChangeRoom(*fdm, "001", 0, change(c.room, c.tag)).ok);
+        EXPECT_EQ(otherGuestsLines(), before);
+        EXPECT_EQ(fdm->Scalar("SELECT COUNT(*) FROM TLbxf WHERE fth = ? AND Bfbh NOT IN (?, '')",
+                              {movedTag, QString::fromUtf8(c.room)})
+                      .toInt(),
+                  0);
+        RoomChangeRequest back = change("101", c.tag, "K0");
+        back.oldRoom = QString::fromUtf8(c.room);
+        ASSERT_TRUE(ChangeRoom(*fdm, "001", 0, back).ok);
+        EXPECT_EQ(otherGuestsLines(), before);
+    }
+}
+
+TEST_P(RoomChangeOtherGuestTest, OpenDepositsFollowTheStaysTagAndRoom)
+{
+    const DepositResult own = TakeDeposit(*fdm, "001", "S01", {"101", "101", "现金", "500", ""});
+    ASSERT_TRUE(own.ok) << own.error.toStdString() << own.message.toStdString();
+    fdm->Run("INSERT INTO BFYfk (Yfk_id, Yfk_Sph, Yfk_je, Yfk_Zdh, Yfk_KFH) VALUES ('D9', 'G1', 100, '*', '101')");
+    const auto deposit = [this](const QString& id) {
+        QSqlQuery q = fdm->Run("SELECT Yfk_Sph, Yfk_KFH FROM BFYfk WHERE Yfk_id = ?", {id});
+        return q.next() ? q.value(0).toString() + u'@' + q.value(1).toString() : QString();
+    };
+
+    ASSERT_TRUE(ChangeRoom(*fdm, "001", 0, change("102", "A02")).ok);
+    EXPECT_EQ(deposit(own.id), "A02@102");
+    EXPECT_EQ(deposit("D9"), "G1@101");
+    EXPECT_EQ(fdm->Scalar("SELECT COUNT(*) FROM BFYfk WHERE Yfk_Sph = '101'").toInt(), 0);
+
+    RoomChangeRequest back = change("101", "A02");
+    back.oldRoom = QStringLiteral("102");
+    ASSERT_TRUE(ChangeRoom(*fdm, "001", 0, back).ok);
+    EXPECT_EQ(deposit(own.id), "A02@101");
+    EXPECT_EQ(deposit("D9"), "G1@101");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_P(RoomChangeTest, TagHoldingAnotherRoomIsNotReplaced)
+{
+    ASSERT_TRUE(OpenRoomWithTags(*fdm, station, request({"101:205"})).ok);
+    const RoomChangeResult refused = ChangeRoom(*fdm, "001", 0, change("102", "A02"));
+    EXPECT_FALSE(refused.ok);
+    EXPECT_EQ(refused.message, "原手牌还有其他客房,不能更换手牌！");
+    EXPECT_EQ(tagRow("A02").value("Deskstatus").toInt(), 0);
+    EXPECT_EQ(roomRow("102").value("BF_Status").toInt(), 0);
+    ASSERT_TRUE(ChangeRoom(*fdm, "001", 0, change("102", "101")).ok);
+    EXPECT_EQ(stayOf("205").value("Bfsph").toString(), "101");
+    EXPECT_EQ(fdm->Scalar("SELECT COUNT(*) FROM TLbxf WHERE fth = '101' AND Bfbh = '205'").toInt(), 1);
 }
 
 }  // namespace

@@ -1,14 +1,26 @@
 #include "RoomFixture.h"
 #include "rooms/RoomDeposits.h"
 #include "rooms/RoomHistory.h"
+#include "data/RowLocks.h"
+#include "tags/TagReturn.h"
 #include "support/ProgramFolder.h"
 #include "support/SlipLayout.h"
 #include <QSqlQuery>
+#include <QThread>
+#include <atomic>
+#include <thread>
 
 namespace {
 
+// Tag 101 is in use (its room's guest); A01 is in use without a room; A02 is free.
 class RoomDepositTest : public RoomTest {
 protected:
+    void SetUp() override
+    {
+        RoomTest::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        fdm->Run("UPDATE Sph SET Deskstatus = 1, Deskstart = ? WHERE Deskcode IN ('101', 'A01')", {fdm->ServerNow()});
+    }
     DepositResult take(const char* amount, const char* method = "现金")
     {
         return TakeDeposit(*fdm, "001", "S01", {"101", "101", QString::fromUtf8(method), QString::fromUtf8(amount), ""});
@@ -57,6 +69,61 @@ TEST_P(RoomDepositTest, NumbersRunPerDayOverOpenAndSettledDeposits)
     CountDepositPrint(*fdm, negative.id);
     EXPECT_EQ(fdm->Scalar("SELECT YFk_dycs FROM BFYfk WHERE Yfk_id = ?", {negative.id}).toInt(), 2);
     EXPECT_EQ(fdm->Scalar("SELECT SUM(YFk_dycs) FROM BFYfk").toInt(), 3);
+}
+
+TEST_P(RoomDepositTest, OnlyATagInUseTakesADeposit)
+{
+    const QString series = seriesCode();
+    for (const char* tag : {"A02", "ZZZ"}) {
+        SCOPED_TRACE(tag);
+        const DepositResult refused = TakeDeposit(*fdm, "001", "S01", {tag, "", "现金", "100", ""});
+        EXPECT_FALSE(refused.ok);
+        EXPECT_EQ(refused.message, DepositTagNotInUseText.toString());
+    }
+    EXPECT_EQ(count("BFYfk"), 0);
+    EXPECT_EQ(seriesCode(), series);
+}
+
+// Another station frees the tag while the deposit is being taken: the deposit waits for the
+// tag's lock and then finds the tag free.
+TEST_P(RoomDepositTest, DepositWaitsForAReleaseOfTheTagAndIsRefused)
+{
+    DepositResult second;
+    std::atomic<bool> secondDone{false};
+    std::thread station2;
+    const TxResult tx1 = fdm->Transaction([&] {
+        LockTagGroup(*fdm, "101");
+        fdm->Run("UPDATE Sph SET Deskstatus = 0, Deskstart = NULL WHERE Deskcode = '101'");
+        station2 = std::thread([&] {
+            TFdm other(exeDir());
+            ASSERT_TRUE(other.Connect());
+            second = TakeDeposit(other, "002", "S02", {"101", "101", "现金", "100", ""});
+            secondDone = true;
+        });
+        QThread::msleep(300);
+        EXPECT_FALSE(secondDone.load());
+    });
+    if (station2.joinable()) station2.join();
+    ASSERT_TRUE(tx1.ok) << tx1.error.toStdString();
+    EXPECT_FALSE(second.ok);
+    EXPECT_EQ(second.message, DepositTagNotInUseText.toString());
+    EXPECT_EQ(count("BFYfk"), 0);
+}
+
+TEST_P(RoomDepositTest, ReturnedTagMustHaveItsDepositsHandedBack)
+{
+    ASSERT_TRUE(TakeDeposit(*fdm, "001", "S01", {"A01", "", "现金", "100", ""}).ok);
+    const TagChange refused = ReturnTag(*fdm, "A01");
+    EXPECT_FALSE(refused.ok);
+    EXPECT_EQ(refused.message, TagHasDepositText.toString());
+    EXPECT_EQ(tagRow("A01").value("Deskstatus").toInt(), 1);
+    EXPECT_EQ(count("BFYfk"), 1);
+
+    ASSERT_TRUE(TakeDeposit(*fdm, "001", "S01", {"A01", "", "现金", "-100", ""}).ok);
+    const TagChange returned = ReturnTag(*fdm, "A01");
+    ASSERT_TRUE(returned.ok) << returned.error.toStdString() << returned.message.toStdString();
+    EXPECT_EQ(tagRow("A01").value("Deskstatus").toInt(), 0);
+    EXPECT_EQ(count("BFYfk"), 0);
 }
 
 TEST_P(RoomDepositTest, HistoryTakesBothEndsOfThePeriodAndFilters)

@@ -1,5 +1,6 @@
 #include "RoomFixture.h"
 #include "booking/LineId.h"
+#include "checkout/CheckoutBill.h"
 #include <QThread>
 #include <atomic>
 #include <thread>
@@ -160,6 +161,24 @@ TEST_P(RoomOpeningTest, TagInUseOpensItsRoomWithoutSecondIssue)
     EXPECT_EQ(linesOn("101").size(), 1);  // the first charge only
     EXPECT_EQ(roomRow("101").value("BF_Status").toInt(), 1);
     EXPECT_EQ(count("TBFXf"), 1);
+}
+
+TEST_P(RoomOpeningTest, RoomOfAGroupMemberIsBilledWithItsGroup)
+{
+    // G2 belongs to the group of G1: its room, and the tag issued with it, join that group,
+    // so the group's checkout bills the room.
+    fdm->Run("INSERT INTO TLbxf (Pkid, fth, xfhb, xmbm, xfje, Bfbh, xfsj) VALUES ('X1', 'G2', 'G1', 'YL01', 6, '', ?)",
+             {fdm->ServerNow()});
+    const RoomOpeningResult result = OpenRoomWithTags(*fdm, station, request({"G2:101", "A01"}));
+    ASSERT_TRUE(result.ok) << result.error.toStdString() << result.message.toStdString();
+    EXPECT_EQ(tagRow("A01").value("Deskzsp").toString(), "G1");
+    for (const QString tag : {"G2", "A01"})
+        for (const ConsumptionLine& l : linesOn(tag)) EXPECT_EQ(l.xfhb, "G1") << tag.toStdString() << l.Pkid.toStdString();
+    ASSERT_EQ(chargesOn("G2").size(), 1);
+    QStringList billed;
+    for (const BilledLine& l : ReadBilledLines(*fdm, "G1")) billed << l.pkid;
+    EXPECT_TRUE(billed.contains(chargesOn("G2").first().Pkid));
+    EXPECT_EQ(fdm->Scalar("SELECT Bfbh FROM TLbxf WHERE Pkid = 'X1'").toString(), "101");
 }
 
 TEST_P(RoomOpeningTest, RefusalOrFailureInAnyRowLeavesNothing)

@@ -174,6 +174,41 @@ TEST_P(RoomWindowTest, CancelAndAppendWindowsAnnounceWhatChanged)
     EXPECT_EQ(refreshed.constLast(), "|101|");
 }
 
+TEST_P(RoomWindowTest, AppendWindowKeysPickFromTheSearchAndTheList)
+{
+    ASSERT_TRUE(OpenRoomWithTags(*fdm, station, request({"101:101"})).ok);
+    login.CurrentCode = QStringLiteral("101");
+    TFkfzjsp append(desk());
+    append.show();
+    QApplication::setActiveWindow(&append);
+    append.RzEdit1->setFocus();
+    ASSERT_GT(append.DBGridEh1->count(), 2);
+
+    // Up and Down in the search move to the list; Enter in the list adds its current tag.
+    for (const Qt::Key key : {Qt::Key_Down, Qt::Key_Up}) {
+        append.RzEdit1->setFocus();
+        QTest::keyClick(append.RzEdit1, key);
+        EXPECT_EQ(QApplication::focusWidget(), append.DBGridEh1) << key;
+    }
+    append.DBGridEh1->setCurrentRow(1);
+    const QString second = append.DBGridEh1->item(1)->text();
+    QTest::keyClick(append.DBGridEh1, Qt::Key_Return);
+    EXPECT_EQ(append.AppendedTags(), QStringList{second});
+    EXPECT_EQ(QApplication::focusWidget(), append.RzEdit1);
+
+    // Enter in the search adds the one tag listed, and moves to the list when several are.
+    append.RzEdit1->setText(QStringLiteral("F0"));
+    ASSERT_EQ(append.DBGridEh1->count(), 1);
+    QTest::keyClick(append.RzEdit1, Qt::Key_Return);
+    EXPECT_EQ(append.AppendedTags(), (QStringList{second, QStringLiteral("F01")}));
+    append.RzEdit1->setText(QString());
+    QTest::keyClick(append.RzEdit1, Qt::Key_Enter);
+    EXPECT_EQ(QApplication::focusWidget(), append.DBGridEh1);
+    EXPECT_EQ(append.AppendedTags().size(), 2);
+    EXPECT_TRUE(append.isVisible());
+    EXPECT_EQ(tagRow("F01").value("Deskstatus").toInt(), 0);  // nothing issued before F2
+}
+
 TEST_P(RoomWindowTest, OpeningFormEnterMovesOnAndTheTagCellIsEditedInPlace)
 {
     fdm->Run("INSERT INTO Syd (Sydbm, Sy_BF_Fee) VALUES ('S01', 1)");

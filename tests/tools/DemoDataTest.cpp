@@ -1,6 +1,11 @@
 #include "support/DbFixture.h"
 #include "DemoData.h"
+#include "checkout/Settle.h"
 #include "data/Schema.h"
+#include "rooms/RoomChange.h"
+#include "rooms/RoomDeposits.h"
+#include "rooms/RoomOpening.h"
+#include "rooms/RoomStateChange.h"
 
 class MakeDemoDbTest : public DbTest {
 protected:
@@ -42,4 +47,59 @@ TEST_P(MakeDemoDbTest, ADatabaseOfAnotherSchemaGetsNoDemo)
     ASSERT_TRUE(MakeDemoDatabase(exeDir(), &message)) << message.toStdString();
     EXPECT_EQ(CurrentSchemaVersion(*fdm), 1);
     EXPECT_FALSE(fdm->TableExists("Sph"));
+}
+
+// What a newcomer tries first on the demo: open a room with the tag of its number, add a tag,
+// move to another room with that room's tag, take a deposit and check the group out.
+TEST_P(MakeDemoDbTest, ARoomIsOpenedChangedAndCheckedOutOnTheDemo)
+{
+    QString message;
+    ASSERT_TRUE(MakeDemoDatabase(exeDir(), &message)) << message.toStdString();
+    EXPECT_EQ(count("SELECT COUNT(*) FROM BFH h JOIN Sph s ON s.Deskcode = h.BF_bm AND s.DeskDepart = h.BF_syd "
+                    "WHERE s.Deskstatus = 0"),
+              count("SELECT COUNT(*) FROM BFH"));
+    const QString area = QStringLiteral("0000"), operatorCode = QStringLiteral("Admin");
+    const auto schemeOf = [this](const char* room) {
+        return fdm->Scalar("SELECT BF_Fee FROM BFH WHERE BF_bm = ?", {QString::fromLatin1(room)}).toString();
+    };
+
+    RoomOpeningRequest open;
+    open.rows = {{QStringLiteral("101"), QStringLiteral("101")}};
+    open.scheme = schemeOf("101");
+    open.reminderMinutes = QStringLiteral("15");
+    const RoomOpeningResult opened = OpenRoomWithTags(*fdm, {operatorCode, area}, open);
+    ASSERT_TRUE(opened.ok) << opened.message.toStdString() << opened.error.toStdString();
+    EXPECT_EQ(AppendTagsToGroup(*fdm, {operatorCode, area, false}, "101", {"A001"}).issued, QStringList{"A001"});
+
+    RoomChangeRequest change;
+    change.oldRoom = QStringLiteral("101");
+    change.newRoom = change.newTag = QStringLiteral("102");
+    change.scheme = schemeOf("102");
+    change.reason = QStringLiteral("客人要求换房");
+    const RoomChangeResult changed = ChangeRoom(*fdm, operatorCode, 0, change);
+    ASSERT_TRUE(changed.ok) << changed.message.toStdString() << changed.error.toStdString();
+    const DepositResult deposit = TakeDeposit(*fdm, operatorCode, area, {"102", "102", "现金", "500", "房间押金"});
+    ASSERT_TRUE(deposit.ok) << deposit.message.toStdString() << deposit.error.toStdString();
+
+    BillRequest bill;
+    bill.groupMainTag = QStringLiteral("102");
+    bill.areaCode = area;
+    bill.scratchTableName = TFdm::ScratchTableName(operatorCode);
+    SettleRequest settle;
+    settle.bill = BuildBill(*fdm, bill);
+    EXPECT_EQ(settle.bill.deposit, Money::fromYuan(500));
+    EXPECT_EQ(settle.bill.tagCodes, "|A001||102|");
+    settle.groupMainTag = settle.checkoutTag = bill.groupMainTag;
+    settle.scratchTableName = bill.scratchTableName;
+    settle.operatorCode = operatorCode;
+    settle.stationCode = area;
+    settle.cash = settle.bill.balance;
+    const SettleResult settled = Settle(*fdm).Run(settle);
+    ASSERT_TRUE(settled.ok) << settled.message.toStdString();
+
+    EXPECT_EQ(count("SELECT COUNT(*) FROM BFH WHERE BF_Status <> 0"), 0);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Sph WHERE Deskstatus <> 0"), 0);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM TLbxf") + count("SELECT COUNT(*) FROM BFYfk") + count("SELECT COUNT(*) FROM TBFXf"), 0);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Jz_BFyfk WHERE Yfk_Zdh = ? AND Yfk_KFH = '102'", {settled.billNumber}), 1);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM BFXf WHERE BFzdh = ? AND BFbm = '102'", {settled.billNumber}), 1);
 }
