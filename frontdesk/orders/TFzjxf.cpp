@@ -366,7 +366,8 @@ QString TFzjxf::currentLineId() const { return lineCell(QStringLiteral("Pkid"));
 
 void TFzjxf::tell(const BookingResult& r, bool quietRefusal)
 {
-    if (!r.ok && !(quietRefusal && r.error.isEmpty())) TFdm::AskOrTell(r.message, 0);
+    // A step on a sent or billing-monitor line just does nothing; any other refusal is told.
+    if (!r.ok && !(quietRefusal && r.error.isEmpty() && r.message == SentLineText)) TFdm::AskOrTell(r.message, 0);
     LoadLines(r.ok ? r.lastLineId() : currentLineId());
 }
 
