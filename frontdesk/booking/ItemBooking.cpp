@@ -40,7 +40,9 @@ BookingResult BookItem(TFdm& fdm, const BookingContext& context, const ItemBooki
             LockTagGroup(fdm, tag);
             QSqlQuery q = fdm.Run(QStringLiteral("SELECT Deskzsp, Deskstatus FROM Sph WHERE Deskcode = ?"), {tag});
             if (q.next()) {
-                if (q.value(1).toInt() == 0) {
+                // Only a tag in use or held takes lines: not a free one, nor a locked (lost) one.
+                const int status = q.value(1).toInt();
+                if (status != 1 && status != 4) {
                     refusal = TagFreeText.toString();
                     throw DbError(refusal);
                 }

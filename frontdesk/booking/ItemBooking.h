@@ -31,8 +31,9 @@ struct ItemBooking {
 // main tag of the tag's group (the take-out tag and a tag without a group carry themselves),
 // the item's usage count grows by one, and with stock keeping on the item's stock goes down
 // by the quantity. The amount is price x quantity rounded to cents. Refused when the item
-// is not in the catalogue, and on a free tag (checked under the group's lock, so a booking
-// never lands on a group that another station is freeing). A tag without a row carries itself. Inside a transaction already open it joins it, and a refusal or
+// is not in the catalogue, and on a tag neither in use nor held, e.g. a free or a locked one
+// (checked under the group's lock, so a booking never lands on a group that another station
+// is freeing). A tag without a row carries itself. Inside a transaction already open it joins it, and a refusal or
 // an error throws DbError.
 BookingResult BookItem(TFdm& fdm, const BookingContext& context, const ItemBooking& booking);
 

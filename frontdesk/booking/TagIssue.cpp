@@ -70,7 +70,7 @@ BookingResult IssueTag(TFdm& fdm, const BookingContext& context, const QString& 
                        const QString& mainTag, const QDateTime& issueTime)
 {
     const QString code = tag.trimmed();
-    const QString main = mainTag.trimmed().isEmpty() ? code : mainTag.trimmed();
+    QString main = mainTag.trimmed().isEmpty() ? code : mainTag.trimmed();
     BookingResult result;
     QString refusal;
     const TxResult tx = fdm.Transaction([&] {
@@ -83,12 +83,14 @@ BookingResult IssueTag(TFdm& fdm, const BookingContext& context, const QString& 
             throw DbError(refusal);
         }
         if (main != code) {
-            const QVariant mainStatus =
-                fdm.Scalar(QStringLiteral("SELECT COALESCE(Deskstatus, 0) FROM Sph WHERE Deskcode = ?"), {main});
-            if (!mainStatus.isValid() || mainStatus.toInt() == 0) {
+            QSqlQuery head = fdm.Run(QStringLiteral("SELECT COALESCE(Deskstatus, 0), Deskzsp FROM Sph WHERE Deskcode = ?"), {main});
+            if (!head.next() || head.value(0).toInt() == 0) {
                 refusal = MainTagFreeText.toString();
                 throw DbError(refusal);
             }
+            // Joining a member of a group joins that group: a group has one level.
+            const QString itsMain = head.value(1).toString().trimmed();
+            if (!itsMain.isEmpty()) main = itsMain;
         }
         fdm.Run(QStringLiteral("UPDATE Sph SET Deskstatus = 1, Deskusing = ?, Deskstart = ?, Deskzsp = ?, ktr = ?, "
                                "Remark = ?, yzsj = ?, gyfsj = ? WHERE Deskcode = ?"),

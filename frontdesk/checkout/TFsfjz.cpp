@@ -481,7 +481,7 @@ void TFsfjz::SplitSelectedTag()
     }
     const TagChange split = SplitOutOfGroup(m_fdm, GroupMainTag, tag, SplitOutMainTag);
     if (split) {
-        if (SplitOutMainTag.isEmpty()) SplitOutMainTag = tag;
+        SplitOutMainTag = split.joinedMainTag;
         GroupMainTag = split.mainTag;
     } else {
         if (!split.error.isEmpty()) qWarning("splitting tag %s: %s", qPrintable(tag), qPrintable(split.error));

@@ -2,6 +2,7 @@
 #include "OrderLineAccess.h"
 #include "data/Fdm.h"
 #include "data/RowLocks.h"
+#include "tags/TagRows.h"
 
 namespace {
 QStringList roomsHeldBy(TFdm& fdm, const QString& tag)
@@ -95,6 +96,9 @@ TransferResult TransferLines(TFdm& fdm, const TransferRequest& request)
                 fdm.Run(QStringLiteral("UPDATE Sph SET Deskstatus = 4, Deskusing = ?, sptip = ?, Remark = ? WHERE Deskcode = ?"),
                         {QStringLiteral("留牌"), QStringLiteral(""), request.transferNumber + QStringLiteral("留"), source});
             } else {
+                // A main tag that leaves hands its group to the next tag, so the group stays whole.
+                const QString successor = HandGroupToNextTag(fdm, source);
+                if (!successor.isEmpty() && result.targetMainTag == source) result.targetMainTag = successor;
                 fdm.Run(QStringLiteral("UPDATE Sph SET Deskzsp = Deskcode, Deskstatus = 0, Deskusing = ?, Deskstart = NULL, "
                                        "ktr = ?, Remark = ? WHERE Deskcode = ?"),
                         {QStringLiteral("空闲"), QStringLiteral(""), QStringLiteral(""), source});

@@ -47,5 +47,6 @@ QString MakeTransferNumber(const QString& operatorCode, const QDateTime& station
 // xfhb = the target's main tag, zdsp = the source, zzlsh = the transfer number, xfzzbz =
 // source + "转入" + target. Refused when the target is the source or not in use, when a chosen
 // line is no longer on the source, and (Leave) while the source holds an open deposit. Hold
-// and Leave with lines archive the stay of the source's room to BFXf and free the room.
+// and Leave with lines archive the stay of the source's room to BFXf and free the room. A main
+// tag that leaves hands its group, with the group's lines, to the next tag of the group.
 TransferResult TransferLines(TFdm& fdm, const TransferRequest& request);

@@ -1,6 +1,7 @@
 #include "OrderLines.h"
 #include "OrderLineAccess.h"
 #include "booking/ConsumptionLine.h"
+#include "booking/LineId.h"
 #include "data/Fdm.h"
 #include "login/SystemLog.h"
 #include <QRegularExpression>
@@ -24,27 +25,55 @@ QString plainNumber(Quantity q)
     return text;
 }
 
-// The line's own quantity plus its refunds, each refund key known exactly (no other line
-// whose key merely contains this one).
+// What was refunded of a line, wherever its refunds went: still open on any tag, or settled
+// with another bill. Each refund key is known exactly (no other line whose key merely
+// contains this one).
 struct RefundState {
-    Quantity rest;
-    int lastRefund = 0;  // 0: none, 1: "T", n: "Tn"
+    Quantity rest;      // the line's own quantity less its refunds
+    Quantity refunded;  // positive
+    int lastRefund = 0;  // the highest refund key ever taken: 0 none, 1 "T", n "Tn"
 };
 
 RefundState refundState(TFdm& fdm, const ConsumptionLine& line)
 {
-    RefundState state{line.xssl.value_or(Quantity()), 0};
-    QString pattern = line.Pkid;
-    pattern.replace(u'!', QStringLiteral("!!")).replace(u'%', QStringLiteral("!%")).replace(u'_', QStringLiteral("!_"));
-    QSqlQuery q = fdm.Run(QStringLiteral("SELECT Pkid, xssl FROM TLbxf WHERE Pkid LIKE ? ESCAPE '!'"), {pattern + QStringLiteral("T%")});
-    const QRegularExpression key(QStringLiteral("^") + QRegularExpression::escape(line.Pkid) + QStringLiteral("T(\\d*)$"));
+    const QString id = line.Pkid.trimmed();
+    RefundState state{line.xssl.value_or(Quantity()), Quantity(), 0};
+    // The refund keys sort between id + "T" and id + "U"; one statement over both tables sees
+    // a refund either open or settled, never neither, while another station settles it.
+    const QString from = id + u'T', to = id + u'U';
+    QSqlQuery q = fdm.Run(QStringLiteral("SELECT Pkid, xssl FROM TLbxf WHERE Pkid >= ? AND Pkid < ? "
+                                         "UNION ALL SELECT Pkid, xssl FROM lbxf WHERE Pkid >= ? AND Pkid < ?"),
+                          {from, to, from, to});
+    const QRegularExpression key(QStringLiteral("^") + QRegularExpression::escape(id) + QStringLiteral("T(\\d*)$"));
     while (q.next()) {
         const QRegularExpressionMatch m = key.match(q.value(0).toString().trimmed());
         if (!m.hasMatch()) continue;
-        state.rest = state.rest + Quantity::fromVariant(q.value(1));
+        state.refunded = state.refunded - Quantity::fromVariant(q.value(1));
         state.lastRefund = std::max(state.lastRefund, m.captured(1).isEmpty() ? 1 : m.captured(1).toInt());
     }
+    state.rest = state.rest - state.refunded;
     return state;
+}
+
+// The amount of a quantity of the line at its charged price and discount ratio.
+Money lineAmount(const ConsumptionLine& line, Quantity quantity)
+{
+    return (line.dqdj.value_or(Money()) * quantity).timesRatio(line.dzbl.isEmpty() ? QStringLiteral("1") : line.dzbl);
+}
+
+bool isRefundLine(const ConsumptionLine& line)
+{
+    return line.Pkid.trimmed().contains(u'T') || line.xssl.value_or(Quantity()) < Quantity();
+}
+
+// A quantity step or an edit: logged with the quantity before and after.
+void logQuantityChange(TFdm& fdm, const BookingContext& context, const ConsumptionLine& line, Quantity to)
+{
+    WriteSystemLog(fdm, context.OperatorCode,
+                   QStringLiteral("增加消费窗口修改%1-%2手牌%3数量%4改为%5")
+                       .arg(line.xmbm.trimmed(), line.xmmc.trimmed(), line.fth.trimmed(),
+                            plainNumber(line.xssl.value_or(Quantity())), plainNumber(to)),
+                   QStringLiteral("XG"));
 }
 }  // namespace
 
@@ -52,14 +81,18 @@ BookingResult StepLineQuantity(TFdm& fdm, const BookingContext& context, const Q
 {
     return ChangeLine(fdm, lineId, OperationFailedText.toString(), [&](const ConsumptionLine& line) {
         refuseSentOrSystem(line);
+        if (isRefundLine(line)) throw LineRefusal(RefundLineFixedText.toString());
         const Quantity quantity = line.xssl.value_or(Quantity());
         if (step < 0 && quantity <= Quantity::fromInt(1)) return;
         const Quantity delta = Quantity::fromInt(step < 0 ? -1 : 1);
+        if (step < 0 && quantity + delta < refundState(fdm, line).refunded)
+            throw LineRefusal(BelowRefundedText.toString());
         const Money price = line.dqdj.value_or(Money());
         fdm.Run(QStringLiteral("UPDATE TLbxf SET xssl = ?, xfje = ? WHERE Pkid = ?"),
                 {(quantity + delta).toVariant(), (line.xfje.value_or(Money()) + (step < 0 ? -price : price)).toVariant(),
                  line.Pkid});
         ReturnStock(fdm, context, line.xmbm, -delta);
+        logQuantityChange(fdm, context, line, quantity + delta);
     });
 }
 
@@ -67,6 +100,9 @@ BookingResult DeleteLine(TFdm& fdm, const BookingContext& context, const QString
 {
     return ChangeLine(fdm, lineId, OperationFailedText.toString(), [&](const ConsumptionLine& line) {
         refuseSentOrSystem(line);
+        // Its refunds would stay, refunding what is no longer there.
+        if (!isRefundLine(line) && refundState(fdm, line).refunded > Quantity())
+            throw LineRefusal(RefundedNoDeleteText.toString());
         fdm.Run(QStringLiteral("DELETE FROM TLbxf WHERE Pkid = ?"), {line.Pkid});
         ReturnStock(fdm, context, line.xmbm, line.xssl.value_or(Quantity()));
         WriteSystemLog(fdm, context.OperatorCode,
@@ -80,11 +116,29 @@ BookingResult GiveLine(TFdm& fdm, const BookingContext&, const QString& lineId)
     return ChangeLine(fdm, lineId, OperationFailedText.toString(), [&](const ConsumptionLine& line) {
         if (line.Pkid.trimmed().contains(u'T')) throw LineRefusal(RefundedNoGiftText.toString());
         if (line.xmzs) throw LineRefusal(AlreadyGivenText.toString());
-        if (refundState(fdm, line).rest <= Quantity()) throw LineRefusal(NothingToGiveText.toString());
+        const RefundState state = refundState(fdm, line);
+        if (state.rest <= Quantity()) throw LineRefusal(NothingToGiveText.toString());
         const QVariant giftable = fdm.Scalar(QStringLiteral("SELECT xmzs FROM Xfxm WHERE Xmbm = ?"), {line.xmbm.trimmed()});
         if (!giftable.toBool()) throw LineRefusal(line.xmmc.trimmed() + NotGiftableSuffix.toString());
-        fdm.Run(QStringLiteral("UPDATE TLbxf SET xmmc = ?, xfje = ?, xmzs = ?, dqdj = ? WHERE Pkid = ?"),
-                {line.xmmc.trimmed() + QStringLiteral("(赠)"), Money().toVariant(), true, Money().toVariant(), line.Pkid});
+        const QString giftName = line.xmmc.trimmed() + QStringLiteral("(赠)");
+        if (state.refunded.isZero()) {
+            fdm.Run(QStringLiteral("UPDATE TLbxf SET xmmc = ?, xfje = ?, xmzs = ?, dqdj = ? WHERE Pkid = ?"),
+                    {giftName, Money().toVariant(), true, Money().toVariant(), line.Pkid});
+            return;
+        }
+        // Only what is still unrefunded is given: the line keeps the refunded part at its
+        // price, so that it and its refunds still come to nothing, and the rest becomes a gift
+        // line of its own.
+        fdm.Run(QStringLiteral("UPDATE TLbxf SET xssl = ?, xfje = ? WHERE Pkid = ?"),
+                {state.refunded.toVariant(), lineAmount(line, state.refunded).toVariant(), line.Pkid});
+        ConsumptionLine gift = line;
+        gift.Pkid = DrawLineId(fdm);
+        gift.xmmc = giftName;
+        gift.xssl = state.rest;
+        gift.xfje = Money();
+        gift.dqdj = Money();
+        gift.xmzs = true;
+        InsertConsumptionLine(fdm, gift);
     });
 }
 
@@ -100,6 +154,13 @@ BookingResult EditLine(TFdm& fdm, const BookingContext& context, const LineEdit&
     return ChangeLine(fdm, edit.lineId, EditFailedText.toString(), [&](const ConsumptionLine& line) {
         if (line.Users.trimmed() == SystemUser) throw LineRefusal(SystemLineText.toString());
         if (line.xfld && !mayEditSent) throw LineRefusal(SentLineNoRightText.toString());
+        if (isRefundLine(line)) throw LineRefusal(RefundLineFixedText.toString());
+        // The refunds keep the quantity and price they were made at: the line may not fall
+        // below them.
+        const Quantity refunded = refundState(fdm, line).refunded;
+        if (quantity < refunded) throw LineRefusal(BelowRefundedText.toString());
+        if (refunded > Quantity() && price != line.dqdj.value_or(Money())) throw LineRefusal(RefundedPriceFixedText.toString());
+        if (quantity != line.xssl.value_or(Quantity())) logQuantityChange(fdm, context, line, quantity);
         QString sql = QStringLiteral("UPDATE TLbxf SET sjdh = ?, xsdj = ?, dqdj = ?, xssl = ?, xfje = ?, Users = ?, "
                                      "xfsj = ?, xfbz = ?, fwygh = ?");
         SqlParams params{QStringLiteral(""), price.toVariant(), price.toVariant(), quantity.toVariant(),
@@ -135,7 +196,7 @@ BookingResult RefundConsumption(TFdm& fdm, const BookingContext& context, const 
         ConsumptionLine refund = line;
         refund.Pkid = RefundKey(line.Pkid.trimmed(), state.lastRefund + 1);
         refund.xssl = -quantity;
-        refund.xfje = (line.dqdj.value_or(Money()) * -quantity).timesRatio(line.dzbl.isEmpty() ? QStringLiteral("1") : line.dzbl);
+        refund.xfje = -lineAmount(line, quantity);
         refund.zdsp = QStringLiteral("*");
         refund.Bfbh.clear();
         refund.xfld = false;

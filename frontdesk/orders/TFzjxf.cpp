@@ -193,6 +193,7 @@ TFzjxf::TFzjxf(OrderDesk desk, const QString& tag, QWidget* parent) : QDialog(pa
     RzBitBtn1->setEnabled(rights.Has(QStringLiteral("xftd")));
     RzBitBtn2->setEnabled(rights.Has(QStringLiteral("xfsc")));
     RzBitBtn4->setEnabled(rights.Has(QStringLiteral("sfjz")));
+    N19->setEnabled(rights.Has(QStringLiteral("sfjz")));
     N23->setVisible(rights.Has(QStringLiteral("jzdcx")));
     N24->setVisible(rights.Has(QStringLiteral("fwtccx")));
     N25->setVisible(rights.Has(QStringLiteral("xmxscx")));
@@ -365,7 +366,8 @@ QString TFzjxf::currentLineId() const { return lineCell(QStringLiteral("Pkid"));
 
 void TFzjxf::tell(const BookingResult& r, bool quietRefusal)
 {
-    if (!r.ok && !(quietRefusal && r.error.isEmpty())) TFdm::AskOrTell(r.message, 0);
+    // A step on a sent or billing-monitor line just does nothing; any other refusal is told.
+    if (!r.ok && !(quietRefusal && r.error.isEmpty() && r.message == SentLineText)) TFdm::AskOrTell(r.message, 0);
     LoadLines(r.ok ? r.lastLineId() : currentLineId());
 }
 
@@ -510,6 +512,8 @@ void TFzjxf::RzBitBtn3Click()
 
 void TFzjxf::RzBitBtn4Click()
 {
+    // The menu and the button alike: no checkout without the right.
+    if (!m_desk.login.OperatorRights.Has(QStringLiteral("sfjz"))) return;
     if (m_desk.openCheckout) m_desk.openCheckout(labsp->text().trimmed());
     accept();
 }

@@ -18,6 +18,7 @@ struct TagChange {
     QString error;
     QString codes;  // the tags written, "|12||15|", for RefreshTags and SendTagsChanged
     QString mainTag;  // a split out of a group: the main tag of the group's rest
+    QString joinedMainTag;  // a split out of a group: the main tag of the group the tag joined
     bool stale = false;
     explicit operator bool() const { return ok; }
 };

@@ -43,10 +43,15 @@ TagChange MergeTags(TFdm& fdm, const QString& areaCode, const QList<TreeTag>& tr
     QStringList codes;
     for (const TreeTag& t : tree) codes << t.tag;
     TagChange result = run([&] {
-        LockTags(fdm, codes);
-        if (!TreeStillAsRead(fdm, areaCode, tree)) run.refuseStale();
-        for (const TreeTag& t : tree.mid(1))
-            if (t.mainTag != mainTag) MoveTagToGroup(fdm, t.tag, mainTag);
+        LockTagGroups(fdm, codes);
+        if (tree.first().mainTag != mainTag || !TreeStillAsRead(fdm, areaCode, tree)) run.refuseStale();
+        for (const TreeTag& t : tree.mid(1)) {
+            if (t.mainTag == mainTag) continue;
+            // A main tag brings its whole group, held tags and tags of other areas too, so
+            // that no tag is left naming a tag that now names another.
+            if (t.mainTag == t.tag) MoveGroupToMain(fdm, t.tag, mainTag);
+            MoveTagToGroup(fdm, t.tag, mainTag);
+        }
     });
     if (result) result.codes = BarList(codes);
     return result;

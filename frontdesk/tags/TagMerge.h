@@ -38,9 +38,10 @@ struct TreeTag {
 };
 
 // Puts every tag of the tree under the first tag's group, with the open lines booked on
-// them, in one transaction. Every tag must still be in use in the area and name the main
-// tag it named when read, and no tag may have joined a merged group meanwhile; else nothing
-// is written (stale).
+// them, in one transaction; a main tag of the tree brings along every tag of its group that
+// the tree does not show (held, or of another area) with its lines. The first tag must head
+// its group, every tag must still be in use in the area and name the main tag it named when
+// read, and no tag may have joined a merged group meanwhile; else nothing is written (stale).
 TagChange MergeTags(TFdm& fdm, const QString& areaCode, const QList<TreeTag>& tree);
 
 // A tag typed into the checkout's merge box, and what merging it into the checkout group

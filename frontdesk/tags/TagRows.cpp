@@ -39,6 +39,26 @@ void MoveTagToGroup(TFdm& fdm, const QString& tag, const QString& mainTag)
     fdm.Run(QStringLiteral("UPDATE TLbxf SET xfhb = ? WHERE fth = ?"), {mainTag, tag});
 }
 
+void MoveGroupToMain(TFdm& fdm, const QString& oldMain, const QString& newMain)
+{
+    fdm.Run(QStringLiteral("UPDATE Sph SET Deskzsp = ? WHERE Deskzsp = ?"), {newMain, oldMain});
+    fdm.Run(QStringLiteral("UPDATE TLbxf SET xfhb = ? WHERE xfhb = ?"), {newMain, oldMain});
+}
+
+QString HandGroupToNextTag(TFdm& fdm, const QString& mainTag)
+{
+    const QString code = mainTag.trimmed();
+    QSqlQuery next =
+        fdm.Run(QStringLiteral("SELECT Deskcode FROM Sph WHERE Deskzsp = ? AND Deskcode <> ? "
+                               "ORDER BY CASE WHEN Deskstatus = 1 THEN 0 ELSE 1 END, Deskid"),
+                {code, code});
+    if (!next.next()) return QString();
+    const QString successor = next.value(0).toString().trimmed();
+    next.finish();
+    MoveGroupToMain(fdm, code, successor);
+    return successor;
+}
+
 bool HoldsRoom(TFdm& fdm, const QString& tag)
 {
     const QString code = tag.trimmed();

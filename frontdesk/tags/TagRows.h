@@ -37,6 +37,14 @@ std::optional<TagRow> ReadTagRow(TFdm& fdm, const QString& tag);
 QStringList InUseGroupMembers(TFdm& fdm, const QString& areaCode, const QString& mainTag);
 // Puts the tag under mainTag, with the open lines booked on it. Throws DbError.
 void MoveTagToGroup(TFdm& fdm, const QString& tag, const QString& mainTag);
+// Puts every tag that names oldMain (oldMain itself, and members of any state or area) under
+// newMain, with every open line of that group, so that a group stays one level. Throws DbError.
+void MoveGroupToMain(TFdm& fdm, const QString& oldMain, const QString& newMain);
+// When other tags name the tag as their main tag, the first of them (tags in use before held
+// ones, then board order) becomes the main tag of the whole group, the tag itself included
+// (MoveGroupToMain); the caller then decides where the tag goes. Returns the new main tag,
+// empty when no other tag names it. Throws DbError.
+QString HandGroupToNextTag(TFdm& fdm, const QString& mainTag);
 // Whether the tag holds a guest room: an open stay on it, or an occupied room of its name.
 // Throws DbError.
 bool HoldsRoom(TFdm& fdm, const QString& tag);

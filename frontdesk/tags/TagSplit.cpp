@@ -57,26 +57,30 @@ TagChange SplitOutOfGroup(TFdm& fdm, const QString& mainTag, const QString& tag,
 {
     const QString group = mainTag.trimmed();
     const QString code = tag.trimmed();
-    const QString newMain = joinMainTag.trimmed().isEmpty() ? code : joinMainTag.trimmed();
+    const QString join = joinMainTag.trimmed();
     TagChangeRun run(fdm, MergeFailedText.toString());
     QString groupAfter = group;
+    QString joined = code;
     TagChange result = run([&] {
-        LockTagGroups(fdm, {group, newMain});
+        LockTagGroups(fdm, join.isEmpty() ? QStringList{group} : QStringList{group, join});
         const std::optional<TagRow> row = ReadTagRow(fdm, code);
         if (!row || row->status != TagState::InUse || row->mainTag != group) run.refuseStale(MergeFailedText.toString());
-        QSqlQuery next = fdm.Run(
-            QStringLiteral("SELECT Deskcode FROM Sph WHERE Deskzsp = ? AND Deskcode <> ? ORDER BY Deskid"), {code, code});
-        if (next.next()) {
-            const QString successor = next.value(0).toString().trimmed();
-            fdm.Run(QStringLiteral("UPDATE TLbxf SET xfhb = ? WHERE xfhb = ?"), {successor, code});
-            fdm.Run(QStringLiteral("UPDATE Sph SET Deskzsp = ? WHERE Deskzsp = ?"), {successor, code});
-            groupAfter = successor;
+        // The group split out before is joined only while it is still a group of its own
+        // (not merged back meanwhile): a tag never names a tag that names another.
+        if (!join.isEmpty() && join != code) {
+            const std::optional<TagRow> head = ReadTagRow(fdm, join);
+            if (head && head->isMain() && head->code != group &&
+                (head->status == TagState::InUse || head->status == TagState::Held))
+                joined = join;
         }
-        MoveTagToGroup(fdm, code, newMain);
+        const QString successor = HandGroupToNextTag(fdm, code);
+        if (!successor.isEmpty()) groupAfter = successor;
+        MoveTagToGroup(fdm, code, joined);
     });
     if (result) {
         result.codes = BarList(code);
         result.mainTag = groupAfter;
+        result.joinedMainTag = joined;
     }
     return result;
 }

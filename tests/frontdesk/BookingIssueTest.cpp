@@ -79,6 +79,16 @@ TEST_P(BookingIssueTest, ATagJoiningAGroupCarriesTheMainTag)
     EXPECT_EQ(lines[0].xfhb, "G1");
 }
 
+// Joining a member of a group joins its group: the tag and its lines name the main tag.
+TEST_P(BookingIssueTest, ATagJoiningAMemberJoinsItsGroup)
+{
+    ASSERT_TRUE(IssueTag(*fdm, desk, QStringLiteral("F01"), QString(), QStringLiteral("G2")).ok);
+    EXPECT_EQ(tagRow(QStringLiteral("F01")).value("Deskzsp").toString().trimmed(), "G1");
+    const QList<ConsumptionLine> lines = linesOn(QStringLiteral("F01"));
+    ASSERT_EQ(lines.size(), 1);
+    EXPECT_EQ(lines[0].xfhb, "G1");
+}
+
 TEST_P(BookingIssueTest, ATagWithoutAdmissionItemsIsIssuedWithoutLines)
 {
     // B01's kind has no items configured; C01 is of another area, so its kind is not looked at.

@@ -181,6 +181,20 @@ TEST_P(BookingItemTest, AFreeTagTakesNoLine)
     EXPECT_EQ(seriesCode(), "0000000000");
 }
 
+// Only a tag in use or held takes a booking; a locked (lost) tag does not.
+TEST_P(BookingItemTest, OnlyATagInUseOrHeldTakesALine)
+{
+    struct Case { int status; bool booked; };
+    for (const Case& c : {Case{2, false}, Case{3, false}, Case{4, true}, Case{1, true}}) {
+        SCOPED_TRACE(c.status);
+        fdm->Run(QStringLiteral("UPDATE Sph SET Deskstatus = ? WHERE Deskcode = 'G2'"), {c.status});
+        const BookingResult r = BookItem(*fdm, desk, cola(QStringLiteral("G2")));
+        EXPECT_EQ(r.ok, c.booked);
+        EXPECT_EQ(linesOn(QStringLiteral("G2")).size(), c.status == 4 ? 1 : c.status == 1 ? 2 : 0);
+        if (!c.booked) EXPECT_EQ(r.message, "该手牌未在使用中，不能加单！");
+    }
+}
+
 TEST_P(BookingItemTest, TwoStationsBookingAtOnceDrawConsecutiveNumbers)
 {
     QString first;

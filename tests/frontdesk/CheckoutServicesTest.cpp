@@ -160,6 +160,49 @@ TEST_P(CheckoutTagChangeTest, SplitOutJoinsTheFirstSplitTagAndPromotesANewMain)
     EXPECT_EQ(mainOf("A01"), "G1");
 }
 
+// Every tag names a tag that names itself, and so does every open line.
+void expectOneLevel(TFdm& fdm)
+{
+    EXPECT_EQ(fdm.Scalar(QStringLiteral("SELECT COUNT(*) FROM Sph s JOIN Sph m ON m.Deskcode = s.Deskzsp "
+                                        "WHERE m.Deskzsp <> m.Deskcode")).toInt(), 0);
+    EXPECT_EQ(fdm.Scalar(QStringLiteral("SELECT COUNT(*) FROM TLbxf l JOIN Sph t ON t.Deskcode = l.fth "
+                                        "WHERE l.xfhb <> t.Deskzsp")).toInt(), 0);
+}
+
+// A merged group comes whole, with its held tags and its tags of another area, and their lines.
+TEST_P(CheckoutTagChangeTest, MergeBringsTheGroupsHeldTagsAndTagsOfOtherAreas)
+{
+    issue(QStringLiteral("A02"), QStringLiteral("H1"));
+    fdm->Run(QStringLiteral("UPDATE Sph SET Deskstatus = 4 WHERE Deskcode = 'A02'"));
+    issue(QStringLiteral("C01"), QStringLiteral("H1"), QStringLiteral("02"));
+    addLine("A02", "H1", "YL01", "6.00", "1");
+    addLine("C01", "H1", "YL01", "6.00", "1");
+    const TagChange merged = merge(*fdm, QStringLiteral("G1"), find("H1"));
+    ASSERT_TRUE(merged) << merged.message.toStdString() << merged.error.toStdString();
+    for (const char* tag : {"H1", "H2", "A02", "C01"}) EXPECT_EQ(mainOf(QLatin1String(tag)), "G1") << tag;
+    EXPECT_EQ(groupOfLines(QStringLiteral("G1")).size(), 6);
+    EXPECT_TRUE(groupOfLines(QStringLiteral("H1")).isEmpty());
+    expectOneLevel(*fdm);
+}
+
+// Split out, merge back, split another: the first split-out tag no longer heads a group, so
+// the next one does not join it but stands alone.
+TEST_P(CheckoutTagChangeTest, SplitAfterMergingBackStaysOneLevel)
+{
+    issue(QStringLiteral("A02"), QStringLiteral("G1"));
+    ASSERT_TRUE(SplitOutOfGroup(*fdm, QStringLiteral("G1"), QStringLiteral("G2"), QString()));
+    ASSERT_EQ(mainOf("G2"), "G2");
+    ASSERT_TRUE(merge(*fdm, QStringLiteral("G1"), find("G2")));
+    ASSERT_EQ(mainOf("G2"), "G1");
+    const TagChange split = SplitOutOfGroup(*fdm, QStringLiteral("G1"), QStringLiteral("A02"), QStringLiteral("G2"));
+    ASSERT_TRUE(split) << split.message.toStdString();
+    EXPECT_EQ(split.joinedMainTag, "A02");
+    EXPECT_EQ(split.mainTag, "G1");
+    EXPECT_EQ(mainOf("A02"), "A02");
+    EXPECT_EQ(mainOf("G2"), "G1");
+    expectOneLevel(*fdm);
+}
+
 class CheckoutCustomerTest : public CheckoutTest {};
 DB_TEST_SUITE(CheckoutCustomerTest);
 

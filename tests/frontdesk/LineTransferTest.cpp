@@ -79,6 +79,33 @@ void LineTransferTest::checkFullTransfer(TransferMode mode)
 TEST_P(LineTransferTest, TransferAllAndHold) { checkFullTransfer(TransferMode::Hold); }
 TEST_P(LineTransferTest, TransferAllAndLeave) { checkFullTransfer(TransferMode::Leave); }
 
+// "全账后离开" from the main tag: the group stays whole under the next tag, with its lines, and
+// no tag or line names the freed tag.
+TEST_P(LineTransferTest, AMainTagThatLeavesHandsItsGroupToTheNextTag)
+{
+    for (const char* target : {"A01", "G2"}) {
+        SCOPED_TRACE(target);
+        fdm->Run(QStringLiteral("DELETE FROM TLbxf"));
+        fdm->Run(QStringLiteral("UPDATE Sph SET Deskzsp = 'G1', Deskstatus = 1 WHERE Deskcode IN ('G1', 'G2')"));
+        fdm->Run(QStringLiteral("UPDATE Sph SET Deskzsp = 'G1', Deskstatus = 4 WHERE Deskcode = 'A02'"));  // held
+        const QString own = book(QStringLiteral("G1"), QStringLiteral("YL01"), QStringLiteral("1"));
+        const QString member = book(QStringLiteral("G2"), QStringLiteral("YL01"), QStringLiteral("1"));
+        const TransferResult r = TransferLines(*fdm, {QStringLiteral("G1"), QString::fromLatin1(target), {},
+                                                      TransferMode::Leave, QStringLiteral("001261213120000")});
+        ASSERT_TRUE(r.ok) << r.message.toStdString() << r.error.toStdString();
+        EXPECT_EQ(status(QStringLiteral("G1")), 0);
+        EXPECT_EQ(column(QStringLiteral("SELECT Deskzsp FROM Sph WHERE Deskcode = 'G1'")), "G1");
+        EXPECT_EQ(column(QStringLiteral("SELECT Deskzsp FROM Sph WHERE Deskcode = 'G2'")), "G2");
+        EXPECT_EQ(column(QStringLiteral("SELECT Deskzsp FROM Sph WHERE Deskcode = 'A02'")), "G2");
+        EXPECT_EQ(line(own).fth, QString::fromLatin1(target));
+        EXPECT_EQ(line(own).xfhb, QString::fromLatin1(target));
+        EXPECT_EQ(line(member).xfhb, "G2");
+        EXPECT_EQ(r.targetMainTag, QString::fromLatin1(target));
+        EXPECT_EQ(column(QStringLiteral("SELECT COUNT(*) FROM Sph WHERE Deskzsp = 'G1' AND Deskcode <> 'G1'")), "0");
+        EXPECT_EQ(column(QStringLiteral("SELECT COUNT(*) FROM TLbxf WHERE xfhb = 'G1'")), "0");
+    }
+}
+
 TEST_P(LineTransferTest, RefusalsChangeNothing)
 {
     fdm->Run(QStringLiteral("INSERT INTO BFYfk (Yfk_id, Yfk_Sph, Yfk_Zdh, Yfk_je) VALUES ('Y1', 'G2', '*', ?)"),

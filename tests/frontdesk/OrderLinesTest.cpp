@@ -10,6 +10,24 @@ class OrderLinesTest : public OrderTest {
 protected:
     void markSent(const QString& id) { fdm->Run(QStringLiteral("UPDATE TLbxf SET xfld = ? WHERE Pkid = ?"), {true, id}); }
     void markSystem(const QString& id) { fdm->Run(QStringLiteral("UPDATE TLbxf SET Users = '系统' WHERE Pkid = ?"), {id}); }
+    BookingResult refund(const QString& id, const char* quantity)
+    {
+        return RefundConsumption(*fdm, stockDesk, id, QString::fromLatin1(quantity), QStringLiteral("坏了"));
+    }
+    // The line goes where a settle puts it: to the settled lines of another bill.
+    void settleElsewhere(const QString& id)
+    {
+        fdm->Run(QStringLiteral("UPDATE TLbxf SET fth = 'A02', xfhb = 'A02', JZdh = 'B1' WHERE Pkid = ?"), {id});
+        fdm->Run(QStringLiteral("INSERT INTO lbxf SELECT * FROM TLbxf WHERE Pkid = ?"), {id});
+        fdm->Run(QStringLiteral("DELETE FROM TLbxf WHERE Pkid = ?"), {id});
+    }
+    // What the guests are charged for the item, open and settled.
+    QString chargedInAll() const
+    {
+        return Money::fromVariant(fdm->Scalar(QStringLiteral("SELECT SUM(xfje) FROM (SELECT xfje FROM TLbxf UNION ALL "
+                                                             "SELECT xfje FROM lbxf) AS x")))
+            .toString();
+    }
 };
 DB_TEST_SUITE(OrderLinesTest);
 
@@ -234,6 +252,105 @@ TEST_P(OrderLinesTest, ClosingMarksOnlyThisOperatorsLinesOnAnyTag)
     EXPECT_TRUE(line(mine).xfld);
     EXPECT_TRUE(line(mineElsewhere).xfld);
     EXPECT_FALSE(line(theirs).xfld);
+}
+
+// A gift gives only what is still unrefunded, wherever the refund went: the line and its
+// refunds never come to less than nothing.
+TEST_P(OrderLinesTest, AGiftAfterAPartialRefundGivesOnlyTheRest)
+{
+    for (const bool refundSettled : {false, true}) {
+        SCOPED_TRACE(refundSettled ? "refund settled with another bill" : "refund open");
+        fdm->Run(QStringLiteral("DELETE FROM TLbxf"));
+        fdm->Run(QStringLiteral("DELETE FROM lbxf"));
+        const QString id = book(QStringLiteral("G2"), QStringLiteral("YL01"), QStringLiteral("2"), QStringLiteral("50"));
+        ASSERT_TRUE(refund(id, "1").ok);
+        if (refundSettled) settleElsewhere(RefundKey(id, 1));
+        const BookingResult r = GiveLine(*fdm, stockDesk, id);
+        ASSERT_TRUE(r.ok) << r.message.toStdString() << r.error.toStdString();
+        EXPECT_EQ(chargedInAll(), "0.00");
+        EXPECT_EQ(line(id).xssl->toString(), "1.000");
+        EXPECT_EQ(line(id).xfje->toString(), "50.00");
+        ConsumptionLine gift;
+        for (const ConsumptionLine& l : linesOn(QStringLiteral("G2")))
+            if (l.xmzs) gift = l;
+        EXPECT_EQ(linesOn(QStringLiteral("G2")).size(), refundSettled ? 2 : 3);
+        EXPECT_NE(gift.Pkid, id);
+        EXPECT_FALSE(gift.Pkid.contains(u'T'));
+        EXPECT_EQ(gift.xmmc, "可乐(赠)");
+        EXPECT_TRUE(gift.xmzs);
+        EXPECT_EQ(gift.xssl->toString(), "1.000");
+        EXPECT_TRUE(gift.xfje->isZero());
+        EXPECT_EQ(GiveLine(*fdm, stockDesk, id).message, NothingToGiveText);
+        // Refunding the given unit gives nothing back.
+        ASSERT_TRUE(refund(gift.Pkid, "1").ok);
+        EXPECT_EQ(chargedInAll(), "0.00");
+    }
+}
+
+// A line never falls below what was refunded of it: not by an edit, a step or a delete.
+TEST_P(OrderLinesTest, ALineKeepsAtLeastWhatWasRefundedOfIt)
+{
+    const QString id = book(QStringLiteral("G2"), QStringLiteral("YL01"), QStringLiteral("3"), QStringLiteral("50"));
+    ASSERT_TRUE(refund(id, "2").ok);
+    struct Case { const char* price; const char* quantity; QStringView message; };
+    for (const Case& c : {Case{"50", "1", BelowRefundedText}, Case{"50", "1.999", BelowRefundedText},
+                          Case{"10", "3", RefundedPriceFixedText}}) {
+        const BookingResult r = EditLine(*fdm, stockDesk, {id, QString::fromLatin1(c.price), QString::fromLatin1(c.quantity)}, true);
+        EXPECT_FALSE(r.ok) << c.price << " x " << c.quantity;
+        EXPECT_EQ(r.message, c.message) << c.price << " x " << c.quantity;
+    }
+    EXPECT_EQ(chargedInAll(), "50.00");
+    ASSERT_TRUE(EditLine(*fdm, stockDesk, {id, QStringLiteral("50"), QStringLiteral("2")}, true).ok);
+    EXPECT_EQ(chargedInAll(), "0.00");
+    EXPECT_EQ(StepLineQuantity(*fdm, stockDesk, id, -1).message, BelowRefundedText);
+    EXPECT_EQ(DeleteLine(*fdm, stockDesk, id).message, RefundedNoDeleteText);
+    EXPECT_EQ(line(id).xssl->toString(), "2.000");
+    EXPECT_EQ(chargedInAll(), "0.00");
+    EXPECT_EQ(stock().toString(), "10.000");
+}
+
+// A refund line keeps its quantity: no step turns it into a sale, no edit either; every
+// quantity change of a line is logged.
+TEST_P(OrderLinesTest, RefundLinesTakeNoStepsAndQuantityChangesAreLogged)
+{
+    const QString id = book(QStringLiteral("G2"), QStringLiteral("YL01"), QStringLiteral("3"), QStringLiteral("50"));
+    ASSERT_TRUE(refund(id, "1").ok);
+    const QString refundId = RefundKey(id, 1);
+    for (const BookingResult& r : {StepLineQuantity(*fdm, stockDesk, refundId, +1), StepLineQuantity(*fdm, stockDesk, refundId, -1),
+                                   EditLine(*fdm, stockDesk, {refundId, QStringLiteral("50"), QStringLiteral("1")}, true)}) {
+        EXPECT_FALSE(r.ok);
+        EXPECT_EQ(r.message, RefundLineFixedText);
+    }
+    EXPECT_EQ(line(refundId).xssl->toString(), "-1.000");
+    EXPECT_EQ(refund(id, "2.001").message, RefundTooMuchText);
+    EXPECT_EQ(chargedInAll(), "100.00");
+
+    ASSERT_TRUE(StepLineQuantity(*fdm, stockDesk, id, +1).ok);
+    ASSERT_TRUE(StepLineQuantity(*fdm, stockDesk, id, -1).ok);
+    ASSERT_TRUE(EditLine(*fdm, stockDesk, {id, QStringLiteral("50"), QStringLiteral("2")}, true).ok);
+    ASSERT_TRUE(EditLine(*fdm, stockDesk, {id, QStringLiteral("50"), QStringLiteral("2"), QStringLiteral("F01")}, true).ok);
+    EXPECT_EQ(logTexts(QStringLiteral("XG")), (QStringList{QStringLiteral("增加消费窗口修改YL01-可乐手牌G2数量3改为4"),
+                                                           QStringLiteral("增加消费窗口修改YL01-可乐手牌G2数量4改为3"),
+                                                           QStringLiteral("增加消费窗口修改YL01-可乐手牌G2数量3改为2")}));
+}
+
+// A refund moved to another tag and settled there still counts, and its key is never drawn
+// again, so the group that refunds the line again can still be settled.
+TEST_P(OrderLinesTest, ARefundSettledElsewhereStillCountsAndKeepsItsKey)
+{
+    const QString id = book(QStringLiteral("G2"), QStringLiteral("YL01"), QStringLiteral("3"), QStringLiteral("50"));
+    ASSERT_TRUE(refund(id, "1").ok);
+    settleElsewhere(RefundKey(id, 1));
+    EXPECT_EQ(refund(id, "3").message, RefundTooMuchText);
+    EXPECT_EQ(refund(id, "2.001").message, RefundTooMuchText);
+    ASSERT_TRUE(refund(id, "2").ok);
+    EXPECT_TRUE(lineExists(RefundKey(id, 2)));
+    EXPECT_FALSE(lineExists(RefundKey(id, 1)));
+    // The open refund goes to the settled lines beside the first without a clash.
+    settleElsewhere(RefundKey(id, 2));
+    EXPECT_EQ(fdm->Scalar(QStringLiteral("SELECT COUNT(*) FROM lbxf")).toInt(), 2);
+    EXPECT_EQ(chargedInAll(), "0.00");
+    EXPECT_EQ(stock().toString(), "10.000");
 }
 
 }  // namespace

@@ -63,11 +63,19 @@ TEST_P(OrderWindowTest, QueryMenusOpenTheirWindows)
     }
 }
 
-TEST_P(OrderWindowTest, CheckoutMenuOpensTheCheckoutWithoutTheRight)
+TEST_P(OrderWindowTest, TheCheckoutMenuNeedsTheCheckoutRightAsTheButtonDoes)
 {
-    auto w = open({});
-    ASSERT_FALSE(w->RzBitBtn4->isEnabled());
-    w->N19->trigger();
+    auto refused = open({});
+    EXPECT_FALSE(refused->N19->isEnabled());
+    refused->N19->trigger();
+    refused->RzBitBtn4Click();
+    QTest::keyClick(refused.get(), Qt::Key_F6);
+    EXPECT_TRUE(checkoutTag.isEmpty());
+    EXPECT_EQ(refused->result(), 0);
+
+    auto allowed = open({QStringLiteral("sfjz")});
+    ASSERT_TRUE(allowed->N19->isEnabled());
+    allowed->N19->trigger();
     EXPECT_EQ(checkoutTag, "G2");
 }
 
