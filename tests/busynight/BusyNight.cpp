@@ -107,7 +107,7 @@ const QStringList& BusyNight::StepKinds()
         "issue",      "joint-issue", "merge",       "checkout-merge", "split",          "swap",          "return",
         "lock",       "book",        "refund",      "gift",           "edit",           "quantity-step", "delete",
         "transfer",   "deposit",     "room-open",   "room-append",    "room-change",    "room-cancel",   "room-buy-out",
-        "room-check-out", "checkout", "open-checkout", "finish-checkout", "release", "take-out", "top-up",
+        "room-check-out", "checkout", "checkout-overpaid", "open-checkout", "finish-checkout", "release", "take-out", "top-up",
         "withdrawal", "bill-modification", "handover", "monitor-sweep"};
     return kinds;
 }
@@ -173,9 +173,10 @@ QString BusyNight::Run(int steps)
                 broken << QStringLiteral("broken: a step changes only the open lines and deposits of the guests it "
                                          "acts for (%1)\n    %2")
                               .arg(outcome.touched.join(u','), foreign.join(QStringLiteral("\n    ")));
-            // A cancelled opening takes away only what was booked since it.
+            // A cancelled opening leaves the lines of an earlier stay on its tag, one that was checked
+            // out without settling, as they were.
             if (kind == u"room-cancel" && !outcome.touched.isEmpty()) {
-                const QString mark = m_openingMark.value(outcome.touched.constLast());
+                const QString mark = m_checkedOutMark.value(outcome.touched.constFirst());
                 QStringList lost;
                 if (!mark.isEmpty())
                     for (auto it = rowsBefore.begin(); it != rowsBefore.end(); ++it) {
@@ -185,8 +186,8 @@ QString BusyNight::Run(int steps)
                             lost << QStringLiteral("%1 (%2)").arg(it.key(), it.value());
                     }
                 if (!lost.isEmpty())
-                    broken << QStringLiteral("broken: a cancelled opening keeps the lines booked before it (opened "
-                                             "after line %1)\n    %2")
+                    broken << QStringLiteral("broken: a cancelled opening keeps the lines of the earlier stay on its tag "
+                                             "(checked out unsettled after line %1)\n    %2")
                                   .arg(mark, lost.join(QStringLiteral("\n    ")));
             }
         } catch (const DbError& e) {
@@ -227,6 +228,7 @@ BusyNight::StepOutcome BusyNight::step(const QString& kind, Station& s)
         {"room-buy-out", &BusyNight::roomBuyOut},
         {"room-check-out", &BusyNight::roomCheckOut},
         {"checkout", &BusyNight::checkout},
+        {"checkout-overpaid", &BusyNight::checkoutOverpaid},
         {"open-checkout", &BusyNight::openCheckout},
         {"finish-checkout", &BusyNight::finishCheckout},
         {"release", &BusyNight::releaseEmpty},
@@ -416,9 +418,9 @@ BusyNight::StepOutcome BusyNight::book(Station& s)
     if (candidates.isEmpty()) return {QStringLiteral("no tag to book on")};
     ItemBooking b;
     b.tag = pick(candidates);
-    static const QStringList items{"YL01", "YL02", "MP01", "MP02", "MP03"};
+    static const QStringList items{"YL01", "YL02", "YL03", "MP01", "MP02", "MP03"};
     b.item = pick(items);
-    b.quantity = Quantity::fromInt(between(1, 3));
+    b.quantity = chance(15) ? Quantity::fromThousandths(1500) : Quantity::fromInt(between(1, 3));
     const BookingResult r = BookItem(s.fdm, {s.op, Area, false}, b);
     return {QStringLiteral("book %1 x%2 on %3 -> %4").arg(b.item, b.quantity.toString(), b.tag, said(r.ok, r.message)),
             {b.tag}};
@@ -455,7 +457,7 @@ BusyNight::StepOutcome BusyNight::edit(Station& s)
     if (!q.next()) return {QStringLiteral("line gone")};
     const QString tag = trimmed(q.value(0));
     e.priceText = chance(70) ? Money::fromVariant(q.value(1)).toString() : QString::number(between(1, 60));
-    e.quantityText = QString::number(between(1, 4));
+    e.quantityText = chance(15) ? QStringLiteral("1.5") : QString::number(between(1, 4));
     const BookingResult r = EditLine(s.fdm, {s.op, Area, false}, e, true);
     return {QStringLiteral("edit %1 on %2 to %3 x %4 -> %5").arg(e.lineId, tag, e.priceText, e.quantityText, said(r.ok, r.message)),
             {tag}};
@@ -568,10 +570,7 @@ BusyNight::StepOutcome BusyNight::roomOpen(Station& s)
         r.stage2 = chance(50);
     }
     r.reminderMinutes = QStringLiteral("15");
-    const QString mark = trimmed(s.fdm.Scalar(QStringLiteral("SELECT code FROM Table_id WHERE lb = 'ZJXF'")));
     const RoomOpeningResult o = OpenRoomWithTags(s.fdm, {s.op, s.code}, r);
-    if (o.ok)
-        for (const QString& stay : o.stayIds) m_openingMark.insert(stay, mark);
     QStringList rowTexts;
     for (const RoomOpeningRow& row : r.rows) rowTexts << row.tag + u':' + row.room;
     return {QStringLiteral("open %1 scheme %2%3 -> %4").arg(rowTexts.join(u','), r.scheme, r.buyOut ? QStringLiteral(" buy-out") : QString(),
@@ -630,7 +629,7 @@ BusyNight::StepOutcome BusyNight::roomCancel(Station& s)
     }
     if (tag.isEmpty()) tag = trimmed(s.fdm.Scalar(QStringLiteral("SELECT bf_mc FROM BFH WHERE BF_bm = ?"), {room}));
     const RoomCancelResult r = CancelRoomOpening(s.fdm, s.op, room, u8("客人要求"));
-    // The last touched entry names the stay, whose opening mark the check reads.
+    // The first touched entry names the stay's tag, whose earlier stay the check looks after.
     return {QStringLiteral("cancel room %1 (tag %2, stay %3) -> %4").arg(room, tag, stay, said(r.ok, r.message)),
             {tag, stay}};
 }
@@ -651,7 +650,9 @@ BusyNight::StepOutcome BusyNight::roomCheckOut(Station& s)
     if (rooms.isEmpty()) return {QStringLiteral("no occupied room")};
     const QString room = pick(rooms);
     const QString tag = trimmed(s.fdm.Scalar(QStringLiteral("SELECT bf_mc FROM BFH WHERE BF_bm = ?"), {room}));
+    const QString mark = trimmed(s.fdm.Scalar(QStringLiteral("SELECT code FROM Table_id WHERE lb = 'ZJXF'")));
     const RoomCommandResult r = CheckOutRoomWithoutSettling(s.fdm, s.op, room, 1);
+    if (r.ok) m_checkedOutMark.insert(tag, mark);
     return {QStringLiteral("check out room %1 (%2) unsettled -> %3").arg(room, tag, said(r.ok, r.message)), {tag}};
 }
 
@@ -664,12 +665,24 @@ BusyNight::StepOutcome BusyNight::checkout(Station& s)
     const QString group = pick(mains);
     const QString scheme = chance(30) ? QStringLiteral("S8") : QString();
     const QString member = chance(35) ? Member : QString();
-    return settleBuilt(s, group, TFdm::ScratchTableName(s.op), member, scheme, chance(15));
+    return settleBuilt(s, group, TFdm::ScratchTableName(s.op), member, scheme, false);
+}
+
+BusyNight::StepOutcome BusyNight::checkoutOverpaid(Station& s)
+{
+    // A non-cash amount above what is left, typed before or after the scheme is picked.
+    const QStringList mains = mainTags();
+    if (mains.isEmpty()) return {QStringLiteral("no group")};
+    const QString group = pick(mains);
+    const QString scheme = chance(50) ? QStringLiteral("S8") : QString();
+    return settleBuilt(s, group, TFdm::ScratchTableName(s.op), QString(), scheme, true);
 }
 
 BusyNight::StepOutcome BusyNight::settleBuilt(Station& s, const QString& group, const QString& scratch,
-                                              const QString& member, const QString& scheme, bool reuseTender)
+                                              const QString& member, const QString& scheme, bool overpaid)
 {
+    // Overpaid with a scheme: the scheme is picked after the payments were typed.
+    const bool reuseTender = overpaid && !scheme.isEmpty();
     BillRequest b;
     b.groupMainTag = group;
     b.schemeCode = reuseTender ? QString() : scheme;
@@ -687,16 +700,18 @@ BusyNight::StepOutcome BusyNight::settleBuilt(Station& s, const QString& group, 
             tender.SetSlot(Tender::MemberCard, balance.scaled(between(1, 4), 4));
             paid << QStringLiteral("card");
         }
-        if (chance(30)) {
-            tender.SetSlot(Tender::OnAccount, balance.scaled(between(1, 3), 4));
+        if (const Money rest = balance - tender.NonCashTotal(); rest > Money() && chance(30)) {
+            tender.SetSlot(Tender::OnAccount, rest.scaled(between(1, 3), 4));
             paid << QStringLiteral("on-account");
         }
-        if (chance(35)) {
-            // Now and then a voucher above what is left: the guest pays by it, no change in cash.
+        if (overpaid || chance(25)) {
+            // A voucher for what is left, or (overpaid) above it: the guest pays by it.
             const Money rest = balance - tender.NonCashTotal();
-            const Money voucher = rest > Money() ? rest + Money::fromYuan(between(0, 1) * between(0, 20)) : Money::fromYuan(10);
-            tender.SetSlot(Tender::Other1, voucher);
-            paid << QStringLiteral("voucher %1").arg(voucher.toString());
+            const Money voucher = (rest > Money() ? rest : Money()) + (overpaid ? Money::fromYuan(between(1, 20)) : Money());
+            if (voucher > Money()) {
+                tender.SetSlot(Tender::Other1, voucher);
+                paid << QStringLiteral("voucher %1").arg(voucher.toString());
+            }
         }
         if (chance(40)) {
             const Money handed = tender.Cash() + Money::fromYuan(between(0, 50));
@@ -704,7 +719,7 @@ BusyNight::StepOutcome BusyNight::settleBuilt(Station& s, const QString& group, 
             paid << QStringLiteral("cash handed %1").arg(handed.toString());
         }
     }
-    if (reuseTender && !scheme.isEmpty()) {
+    if (reuseTender) {
         // The scheme picked after the payments were typed: the bill is built again, the amounts stay.
         b.schemeCode = scheme;
         bill = BuildBill(s.fdm, b);

@@ -83,6 +83,7 @@ private:
     StepOutcome roomBuyOut(Station& s);
     StepOutcome roomCheckOut(Station& s);
     StepOutcome checkout(Station& s);
+    StepOutcome checkoutOverpaid(Station& s);
     StepOutcome openCheckout(Station& s);
     StepOutcome finishCheckout(Station& s);
     StepOutcome releaseEmpty(Station& s);
@@ -94,7 +95,7 @@ private:
     StepOutcome sweep(Station& s);
 
     StepOutcome settleBuilt(Station& s, const QString& group, const QString& scratch, const QString& member,
-                            const QString& scheme, bool reuseTender);
+                            const QString& scheme, bool overpaid);
 
     Station m_a, m_b;
     TFdm& m_monitor;
@@ -105,7 +106,8 @@ private:
     QDateTime m_monitorClock;
     std::map<QString, std::shared_ptr<PendingCheckout>> m_pending;      // by station
     std::map<QString, std::pair<QString, QString>> m_depositWindow;     // station -> (tag, room)
-    QHash<QString, QString> m_openingMark;  // stay -> the last line key drawn before its opening
+    // Tag -> the last line key drawn when its room was checked out without settling.
+    QHash<QString, QString> m_checkedOutMark;
     // Deposits taken, by number, with the amount the stations were told.
     QHash<QString, qint64> m_depositsTaken;
 };

@@ -53,7 +53,7 @@ QSet<QString> kindsToRun()
 
 // The guest-room site of the room tests, made whole for a night: every room free or dirty
 // but held by nobody, more tags (T01-T08 in area "01", C02 in area "02"), rooms 102 and 103,
-// the checkout scheme S8 (80% on drinks and bath fee), the member M001 with 1000.00 on his
+// item YL03 矿泉水 0.33, the drinks and slippers giftable, the checkout scheme S8 (80% on drinks and bath fee), the member M001 with 1000.00 on his
 // stored-value card, and the agreement customer C001.
 class BusyNightTest : public RoomTest {
 protected:
@@ -64,6 +64,9 @@ protected:
         const auto run = [this](const char* sql, const SqlParams& params = {}) { fdm->Run(QString::fromUtf8(sql), params); };
         const auto s = [](const char* text) { return QString::fromUtf8(text); };
         run("UPDATE BFH SET BF_Status = 0 WHERE BF_bm = '301'");
+        run("INSERT INTO Xfxm (Xmbm, xmmc, Xmjp, Xmdw, xmlb, xmxsj, xmxs, xmUse) VALUES ('YL03', ?, 'KS', ?, 'YL', ?, 1, 5)",
+            {s("矿泉水"), s("瓶"), Money::fromString(QStringLiteral("0.33")).toVariant()});
+        run("UPDATE Xfxm SET xmzs = 1 WHERE Xmbm IN ('YL01', 'YL02', 'YL03', 'MP02')");
         for (const char* room : {"102", "103"})
             run("INSERT INTO BFH (BF_bm, Bf_lx, BF_syd, BF_Status, BF_Fee, BF_Czy) VALUES (?, 'T1', '01', 0, 'K0', 'boss')",
                 {s(room)});
@@ -75,7 +78,7 @@ protected:
         const QDateTime today = fdm->ServerNow(QStringLiteral("yyyy-MM-dd"));
         run("INSERT INTO zkfs (zkfsbm, zkfsmc, djLb, jzxz, jzmr, zkBeg, zkend) VALUES ('S8', ?, 'NORMAL', 1, 0, ?, ?)",
             {s("八折"), today.addDays(-1), today.addDays(2)});
-        for (const char* item : {"YL01", "YL02", "MP01"})
+        for (const char* item : {"YL01", "YL02", "YL03", "MP01"})
             run("INSERT INTO zkmx (zklbbm, xmcode, xmdzzt, xmbl, xmhyj) VALUES ('S8', ?, ?, '0.8', 0)", {s(item), s("折")});
         run("INSERT INTO hy (Id, hybh, hyxm, Status, hyfl, czje, Kcsje, Ktz, kjf, xfcs, DayUse, dqjf, xfze) "
             "VALUES ('M001', 'M001', ?, 'KY', 'CZ', ?, ?, 0, 1, 0, 0, 0, 0)",

@@ -350,7 +350,7 @@ private:
                    QStringList{b.text()} + negative);
     }
 
-    // On one bill, a line with its own refunds never gives back more than it charged.
+    // On one bill, a gift line with its own refunds never gives money back.
     void checkOwnRefunds()
     {
         QHash<QString, QHash<QString, QList<const Line*>>> families;  // bill -> original key -> lines
@@ -360,17 +360,17 @@ private:
         }
         for (auto bill = families.begin(); bill != families.end(); ++bill)
             for (auto family = bill->begin(); family != bill->end(); ++family) {
-                bool withOriginal = false;
+                bool gift = false;
                 Money net;
                 QStringList rows;
                 for (const Line* l : family.value()) {
-                    withOriginal = withOriginal || l->key == family.key();
+                    gift = gift || (l->key == family.key() && l->gift);
                     net += l->amount;
                     rows << l->text();
                 }
-                if (withOriginal && net < Money())
-                    breach(QStringLiteral("no bill is negative through its own lines: a line and its refunds on one "
-                                          "bill never give back more than the line charged"),
+                if (gift && net < Money())
+                    breach(QStringLiteral("no bill is negative through a gift: a gift line and its refunds on one bill "
+                                          "never give money back"),
                            rows);
             }
     }

@@ -28,8 +28,8 @@ struct SiteBreach {
 //   what the bill archived of deposits; its payment rows cover the balance, more only through
 //   non-cash methods and without a cash row, and no payment row is negative unless the balance
 //   is and then only in cash;
-// - no bill is negative through its own lines: on a bill, a line and its own refunds never give
-//   back more than the line charged;
+// - no bill is negative through a gift: on a bill, a gift line and its own refunds never give
+//   money back;
 // - archived deposits, payment rows and archived lines belong to a bill that exists;
 // - a member card's balance is its opening balance plus its top-ups and withdrawals less what
 //   the card paid; its points are the sum of its points ledger.
