@@ -940,12 +940,17 @@ BusyNight::StepOutcome BusyNight::sweep(Station&)
     const int minutes = chance(15) ? between(600, 1800) : between(5, 240);
     m_monitorClock = m_monitorClock.addSecs(minutes * 60);
     MovedClock clock(m_monitorClock);
+    // The sweep acts for the guests of the open stays: it books, and moves on, their room charges.
+    QStringList stays;
+    QSqlQuery q = m_monitor.Run(QStringLiteral("SELECT Bfsph FROM TBFXf"));
+    while (q.next()) stays << trimmed(q.value(0));
     const SweepReport report = MakeTimedChargeSweep(m_monitor, clock, TagRules{})->BookTimedCharges();
     return {QStringLiteral("monitor sweep at %1 (+%2 min): %3 lines%4")
                 .arg(m_monitorClock.toString(QStringLiteral("MM-dd hh:mm")))
                 .arg(minutes)
                 .arg(report.booked)
-                .arg(report.failures.isEmpty() ? QString() : QStringLiteral(", failures: ") + report.failures.join(QStringLiteral("; ")))};
+                .arg(report.failures.isEmpty() ? QString() : QStringLiteral(", failures: ") + report.failures.join(QStringLiteral("; "))),
+            stays};
 }
 
 // ---- the whole night ----
