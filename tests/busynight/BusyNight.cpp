@@ -74,13 +74,13 @@ bool keyAfter(const QString& key, const QString& mark)
 QHash<QString, QString> snapshot(TFdm& fdm, QHash<QString, QString>* tagOfRow)
 {
     QHash<QString, QString> rows;
-    QSqlQuery q = fdm.Run(QStringLiteral("SELECT Pkid, fth, xfhb, xssl, xfje FROM TLbxf"));
+    QSqlQuery q = fdm.Run(QStringLiteral("SELECT Pkid, fth, xfhb, xssl, xfje, Bfbh FROM TLbxf"));
     while (q.next()) {
         const QString key = QStringLiteral("TLbxf ") + trimmed(q.value(0));
-        rows.insert(key, QStringLiteral("fth %1 xfhb %2 xssl %3 xfje %4")
+        rows.insert(key, QStringLiteral("fth %1 xfhb %2 xssl %3 xfje %4 room %5")
                              .arg(trimmed(q.value(1)), trimmed(q.value(2)),
                                   Quantity::fromVariant(q.value(3)).toString(),
-                                  Money::fromVariant(q.value(4)).toString()));
+                                  Money::fromVariant(q.value(4)).toString(), trimmed(q.value(5))));
         tagOfRow->insert(key, trimmed(q.value(1)));
     }
     q = fdm.Run(QStringLiteral("SELECT Yfk_id, Yfk_Sph, Yfk_je, Yfk_Zdh FROM BFYfk"));
@@ -106,7 +106,7 @@ const QStringList& BusyNight::StepKinds()
     static const QStringList kinds{
         "issue",      "joint-issue", "merge",       "checkout-merge", "split",          "swap",          "return",
         "lock",       "book",        "refund",      "gift",           "edit",           "quantity-step", "delete",
-        "transfer",   "deposit",     "room-open",   "room-append",    "room-change",    "room-cancel",   "room-buy-out",
+        "transfer",   "deposit",     "room-open",   "room-open-group", "room-append",    "room-change",    "room-cancel",   "room-buy-out",
         "room-check-out", "checkout", "checkout-overpaid", "open-checkout", "finish-checkout", "release", "take-out", "top-up",
         "withdrawal", "bill-modification", "handover", "monitor-sweep"};
     return kinds;
@@ -222,6 +222,7 @@ BusyNight::StepOutcome BusyNight::step(const QString& kind, Station& s)
         {"transfer", &BusyNight::transfer},
         {"deposit", &BusyNight::deposit},
         {"room-open", &BusyNight::roomOpen},
+        {"room-open-group", &BusyNight::roomOpenGroup},
         {"room-append", &BusyNight::roomAppend},
         {"room-change", &BusyNight::roomChange},
         {"room-cancel", &BusyNight::roomCancel},
@@ -537,13 +538,16 @@ BusyNight::StepOutcome BusyNight::deposit(Station& s)
             {tag}};
 }
 
-BusyNight::StepOutcome BusyNight::roomOpen(Station& s)
+BusyNight::StepOutcome BusyNight::roomOpen(Station& s) { return openRoom(s, false); }
+
+BusyNight::StepOutcome BusyNight::roomOpenGroup(Station& s) { return openRoom(s, true); }
+
+BusyNight::StepOutcome BusyNight::openRoom(Station& s, bool group)
 {
+    // A free tag opens a room; or (group) a guest in use takes one, or several tags open rooms together.
     const QStringList rooms = openableRooms();
     if (rooms.isEmpty()) return {QStringLiteral("no free room")};
-    // The opening's tag: a free one, or now and then a tag in use (a guest who takes a room).
-    QStringList candidates = chance(70) ? freeTags() : inUseTags();
-    if (candidates.isEmpty()) candidates = freeTags();
+    QStringList candidates = group && chance(50) ? inUseTags() : freeTags();
     if (candidates.isEmpty()) return {QStringLiteral("no tag")};
     RoomOpeningRequest r;
     QStringList roomList = rooms;
@@ -551,7 +555,7 @@ BusyNight::StepOutcome BusyNight::roomOpen(Station& s)
     const QString tag = pick(candidates);
     r.rows.append({tag, room});
     QStringList named{tag};
-    if (chance(30)) {
+    if (group && chance(60)) {
         QStringList free = freeTags();
         free.removeAll(tag);
         if (!free.isEmpty()) {

@@ -77,6 +77,8 @@ private:
     StepOutcome transfer(Station& s);
     StepOutcome deposit(Station& s);
     StepOutcome roomOpen(Station& s);
+    StepOutcome roomOpenGroup(Station& s);
+    StepOutcome openRoom(Station& s, bool group);
     StepOutcome roomAppend(Station& s);
     StepOutcome roomChange(Station& s);
     StepOutcome roomCancel(Station& s);

@@ -52,7 +52,8 @@ QSet<QString> kindsToRun()
 }  // namespace
 
 // The guest-room site of the room tests, made whole for a night: every room free or dirty
-// but held by nobody, more tags (T01-T08 in area "01", C02 in area "02"), rooms 102 and 103,
+// but held by nobody, more tags (T01-T08 in area "01", C02 in area "02"), rooms 102 and 103 of type
+// T1 and 601 and 602 of type T2 豪华间,
 // item YL03 矿泉水 0.33, the drinks and slippers giftable, the checkout scheme S8 (80% on drinks and bath fee), the member M001 with 1000.00 on his
 // stored-value card, and the agreement customer C001.
 class BusyNightTest : public RoomTest {
@@ -67,9 +68,11 @@ protected:
         run("INSERT INTO Xfxm (Xmbm, xmmc, Xmjp, Xmdw, xmlb, xmxsj, xmxs, xmUse) VALUES ('YL03', ?, 'KS', ?, 'YL', ?, 1, 5)",
             {s("矿泉水"), s("瓶"), Money::fromString(QStringLiteral("0.33")).toVariant()});
         run("UPDATE Xfxm SET xmzs = 1 WHERE Xmbm IN ('YL01', 'YL02', 'YL03', 'MP02')");
-        for (const char* room : {"102", "103"})
-            run("INSERT INTO BFH (BF_bm, Bf_lx, BF_syd, BF_Status, BF_Fee, BF_Czy) VALUES (?, 'T1', '01', 0, 'K0', 'boss')",
-                {s(room)});
+        run("INSERT INTO BFLB (BFLb_id, BFLB_mc, BFLB_Jf) VALUES ('T2', ?, 'K1')", {s("豪华间")});
+        for (const auto& [room, type] : {std::pair{"102", "T1"}, std::pair{"103", "T1"}, std::pair{"601", "T2"},
+                                         std::pair{"602", "T2"}})
+            run("INSERT INTO BFH (BF_bm, Bf_lx, BF_syd, BF_Status, BF_Fee, BF_Czy) VALUES (?, ?, '01', 0, 'K0', 'boss')",
+                {s(room), s(type)});
         for (const auto& [tag, area] : {std::pair{"T01", "01"}, std::pair{"T02", "01"}, std::pair{"T03", "01"},
                                         std::pair{"T04", "01"}, std::pair{"T05", "01"}, std::pair{"T06", "01"},
                                         std::pair{"T07", "01"}, std::pair{"T08", "01"}, std::pair{"C02", "02"}})
