@@ -106,7 +106,7 @@ const QStringList& BusyNight::StepKinds()
     static const QStringList kinds{
         "issue",      "joint-issue", "merge",       "checkout-merge", "split",          "swap",          "return",
         "lock",       "book",        "refund",      "gift",           "edit",           "quantity-step", "delete",
-        "transfer",   "deposit",     "room-open",   "room-open-group", "room-append",    "room-change",    "room-cancel",   "room-buy-out",
+        "transfer",   "transfer-all", "deposit",     "room-open",   "room-open-group", "room-append",    "room-change",    "room-cancel",   "room-buy-out",
         "room-check-out", "checkout", "checkout-overpaid", "open-checkout", "finish-checkout", "release", "take-out", "top-up",
         "withdrawal", "bill-modification", "handover", "monitor-sweep"};
     return kinds;
@@ -220,6 +220,7 @@ BusyNight::StepOutcome BusyNight::step(const QString& kind, Station& s)
         {"quantity-step", &BusyNight::quantityStep},
         {"delete", &BusyNight::deleteLine},
         {"transfer", &BusyNight::transfer},
+        {"transfer-all", &BusyNight::transferAll},
         {"deposit", &BusyNight::deposit},
         {"room-open", &BusyNight::roomOpen},
         {"room-open-group", &BusyNight::roomOpenGroup},
@@ -485,7 +486,12 @@ BusyNight::StepOutcome BusyNight::deleteLine(Station& s)
     return {QStringLiteral("delete %1 on %2 -> %3").arg(line, tag, said(r.ok, r.message)), {tag}};
 }
 
-BusyNight::StepOutcome BusyNight::transfer(Station& s)
+BusyNight::StepOutcome BusyNight::transfer(Station& s) { return moveLines(s, false); }
+
+BusyNight::StepOutcome BusyNight::transferAll(Station& s) { return moveLines(s, true); }
+
+// The chosen lines, or (all) every line with the source held or left.
+BusyNight::StepOutcome BusyNight::moveLines(Station& s, bool all)
 {
     const QStringList source = tags(QStringLiteral("Deskstatus IN (1, 4) AND Deskcode IN (SELECT fth FROM TLbxf)"));
     const QStringList inUse = inUseTags();
@@ -493,8 +499,7 @@ BusyNight::StepOutcome BusyNight::transfer(Station& s)
     TransferRequest r;
     r.source = pick(source);
     r.target = pick(inUse);
-    const int how = between(0, 5);
-    r.mode = how <= 3 ? TransferMode::Checked : how == 4 ? TransferMode::Hold : TransferMode::Leave;
+    r.mode = !all ? TransferMode::Checked : chance(50) ? TransferMode::Hold : TransferMode::Leave;
     r.transferNumber = MakeTransferNumber(s.op, QDateTime::currentDateTime());
     if (r.mode == TransferMode::Checked) {
         QSqlQuery q = s.fdm.Run(QStringLiteral("SELECT Pkid FROM TLbxf WHERE fth = ? ORDER BY Pkid"), {r.source});

@@ -75,6 +75,8 @@ private:
     StepOutcome quantityStep(Station& s);
     StepOutcome deleteLine(Station& s);
     StepOutcome transfer(Station& s);
+    StepOutcome transferAll(Station& s);
+    StepOutcome moveLines(Station& s, bool all);
     StepOutcome deposit(Station& s);
     StepOutcome roomOpen(Station& s);
     StepOutcome roomOpenGroup(Station& s);
