@@ -1,0 +1,999 @@
+#include "BusyNight.h"
+#include "billmod/BillEdit.h"
+#include "billmod/Resettle.h"
+#include "booking/ItemBooking.h"
+#include "booking/TagIssue.h"
+#include "checkout/CheckoutBill.h"
+#include "checkout/Settle.h"
+#include "checkout/Tender.h"
+#include "commands/EmptyGroupRelease.h"
+#include "data/DbError.h"
+#include "data/Fdm.h"
+#include "handover/ShiftHandover.h"
+#include "members/MemberTopUp.h"
+#include "members/MemberWithdrawal.h"
+#include "orders/LineTransfer.h"
+#include "orders/OrderLines.h"
+#include "rooms/RoomBuyOut.h"
+#include "rooms/RoomCancel.h"
+#include "rooms/RoomChange.h"
+#include "rooms/RoomCheckOut.h"
+#include "rooms/RoomDeposits.h"
+#include "rooms/RoomOpening.h"
+#include "rooms/RoomStateChange.h"
+#include "support/SiteInvariants.h"
+#include "sweep/SweepClock.h"
+#include "sweep/TagRules.h"
+#include "sweep/TimedChargeSweep.h"
+#include "tags/TagIssueDialogs.h"
+#include "tags/TagLock.h"
+#include "tags/TagMerge.h"
+#include "tags/TagReturn.h"
+#include "tags/TagRows.h"
+#include "tags/TagSplit.h"
+#include "tags/TagSwap.h"
+#include "takeout/TakeoutSales.h"
+#include <QSqlQuery>
+#include <QSqlRecord>
+
+namespace {
+
+QString u8(const char* text) { return QString::fromUtf8(text); }
+QString trimmed(const QVariant& v) { return v.toString().trimmed(); }
+
+const QString Area = QStringLiteral("01");
+const QString Member = QStringLiteral("M001");
+const QString Customer = QStringLiteral("C001");
+
+std::array<QString, Tender::SlotCount> slotNames()
+{
+    return {u8("会员储值卡"), u8("挂账"), u8("银联卡"), u8("支票"), u8("美团"), u8("其他4"), u8("其他5"), u8("其他6")};
+}
+
+class MovedClock : public SweepClock {
+public:
+    explicit MovedClock(QDateTime now) : m_now(std::move(now)) {}
+    QDateTime Now() override { return m_now; }
+
+private:
+    QDateTime m_now;
+};
+
+QString said(bool ok, const QString& message)
+{
+    return ok ? QStringLiteral("ok") : QStringLiteral("refused \"%1\"").arg(message);
+}
+
+// Line keys widen past 9999 lines a day: a longer key is a later one.
+bool keyAfter(const QString& key, const QString& mark)
+{
+    return key.size() != mark.size() ? key.size() > mark.size() : key > mark;
+}
+
+// Open lines and deposits as text by key, to see what a step changed.
+QHash<QString, QString> snapshot(TFdm& fdm, QHash<QString, QString>* tagOfRow)
+{
+    QHash<QString, QString> rows;
+    QSqlQuery q = fdm.Run(QStringLiteral("SELECT Pkid, fth, xfhb, xssl, xfje, Bfbh FROM TLbxf"));
+    while (q.next()) {
+        const QString key = QStringLiteral("TLbxf ") + trimmed(q.value(0));
+        rows.insert(key, QStringLiteral("fth %1 xfhb %2 xssl %3 xfje %4 room %5")
+                             .arg(trimmed(q.value(1)), trimmed(q.value(2)),
+                                  Quantity::fromVariant(q.value(3)).toString(),
+                                  Money::fromVariant(q.value(4)).toString(), trimmed(q.value(5))));
+        tagOfRow->insert(key, trimmed(q.value(1)));
+    }
+    q = fdm.Run(QStringLiteral("SELECT Yfk_id, Yfk_Sph, Yfk_je, Yfk_Zdh FROM BFYfk"));
+    while (q.next()) {
+        const QString key = QStringLiteral("BFYfk ") + trimmed(q.value(0));
+        rows.insert(key, QStringLiteral("tag %1 %2 Yfk_Zdh %3")
+                             .arg(trimmed(q.value(1)), Money::fromVariant(q.value(2)).toString(), trimmed(q.value(3))));
+        tagOfRow->insert(key, trimmed(q.value(1)));
+    }
+    return rows;
+}
+
+}  // namespace
+
+struct BusyNight::PendingCheckout {
+    QString group;
+    QString scratch;
+    CheckoutBill bill;
+};
+
+const QStringList& BusyNight::StepKinds()
+{
+    static const QStringList kinds{
+        "issue",      "joint-issue", "merge",       "checkout-merge", "split",          "swap",          "return",
+        "lock",       "book",        "refund",      "gift",           "edit",           "quantity-step", "delete",
+        "transfer",   "transfer-all", "deposit",     "room-open",   "room-open-group", "room-append",    "room-change",    "room-cancel",   "room-buy-out",
+        "room-check-out", "checkout", "checkout-overpaid", "open-checkout", "finish-checkout", "release", "take-out", "top-up",
+        "withdrawal", "bill-modification", "handover", "monitor-sweep"};
+    return kinds;
+}
+
+BusyNight::BusyNight(TFdm& a, TFdm& b, TFdm& monitor, quint32 seed, QSet<QString> kinds)
+    : m_a{a, QStringLiteral("A"), QStringLiteral("001"), QStringLiteral("S01")},
+      m_b{b, QStringLiteral("B"), QStringLiteral("002"), QStringLiteral("S02")},
+      m_monitor(monitor),
+      m_rng(seed),
+      m_seed(seed),
+      m_kinds(std::move(kinds))
+{
+    m_monitorClock = m_monitor.ServerNow();
+}
+
+QString BusyNight::Run(int steps)
+{
+    QStringList kinds;
+    for (const QString& k : StepKinds())
+        if (m_kinds.contains(k)) kinds << k;
+    if (kinds.isEmpty()) return {};
+    for (int i = 1; i <= steps; ++i) {
+        const QString kind = pick(kinds);
+        Station& s = chance(50) ? m_a : m_b;
+        QStringList before;
+        StepOutcome outcome;
+        QHash<QString, QString> tagOfRow;
+        QHash<QString, QString> rowsBefore;
+        QHash<QString, QString> groupOf;  // tag -> main tag before the step
+        try {
+            rowsBefore = snapshot(s.fdm, &tagOfRow);
+            QSqlQuery q = s.fdm.Run(QStringLiteral("SELECT Deskcode, Deskzsp FROM Sph"));
+            while (q.next()) groupOf.insert(trimmed(q.value(0)), trimmed(q.value(1)));
+            outcome = step(kind, s);
+        } catch (const DbError& e) {
+            outcome.text = QStringLiteral("database error: %1").arg(e.message());
+        }
+        m_log << QStringLiteral("#%1 [%2] %3: %4").arg(i).arg(s.name, kind, outcome.text);
+
+        QStringList broken;
+        try {
+            const QList<SiteBreach> breaches = SiteInvariants(s.fdm).Check();
+            if (!breaches.isEmpty()) broken << SiteInvariants::Describe(breaches);
+            // A step changes only the open lines and deposits of the groups it acts for.
+            QSet<QString> groups;
+            for (const QString& tag : outcome.touched) {
+                groups.insert(tag);
+                groups.insert(groupOf.value(tag, tag));
+            }
+            QHash<QString, QString> tagAfter;
+            const QHash<QString, QString> rowsAfter = snapshot(s.fdm, &tagAfter);
+            QStringList foreign;
+            for (auto it = rowsBefore.begin(); it != rowsBefore.end(); ++it) {
+                const QString tag = tagOfRow.value(it.key());
+                if (kind == u"take-out" && tag == TakeoutTag) continue;
+                if (groups.contains(tag) || groups.contains(groupOf.value(tag, tag))) continue;
+                const auto after = rowsAfter.find(it.key());
+                if (after == rowsAfter.end()) foreign << QStringLiteral("%1 (%2) is gone").arg(it.key(), it.value());
+                else if (after.value() != it.value())
+                    foreign << QStringLiteral("%1 (%2) became (%3)").arg(it.key(), it.value(), after.value());
+            }
+            if (!foreign.isEmpty())
+                broken << QStringLiteral("broken: a step changes only the open lines and deposits of the guests it "
+                                         "acts for (%1)\n    %2")
+                              .arg(outcome.touched.join(u','), foreign.join(QStringLiteral("\n    ")));
+            // A cancelled opening leaves the lines of an earlier stay on its tag, one that was checked
+            // out without settling, as they were.
+            if (kind == u"room-cancel" && !outcome.touched.isEmpty()) {
+                const QString mark = m_checkedOutMark.value(outcome.touched.constFirst());
+                QStringList lost;
+                if (!mark.isEmpty())
+                    for (auto it = rowsBefore.begin(); it != rowsBefore.end(); ++it) {
+                        if (!it.key().startsWith(QStringLiteral("TLbxf "))) continue;
+                        const QString key = it.key().mid(6);
+                        if (!keyAfter(key, mark) && !rowsAfter.contains(it.key()))
+                            lost << QStringLiteral("%1 (%2)").arg(it.key(), it.value());
+                    }
+                if (!lost.isEmpty())
+                    broken << QStringLiteral("broken: a cancelled opening keeps the lines of the earlier stay on its tag "
+                                             "(checked out unsettled after line %1)\n    %2")
+                                  .arg(mark, lost.join(QStringLiteral("\n    ")));
+            }
+        } catch (const DbError& e) {
+            broken << QStringLiteral("the check itself failed: %1").arg(e.message());
+        }
+        if (!broken.isEmpty())
+            return QStringLiteral("busy night seed %1, step %2 (%3):\n%4\nsteps:\n%5")
+                .arg(m_seed)
+                .arg(i)
+                .arg(kind, broken.join(u'\n'), m_log.join(u'\n'));
+    }
+    return {};
+}
+
+BusyNight::StepOutcome BusyNight::step(const QString& kind, Station& s)
+{
+    static const std::map<QString, StepOutcome (BusyNight::*)(Station&)> steps{
+        {"issue", &BusyNight::issue},
+        {"joint-issue", &BusyNight::jointIssue},
+        {"merge", &BusyNight::merge},
+        {"checkout-merge", &BusyNight::checkoutMerge},
+        {"split", &BusyNight::split},
+        {"swap", &BusyNight::swap},
+        {"return", &BusyNight::giveBack},
+        {"lock", &BusyNight::lock},
+        {"book", &BusyNight::book},
+        {"refund", &BusyNight::refund},
+        {"gift", &BusyNight::gift},
+        {"edit", &BusyNight::edit},
+        {"quantity-step", &BusyNight::quantityStep},
+        {"delete", &BusyNight::deleteLine},
+        {"transfer", &BusyNight::transfer},
+        {"transfer-all", &BusyNight::transferAll},
+        {"deposit", &BusyNight::deposit},
+        {"room-open", &BusyNight::roomOpen},
+        {"room-open-group", &BusyNight::roomOpenGroup},
+        {"room-append", &BusyNight::roomAppend},
+        {"room-change", &BusyNight::roomChange},
+        {"room-cancel", &BusyNight::roomCancel},
+        {"room-buy-out", &BusyNight::roomBuyOut},
+        {"room-check-out", &BusyNight::roomCheckOut},
+        {"checkout", &BusyNight::checkout},
+        {"checkout-overpaid", &BusyNight::checkoutOverpaid},
+        {"open-checkout", &BusyNight::openCheckout},
+        {"finish-checkout", &BusyNight::finishCheckout},
+        {"release", &BusyNight::releaseEmpty},
+        {"take-out", &BusyNight::takeout},
+        {"top-up", &BusyNight::topUp},
+        {"withdrawal", &BusyNight::withdrawal},
+        {"bill-modification", &BusyNight::modifyBill},
+        {"handover", &BusyNight::handover},
+        {"monitor-sweep", &BusyNight::sweep},
+    };
+    return (this->*steps.at(kind))(s);
+}
+
+// ---- the site as it stands ----
+
+QStringList BusyNight::tags(const QString& where, const QVariantList& params)
+{
+    QSqlQuery q = m_a.fdm.Run(QStringLiteral("SELECT Deskcode FROM Sph WHERE %1 ORDER BY Deskcode").arg(where), params);
+    QStringList out;
+    while (q.next()) out << trimmed(q.value(0));
+    return out;
+}
+
+QStringList BusyNight::freeTags() { return tags(QStringLiteral("Deskstatus = 0")); }
+QStringList BusyNight::inUseTags() { return tags(QStringLiteral("Deskstatus = 1")); }
+QStringList BusyNight::mainTags() { return tags(QStringLiteral("Deskstatus = 1 AND Deskzsp = Deskcode")); }
+
+QStringList BusyNight::openLines(const QString& where)
+{
+    QSqlQuery q = m_a.fdm.Run(QStringLiteral("SELECT Pkid FROM TLbxf WHERE fth <> ? %1 ORDER BY Pkid").arg(where),
+                              {TakeoutTag.toString()});
+    QStringList out;
+    while (q.next()) out << trimmed(q.value(0));
+    return out;
+}
+
+QStringList BusyNight::occupiedRooms()
+{
+    QSqlQuery q = m_a.fdm.Run(QStringLiteral("SELECT BF_bm FROM BFH WHERE BF_Status = 1 ORDER BY BF_bm"));
+    QStringList out;
+    while (q.next()) out << trimmed(q.value(0));
+    return out;
+}
+
+QStringList BusyNight::openableRooms()
+{
+    QSqlQuery q = m_a.fdm.Run(QStringLiteral("SELECT BF_bm FROM BFH WHERE BF_Status IN (0, 5) AND BF_syd = ? ORDER BY BF_bm"),
+                              {Area});
+    QStringList out;
+    while (q.next()) out << trimmed(q.value(0));
+    return out;
+}
+
+QString BusyNight::mainOf(const QString& tag)
+{
+    return trimmed(m_a.fdm.Scalar(QStringLiteral("SELECT Deskzsp FROM Sph WHERE Deskcode = ?"), {tag}));
+}
+
+// ---- tags ----
+
+BusyNight::StepOutcome BusyNight::issue(Station& s)
+{
+    const QStringList free = freeTags();
+    if (free.isEmpty()) return {QStringLiteral("no free tag")};
+    const QString tag = pick(free);
+    QString main;
+    const QStringList mains = mainTags();
+    if (!mains.isEmpty() && chance(40)) main = pick(mains);
+    const BookingResult r = IssueTag(s.fdm, {s.op, Area, false}, tag, QString(), main);
+    return {QStringLiteral("issue %1%2 -> %3").arg(tag, main.isEmpty() ? QString() : QStringLiteral(" into ") + main, said(r.ok, r.message)),
+            {tag, main}};
+}
+
+BusyNight::StepOutcome BusyNight::jointIssue(Station& s)
+{
+    QStringList free = freeTags();
+    QStringList chosen;
+    for (int n = between(2, 3); n > 0 && !free.isEmpty(); --n) chosen << free.takeAt(int(m_rng.bounded(quint32(free.size()))));
+    if (chosen.size() < 2) return {QStringLiteral("too few free tags")};
+    const JointIssueResult r = IssueJointTags(s.fdm, {s.op, Area, false}, chosen);
+    return {QStringLiteral("joint issue %1 -> %2").arg(chosen.join(u','), said(r.ok, r.message)), chosen};
+}
+
+BusyNight::StepOutcome BusyNight::merge(Station& s)
+{
+    const QStringList mains = mainTags();
+    if (mains.size() < 2) return {QStringLiteral("fewer than two groups")};
+    const QString first = pick(mains);
+    QString second = pick(mains);
+    if (second == first) return {QStringLiteral("one group only picked")};
+    QList<TreeTag> tree;
+    for (const QString& main : {first, second}) {
+        const MergeGroup g = GroupToMerge(s.fdm, Area, main);
+        if (g.mainTag.isEmpty()) return {QStringLiteral("%1 not mergeable here").arg(main)};
+        tree.append({g.mainTag, g.mainTag});
+        for (const QString& m : g.members) tree.append({m, g.mainTag});
+    }
+    const TagChange r = MergeTags(s.fdm, Area, tree);
+    return {QStringLiteral("merge %1 + %2 -> %3").arg(first, second, said(r.ok, r.message)), {first, second}};
+}
+
+BusyNight::StepOutcome BusyNight::checkoutMerge(Station& s)
+{
+    const QStringList mains = mainTags();
+    const QStringList inUse = inUseTags();
+    if (mains.isEmpty() || inUse.size() < 2) return {QStringLiteral("nothing to merge")};
+    const QString group = pick(mains);
+    const QString typed = pick(inUse);
+    const TagToMerge found = FindTagToMerge(s.fdm, Area, group, typed);
+    if (found.kind == TagToMerge::NotFound || found.kind == TagToMerge::AlreadyInGroup)
+        return {QStringLiteral("checkout merge %1 into %2: %3").arg(typed, group, found.message())};
+    const TagChange r = MergeIntoGroup(s.fdm, Area, group, found);
+    return {QStringLiteral("checkout merge %1 into %2 -> %3").arg(typed, group, said(r.ok, r.message)),
+            {group, found.tag, found.fromGroup}};
+}
+
+BusyNight::StepOutcome BusyNight::split(Station& s)
+{
+    const QStringList grouped = tags(QStringLiteral("Deskstatus = 1 AND Deskzsp <> Deskcode"));
+    if (grouped.isEmpty()) return {QStringLiteral("no group to split")};
+    const QString tag = pick(grouped);
+    const QString main = mainOf(tag);
+    const int how = between(0, 3);
+    TagChange r;
+    QString what;
+    QStringList touched{tag, main};
+    if (how == 0) {
+        r = DissolveTags(s.fdm, Area, main, {tag});
+        what = QStringLiteral("dissolve %1 out of %2").arg(tag, main);
+    } else if (how == 1) {
+        const QStringList members = InUseGroupMembers(s.fdm, Area, main);
+        if (members.isEmpty()) return {QStringLiteral("no member of %1 in the area").arg(main)};
+        r = RegroupTags(s.fdm, Area, main, members.mid(0, between(1, int(members.size()))));
+        what = QStringLiteral("regroup out of %1").arg(main);
+    } else {
+        // The checkout's split: the main tag itself or a member, alone or into another group.
+        const QString out = chance(30) ? main : tag;
+        QString join;
+        const QStringList mains = mainTags();
+        if (how == 3 && !mains.isEmpty()) join = pick(mains);
+        if (join == main) join.clear();
+        r = SplitOutOfGroup(s.fdm, main, out, join);
+        what = QStringLiteral("split %1 out of %2 into %3").arg(out, main, join.isEmpty() ? QStringLiteral("itself") : join);
+        touched << join;
+    }
+    return {QStringLiteral("%1 -> %2").arg(what, said(r.ok, r.message)), touched};
+}
+
+BusyNight::StepOutcome BusyNight::swap(Station& s)
+{
+    const QStringList inUse = inUseTags();
+    const QStringList free = freeTags();
+    if (inUse.isEmpty() || free.isEmpty()) return {QStringLiteral("nothing to swap")};
+    const QString source = pick(inUse);
+    const QString target = pick(free);
+    const TagChange r = SwapTag(s.fdm, source, target);
+    return {QStringLiteral("swap %1 -> %2: %3").arg(source, target, said(r.ok, r.message)), {source, target}};
+}
+
+BusyNight::StepOutcome BusyNight::giveBack(Station& s)
+{
+    const QStringList inUse = inUseTags();
+    if (inUse.isEmpty()) return {QStringLiteral("no tag in use")};
+    const QString tag = pick(inUse);
+    const TagChange r = ReturnTag(s.fdm, tag);
+    return {QStringLiteral("return %1 -> %2").arg(tag, said(r.ok, r.message)), {tag}};
+}
+
+BusyNight::StepOutcome BusyNight::lock(Station& s)
+{
+    const QStringList all = tags(QStringLiteral("Deskstatus IN (0, 1, 2)"));
+    const QString tag = pick(all);
+    const std::optional<LoadedTagStatus> loaded = LoadTagStatus(s.fdm, tag);
+    if (!loaded) return {QStringLiteral("%1 missing").arg(tag)};
+    const TagChange r = LockOrUnlockTag(s.fdm, s.op, tag, DefaultLockRemark.toString(), loaded->status);
+    return {QStringLiteral("%1 %2 -> %3").arg(loaded->status == 2 ? QStringLiteral("unlock") : QStringLiteral("lock"), tag,
+                                              said(r.ok, r.message)),
+            {tag}};
+}
+
+// ---- lines ----
+
+BusyNight::StepOutcome BusyNight::book(Station& s)
+{
+    // Mostly on tags in use; now and then on a locked or held one, which must refuse or keep the rules.
+    QStringList candidates = chance(85) ? inUseTags() : tags(QStringLiteral("Deskstatus IN (2, 4)"));
+    if (candidates.isEmpty()) return {QStringLiteral("no tag to book on")};
+    ItemBooking b;
+    b.tag = pick(candidates);
+    static const QStringList items{"YL01", "YL02", "YL03", "MP01", "MP02", "MP03"};
+    b.item = pick(items);
+    b.quantity = chance(15) ? Quantity::fromThousandths(1500) : Quantity::fromInt(between(1, 3));
+    const BookingResult r = BookItem(s.fdm, {s.op, Area, false}, b);
+    return {QStringLiteral("book %1 x%2 on %3 -> %4").arg(b.item, b.quantity.toString(), b.tag, said(r.ok, r.message)),
+            {b.tag}};
+}
+
+BusyNight::StepOutcome BusyNight::refund(Station& s)
+{
+    const QStringList lines = openLines(QStringLiteral("AND xssl > 0"));
+    if (lines.isEmpty()) return {QStringLiteral("no line to refund")};
+    const QString line = pick(lines);
+    const QString tag = trimmed(s.fdm.Scalar(QStringLiteral("SELECT fth FROM TLbxf WHERE Pkid = ?"), {line}));
+    const int quantity = between(1, 2);
+    const BookingResult r = RefundConsumption(s.fdm, {s.op, Area, false}, line, QString::number(quantity), u8("退单"));
+    return {QStringLiteral("refund %1 of %2 on %3 -> %4").arg(quantity).arg(line, tag, said(r.ok, r.message)), {tag}};
+}
+
+BusyNight::StepOutcome BusyNight::gift(Station& s)
+{
+    const QStringList lines = openLines();
+    if (lines.isEmpty()) return {QStringLiteral("no line")};
+    const QString line = pick(lines);
+    const QString tag = trimmed(s.fdm.Scalar(QStringLiteral("SELECT fth FROM TLbxf WHERE Pkid = ?"), {line}));
+    const BookingResult r = GiveLine(s.fdm, {s.op, Area, false}, line);
+    return {QStringLiteral("gift %1 on %2 -> %3").arg(line, tag, said(r.ok, r.message)), {tag}};
+}
+
+BusyNight::StepOutcome BusyNight::edit(Station& s)
+{
+    const QStringList lines = openLines();
+    if (lines.isEmpty()) return {QStringLiteral("no line")};
+    LineEdit e;
+    e.lineId = pick(lines);
+    QSqlQuery q = s.fdm.Run(QStringLiteral("SELECT fth, dqdj FROM TLbxf WHERE Pkid = ?"), {e.lineId});
+    if (!q.next()) return {QStringLiteral("line gone")};
+    const QString tag = trimmed(q.value(0));
+    e.priceText = chance(70) ? Money::fromVariant(q.value(1)).toString() : QString::number(between(1, 60));
+    e.quantityText = chance(15) ? QStringLiteral("1.5") : QString::number(between(1, 4));
+    const BookingResult r = EditLine(s.fdm, {s.op, Area, false}, e, true);
+    return {QStringLiteral("edit %1 on %2 to %3 x %4 -> %5").arg(e.lineId, tag, e.priceText, e.quantityText, said(r.ok, r.message)),
+            {tag}};
+}
+
+BusyNight::StepOutcome BusyNight::quantityStep(Station& s)
+{
+    const QStringList lines = openLines();
+    if (lines.isEmpty()) return {QStringLiteral("no line")};
+    const QString line = pick(lines);
+    const QString tag = trimmed(s.fdm.Scalar(QStringLiteral("SELECT fth FROM TLbxf WHERE Pkid = ?"), {line}));
+    const int by = chance(60) ? 1 : -1;
+    const BookingResult r = StepLineQuantity(s.fdm, {s.op, Area, false}, line, by);
+    return {QStringLiteral("%1 on %2 (%3) -> %4").arg(by > 0 ? QStringLiteral("+") : QStringLiteral("-"), line, tag, said(r.ok, r.message)), {tag}};
+}
+
+BusyNight::StepOutcome BusyNight::deleteLine(Station& s)
+{
+    const QStringList lines = openLines();
+    if (lines.isEmpty()) return {QStringLiteral("no line")};
+    const QString line = pick(lines);
+    const QString tag = trimmed(s.fdm.Scalar(QStringLiteral("SELECT fth FROM TLbxf WHERE Pkid = ?"), {line}));
+    const BookingResult r = DeleteLine(s.fdm, {s.op, Area, false}, line);
+    return {QStringLiteral("delete %1 on %2 -> %3").arg(line, tag, said(r.ok, r.message)), {tag}};
+}
+
+BusyNight::StepOutcome BusyNight::transfer(Station& s) { return moveLines(s, false); }
+
+BusyNight::StepOutcome BusyNight::transferAll(Station& s) { return moveLines(s, true); }
+
+// The chosen lines, or (all) every line with the source held or left.
+BusyNight::StepOutcome BusyNight::moveLines(Station& s, bool all)
+{
+    const QStringList source = tags(QStringLiteral("Deskstatus IN (1, 4) AND Deskcode IN (SELECT fth FROM TLbxf)"));
+    const QStringList inUse = inUseTags();
+    if (source.isEmpty() || inUse.size() < 2) return {QStringLiteral("nothing to transfer")};
+    TransferRequest r;
+    r.source = pick(source);
+    r.target = pick(inUse);
+    r.mode = !all ? TransferMode::Checked : chance(50) ? TransferMode::Hold : TransferMode::Leave;
+    r.transferNumber = MakeTransferNumber(s.op, QDateTime::currentDateTime());
+    if (r.mode == TransferMode::Checked) {
+        QSqlQuery q = s.fdm.Run(QStringLiteral("SELECT Pkid FROM TLbxf WHERE fth = ? ORDER BY Pkid"), {r.source});
+        while (q.next())
+            if (chance(50)) r.lineIds << trimmed(q.value(0));
+        if (r.lineIds.isEmpty()) return {QStringLiteral("no line chosen")};
+    }
+    const TransferResult t = TransferLines(s.fdm, r);
+    static const char* modes[] = {"checked", "hold", "leave"};
+    return {QStringLiteral("transfer (%1) %2 -> %3 [%4] -> %5")
+                .arg(QLatin1String(modes[int(r.mode)]), r.source, r.target, r.lineIds.join(u','), said(t.ok, t.message)),
+            {r.source, r.target}};
+}
+
+// ---- rooms and deposits ----
+
+BusyNight::StepOutcome BusyNight::deposit(Station& s)
+{
+    // The deposit window is opened on an occupied room's tag and may stay open while other
+    // stations work; the cashier then takes or hands back a deposit on the tag it shows.
+    auto window = m_depositWindow.find(s.name);
+    if (window == m_depositWindow.end() || chance(25)) {
+        const QStringList rooms = occupiedRooms();
+        if (rooms.isEmpty()) return {QStringLiteral("no occupied room")};
+        const QString room = pick(rooms);
+        const QString tag = trimmed(s.fdm.Scalar(QStringLiteral("SELECT bf_mc FROM BFH WHERE BF_bm = ?"), {room}));
+        m_depositWindow[s.name] = {tag, room};
+        if (chance(50)) return {QStringLiteral("deposit window opened on %1 (room %2)").arg(tag, room)};
+        window = m_depositWindow.find(s.name);
+    }
+    const auto [tag, room] = window->second;
+    const Money open = Money::fromVariant(
+        s.fdm.Scalar(QStringLiteral("SELECT COALESCE(SUM(Yfk_je), 0) FROM BFYfk WHERE Yfk_Sph = ?"), {tag}));
+    Money amount = Money::fromYuan(between(1, 5) * 100);
+    if (open > Money() && chance(35)) amount = -open.scaled(between(1, 2), 2);  // a hand-back
+    if (amount.isZero()) amount = Money::fromYuan(100);
+    DepositInput in{tag, room, u8("现金"), amount.toString(), QString()};
+    const DepositResult r = TakeDeposit(s.fdm, s.op, s.code, in);
+    if (r.ok) m_depositsTaken.insert(r.id, amount.cents());
+    return {QStringLiteral("deposit %1 on %2 (room %3) -> %4").arg(amount.toString(), tag, room, said(r.ok, r.message)),
+            {tag}};
+}
+
+BusyNight::StepOutcome BusyNight::roomOpen(Station& s) { return openRoom(s, false); }
+
+BusyNight::StepOutcome BusyNight::roomOpenGroup(Station& s) { return openRoom(s, true); }
+
+BusyNight::StepOutcome BusyNight::openRoom(Station& s, bool group)
+{
+    // A free tag opens a room; or (group) a guest in use takes one, or several tags open rooms together.
+    const QStringList rooms = openableRooms();
+    if (rooms.isEmpty()) return {QStringLiteral("no free room")};
+    QStringList candidates = group && chance(50) ? inUseTags() : freeTags();
+    if (candidates.isEmpty()) return {QStringLiteral("no tag")};
+    RoomOpeningRequest r;
+    QStringList roomList = rooms;
+    const QString room = roomList.takeAt(int(m_rng.bounded(quint32(roomList.size()))));
+    const QString tag = pick(candidates);
+    r.rows.append({tag, room});
+    QStringList named{tag};
+    if (group && chance(60)) {
+        QStringList free = freeTags();
+        free.removeAll(tag);
+        if (!free.isEmpty()) {
+            const QString extra = pick(free);
+            QString extraRoom;
+            if (!roomList.isEmpty() && chance(50)) extraRoom = pick(roomList);
+            r.rows.append({extra, extraRoom});
+            named << extra;
+        }
+    }
+    static const QStringList schemes{"K0", "K1", "K2", "S3"};
+    r.scheme = pick(schemes);
+    r.buyOut = r.scheme != u"S3" && chance(20);
+    if (r.scheme == u"S3") {
+        r.stage1 = true;
+        r.stage2 = chance(50);
+    }
+    r.reminderMinutes = QStringLiteral("15");
+    const RoomOpeningResult o = OpenRoomWithTags(s.fdm, {s.op, s.code}, r);
+    QStringList rowTexts;
+    for (const RoomOpeningRow& row : r.rows) rowTexts << row.tag + u':' + row.room;
+    return {QStringLiteral("open %1 scheme %2%3 -> %4").arg(rowTexts.join(u','), r.scheme, r.buyOut ? QStringLiteral(" buy-out") : QString(),
+                                                            said(o.ok, o.message)),
+            named};
+}
+
+BusyNight::StepOutcome BusyNight::roomAppend(Station& s)
+{
+    const QStringList rooms = occupiedRooms();
+    QStringList free = freeTags();
+    if (rooms.isEmpty() || free.isEmpty()) return {QStringLiteral("nothing to append")};
+    const QString room = pick(rooms);
+    const QString main = RoomGroupMainTag(s.fdm, room);
+    if (main.isEmpty()) return {QStringLiteral("room %1 has no stay").arg(room)};
+    QStringList chosen{pick(free)};
+    const AppendTagsResult r = AppendTagsToGroup(s.fdm, {s.op, Area, false}, main, chosen);
+    return {QStringLiteral("append %1 to room %2 (group %3) -> issued [%4] failed [%5]")
+                .arg(chosen.join(u','), room, main, r.issued.join(u','), r.failed.join(u',')),
+            chosen + QStringList{main}};
+}
+
+BusyNight::StepOutcome BusyNight::roomChange(Station& s)
+{
+    const QStringList rooms = occupiedRooms();
+    const QStringList targets = openableRooms();
+    if (rooms.isEmpty() || targets.isEmpty()) return {QStringLiteral("nothing to change")};
+    RoomChangeRequest r;
+    r.oldRoom = pick(rooms);
+    r.newRoom = pick(targets);
+    const QString oldTag = trimmed(s.fdm.Scalar(QStringLiteral("SELECT bf_mc FROM BFH WHERE BF_bm = ?"), {r.oldRoom}));
+    r.newTag = oldTag;
+    const QStringList free = freeTags();
+    if (!free.isEmpty() && chance(40)) r.newTag = pick(free);
+    static const QStringList schemes{"K0", "K1", "K2", "S3"};
+    r.scheme = pick(schemes);
+    r.stage1 = r.scheme == u"S3";
+    r.leaveDirty = chance(30);
+    r.reason = u8("换房");
+    const RoomChangeResult c = ChangeRoom(s.fdm, s.op, 1, r);
+    return {QStringLiteral("change room %1 (%2) -> %3 (%4) scheme %5 -> %6")
+                .arg(r.oldRoom, oldTag, r.newRoom, r.newTag, r.scheme, said(c.ok, c.message)),
+            {oldTag, r.newTag}};
+}
+
+BusyNight::StepOutcome BusyNight::roomCancel(Station& s)
+{
+    const QStringList rooms = occupiedRooms();
+    if (rooms.isEmpty()) return {QStringLiteral("no occupied room")};
+    const QString room = pick(rooms);
+    QSqlQuery q = s.fdm.Run(QStringLiteral("SELECT BFid, Bfsph FROM TBFXf WHERE BFbm = ?"), {room});
+    QString stay, tag;
+    if (q.next()) {
+        stay = trimmed(q.value(0));
+        tag = trimmed(q.value(1));
+    }
+    if (tag.isEmpty()) tag = trimmed(s.fdm.Scalar(QStringLiteral("SELECT bf_mc FROM BFH WHERE BF_bm = ?"), {room}));
+    const RoomCancelResult r = CancelRoomOpening(s.fdm, s.op, room, u8("客人要求"));
+    // The first touched entry names the stay's tag, whose earlier stay the check looks after.
+    return {QStringLiteral("cancel room %1 (tag %2, stay %3) -> %4").arg(room, tag, stay, said(r.ok, r.message)),
+            {tag, stay}};
+}
+
+BusyNight::StepOutcome BusyNight::roomBuyOut(Station& s)
+{
+    const QStringList rooms = occupiedRooms();
+    if (rooms.isEmpty()) return {QStringLiteral("no occupied room")};
+    const QString room = pick(rooms);
+    const QString tag = trimmed(s.fdm.Scalar(QStringLiteral("SELECT bf_mc FROM BFH WHERE BF_bm = ?"), {room}));
+    const RoomCommandResult r = BuyOutRoom(s.fdm, s.op, room);
+    return {QStringLiteral("buy out room %1 (%2) -> %3").arg(room, tag, said(r.ok, r.message)), {tag}};
+}
+
+BusyNight::StepOutcome BusyNight::roomCheckOut(Station& s)
+{
+    const QStringList rooms = occupiedRooms();
+    if (rooms.isEmpty()) return {QStringLiteral("no occupied room")};
+    const QString room = pick(rooms);
+    const QString tag = trimmed(s.fdm.Scalar(QStringLiteral("SELECT bf_mc FROM BFH WHERE BF_bm = ?"), {room}));
+    const QString mark = trimmed(s.fdm.Scalar(QStringLiteral("SELECT code FROM Table_id WHERE lb = 'ZJXF'")));
+    const RoomCommandResult r = CheckOutRoomWithoutSettling(s.fdm, s.op, room, 1);
+    if (r.ok) m_checkedOutMark.insert(tag, mark);
+    return {QStringLiteral("check out room %1 (%2) unsettled -> %3").arg(room, tag, said(r.ok, r.message)), {tag}};
+}
+
+// ---- checkout ----
+
+BusyNight::StepOutcome BusyNight::checkout(Station& s)
+{
+    const QStringList mains = mainTags();
+    if (mains.isEmpty()) return {QStringLiteral("no group")};
+    const QString group = pick(mains);
+    const QString scheme = chance(30) ? QStringLiteral("S8") : QString();
+    const QString member = chance(35) ? Member : QString();
+    return settleBuilt(s, group, TFdm::ScratchTableName(s.op), member, scheme, false);
+}
+
+BusyNight::StepOutcome BusyNight::checkoutOverpaid(Station& s)
+{
+    // A non-cash amount above what is left, typed before or after the scheme is picked.
+    const QStringList mains = mainTags();
+    if (mains.isEmpty()) return {QStringLiteral("no group")};
+    const QString group = pick(mains);
+    const QString scheme = chance(50) ? QStringLiteral("S8") : QString();
+    return settleBuilt(s, group, TFdm::ScratchTableName(s.op), QString(), scheme, true);
+}
+
+BusyNight::StepOutcome BusyNight::settleBuilt(Station& s, const QString& group, const QString& scratch,
+                                              const QString& member, const QString& scheme, bool overpaid)
+{
+    // Overpaid with a scheme: the scheme is picked after the payments were typed.
+    const bool reuseTender = overpaid && !scheme.isEmpty();
+    BillRequest b;
+    b.groupMainTag = group;
+    b.schemeCode = reuseTender ? QString() : scheme;
+    b.memberId = member;
+    b.areaCode = Area;
+    b.scratchTableName = scratch;
+    b.rounding = DueRounding::Read(s.fdm);
+    CheckoutBill bill = BuildBill(s.fdm, b);
+    Tender tender;
+    tender.Reset(bill.balance);
+    QStringList paid;
+    const Money balance = bill.balance;
+    if (balance > Money()) {
+        if (!member.isEmpty() && chance(50)) {
+            tender.SetSlot(Tender::MemberCard, balance.scaled(between(1, 4), 4));
+            paid << QStringLiteral("card");
+        }
+        if (const Money rest = balance - tender.NonCashTotal(); rest > Money() && chance(30)) {
+            tender.SetSlot(Tender::OnAccount, rest.scaled(between(1, 3), 4));
+            paid << QStringLiteral("on-account");
+        }
+        if (overpaid || chance(25)) {
+            // A voucher for what is left, or (overpaid) above it: the guest pays by it.
+            const Money rest = balance - tender.NonCashTotal();
+            const Money voucher = (rest > Money() ? rest : Money()) + (overpaid ? Money::fromYuan(between(1, 20)) : Money());
+            if (voucher > Money()) {
+                tender.SetSlot(Tender::Other1, voucher);
+                paid << QStringLiteral("voucher %1").arg(voucher.toString());
+            }
+        }
+        if (chance(40)) {
+            const Money handed = tender.Cash() + Money::fromYuan(between(0, 50));
+            tender.SetCash(handed);
+            paid << QStringLiteral("cash handed %1").arg(handed.toString());
+        }
+    }
+    if (reuseTender) {
+        // The scheme picked after the payments were typed: the bill is built again, the amounts stay.
+        b.schemeCode = scheme;
+        bill = BuildBill(s.fdm, b);
+        tender.SetBalance(bill.balance);
+        paid << QStringLiteral("scheme after payment");
+    }
+    if (bill.lines.isEmpty() && bill.deposit.isZero()) {
+        const SettleResult r = Settle(s.fdm).ReleaseTagsOnly(group, {}, chance(50), QString());
+        return {QStringLiteral("release-only checkout of %1 -> %2").arg(group, said(r.ok, r.message)), {group}};
+    }
+    SettleRequest r;
+    r.bill = bill;
+    r.groupMainTag = r.checkoutTag = group;
+    r.scratchTableName = scratch;
+    r.memberId = member;
+    if (!member.isEmpty()) r.memberName = u8("张三");
+    if (!tender.SlotAmount(Tender::OnAccount).isZero()) {
+        r.accountCustomerCode = Customer;
+        r.accountCustomerName = u8("协议单位");
+    }
+    r.cash = tender.CashKept();
+    for (int slot = 0; slot < Tender::SlotCount; ++slot) r.amounts[slot] = tender.SlotAmount(slot);
+    r.slotNames = slotNames();
+    r.countCardMethod = u8("次卡");
+    r.operatorCode = s.op;
+    r.stationCode = s.code;
+    r.dirtyRooms = chance(50);
+    r.pointsEnabled = !member.isEmpty();
+    r.moneyPerPoint = 10;
+    if (chance(10)) {
+        const QStringList members = InUseGroupMembers(s.fdm, Area, group);
+        if (!members.isEmpty()) r.heldTags << pick(members);
+    }
+    const SettleResult out = Settle(s.fdm).Run(r);
+    return {QStringLiteral("settle %1 (%2 lines, due %3, deposit %4, balance %5%6%7; cash %8%9) -> %10 %11")
+                .arg(group)
+                .arg(bill.lines.size())
+                .arg(bill.receivable.toString(), bill.deposit.toString(), bill.balance.toString(),
+                     scheme.isEmpty() ? QString() : QStringLiteral(" scheme ") + scheme,
+                     member.isEmpty() ? QString() : QStringLiteral(" member ") + member,
+                     r.cash.toString(), paid.isEmpty() ? QString() : QStringLiteral(", ") + paid.join(QStringLiteral(", ")), said(out.ok, out.message),
+                     out.billNumber),
+            {group}};
+}
+
+BusyNight::StepOutcome BusyNight::openCheckout(Station& s)
+{
+    // The checkout window opened and left open while the night goes on.
+    const QStringList mains = mainTags();
+    if (mains.isEmpty()) return {QStringLiteral("no group")};
+    auto pending = std::make_shared<PendingCheckout>();
+    pending->group = pick(mains);
+    pending->scratch = QStringLiteral("LsPending") + s.name;
+    BillRequest b;
+    b.groupMainTag = pending->group;
+    b.areaCode = Area;
+    b.scratchTableName = pending->scratch;
+    b.rounding = DueRounding::Read(s.fdm);
+    pending->bill = BuildBill(s.fdm, b);
+    m_pending[s.name] = pending;
+    return {QStringLiteral("checkout window on %1 opened (%2 lines, balance %3)")
+                .arg(pending->group)
+                .arg(pending->bill.lines.size())
+                .arg(pending->bill.balance.toString())};
+}
+
+BusyNight::StepOutcome BusyNight::finishCheckout(Station& s)
+{
+    const auto it = m_pending.find(s.name);
+    if (it == m_pending.end()) return {QStringLiteral("no checkout window open")};
+    const std::shared_ptr<PendingCheckout> p = it->second;
+    m_pending.erase(it);
+    const CheckoutBill& bill = p->bill;
+    if (bill.lines.isEmpty() && bill.deposit.isZero()) {
+        const SettleResult r = Settle(s.fdm).ReleaseTagsOnly(p->group, {}, false, QString());
+        return {QStringLiteral("release-only from the window left open on %1 -> %2").arg(p->group, said(r.ok, r.message)),
+                {p->group}};
+    }
+    SettleRequest r;
+    r.bill = bill;
+    r.groupMainTag = r.checkoutTag = p->group;
+    r.scratchTableName = p->scratch;
+    r.cash = bill.balance;
+    r.slotNames = slotNames();
+    r.countCardMethod = u8("次卡");
+    r.operatorCode = s.op;
+    r.stationCode = s.code;
+    const SettleResult out = Settle(s.fdm).Run(r);
+    return {QStringLiteral("settle from the window left open on %1 (balance %2, deposit %3) -> %4 %5")
+                .arg(p->group, bill.balance.toString(), bill.deposit.toString(), said(out.ok, out.message), out.billNumber),
+            {p->group}};
+}
+
+BusyNight::StepOutcome BusyNight::releaseEmpty(Station& s)
+{
+    const QStringList mains = mainTags();
+    if (mains.isEmpty()) return {QStringLiteral("no group")};
+    const QString group = pick(mains);
+    const GroupReleaseResult r = FreeEmptyTagGroup(s.fdm, TFdm::ScratchTableName(s.op), group);
+    return {QStringLiteral("free empty group %1 -> %2").arg(group, said(r.ok, r.message)), {group}};
+}
+
+BusyNight::StepOutcome BusyNight::takeout(Station& s)
+{
+    const BookingContext desk{s.op, Area, false};
+    static const QStringList items{"YL01", "YL02", "MP03"};
+    const BookingResult added = AddToTakeoutBasket(s.fdm, desk, pick(items), QString::number(between(1, 3)));
+    if (!added.ok) return {QStringLiteral("take-out booking -> %1").arg(said(false, added.message))};
+    if (chance(30)) return {QStringLiteral("take-out basket grows")};
+    const QString scratch = TFdm::ScratchTableName(s.op);
+    const TakeoutBill bill = OpenTakeoutBill(s.fdm, s.op, scratch, DueRounding::Read(s.fdm));
+    TakeoutSettleRequest r;
+    r.bill = bill;
+    r.scratchTableName = scratch;
+    r.method = chance(80) ? TakeoutCashMethod.toString() : u8("银联卡");
+    r.payment = r.method == TakeoutCashMethod ? bill.due + Money::fromYuan(between(0, 20)) : bill.due;
+    r.operatorCode = s.op;
+    r.stationCode = s.code;
+    const TakeoutSettleResult out = SettleTakeout(s.fdm, r);
+    return {QStringLiteral("take-out settle due %1 paid %2 %3 -> %4 %5")
+                .arg(bill.due.toString(), r.payment.toString(), r.method, said(out.ok, out.message), out.billNumber)};
+}
+
+// ---- members ----
+
+BusyNight::StepOutcome BusyNight::topUp(Station& s)
+{
+    TopUpRequest r;
+    r.memberId = Member;
+    r.entry.paid = Money::fromYuan(between(1, 5) * 100);
+    r.entry.credited = r.entry.paid + Money::fromYuan(between(0, 2) * 10);
+    r.paymentMethod = u8("现金");
+    r.operatorCode = s.op;
+    r.stationCode = s.code;
+    const TopUpResult out = TopUp(s.fdm, r);
+    return {QStringLiteral("top up %1 credited %2 -> %3").arg(r.entry.paid.toString(), r.entry.credited.toString(),
+                                                             said(out.ok, out.message))};
+}
+
+BusyNight::StepOutcome BusyNight::withdrawal(Station& s)
+{
+    const Money balance = Money::fromVariant(s.fdm.Scalar(QStringLiteral("SELECT czje FROM hy WHERE Id = ?"), {Member}));
+    const WithdrawalCheck check = CheckWithdrawalAmount(Money::fromYuan(between(1, 300)).toString(), balance);
+    if (!check.ok()) return {QStringLiteral("withdrawal refused at entry \"%1\"").arg(check.refusal)};
+    const WithdrawalResult out = Withdraw(s.fdm, {Member, check.amount, s.op});
+    return {QStringLiteral("withdraw %1 of %2 -> %3").arg(check.amount.toString(), balance.toString(),
+                                                         said(out.ok, out.message))};
+}
+
+// ---- settled bills ----
+
+BusyNight::StepOutcome BusyNight::modifyBill(Station& s)
+{
+    QSqlQuery q = s.fdm.Run(QStringLiteral("SELECT Zdh FROM Jzzd WHERE zdfth <> ? ORDER BY Zdh"), {TakeoutTag.toString()});
+    QStringList bills;
+    while (q.next()) bills << trimmed(q.value(0));
+    if (bills.isEmpty()) return {QStringLiteral("no bill")};
+    const QString number = pick(bills);
+    const QString scratch = QStringLiteral("LsEdit") + s.name;
+    const std::optional<BillUnderEdit> loaded = LoadBillForEdit(s.fdm, number, scratch);
+    if (!loaded) return {QStringLiteral("bill %1 gone").arg(number)};
+    QStringList keys;
+    q = s.fdm.Run(QStringLiteral("SELECT Pkid FROM %1 ORDER BY Pkid").arg(scratch));
+    while (q.next()) keys << trimmed(q.value(0));
+    QStringList done;
+    const int how = between(0, 2);
+    if (how == 0 && !keys.isEmpty()) {
+        const QString key = pick(keys);
+        const int by = chance(50) ? 1 : -1;
+        StepEditedLine(s.fdm, scratch, key, by);
+        done << QStringLiteral("%1 %2").arg(by > 0 ? QStringLiteral("+") : QStringLiteral("-"), key);
+    } else if (how == 1 && keys.size() > 1) {
+        const QString key = pick(keys);
+        DeleteEditedLine(s.fdm, scratch, key);
+        done << QStringLiteral("delete %1").arg(key);
+    } else {
+        EditAddedItem item;
+        item.itemCode = QStringLiteral("YL01");
+        item.priceText = QStringLiteral("6.00");
+        item.quantityText = QStringLiteral("1");
+        const EditAddResult added = AddEditedLine(s.fdm, *loaded, scratch, s.op, item);
+        done << QStringLiteral("add YL01 %1").arg(added.ok() ? added.lineId : added.message);
+    }
+    EditFigureRequest f;
+    f.scratchTableName = scratch;
+    f.deposit = loaded->deposit;
+    f.rounding = DueRounding::Read(s.fdm);
+    const CheckoutBill figures = RecalcEditedBill(s.fdm, f);
+    ResettleRequest r;
+    r.loaded = *loaded;
+    r.bill = figures;
+    r.scratchTableName = scratch;
+    r.slotNames = slotNames();
+    r.countCardMethod = u8("次卡");
+    Tender tender;
+    tender.Reset(figures.balance);
+    r.cash = tender.CashKept();
+    r.operatorCode = s.op;
+    r.stationCode = s.code;
+    const ResettleResult out = Resettle(s.fdm, r);
+    return {QStringLiteral("modify bill %1: %2, balance %3 -> %4").arg(number, done.join(u','), figures.balance.toString(),
+                                                                      said(out.ok, out.message))};
+}
+
+BusyNight::StepOutcome BusyNight::handover(Station& s)
+{
+    ShiftHandover shift(s.fdm, s.op, Area);
+    const ShiftPeriod period = shift.Period();
+    const HandoverOutcome out = shift.HandOver(period.start, period.end, QDate::currentDate());
+    return {QStringLiteral("handover %1 -> %2").arg(s.op, out.ok ? out.number : QStringLiteral("refused %1").arg(out.error))};
+}
+
+// ---- the billing monitor ----
+
+BusyNight::StepOutcome BusyNight::sweep(Station&)
+{
+    // The monitor's clock moves on by minutes or hours, now and then across a day.
+    const int minutes = chance(15) ? between(600, 1800) : between(5, 240);
+    m_monitorClock = m_monitorClock.addSecs(minutes * 60);
+    MovedClock clock(m_monitorClock);
+    // The sweep acts for the guests of the open stays: it books, and moves on, their room charges.
+    QStringList stays;
+    QSqlQuery q = m_monitor.Run(QStringLiteral("SELECT Bfsph FROM TBFXf"));
+    while (q.next()) stays << trimmed(q.value(0));
+    const SweepReport report = MakeTimedChargeSweep(m_monitor, clock, TagRules{})->BookTimedCharges();
+    return {QStringLiteral("monitor sweep at %1 (+%2 min): %3 lines%4")
+                .arg(m_monitorClock.toString(QStringLiteral("MM-dd hh:mm")))
+                .arg(minutes)
+                .arg(report.booked)
+                .arg(report.failures.isEmpty() ? QString() : QStringLiteral(", failures: ") + report.failures.join(QStringLiteral("; "))),
+            stays};
+}
+
+// ---- the whole night ----
+
+QString BusyNight::CheckConservation()
+{
+    TFdm& fdm = m_a.fdm;
+    QStringList broken;
+    // Deposits: every one taken is still open or archived, with its amount.
+    QHash<QString, qint64> known;
+    for (const char* table : {"BFYfk", "Jz_BFyfk"}) {
+        QSqlQuery q = fdm.Run(QStringLiteral("SELECT Yfk_id, Yfk_je FROM %1").arg(QLatin1String(table)));
+        while (q.next()) known.insert(trimmed(q.value(0)), Money::fromVariant(q.value(1)).cents());
+    }
+    for (auto it = m_depositsTaken.begin(); it != m_depositsTaken.end(); ++it)
+        if (known.value(it.key(), 0) != it.value())
+            broken << QStringLiteral("deposit %1 of %2 is %3").arg(it.key(), Money::fromCents(it.value()).toString(),
+                                                                   known.contains(it.key())
+                                                                       ? Money::fromCents(known.value(it.key())).toString()
+                                                                       : QStringLiteral("gone"));
+    const Money archived = Money::fromVariant(fdm.Scalar(QStringLiteral("SELECT COALESCE(SUM(Yfk_je), 0) FROM Jz_BFyfk")));
+    // Bills: what the guests were charged is what the bills received, by payment or deposit.
+    const Money due = Money::fromVariant(fdm.Scalar(QStringLiteral("SELECT COALESCE(SUM(ysje), 0) FROM Jzzd")));
+    const Money deposits = Money::fromVariant(fdm.Scalar(QStringLiteral("SELECT COALESCE(SUM(yjje), 0) FROM Jzzd")));
+    const Money payments = Money::fromVariant(
+        fdm.Scalar(QStringLiteral("SELECT COALESCE(SUM(fkje), 0) FROM Fkmx WHERE COALESCE(fkcode, '') <> 'ck'")));
+    if (payments < due - deposits)
+        broken << QStringLiteral("charged %1 = received %2 + deposits applied %3 (short %4)")
+                      .arg(due.toString(), payments.toString(), deposits.toString(),
+                           (due - deposits - payments).toString());
+    if (archived != deposits)
+        broken << QStringLiteral("deposits archived %1 = deposits the bills took %2").arg(archived.toString(), deposits.toString());
+    if (broken.isEmpty()) return {};
+    return QStringLiteral("busy night seed %1: money not conserved:\n    %2\nsteps:\n%3")
+        .arg(m_seed)
+        .arg(broken.join(QStringLiteral("\n    ")), m_log.join(u'\n'));
+}

@@ -1,0 +1,117 @@
+#pragma once
+#include <QDateTime>
+#include <QHash>
+#include <QRandomGenerator>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+
+class TFdm;
+
+// A night at the front desk: two stations and the billing monitor drive the real services in
+// a seeded random order, and the site's rules are checked after every step.
+class BusyNight {
+public:
+    struct Station {
+        TFdm& fdm;
+        QString name;      // "A" or "B"
+        QString op;        // operator code
+        QString code;      // station code
+    };
+
+    // Every kind of step, by the name used to switch it off (QOL_BUSY_NIGHT_SKIP) or to run only
+    // some (QOL_BUSY_NIGHT_ONLY).
+    static const QStringList& StepKinds();
+
+    BusyNight(TFdm& a, TFdm& b, TFdm& monitor, quint32 seed, QSet<QString> kinds);
+
+    // Runs the steps; empty when every rule held, else the seed, the broken rules and the steps.
+    QString Run(int steps);
+    // The money of the whole night at its end: bills against payments and deposits.
+    QString CheckConservation();
+    const QStringList& Log() const { return m_log; }
+
+private:
+    struct StepOutcome {
+        QString text;          // what was done and how it ended
+        QStringList touched;   // the tags the step acts for (their groups, as before the step)
+    };
+    struct PendingCheckout;
+
+    StepOutcome step(const QString& kind, Station& s);
+
+    // The site as it stands.
+    QStringList tags(const QString& where, const QVariantList& params = {});
+    QStringList freeTags();
+    QStringList inUseTags();
+    QStringList mainTags();
+    QStringList openLines(const QString& where = QString());
+    QStringList occupiedRooms();
+    QStringList openableRooms();
+    QString mainOf(const QString& tag);
+
+    template <typename T>
+    const T& pick(const QList<T>& list) { return list.at(int(m_rng.bounded(quint32(list.size())))); }
+    bool chance(int percent) { return int(m_rng.bounded(100u)) < percent; }
+    int between(int low, int high) { return low + int(m_rng.bounded(quint32(high - low + 1))); }
+
+    // The kinds of step.
+    StepOutcome issue(Station& s);
+    StepOutcome jointIssue(Station& s);
+    StepOutcome merge(Station& s);
+    StepOutcome checkoutMerge(Station& s);
+    StepOutcome split(Station& s);
+    StepOutcome swap(Station& s);
+    StepOutcome giveBack(Station& s);
+    StepOutcome lock(Station& s);
+    StepOutcome book(Station& s);
+    StepOutcome refund(Station& s);
+    StepOutcome gift(Station& s);
+    StepOutcome edit(Station& s);
+    StepOutcome quantityStep(Station& s);
+    StepOutcome deleteLine(Station& s);
+    StepOutcome transfer(Station& s);
+    StepOutcome transferAll(Station& s);
+    StepOutcome moveLines(Station& s, bool all);
+    StepOutcome deposit(Station& s);
+    StepOutcome roomOpen(Station& s);
+    StepOutcome roomOpenGroup(Station& s);
+    StepOutcome openRoom(Station& s, bool group);
+    StepOutcome roomAppend(Station& s);
+    StepOutcome roomChange(Station& s);
+    StepOutcome roomCancel(Station& s);
+    StepOutcome roomBuyOut(Station& s);
+    StepOutcome roomCheckOut(Station& s);
+    StepOutcome checkout(Station& s);
+    StepOutcome checkoutOverpaid(Station& s);
+    StepOutcome openCheckout(Station& s);
+    StepOutcome finishCheckout(Station& s);
+    StepOutcome releaseEmpty(Station& s);
+    StepOutcome takeout(Station& s);
+    StepOutcome topUp(Station& s);
+    StepOutcome withdrawal(Station& s);
+    StepOutcome modifyBill(Station& s);
+    StepOutcome handover(Station& s);
+    StepOutcome sweep(Station& s);
+
+    StepOutcome settleBuilt(Station& s, const QString& group, const QString& scratch, const QString& member,
+                            const QString& scheme, bool overpaid);
+
+    Station m_a, m_b;
+    TFdm& m_monitor;
+    QRandomGenerator m_rng;
+    quint32 m_seed;
+    QSet<QString> m_kinds;
+    QStringList m_log;
+    QDateTime m_monitorClock;
+    std::map<QString, std::shared_ptr<PendingCheckout>> m_pending;      // by station
+    std::map<QString, std::pair<QString, QString>> m_depositWindow;     // station -> (tag, room)
+    // Tag -> the last line key drawn when its room was checked out without settling.
+    QHash<QString, QString> m_checkedOutMark;
+    // Deposits taken, by number, with the amount the stations were told.
+    QHash<QString, qint64> m_depositsTaken;
+};

@@ -1,0 +1,431 @@
+#include "support/SiteInvariants.h"
+#include "data/Fdm.h"
+#include <QHash>
+#include <QMap>
+#include <QSet>
+#include <QSqlRecord>
+#include <map>
+
+namespace {
+
+QString trimmed(const QVariant& v) { return v.toString().trimmed(); }
+
+const QString TakeoutTag = QString::fromUtf8("外卖窗口");
+const QString CashMethod = QString::fromUtf8("现金");
+const QString CountCardCode = QStringLiteral("ck");
+const QString MemberCardCode = QStringLiteral("hyk");
+
+struct Tag {
+    int status = 0;
+    int saved = 0;  // ReDeskstatus of a locked tag
+    QString main;
+    bool free() const { return status == 0 || (status == 2 && saved == 0); }
+    QString text(const QString& code) const
+    {
+        return QStringLiteral("Sph %1 status %2%3 Deskzsp %4")
+            .arg(code)
+            .arg(status)
+            .arg(status == 2 ? QStringLiteral(" (saved %1)").arg(saved) : QString())
+            .arg(main.isEmpty() ? QStringLiteral("''") : main);
+    }
+};
+
+struct Line {
+    QString table;
+    QString key, tag, group, bill, room;
+    Quantity quantity;
+    Money amount;
+    bool gift = false;
+    QString text() const
+    {
+        return QStringLiteral("%1 %2 fth %3 xfhb %4 JZdh %5 xssl %6 xfje %7%8")
+            .arg(table, key, tag, group, bill.isEmpty() ? QStringLiteral("''") : bill, quantity.toString(),
+                 amount.toString(), gift ? QStringLiteral(" gift") : QString());
+    }
+    // The key of the line a refund line refunds; empty for a line that is no refund.
+    QString refunded() const
+    {
+        const qsizetype t = key.indexOf(u'T');
+        return t > 0 ? key.left(t) : QString();
+    }
+};
+
+struct Bill {
+    QString number;
+    Money consumption, discount, gifts, countCard, due, balance, deposit;
+    QString text() const
+    {
+        return QStringLiteral("Jzzd %1 xfje %2 yhje %3 zsje %4 mlje %5 ysje %6 syje %7 yjje %8")
+            .arg(number, consumption.toString(), discount.toString(), gifts.toString(), countCard.toString(),
+                 due.toString(), balance.toString(), deposit.toString());
+    }
+};
+
+struct Payment {
+    QString bill, code, method, member;
+    Money amount;
+    QString text() const
+    {
+        return QStringLiteral("Fkmx %1 %2%3 %4").arg(bill, method, code.isEmpty() ? QString() : u'(' + code + u')',
+                                                    amount.toString());
+    }
+};
+
+class Checker {
+public:
+    explicit Checker(TFdm& fdm) : m_fdm(fdm) {}
+
+    QList<SiteBreach> run()
+    {
+        readTags();
+        readLines();
+        checkTags();
+        checkOpenLines();
+        checkArchivedLines();
+        checkRefunds();
+        checkDepositsAndStays();
+        checkRooms();
+        checkBills();
+        checkMembers();
+        QList<SiteBreach> out;
+        for (auto& [rule, rows] : m_breaches) out.append({rule, rows});
+        return out;
+    }
+
+private:
+    void breach(const QString& rule, const QStringList& rows) { m_breaches[rule] << rows.join(QStringLiteral("; ")); }
+
+    QSqlQuery run(const QString& sql) { return m_fdm.Run(sql); }
+
+    bool tagFree(const QString& code) const
+    {
+        const auto it = m_tags.find(code);
+        return it == m_tags.end() || it->free();
+    }
+    QString tagText(const QString& code) const
+    {
+        const auto it = m_tags.find(code);
+        return it == m_tags.end() ? QStringLiteral("Sph %1 missing").arg(code) : it->text(code);
+    }
+
+    void readTags()
+    {
+        QSqlQuery q = run(QStringLiteral("SELECT Deskcode, Deskstatus, ReDeskstatus, Deskzsp FROM Sph"));
+        while (q.next()) {
+            Tag t;
+            t.status = q.value(1).toInt();
+            t.saved = q.value(2).isNull() ? 1 : q.value(2).toInt();
+            t.main = trimmed(q.value(3));
+            m_tags.insert(trimmed(q.value(0)), t);
+        }
+    }
+
+    void readLines()
+    {
+        for (const char* table : {"TLbxf", "lbxf"}) {
+            QSqlQuery q = run(QStringLiteral("SELECT Pkid, fth, xfhb, JZdh, xssl, xfje, xmzs, Bfbh FROM %1 ORDER BY Pkid")
+                                  .arg(QLatin1String(table)));
+            while (q.next()) {
+                Line l;
+                l.table = QLatin1String(table);
+                l.key = trimmed(q.value(0));
+                l.tag = trimmed(q.value(1));
+                l.group = trimmed(q.value(2));
+                l.bill = trimmed(q.value(3));
+                l.quantity = Quantity::fromVariant(q.value(4));
+                l.amount = Money::fromVariant(q.value(5));
+                l.gift = q.value(6).toInt() != 0;
+                l.room = trimmed(q.value(7));
+                (l.table == u"TLbxf" ? m_open : m_archived).append(l);
+            }
+        }
+    }
+
+    void checkTags()
+    {
+        for (auto it = m_tags.begin(); it != m_tags.end(); ++it) {
+            const QString& code = it.key();
+            const Tag& t = it.value();
+            if (t.free()) {
+                if (t.main != code) breach(QStringLiteral("a free tag names only itself"), {t.text(code)});
+                continue;
+            }
+            if (t.main.isEmpty()) {
+                breach(QStringLiteral("a tag in use names its group's main tag"), {t.text(code)});
+                continue;
+            }
+            if (t.main == code) continue;
+            const auto main = m_tags.find(t.main);
+            if (main == m_tags.end() || main->free())
+                breach(QStringLiteral("a tag in use names a main tag in use"), {t.text(code), tagText(t.main)});
+            else if (main->main != t.main)
+                breach(QStringLiteral("tag groups are one level: the main tag names itself"),
+                       {t.text(code), tagText(t.main)});
+        }
+    }
+
+    void checkOpenLines()
+    {
+        for (const Line& l : m_open) {
+            if (!l.bill.isEmpty()) breach(QStringLiteral("an open line has no bill"), {l.text()});
+            if (l.tag == TakeoutTag) continue;
+            if (tagFree(l.tag)) {
+                breach(QStringLiteral("no open line sits on a free tag"), {l.text(), tagText(l.tag)});
+                continue;
+            }
+            if (l.group != m_tags.value(l.tag).main)
+                breach(QStringLiteral("an open line carries its tag's group"), {l.text(), tagText(l.tag)});
+        }
+    }
+
+    void checkArchivedLines()
+    {
+        QSet<QString> bills;
+        QSqlQuery q = run(QStringLiteral("SELECT Zdh FROM Jzzd"));
+        while (q.next()) bills.insert(trimmed(q.value(0)));
+        QHash<QString, QStringList> byKey;
+        for (const Line& l : m_open) byKey[l.key] << l.text();
+        for (const Line& l : m_archived) {
+            byKey[l.key] << l.text();
+            if (!bills.contains(l.bill)) breach(QStringLiteral("an archived line belongs to a bill"), {l.text()});
+        }
+        for (auto it = byKey.begin(); it != byKey.end(); ++it)
+            if (it.value().size() > 1) breach(QStringLiteral("a line key is used once, open or archived"), it.value());
+    }
+
+    void checkRefunds()
+    {
+        QHash<QString, const Line*> originals;
+        QHash<QString, QList<const Line*>> refunds;
+        for (const QList<Line>* lines : {&m_open, &m_archived})
+            for (const Line& l : *lines) {
+                const QString of = l.refunded();
+                if (of.isEmpty()) originals.insert(l.key, &l);
+                else refunds[of] << &l;
+                if (!of.isEmpty() && (l.quantity > Quantity() || l.amount > Money()))
+                    breach(QStringLiteral("a refund line never sells (quantity and amount not above 0)"), {l.text()});
+            }
+        for (auto it = refunds.begin(); it != refunds.end(); ++it) {
+            const Line* original = originals.value(it.key());
+            QStringList rows;
+            Quantity left = original ? original->quantity : Quantity();
+            if (original) rows << original->text();
+            for (const Line* r : it.value()) {
+                left = left + r->quantity;
+                rows << r->text();
+            }
+            if (!original) breach(QStringLiteral("a refund outlives the line it refunds"), rows);
+            else if (left < Quantity())
+                breach(QStringLiteral("a line is never refunded beyond its quantity"), rows);
+        }
+    }
+
+    void checkDepositsAndStays()
+    {
+        QSqlQuery q = run(QStringLiteral("SELECT Yfk_id, Yfk_Sph, Yfk_Zdh, Yfk_je, Yfk_KFH FROM BFYfk ORDER BY Yfk_id"));
+        while (q.next()) {
+            const QString text = QStringLiteral("BFYfk %1 tag %2 room %3 Yfk_Zdh %4 %5")
+                                     .arg(trimmed(q.value(0)), trimmed(q.value(1)), trimmed(q.value(4)),
+                                          trimmed(q.value(2)), Money::fromVariant(q.value(3)).toString());
+            if (trimmed(q.value(2)) != u"*") breach(QStringLiteral("an open deposit has no bill"), {text});
+            if (tagFree(trimmed(q.value(1))))
+                breach(QStringLiteral("no open deposit sits on a free tag"), {text, tagText(trimmed(q.value(1)))});
+        }
+        q = run(QStringLiteral("SELECT BFid, BFbm, Bfsph FROM TBFXf ORDER BY BFid"));
+        while (q.next()) {
+            const QString tag = trimmed(q.value(2));
+            const QString text = QStringLiteral("TBFXf %1 room %2 tag %3").arg(trimmed(q.value(0)), trimmed(q.value(1)), tag);
+            if (tagFree(tag)) breach(QStringLiteral("no open room stay sits on a free tag"), {text, tagText(tag)});
+            m_stays.insert(trimmed(q.value(1)), {text, tag});
+        }
+    }
+
+    void checkRooms()
+    {
+        QSqlQuery q = run(QStringLiteral("SELECT BF_bm, BF_Status, bf_mc FROM BFH ORDER BY BF_bm"));
+        QHash<QString, QPair<int, QString>> rooms;
+        while (q.next()) {
+            const QString room = trimmed(q.value(0));
+            const QString tag = trimmed(q.value(2));
+            rooms.insert(room, {q.value(1).toInt(), tag});
+            if (q.value(1).toInt() == 1 && tagFree(tag))
+                breach(QStringLiteral("every occupied room is held by a tag in use"),
+                       {QStringLiteral("BFH %1 occupied bf_mc %2").arg(room, tag), tagText(tag)});
+        }
+        for (auto it = m_stays.begin(); it != m_stays.end(); ++it) {
+            const auto room = rooms.find(it.key());
+            if (room == rooms.end() || room->first != 1 || room->second != it.value().second)
+                breach(QStringLiteral("an open stay's room is occupied by the stay's tag"),
+                       {it.value().first, room == rooms.end() ? QStringLiteral("BFH %1 missing").arg(it.key())
+                                                              : QStringLiteral("BFH %1 status %2 bf_mc %3")
+                                                                    .arg(it.key())
+                                                                    .arg(room->first)
+                                                                    .arg(room->second)});
+        }
+    }
+
+    void checkBills()
+    {
+        qint64 unit = 1;
+        {
+            QSqlQuery r = m_fdm.Run(QStringLiteral("SELECT Zmvalue1 FROM xtcs WHERE code = 'JZYSJE'"));
+            if (r.next()) {
+                const QString digits = trimmed(r.value(0));
+                unit = digits == u"0.0" ? 10 : digits == u"0" ? 100 : 1;
+            }
+        }
+        QMap<QString, Bill> bills;
+        QSqlQuery q = run(QStringLiteral("SELECT Zdh, xfje, yhje, zsje, mlje, ysje, syje, yjje FROM Jzzd"));
+        while (q.next()) {
+            Bill b;
+            b.number = trimmed(q.value(0));
+            b.consumption = Money::fromVariant(q.value(1));
+            b.discount = Money::fromVariant(q.value(2));
+            b.gifts = Money::fromVariant(q.value(3));
+            b.countCard = Money::fromVariant(q.value(4));
+            b.due = Money::fromVariant(q.value(5));
+            b.balance = Money::fromVariant(q.value(6));
+            b.deposit = Money::fromVariant(q.value(7));
+            bills.insert(b.number, b);
+        }
+        QHash<QString, Money> deposits;
+        q = run(QStringLiteral("SELECT Yfk_Zdh, Yfk_je, Yfk_id FROM Jz_BFyfk"));
+        while (q.next()) {
+            const QString bill = trimmed(q.value(0));
+            deposits[bill] += Money::fromVariant(q.value(1));
+            if (!bills.contains(bill))
+                breach(QStringLiteral("an archived deposit belongs to a bill"),
+                       {QStringLiteral("Jz_BFyfk %1 Yfk_Zdh %2").arg(trimmed(q.value(2)), bill)});
+        }
+        QHash<QString, QList<Payment>> payments;
+        q = run(QStringLiteral("SELECT fkZdh, fkcode, fkmc, fkje, Fkkhbh FROM Fkmx"));
+        while (q.next()) {
+            Payment p{trimmed(q.value(0)), trimmed(q.value(1)), trimmed(q.value(2)), trimmed(q.value(4)),
+                      Money::fromVariant(q.value(3))};
+            if (!bills.contains(p.bill)) breach(QStringLiteral("a payment row belongs to a bill"), {p.text()});
+            if (p.code == MemberCardCode) m_cardPaid[p.member] += p.amount;
+            payments[p.bill] << p;
+        }
+        for (const Bill& b : bills) {
+            const Money unrounded = b.consumption - b.discount - b.gifts - b.countCard;
+            const Money rest = b.due - unrounded;
+            if (unit == 1 ? !rest.isZero() : (rest.cents() >= unit || rest.cents() <= -unit))
+                breach(QStringLiteral("a bill's figures add up to its amount due"),
+                       {b.text(), QStringLiteral("xfje - yhje - zsje - mlje = %1").arg(unrounded.toString())});
+            if (unrounded < Money() && b.due < unrounded)
+                breach(QStringLiteral("the rounding never pays out more than the unrounded amount"),
+                       {b.text(), QStringLiteral("unrounded %1").arg(unrounded.toString())});
+            if (b.due - b.deposit != b.balance)
+                breach(QStringLiteral("a bill's amount due less its deposit is its balance"), {b.text()});
+            if (deposits.value(b.number) != b.deposit)
+                breach(QStringLiteral("a bill's deposit is the deposits it archived"),
+                       {b.text(), QStringLiteral("Jz_BFyfk sum %1").arg(deposits.value(b.number).toString())});
+            checkPayments(b, payments.value(b.number));
+        }
+        checkOwnRefunds();
+    }
+
+    void checkPayments(const Bill& b, const QList<Payment>& rows)
+    {
+        Money paid;
+        bool cashRow = false;
+        QStringList texts{b.text()};
+        QStringList negative;
+        for (const Payment& p : rows) {
+            texts << p.text();
+            if (p.code == CountCardCode) continue;
+            paid += p.amount;
+            const bool cash = p.method == CashMethod;
+            cashRow = cashRow || cash;
+            if (p.amount < Money() && (b.balance >= Money() || !cash)) negative << p.text();
+        }
+        if (paid < b.balance)
+            breach(QStringLiteral("a bill's payment rows cover its balance"),
+                   texts + QStringList{QStringLiteral("paid %1").arg(paid.toString())});
+        else if (paid > b.balance && cashRow)
+            breach(QStringLiteral("only non-cash payments exceed a bill's balance: change comes from cash"),
+                   texts + QStringList{QStringLiteral("paid %1").arg(paid.toString())});
+        if (!negative.isEmpty())
+            breach(QStringLiteral("no payment row is negative unless the balance is, and then only cash"),
+                   QStringList{b.text()} + negative);
+    }
+
+    // On one bill, a gift line with its own refunds never gives money back.
+    void checkOwnRefunds()
+    {
+        QHash<QString, QHash<QString, QList<const Line*>>> families;  // bill -> original key -> lines
+        for (const Line& l : m_archived) {
+            const QString of = l.refunded();
+            families[l.bill][of.isEmpty() ? l.key : of] << &l;
+        }
+        for (auto bill = families.begin(); bill != families.end(); ++bill)
+            for (auto family = bill->begin(); family != bill->end(); ++family) {
+                bool gift = false;
+                Money net;
+                QStringList rows;
+                for (const Line* l : family.value()) {
+                    gift = gift || (l->key == family.key() && l->gift);
+                    net += l->amount;
+                    rows << l->text();
+                }
+                if (gift && net < Money())
+                    breach(QStringLiteral("no bill is negative through a gift: a gift line and its refunds on one bill "
+                                          "never give money back"),
+                           rows);
+            }
+    }
+
+    void checkMembers()
+    {
+        QHash<QString, Money> ledger;
+        QSqlQuery q = run(QStringLiteral("SELECT CzHyId, Czczje FROM hycz"));
+        while (q.next()) ledger[trimmed(q.value(0))] += Money::fromVariant(q.value(1));
+        QHash<QString, Quantity> points;
+        q = run(QStringLiteral("SELECT Hyid, zdjf FROM jfmx"));
+        while (q.next()) points[trimmed(q.value(0))] = points.value(trimmed(q.value(0))) + Quantity::fromVariant(q.value(1));
+        q = run(QStringLiteral("SELECT Id, hybh, czje, Kcsje, dqjf FROM hy ORDER BY Id"));
+        while (q.next()) {
+            const QString id = trimmed(q.value(0));
+            if (trimmed(q.value(1)) == u"NOCARD") continue;
+            const Money balance = Money::fromVariant(q.value(2));
+            const Money expected = Money::fromVariant(q.value(3)) + ledger.value(id) - m_cardPaid.value(id);
+            if (balance != expected)
+                breach(QStringLiteral("a member card's balance equals its ledger"),
+                       {QStringLiteral("hy %1 czje %2, opening + top-ups - card payments = %3")
+                            .arg(id, balance.toString(), expected.toString())});
+            const Quantity held = Quantity::fromVariant(q.value(4));
+            if (held != points.value(id))
+                breach(QStringLiteral("a member card's points equal its points ledger"),
+                       {QStringLiteral("hy %1 dqjf %2, jfmx sum %3")
+                            .arg(id, held.toString(), points.value(id).toString())});
+        }
+    }
+
+    TFdm& m_fdm;
+    QHash<QString, Tag> m_tags;
+    QList<Line> m_open, m_archived;
+    QHash<QString, QPair<QString, QString>> m_stays;  // room -> (text, tag)
+    QHash<QString, Money> m_cardPaid;
+    std::map<QString, QStringList> m_breaches;
+};
+
+}  // namespace
+
+QList<SiteBreach> SiteInvariants::Check() { return Checker(m_fdm).run(); }
+
+QString SiteInvariants::Describe(const QList<SiteBreach>& breaches)
+{
+    QStringList out;
+    for (const SiteBreach& b : breaches) {
+        out << QStringLiteral("broken: %1").arg(b.rule);
+        for (const QString& row : b.rows) out << QStringLiteral("    ") + row;
+    }
+    return out.join(u'\n');
+}
+
+::testing::AssertionResult SiteHolds(TFdm& fdm)
+{
+    const QList<SiteBreach> breaches = SiteInvariants(fdm).Check();
+    if (breaches.isEmpty()) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << SiteInvariants::Describe(breaches).toStdString();
+}

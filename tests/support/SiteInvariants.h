@@ -1,0 +1,48 @@
+#pragma once
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <gtest/gtest.h>
+
+class TFdm;
+
+// One broken rule of the site and the rows that break it.
+struct SiteBreach {
+    QString rule;
+    QStringList rows;
+};
+
+// What must hold for a site's database after any committed change, whoever made it:
+// - tag groups are one level: a tag in use names a main tag that is in use and names itself;
+//   a free tag names only itself (a locked tag counts by the status its lock saved);
+// - no open line, open deposit or open room stay sits on a free tag (or on no tag; take-out
+//   lines sit on the take-out window), and an open line carries its tag's group;
+// - every occupied room names a tag in use, and every open stay's room is occupied by the stay's tag;
+// - every line is either open (on a tag in use, no bill) or archived under exactly one bill,
+//   and no line key is used twice, open or archived;
+// - a refund line never sells: its quantity is never above 0, and a line's refunds, wherever
+//   they went, never exceed its quantity nor outlive it;
+// - every settled bill balances: consumption less discount, gifts and count card is the amount
+//   due (with the amount-due rounding on: within one rounding unit, and never paying out more
+//   than the unrounded amount); the amount due less the deposit is the balance; the deposit is
+//   what the bill archived of deposits; its payment rows cover the balance, more only through
+//   non-cash methods and without a cash row, and no payment row is negative unless the balance
+//   is and then only in cash;
+// - no bill is negative through a gift: on a bill, a gift line and its own refunds never give
+//   money back;
+// - archived deposits, payment rows and archived lines belong to a bill that exists;
+// - a member card's balance is its opening balance plus its top-ups and withdrawals less what
+//   the card paid; its points are the sum of its points ledger.
+class SiteInvariants {
+public:
+    explicit SiteInvariants(TFdm& fdm) : m_fdm(fdm) {}
+    // Every broken rule; empty when the site holds. Throws DbError.
+    QList<SiteBreach> Check();
+    static QString Describe(const QList<SiteBreach>& breaches);
+
+private:
+    TFdm& m_fdm;
+};
+
+// For EXPECT_TRUE / ASSERT_TRUE: success, or every broken rule with its rows.
+::testing::AssertionResult SiteHolds(TFdm& fdm);
