@@ -7,6 +7,7 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -161,11 +162,17 @@ TEST_P(MaintenancePageTest, BackupAndTheWindowNeedAMaintenanceRight)
     EXPECT_EQ(QDir(place.path()).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size(), 0);
 
     // 系统维护 with neither tab's right: told so, no empty window.
+    QString opened;
     QString seen;
-    AnswerModals({ClickButton("SpeedButton1", &seen)});
+    AnswerModals({[&](QWidget* modal) {
+        opened = QString::fromLatin1(modal->metaObject()->className());
+        for (const QLabel* label : modal->findChildren<QLabel*>()) seen += label->text();
+        modal->close();
+    }});
     main->OpenWindow("TFxtcssz");
     EXPECT_EQ(PendingModalActions(), 0);
-    EXPECT_EQ(seen, NoRightText);
+    EXPECT_EQ(opened, "TFWxts");
+    EXPECT_TRUE(seen.contains(NoRightText)) << qPrintable(seen);
 
     main->OperatorRights.xtcssz = true;  // the correction's right also backs up before it corrects
     EXPECT_TRUE(RunOperatorBackup(*main).ok);
