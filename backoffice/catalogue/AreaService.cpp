@@ -3,6 +3,11 @@
 #include "data/CodeSeries.h"
 #include "login/LoginState.h"
 
+bool AreaService::allowed() const
+{
+    return m_right == AreaRight::TagAreas ? m_login.OperatorRights.spsz : m_login.OperatorRights.bmwh;
+}
+
 QString AreaService::ProposeCode()
 {
     return ::ProposeCode(m_fdm, QStringLiteral("qybm"), QStringLiteral("Area"), QStringLiteral("00"));
@@ -10,7 +15,7 @@ QString AreaService::ProposeCode()
 
 CatalogueResult AreaService::Save(const AreaRecord& area, bool adding)
 {
-    if (!m_login.OperatorRights.bmwh) return CatalogueResult::Refused(CatalogueResult::NoRightText());
+    if (!allowed()) return CatalogueResult::Refused(CatalogueResult::NoRightText());
     const QString code = area.qybm.trimmed();
     const QString name = area.qymc.trimmed();
     if (code.isEmpty()) return CatalogueResult::Refused(QStringLiteral("编码不能为空！"), QStringLiteral("RzEdit3"));
@@ -34,7 +39,7 @@ CatalogueResult AreaService::Save(const AreaRecord& area, bool adding)
 
 CatalogueResult AreaService::CheckDelete(const QString& code)
 {
-    if (!m_login.OperatorRights.bmwh) return CatalogueResult::Refused(CatalogueResult::NoRightText());
+    if (!allowed()) return CatalogueResult::Refused(CatalogueResult::NoRightText());
     const QVariant builtIn = m_fdm.Scalar(QStringLiteral("SELECT xtmr FROM Area WHERE qybm = ?"), {code});
     if (!builtIn.isValid()) return CatalogueResult::Refused(CatalogueResult::NoRowText());
     if (builtIn.toInt() != 0) return CatalogueResult::Refused(QStringLiteral("系统内置，不能删除！"));

@@ -12,10 +12,17 @@ struct AreaRecord {
     QString dqzt = QStringLiteral("开");
 };
 
-// Saves and deletes areas for the operator of the login (right bmwh).
+// Which window the areas are kept from: 区域维护 (right bmwh) or 手牌区域设置 inside the
+// hand-tag settings (right spsz).
+enum class AreaRight { Areas, TagAreas };
+
+// Saves and deletes areas for the operator of the login, with the right of the window.
 class AreaService {
 public:
-    AreaService(TFdm& fdm, const LoginState& login) : m_fdm(fdm), m_login(login) {}
+    AreaService(TFdm& fdm, const LoginState& login, AreaRight right = AreaRight::Areas)
+        : m_fdm(fdm), m_login(login), m_right(right)
+    {
+    }
 
     // The code an add dialog proposes ("00" first). Throws DbError.
     QString ProposeCode();
@@ -27,6 +34,9 @@ public:
     CatalogueResult Delete(const QString& code);
 
 private:
+    bool allowed() const;
+
     TFdm& m_fdm;
     const LoginState& m_login;
+    AreaRight m_right;
 };

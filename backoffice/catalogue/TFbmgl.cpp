@@ -13,7 +13,7 @@ using Kind = CatalogueGrid::Kind;
 }  // namespace
 
 AreaListWindow::AreaListWindow(TFdm& fdm, const LoginState& login, const QString& objectName, const QString& title,
-                               const QString& help, bool refreshButton, QWidget* parent)
+                               const QString& help, bool refreshButton, QWidget* parent, AreaRight right)
     : CatalogueListWindow(fdm, login, objectName, title,
                           {Col{QStringLiteral("区域编码"), QStringLiteral("qybm")},
                            Col{QStringLiteral("区域名称"), QStringLiteral("qymc")},
@@ -21,7 +21,8 @@ AreaListWindow::AreaListWindow(TFdm& fdm, const LoginState& login, const QString
                            Col{QStringLiteral("添加时间"), QStringLiteral("czsj")},
                            Col{QStringLiteral("系统内置"), QStringLiteral("xtmr"), Kind::Flag},
                            Col{QStringLiteral("状态"), QStringLiteral("dqzt")}},
-                          QStringLiteral("qybm"), help, parent)
+                          QStringLiteral("qybm"), help, parent),
+      m_right(right)
 {
     RzBitBtn3->setVisible(refreshButton);
 }
@@ -33,7 +34,8 @@ void AreaListWindow::LoadList(const QString& code)
 
 void AreaListWindow::RzBitBtn1Click()
 {
-    TFqyxx dialog(m_fdm, m_login, QString(), this);
+    TFqyxx dialog(m_fdm, m_login, QString(), this, m_right);
+    connect(&dialog, &TFqyxx::Saved, this, [this](const QString& code) { LoadList(code); });
     dialog.exec();
     LoadList(dialog.SavedCode.isEmpty() ? DBGridEh1->CurrentKey() : dialog.SavedCode);
 }
@@ -42,7 +44,7 @@ void AreaListWindow::RzBitBtn2Click()
 {
     if (DBGridEh1->IsEmpty()) return Tip(this, CatalogueResult::Refused(CatalogueResult::NoRowText()));
     const QString code = DBGridEh1->CurrentKey();
-    TFqyxx dialog(m_fdm, m_login, code, this);
+    TFqyxx dialog(m_fdm, m_login, code, this, m_right);
     dialog.exec();
     LoadList(code);
 }
@@ -50,7 +52,7 @@ void AreaListWindow::RzBitBtn2Click()
 void AreaListWindow::RzBitBtn4Click()
 {
     if (DBGridEh1->IsEmpty()) return Tip(this, CatalogueResult::Refused(CatalogueResult::NoRowText()));
-    AreaService areas(m_fdm, m_login);
+    AreaService areas(m_fdm, m_login, m_right);
     const QString code = DBGridEh1->CurrentKey();
     const CatalogueResult check = areas.CheckDelete(code);
     if (!check) return Tip(this, check);
@@ -74,7 +76,7 @@ TFspqysz::TFspqysz(TFdm& fdm, const LoginState& login, QWidget* parent)
     : AreaListWindow(fdm, login, QStringLiteral("Fspqysz"), QStringLiteral("手牌区域设置"),
                      QStringLiteral("设置区域的目的是为了提高软件的效率；\n区域设定后,可在系统参数窗口选择本机所在区域，这样过滤掉"
                                     "不是该区域的手牌信息,提高录入效率。"),
-                     false, parent)
+                     false, parent, AreaRight::TagAreas)
 {
 }
 

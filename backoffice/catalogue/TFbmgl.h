@@ -1,4 +1,5 @@
 #pragma once
+#include "AreaService.h"
 #include "CatalogueListWindow.h"
 
 // The list of areas with its add, edit and delete (both area windows carry the same).
@@ -13,7 +14,10 @@ public:
 protected:
     // refreshButton: 刷新 is shown (区域维护 only).
     AreaListWindow(TFdm& fdm, const LoginState& login, const QString& objectName, const QString& title,
-                   const QString& help, bool refreshButton, QWidget* parent);
+                   const QString& help, bool refreshButton, QWidget* parent, AreaRight right = AreaRight::Areas);
+
+private:
+    AreaRight m_right;
 };
 
 // "区域维护", opened by the main window's 区域设置[1].

@@ -10,8 +10,8 @@
 #include <QPushButton>
 #include <QSqlQuery>
 
-TFqyxx::TFqyxx(TFdm& fdm, const LoginState& login, const QString& code, QWidget* parent)
-    : QDialog(parent), m_fdm(fdm), m_login(login)
+TFqyxx::TFqyxx(TFdm& fdm, const LoginState& login, const QString& code, QWidget* parent, AreaRight right)
+    : QDialog(parent), m_fdm(fdm), m_login(login), m_right(right)
 {
     setObjectName(QStringLiteral("Fqyxx"));
     setWindowTitle(QStringLiteral("手牌区域信息"));
@@ -33,7 +33,7 @@ TFqyxx::TFqyxx(TFdm& fdm, const LoginState& login, const QString& code, QWidget*
     connect(RzEdit4, &QLineEdit::returnPressed, RzComboBox1, qOverload<>(&QWidget::setFocus));
 
     if (code.isEmpty()) {
-        RzEdit3->setText(AreaService(m_fdm, m_login).ProposeCode());
+        RzEdit3->setText(AreaService(m_fdm, m_login, m_right).ProposeCode());
         return;
     }
     RzEdit3->setEnabled(false);
@@ -51,13 +51,14 @@ void TFqyxx::RzBitBtn1Click()
     CatalogueResult result;
     {
         WaitCursor hourglass;
-        result = AreaService(m_fdm, m_login).Save({RzEdit3->text(), RzEdit4->text(), RzComboBox1->currentText()}, adding);
+        result = AreaService(m_fdm, m_login, m_right).Save({RzEdit3->text(), RzEdit4->text(), RzComboBox1->currentText()}, adding);
     }
     if (!result.ok) {
         Tip(this, result);
         if (!result.field.isEmpty()) return;  // a check: the dialog stays on the field
     } else {
         SavedCode = RzEdit3->text().trimmed();
+        emit Saved(SavedCode);
     }
     if (!adding) {
         result.ok ? accept() : reject();
@@ -65,7 +66,7 @@ void TFqyxx::RzBitBtn1Click()
     }
     // Add mode stays open for the next area, also after a failure.
     try {
-        RzEdit3->setText(AreaService(m_fdm, m_login).ProposeCode());
+        RzEdit3->setText(AreaService(m_fdm, m_login, m_right).ProposeCode());
     } catch (const DbError&) {
     }
     RzEdit4->clear();

@@ -1,4 +1,5 @@
 #pragma once
+#include "AreaService.h"
 #include <QDialog>
 
 class QComboBox;
@@ -12,7 +13,8 @@ class TFqyxx : public QDialog {
     Q_OBJECT
 public:
     // An empty code opens the dialog in add mode.
-    TFqyxx(TFdm& fdm, const LoginState& login, const QString& code, QWidget* parent = nullptr);
+    TFqyxx(TFdm& fdm, const LoginState& login, const QString& code, QWidget* parent = nullptr,
+           AreaRight right = AreaRight::Areas);
 
     QLineEdit* RzEdit3;      // 区域编码
     QLineEdit* RzEdit4;      // 区域名称
@@ -24,10 +26,15 @@ public:
     // The code of the last area saved (for the list to position on); empty when none.
     QString SavedCode;
 
+signals:
+    // After each successful save, so that the list shows it while the dialog stays open.
+    void Saved(const QString& code);
+
 protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
     TFdm& m_fdm;
     const LoginState& m_login;
+    AreaRight m_right;
 };

@@ -16,6 +16,8 @@ class DatabaseBackup {
 public:
     virtual ~DatabaseBackup() = default;
     virtual BackupResult BackupDatabase() = 0;
+    // Why the last backup failed, in the system's words; empty when it did not fail.
+    virtual QString LastFailure() const { return {}; }
 };
 
 // The backup folder: System.ini [Dbpth] Dbpath1, default program folder + "autobak".

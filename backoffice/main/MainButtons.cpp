@@ -9,6 +9,8 @@
 #include "remarks/TFxtsmsz.h"
 #include "reports/ReportButtons.h"
 #include "rooms/TFkfsz.h"
+#include "settings/SettingsResult.h"
+#include "dialogs/TFWxts.h"
 #include "staff/TFygzl.h"
 #include "stations/TFsydsz.h"
 #include "tags/TFspsz.h"
@@ -19,6 +21,16 @@ void OpenModal(TFmain& main)
 {
     RunModal<Window>(main, &main);
 }
+
+namespace {
+// 系统维护 shows the tabs of the operator's rights (xtcssz, xtcsh); with neither there is nothing
+// to show, and he is told so.
+void OpenMaintenance(TFmain& main)
+{
+    if (!main.OperatorRights.xtcssz && !main.OperatorRights.xtcsh) return TFWxts::ShowTip(NoRightText, &main);
+    OpenModal<TFxtcssz>(main);
+}
+}  // namespace
 
 bool MainButton::EnabledFor(const OperatorRights& rights) const
 {
@@ -43,7 +55,7 @@ const QList<MainButton>& MainButtons()
             {"RzBmpButton7", "付款方式[8]", "TFfkfssz", "fkfssz", Qt::Key_9, &OpenPaymentMethodWindow},
             {"RzBmpButton12", "折扣方案[9]", "TFhydj", "zksz", Qt::Key_F2, &OpenModal<TFhydj>},
             {"RzBmpButton8", "说明设置[0]", "TFxtsmsz", "smsz", 0, &OpenModal<TFxtsmsz>},
-            {"RzBmpButton11", "系统维护[F2]", "TFxtcssz", "xtwh", Qt::Key_8, &OpenModal<TFxtcssz>},
+            {"RzBmpButton11", "系统维护[F2]", "TFxtcssz", "xtwh", Qt::Key_8, &OpenMaintenance},
             {"RzBmpButton10", "会员管理[F3]", "TFhygl", "", Qt::Key_3, &OpenMemberWindow},
             {"RzBmpButton13", "查询报表[F4]", "TFcxbj", "", 0, &OpenReportMenu},
         };

@@ -33,7 +33,7 @@ const QString NotOpenText = QStringLiteral("该功能暂未开放！");
 }
 
 TFmain::TFmain(TFdm& fdm, QWidget* parent)
-    : QMainWindow(parent), m_fdm(fdm), m_backup(std::make_shared<SiteBackup>(fdm)),
+    : QMainWindow(parent), m_fdm(fdm), m_backup(std::make_shared<SiteBackup>(fdm, PostgresTools{}, this)),
       m_wristband(AbsentWristbandLibrary())
 {
     setObjectName(QStringLiteral("Fmain"));

@@ -33,6 +33,8 @@ public:
     void WriteSystemLog(const QString& text, const QString& category) override;
 
     BackupResult BackupDatabase();
+    // Why the last backup failed (empty when it did not).
+    QString BackupFailure() const { return m_backup->LastFailure(); }
     void SetDatabaseBackup(std::shared_ptr<DatabaseBackup> backup) { m_backup = std::move(backup); }
     // The wristband reader of this machine (none unless one is set).
     WristbandLibrary& Wristband() { return *m_wristband; }

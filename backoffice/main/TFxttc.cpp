@@ -67,8 +67,11 @@ void TFxttc::RzBitBtn1Click()
         log(QStringLiteral("备份退出"));
         result = m_main.BackupDatabase();
     }
+    const QString cause = m_main.BackupFailure();
     if (result != BackupResult::Written &&
-        !TFdm::AskOrTell(QStringLiteral("备份失败！是否不备份直接退出系统？"), 1))
+        !TFdm::AskOrTell(cause.isEmpty() ? QStringLiteral("备份失败！是否不备份直接退出系统？")
+                                         : QStringLiteral("备份失败：%1\n是否不备份直接退出系统？").arg(cause),
+                         1))
         return;
     m_main.AnswerFlag = 1;
     accept();

@@ -1,5 +1,7 @@
 #include "MaintenancePage.h"
+#include "BackupFolders.h"
 #include "MaintenanceService.h"
+#include "OperatorBackup.h"
 #include "SiteRestore.h"
 #include "app/ProgramEnd.h"
 #include "app/WaitCursor.h"
@@ -44,12 +46,15 @@ bool MaintenanceConfirm(TFmain& main, const QString& lastQuestion, const std::fu
     if (!TFdm::AskOrTell(QStringLiteral("此操作将会删除勾选项的对应数据，建议你备份后再进行此操作，是否继续？"), 1)) return false;
     if (TFdm::AskOrTell(QStringLiteral("点[是]将会进行备份数据,[否]将退出备份操作，请确认！"), 1)) {
         if (beforeBackup) beforeBackup();
-        BackupResult result;
+        SettingsResult result;
         {
             WaitCursor hourglass;
-            result = main.BackupDatabase();
+            result = RunOperatorBackup(main);
         }
-        if (result != BackupResult::Written && !TFdm::AskOrTell(QStringLiteral("备份失败，是否继续"), 1)) return false;
+        if (!result && !TFdm::AskOrTell(result.error.isEmpty() ? QStringLiteral("备份失败，是否继续")
+                                                               : QStringLiteral("备份失败，是否继续\n原因：") + result.error,
+                                        1))
+            return false;
     }
     return TFdm::AskOrTell(lastQuestion, 1);
 }
@@ -84,6 +89,7 @@ QWidget* MaintenancePage::buildBackup()
     RzEdit4->setReadOnly(true);
     RzBitBtn17 = button(QStringLiteral("选择"), "RzBitBtn17", box);
     RzBitBtn12 = button(QStringLiteral("数据恢复"), "RzBitBtn12", box);
+    RzEdit1->setText(BackupFolderSetting(m_main.Data().Ini(), m_main.Data().ExeDir));
     grid->addWidget(RzEdit4, 2, 0);
     grid->addWidget(RzBitBtn17, 2, 1);
     grid->addWidget(RzBitBtn12, 2, 2);
@@ -191,14 +197,19 @@ void MaintenancePage::RzBitBtn10Click()
 
 void MaintenancePage::RzBitBtn9Click()
 {
+    // A folder that takes no backup would turn every later backup, the exit's too, into a failure.
+    if (const QString refusal = BackupFolderRefusal(RzEdit1->text()); !refusal.isEmpty()) {
+        tell(refusal);
+        return;
+    }
     SystemIni& ini = m_main.Data().Ini();
-    ini.writeString(QStringLiteral("Dbpth"), RzEdit1->text(), QStringLiteral("Dbpath1"));
+    ini.writeString(QStringLiteral("Dbpth"), TrimmedBackupFolder(RzEdit1->text()), QStringLiteral("Dbpath1"));
     tell(ini.flush() ? QStringLiteral("保存成功！") : QStringLiteral("保存失败！"));
 }
 
 void MaintenancePage::RzBitBtn11Click()
 {
-    BackupResult result;
+    SettingsResult result;
     {
         WaitCursor hourglass;
         try {
@@ -206,9 +217,9 @@ void MaintenancePage::RzBitBtn11Click()
         } catch (const DbError& e) {
             qWarning("log: %s", qPrintable(e.detail()));
         }
-        result = m_main.BackupDatabase();
+        result = RunOperatorBackup(m_main);
     }
-    tell(result == BackupResult::Written ? QStringLiteral("备份成功！") : QStringLiteral("备份失败！"));
+    tell(result.message);
 }
 
 void MaintenancePage::RzBitBtn17Click()
@@ -224,7 +235,7 @@ void MaintenancePage::RzBitBtn12Click()
     RestoreResult result;
     {
         WaitCursor hourglass;
-        result = SiteRestore(m_main.Data()).RestoreFrom(RzEdit4->text());
+        result = SiteRestore(m_main.Data(), m_main).RestoreFrom(RzEdit4->text());
     }
     if (!result) {
         qWarning("restore: %s", qPrintable(result.error));

@@ -1,4 +1,5 @@
 #include "MaintenanceService.h"
+#include "BackupFolders.h"
 #include "data/Fdm.h"
 #include "data/PasswordHash.h"
 #include "data/RowLocks.h"
@@ -310,10 +311,12 @@ CorrectionResult MaintenanceService::Correct(const QDateTime& localNow)
     result.message = QStringLiteral("数据校正成功！");
     const QString folder = m_fdm.ExeDir + QStringLiteral("LOG");
     const QString file = folder + u'/' + localNow.toString(QStringLiteral("yy年MM月dd日hh点mm分ss秒")) + QStringLiteral("的校正日志.txt");
+    // The memo names members and their payments: owner-only, as the backups.
     QSaveFile out(file);
-    if (QDir().mkpath(folder) && out.open(QIODevice::WriteOnly | QIODevice::Text)) {
+    if (MakePrivatePath(folder) && MakeOwnerOnly(folder) && out.open(QIODevice::WriteOnly | QIODevice::Text)) {
+        out.setPermissions(QFile::ReadOwner | QFile::WriteOwner);
         out.write((memo.join(u'\n') + u'\n').toUtf8());
-        if (out.commit()) result.logFile = file;
+        if (out.commit() && MakeOwnerOnly(file)) result.logFile = file;
     }
     return result;
 }

@@ -1,11 +1,17 @@
 #include "SiteBackup.h"
 #include "BackupFolders.h"
+#include "FailureCause.h"
 #include "data/Fdm.h"
+#include "login/LoginState.h"
+#include "login/SystemLog.h"
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
-SiteBackup::SiteBackup(TFdm& fdm, PostgresTools tools) : m_fdm(fdm), m_tools(std::move(tools)) {}
+SiteBackup::SiteBackup(TFdm& fdm, PostgresTools tools, const LoginState* who)
+    : m_fdm(fdm), m_tools(std::move(tools)), m_who(who)
+{
+}
 
 BackupResult SiteBackup::BackupDatabase()
 {
@@ -19,32 +25,52 @@ QString BackupFileName(const QString& databaseName)
     return name + QStringLiteral(".bak");
 }
 
+BackupResult SiteBackup::failed(BackupResult result, const QString& cause)
+{
+    m_failure = cause;
+    qWarning("backup: %s (%s)", qPrintable(cause), qPrintable(LastError));
+    try {
+        WriteSystemLog(m_fdm, m_who ? m_who->OperatorCode : QString(), QStringLiteral("备份失败：") + cause,
+                       QStringLiteral("TC"));
+    } catch (const DbError& e) {
+        qWarning("backup failure not logged: %s", qPrintable(e.detail()));
+    }
+    return result;
+}
+
 BackupResult SiteBackup::BackupInto(const QString& folderSetting, const QDateTime& localNow)
 {
     LastFile.clear();
     LastError.clear();
+    m_failure.clear();
     const QString folder = TrimmedBackupFolder(folderSetting);
-    if (folder.isEmpty() || !QDir().mkpath(folder)) {
-        LastError = QStringLiteral("the backup folder cannot be made: ") + folder;
-        return BackupResult::FolderFailed;
-    }
+    if (folder.isEmpty()) return failed(BackupResult::FolderFailed, QStringLiteral("没有设置备份文件夹"));
+    if (!MakePrivatePath(folder))
+        return failed(BackupResult::FolderFailed, QStringLiteral("备份文件夹“%1”无法创建").arg(folder));
     if (m_fdm.Dialect().kind() == DbKind::Postgres && FindTool(m_tools.Dump).isEmpty()) {
         LastError = QStringLiteral("%1 is not installed").arg(m_tools.Dump);
-        return BackupResult::ToolMissing;
+        return failed(BackupResult::ToolMissing, QStringLiteral("找不到备份程序 %1，请安装 PostgreSQL 客户端工具").arg(m_tools.Dump));
     }
-    const QString sub = BackupSubFolderName(localNow);
-    QDir dir(folder);
-    if (!dir.mkdir(sub)) {
-        LastError = QStringLiteral("the backup sub-folder cannot be made: ") + dir.filePath(sub);
-        return BackupResult::FolderFailed;
+    const QDir dir(folder);
+    QString sub;
+    for (int repeat = 0; repeat < 100 && sub.isEmpty(); ++repeat) {
+        const QString name = BackupSubFolderName(localNow, repeat);
+        if (dir.exists(name)) continue;
+        if (!dir.mkdir(name, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner)) break;
+        sub = name;
+    }
+    if (sub.isEmpty()) {
+        LastError = QStringLiteral("the backup sub-folder cannot be made in ") + folder;
+        return failed(BackupResult::FolderFailed, QStringLiteral("备份文件夹“%1”中无法写入").arg(folder));
     }
     const QString file = QDir(dir.filePath(sub)).filePath(BackupFileName(m_fdm.Settings().database));
     if (!write(file)) {
         QDir(dir.filePath(sub)).removeRecursively();
-        return BackupResult::StatementFailed;
+        return failed(BackupResult::StatementFailed, FailureCause(LastError));
     }
+    MakeOwnerOnly(file);
     LastFile = file;
-    RotateBackups(folder);
+    RotateBackups(folder, 19, sub);
     return BackupResult::Written;
 }
 
@@ -62,5 +88,6 @@ bool SiteBackup::write(const QString& file)
     const ToolRun run = RunPostgresTool(FindTool(m_tools.Dump), m_fdm.Settings(),
                                         {QStringLiteral("--format=custom"), QStringLiteral("--file=") + file}, true);
     if (!run.ok) LastError = run.error;
+    if (run.ok && QFileInfo(file).size() <= 0) LastError = QStringLiteral("pg_dump wrote an empty file");
     return run.ok && QFileInfo(file).size() > 0;
 }

@@ -1,6 +1,10 @@
 #include "SiteRestore.h"
+#include "FailureCause.h"
 #include "data/Fdm.h"
 #include "data/Schema.h"
+#include "login/LoginState.h"
+#include "login/SystemLog.h"
+#include "settings/SettingsResult.h"
 #include <QFile>
 #include <QFileInfo>
 #include <QSqlDriver>
@@ -8,22 +12,35 @@
 #include <QThread>
 #include <sqlite3.h>
 
-SiteRestore::SiteRestore(TFdm& fdm, PostgresTools tools) : m_fdm(fdm), m_tools(std::move(tools)) {}
-
-RestoreResult SiteRestore::failed(const QString& error) const
+SiteRestore::SiteRestore(TFdm& fdm, const LoginState& who, PostgresTools tools)
+    : m_fdm(fdm), m_who(who), m_tools(std::move(tools))
 {
-    return {false, RestoreFailedText, error};
+}
+
+RestoreResult SiteRestore::failed(const QString& cause, const QString& detail) const
+{
+    const QString shown = cause.isEmpty() ? FailureCause(detail) : cause;
+    qWarning("restore: %s (%s)", qPrintable(shown), qPrintable(detail));
+    try {
+        WriteSystemLog(m_fdm, m_who.OperatorCode, QStringLiteral("数据恢复失败：") + shown, QStringLiteral("SC"));
+    } catch (const DbError& e) {
+        qWarning("restore failure not logged: %s", qPrintable(e.detail()));
+    }
+    return {false, shown.isEmpty() ? RestoreFailedText : RestoreFailedText + QStringLiteral("\n原因：") + shown,
+            detail.isEmpty() ? shown : detail};
 }
 
 RestoreResult SiteRestore::RestoreFrom(const QString& file)
 {
+    if (!m_who.OperatorRights.xtcsh) return {false, NoRightText, QStringLiteral("no right")};
     const QString path = file.trimmed();
-    if (!QFileInfo(path).isFile()) return failed(QStringLiteral("no such file: ") + path);
-    if (m_fdm.InTransaction()) return failed(QStringLiteral("a transaction is open"));
+    if (!QFileInfo(path).isFile())
+        return failed(QStringLiteral("找不到备份文件“%1”").arg(path), QStringLiteral("no such file: ") + path);
+    if (m_fdm.InTransaction()) return failed(QStringLiteral("数据库正在处理其它操作，请稍后再试"), QStringLiteral("a transaction is open"));
     RestoreResult result = m_fdm.Dialect().kind() == DbKind::Sqlite ? restoreSqlite(path) : restorePostgres(path);
     if (!result.ok) return result;
     QString error;
-    if (!PrepareSchema(m_fdm, &error)) return failed(error);
+    if (!PrepareSchema(m_fdm, &error)) return failed(error, error);
     return {true, RestoreDoneText, {}};
 }
 
@@ -92,14 +109,15 @@ QString copyInto(sqlite3* target, const QString& sourcePath)
 RestoreResult SiteRestore::restoreSqlite(const QString& file)
 {
     QTemporaryDir work;
-    if (!work.isValid()) return failed(QStringLiteral("no temporary folder"));
+    if (!work.isValid()) return failed(QStringLiteral("无法建立临时文件夹"), QStringLiteral("no temporary folder"));
     const QString copy = work.filePath(QStringLiteral("restore.db"));
-    if (!QFile::copy(file, copy)) return failed(QStringLiteral("the file cannot be read"));
+    if (!QFile::copy(file, copy))
+        return failed(QStringLiteral("备份文件无法读取或磁盘空间不足"), QStringLiteral("the file cannot be read"));
     QFile::setPermissions(copy, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    if (const QString error = prepareSqliteCopy(copy); !error.isEmpty()) return failed(error);
+    if (const QString error = prepareSqliteCopy(copy); !error.isEmpty()) return failed(QString(), error);
     sqlite3* target = handleOf(m_fdm.ADOCon());
-    if (!target) return failed(QStringLiteral("the database connection gives no SQLite handle"));
-    if (const QString error = copyInto(target, copy); !error.isEmpty()) return failed(error);
+    if (!target) return failed(QString(), QStringLiteral("the database connection gives no SQLite handle"));
+    if (const QString error = copyInto(target, copy); !error.isEmpty()) return failed(QString(), error);
     return {true, RestoreDoneText, {}};
 }
 
@@ -126,28 +144,70 @@ int archiveSchemaVersion(const QByteArray& dataScript)
 RestoreResult SiteRestore::restorePostgres(const QString& file)
 {
     const QString tool = FindTool(m_tools.Restore);
-    if (tool.isEmpty()) return failed(QStringLiteral("%1 is not installed").arg(m_tools.Restore));
+    if (tool.isEmpty())
+        return failed(QStringLiteral("找不到恢复程序 %1，请安装 PostgreSQL 客户端工具").arg(m_tools.Restore),
+                      QStringLiteral("%1 is not installed").arg(m_tools.Restore));
     const DbSettings settings = m_fdm.Settings();
     const ToolRun listing = RunPostgresTool(tool, settings, {QStringLiteral("--list"), file}, false);
-    if (!listing.ok) return failed(listing.error);
+    if (!listing.ok) return failed(QString(), listing.error);
     const ToolRun versions = RunPostgresTool(
         tool, settings, {QStringLiteral("--data-only"), QStringLiteral("--table=schemaversion"), QStringLiteral("--file=-"), file},
         false);
-    if (!versions.ok) return failed(versions.error);
+    if (!versions.ok) return failed(QString(), versions.error);
     const int version = archiveSchemaVersion(versions.output);
-    if (version < 0) return failed(QStringLiteral("the file is not a database of this system"));
-    if (version > LatestSchemaVersion()) return failed(QStringLiteral("the backup is newer than this program"));
+    if (version < 0) return failed(QString(), QStringLiteral("the file is not a database of this system"));
+    if (version > LatestSchemaVersion()) return failed(QString(), QStringLiteral("the backup is newer than this program"));
     try {
-        // As taking the database offline would: the other stations' sessions end (they reconnect).
-        m_fdm.Run(QStringLiteral("SELECT pg_terminate_backend(pid) FROM pg_stat_activity "
-                                 "WHERE datname = current_database() AND pid <> pg_backend_pid()"));
+        if (const QString blocking = endOtherSessions(); !blocking.isEmpty()) return failed(blocking, blocking);
     } catch (const DbError& e) {
-        return failed(e.detail());
+        return failed(QString(), e.detail());
     }
+    // Owners and grants are those of the site where the backup was made: the restoring login
+    // owns what it restores.
     const ToolRun restore = RunPostgresTool(tool, settings,
                                             {QStringLiteral("--single-transaction"), QStringLiteral("--clean"),
-                                             QStringLiteral("--if-exists"), QStringLiteral("--exit-on-error"), file},
+                                             QStringLiteral("--if-exists"), QStringLiteral("--exit-on-error"),
+                                             QStringLiteral("--no-owner"), QStringLiteral("--no-privileges"),
+                                             QStringLiteral("--no-comments"), file},
                                             true);
-    if (!restore.ok) return failed(restore.error);
+    if (!restore.ok) return failed(QString(), restore.error);
     return {true, RestoreDoneText, {}};
+}
+
+QString SiteRestore::endOtherSessions()
+{
+    // As taking the database offline would: the other sessions end (their stations reconnect),
+    // those this login may end. A superuser ends any; another login the sessions of roles it
+    // belongs to, or with pg_signal_backend those of any login but a superuser.
+    const QString sessions = QStringLiteral(
+        "FROM pg_stat_activity a LEFT JOIN pg_roles r ON r.oid = a.usesysid "
+        "WHERE a.datname = current_database() AND a.pid <> pg_backend_pid() AND a.usesysid IS NOT NULL "
+        // Another login's session shows no type to a login that is no superuser.
+        "AND COALESCE(a.backend_type, 'client backend') = 'client backend'");
+    const QString mayEnd = QStringLiteral(
+        "((SELECT rolsuper FROM pg_roles WHERE rolname = current_user) OR (NOT COALESCE(r.rolsuper, false) AND "
+        "(pg_has_role(a.usesysid, 'MEMBER') OR pg_has_role('pg_signal_backend', 'MEMBER'))))");
+    QStringList blocking;
+    for (int attempt = 0; attempt < 50; ++attempt) {
+        m_fdm.Run(QStringLiteral("SELECT pg_terminate_backend(a.pid) ") + sessions + QStringLiteral(" AND ") + mayEnd);
+        QSqlQuery left = m_fdm.Run(QStringLiteral("SELECT a.usename, host(a.client_addr), a.application_name, ") + mayEnd +
+                                   u' ' + sessions + QStringLiteral(" ORDER BY a.usename, a.pid"));
+        blocking.clear();
+        bool ending = false;
+        while (left.next()) {
+            if (left.value(3).toBool()) {
+                ending = true;  // terminated, not gone yet
+                continue;
+            }
+            QString who = left.value(0).toString();
+            if (!left.value(1).toString().isEmpty()) who += u'@' + left.value(1).toString();
+            if (!left.value(2).toString().trimmed().isEmpty()) who += QStringLiteral("（%1）").arg(left.value(2).toString().trimmed());
+            blocking << who;
+        }
+        if (!ending) break;
+        QThread::msleep(100);
+    }
+    if (blocking.isEmpty()) return {};
+    return QStringLiteral("数据库正被以下连接使用，当前登录“%1”无权结束它们：%2。请先关闭这些程序，或用数据库管理员登录后再恢复")
+        .arg(m_fdm.Settings().user.trimmed(), blocking.join(QStringLiteral("、")));
 }

@@ -3,6 +3,7 @@
 #include <QString>
 
 class TFdm;
+struct LoginState;
 
 struct RestoreResult {
     bool ok = false;
@@ -13,18 +14,25 @@ struct RestoreResult {
 
 // Replaces the whole site database with a backup file, or changes nothing. The file is checked
 // first (this system's database, not newer than the program, whole); an older backup is brought
-// up to the program's layout. Other stations must reconnect afterwards.
+// up to the program's layout. Needs the operator's right xtcsh. On PostgreSQL the backup goes in
+// without the owners and grants it was made with, so any login that owns the database restores
+// it; the other sessions on the database are ended where the login may end them, and any left
+// are named as what blocks the restore. Other stations must reconnect afterwards. A failure's
+// message names its cause, which is also written to the system log ("SC").
 class SiteRestore {
 public:
-    explicit SiteRestore(TFdm& fdm, PostgresTools tools = {});
+    SiteRestore(TFdm& fdm, const LoginState& who, PostgresTools tools = {});
     RestoreResult RestoreFrom(const QString& file);
 
 private:
     RestoreResult restoreSqlite(const QString& file);
     RestoreResult restorePostgres(const QString& file);
-    RestoreResult failed(const QString& error) const;
+    // cause: in the system's words; detail: the tool's or the database's own.
+    RestoreResult failed(const QString& cause, const QString& detail = QString()) const;
+    QString endOtherSessions();
 
     TFdm& m_fdm;
+    const LoginState& m_who;
     PostgresTools m_tools;
 };
 

@@ -247,12 +247,20 @@ void TFsydsz::buildTabs()
 
 void TFsydsz::fillPrinters(QComboBox* combo, const QString& stored)
 {
-    // The stored printer stays shown even when this machine does not have it, so that saving
-    // a tab never swaps a station's printer for one of the back office's.
+    // A station's printer is only what was chosen for it: none stays none (the first entry), and
+    // the stored one stays shown even when this machine does not have it, so that saving a tab
+    // never puts one of the back office's printers in its place.
     combo->clear();
+    combo->addItem(QString());
     combo->addItems(m_printers);
     if (!stored.isEmpty() && !m_printers.contains(stored)) combo->addItem(stored);
-    combo->setCurrentIndex(stored.isEmpty() ? (m_printers.isEmpty() ? -1 : 0) : combo->findText(stored));
+    combo->setCurrentIndex(combo->findText(stored));
+}
+
+void TFsydsz::UsePrinters(const QStringList& printers)
+{
+    m_printers = printers;
+    ShowStationSettings();
 }
 
 void TFsydsz::Reload(const QString& code)

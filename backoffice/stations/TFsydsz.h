@@ -29,6 +29,8 @@ public:
     QPushButton* SaveButton(StationTab tab) const { return m_saveButtons.value(int(tab)); }
     QPushButton* Link(DesignerLink link) const { return m_links.value(int(link)); }
 
+    // The printers the printer lists offer (this machine's unless set), shown again.
+    void UsePrinters(const QStringList& printers);
     // Re-reads the list, staying on the station of the code when it is still there.
     void Reload(const QString& code = QString());
     QString CurrentCode() const;

@@ -15,7 +15,10 @@ bool ConnectDataModule(TFdm& fdm, const QString& dialogTitle)
         TFdm::AskOrTell(opened.message, 0);
         return false;
     }
-    if (opened.ready()) return true;
+    if (opened.ready()) {
+        for (const QString& notice : opened.notices) TFdm::AskOrTell(notice, 0);
+        return true;
+    }
     if (opened.outcome == SiteOpen::NotConnected && s.kind == DbKind::Sqlite && QFileInfo::exists(fdm.SqliteFilePath(s)))
         TFdm::AskOrTell(fdm.LastError(), 0);
     QApplication::setOverrideCursor(Qt::WaitCursor);

@@ -1,5 +1,6 @@
 #include "Schema.h"
 #include "Fdm.h"
+#include <QSet>
 #include <algorithm>
 
 namespace {
@@ -19,18 +20,31 @@ int LatestSchemaVersion()
     return latest;
 }
 
-bool PrepareSchema(TFdm& fdm, QString* error)
+bool PrepareSchema(TFdm& fdm, QString* error, QStringList* notices)
 {
-    return PrepareSchemaWith(fdm, Migrations(), error);
+    return PrepareSchemaWith(fdm, Migrations(), error, notices);
 }
 
-bool PrepareSchemaWith(TFdm& fdm, const std::vector<Migration>& migrations, QString* error)
+namespace {
+QSet<int> appliedVersions(TFdm& fdm)
+{
+    QSet<int> versions;
+    if (!fdm.TableExists(QString::fromLatin1(kVersionTable))) return versions;
+    QSqlQuery q = fdm.Run(QStringLiteral("SELECT version FROM SchemaVersion"));
+    while (q.next()) versions.insert(q.value(0).toInt());
+    return versions;
+}
+}  // namespace
+
+bool PrepareSchemaWith(TFdm& fdm, const std::vector<Migration>& migrations, QString* error, QStringList* notices)
 {
     int latest = 0;
     for (const Migration& m : migrations) latest = std::max(latest, m.version);
     int current = 0;
+    QSet<int> applied;
     try {
         current = CurrentSchemaVersion(fdm);
+        applied = appliedVersions(fdm);
     } catch (const DbError& e) {
         if (error) *error = e.message();
         return false;
@@ -41,11 +55,15 @@ bool PrepareSchemaWith(TFdm& fdm, const std::vector<Migration>& migrations, QStr
         return false;
     }
     for (const Migration& m : migrations) {
-        if (m.version <= current) continue;
+        // Only a migration that was left out for the site's data comes back below the current version.
+        if (applied.contains(m.version) || (m.version <= current && !m.blockedBy)) continue;
+        QString blocked;
         const TxResult tx = fdm.Transaction([&] {
             if (!fdm.TableExists(QString::fromLatin1(kVersionTable)))
                 fdm.Run(QStringLiteral("CREATE TABLE SchemaVersion (version INTEGER NOT NULL PRIMARY KEY, "
                                        "description TEXT, applied TEXT)"));
+            if (m.blockedBy) blocked = m.blockedBy(fdm);
+            if (!blocked.isEmpty()) return;
             m.apply(fdm);
             fdm.Run(QStringLiteral("INSERT INTO SchemaVersion (version, description, applied) VALUES (?, ?, ?)"),
                     {m.version, QString::fromUtf8(m.description),
@@ -56,6 +74,7 @@ bool PrepareSchemaWith(TFdm& fdm, const std::vector<Migration>& migrations, QStr
                 *error = QStringLiteral("数据库升级到版本 %1 失败：%2").arg(m.version).arg(tx.message);
             return false;
         }
+        if (!blocked.isEmpty() && notices) *notices << blocked;
     }
     return true;
 }

@@ -1,15 +1,23 @@
 #pragma once
 #include <QString>
+#include <QStringList>
 #include <vector>
 
 class TFdm;
 
 // The database layout grows by numbered migrations. Each runs in one transaction together
 // with the new version number, so a migration that fails leaves the previous version whole.
+//
+// A migration the site's data does not allow yet (rows a new constraint would refuse) names
+// what stands in the way through blockedBy: it is then left out without changing anything, the
+// later migrations still run, and it is tried again at every start until it goes through. Such a
+// migration must not be needed by the later ones.
 struct Migration {
     int version;
     const char* description;
     void (*apply)(TFdm& fdm);
+    // Empty when the migration can run now; otherwise the notice for the operator.
+    QString (*blockedBy)(TFdm& fdm) = nullptr;
 };
 
 const std::vector<Migration>& Migrations();
@@ -18,6 +26,8 @@ int LatestSchemaVersion();
 int CurrentSchemaVersion(TFdm& fdm);
 // Creates or migrates the schema up to the latest version. False with a message in the
 // system's words when the database is newer than this program or a migration failed.
-bool PrepareSchema(TFdm& fdm, QString* error);
+// notices receives what a migration left out for now tells the operator.
+bool PrepareSchema(TFdm& fdm, QString* error, QStringList* notices = nullptr);
 // Runs the given migrations (for tests of the mechanism itself).
-bool PrepareSchemaWith(TFdm& fdm, const std::vector<Migration>& migrations, QString* error);
+bool PrepareSchemaWith(TFdm& fdm, const std::vector<Migration>& migrations, QString* error,
+                       QStringList* notices = nullptr);

@@ -1,6 +1,7 @@
 #include "SiteDatabase.h"
 #include "Fdm.h"
 #include "Schema.h"
+#include "login/SystemLog.h"
 #include <QFileInfo>
 
 SiteOpenResult OpenSiteDatabase(TFdm& fdm, const DbSettings& settings, const ConfirmNewSite& confirmNewSite)
@@ -11,9 +12,17 @@ SiteOpenResult OpenSiteDatabase(TFdm& fdm, const DbSettings& settings, const Con
     }
     if (!fdm.ConnectWith(settings)) return {SiteOpen::NotConnected, {}};
     QString error;
-    if (!PrepareSchema(fdm, &error)) {
+    QStringList notices;
+    if (!PrepareSchema(fdm, &error, &notices)) {
         fdm.Disconnect();  // nothing may run on a database this program cannot serve
         return {SiteOpen::Unusable, error};
     }
-    return {SiteOpen::Ready, {}};
+    for (const QString& notice : notices) {
+        try {
+            WriteSystemLog(fdm, QString(), notice, QStringLiteral("SJ"));
+        } catch (const DbError& e) {
+            qWarning("upgrade notice not logged: %s", qPrintable(e.detail()));
+        }
+    }
+    return {SiteOpen::Ready, {}, notices};
 }

@@ -1,6 +1,7 @@
 #pragma once
 #include "SystemIni.h"
 #include <QString>
+#include <QStringList>
 #include <functional>
 
 class TFdm;
@@ -15,6 +16,7 @@ enum class SiteOpen {
 struct SiteOpenResult {
     SiteOpen outcome = SiteOpen::NotConnected;
     QString message;  // for Unusable: the reason in the system's own words
+    QStringList notices;  // Ready: what the upgrade left for later and why (also in the system log)
     bool ready() const { return outcome == SiteOpen::Ready; }
 };
 

@@ -134,6 +134,7 @@ void TFSqlServer::RzBitBtn1Click()
         TFdm::AskOrTell(opened.message, 0);
         return endProgram();
     case SiteOpen::Ready:
+        for (const QString& notice : opened.notices) TFdm::AskOrTell(notice, 0);
         break;
     }
 

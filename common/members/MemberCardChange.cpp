@@ -1,4 +1,5 @@
 #include "MemberCardChange.h"
+#include "MemberIssue.h"
 #include "data/Fdm.h"
 #include "data/PasswordHash.h"
 #include "data/RowLocks.h"
@@ -64,6 +65,7 @@ CardChangeResult ChangeCard(TFdm& fdm, const CardChange& change)
     const QString number = change.newNumber.trimmed();
     if (change.memberId.isEmpty()) return {false, QStringLiteral("请输入要更换的会员卡号！"), CardChangeField::Member};
     if (number.isEmpty()) return {false, QStringLiteral("请输入新卡卡号！"), CardChangeField::NewNumber};
+    if (IsReservedCardNumber(number)) return {false, ReservedCardNumberText, CardChangeField::NewNumber};
     const QString takenText = QStringLiteral("该会员卡号已存在！");
     const QString failedText = QStringLiteral("会员卡更换失败！");
     const auto taken = [&] { return fdm.Scalar(QStringLiteral("SELECT Id FROM hy WHERE hybh = ?"), {number}).isValid(); };

@@ -58,12 +58,14 @@ CheckedEntry check(const MemberEntry& e, bool issuing)
     c.kindCode = MemberKindCode(e.kindText);
     const bool storedValue = c.kindCode == u"CZ";
     if (storedValue && e.setPassword && !e.password.trimmed().isEmpty()) c.passwordHash = HashPassword(e.password.trimmed());
+    // An edit writes neither the balance nor the points: an overdrawn card stays editable.
+    if (!issuing) return c;
     if (storedValue && !readMoney(e.balance, c.balance))
         return refuse(QStringLiteral("卡内余额不是一个合法的数字！"), MemberField::Balance, true);
     bool ok = false;
     c.points = Quantity::fromString(e.points.trimmed(), &ok);
     if (!ok) return refuse(QStringLiteral("积分不是一个合法的数字！"), MemberField::Points, true);
-    if (!issuing || !e.quickTopUp) return c;
+    if (!e.quickTopUp) return c;
     if (!readMoney(e.paid, c.paid)) return refuse(QStringLiteral("实收现金不是一个合法的数字！"), MemberField::Paid, true);
     Money gift;
     if (storedValue && !readMoney(e.gift, gift))
@@ -126,11 +128,17 @@ QDate BirthdayIn(const QDate& birth, int year)
     return birth.isValid() ? QDate(year, birth.month(), birth.day()) : QDate();
 }
 
+bool IsReservedCardNumber(const QString& number)
+{
+    return number.trimmed().compare(u"NOCARD", Qt::CaseInsensitive) == 0;
+}
+
 MemberSaveResult IssueMember(TFdm& fdm, const MemberEntry& entry, const QString& operatorCode,
                              const QString& stationCode)
 {
     const QString number = entry.cardNumber.trimmed();
     if (number.isEmpty()) return refused(QStringLiteral("会员卡号不能为空！"), MemberField::CardNumber);
+    if (IsReservedCardNumber(number)) return refused(ReservedCardNumberText, MemberField::CardNumber);
     try {
         if (cardTaken(fdm, number)) return refused(CardExistsText, MemberField::CardNumber);
     } catch (const DbError& e) {
@@ -144,6 +152,9 @@ MemberSaveResult IssueMember(TFdm& fdm, const MemberEntry& entry, const QString&
         result.bookedAt = fdm.ServerNow();
         const QDate today = result.bookedAt.date();
         result.memberId = NextMemberId(fdm, result.bookedAt);
+        // Asked again after the member number series is locked: issues wait for each other here,
+        // so no two of them give out one card number even where the database does not enforce it.
+        if (cardTaken(fdm, number)) throw DbError(CardExistsText);
         fdm.Run(QStringLiteral("INSERT INTO hy (CardNum, Id, KindCard, hybh, hyxm, hydh, hyxb, hydz, hysr, hydj, sfzh, Status, "
                                "Statusms, Created, endCreated, hyfl, hyflms, hymm, hyjp, czkyh, kjf, Brith, Currdate, dqjf, "
                                "xfze, czje, xfcs, jbbc, Ktz, Kcsje, cscs, cxry, czy) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, "

@@ -51,6 +51,10 @@ struct MemberSaveResult {
     QDateTime bookedAt;
 };
 
+// Card numbers the system keeps for itself ("NOCARD" marks the pseudo member every list skips).
+bool IsReservedCardNumber(const QString& number);
+inline const QString ReservedCardNumberText = QStringLiteral("该卡号为系统保留卡号，不能使用！");
+
 // Kind caption -> hyfl code ("ZK" when none), status caption -> Status code.
 QString MemberKindCode(const QString& kindText);
 QString MemberStatusCode(const QString& statusText);

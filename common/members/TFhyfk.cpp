@@ -232,8 +232,14 @@ void TFhyfk::fillFrom(const QSqlRecord& m)
     RzEdit4->setText(text(m, "hydh"));
     RzComboBox4->setCurrentText(text(m, "hyxb"));
     RzEdit5->setText(text(m, "hydz"));
-    const int grade = m_gradeCodes.indexOf(text(m, "hydj"));
-    RzComboBox1->setCurrentIndex(grade);
+    // A hidden grade and a sales person no longer on the staff stay the member's own until the
+    // operator chooses another: the edit keeps what it did not change.
+    const QString gradeCode = text(m, "hydj");
+    if (!gradeCode.isEmpty() && !m_gradeCodes.contains(gradeCode)) {
+        RzComboBox1->addItem(text(m, "zkfsmc").isEmpty() ? gradeCode : text(m, "zkfsmc"));
+        m_gradeCodes << gradeCode;
+    }
+    RzComboBox1->setCurrentIndex(m_gradeCodes.indexOf(gradeCode));
     RzEdit3->setText(text(m, "sfzh"));
     RzComboBox2->setCurrentText(text(m, "Statusms"));
     const QDateTime until = dateTimeFromSql(m.value(QStringLiteral("endCreated")));
@@ -249,7 +255,9 @@ void TFhyfk::fillFrom(const QSqlRecord& m)
     RzEdit10->setText(text(m, "CardNum"));
     RzEdit11->setText(amountText(m.value(QStringLiteral("czje"))));
     RzSpinEdit1->setValue(m.value(QStringLiteral("xfcs")).toInt());
-    RzComboBox5->setCurrentText(text(m, "cxry"));
+    const QString salesPerson = text(m, "cxry");
+    if (RzComboBox5->findText(salesPerson) < 0) RzComboBox5->addItem(salesPerson);
+    RzComboBox5->setCurrentIndex(RzComboBox5->findText(salesPerson));
     RzEdit11->setEnabled(false);
     RzEdit8->setEnabled(false);
 }

@@ -29,7 +29,7 @@ const std::vector<Migration>& Migrations()
         {5, "member and customer passwords hashed", &HashMemberAndCustomerPasswords},
         {6, "query period indexes", &CreateQueryIndexes},
         {7, "one discount entry per item and head", &MakeDiscountEntriesUnique},
-        {8, "unique member card numbers", &MakeCardNumbersUnique},
+        {8, "unique member card numbers", &MakeCardNumbersUnique, &DuplicateCardNumbers},
         {9, "business summary period indexes", &CreateSummaryIndexes},
         {10, "member query period indexes", &CreateMemberQueryIndexes},
     };

@@ -62,3 +62,35 @@ TEST_P(SchemaMechanismTest, TheRealSchemaIsCreatedOnceAndASecondStartChangesNoth
     EXPECT_EQ(second->Scalar("SELECT code FROM Table_id WHERE lb = ?", {"ZJXF"}).toString(), "2612130007");
     EXPECT_EQ(second->Scalar("SELECT COUNT(*) FROM ver").toInt(), 1);
 }
+
+namespace {
+bool g_ready = false;
+QString blockedUntilReady(TFdm&) { return g_ready ? QString() : QStringLiteral("还不能升级"); }
+}  // namespace
+
+TEST_P(SchemaMechanismTest, ABlockedMigrationIsLeftOutAndTriedAgainAtEachStart)
+{
+    g_ready = false;
+    const std::vector<Migration> migrations{{1, "a", &createA}, {2, "c", &createC, &blockedUntilReady}, {3, "b", &createBThenFail}};
+    std::vector<Migration> withoutFailure = migrations;
+    withoutFailure[2] = {3, "d", [](TFdm& f) { f.Run("CREATE TABLE D (w INTEGER)"); }};
+    QString error;
+    QStringList notices;
+    ASSERT_TRUE(PrepareSchemaWith(*fdm, withoutFailure, &error, &notices)) << error.toStdString();
+    EXPECT_EQ(notices, QStringList{QStringLiteral("还不能升级")});
+    EXPECT_FALSE(fdm->TableExists("C"));
+    EXPECT_TRUE(fdm->TableExists("D"));
+    EXPECT_EQ(CurrentSchemaVersion(*fdm), 3);
+
+    notices.clear();
+    ASSERT_TRUE(PrepareSchemaWith(*fdm, withoutFailure, &error, &notices));
+    EXPECT_EQ(notices.size(), 1);
+    EXPECT_FALSE(fdm->TableExists("C"));
+
+    g_ready = true;
+    notices.clear();
+    ASSERT_TRUE(PrepareSchemaWith(*fdm, withoutFailure, &error, &notices)) << error.toStdString();
+    EXPECT_TRUE(notices.isEmpty());
+    EXPECT_TRUE(fdm->TableExists("C"));
+    EXPECT_EQ(fdm->Scalar("SELECT COUNT(*) FROM SchemaVersion").toInt(), 3);
+}

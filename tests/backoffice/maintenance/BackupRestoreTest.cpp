@@ -22,11 +22,12 @@ QStringList tableNames(TFdm& fdm)
     return names;
 }
 
-// Every row of every table, as text, in a fixed order.
-QStringList snapshot(TFdm& fdm)
+// Every row of every table, as text, in a fixed order; a failed restore adds its log row only.
+QStringList snapshot(TFdm& fdm, const QStringList& skip = {})
 {
     QStringList all;
     for (const QString& table : tableNames(fdm)) {
+        if (skip.contains(table, Qt::CaseInsensitive)) continue;
         QSqlQuery q = fdm.Run(QStringLiteral("SELECT * FROM ") + table);
         QStringList rows;
         while (q.next()) {
@@ -74,7 +75,7 @@ TEST_P(BackupRestoreTest, RestoreGivesBackTheDatabaseRowForRow)
     fdm->Run("DELETE FROM hy");
     fdm->Run("UPDATE Sph SET Deskstatus = 0");
     fdm->Run("INSERT INTO Jzzd (Zdh, xfje) VALUES ('B2', 1)");
-    const RestoreResult restored = SiteRestore(*fdm).RestoreFrom(backup.LastFile);
+    const RestoreResult restored = SiteRestore(*fdm, who).RestoreFrom(backup.LastFile);
     ASSERT_TRUE(restored.ok) << qPrintable(restored.error);
     EXPECT_EQ(restored.message, RestoreDoneText);
 
@@ -91,11 +92,11 @@ TEST_P(BackupRestoreTest, ABadOrNewerBackupChangesNothing)
     ASSERT_EQ(backup.BackupInto(backups.path(), QDateTime::currentDateTime()), BackupResult::Written) << qPrintable(backup.LastError);
     fdm->Run("DELETE FROM SchemaVersion WHERE version = ?", {LatestSchemaVersion() + 1});
     fdm->Run("DELETE FROM hy");
-    const QStringList before = snapshot(*fdm);
+    const QStringList before = snapshot(*fdm, {"xtrz"});
 
-    const RestoreResult newer = SiteRestore(*fdm).RestoreFrom(backup.LastFile);
+    const RestoreResult newer = SiteRestore(*fdm, who).RestoreFrom(backup.LastFile);
     EXPECT_FALSE(newer.ok);
-    EXPECT_EQ(newer.message, RestoreFailedText);
+    EXPECT_TRUE(newer.message.startsWith(RestoreFailedText)) << qPrintable(newer.message);
     EXPECT_TRUE(newer.error.contains("newer")) << qPrintable(newer.error);
 
     const QString garbage = backups.filePath("garbage.bak");
@@ -103,32 +104,36 @@ TEST_P(BackupRestoreTest, ABadOrNewerBackupChangesNothing)
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write(QByteArray(8192, 'x'));
     file.close();
-    EXPECT_FALSE(SiteRestore(*fdm).RestoreFrom(garbage).ok);
-    EXPECT_FALSE(SiteRestore(*fdm).RestoreFrom(backups.filePath("missing.bak")).ok);
+    EXPECT_FALSE(SiteRestore(*fdm, who).RestoreFrom(garbage).ok);
+    EXPECT_FALSE(SiteRestore(*fdm, who).RestoreFrom(backups.filePath("missing.bak")).ok);
 
     auto fresh = openSecond();
-    EXPECT_EQ(snapshot(*fresh), before);
+    EXPECT_EQ(snapshot(*fresh, {"xtrz"}), before);
 }
 
 TEST_P(BackupRestoreTest, PostgresRestoreFailingAtItsLastObjectChangesNothing)
 {
     if (kind() != DbKind::Postgres) GTEST_SKIP() << "an archive's objects are restored one by one on PostgreSQL only";
-    const QString role = QStringLiteral("ghost_%1").arg(getpid());
-    fdm->Run("DROP ROLE IF EXISTS " + role);
-    fdm->Run("CREATE ROLE " + role);
-    fdm->Run("CREATE TABLE zz_owned (a integer)");
-    fdm->Run("ALTER TABLE zz_owned OWNER TO " + role);
+    fdm->Run("CREATE TABLE zz_last (a integer)");
+    fdm->Run("CREATE INDEX zz_last_a ON zz_last (a)");
     SiteBackup backup(*fdm);
     ASSERT_EQ(backup.BackupInto(backups.path(), QDateTime::currentDateTime()), BackupResult::Written) << qPrintable(backup.LastError);
-    fdm->Run("DROP TABLE zz_owned");
-    fdm->Run("DROP ROLE " + role);
+    fdm->Run("DROP TABLE zz_last");
+    // The server refuses the archive's last object, its index.
+    fdm->Run("CREATE FUNCTION refuse_zz() RETURNS event_trigger AS $$ BEGIN "
+             "IF EXISTS (SELECT 1 FROM pg_event_trigger_ddl_commands() WHERE object_identity LIKE '%zz_last_a%') "
+             "THEN RAISE EXCEPTION 'refused'; END IF; END $$ LANGUAGE plpgsql");
+    fdm->Run("CREATE EVENT TRIGGER refuse_zz ON ddl_command_end WHEN TAG IN ('CREATE INDEX') EXECUTE FUNCTION refuse_zz()");
     seed();
-    const QStringList before = snapshot(*fdm);
+    const QStringList before = snapshot(*fdm, {"xtrz"});
 
-    const RestoreResult restored = SiteRestore(*fdm).RestoreFrom(backup.LastFile);
+    const RestoreResult restored = SiteRestore(*fdm, who).RestoreFrom(backup.LastFile);
     EXPECT_FALSE(restored.ok);
+    EXPECT_TRUE(restored.error.contains("refused")) << qPrintable(restored.error);
     auto fresh = openSecond();
-    EXPECT_EQ(snapshot(*fresh), before);
+    EXPECT_EQ(snapshot(*fresh, {"xtrz"}), before);
+    fresh.reset();
+    fdm->Run("DROP EVENT TRIGGER refuse_zz");
 }
 
 TEST_P(BackupRestoreTest, MissingOrFailingToolIsNamedAndLeavesNoFolder)

@@ -1,7 +1,13 @@
 #include "../BackOfficeFixture.h"
 #include "maintenance/MaintenancePage.h"
+#include "main/TFxttc.h"
+#include "maintenance/OperatorBackup.h"
+#include "settings/SettingsResult.h"
 #include "parameters/TFxtcssz.h"
 #include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -74,5 +80,102 @@ TEST_P(MaintenancePageTest, CorrectionShowsItsMemo)
     EXPECT_EQ(seen[1], "校正日志已被存在软件的目录下");
     EXPECT_TRUE(page->RzMemo1->toPlainText().contains("手牌101"));
     EXPECT_EQ(lines(), 0);
+}
+TEST_P(MaintenancePageTest, TheBackupFolderIsShownAndNeverStoredUnusable)
+{
+    QTemporaryDir place;
+    const QString stored = place.filePath("autobak");
+    fdm->Ini().writeString("Dbpth", stored, "Dbpath1");
+    TFxtcssz window(*main);
+    window.show();
+    auto* page = window.findChild<MaintenancePage*>();
+    EXPECT_EQ(page->RzEdit1->text(), stored);
+
+    QFile blocker(place.filePath("a file"));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    for (const QString& unusable : {QString(), QStringLiteral("   "), place.filePath("a file/backups")}) {
+        page->RzEdit1->setText(unusable);
+        QString seen;
+        AnswerModals({ClickButton("OK", &seen)});
+        page->RzBitBtn9->click();
+        EXPECT_NE(seen, "保存成功！") << qPrintable(unusable);
+        EXPECT_FALSE(seen.isEmpty());
+        EXPECT_EQ(fdm->Ini().readString("Dbpth", QString(), "Dbpath1"), stored);
+    }
+    page->RzEdit1->setText(place.filePath("new/backups/"));
+    QString seen;
+    AnswerModals({ClickButton("OK", &seen)});
+    page->RzBitBtn9->click();
+    EXPECT_EQ(seen, "保存成功！");
+    EXPECT_EQ(fdm->Ini().readString("Dbpth", QString(), "Dbpath1"), place.filePath("new/backups"));
+}
+
+TEST_P(MaintenancePageTest, AFailedBackupTellsWhy)
+{
+    QTemporaryDir place;
+    QFile blocker(place.filePath("taken"));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    fdm->Ini().writeString("Dbpth", place.filePath("taken/bak"), "Dbpath1");
+    TFxtcssz window(*main);
+    window.show();
+    auto* page = window.findChild<MaintenancePage*>();
+    QString seen;
+    AnswerModals({ClickButton("OK", &seen)});
+    page->RzBitBtn11->click();
+    EXPECT_TRUE(seen.startsWith("备份失败！")) << qPrintable(seen);
+    EXPECT_TRUE(seen.contains("taken/bak")) << qPrintable(seen);
+    EXPECT_EQ(fdm->Scalar("SELECT count(*) FROM xtrz WHERE xtrz_lb = 'TC' AND xtrz_nr LIKE ?", {"备份失败：%taken/bak%"}).toInt(), 1);
+}
+
+TEST_P(MaintenancePageTest, TheExitBackupTellsWhyItFailed)
+{
+    QTemporaryDir place;
+    QFile blocker(place.filePath("taken"));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    fdm->Ini().writeString("Dbpth", place.filePath("taken/bak"), "Dbpath1");
+    fdm->Run("UPDATE Syd SET sy_bf = 1 WHERE Sydbm = '0000'");
+    fdm->ServerIsLocal = true;
+    main->FormShow();
+    TFxttc dialog(*main);
+    dialog.show();
+    ASSERT_TRUE(dialog.RzBitBtn1->isVisible());
+    QString seen;
+    AnswerModals({ClickButton("No", &seen)});
+    dialog.RzBitBtn1->click();
+    EXPECT_EQ(PendingModalActions(), 0);
+    EXPECT_TRUE(seen.contains("taken/bak")) << qPrintable(seen);
+    EXPECT_TRUE(dialog.isVisible());
+}
+
+TEST_P(MaintenancePageTest, BackupAndTheWindowNeedAMaintenanceRight)
+{
+    QTemporaryDir place;
+    fdm->Ini().writeString("Dbpth", place.path(), "Dbpath1");
+    main->OperatorRights.xtcsh = false;
+    main->OperatorRights.xtcssz = false;
+    const SettingsResult refused = RunOperatorBackup(*main);
+    EXPECT_FALSE(refused.ok);
+    EXPECT_EQ(refused.message, NoRightText);
+    EXPECT_EQ(QDir(place.path()).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size(), 0);
+
+    // 系统维护 with neither tab's right: told so, no empty window.
+    QString opened;
+    QString seen;
+    AnswerModals({[&](QWidget* modal) {
+        opened = QString::fromLatin1(modal->metaObject()->className());
+        for (const QLabel* label : modal->findChildren<QLabel*>()) seen += label->text();
+        modal->close();
+    }});
+    main->OpenWindow("TFxtcssz");
+    EXPECT_EQ(PendingModalActions(), 0);
+    EXPECT_EQ(opened, "TFWxts");
+    EXPECT_TRUE(seen.contains(NoRightText)) << qPrintable(seen);
+
+    main->OperatorRights.xtcssz = true;  // the correction's right also backs up before it corrects
+    EXPECT_TRUE(RunOperatorBackup(*main).ok);
+    EXPECT_EQ(QDir(place.path()).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size(), 1);
 }
 }  // namespace

@@ -1,0 +1,114 @@
+#include "MemberFixture.h"
+#include "members/MemberCardChange.h"
+#include "members/MemberIssue.h"
+#include "members/TFhyfk.h"
+#include "support/ModalHelper.h"
+#include <QComboBox>
+#include <QLineEdit>
+
+// What an edit keeps and what no card may be called.
+namespace {
+class MemberStoredValuesTest : public MemberTest {
+protected:
+    void SetUp() override
+    {
+        MemberTest::SetUp();
+        if (HasFatalFailure() || IsSkipped()) return;
+        addGrade("0001", "1");
+        for (const char* right : {"hy_fk", "hy_xgsc", "kyeqc", "kjfqc", "kjcqc"}) *rights.Flag(QString::fromLatin1(right)) = true;
+    }
+    MemberHost host() { return {*fdm, QStringLiteral("A01"), QStringLiteral("0000"), false, {}, nullptr, rights}; }
+    QSqlRecord joined(const char* id)
+    {
+        QSqlQuery q = fdm->Run(QStringLiteral("SELECT hy.*, zkfs.zkfsmc AS zkfsmc FROM hy LEFT JOIN zkfs ON zkfs.zkfsbm = hy.hydj "
+                                              "WHERE hy.Id = ?"),
+                               {u8(id)});
+        return q.next() ? q.record() : QSqlRecord();
+    }
+    // Opens the edit form on the member, lets the test change it and saves; the message shown.
+    QString editInForm(const char* id, const std::function<void(TFhyfk&)>& change = {})
+    {
+        TFhyfk form(host(), joined(id));
+        if (change) change(form);
+        QString seen;
+        AnswerModals({ClickButton(QStringLiteral("OK"), &seen)});
+        form.RzBitBtn1Click();
+        EXPECT_EQ(PendingModalActions(), 0);
+        return seen;
+    }
+    MemberEntry entryFor(const char* number) const
+    {
+        MemberEntry e;
+        e.cardNumber = u8(number);
+        e.name = u8("李明");
+        e.gradeCode = QStringLiteral("0001");
+        e.kindText = u8("储值卡");
+        e.statusText = u8("可用");
+        return e;
+    }
+    OperatorRights rights;
+};
+DB_TEST_SUITE(MemberStoredValuesTest);
+
+TEST_P(MemberStoredValuesTest, AnOverdrawnCardCanBeEditedAndMarkedLost)
+{
+    addCard({.id = "M1", .number = "8001", .balance = "-35.50", .points = "-3", .name = "李明"});
+    EXPECT_EQ(editInForm("M1", [](TFhyfk& form) { form.RzComboBox2->setCurrentText(QStringLiteral("挂失")); }), u8("操作成功！"));
+    EXPECT_EQ(member("M1").value("Status").toString(), "GS");
+    EXPECT_EQ(balance("M1"), yuan("-35.50"));
+
+    MemberEntry e = entryFor("8001");
+    e.balance = QStringLiteral("-35.50");
+    e.points = QStringLiteral("-3");
+    e.statusText = u8("作废");
+    ASSERT_TRUE(EditMember(*fdm, QStringLiteral("M1"), e, QStringLiteral("A01")).ok);
+    EXPECT_EQ(member("M1").value("Status").toString(), "JY");
+    EXPECT_EQ(balance("M1"), yuan("-35.50"));
+}
+
+TEST_P(MemberStoredValuesTest, AnEditKeepsAHiddenGradeAndASalesPersonWhoLeft)
+{
+    fdm->Run(QStringLiteral("INSERT INTO zkfs (zkfsbm, zkfsmc, zkbl, djLb, visible) VALUES ('0009', ?, 1, 'VIP', 0)"), {u8("老金卡")});
+    fdm->Run(QStringLiteral("INSERT INTO ygzl (yggh, ygxm) VALUES ('S01', ?)"), {u8("小王")});
+    addCard({.id = "M1", .number = "8001", .grade = "0009", .name = "李明"});
+    fdm->Run(QStringLiteral("UPDATE hy SET cxry = 'S77' WHERE Id = 'M1'"));
+
+    EXPECT_EQ(editInForm("M1", [](TFhyfk& form) { form.RzEdit4->setText(QStringLiteral("13900000000")); }), u8("操作成功！"));
+    const QSqlRecord after = member("M1");
+    EXPECT_EQ(after.value("hydj").toString().trimmed(), "0009");
+    EXPECT_EQ(after.value("cxry").toString().trimmed(), "S77");
+    EXPECT_EQ(after.value("hydh").toString().trimmed(), "13900000000");
+
+    // Choosing another grade and sales person still changes them.
+    EXPECT_EQ(editInForm("M1",
+                         [](TFhyfk& form) {
+                             form.RzComboBox1->setCurrentText(QStringLiteral("0001"));
+                             form.RzComboBox5->setCurrentText(QStringLiteral("S01"));
+                         }),
+              u8("操作成功！"));
+    EXPECT_EQ(member("M1").value("hydj").toString().trimmed(), "0001");
+    EXPECT_EQ(member("M1").value("cxry").toString().trimmed(), "S01");
+}
+
+TEST_P(MemberStoredValuesTest, TheReservedCardNumberCanBeNeitherIssuedNorChangedTo)
+{
+    addCard({.id = "M1", .number = "8001", .kind = "ZK", .name = "李明"});
+    for (const char* reserved : {"NOCARD", " nocard "}) {
+        const MemberSaveResult issued = IssueMember(*fdm, entryFor(reserved), QStringLiteral("A01"), QStringLiteral("0000"));
+        EXPECT_FALSE(issued.ok) << reserved;
+        EXPECT_EQ(issued.message, ReservedCardNumberText);
+        EXPECT_EQ(issued.field, MemberField::CardNumber);
+
+        CardChange change;
+        change.memberId = QStringLiteral("M1");
+        change.newNumber = u8(reserved);
+        change.operatorCode = QStringLiteral("A01");
+        const CardChangeResult changed = ChangeCard(*fdm, change);
+        EXPECT_FALSE(changed.ok) << reserved;
+        EXPECT_EQ(changed.message, ReservedCardNumberText);
+        EXPECT_EQ(changed.field, CardChangeField::NewNumber);
+    }
+    EXPECT_EQ(member("M1").value("hybh").toString().trimmed(), "8001");
+    EXPECT_EQ(count(QStringLiteral("hy")), 1);
+}
+}  // namespace
