@@ -103,7 +103,8 @@ void TFhygl::build()
         layout->setMenuBar(bar);
     }
     RzPanel1 = Named(new QWidget(this), "RzPanel1");
-    auto* panel = new QHBoxLayout(RzPanel1);
+    auto* rows = new QVBoxLayout(RzPanel1);
+    auto* keywordRow = new QHBoxLayout;
     const QDate today = m_host.fdm.ServerNow().date();
     RzCheckBox1 = Named(new QCheckBox(QStringLiteral("建档日期从(含)"), this), "RzCheckBox1");
     startDate = Named(new QDateEdit(today, this), "RzDateTimeEdit1");
@@ -118,20 +119,25 @@ void TFhygl::build()
     RzComboBox3->addItems({QStringLiteral("所有类型"), QStringLiteral("储值卡"), QStringLiteral("折扣卡"), QStringLiteral("浴资卡")});
     RzBitBtn1 = MakeButton(this, "RzBitBtn1", "统计");
     RzCheckBox3 = Named(new QCheckBox(QStringLiteral("不显示停用会员"), this), "RzCheckBox3");
-    panel->addWidget(RzCheckBox1);
-    panel->addWidget(startDate);
-    panel->addWidget(RzCheckBox2);
-    panel->addWidget(endDate);
-    panel->addWidget(new QLabel(QStringLiteral("从会员的"), this));
-    panel->addWidget(RzComboBox1);
-    panel->addWidget(new QLabel(QStringLiteral("中查找含有关键字"), this));
-    panel->addWidget(RzEdit1);
-    panel->addWidget(new QLabel(QStringLiteral("会员等级："), this));
-    panel->addWidget(RzComboBox2);
-    panel->addWidget(new QLabel(QStringLiteral("卡面类型："), this));
-    panel->addWidget(RzComboBox3);
-    panel->addWidget(RzBitBtn1);
-    panel->addWidget(RzCheckBox3);
+    // Two rows, so that the panel fits a 1024x768 screen: the keyword first, then the other conditions.
+    auto* conditions = new QHBoxLayout;
+    keywordRow->addWidget(new QLabel(QStringLiteral("从会员的"), this));
+    keywordRow->addWidget(RzComboBox1);
+    keywordRow->addWidget(new QLabel(QStringLiteral("中查找含有关键字"), this));
+    keywordRow->addWidget(RzEdit1, 1);
+    conditions->addWidget(RzCheckBox1);
+    conditions->addWidget(startDate);
+    conditions->addWidget(RzCheckBox2);
+    conditions->addWidget(endDate);
+    conditions->addWidget(new QLabel(QStringLiteral("会员等级："), this));
+    conditions->addWidget(RzComboBox2);
+    conditions->addWidget(new QLabel(QStringLiteral("卡面类型："), this));
+    conditions->addWidget(RzComboBox3);
+    conditions->addWidget(RzBitBtn1);
+    conditions->addWidget(RzCheckBox3);
+    conditions->addStretch();
+    rows->addLayout(keywordRow);
+    rows->addLayout(conditions);
     layout->addWidget(RzPanel1);
 
     grid = new QueryGrid(QStringLiteral("DBGridEh9"), Columns(), this);
@@ -174,10 +180,12 @@ void TFhygl::build()
     RzBmpButton3 = MakeButton(this, "RzBmpButton3", "会员消费排行");
     RzBmpButton4 = MakeButton(this, "RzBmpButton4", "积分明细统计");
     RzBitBtn3 = MakeButton(this, "RzBitBtn3", "导出");
-    for (QPushButton* b : {RzBitBtn4, RzBitBtn5, RzBitBtn6, RzBitBtn9, RzBitBtn8, RzBitBtn7, RzMenuButton1, RzBmpButton2,
-                           RzBmpButton10, RzBmpButton3, RzBmpButton4, RzBitBtn3})
-        buttons->addWidget(b);
+    // The member commands, then the queries and the export: one row would not fit a 1024x768 screen.
+    for (QPushButton* b : {RzBitBtn4, RzBitBtn5, RzBitBtn6, RzBitBtn9, RzBitBtn8, RzBitBtn7, RzMenuButton1}) buttons->addWidget(b);
+    auto* queries = new QHBoxLayout;
+    for (QPushButton* b : {RzBmpButton2, RzBmpButton10, RzBmpButton3, RzBmpButton4, RzBitBtn3}) queries->addWidget(b);
     layout->addLayout(buttons);
+    layout->addLayout(queries);
 
     const auto search = [this] {
         if (!m_building) Search();

@@ -120,11 +120,11 @@ TEST_P(MemberWindowsTest, TopUpEnterVisitsEveryFieldInTurnAndTheQuestionWaitsFor
 
     QString question;
     AnswerModals({ClickButton(QStringLiteral("No"), &question)});
-    enter();  // the press that asks does not answer: the box waits for a key of its own
+    QTest::keyClick(w->RzComboBox2, Qt::Key_Return);  // the press that asks does not answer: the box waits for a key of its own
     EXPECT_EQ(question, u8("将会向会员李明的卡内充值,是否继续？"));
     EXPECT_EQ(count("hycz"), 0);
     AnswerModals({ClickButton(QStringLiteral("Yes")), ClickButton(QStringLiteral("OK"))});
-    enter();
+    QTest::keyClick(w->RzComboBox2, Qt::Key_Return);
     EXPECT_EQ(PendingModalActions(), 0);
     EXPECT_EQ(fdm->Scalar(QStringLiteral("SELECT Czbm FROM hycz")).toString().trimmed(), "Y01")
         << "the introducing staff member is chosen from the keyboard";
