@@ -14,8 +14,8 @@ QString WindowSizeProblem(QWidget* window)
     window->ensurePolished();
     if (QLayout* layout = window->layout()) layout->activate();
     QSize needed = window->minimumSizeHint().expandedTo(window->minimumSize());
-    // A window resized by its own code shows at that size; a maximised one takes the screen.
-    if (window->testAttribute(Qt::WA_Resized) && !(window->windowState() & Qt::WindowMaximized))
+    // A window resized by its own code shows at that size; a maximised or full-screen one takes the screen.
+    if (window->testAttribute(Qt::WA_Resized) && !(window->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)))
         needed = needed.expandedTo(window->size());
     const QSize room = TillScreen - WindowFrame;
     if (needed.width() <= room.width() && needed.height() <= room.height()) return {};

@@ -223,13 +223,13 @@ TEST_P(RankingTest, EverySliceDiffersFromItsNeighboursAndThinSlicesLeaveTheirNam
     ASSERT_EQ(slices.size(), 25);
     EXPECT_EQ(slices[0]->color(), QColor(Qt::red));
     for (int i = 0; i < slices.size(); ++i) {
-        const QPieSlice* next = slices[(i + 1) % slices.size()];
+        QPieSlice* next = slices[(i + 1) % slices.size()];
         EXPECT_NE(slices[i]->color(), next->color()) << "slices " << i << " and " << (i + 1) % slices.size();
         // 1.00 of 141.00 is under a thirtieth: named by the legend only.
         EXPECT_EQ(slices[i]->isLabelVisible(), slices[i]->percentage() >= 0.03) << slices[i]->label().toStdString();
     }
     QSet<QRgb> colours;
-    for (const QPieSlice* slice : slices.mid(0, 12)) colours.insert(slice->color().rgb());
+    for (QPieSlice* slice : slices.mid(0, 12)) colours.insert(slice->color().rgb());
     EXPECT_EQ(colours.size(), 12) << "the first dozen slices each have a colour of their own";
     EXPECT_TRUE(w.Chart1->chart()->legend()->isVisible());
 }
