@@ -13,6 +13,7 @@ int main(int argc, char* argv[])
 {
     if (!CheckDisplayAvailable(argv[0])) return 2;
     QApplication app(argc, argv);
+    InstallQtChinese();
     // The window only hides to the tray; the monitor ends by "退出监控".
     QApplication::setQuitOnLastWindowClosed(false);
     SingleInstanceGuard guard(MonitorMutexName);

@@ -4,7 +4,7 @@
 set -euo pipefail
 PACKAGES=(cmake g++ make pkg-config qt6-base-dev libqt6sql6-sqlite libqt6sql6-psql qt6-charts-dev libqt6opengl6-dev
   libgl-dev libsodium-dev libicu-dev libgtest-dev libbenchmark-dev postgresql fonts-wqy-zenhei xvfb xauth cups-client
-  tzdata libsqlite3-dev)
+  tzdata libsqlite3-dev qt6-translations-l10n)
 if [ "${1:-}" = --list ]; then
   printf '%s\n' "${PACKAGES[@]}"
   exit 0

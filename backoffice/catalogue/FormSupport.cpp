@@ -50,37 +50,3 @@ void Inform(QWidget* form, const CatalogueResult& result)
 }
 
 bool Ask(const QString& question) { return TFdm::AskOrTell(question, 1); }
-
-namespace {
-class EnterFilter : public QObject {
-public:
-    EnterFilter(QObject* parent, std::function<void()> action) : QObject(parent), m_action(std::move(action)) {}
-    bool eventFilter(QObject*, QEvent* event) override
-    {
-        if (event->type() != QEvent::KeyPress) return false;
-        const int key = static_cast<QKeyEvent*>(event)->key();
-        if (key != Qt::Key_Return && key != Qt::Key_Enter) return false;
-        m_action();
-        return true;
-    }
-
-private:
-    std::function<void()> m_action;
-};
-}  // namespace
-
-void OnEnter(QWidget* widget, std::function<void()> action)
-{
-    auto* filter = new EnterFilter(widget, std::move(action));
-    widget->installEventFilter(filter);
-    if (auto* combo = qobject_cast<QComboBox*>(widget); combo && combo->lineEdit())
-        combo->lineEdit()->installEventFilter(filter);
-}
-
-void EnterChain(const QList<QWidget*>& chain)
-{
-    for (int i = 0; i + 1 < chain.size(); ++i) {
-        QWidget* next = chain.at(i + 1);
-        OnEnter(chain.at(i), [next] { next->setFocus(); });
-    }
-}

@@ -13,10 +13,6 @@ class QWidget;
 // Small pieces the catalogue windows share (buttons and edits: dialogs/FormParts.h).
 QCheckBox* NamedBox(QWidget* parent, const QString& objectName, const QString& caption);
 QHBoxLayout* ButtonRow(const QList<QPushButton*>& buttons);
-// Enter (either key) in the widget runs the action instead of the widget's own handling.
-void OnEnter(QWidget* widget, std::function<void()> action);
-// Enter in each widget of the chain but the last moves the focus to the next one.
-void EnterChain(const QList<QWidget*>& chain);
 // Fields for numbers take digits and "." only.
 void NumbersOnly(QLineEdit* edit);
 

@@ -19,8 +19,23 @@
 #include <QVBoxLayout>
 
 namespace {
-const QColor PieColour(Qt::red);
+// Neighbouring slices must be told apart: each takes the next colour, red first.
+const QColor PieColours[] = {QColor(Qt::red),       QColor(0x1f, 0x77, 0xb4), QColor(0x2c, 0xa0, 0x2c),
+                             QColor(0xff, 0x7f, 0x0e), QColor(0x94, 0x67, 0xbd), QColor(0x8c, 0x56, 0x4b),
+                             QColor(0xe3, 0x77, 0xc2), QColor(0x7f, 0x7f, 0x7f), QColor(0xbc, 0xbd, 0x22),
+                             QColor(0x17, 0xbe, 0xcf), QColor(0x00, 0x00, 0x80), QColor(0x80, 0x80, 0x00)};
+constexpr int PieColourCount = int(std::size(PieColours));
+// Slices thinner than this carry no label of their own (their labels would overlap); the legend names them all.
+constexpr qreal LabelledShare = 0.03;
 const QColor BarColour(Qt::green);
+
+QColor SliceColour(int slice, int slices)
+{
+    int colour = slice % PieColourCount;
+    // The circle closes: the last slice must not take the first one's colour either.
+    if (slice > 0 && slice == slices - 1 && colour == 0) colour = 1;
+    return PieColours[colour];
+}
 const QString TimeFormat = QStringLiteral("yyyy-MM-dd hh:mm:ss");
 
 QList<GridColumn> ItemColumns()
@@ -64,6 +79,7 @@ RankingWindow::RankingWindow(TFdm& fdm, const QString& objectName, const QString
 
     auto* chart = new QChart;
     chart->setTitle(QStringLiteral("项目排行统计分析"));
+    chart->legend()->setAlignment(Qt::AlignRight);
     chart->legend()->hide();
     Series1 = new QPieSeries(chart);
     Series1->setObjectName(QStringLiteral("Series1"));
@@ -150,17 +166,20 @@ void RankingWindow::DrawRankingChart()
         const QString label = DBGridEh2->Value(r, m_labelField).toString().trimmed();
         if (pie) {
             QPieSlice* slice = Series1->append(label, y);
-            slice->setColor(PieColour);
             slice->setBorderColor(Qt::white);
         } else {
             bars->append(y);
             labels << label;
         }
     }
+    chart->legend()->setVisible(pie);
     if (pie) {
-        for (QPieSlice* slice : Series1->slices()) {
+        const QList<QPieSlice*> slices = Series1->slices();
+        for (int i = 0; i < slices.size(); ++i) {
+            QPieSlice* slice = slices[i];
+            slice->setColor(SliceColour(i, int(slices.size())));
             slice->setLabel(QStringLiteral("%1 %2%").arg(slice->label()).arg(slice->percentage() * 100, 0, 'f', 1));
-            slice->setLabelVisible(true);
+            slice->setLabelVisible(slice->percentage() >= LabelledShare);
         }
         return;
     }

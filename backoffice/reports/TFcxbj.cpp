@@ -55,8 +55,8 @@ TFcxbj::TFcxbj(TFmain& main, QWidget* parent) : QDialog(parent), m_main(main)
     };
     StatusPane0 = pane("StatusPane0", 150, main.windowTitle());
     StatusPane1 = pane("StatusPane1", 150, QStringLiteral("当前操作员:") + main.OperatorCode);
-    pane("StatusPane2", 300, QString());
-    pane("StatusPane3", 500, QString());
+    pane("StatusPane2", 200, QString());
+    pane("StatusPane3", 300, QString());  // the panes leave the bar within a 1024x768 screen
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(labtitle);

@@ -224,6 +224,8 @@ void TFjffa::buildPage(FeeKind kind)
     auto* sheet = new QWidget(RzPageControl1);
     sheet->setObjectName(QStringLiteral("TabSheet%1").arg(k + 1));
     auto* form = new QFormLayout(sheet);
+    // Tight rows: the longest scheme page must fit a 1024x768 screen with its buttons.
+    form->setVerticalSpacing(2);
     QLineEdit* name = MakeEdit(sheet, page.nameBox);
     NameBoxes << name;
     m_controls.insert(name->objectName(), name);
@@ -241,6 +243,10 @@ void TFjffa::buildPage(FeeKind kind)
         auto* avgPage = new QWidget(RzPageControl2);
         twoStage = new QFormLayout(twoPage);
         average = new QFormLayout(avgPage);
+        for (QFormLayout* nested : {twoStage, average}) {
+            nested->setContentsMargins(0, 0, 0, 0);
+            nested->setVerticalSpacing(2);
+        }
         RzPageControl2->addWidget(twoPage);
         RzPageControl2->addWidget(avgPage);
         RzComboBox10 = new QComboBox(sheet);

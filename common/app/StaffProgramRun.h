@@ -19,6 +19,7 @@ int RunStaffProgram(int& argc, char* argv[], const QString& mutexName, MainWindo
 {
     if (!CheckDisplayAvailable(argv[0])) return 2;
     QApplication app(argc, argv);
+    InstallQtChinese();
     SingleInstanceGuard guard(mutexName);
     if (!StartStaffProgram(guard)) return 0;
 

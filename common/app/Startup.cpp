@@ -5,6 +5,8 @@
 #include "dialogs/TFSqlServer.h"
 #include <QApplication>
 #include <QFileInfo>
+#include <QLibraryInfo>
+#include <QTranslator>
 #include <cstdio>
 
 bool ConnectDataModule(TFdm& fdm, const QString& dialogTitle)
@@ -46,4 +48,16 @@ bool CheckDisplayAvailable(const char* programPath)
                  "(then take screenshots with: import -display :99 -window root shot.png)\n",
                  programPath);
     return false;
+}
+
+QTranslator* InstallQtChinese()
+{
+    auto* translator = new QTranslator(QCoreApplication::instance());
+    if (!translator->load(QStringLiteral("qtbase_zh_CN"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)) ||
+        !QCoreApplication::installTranslator(translator)) {
+        qWarning("Qt's Chinese translations (qtbase_zh_CN.qm) are missing: standard buttons stay English");
+        delete translator;
+        return nullptr;
+    }
+    return translator;
 }

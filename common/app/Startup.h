@@ -1,6 +1,7 @@
 #pragma once
 #include <QString>
 
+class QTranslator;
 class QWidget;
 class TFdm;
 
@@ -16,3 +17,8 @@ bool AskForNewSite(const QString& path);
 
 // False with a message on stderr when there is no display to show windows on.
 bool CheckDisplayAvailable(const char* programPath);
+
+// Qt's own texts in Chinese (the standard buttons read 是, 否, 确定, 取消; the file dialogs too),
+// from the translations Qt installs. The translator belongs to the application; null when the
+// translations are not installed (the texts stay English).
+QTranslator* InstallQtChinese();

@@ -1,5 +1,6 @@
 #include "TFxykh.h"
 #include "data/Fdm.h"
+#include "dialogs/FormParts.h"
 #include <QComboBox>
 #include <QFormLayout>
 #include <QHBoxLayout>
@@ -54,14 +55,10 @@ TFxykh::TFxykh(MemberHost host, std::optional<AgreementCustomerData> editing,
     layout->addLayout(form);
     layout->addLayout(buttons);
 
-    // Enter moves on through the fields, then saves.
-    const QList<QLineEdit*> chain{RzEdit10, RzEdit2, RzEdit3, RzEdit4, RzEdit1};
-    for (int i = 0; i + 1 < chain.size(); ++i)
-        connect(chain[i], &QLineEdit::returnPressed, chain[i + 1], [next = chain[i + 1]] { next->setFocus(); });
-    connect(RzEdit1, &QLineEdit::returnPressed, RzComboBox2, [this] { RzComboBox2->setFocus(); });
-    connect(RzEdit8, &QLineEdit::returnPressed, RzEdit5, [this] { RzEdit5->setFocus(); });
-    connect(RzEdit5, &QLineEdit::returnPressed, RzEdit7, [this] { RzEdit7->setFocus(); });
-    connect(RzEdit7, &QLineEdit::returnPressed, RzMemo1, [this] { RzMemo1->setFocus(); });
+    // Enter moves on through the fields, one a press (the verification pair only while enabled), and
+    // saves from the remark.
+    EnterChain({RzEdit10, RzEdit2, RzEdit3, RzEdit4, RzEdit1, RzComboBox2, RzEdit8, RzEdit5, RzEdit7, RzMemo1});
+    OnEnter(RzMemo1, [this] { SpeedButton3Click(); });
     connect(SpeedButton3, &QPushButton::clicked, this, &TFxykh::SpeedButton3Click);
     connect(SpeedButton4, &QPushButton::clicked, this, &QDialog::reject);
 
@@ -100,12 +97,6 @@ void TFxykh::keyPressEvent(QKeyEvent* event)
     if (event->key() == Qt::Key_F10) {
         SpeedButton3Click();
         return;
-    }
-    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
-        if (RzComboBox2->hasFocus()) {
-            (RzEdit8->isEnabled() ? RzEdit8 : RzEdit7)->setFocus();
-            return;
-        }
     }
     QDialog::keyPressEvent(event);
 }

@@ -1,5 +1,7 @@
 #include "FormParts.h"
+#include <QComboBox>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -38,4 +40,44 @@ QHBoxLayout* PlainButtonRow(const QList<QPushButton*>& buttons)
     auto* row = new QHBoxLayout;
     for (QPushButton* b : buttons) row->addWidget(b);
     return row;
+}
+
+namespace {
+class EnterFilter : public QObject {
+public:
+    EnterFilter(QObject* parent, std::function<void()> action) : QObject(parent), m_action(std::move(action)) {}
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() != QEvent::KeyPress) return false;
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key != Qt::Key_Return && key != Qt::Key_Enter) return false;
+        m_action();
+        return true;
+    }
+
+private:
+    std::function<void()> m_action;
+};
+}  // namespace
+
+void OnEnter(QWidget* widget, std::function<void()> action)
+{
+    auto* filter = new EnterFilter(widget, std::move(action));
+    widget->installEventFilter(filter);
+    if (auto* combo = qobject_cast<QComboBox*>(widget); combo && combo->lineEdit())
+        combo->lineEdit()->installEventFilter(filter);
+}
+
+void EnterChain(const QList<QWidget*>& chain)
+{
+    for (int i = 0; i + 1 < chain.size(); ++i) {
+        const QList<QWidget*> after = chain.mid(i + 1);
+        OnEnter(chain.at(i), [after] {
+            for (QWidget* next : after)
+                if (next->isEnabled()) {
+                    next->setFocus();
+                    return;
+                }
+        });
+    }
 }

@@ -1,6 +1,7 @@
 #pragma once
 #include <QList>
 #include <QString>
+#include <functional>
 
 class QLabel;
 class QHBoxLayout;
@@ -26,3 +27,8 @@ QLineEdit* MakeEdit(QWidget* parent, const char* name);
 QLabel* MakeLabel(QWidget* parent, const char* name, const QString& caption = QString());
 // The buttons side by side, sharing the whole width of the row.
 QHBoxLayout* PlainButtonRow(const QList<QPushButton*>& buttons);
+// Enter (either key) in the widget runs the action instead of the widget's own handling: the
+// key press goes nowhere else, so one press never both opens a question and answers it.
+void OnEnter(QWidget* widget, std::function<void()> action);
+// Enter in each widget of the chain but the last moves the focus to the next enabled one.
+void EnterChain(const QList<QWidget*>& chain);

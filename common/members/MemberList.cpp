@@ -4,15 +4,23 @@
 #include "data/RowLocks.h"
 
 namespace {
+const QString Select = QStringLiteral("hy.*, zkfs.zkfsmc AS zkfsmc, zkfs.zkbl AS czbl");
+const QString From = QStringLiteral("hy LEFT JOIN zkfs ON zkfs.zkfsbm = hy.hydj");
+
+// The conditions gather in sql (" WHERE ..." with its params) until finish() makes the statement.
 MemberListQuery base()
 {
-    return {QStringLiteral("SELECT hy.*, zkfs.zkfsmc AS zkfsmc, zkfs.zkbl AS czbl FROM hy LEFT JOIN zkfs ON "
-                           "zkfs.zkfsbm = hy.hydj WHERE hy.hybh <> ?"),
-            {QStringLiteral("NOCARD")}};
+    return {QStringLiteral(" WHERE hy.hybh <> ?"), {QStringLiteral("NOCARD")}, {}};
 }
 void finish(MemberListQuery& q)
 {
-    q.sql += QStringLiteral(" ORDER BY hy.hybh, hy.Id");
+    QueryStatement& s = q.statement;
+    s.select = Select;
+    s.from = From;
+    s.where = q.sql;
+    s.orderBy = QStringLiteral("hy.hybh, hy.Id");  // a total order over the list's index
+    s.params = q.params;
+    q.sql = s.RowsSql();
 }
 void range(MemberListQuery& q, const char* column, std::optional<int> from, std::optional<int> to)
 {
@@ -102,6 +110,13 @@ QList<QSqlRecord> ListMembers(TFdm& fdm, const MemberListQuery& query)
     QList<QSqlRecord> rows;
     while (q.next()) rows.append(q.record());
     return rows;
+}
+
+std::optional<QSqlRecord> MemberListRow(TFdm& fdm, const QString& memberId)
+{
+    QSqlQuery q = fdm.Run(QStringLiteral("SELECT %1 FROM %2 WHERE hy.Id = ?").arg(Select, From), {memberId});
+    if (!q.next()) return std::nullopt;
+    return q.record();
 }
 
 QString MemberDeleteRefusal(TFdm& fdm, const QString& memberId)

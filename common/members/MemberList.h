@@ -1,15 +1,19 @@
 #pragma once
 #include "data/Fdm.h"
 #include "data/Money.h"
+#include "queries/QueryStatement.h"
 #include <QDate>
 #include <QSqlRecord>
 #include <optional>
 
 // The member list's statement: members with their grade's name (zkfsmc) and stored-value
-// ratio (czbl); members without a grade row are listed too.
+// ratio (czbl); members without a grade row are listed too. In card-number order, which an index
+// serves, so that the member window reads a screenful at a time (statement) and the database
+// stops after it; sql and params read every row at once.
 struct MemberListQuery {
     QString sql;
     SqlParams params;
+    QueryStatement statement;
 };
 
 enum class KeywordField { CardNameOrPhone, Address, SalesPerson };
@@ -30,6 +34,8 @@ MemberListQuery PointsFilterQuery(const SqlDialect& dialect, std::optional<int> 
 MemberListQuery BalanceFilterQuery(const SqlDialect& dialect, std::optional<int> from, std::optional<int> to);
 // Throws DbError.
 QList<QSqlRecord> ListMembers(TFdm& fdm, const MemberListQuery& query);
+// One member's row as the list reads it; none when he is gone. Throws DbError.
+std::optional<QSqlRecord> MemberListRow(TFdm& fdm, const QString& memberId);
 
 // Why the member cannot be deleted (top-ups, bills, points), empty when he can. Throws DbError.
 QString MemberDeleteRefusal(TFdm& fdm, const QString& memberId);

@@ -10,7 +10,6 @@
 #include <QComboBox>
 #include <QFormLayout>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -101,10 +100,11 @@ TFhycz::TFhycz(MemberHost host, QWidget* parent)
         const Money bonus = Money::fromString(RzEdit2->text()) - Money::fromString(RzEdit1->text());
         RzEdit4->setText(m_account && m_account->creditsMoney() ? bonus.toString() : QStringLiteral("0"));
     });
-    // Enter moves on: paid -> credited (when open) -> uses -> staff -> payment -> save.
-    connect(RzEdit1, &QLineEdit::returnPressed, this, [this] { (RzEdit2->isEnabled() ? RzEdit2 : RzEdit5)->setFocus(); });
-    connect(RzEdit2, &QLineEdit::returnPressed, this, [this] { RzEdit5->setFocus(); });
-    connect(RzEdit5, &QLineEdit::returnPressed, this, [this] { RzComboBox1->setFocus(); });
+    // Enter moves on: paid -> credited (when open) -> uses -> staff -> payment -> save, one step a press.
+    EnterChain({RzEdit1, RzEdit2, RzEdit5, RzComboBox1, RzComboBox2});
+    OnEnter(RzComboBox2, [this] {
+        if (RzBitBtn1->isEnabled()) RzBitBtn1Click();
+    });
     hybh_ed->setFocus();
 }
 
@@ -200,15 +200,4 @@ void TFhycz::RzBitBtn1Click()
     clearMember();
     RzBitBtn1->setEnabled(true);
     if (RzCheckBox2->isChecked()) accept();
-}
-
-void TFhycz::keyPressEvent(QKeyEvent* event)
-{
-    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
-    if (enter && (RzComboBox1->hasFocus() || RzComboBox2->hasFocus())) {
-        if (RzComboBox1->hasFocus()) RzComboBox2->setFocus();
-        else if (RzBitBtn1->isEnabled()) RzBitBtn1Click();
-        return;
-    }
-    QDialog::keyPressEvent(event);
 }

@@ -31,7 +31,6 @@ public:
     QPushButton* RzBitBtn2;
 
 protected:
-    void keyPressEvent(QKeyEvent* event) override;
     void AccountFound() override;
 
 private:

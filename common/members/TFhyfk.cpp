@@ -149,10 +149,13 @@ void TFhyfk::build()
     form->addRow(QStringLiteral("可用次数："), RzSpinEdit1);
     form->addRow(QStringLiteral("推销人员："), RzComboBox5 = named(new QComboBox(this), "RzComboBox5"));
     form->addRow(QStringLiteral("会员地址："), RzEdit5 = named(new QLineEdit(this), "RzEdit5"));
+    // The password, the card's options and the quick top-up make a second column: one column
+    // would not fit a 1024x768 screen.
+    auto* more = new QFormLayout;
     RzCheckBox3 = named(new QCheckBox(QStringLiteral("设置卡密码"), this), "RzCheckBox3");
-    form->addRow(RzCheckBox3);
-    form->addRow(QStringLiteral("卡 密 码："), RzEdit6 = named(new QLineEdit(this), "RzEdit6"));
-    form->addRow(QStringLiteral("密码确认："), RzEdit7 = named(new QLineEdit(this), "RzEdit7"));
+    more->addRow(RzCheckBox3);
+    more->addRow(QStringLiteral("卡 密 码："), RzEdit6 = named(new QLineEdit(this), "RzEdit6"));
+    more->addRow(QStringLiteral("密码确认："), RzEdit7 = named(new QLineEdit(this), "RzEdit7"));
     for (QLineEdit* e : {RzEdit6, RzEdit7}) {
         e->setEchoMode(QLineEdit::Password);
         e->setEnabled(false);
@@ -160,9 +163,9 @@ void TFhyfk::build()
     RzCheckBox1 = named(new QCheckBox(QStringLiteral("储值卡同时享受打折优惠"), this), "RzCheckBox1");
     RzCheckBox4 = named(new QCheckBox(QStringLiteral("该卡允许透支"), this), "RzCheckBox4");
     RzCheckBox2 = named(new QCheckBox(QStringLiteral("该卡参与积分"), this), "RzCheckBox2");
-    form->addRow(RzCheckBox1);
-    form->addRow(RzCheckBox4);
-    form->addRow(RzCheckBox2);
+    more->addRow(RzCheckBox1);
+    more->addRow(RzCheckBox4);
+    more->addRow(RzCheckBox2);
 
     RzGroupBox1 = named(new QGroupBox(QStringLiteral("快速充值"), this), "RzGroupBox1");
     auto* topUp = new QFormLayout(RzGroupBox1);
@@ -189,9 +192,15 @@ void TFhyfk::build()
     buttons->addStretch();
     buttons->addWidget(RzBitBtn1);
     buttons->addWidget(RzBitBtn2);
+    auto* second = new QVBoxLayout;
+    second->addLayout(more);
+    second->addWidget(RzGroupBox1);
+    second->addStretch();
+    auto* columns = new QHBoxLayout;
+    columns->addLayout(form);
+    columns->addLayout(second);
     auto* layout = new QVBoxLayout(this);
-    layout->addLayout(form);
-    layout->addWidget(RzGroupBox1);
+    layout->addLayout(columns);
     layout->addWidget(labdj);
     layout->addWidget(lablx);
     layout->addLayout(buttons);

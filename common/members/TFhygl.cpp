@@ -11,6 +11,7 @@
 #include "app/RunModal.h"
 #include "devices/TFICsz.h"
 #include "queries/OpenMemberRanking.h"
+#include "queries/QueryGrid.h"
 #include "queries/TFczdcx.h"
 #include "queries/TFjfmxtj.h"
 #include "data/Fdm.h"
@@ -26,67 +27,48 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QTableView>
 #include <QTableWidget>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace {
-enum class Shown { Text, Amount, Points, Time };
-struct Column {
-    const char* caption;
-    const char* field;
-    Shown shown = Shown::Text;
-    bool hidden = false;
-};
-const Column Columns[] = {
-    {"卡自编号", "CardNum"},
-    {"会员卡号", "hybh", Shown::Text, true},
-    {"会员姓名", "hyxm"},
-    {"电话", "hydh"},
-    {"性别", "hyxb"},
-    {"地址", "hydz"},
-    {"出生日期", "hysr"},
-    {"身份证号", "sfzh", Shown::Text, true},
-    {"卡内余额", "czje", Shown::Amount},
-    {"可用次数", "xfcs"},
-    {"可用积分", "dqjf", Shown::Points},
-    {"推销人", "cxry"},
-    {"累计消费额", "xfze", Shown::Amount},
-    {"卡状态", "Statusms"},
-    {"卡类型", "hyflms"},
-    {"会员等级", "zkfsmc"},
-    {"储值比例", "czbl"},
-    {"建档日期", "Created", Shown::Time},
-    {"有效期至", "endCreated", Shown::Time},
-    {"Status", "Status", Shown::Text, true},
-    {"hydj", "hydj", Shown::Text, true},
-    {"hyfl", "hyfl", Shown::Text, true},
-    {"证件类型", "KindCard"},
-    {"期初金额", "kcsje", Shown::Amount},
-    {"期初次数", "cscs"},
-    {"Id", "Id", Shown::Text, true},
-};
-
-QString shownValue(const QSqlRecord& r, const Column& c)
+QList<GridColumn> Columns()
 {
-    const QVariant v = r.value(QString::fromLatin1(c.field));
-    switch (c.shown) {
-    case Shown::Amount: return Money::fromVariant(v).toString();
-    case Shown::Points: return Quantity::fromVariant(v).toString();
-    case Shown::Time: {
-        const QDateTime t = dateTimeFromSql(v);
-        return t.isValid() ? t.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")) : QString();
-    }
-    case Shown::Text: break;
-    }
-    return v.isNull() ? QString() : v.toString().trimmed();
+    using K = GridColumn::Kind;
+    return {
+        {"CardNum", "卡自编号"},
+        {"hybh", "会员卡号", K::Text, true},
+        {"hyxm", "会员姓名"},
+        {"hydh", "电话"},
+        {"hyxb", "性别"},
+        {"hydz", "地址"},
+        {"hysr", "出生日期"},
+        {"sfzh", "身份证号", K::Text, true},
+        {"czje", "卡内余额", K::Money},
+        {"xfcs", "可用次数"},
+        {"dqjf", "可用积分", K::Quantity},
+        {"cxry", "推销人"},
+        {"xfze", "累计消费额", K::Money},
+        {"Statusms", "卡状态"},
+        {"hyflms", "卡类型"},
+        {"zkfsmc", "会员等级"},
+        {"czbl", "储值比例"},
+        {"Created", "建档日期", K::DateTime},
+        {"endCreated", "有效期至", K::DateTime},
+        {"Status", "Status", K::Text, true},
+        {"hydj", "hydj", K::Text, true},
+        {"hyfl", "hyfl", K::Text, true},
+        {"KindCard", "证件类型"},
+        {"kcsje", "期初金额", K::Money},
+        {"cscs", "期初次数"},
+        {"Id", "Id", K::Text, true},
+    };
 }
 
-template <typename W>
-W* named(W* w, const char* name)
-{
-    w->setObjectName(QString::fromLatin1(name));
-    return w;
-}
+// The footers cover every member listed, read or not; they follow once the typing pauses, so a
+// keystroke costs one screenful of rows only.
+constexpr int TotalsDelayMs = 300;
 }  // namespace
 
 TFhygl::TFhygl(MemberHost host, QWidget* parent) : QDialog(parent), m_host(std::move(host))
@@ -120,54 +102,58 @@ void TFhygl::build()
         bar->addMenu(QStringLiteral("帮助"));
         layout->setMenuBar(bar);
     }
-    RzPanel1 = named(new QWidget(this), "RzPanel1");
-    auto* panel = new QHBoxLayout(RzPanel1);
+    RzPanel1 = Named(new QWidget(this), "RzPanel1");
+    auto* rows = new QVBoxLayout(RzPanel1);
+    auto* keywordRow = new QHBoxLayout;
     const QDate today = m_host.fdm.ServerNow().date();
-    RzCheckBox1 = named(new QCheckBox(QStringLiteral("建档日期从(含)"), this), "RzCheckBox1");
-    startDate = named(new QDateEdit(today, this), "RzDateTimeEdit1");
-    RzCheckBox2 = named(new QCheckBox(QStringLiteral("截止到(含)"), this), "RzCheckBox2");
-    endDate = named(new QDateEdit(today, this), "RzDateTimeEdit2");
+    RzCheckBox1 = Named(new QCheckBox(QStringLiteral("建档日期从(含)"), this), "RzCheckBox1");
+    startDate = Named(new QDateEdit(today, this), "RzDateTimeEdit1");
+    RzCheckBox2 = Named(new QCheckBox(QStringLiteral("截止到(含)"), this), "RzCheckBox2");
+    endDate = Named(new QDateEdit(today, this), "RzDateTimeEdit2");
     for (QDateEdit* d : {startDate, endDate}) d->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-    RzComboBox1 = named(new QComboBox(this), "RzComboBox1");
+    RzComboBox1 = Named(new QComboBox(this), "RzComboBox1");
     RzComboBox1->addItems({QStringLiteral("卡号/姓名/电话"), QStringLiteral("联系地址"), QStringLiteral("推销人")});
-    RzEdit1 = named(new QLineEdit(this), "RzEdit1");
-    RzComboBox2 = named(new QComboBox(this), "RzComboBox2");
-    RzComboBox3 = named(new QComboBox(this), "RzComboBox3");
+    RzEdit1 = Named(new QLineEdit(this), "RzEdit1");
+    RzComboBox2 = Named(new QComboBox(this), "RzComboBox2");
+    RzComboBox3 = Named(new QComboBox(this), "RzComboBox3");
     RzComboBox3->addItems({QStringLiteral("所有类型"), QStringLiteral("储值卡"), QStringLiteral("折扣卡"), QStringLiteral("浴资卡")});
     RzBitBtn1 = MakeButton(this, "RzBitBtn1", "统计");
-    RzCheckBox3 = named(new QCheckBox(QStringLiteral("不显示停用会员"), this), "RzCheckBox3");
-    panel->addWidget(RzCheckBox1);
-    panel->addWidget(startDate);
-    panel->addWidget(RzCheckBox2);
-    panel->addWidget(endDate);
-    panel->addWidget(new QLabel(QStringLiteral("从会员的"), this));
-    panel->addWidget(RzComboBox1);
-    panel->addWidget(new QLabel(QStringLiteral("中查找含有关键字"), this));
-    panel->addWidget(RzEdit1);
-    panel->addWidget(new QLabel(QStringLiteral("会员等级："), this));
-    panel->addWidget(RzComboBox2);
-    panel->addWidget(new QLabel(QStringLiteral("卡面类型："), this));
-    panel->addWidget(RzComboBox3);
-    panel->addWidget(RzBitBtn1);
-    panel->addWidget(RzCheckBox3);
+    RzCheckBox3 = Named(new QCheckBox(QStringLiteral("不显示停用会员"), this), "RzCheckBox3");
+    // Two rows, so that the panel fits a 1024x768 screen: the keyword first, then the other conditions.
+    auto* conditions = new QHBoxLayout;
+    keywordRow->addWidget(new QLabel(QStringLiteral("从会员的"), this));
+    keywordRow->addWidget(RzComboBox1);
+    keywordRow->addWidget(new QLabel(QStringLiteral("中查找含有关键字"), this));
+    keywordRow->addWidget(RzEdit1, 1);
+    conditions->addWidget(RzCheckBox1);
+    conditions->addWidget(startDate);
+    conditions->addWidget(RzCheckBox2);
+    conditions->addWidget(endDate);
+    conditions->addWidget(new QLabel(QStringLiteral("会员等级："), this));
+    conditions->addWidget(RzComboBox2);
+    conditions->addWidget(new QLabel(QStringLiteral("卡面类型："), this));
+    conditions->addWidget(RzComboBox3);
+    conditions->addWidget(RzBitBtn1);
+    conditions->addWidget(RzCheckBox3);
+    conditions->addStretch();
+    rows->addLayout(keywordRow);
+    rows->addLayout(conditions);
     layout->addWidget(RzPanel1);
 
-    DBGridEh9 = named(new QTableWidget(this), "DBGridEh9");
-    DBGridEh9->setColumnCount(int(std::size(Columns)));
-    QStringList captions;
-    for (const Column& c : Columns) captions << QString::fromUtf8(c.caption);
-    DBGridEh9->setHorizontalHeaderLabels(captions);
-    for (int i = 0; i < int(std::size(Columns)); ++i) DBGridEh9->setColumnHidden(i, Columns[i].hidden);
-    DBGridEh9->setSelectionBehavior(QAbstractItemView::SelectRows);
-    DBGridEh9->setSelectionMode(QAbstractItemView::SingleSelection);
-    DBGridEh9->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    grid = new QueryGrid(QStringLiteral("DBGridEh9"), Columns(), this);
+    grid->FooterRow->hide();
+    DBGridEh9 = grid->View;
     DBGridEh9->setContextMenuPolicy(Qt::ActionsContextMenu);
     N12 = new QAction(QStringLiteral("补打充值单"), DBGridEh9);
     N12->setObjectName(QStringLiteral("N12"));
     DBGridEh9->addAction(N12);
-    layout->addWidget(DBGridEh9, 1);
-    footer = named(new QLabel(this), "footer");
+    layout->addWidget(grid, 1);
+    footer = Named(new QLabel(this), "footer");
     layout->addWidget(footer);
+    m_totalsTimer = new QTimer(this);
+    m_totalsTimer->setSingleShot(true);
+    m_totalsTimer->setInterval(TotalsDelayMs);
+    connect(m_totalsTimer, &QTimer::timeout, this, &TFhygl::ShowTotals);
 
     auto* buttons = new QHBoxLayout;
     RzBitBtn4 = MakeButton(this, "RzBitBtn4", "会员发卡");
@@ -194,10 +180,12 @@ void TFhygl::build()
     RzBmpButton3 = MakeButton(this, "RzBmpButton3", "会员消费排行");
     RzBmpButton4 = MakeButton(this, "RzBmpButton4", "积分明细统计");
     RzBitBtn3 = MakeButton(this, "RzBitBtn3", "导出");
-    for (QPushButton* b : {RzBitBtn4, RzBitBtn5, RzBitBtn6, RzBitBtn9, RzBitBtn8, RzBitBtn7, RzMenuButton1, RzBmpButton2,
-                           RzBmpButton10, RzBmpButton3, RzBmpButton4, RzBitBtn3})
-        buttons->addWidget(b);
+    // The member commands, then the queries and the export: one row would not fit a 1024x768 screen.
+    for (QPushButton* b : {RzBitBtn4, RzBitBtn5, RzBitBtn6, RzBitBtn9, RzBitBtn8, RzBitBtn7, RzMenuButton1}) buttons->addWidget(b);
+    auto* queries = new QHBoxLayout;
+    for (QPushButton* b : {RzBmpButton2, RzBmpButton10, RzBmpButton3, RzBmpButton4, RzBitBtn3}) queries->addWidget(b);
     layout->addLayout(buttons);
+    layout->addLayout(queries);
 
     const auto search = [this] {
         if (!m_building) Search();
@@ -217,7 +205,7 @@ void TFhygl::build()
     remember(RzCheckBox1, "HYStart", true);
     remember(RzCheckBox2, "HYend", true);
     remember(RzCheckBox3, "HYzt", false);
-    connect(DBGridEh9, &QTableWidget::cellDoubleClicked, this, [this] {
+    connect(DBGridEh9, &QTableView::doubleClicked, this, [this] {
         if (m_host.rights.hy_xgsc) RzBitBtn5Click();
     });
     connect(RzBitBtn4, &QPushButton::clicked, this, &TFhygl::RzBitBtn4Click);
@@ -298,63 +286,80 @@ void TFhygl::ShowAll()
 
 void TFhygl::ShowQuery(const MemberListQuery& query)
 {
+    m_totalsTimer->stop();
+    footer->clear();
     try {
-        showRows(ListMembers(m_host.fdm, query));
+        grid->Load(m_host.fdm, query.statement, QueryTotals{});
     } catch (const DbError& e) {
+        m_statement.reset();
         TFWxts::ShowTip(e.message(), this);
+        return;
     }
+    m_statement = query.statement;
+    if (!grid->IsEmpty()) DBGridEh9->selectRow(0);
+    m_totalsTimer->start();
 }
 
-void TFhygl::showRows(const QList<QSqlRecord>& rows)
+void TFhygl::ShowTotals()
 {
-    m_rows = rows;
-    DBGridEh9->clearContents();
-    DBGridEh9->setRowCount(int(rows.size()));
-    Money balance;
-    Money spent;
-    Money opening;
-    Quantity points;
-    for (int r = 0; r < rows.size(); ++r) {
-        for (int c = 0; c < int(std::size(Columns)); ++c)
-            DBGridEh9->setItem(r, c, new QTableWidgetItem(shownValue(rows[r], Columns[c])));
-        balance = balance + Money::fromVariant(rows[r].value(QStringLiteral("czje")));
-        spent = spent + Money::fromVariant(rows[r].value(QStringLiteral("xfze")));
-        opening = opening + Money::fromVariant(rows[r].value(QStringLiteral("kcsje")));
-        points = points + Quantity::fromVariant(rows[r].value(QStringLiteral("dqjf")));
+    m_totalsTimer->stop();
+    if (!m_statement) return;
+    QueryTotals totals;
+    try {
+        totals = ReadTotals(m_host.fdm, *m_statement,
+                            {QStringLiteral("czje"), QStringLiteral("dqjf"), QStringLiteral("xfze"), QStringLiteral("kcsje")});
+    } catch (const DbError& e) {
+        qWarning("member list totals: %s", qPrintable(e.detail()));
+        return;
     }
-    if (!rows.isEmpty()) DBGridEh9->selectRow(0);
     footer->setText(QStringLiteral("总计人数 %1    卡内余额 %2    可用积分 %3    累计消费额 %4    期初金额 %5")
-                        .arg(rows.size())
-                        .arg(balance.toString(), points.toString(), spent.toString(), opening.toString()));
+                        .arg(totals.count)
+                        .arg(totals.MoneySum(QStringLiteral("czje")).toString(),
+                             totals.QuantitySum(QStringLiteral("dqjf")).toString(),
+                             totals.MoneySum(QStringLiteral("xfze")).toString(),
+                             totals.MoneySum(QStringLiteral("kcsje")).toString()));
 }
 
 int TFhygl::RowCount() const
 {
-    return int(m_rows.size());
+    return grid->LoadedRows();
 }
 
 std::optional<QSqlRecord> TFhygl::currentRecord() const
 {
-    const int row = DBGridEh9->currentRow();
-    if (row < 0 || row >= m_rows.size()) return std::nullopt;
-    return m_rows.at(row);
+    const QString id = CurrentMemberId();
+    if (id.isEmpty()) return std::nullopt;
+    // The grid holds what it shows; the forms get the member's whole row as it stands now.
+    try {
+        return MemberListRow(m_host.fdm, id);
+    } catch (const DbError& e) {
+        TFWxts::ShowTip(e.message(), const_cast<TFhygl*>(this));
+    }
+    return std::nullopt;
 }
 
 QString TFhygl::CurrentMemberId() const
 {
-    const std::optional<QSqlRecord> r = currentRecord();
-    return r ? r->value(QStringLiteral("Id")).toString().trimmed() : QString();
+    const QModelIndex current = DBGridEh9->currentIndex();
+    if (!current.isValid()) return {};
+    return grid->Value(current.row(), QStringLiteral("Id")).toString().trimmed();
 }
 
 bool TFhygl::Locate(const char* field, const QString& value)
 {
-    for (int r = 0; r < m_rows.size(); ++r)
-        if (m_rows[r].value(QString::fromLatin1(field)).toString().trimmed() == value) {
+    // The row may lie past the rows read so far: read on until it comes or the list ends.
+    for (int r = 0;; ++r) {
+        if (r == grid->LoadedRows()) {
+            if (!grid->Rows->canFetchMore({})) return false;
+            grid->Rows->fetchMore({});
+            if (r == grid->LoadedRows()) return false;
+        }
+        if (grid->Value(r, QString::fromLatin1(field)).toString().trimmed() == value) {
             DBGridEh9->selectRow(r);
-            DBGridEh9->setCurrentCell(r, 0);
+            DBGridEh9->setCurrentIndex(grid->Rows->index(r, 0));
             return true;
         }
-    return false;
+    }
 }
 
 void TFhygl::searchAndLocate(const QString& memberId)
@@ -438,14 +443,13 @@ void TFhygl::N4Click()
 
 void TFhygl::N6Click()
 {
-    RunModal<TFhyqx>(m_host, this);
-    ShowAll();
+    // A withdrawal shows every member again; a form left without one changes nothing.
+    if (RunModalFor<TFhyqx>(&TFhyqx::WithdrawalMade, m_host, this)) ShowAll();
 }
 
 void TFhygl::N11Click()
 {
-    RunModal<TFcjjf>(m_host, this);
-    Search();
+    if (RunModalFor<TFcjjf>(&TFcjjf::PointsChanged, m_host, this)) Search();
 }
 
 void TFhygl::IC1Click()

@@ -10,9 +10,11 @@ class QLabel;
 class QLineEdit;
 class QMenu;
 class QPushButton;
-class QTableWidget;
+class QTableView;
+class QTimer;
 class QWidget;
 class QAction;
+class QueryGrid;
 
 // 会员/客户管理: the searchable member list and the buttons that open the member forms.
 class TFhygl : public QDialog {
@@ -34,14 +36,18 @@ public:
     void N11Click();          // 加/减积分
     void N12Click();          // 补打充值单
     void IC1Click();          // 参数设置 > IC卡设置
+    // Shows the first screenful of the list at once, the rest as the grid scrolls; the footer's
+    // totals follow shortly (ShowTotals).
     void ShowQuery(const MemberListQuery& query);
+    void ShowTotals();
     // Moves the list to the row whose field equals the value; false when none does.
     bool Locate(const char* field, const QString& value);
-    int RowCount() const;
+    int RowCount() const;  // the rows read so far
     QString CurrentMemberId() const;
     MemberSearch PanelSearch() const;
 
-    QTableWidget* DBGridEh9;
+    QueryGrid* grid;
+    QTableView* DBGridEh9;
     QLabel* footer;
     QWidget* RzPanel1;
     QCheckBox* RzCheckBox1;  // from
@@ -78,11 +84,11 @@ private:
     void build();
     void applyRights();
     void loadGrades();
-    void showRows(const QList<QSqlRecord>& rows);
     void searchAndLocate(const QString& memberId);
     std::optional<QSqlRecord> currentRecord() const;
     MemberHost m_host;
     QStringList m_gradeCodes;
-    QList<QSqlRecord> m_rows;
+    std::optional<QueryStatement> m_statement;  // what the list shows, for its totals
+    QTimer* m_totalsTimer;
     bool m_building = true;
 };

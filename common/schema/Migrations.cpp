@@ -9,6 +9,7 @@
 #include "schema/Tables.h"
 #include "schema/UniqueCardNumbers.h"
 #include "schema/MemberQueryIndexes.h"
+#include "schema/MemberListIndex.h"
 
 namespace {
 // Stay numbers are drawn from the line series and advance it, so no two stays share one.
@@ -32,6 +33,7 @@ const std::vector<Migration>& Migrations()
         {8, "unique member card numbers", &MakeCardNumbersUnique, &DuplicateCardNumbers},
         {9, "business summary period indexes", &CreateSummaryIndexes},
         {10, "member query period indexes", &CreateMemberQueryIndexes},
+        {11, "member list order index", &CreateMemberListIndex},
     };
     return all;
 }

@@ -161,8 +161,11 @@ void TFzdxg::BuildControls()
     auto* bottom = new QHBoxLayout;
     for (QPushButton* b : {RzBitBtn26, RzBitBtn17, RzBitBtn16}) bottom->addWidget(b);
 
+    // The member's figures sit under the tags, not under the payments: the window stays within a
+    // 1024x768 screen.
     auto* left = new QVBoxLayout;
     left->addLayout(header);
+    left->addLayout(member);
     left->addStretch();
     auto* middle = new QVBoxLayout;
     middle->addLayout(search);
@@ -171,7 +174,6 @@ void TFzdxg::BuildControls()
     middle->addLayout(commands);
     auto* right = new QVBoxLayout;
     right->addWidget(Pay);
-    right->addLayout(member);
     right->addLayout(bottom);
     auto* layout = new QHBoxLayout(this);
     layout->addLayout(left, 1);

@@ -167,14 +167,16 @@ void TFsfjz::BuildControls()
     auto* commands = new QHBoxLayout;
     for (QPushButton* b : {RzBitBtn3, RzBitBtn5, RzBitBtn4, RzBitBtn14, RzBitBtn2, RzBitBtn1}) commands->addWidget(b);
 
+    // The member's figures sit under the tags, not under the payments: the window stays within a
+    // 1024x768 screen.
     auto* left = new QVBoxLayout;
     left->addLayout(header);
     left->addWidget(RzEdit1);
     left->addWidget(RzListView1);
+    left->addLayout(member);
     auto* right = new QVBoxLayout;
     right->addWidget(Pay);
     right->addWidget(gdpanel);
-    right->addLayout(member);
     right->addWidget(RzPageControl1);
     auto* top = new QHBoxLayout;
     top->addLayout(left, 1);

@@ -118,7 +118,8 @@ void TFmain::FormCreate(StationEndpoints endpoints)
     Timer3->start();
     ConnectCommands();
     InstallKeyMap();
-    resize(1024, 700);
+    // The cashier's window takes the whole screen the station has, whatever its size.
+    setWindowState(windowState() | Qt::WindowMaximized);
 }
 
 QPushButton* TFmain::AddButton(QWidget* parent, const char* name, const QString& caption)

@@ -49,6 +49,12 @@ TFmain::TFmain(TFdm& fdm, std::unique_ptr<BillingMonitor> monitor, QWidget* pare
 
     m_loginPage = new QWidget(m_pages);
     m_loginPage->setObjectName(QStringLiteral("TabSheet3"));
+    // Where the desktop has no tray this page is all there is to see of the monitor: it says what it is.
+    auto* about = new QLabel(QStringLiteral("洗浴计费监控正在后台运行：它按时为手牌和客房计费，请勿退出。\n"
+                                            "输入Admin（系统管理员）的密码并登录，即可打开监控日志。"),
+                             m_loginPage);
+    about->setObjectName(QStringLiteral("AboutLabel"));
+    about->setWordWrap(true);
     auto* prompt = new QLabel(QStringLiteral("请在下面输入输入Admin的安全密码："), m_loginPage);
     prompt->setObjectName(QStringLiteral("RzLabel2"));
     m_password = new QLineEdit(m_loginPage);
@@ -70,11 +76,12 @@ TFmain::TFmain(TFdm& fdm, std::unique_ptr<BillingMonitor> monitor, QWidget* pare
     });
     blink->start();
     auto* loginLayout = new QGridLayout(m_loginPage);
-    loginLayout->addWidget(prompt, 0, 0, 1, 2);
-    loginLayout->addWidget(m_password, 1, 0, 1, 2);
-    loginLayout->addWidget(login, 2, 0);
-    loginLayout->addWidget(cancel, 2, 1);
-    loginLayout->setRowStretch(3, 1);
+    loginLayout->addWidget(about, 0, 0, 1, 2);
+    loginLayout->addWidget(prompt, 1, 0, 1, 2);
+    loginLayout->addWidget(m_password, 2, 0, 1, 2);
+    loginLayout->addWidget(login, 3, 0);
+    loginLayout->addWidget(cancel, 3, 1);
+    loginLayout->setRowStretch(4, 1);
 
     m_logPage = new QWidget(m_pages);
     m_logPage->setObjectName(QStringLiteral("TabSheet2"));

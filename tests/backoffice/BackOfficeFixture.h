@@ -13,6 +13,7 @@ protected:
     void SetUp() override
     {
         DbTest::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
         main = std::make_unique<TFmain>(*fdm);
     }
     void TearDown() override

@@ -13,6 +13,7 @@ protected:
     void SetUp() override
     {
         BackOfficeTest::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
         login = std::make_unique<TFlogin>(*fdm, *main);
         login->show();
     }

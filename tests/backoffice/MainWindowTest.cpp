@@ -229,6 +229,7 @@ protected:
     void SetUp() override
     {
         BackOfficeMainTest::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
         LogIn(QStringLiteral("Admin"), {});
         main->SetDatabaseBackup(backup);
         fdm->ServerIsLocal = true;

@@ -11,6 +11,7 @@ protected:
     void SetUp() override
     {
         DbTest::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
         who.OperatorCode = QStringLiteral("Admin");
         for (const QString& column : OperatorRights::Columns()) *who.OperatorRights.Flag(column) = true;
     }

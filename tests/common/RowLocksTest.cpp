@@ -10,6 +10,7 @@ protected:
     void SetUp() override
     {
         DbTest::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
         for (const auto& [code, main] : {std::pair{"A1", "A1"}, {"A2", "A1"}, {"A3", "A1"}, {"B1", "B1"}, {"C1", "C1"}})
             fdm->Run(QStringLiteral("INSERT INTO Sph (Deskcode, Deskzsp, Deskstatus) VALUES (?, ?, 1)"),
                      {QString::fromLatin1(code), QString::fromLatin1(main)});

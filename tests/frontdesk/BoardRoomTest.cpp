@@ -15,6 +15,7 @@ protected:
     void SetUp() override
     {
         DbTest::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
         AddRoomType(*fdm, "T1", "豪华间");
         AddRoomType(*fdm, "T2", "标准间");
         AddRoom(*fdm, "801", 0, "T1", QString(), "01", 1);

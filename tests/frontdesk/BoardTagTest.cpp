@@ -21,6 +21,7 @@ protected:
     void SetUp() override
     {
         DbTest::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
         AddTag(*fdm, "A01", 0, Men, "01", "CARD01", "一号");
         AddTag(*fdm, "A02", 1, Men, "01", QString(), "二号");
         AddTag(*fdm, "A03", 2, Women, "01");

@@ -175,6 +175,7 @@ protected:
     void SetUp() override
     {
         DbTest::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
         main = std::make_unique<TFmain>(*fdm, LoneStation());
         login = std::make_unique<TFlogin>(*fdm, *main);
         login->ProbeWaitMs = 20;
@@ -323,6 +324,7 @@ protected:
     void SetUp() override
     {
         DbTest::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
         const quint16 portA = FreeUdpPort();
         const quint16 portB = FreeUdpPort();
         stationA = std::make_unique<TFmain>(*fdm, LoopbackStation(QStringLiteral("10.7.0.1"), portA, portB));

@@ -29,6 +29,7 @@ protected:
     void SetUp() override
     {
         RoomTest::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
         login.OperatorCode = QStringLiteral("001");
         login.StationCode = QStringLiteral("S01");
         login.AreaCode = QStringLiteral("01");

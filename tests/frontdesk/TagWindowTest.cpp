@@ -28,6 +28,7 @@ protected:
     void SetUp() override
     {
         TagTest::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
         login.OperatorCode = QStringLiteral("001");
         login.AreaCode = QStringLiteral("01");
     }

@@ -11,6 +11,7 @@
 #include "sweep/TimedChargeSweep.h"
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -74,6 +75,19 @@ TEST_P(MonitorWindowTest, EveryRestoreAsksForThePasswordBeforeTheLogPage)
     w->Restore();
     EXPECT_FALSE(w->LogPageShown());
     EXPECT_EQ(password->text(), " Ab1");  // the entry stays in the box
+}
+
+TEST_P(MonitorWindowTest, TheLockedPageSaysWhatTheWindowIsAndThatAdminsPasswordOpensIt)
+{
+    std::unique_ptr<TFmain> w = makeWindow();
+    w->Restore();
+    auto* about = find<QLabel>(*w, "AboutLabel");
+    ASSERT_NE(about, nullptr);
+    EXPECT_TRUE(about->isVisible());
+    EXPECT_TRUE(about->text().contains("洗浴计费监控")) << about->text().toStdString();
+    EXPECT_TRUE(about->text().contains("Admin")) << about->text().toStdString();
+    EXPECT_TRUE(about->text().contains("密码")) << about->text().toStdString();
+    w->hide();
 }
 
 TEST_P(MonitorWindowTest, TheLogIsSavedUnderLogNamedAfterTheLocalTimeAndExitAsksFirst)

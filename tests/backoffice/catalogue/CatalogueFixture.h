@@ -9,6 +9,7 @@ protected:
     void SetUp() override
     {
         DbTest::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
         login.OperatorCode = QStringLiteral("1001");
         for (const QString& right : OperatorRights::Columns()) *login.OperatorRights.Flag(right) = true;
     }

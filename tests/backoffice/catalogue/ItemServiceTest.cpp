@@ -9,6 +9,7 @@ protected:
     void SetUp() override
     {
         CatalogueTest::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
         fdm->Run(QStringLiteral("INSERT INTO xmlb (kinid, kindname, Parent, sign, Remark, leve, SRemark, DCJlb) "
                                 "VALUES ('0003XYLFWXM', '饮品', 'XYLFWXM', 1, '0003XYLFWXM', 1, 'XYLFWXM', '07')"));
     }

@@ -8,6 +8,7 @@ protected:
     void SetUp() override
     {
         DiscountsTest::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
         PutCatalogue();
         DiscountSchemeService heads(*fdm, who);
         ASSERT_TRUE(heads.AddLevel(Level(QStringLiteral("0000"), QStringLiteral("金卡"))));

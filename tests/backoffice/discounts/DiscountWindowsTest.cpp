@@ -21,6 +21,7 @@ protected:
     void SetUp() override
     {
         BackOfficeTest::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
         ASSERT_TRUE(main->LoadOperatorRights(QStringLiteral("Admin")));
         main->OperatorCode = QStringLiteral("Admin");
         fdm->Run(QStringLiteral("INSERT INTO xmlb (kinid, kindname, Parent) VALUES ('1SPFL', '饮品', 'XMFL')"));

@@ -19,6 +19,7 @@ protected:
     void SetUp() override
     {
         BackOfficeTest::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
         main->OperatorCode = QStringLiteral("Admin");
         ASSERT_TRUE(main->LoadOperatorRights(main->OperatorCode));
         fdm->Run("INSERT INTO Sph (Deskcode, Deskstatus, Deskzsp) VALUES ('101', 1, '101')");

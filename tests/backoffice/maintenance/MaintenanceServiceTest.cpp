@@ -13,6 +13,7 @@ protected:
     void SetUp() override
     {
         SettingsTest::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
         who.StationCode = QStringLiteral("0000");
     }
     MaintenanceService service() { return MaintenanceService(*fdm, who); }

@@ -13,7 +13,7 @@ protected:
     void SetUp() override
     {
         DbTest::SetUp();  // without the query windows' rows
-        if (HasFatalFailure()) return;
+        if (IsSkipped() || HasFatalFailure()) return;
         D = QDate(2026, 3, 10);
         in = At(D, "12:00:00");
         out = At(D, "00:00:00", 1);

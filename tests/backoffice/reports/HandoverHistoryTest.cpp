@@ -19,7 +19,7 @@ protected:
     void SetUp() override
     {
         ReportTest::SetUp();
-        if (HasFatalFailure()) return;
+        if (IsSkipped() || HasFatalFailure()) return;
         Insert("Users", {{"user_bh", "A01"}});
         Insert("Users", {{"user_bh", "O'Brien"}});
         // Shift H1 of O'Brien began the day before and ended in D; H2 ended a second after D.

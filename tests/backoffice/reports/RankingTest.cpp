@@ -13,6 +13,7 @@
 #include <QPieSlice>
 #include <QTabWidget>
 #include <QTableView>
+#include <QSet>
 #include <QTest>
 #include <QTreeWidget>
 #include <algorithm>
@@ -25,7 +26,7 @@ protected:
     void SetUp() override
     {
         ReportTest::SetUp();
-        if (HasFatalFailure()) return;
+        if (IsSkipped() || HasFatalFailure()) return;
         Insert("xmlb", {{"kinid", "01XYLFWXM"}, {"kindname", "洗浴"}, {"Parent", "XMFL"}, {"sign", 1}, {"leve", 1}});
         Insert("xmlb", {{"kinid", "0101XYLFWXM"}, {"kindname", "搓澡"}, {"Parent", "01XYLFWXM"}, {"sign", 1}, {"leve", 2}});
         Insert("hy", {{"Id", "M1"}, {"hybh", "VIP0088"}});
@@ -159,10 +160,8 @@ TEST_P(RankingTest, ChartsDrawFromTheListWithoutAnotherStatement)
     ASSERT_EQ(w.Series1->count(), 3);
     EXPECT_TRUE(w.Series1->isVisible());
     EXPECT_FALSE(w.Series2->isVisible());
-    for (QPieSlice* slice : w.Series1->slices()) {
-        EXPECT_EQ(slice->color(), QColor(Qt::red));
-        EXPECT_TRUE(slice->label().endsWith('%')) << slice->label().toStdString();
-    }
+    for (QPieSlice* slice : w.Series1->slices()) EXPECT_TRUE(slice->label().endsWith('%')) << slice->label().toStdString();
+    EXPECT_TRUE(w.Chart1->chart()->legend()->isVisible());
     EXPECT_EQ(Slices(w.Series1).value("烟"), 100.0);
 
     // With the source gone, every redraw still comes from the list.
@@ -210,6 +209,29 @@ TEST_P(RankingTest, FootersAndChartCoverMoreRowsThanAPage)
     EXPECT_EQ(w.DBGridEh2->FooterText("je"), QStringLiteral("%1.00").arg(119 + QueryRows::PageSize + 10));  // 1.00 a line
     EXPECT_EQ(w.DBGridEh2->LoadedRows(), QueryRows::PageSize + 13);
     EXPECT_EQ(w.Series1->count(), QueryRows::PageSize + 13);
+}
+
+TEST_P(RankingTest, EverySliceDiffersFromItsNeighboursAndThinSlicesLeaveTheirNamesToTheLegend)
+{
+    for (int i = 0; i < 22; ++i) {  // 25 slices: two rounds of the colours and one, the last one next to the first
+        const QByteArray id = "P" + QByteArray::number(i);
+        const QByteArray code = "X" + QByteArray::number(100 + i);
+        Line(id.constData(), code.constData(), "套餐", "TC", "XYLKCXM", "库存", "1", "1.00", "", 0);
+    }
+    TFspxfphtj w(*fdm);
+    const QList<QPieSlice*> slices = w.Series1->slices();
+    ASSERT_EQ(slices.size(), 25);
+    EXPECT_EQ(slices[0]->color(), QColor(Qt::red));
+    for (int i = 0; i < slices.size(); ++i) {
+        QPieSlice* next = slices[(i + 1) % slices.size()];
+        EXPECT_NE(slices[i]->color(), next->color()) << "slices " << i << " and " << (i + 1) % slices.size();
+        // 1.00 of 141.00 is under a thirtieth: named by the legend only.
+        EXPECT_EQ(slices[i]->isLabelVisible(), slices[i]->percentage() >= 0.03) << slices[i]->label().toStdString();
+    }
+    QSet<QRgb> colours;
+    for (QPieSlice* slice : slices.mid(0, 12)) colours.insert(slice->color().rgb());
+    EXPECT_EQ(colours.size(), 12) << "the first dozen slices each have a colour of their own";
+    EXPECT_TRUE(w.Chart1->chart()->legend()->isVisible());
 }
 
 }  // namespace

@@ -20,7 +20,7 @@ protected:
     void SetUp() override
     {
         ReportTest::SetUp();
-        if (HasFatalFailure()) return;
+        if (IsSkipped() || HasFatalFailure()) return;
         Insert("Users", {{"user_bh", "A01"}});
         Insert("Users", {{"user_bh", "B02"}});
     }

@@ -17,7 +17,7 @@ protected:
     void SetUp() override
     {
         BackOfficeTest::SetUp();
-        if (HasFatalFailure()) return;
+        if (IsSkipped() || HasFatalFailure()) return;
         D = fdm->ServerNow().date();
     }
 

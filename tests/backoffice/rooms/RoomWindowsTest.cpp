@@ -20,6 +20,7 @@ protected:
     void SetUp() override
     {
         BackOfficeTest::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
         ASSERT_TRUE(main->LoadOperatorRights(QStringLiteral("Admin")));
         main->OperatorCode = QStringLiteral("Admin");
         for (const char* item : {"000001|基本费", "000002|买断费", "000003|超时费"}) {

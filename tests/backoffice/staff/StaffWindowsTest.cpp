@@ -22,6 +22,7 @@ protected:
     void SetUp() override
     {
         BackOfficeTest::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
         ASSERT_TRUE(main->LoadOperatorRights(QStringLiteral("Admin")));
         main->OperatorCode = QStringLiteral("Admin");
     }

@@ -8,6 +8,7 @@ protected:
     void SetUp() override
     {
         SettingsTest::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
         fdm->Run(QStringLiteral("INSERT INTO Xfxm (Xmbm, xmmc, xmkczt, xfjfxm) VALUES (?, ?, ?, ?)"),
                  {QStringLiteral("000001"), QStringLiteral("浴资"), false, true});
         fdm->Run(QStringLiteral("INSERT INTO Xfxm (Xmbm, xmmc, xmkczt, xfjfxm) VALUES (?, ?, ?, ?)"),

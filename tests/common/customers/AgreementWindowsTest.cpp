@@ -4,6 +4,7 @@
 #include "customers/TFxykh.h"
 #include "customers/TFxykhgl.h"
 #include "support/ModalHelper.h"
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
@@ -31,6 +32,39 @@ protected:
     }
 };
 DB_TEST_SUITE(AgreementWindowsTest);
+
+TEST_P(AgreementWindowsTest, EnterVisitsEveryFieldOnceAndSavesFromTheRemark)
+{
+    QStringList savedCodes;
+    TFxykh form(host(), std::nullopt, [&](const QString& code) { savedCodes << code; });
+    form.show();
+    QApplication::setActiveWindow(&form);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+    const auto enter = [] { QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return); };
+    ASSERT_EQ(QApplication::focusWidget(), form.RzEdit10);
+    form.RzEdit2->setText(u8("华东公司"));
+    for (QWidget* next : QList<QWidget*>{form.RzEdit2, form.RzEdit3, form.RzEdit4, form.RzEdit1, form.RzComboBox2,
+                                         form.RzEdit8, form.RzEdit5, form.RzEdit7, form.RzMemo1}) {
+        enter();
+        ASSERT_EQ(QApplication::focusWidget(), next) << next->objectName().toStdString();
+    }
+    EXPECT_TRUE(savedCodes.isEmpty());
+    QString seen;
+    AnswerModals({ClickButton(QStringLiteral("OK"), &seen)});
+    enter();
+    EXPECT_EQ(seen, u8("操作成功！"));
+    EXPECT_EQ(savedCodes.size(), 1);
+    EXPECT_TRUE(form.RzMemo1->toPlainText().isEmpty()) << "Enter saved, it did not start a new line";
+
+    // Editing: the verification pair is closed, so state goes on to the address.
+    TFxykh edit(host(), AgreementCustomerData{savedCodes[0], u8("华东公司"), "", "", "", u8("有效"), "", ""}, {});
+    edit.show();
+    QApplication::setActiveWindow(&edit);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&edit));
+    edit.RzComboBox2->setFocus();
+    enter();
+    EXPECT_EQ(QApplication::focusWidget(), edit.RzEdit7);
+}
 
 TEST_P(AgreementWindowsTest, SignListPayAndFollowTheLedger)
 {

@@ -11,6 +11,7 @@ protected:
     void SetUp() override
     {
         DbTest::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
         if (!fdm->TableExists("Sph")) fdm->Run("CREATE TABLE Sph (Deskcode TEXT, sptip TEXT)");
         fdm->Run("INSERT INTO Sph (Deskcode, sptip) VALUES (?, ?)", {"101", "旧提示"});
         fdm->Run("INSERT INTO Sph (Deskcode, sptip) VALUES (?, ?)", {"102", "别的手牌"});

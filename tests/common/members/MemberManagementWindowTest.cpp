@@ -3,6 +3,7 @@
 #include "members/TFhygl.h"
 #include "members/TFhykgh.h"
 #include "members/TFhykmm.h"
+#include "queries/QueryGrid.h"
 #include "data/PasswordHash.h"
 #include <QTest>
 #include "support/ModalHelper.h"
@@ -108,6 +109,47 @@ TEST_P(MemberManagementWindowTest, QueryButtonsFollowTheirRightsAndOpenTheirWind
         EXPECT_EQ(PendingModalActions(), 0);
         rights = saved;
     }
+}
+
+TEST_P(MemberManagementWindowTest, ALeftWithdrawalOrPointsFormLeavesTheListAsItWas)
+{
+    TFhygl window(host());
+    window.RzEdit1->setText(QStringLiteral("800"));
+    ASSERT_EQ(window.RowCount(), 2);
+    ASSERT_TRUE(window.Locate("Id", QStringLiteral("M2")));
+    for (QAction* item : {window.N6, window.N11}) {
+        SCOPED_TRACE(item->text().toStdString());
+        QString opened;
+        AnswerModals({CloseWindow(&opened)});
+        item->trigger();
+        EXPECT_EQ(PendingModalActions(), 0);
+        EXPECT_FALSE(opened.isEmpty());
+        EXPECT_EQ(window.RzEdit1->text(), "800");
+        EXPECT_EQ(window.CurrentMemberId(), "M2") << "no new search, no list of all members";
+    }
+}
+
+TEST_P(MemberManagementWindowTest, TheListReadsAScreenfulAtOnceTheRestAsItScrollsAndTotalsEveryMember)
+{
+    const int many = QueryRows::PageSize * 2 + 5;
+    for (int i = 0; i < many; ++i) {
+        const QByteArray id = "N" + QByteArray::number(i);
+        const QByteArray number = "9" + QByteArray::number(1000 + i);
+        addCard({.id = id.constData(), .number = number.constData(), .balance = "1.00", .name = "孙七"});
+    }
+    TFhygl window(host());
+    EXPECT_EQ(window.RowCount(), QueryRows::PageSize) << "the first screenful only";
+    window.RzEdit1->setText(u8("孙七"));
+    EXPECT_EQ(window.RowCount(), QueryRows::PageSize);
+    EXPECT_EQ(window.CurrentMemberId(), "N0") << "in card-number order, the first row current";
+    window.ShowTotals();
+    EXPECT_TRUE(window.footer->text().contains(QStringLiteral("总计人数 %1 ").arg(many))) << window.footer->text().toStdString();
+    EXPECT_TRUE(window.footer->text().contains(QStringLiteral("%1.00").arg(many))) << window.footer->text().toStdString();
+    // A member past the screenful is found all the same (after a top-up the list moves to him).
+    ASSERT_TRUE(window.Locate("Id", QStringLiteral("N%1").arg(many - 1)));
+    EXPECT_EQ(window.RowCount(), many);
+    EXPECT_EQ(window.CurrentMemberId(), QStringLiteral("N%1").arg(many - 1));
+    EXPECT_FALSE(window.Locate("Id", QStringLiteral("nobody")));
 }
 
 TEST_P(MemberManagementWindowTest, TheEditFormShowsTheMemberAndSavesByHisId)

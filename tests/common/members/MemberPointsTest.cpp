@@ -7,6 +7,7 @@ protected:
     void SetUp() override
     {
         MemberTest::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
         addCard({.id = "M1", .number = "8013", .points = "10.6", .name = "李明", .phone = "139", .self = "A1"});
         addCard({.id = "M2", .number = "8130", .status = "JY", .points = "0", .name = "Wang", .self = "13"});
         addCard({.id = "M3", .number = "9000", .points = "-4", .name = "50%_off", .phone = "777"});

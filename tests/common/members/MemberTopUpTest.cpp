@@ -8,6 +8,7 @@ protected:
     void SetUp() override
     {
         MemberTest::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
         addGrade("0001", "1.2");
         addCard({.id = "M1", .number = "8001", .balance = "10.00", .uses = 2});
         addCard({.id = "M2", .number = "8002", .kind = "ZK"});

@@ -8,6 +8,7 @@
 #include "support/ModalHelper.h"
 #include "support/ProgramFolder.h"
 #include "support/RecordingSlipOutput.h"
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
@@ -97,6 +98,36 @@ TEST_P(MemberWindowsTest, TopUpFindsTheCardComputesTheCreditAndSaves)
     EXPECT_EQ(w->result(), QDialog::Accepted);
     ASSERT_EQ(sent.size(), 1);
     EXPECT_TRUE(sent[0].text.contains(u8("充值单"))) << sent[0].text.toStdString();
+}
+
+TEST_P(MemberWindowsTest, TopUpEnterVisitsEveryFieldInTurnAndTheQuestionWaitsForAKeyOfItsOwn)
+{
+    fdm->Run(QStringLiteral("INSERT INTO ygzl (yggh, ygxm) VALUES ('Y01', ?)"), {u8("小周")});
+    auto w = open<TFhycz>();
+    QApplication::setActiveWindow(w.get());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
+    const auto enter = [] { QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return); };
+    type(w->hybh_ed, QStringLiteral("8001"));
+    ASSERT_EQ(QApplication::focusWidget(), w->RzEdit1);
+    w->RzEdit1->setText(QStringLiteral("100"));
+    // paid -> credited -> uses -> staff -> payment, one field a press.
+    for (QWidget* next : QList<QWidget*>{w->RzEdit2, w->RzEdit5, w->RzComboBox1, w->RzComboBox2}) {
+        enter();
+        ASSERT_EQ(QApplication::focusWidget(), next) << next->objectName().toStdString();
+        if (next == w->RzComboBox1) w->RzComboBox1->setCurrentIndex(1);
+    }
+    EXPECT_EQ(count("hycz"), 0) << "no press so far has saved";
+
+    QString question;
+    AnswerModals({ClickButton(QStringLiteral("No"), &question)});
+    QTest::keyClick(w->RzComboBox2, Qt::Key_Return);  // the press that asks does not answer: the box waits for a key of its own
+    EXPECT_EQ(question, u8("将会向会员李明的卡内充值,是否继续？"));
+    EXPECT_EQ(count("hycz"), 0);
+    AnswerModals({ClickButton(QStringLiteral("Yes")), ClickButton(QStringLiteral("OK"))});
+    QTest::keyClick(w->RzComboBox2, Qt::Key_Return);
+    EXPECT_EQ(PendingModalActions(), 0);
+    EXPECT_EQ(fdm->Scalar(QStringLiteral("SELECT Czbm FROM hycz")).toString().trimmed(), "Y01")
+        << "the introducing staff member is chosen from the keyboard";
 }
 
 TEST_P(MemberWindowsTest, TopUpRefusalsComeBeforeTheQuestionAndKeepTheEntries)

@@ -12,6 +12,7 @@ protected:
     void SetUp() override
     {
         MemberTest::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
         addGrade("0001", "1");
         addCard({.id = "M1", .number = "8001", .balance = "50.00"});
     }

@@ -47,7 +47,7 @@ protected:
     void SetUp() override
     {
         QueryRowsTest::SetUp();
-        if (HasFatalFailure()) return;
+        if (IsSkipped() || HasFatalFailure()) return;
         Fill(FixtureDay());
     }
     virtual QDate FixtureDay() { return QDate(2026, 3, 10); }

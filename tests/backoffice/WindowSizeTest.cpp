@@ -1,0 +1,122 @@
+#include "BackOfficeFixture.h"
+#include "catalogue/ItemForms.h"
+#include "catalogue/TFbmgl.h"
+#include "catalogue/TFfkfssz.h"
+#include "catalogue/TFjldw.h"
+#include "catalogue/TFqyxx.h"
+#include "catalogue/TFxfxmsz.h"
+#include "dictionaries/TFJkzdxx.h"
+#include "dictionaries/TFdzlbxz.h"
+#include "discounts/DiscountSchemeService.h"
+#include "discounts/TFhydj.h"
+#include "discounts/TFhydjxx.h"
+#include "discounts/TFzkxx.h"
+#include "discounts/TFzkxxsz.h"
+#include "main/TFxttc.h"
+#include "operators/TFczysz.h"
+#include "operators/TFczyxx.h"
+#include "operators/TFtjzkqx.h"
+#include "parameters/TFxtcssz.h"
+#include "remarks/TFxtsmsz.h"
+#include "reports/RankingWindows.h"
+#include "reports/TFcxbj.h"
+#include "reports/TFjblscx.h"
+#include "reports/TFxftdcx.h"
+#include "reports/TFxtrztj.h"
+#include "reports/pivot/TFjzdtj.h"
+#include "reports/summary/TFlbzhtj.h"
+#include "rooms/RoomDialogs.h"
+#include "rooms/TFjffa.h"
+#include "rooms/TFkfsz.h"
+#include "slips/TemplateEditor.h"
+#include "staff/TFygzl.h"
+#include "staff/TFygzlxx.h"
+#include "stations/TFsydsz.h"
+#include "stations/TFsydxx.h"
+#include "support/ProgramFolder.h"
+#include "support/WindowSizes.h"
+#include "tags/TFjbxmsz.h"
+#include "tags/TFpltjsp.h"
+#include "tags/TFspjfsz.h"
+#include "tags/TFspsz.h"
+#include "tags/TFsptj.h"
+
+namespace {
+
+// Every window of the back office, made on a fresh site with Admin logged in, against the till's
+// screen.
+class BackOfficeWindowSizeTest : public BackOfficeTest {};
+INSTANTIATE_TEST_SUITE_P(Db, BackOfficeWindowSizeTest, ::testing::Values(DbKind::Sqlite), BackendName);
+
+template <typename W, typename... Args>
+std::unique_ptr<QWidget> make(Args&&... args)
+{
+    return std::make_unique<W>(std::forward<Args>(args)...);
+}
+
+TEST_P(BackOfficeWindowSizeTest, EveryBackOfficeWindowFitsTheTillsScreen)
+{
+    ASSERT_TRUE(main->LoadOperatorRights(QStringLiteral("Admin")));
+    main->OperatorCode = QStringLiteral("Admin");
+    TFmain& m = *main;
+    TFdm& f = *fdm;
+    TFhydj levels(m);
+    QList<PackageComponent> components;
+    const QList<WindowMaker> makers{
+        {"TFDesigner", [&] { return make<TFDesigner>(BuiltProgramFolder(), QStringLiteral("结帐单80")); }},
+        {"TFjffa", [&] { return make<TFjffa>(m, QString()); }},
+        {"TFkfsz", [&] { return make<TFkfsz>(m); }},
+        {"TFkfxxsz", [&] { return make<TFkfxxsz>(m, QString()); }},
+        {"TFpltjkf", [&] { return make<TFpltjkf>(m); }},
+        {"TFkflxxx", [&] { return make<TFkflxxx>(m, QString()); }},
+        {"TFczyxx", [&] { return make<TFczyxx>(m, QString()); }},
+        {"TFtjzkqx", [&] { return make<TFtjzkqx>(m, QStringLiteral("Admin"), QStringLiteral("系统管理员")); }},
+        {"TFczysz", [&] { return make<TFczysz>(m); }},
+        {"TFsydxx", [&] { return make<TFsydxx>(m, QString(), QString()); }},
+        {"TFxtyzm", [&] { return make<TFxtyzm>(m); }},
+        {"TFsydsz", [&] { return make<TFsydsz>(m); }},
+        {"TFxtcssz", [&] { return make<TFxtcssz>(m); }},
+        {"TFdzlbxz", [&] { return make<TFdzlbxz>(m); }},
+        {"TFjkzdxxsz", [&] { return make<TFjkzdxxsz>(m, QString()); }},
+        {"TFJkzdxx", [&] { return make<TFJkzdxx>(m); }},
+        {"TFhydj", [&] { return make<TFhydj>(m); }},
+        {"TFzkxx", [&] { return make<TFzkxx>(m, QStringLiteral("0000"), QStringLiteral("会员"), EntryTarget{}, QString()); }},
+        {"TFhydjxx", [&] { return make<TFhydjxx>(m, levels, VipKind); }},
+        {"TFzkxxsz", [&] { return make<TFzkxxsz>(m, VipKind, QStringLiteral("0000")); }},
+        {"TFygzlxx", [&] { return make<TFygzlxx>(m, QString()); }},
+        {"TFygzl", [&] { return make<TFygzl>(m); }},
+        {"TFmain", [&] { return make<TFmain>(f); }},
+        {"TFxttc", [&] { return make<TFxttc>(m); }},
+        {"TFxtsmsz", [&] { return make<TFxtsmsz>(m); }},
+        {"TFbzsm", [&] { return make<TFbzsm>(m); }},
+        {"TFlbzhtj", [&] { return make<TFlbzhtj>(f, QStringLiteral("Admin"), [](const SlipJob&) {}); }},
+        {"TFjzdtj", [&] { return make<backoffice::TFjzdtj>(f); }},
+        {"TFjblscx", [&] { return make<TFjblscx>(f, SlipPrint()); }},
+        {"TFxftdcx", [&] { return make<TFxftdcx>(f); }},
+        {"TFcxbj", [&] { return make<TFcxbj>(m); }},
+        {"TFspxfphtj", [&] { return make<TFspxfphtj>(f); }},
+        {"TFxmlxphtj", [&] { return make<TFxmlxphtj>(f); }},
+        {"TFxtrztj", [&] { return make<TFxtrztj>(f); }},
+        {"TFfkfsxx", [&] { return make<TFfkfsxx>(f, m, QString()); }},
+        {"TFfkfssz", [&] { return make<TFfkfssz>(f, m); }},
+        {"TFbmgl", [&] { return make<TFbmgl>(f, m); }},
+        {"TFspqysz", [&] { return make<TFspqysz>(f, m); }},
+        {"TFxfxmsz", [&] { return make<TFxfxmsz>(f, m); }},
+        {"Tfxfxmxx", [&] { return make<Tfxfxmxx>(f, m, QString(), QString()); }},
+        {"TFtpxmxx", [&] { return make<TFtpxmxx>(QStringLiteral("TC01"), QStringLiteral("套餐"), components); }},
+        {"TFtpxmsz", [&] { return make<TFtpxmsz>(f, m, QString(), QString()); }},
+        {"TFjldwxx", [&] { return make<TFjldwxx>(f, m); }},
+        {"TFjldw", [&] { return make<TFjldw>(f, m); }},
+        {"TFqyxx", [&] { return make<TFqyxx>(f, m, QString()); }},
+        {"TFsptj", [&] { return make<TFsptj>(m, QString()); }},
+        {"TFjbxmxx", [&] { return make<TFjbxmxx>(m, QString()); }},
+        {"TFjbxmsz", [&] { return make<TFjbxmsz>(m); }},
+        {"TFpltjsp", [&] { return make<TFpltjsp>(m); }},
+        {"TFyzjssz", [&] { return make<TFyzjssz>(m, QStringLiteral("MP01"), QStringLiteral("浴资")); }},
+        {"TFspjfsz", [&] { return make<TFspjfsz>(m); }},
+        {"TFspsz", [&] { return make<TFspsz>(m); }},
+    };
+    CheckWindowSizes({"backoffice"}, makers, {"RankingWindow", "CatalogueListWindow", "AreaListWindow", "ItemFormBase"});
+}
+
+}  // namespace
