@@ -31,9 +31,38 @@ QDateTime hourOverBefore(const QDateTime& now)
     return QDateTime(now.date(), QTime(now.time().hour(), now.time().minute())).addSecs(-59 * 60);
 }
 
-bool catchesUp(const OpenStay& stay)
+bool catchesUp(const OpenStay& open)
 {
-    return stay.hourOver && stay.kind && (*stay.kind <= 0 || ((*stay.kind == 4 || *stay.kind == 5) && stay.staged));
+    const std::optional<int> kind = open.stay.kind;
+    return open.hourOver && kind && (*kind <= 0 || ((*kind == 4 || *kind == 5) && open.staged));
+}
+
+// The stay's columns, in the order both reads select them.
+const QString StayColumns = QStringLiteral("s.BFid, s.BFbm, s.Bfsph, s.KFsj, s.Kfsdsj, s.Jssj, s.Fr_sj, s.FrTsj, s.KFmd, "
+                                           "s.kfsdsc, s.BFjfzt, h.BF_Fee");
+constexpr int StayColumnCount = 12;
+
+// The stay of the query's row from its first columns; nothing when its scheme is unknown.
+std::optional<RoomStay> stayOfRow(const QSqlQuery& q, const BillingSchemes& schemes)
+{
+    const QSqlRecord* scheme = q.value(11).isNull() ? nullptr : schemes.Find(q.value(11).toString());
+    if (!scheme) return std::nullopt;
+    RoomStay stay;
+    stay.id = q.value(0).toString();
+    stay.room = q.value(1).toString().trimmed();
+    stay.mainTag = q.value(2).toString();
+    stay.tag = stay.mainTag.trimmed();
+    stay.opened = WholeSeconds(dateTimeFromSql(q.value(3)));
+    stay.periodStart = WholeSeconds(dateTimeFromSql(q.value(4)));
+    stay.paidUntil = WholeSeconds(dateTimeFromSql(q.value(5)));
+    stay.firstMark = WholeSeconds(dateTimeFromSql(q.value(6)));
+    stay.secondMark = WholeSeconds(dateTimeFromSql(q.value(7)));
+    stay.buyOut = q.value(8).toInt();
+    stay.stage = q.value(9).toInt();
+    stay.capped = q.value(10).toInt() != 0;
+    stay.scheme = *scheme;
+    stay.kind = optionalInt(stay.scheme.value(QStringLiteral("FeeBZ")));
+    return stay;
 }
 
 void catchUp(TFdm& fdm, const QDateTime& now)
@@ -51,36 +80,39 @@ void catchUp(TFdm& fdm, const QDateTime& now)
         .finish();
 }
 
-std::vector<OpenStay> selectOpenStays(TFdm& fdm, const QDateTime& now)
+std::vector<OpenStay> selectOpenStays(TFdm& fdm, const QDateTime& now, const BillingSchemes& schemes)
 {
     QSqlQuery& q = fdm.RunKept(
-        QStringLiteral("SELECT s.BFid, s.BFbm, s.Bfsph, f.FeeBZ, s.kfsdsc, s.BFjfzt, CASE WHEN s.Jssj < ? AND "
-                       "s.Jssj <> s.Fr_sj AND s.Fr_sj <> s.FrTsj AND s.FrTsj <> s.Jssj THEN 1 ELSE 0 END FROM TBFXf s "
+        QStringLiteral("SELECT %1, CASE WHEN s.Jssj < ? AND s.Jssj <> s.Fr_sj AND s.Fr_sj <> s.FrTsj AND s.FrTsj <> s.Jssj "
+                       "THEN 1 ELSE 0 END FROM TBFXf s "
                        "JOIN BFH h ON h.BF_bm = s.BFbm JOIN Time_Fee f ON f.Time_code = h.BF_Fee "
-                       "WHERE h.BF_Status <> 0 AND (f.FeeBZ = 1 OR s.Jssj <= ?) ORDER BY s.BFbm, s.BFid"),
+                       "WHERE h.BF_Status <> 0 AND (f.FeeBZ = 1 OR s.Jssj <= ?) ORDER BY s.BFbm, s.BFid")
+            .arg(StayColumns),
         {hourOverBefore(now), now});
     std::vector<OpenStay> stays;
     while (q.next()) {
-        OpenStay stay;
-        stay.ref = {q.value(0).toString(), q.value(1).toString().trimmed(), q.value(2).toString().trimmed()};
-        stay.kind = optionalInt(q.value(3));
-        stay.staged = q.value(4).toInt() > 0;
-        stay.uncapped = !q.value(5).isNull() && q.value(5).toInt() == 0;
-        stay.hourOver = q.value(6).toInt() != 0;
-        stays.push_back(std::move(stay));
+        std::optional<RoomStay> stay = stayOfRow(q, schemes);
+        if (!stay) continue;
+        OpenStay open;
+        open.ref = {stay->id, stay->room, stay->tag};
+        open.staged = stay->stage > 0;
+        open.uncapped = !q.value(10).isNull() && q.value(10).toInt() == 0;
+        open.hourOver = q.value(StayColumnCount).toInt() != 0;
+        open.stay = std::move(*stay);
+        stays.push_back(std::move(open));
     }
     q.finish();
     return stays;
 }
 }  // namespace
 
-std::vector<OpenStay> ReadOpenStays(TFdm& fdm, const QDateTime& now)
+std::vector<OpenStay> ReadOpenStays(TFdm& fdm, const QDateTime& now, const BillingSchemes& schemes)
 {
-    std::vector<OpenStay> stays = selectOpenStays(fdm, now);
+    std::vector<OpenStay> stays = selectOpenStays(fdm, now, schemes);
     // Every hour the catch-up would move on is due, so the selection shows whether it has work.
     if (std::none_of(stays.begin(), stays.end(), catchesUp)) return stays;
     catchUp(fdm, now);
-    return selectOpenStays(fdm, now);
+    return selectOpenStays(fdm, now, schemes);
 }
 
 BillingSchemes BillingSchemes::Read(TFdm& fdm)
@@ -97,42 +129,29 @@ const QSqlRecord* BillingSchemes::Find(const QString& code) const
     return found == m_schemes.constEnd() ? nullptr : &*found;
 }
 
-std::optional<RoomStay> LockAndReadStay(TFdm& fdm, const StayRef& ref, const BillingSchemes& schemes)
+std::vector<std::optional<RoomStay>> LockAndReadStays(TFdm& fdm, const std::vector<StayRef>& refs,
+                                                      const BillingSchemes& schemes)
 {
-    // The room's lock and the stay's row in one statement: BFH comes first in the FROM, so
-    // PostgreSQL locks the room before the stay row, which it locks too so that a stay changed
-    // by the cashier we waited for is read as committed. The tags follow below.
-    QSqlQuery& q = fdm.RunKept(
-        QStringLiteral("SELECT s.BFid, s.BFbm, s.Bfsph, s.KFsj, s.Kfsdsj, s.Jssj, s.Fr_sj, s.FrTsj, s.KFmd, s.kfsdsc, "
-                       "s.BFjfzt, h.BF_Fee FROM BFH h JOIN TBFXf s ON s.BFbm = h.BF_bm "
-                       "WHERE s.BFid = ? AND h.BF_Status <> 0")
-            + (fdm.InTransaction() ? fdm.Dialect().forUpdate() : QString()),
-        {ref.id});
-    const QSqlRecord* scheme = q.next() && !q.value(11).isNull() ? schemes.Find(q.value(11).toString()) : nullptr;
-    if (!scheme) {
+    std::vector<std::optional<RoomStay>> stays;
+    QStringList tags;
+    for (const StayRef& ref : refs) {
+        // The room's lock and the stay's row in one statement: BFH comes first in the FROM, so
+        // PostgreSQL locks the room before the stay row, which it locks too so that a stay
+        // changed by the cashier we waited for is read as committed.
+        QSqlQuery& q = fdm.RunKept(QStringLiteral("SELECT %1 FROM BFH h JOIN TBFXf s ON s.BFbm = h.BF_bm "
+                                                  "WHERE s.BFid = ? AND h.BF_Status <> 0")
+                                           .arg(StayColumns)
+                                       + (fdm.InTransaction() ? fdm.Dialect().forUpdate() : QString()),
+                                   {ref.id});
+        std::optional<RoomStay> stay = q.next() ? stayOfRow(q, schemes) : std::nullopt;
         q.finish();
-        return std::nullopt;
+        // The stay is no longer the one selected: a room change came first.
+        if (stay && (stay->room != ref.room || stay->tag != ref.tag)) stay.reset();
+        if (stay) tags << stay->tag;
+        stays.push_back(std::move(stay));
     }
-    RoomStay stay;
-    stay.id = q.value(0).toString();
-    stay.room = q.value(1).toString().trimmed();
-    stay.mainTag = q.value(2).toString();
-    stay.tag = stay.mainTag.trimmed();
-    stay.opened = WholeSeconds(dateTimeFromSql(q.value(3)));
-    stay.periodStart = WholeSeconds(dateTimeFromSql(q.value(4)));
-    stay.paidUntil = WholeSeconds(dateTimeFromSql(q.value(5)));
-    stay.firstMark = WholeSeconds(dateTimeFromSql(q.value(6)));
-    stay.secondMark = WholeSeconds(dateTimeFromSql(q.value(7)));
-    stay.buyOut = q.value(8).toInt();
-    stay.stage = q.value(9).toInt();
-    stay.capped = q.value(10).toInt() != 0;
-    stay.scheme = *scheme;
-    stay.kind = optionalInt(stay.scheme.value(QStringLiteral("FeeBZ")));
-    q.finish();
-    // The stay is no longer the one selected: a room change came first.
-    if (stay.room != ref.room || stay.tag != ref.tag) return std::nullopt;
-    LockTagGroup(fdm, stay.tag);
-    return stay;
+    LockTagGroups(fdm, tags);
+    return stays;
 }
 
 void SetStayColumns(TFdm& fdm, const QString& stayId, const std::vector<ClockValue>& values)

@@ -44,21 +44,6 @@ struct StayRef {
     QString id, room, tag;
 };
 
-// An occupied room's stay as the sweep's one selection of rooms saw it, before any lock: only
-// what the passes need to tell which of them may have something to do.
-struct OpenStay {
-    StayRef ref;
-    std::optional<int> kind;  // FeeBZ
-    bool staged = false;      // kfsdsc > 0
-    bool uncapped = false;    // BFjfzt = 0
-    bool hourOver = false;    // an overtime hour over with both its surcharges booked
-};
-
-// Moves on, in one conditional statement run only when the selection shows one, every overtime
-// hour of kinds 0, 4 and 5 that is over with both its surcharges booked; then reads the stays of occupied rooms that are due at now
-// or of the day-rent kind (1), in room order. Throws DbError.
-std::vector<OpenStay> ReadOpenStays(TFdm& fdm, const QDateTime& now);
-
 // The billing schemes (Time_Fee) by their code, read once per sweep like the price list.
 class BillingSchemes {
 public:
@@ -70,10 +55,29 @@ private:
     QHash<QString, QSqlRecord> m_schemes;
 };
 
-// Locks the room and reads the stay anew under that lock, with the scheme its guest room names
-// now, then locks the group of the stay's tag (rooms first, then tags). Nothing when the stay has gone (closed, moved to
-// another room or tag), its guest room is free or names no scheme. Throws DbError.
-std::optional<RoomStay> LockAndReadStay(TFdm& fdm, const StayRef& ref, const BillingSchemes& schemes);
+// An occupied room's stay as the sweep's one selection of rooms saw it, before any lock: what
+// the passes need to tell which rooms have something due, so that only those are locked.
+struct OpenStay {
+    StayRef ref;
+    RoomStay stay;            // read without a lock; the decision is made anew under the lock
+    bool staged = false;      // kfsdsc > 0
+    bool uncapped = false;    // BFjfzt = 0
+    bool hourOver = false;    // an overtime hour over with both its surcharges booked
+};
+
+// Moves on, in one conditional statement run only when the selection shows one, every overtime
+// hour of kinds 0, 4 and 5 that is over with both its surcharges booked; then reads, without a
+// lock, the stays of occupied rooms that are due at now or of the day-rent kind (1), in room
+// order. A stay whose guest room names no known scheme is left out. Throws DbError.
+std::vector<OpenStay> ReadOpenStays(TFdm& fdm, const QDateTime& now, const BillingSchemes& schemes);
+
+// Locks the rooms and reads each stay anew under its room's lock, with the scheme its guest
+// room names now; then locks the groups of the stays' tags. The order is the lock rule's: the
+// rooms one after the other as given (ascending), then all the tags in one ascending pass.
+// One entry per ref, empty when the stay has gone (closed, moved to another room or tag), its
+// guest room is free or names no scheme. Throws DbError.
+std::vector<std::optional<RoomStay>> LockAndReadStays(TFdm& fdm, const std::vector<StayRef>& refs,
+                                                      const BillingSchemes& schemes);
 
 // The clocks of a stay the passes move. Every value is written as given, whole seconds.
 using ClockValue = std::pair<const char*, QVariant>;

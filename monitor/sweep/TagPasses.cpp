@@ -1,6 +1,7 @@
 #include "TagPasses.h"
 #include "ChargeLine.h"
 #include "data/Fdm.h"
+#include "data/RowLocks.h"
 #include <QHash>
 
 namespace {
@@ -58,6 +59,17 @@ bool hasRoom(TFdm& fdm, const QString& tag)
     return found;
 }
 
+// Charges the tags (ascending) in batches: each batch locks all its tags first, so that no tag
+// is locked after a line has drawn its key.
+void chargeAll(SweepContext& context, const QStringList& tags, const QString& pass,
+               const std::function<int(const QString&)>& chargeTag)
+{
+    context.ChargeInBatches(
+        int(tags.size()), [&](int i) { return QStringLiteral("手牌%1%2").arg(tags[i], pass); },
+        [&](int first, int n) { LockTags(context.fdm, tags.mid(first, n)); },
+        [&](int i) { return chargeTag(tags[i]); });
+}
+
 TimedCharge tagCharge(const QString& tag, const TagState& state)
 {
     TimedCharge charge;
@@ -83,8 +95,7 @@ void BathFeePass::Run(SweepContext& context)
     QSqlQuery& q = context.fdm.RunKept(QStringLiteral("SELECT spjflx, spjfbm FROM spjfxm ORDER BY spjfbm"));
     while (q.next()) itemsOfKind[q.value(0).toString()] << q.value(1).toString().trimmed();
     q.finish();
-    for (const QString& tag : tags)
-        context.Charge(QStringLiteral("手牌%1%2").arg(tag, Name()), [&] { return chargeTag(context, tag, itemsOfKind); });
+    chargeAll(context, tags, Name(), [&](const QString& tag) { return chargeTag(context, tag, itemsOfKind); });
 }
 
 int BathFeePass::chargeTag(SweepContext& context, const QString& tag,
@@ -117,12 +128,14 @@ void OvernightFeePass::Run(SweepContext& context)
 {
     if (!m_rules.OvernightOn) return;
     if (!InWindow(context.now.time(), m_rules.OvernightFrom, m_rules.OvernightTo)) return;
-    const QStringList tags = column(context.fdm,
-                                    QStringLiteral("SELECT Deskcode FROM Sph WHERE Deskstatus = 1 AND gyfsj <= ? "
-                                                   "ORDER BY Deskcode"),
-                                    {context.now});
-    for (const QString& tag : tags)
-        context.Charge(QStringLiteral("手牌%1%2").arg(tag, Name()), [&] { return chargeTag(context, tag); });
+    // The main tag of an open room that waives the fee is left out here already, so that it
+    // costs no lock at every sweep of the night; the check under the lock stays the decision.
+    const QStringList tags = column(
+        context.fdm,
+        QStringLiteral("SELECT Deskcode FROM Sph WHERE Deskstatus = 1 AND gyfsj <= ? AND (COALESCE(spgyf, 0) = 0 "
+                       "OR Deskcode NOT IN (SELECT TRIM(Bfsph) FROM TBFXf WHERE Bfsph IS NOT NULL)) ORDER BY Deskcode"),
+        {context.now});
+    chargeAll(context, tags, Name(), [&](const QString& tag) { return chargeTag(context, tag); });
 }
 
 int OvernightFeePass::chargeTag(SweepContext& context, const QString& tag) const
