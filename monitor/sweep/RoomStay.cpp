@@ -132,23 +132,34 @@ const QSqlRecord* BillingSchemes::Find(const QString& code) const
 std::vector<std::optional<RoomStay>> LockAndReadStays(TFdm& fdm, const std::vector<StayRef>& refs,
                                                       const BillingSchemes& schemes)
 {
+    if (refs.empty()) return {};
+    // The rooms' locks and the stays' rows in one statement, in ascending room order: BFH comes
+    // first in the FROM, so PostgreSQL locks each room before its stay row, which it locks too
+    // so that a stay changed by the cashier we waited for is read as committed.
+    SqlParams ids;
+    for (const StayRef& ref : refs) ids << ref.id;
+    QSqlQuery& q = fdm.RunKept(QStringLiteral("SELECT %1 FROM BFH h JOIN TBFXf s ON s.BFbm = h.BF_bm "
+                                              "WHERE s.BFid IN (%2) AND h.BF_Status <> 0 ORDER BY h.BF_bm, s.BFid")
+                                       .arg(StayColumns, QStringList(ids.size(), QStringLiteral("?")).join(u','))
+                                   + (fdm.InTransaction() ? fdm.Dialect().forUpdate() : QString()),
+                               ids);
+    QHash<QString, RoomStay> read;
+    while (q.next()) {
+        std::optional<RoomStay> stay = stayOfRow(q, schemes);
+        if (stay) read.insert(stay->id, std::move(*stay));
+    }
+    q.finish();
     std::vector<std::optional<RoomStay>> stays;
     QStringList tags;
     for (const StayRef& ref : refs) {
-        // The room's lock and the stay's row in one statement: BFH comes first in the FROM, so
-        // PostgreSQL locks the room before the stay row, which it locks too so that a stay
-        // changed by the cashier we waited for is read as committed.
-        QSqlQuery& q = fdm.RunKept(QStringLiteral("SELECT %1 FROM BFH h JOIN TBFXf s ON s.BFbm = h.BF_bm "
-                                                  "WHERE s.BFid = ? AND h.BF_Status <> 0")
-                                           .arg(StayColumns)
-                                       + (fdm.InTransaction() ? fdm.Dialect().forUpdate() : QString()),
-                                   {ref.id});
-        std::optional<RoomStay> stay = q.next() ? stayOfRow(q, schemes) : std::nullopt;
-        q.finish();
-        // The stay is no longer the one selected: a room change came first.
-        if (stay && (stay->room != ref.room || stay->tag != ref.tag)) stay.reset();
-        if (stay) tags << stay->tag;
-        stays.push_back(std::move(stay));
+        const auto found = read.constFind(ref.id);
+        // The stay is no longer the one selected when a room change came first.
+        if (found == read.constEnd() || found->room != ref.room || found->tag != ref.tag) {
+            stays.emplace_back();
+            continue;
+        }
+        tags << found->tag;
+        stays.emplace_back(*found);
     }
     LockTagGroups(fdm, tags);
     return stays;
