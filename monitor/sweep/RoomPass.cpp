@@ -19,11 +19,11 @@ std::vector<StayRef> RoomPass::candidates(SweepContext& context)
 {
     std::vector<StayRef> refs;
     for (const OpenStay& open : context.OpenStays()) {
-        const std::optional<int> kind = open.stay.kind;
+        const std::optional<int> kind = open.kind;
         if (!kind || (m_kind == 0 ? *kind > 0 : *kind != m_kind)) continue;
         if (isStagedKind(m_kind) && !open.staged) continue;
         if (m_kind == 0 && !open.uncapped) continue;
-        if (!takes(open.stay, context.now) || !Due(context, open.stay)) continue;
+        if (isDueKind(m_kind) && (!takes(open.Stay(), context.now) || !Due(context, open.Stay()))) continue;
         refs.push_back(open.ref);
     }
     return refs;

@@ -11,18 +11,25 @@ std::optional<int> optionalInt(const QVariant& v)
 }
 }  // namespace
 
-QString RoomStay::Code(const char* column) const { return scheme.value(QLatin1String(column)).toString().trimmed(); }
+SchemeRow::SchemeRow(const QSqlRecord& record)
+{
+    for (int i = 0; i < record.count(); ++i) m_values.insert(record.fieldName(i).toLatin1().toLower(), record.value(i));
+}
+
+QVariant SchemeRow::value(const char* column) const { return m_values.value(QByteArray(column).toLower()); }
+
+QString RoomStay::Code(const char* column) const { return scheme.value(column).toString().trimmed(); }
 
 int RoomStay::Int(const char* column) const { return OptionalInt(column).value_or(0); }
 
 std::optional<int> RoomStay::OptionalInt(const char* column) const
 {
-    return optionalInt(scheme.value(QLatin1String(column)));
+    return optionalInt(scheme.value(column));
 }
 
-Money RoomStay::Fee(const char* column) const { return Money::fromVariant(scheme.value(QLatin1String(column))); }
+Money RoomStay::Fee(const char* column) const { return Money::fromVariant(scheme.value(column)); }
 
-QDateTime RoomStay::Time(const char* column) const { return dateTimeFromSql(scheme.value(QLatin1String(column))); }
+QDateTime RoomStay::Time(const char* column) const { return dateTimeFromSql(scheme.value(column)); }
 
 namespace {
 // An hour is over once 60 minute boundaries have been crossed since its start.
@@ -33,7 +40,7 @@ QDateTime hourOverBefore(const QDateTime& now)
 
 bool catchesUp(const OpenStay& open)
 {
-    const std::optional<int> kind = open.stay.kind;
+    const std::optional<int> kind = open.kind;
     return open.hourOver && kind && (*kind <= 0 || ((*kind == 4 || *kind == 5) && open.staged));
 }
 
@@ -42,26 +49,38 @@ const QString StayColumns = QStringLiteral("s.BFid, s.BFbm, s.Bfsph, s.KFsj, s.K
                                            "s.kfsdsc, s.BFjfzt, h.BF_Fee");
 constexpr int StayColumnCount = 12;
 
-// The stay of the query's row from its first columns; nothing when its scheme is unknown.
-std::optional<RoomStay> stayOfRow(const QSqlQuery& q, const BillingSchemes& schemes)
+// The stay's columns from the query's row.
+QVariantList stayRow(const QSqlQuery& q)
 {
-    const QSqlRecord* scheme = q.value(11).isNull() ? nullptr : schemes.Find(q.value(11).toString());
-    if (!scheme) return std::nullopt;
+    QVariantList row;
+    row.reserve(StayColumnCount);
+    for (int i = 0; i < StayColumnCount; ++i) row << q.value(i);
+    return row;
+}
+
+// The scheme the row's guest room names; none when it names none or an unknown one.
+const SchemeRow* schemeOfRow(const QVariantList& row, const BillingSchemes& schemes)
+{
+    return row[11].isNull() ? nullptr : schemes.Find(row[11].toString());
+}
+
+RoomStay stayOfRow(const QVariantList& row, const SchemeRow& scheme)
+{
     RoomStay stay;
-    stay.id = q.value(0).toString();
-    stay.room = q.value(1).toString().trimmed();
-    stay.mainTag = q.value(2).toString();
+    stay.id = row[0].toString();
+    stay.room = row[1].toString().trimmed();
+    stay.mainTag = row[2].toString();
     stay.tag = stay.mainTag.trimmed();
-    stay.opened = WholeSeconds(dateTimeFromSql(q.value(3)));
-    stay.periodStart = WholeSeconds(dateTimeFromSql(q.value(4)));
-    stay.paidUntil = WholeSeconds(dateTimeFromSql(q.value(5)));
-    stay.firstMark = WholeSeconds(dateTimeFromSql(q.value(6)));
-    stay.secondMark = WholeSeconds(dateTimeFromSql(q.value(7)));
-    stay.buyOut = q.value(8).toInt();
-    stay.stage = q.value(9).toInt();
-    stay.capped = q.value(10).toInt() != 0;
-    stay.scheme = *scheme;
-    stay.kind = optionalInt(stay.scheme.value(QStringLiteral("FeeBZ")));
+    stay.opened = WholeSeconds(dateTimeFromSql(row[3]));
+    stay.periodStart = WholeSeconds(dateTimeFromSql(row[4]));
+    stay.paidUntil = WholeSeconds(dateTimeFromSql(row[5]));
+    stay.firstMark = WholeSeconds(dateTimeFromSql(row[6]));
+    stay.secondMark = WholeSeconds(dateTimeFromSql(row[7]));
+    stay.buyOut = row[8].toInt();
+    stay.stage = row[9].toInt();
+    stay.capped = row[10].toInt() != 0;
+    stay.scheme = scheme;
+    stay.kind = optionalInt(scheme.value("FeeBZ"));
     return stay;
 }
 
@@ -91,20 +110,30 @@ std::vector<OpenStay> selectOpenStays(TFdm& fdm, const QDateTime& now, const Bil
         {hourOverBefore(now), now});
     std::vector<OpenStay> stays;
     while (q.next()) {
-        std::optional<RoomStay> stay = stayOfRow(q, schemes);
-        if (!stay) continue;
-        OpenStay open;
-        open.ref = {stay->id, stay->room, stay->tag};
-        open.staged = stay->stage > 0;
-        open.uncapped = !q.value(10).isNull() && q.value(10).toInt() == 0;
+        QVariantList row = stayRow(q);
+        const SchemeRow* scheme = schemeOfRow(row, schemes);
+        if (!scheme) continue;
+        OpenStay& open = stays.emplace_back(std::move(row), *scheme);
         open.hourOver = q.value(StayColumnCount).toInt() != 0;
-        open.stay = std::move(*stay);
-        stays.push_back(std::move(open));
     }
     q.finish();
     return stays;
 }
 }  // namespace
+
+OpenStay::OpenStay(QVariantList row, const SchemeRow& scheme) : m_row(std::move(row)), m_scheme(scheme)
+{
+    ref = {m_row[0].toString(), m_row[1].toString().trimmed(), m_row[2].toString().trimmed()};
+    kind = optionalInt(m_scheme.value("FeeBZ"));
+    staged = m_row[9].toInt() > 0;
+    uncapped = !m_row[10].isNull() && m_row[10].toInt() == 0;
+}
+
+const RoomStay& OpenStay::Stay() const
+{
+    if (!m_stay) m_stay = stayOfRow(m_row, m_scheme);
+    return *m_stay;
+}
 
 std::vector<OpenStay> ReadOpenStays(TFdm& fdm, const QDateTime& now, const BillingSchemes& schemes)
 {
@@ -119,11 +148,11 @@ BillingSchemes BillingSchemes::Read(TFdm& fdm)
 {
     BillingSchemes schemes;
     QSqlQuery q = fdm.Run(QStringLiteral("SELECT * FROM Time_Fee"));
-    while (q.next()) schemes.m_schemes.insert(q.value(QStringLiteral("Time_code")).toString(), q.record());
+    while (q.next()) schemes.m_schemes.insert(q.value(QStringLiteral("Time_code")).toString(), SchemeRow(q.record()));
     return schemes;
 }
 
-const QSqlRecord* BillingSchemes::Find(const QString& code) const
+const SchemeRow* BillingSchemes::Find(const QString& code) const
 {
     const auto found = m_schemes.constFind(code);
     return found == m_schemes.constEnd() ? nullptr : &*found;
@@ -145,8 +174,8 @@ std::vector<std::optional<RoomStay>> LockAndReadStays(TFdm& fdm, const std::vect
                                ids);
     QHash<QString, RoomStay> read;
     while (q.next()) {
-        std::optional<RoomStay> stay = stayOfRow(q, schemes);
-        if (stay) read.insert(stay->id, std::move(*stay));
+        const QVariantList row = stayRow(q);
+        if (const SchemeRow* scheme = schemeOfRow(row, schemes)) read.insert(row[0].toString(), stayOfRow(row, *scheme));
     }
     q.finish();
     std::vector<std::optional<RoomStay>> stays;

@@ -10,6 +10,18 @@
 
 class TFdm;
 
+// A billing scheme's row (Time_Fee): its values by column name in any case, found by a hash
+// rather than by a walk over the row's many columns, since the sweep asks for them per room.
+class SchemeRow {
+public:
+    SchemeRow() = default;
+    explicit SchemeRow(const QSqlRecord& record);
+    QVariant value(const char* column) const;
+
+private:
+    QHash<QByteArray, QVariant> m_values;  // by lower-case column name
+};
+
 // A room stay (TBFXf) with its guest room's billing scheme (Time_Fee), as read under the
 // room's lock.
 struct RoomStay {
@@ -26,7 +38,7 @@ struct RoomStay {
     int stage = 0;           // kfsdsc
     bool capped = false;     // BFjfzt
     std::optional<int> kind; // FeeBZ
-    QSqlRecord scheme;       // the Time_Fee row
+    SchemeRow scheme;        // the Time_Fee row
 
     QString SchemeCode() const { return Code("Time_code"); }
     // An item code or text of the scheme, trimmed.
@@ -49,20 +61,30 @@ class BillingSchemes {
 public:
     // Throws DbError.
     static BillingSchemes Read(TFdm& fdm);
-    const QSqlRecord* Find(const QString& code) const;
+    const SchemeRow* Find(const QString& code) const;
 
 private:
-    QHash<QString, QSqlRecord> m_schemes;
+    QHash<QString, SchemeRow> m_schemes;
 };
 
 // An occupied room's stay as the sweep's one selection of rooms saw it, before any lock: what
 // the passes need to tell which rooms have something due, so that only those are locked.
-struct OpenStay {
+class OpenStay {
+public:
+    OpenStay(QVariantList row, const SchemeRow& scheme);
     StayRef ref;
-    RoomStay stay;            // read without a lock; the decision is made anew under the lock
+    std::optional<int> kind;  // FeeBZ
     bool staged = false;      // kfsdsc > 0
     bool uncapped = false;    // BFjfzt = 0
     bool hourOver = false;    // an overtime hour over with both its surcharges booked
+    // The whole stay with its scheme, made at the first need (its times cost a zone lookup
+    // each); the decision is made anew under the lock.
+    const RoomStay& Stay() const;
+
+private:
+    QVariantList m_row;
+    SchemeRow m_scheme;
+    mutable std::optional<RoomStay> m_stay;
 };
 
 // Moves on, in one conditional statement run only when the selection shows one, every overtime
