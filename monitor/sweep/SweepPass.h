@@ -44,9 +44,9 @@ public:
                          const std::function<void(int first, int n)>& lock, const std::function<int(int)>& charge);
     // A pass that could not run at all.
     void PassFailed(const QString& pass, const QString& error);
-    // The price list, read at the sweep's first charge. Throws DbError.
+    // The price list, read once, at the sweep's first need. Throws DbError.
     const ChargeItems& Items();
-    // The billing schemes, read at the sweep's first room charge. Throws DbError.
+    // The billing schemes, read once, at the sweep's first need. Throws DbError.
     const BillingSchemes& Schemes();
     // The stays of occupied rooms that are due or of the day-rent kind, in room order, read once
     // for all room passes after the overtime hours over have been moved on. Throws DbError.
