@@ -215,7 +215,8 @@ int MinutesCrossed(const QDateTime& from, const QDateTime& to)
 
 QDateTime WholeSeconds(const QDateTime& t)
 {
-    if (!t.isValid()) return t;
+    // A time already in whole seconds is kept: a new local time would cost a zone lookup.
+    if (!t.isValid() || t.time().msec() == 0) return t;
     QDateTime cut = t;
     cut.setTime(QTime(t.time().hour(), t.time().minute(), t.time().second()));
     return cut;
