@@ -5,8 +5,10 @@
 #include <benchmark/benchmark.h>
 
 // The timed-charge sweep over 5,000 tags in use and 500 open rooms of the six billing kinds,
-// against one hand-written pass that reads the same rows; and one sweep in which a tenth of the
-// tags and every room fall due.
+// against one hand-written pass that reads the same rows: with nothing due; at 01:00 inside the
+// overnight window, where the tags holding a room waive the overnight fee; with half the rooms
+// in overtime between their two surcharge minutes; and sweeps with much due: a tenth of the
+// tags and every room, and the first sweep of the night.
 namespace {
 constexpr int Tags = 5000;
 constexpr int Rooms = 500;
@@ -108,6 +110,92 @@ void sweepNothingDue(benchmark::State& state, DbKind kind, bool bare)
     }
 }
 
+// Every room's clocks at start: nothing due until start; kind 1 is billed by its own clock.
+void roomsQuietUntil(TFdm& fdm, const QDateTime& start)
+{
+    fdm.Run(QStringLiteral("UPDATE TBFXf SET KFsj = ?, Kfsdsj = ?, Jssj = ?, Fr_sj = ?, FrTsj = ?, KFmd = 0, kfsdsc = 1"),
+            {Issued, start, start, start, start});
+}
+
+// Sweeps at now once untimed, so that what was due is booked, then times the sweeps after it.
+void steadySweeps(benchmark::State& state, TFdm& fdm, const QDateTime& now, const TagRules& rules)
+{
+    FixedClock clock;
+    clock.now = now;
+    auto sweep = MakeTimedChargeSweep(fdm, clock, rules);
+    const SweepReport first = sweep->BookTimedCharges();
+    if (!first.failures.isEmpty()) return state.SkipWithError("the first sweep failed");
+    for (auto _ : state) {
+        const SweepReport report = sweep->BookTimedCharges();
+        if (report.booked != 0 || !report.failures.isEmpty()) return state.SkipWithError("something was due");
+    }
+}
+
+// 01:00 of the next day, the overnight rule on: the tags without a room have had their
+// overnight fee; the 500 tags holding a room waive it and stay due for a look every sweep.
+void sweepOvernight(benchmark::State& state, DbKind kind)
+{
+    BenchDatabase db(kind);
+    if (!db.ok()) return state.SkipWithError("database not available");
+    TFdm& fdm = db.fdm();
+    fill(fdm);
+    const QDateTime now(Issued.date().addDays(1), QTime(1, 0));
+    roomsQuietUntil(fdm, now.addSecs(3600));
+    fdm.Run(QStringLiteral("UPDATE Sph SET yzsj = ?"), {now});
+    fdm.Run(QStringLiteral("UPDATE Sph SET spgyf = 1 WHERE Deskcode IN (SELECT Bfsph FROM TBFXf)"));
+    steadySweeps(state, fdm, now, rules());
+}
+
+// Half the rooms (250 of the surcharge kinds 0, 3, 4 and 5) are 30 minutes into an overtime
+// hour, its first surcharge booked, the second due at minute 40; the others are paid up.
+void sweepOvertime(benchmark::State& state, DbKind kind)
+{
+    BenchDatabase db(kind);
+    if (!db.ok()) return state.SkipWithError("database not available");
+    TFdm& fdm = db.fdm();
+    fill(fdm);
+    const QDateTime now = Issued.addSecs(5 * 3600);
+    roomsQuietUntil(fdm, now.addSecs(3600));
+    const QDateTime hour = now.addSecs(-30 * 60);
+    int inOvertime = 0;
+    for (int i = 0; i < Rooms && inOvertime < Rooms / 2; ++i) {
+        const int roomKind = i % 6;
+        if (roomKind == 1 || roomKind == 2) continue;
+        // The first surcharge falls at minute 10 for kind 0, at minute 20 for the others.
+        const QDateTime first = hour.addSecs((roomKind == 0 ? 10 : 20) * 60);
+        fdm.Run(QStringLiteral("UPDATE TBFXf SET Kfsdsj = ?, Jssj = ?, Fr_sj = ?, FrTsj = ? WHERE BFid = ?"),
+                {hour, hour, first, hour, QString::number(i)});
+        ++inOvertime;
+    }
+    fdm.Run(QStringLiteral("UPDATE Sph SET yzsj = ?"), {now});
+    steadySweeps(state, fdm, now, rules());
+}
+
+// The first sweep of the night: the overnight fee of the 4,500 tags without a room falls due
+// at once, each tag in the lock rule's batches.
+void sweepFirstOfTheNight(benchmark::State& state, DbKind kind)
+{
+    BenchDatabase db(kind);
+    if (!db.ok()) return state.SkipWithError("database not available");
+    TFdm& fdm = db.fdm();
+    fill(fdm);
+    FixedClock clock;
+    clock.now = QDateTime(Issued.date().addDays(1), QTime(1, 0));
+    roomsQuietUntil(fdm, clock.now.addSecs(3600));
+    fdm.Run(QStringLiteral("UPDATE Sph SET yzsj = ?"), {clock.now});
+    fdm.Run(QStringLiteral("UPDATE Sph SET spgyf = 1 WHERE Deskcode IN (SELECT Bfsph FROM TBFXf)"));
+    auto sweep = MakeTimedChargeSweep(fdm, clock, rules());
+    sweep->BookTimedCharges();  // the day-rent rooms' lines
+    for (auto _ : state) {
+        state.PauseTiming();
+        fdm.Run(QStringLiteral("UPDATE Sph SET gyfsj = ?"), {Issued});
+        fdm.Run(QStringLiteral("DELETE FROM TLbxf WHERE Time_mode = 'SPGYF'"));
+        state.ResumeTiming();
+        const SweepReport report = sweep->BookTimedCharges();
+        if (report.booked != Tags - Rooms) return state.SkipWithError("unexpected bookings");
+    }
+}
+
 // A tenth of the tags and every room fall due: one sweep books 500 tag lines and 583 room
 // lines, each tag and room in its own transaction.
 void sweepTenthDue(benchmark::State& state, DbKind kind)
@@ -141,9 +229,17 @@ const bool registered = [] {
             ->Unit(benchmark::kMillisecond);
         benchmark::RegisterBenchmark(("SweepBare/" + label).c_str(), [kind](benchmark::State& s) { sweepNothingDue(s, kind, true); })
             ->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark(("SweepOvernight/" + label).c_str(), [kind](benchmark::State& s) { sweepOvernight(s, kind); })
+            ->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark(("SweepOvertime/" + label).c_str(), [kind](benchmark::State& s) { sweepOvertime(s, kind); })
+            ->Unit(benchmark::kMillisecond);
         benchmark::RegisterBenchmark(("SweepTenthDue/" + label).c_str(), [kind](benchmark::State& s) { sweepTenthDue(s, kind); })
             ->Unit(benchmark::kMillisecond)
             ->Iterations(3);
+        benchmark::RegisterBenchmark(("SweepFirstOfTheNight/" + label).c_str(),
+                                     [kind](benchmark::State& s) { sweepFirstOfTheNight(s, kind); })
+            ->Unit(benchmark::kMillisecond)
+            ->Iterations(2);
     }
     return true;
 }();

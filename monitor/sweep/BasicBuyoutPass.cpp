@@ -6,8 +6,62 @@ namespace {
 const QString AverageMethod = QStringLiteral("平均计费法");
 const QString TwoStageMethod = QStringLiteral("两段计费法");
 
+const QString NoAverageStep = QStringLiteral("平均计费分钟数不大于0");
+const QString UnsoundTwoStage = QStringLiteral("两段计费的分钟数不合理");
+const QString ShortBuyout = QStringLiteral("买断时长不足1小时，不能续买断");
+QString missingCapItem(const QString& item) { return QStringLiteral("封顶项目%1不存在").arg(item); }
+
 enum class AfterBuyout { NewBasicPeriod = 0, NewBuyout = 1, Overtime = 2 };
+
+RoomLines capLines(const RoomStay& stay)
+{
+    RoomLines all = RoomLines::Of(stay, ChargeMode::Period);
+    all.room.clear();
+    all.ownOnly = true;
+    return all;
+}
+
+RoomLines buyoutLines(const RoomStay& stay)
+{
+    RoomLines open = capLines(stay);
+    open.openOnly = true;
+    return open;
+}
 }  // namespace
+
+bool BasicBuyoutPass::Due(SweepContext& context, const RoomStay& stay)
+{
+    const Money highFee = stay.Fee("HighFee");
+    if (highFee >= Money::fromYuan(1) && context.LineSums().Sum(capLines(stay)) >= highFee) {
+        const QString item = stay.Code("CSbm");
+        if (context.Items().Find(item) || !Skipped(stay, missingCapItem(item))) return true;
+    }
+    if (stay.buyOut == 1) {
+        if (MinutesCrossed(stay.paidUntil, context.now) <= stay.Int("mdcs_min")) return false;
+        const int choice = stay.OptionalInt("mdcs_JF").value_or(-1);
+        if (choice == -1 || choice == int(AfterBuyout::NewBasicPeriod)) return true;
+        if (choice == int(AfterBuyout::NewBuyout)) return stay.Int("Mdtime") > 0 || !Skipped(stay, ShortBuyout);
+        return choice == int(AfterBuyout::Overtime) && overtimeDue(context, stay);
+    }
+    if (overtimeDue(context, stay)) return true;
+    if (stay.Int("jbmd") == 0) return false;
+    const ChargeItem* buyout = context.Items().Find(stay.Code("Mdbm"));
+    return buyout && buyout->listPrice <= context.LineSums().Sum(buyoutLines(stay));
+}
+
+bool BasicBuyoutPass::overtimeDue(SweepContext& context, const RoomStay& stay) const
+{
+    const QString method = stay.Code("Jbjsfs");
+    if (method == AverageMethod) {
+        const int step = stay.Int("Pjmin");
+        if (step <= 0) return !Skipped(stay, NoAverageStep);
+        return MinutesCrossed(stay.paidUntil, context.now) / step >= 1;
+    }
+    if (method == TwoStageMethod)
+        return SurchargeDue(stay, {stay.Int("fjbmin"), stay.Fee("fJbfee"), stay.Int("Sjbmin"), stay.Fee("SJbfee")},
+                            context.now, UnsoundTwoStage);
+    return false;
+}
 
 int BasicBuyoutPass::ChargeRoom(SweepContext& context, const RoomStay& stay)
 {
@@ -24,14 +78,11 @@ int BasicBuyoutPass::cap(SweepContext& context, const RoomStay& stay)
 {
     const Money highFee = stay.Fee("HighFee");
     if (highFee < Money::fromYuan(1)) return -1;
-    RoomLines all = RoomLines::Of(stay, ChargeMode::Period);
-    all.room.clear();
-    all.ownOnly = true;
-    if (all.Sum(context.fdm) < highFee) return -1;
+    if (capLines(stay).Sum(context.fdm) < highFee) return -1;
     // Capping replaces the room's lines by the cap line: without its item it would drop them.
     const QString item = stay.Code("CSbm");
     if (!context.Items().Find(item)) {
-        Skip(context, stay, QStringLiteral("封顶项目%1不存在").arg(item));
+        Skip(context, stay, missingCapItem(item));
         return -1;
     }
     SetStayColumns(context.fdm, stay.id, {{"BFjfzt", 1}});
@@ -60,7 +111,7 @@ int BasicBuyoutPass::continueBuyout(SweepContext& context, const RoomStay& stay)
     }
     if (choice == int(AfterBuyout::NewBuyout)) {
         if (stay.Int("Mdtime") <= 0) {
-            Skip(context, stay, QStringLiteral("买断时长不足1小时，不能续买断"));
+            Skip(context, stay, ShortBuyout);
             return 0;
         }
         RoomLines::Of(stay, ChargeMode::Period).Lock(context.fdm);
@@ -78,7 +129,7 @@ int BasicBuyoutPass::overtime(SweepContext& context, const RoomStay& stay, bool 
     if (method == AverageMethod) {
         const int step = stay.Int("Pjmin");
         if (step <= 0) {
-            Skip(context, stay, QStringLiteral("平均计费分钟数不大于0"));
+            Skip(context, stay, NoAverageStep);
             return 0;
         }
         const int n = MinutesCrossed(stay.paidUntil, context.now) / step;
@@ -91,12 +142,12 @@ int BasicBuyoutPass::overtime(SweepContext& context, const RoomStay& stay, bool 
         charge.fee = stay.Fee("Pjfee");
         charge.quantity = Quantity::fromInt(n);
         charge.amount = stay.Fee("Pjfee") * n;
-        return Book(context, charge);
+        return BookSurcharge(context, stay, charge);
     }
     if (method == TwoStageMethod) {
         const Surcharges s{stay.Int("fjbmin"), stay.Fee("fJbfee"), stay.Int("Sjbmin"), stay.Fee("SJbfee")};
         if (!s.Sound()) {
-            Skip(context, stay, QStringLiteral("两段计费的分钟数不合理"));
+            Skip(context, stay, UnsoundTwoStage);
             return 0;
         }
         return ChargeSurcharge(context, stay, s, item, ChargeMode::Period);
@@ -109,10 +160,7 @@ int BasicBuyoutPass::autoBuyout(SweepContext& context, const RoomStay& stay)
     // Without its item there is no buyout price: the room stays on overtime.
     const ChargeItem* item = context.Items().Find(stay.Code("Mdbm"));
     if (!item) return 0;
-    RoomLines open = RoomLines::Of(stay, ChargeMode::Period);
-    open.room.clear();
-    open.openOnly = true;
-    open.ownOnly = true;
+    RoomLines open = buyoutLines(stay);
     if (item->listPrice > open.Sum(context.fdm)) return 0;
     open.room = stay.room;
     open.Discard(context.fdm);

@@ -12,8 +12,10 @@ public:
 
 protected:
     int ChargeRoom(SweepContext& context, const RoomStay& stay) override;
+    bool Due(SweepContext& context, const RoomStay& stay) override;
 
 private:
+    bool overtimeDue(SweepContext& context, const RoomStay& stay) const;
     int cap(SweepContext& context, const RoomStay& stay);
     int continueBuyout(SweepContext& context, const RoomStay& stay);
     int overtime(SweepContext& context, const RoomStay& stay, bool leavesBuyout);

@@ -142,20 +142,40 @@ int DayRentPass::ChargeRoom(SweepContext& context, const RoomStay& stay)
     return booked;
 }
 
+QDateTime BasicThenDayRentPass::NextDay(const QDateTime& opened, const QDateTime& dayStart)
+{
+    qint64 days = dayStart.isValid() && opened < dayStart ? opened.secsTo(dayStart) / SecondsPerDay : 0;
+    while (opened.addDays(days) <= dayStart) ++days;
+    return opened.addDays(std::max<qint64>(days, 1));
+}
+
+bool BasicThenDayRentPass::Due(SweepContext& context, const RoomStay& stay)
+{
+    return stay.opened.isValid() && MinutesCrossed(stay.opened, context.now) >= stay.Int("fjbmin");
+}
+
 int BasicThenDayRentPass::ChargeRoom(SweepContext& context, const RoomStay& stay)
 {
     const QDateTime now = context.now;
-    if (!stay.opened.isValid() || MinutesCrossed(stay.opened, now) < stay.Int("fjbmin")) return 0;
-    // Minutes past the basic time and its grace (fJbfee holds minutes for this kind).
-    const int past = MinutesCrossed(stay.paidUntil, now) - 60 * stay.Int("jbtime") - stay.Int("fJbfee");
-    const QStringList basicKeys = keysOf(currentLines(context.fdm, stay, ChargeMode::BasicBeforeDays), ChargeMode::BasicBeforeDays);
-    if (past < 0)
-        return keepCurrent(context, basicKeys, RoomCharge(context, stay, stay.Code("Jbbm"), ChargeMode::BasicBeforeDays));
-
-    dropCurrent(context.fdm, basicKeys);
-    // The next day of the stay, counted from the opening time, starts the basic time anew.
-    const qint64 elapsed = stay.opened.secsTo(now);
-    const qint64 day = elapsed < 0 ? 1 : elapsed / SecondsPerDay + 1;
-    SetStayColumns(context.fdm, stay.id, {{"Jssj", stay.opened.addDays(day)}});
-    return Book(context, RoomCharge(context, stay, stay.Code("CSbm"), ChargeMode::DayAfterBasic));
+    if (!Due(context, stay)) return 0;
+    QStringList basicKeys =
+        keysOf(currentLines(context.fdm, stay, ChargeMode::BasicBeforeDays), ChargeMode::BasicBeforeDays);
+    // A day whose basic time and grace (fJbfee holds minutes for this kind) are over switches
+    // to its full-day line. A monitor that was not running across a day's end catches up day
+    // by day, so that every day is billed once.
+    QDateTime dayStart = stay.paidUntil;
+    int booked = 0;
+    while (dayStart <= now) {
+        const int past = MinutesCrossed(dayStart, now) - 60 * stay.Int("jbtime") - stay.Int("fJbfee");
+        if (past < 0) {
+            booked += keepCurrent(context, basicKeys, RoomCharge(context, stay, stay.Code("Jbbm"), ChargeMode::BasicBeforeDays));
+            break;
+        }
+        dropCurrent(context.fdm, basicKeys);
+        basicKeys.clear();
+        booked += Book(context, RoomCharge(context, stay, stay.Code("CSbm"), ChargeMode::DayAfterBasic));
+        dayStart = NextDay(stay.opened, dayStart);
+    }
+    if (dayStart != stay.paidUntil) SetStayColumns(context.fdm, stay.id, {{"Jssj", dayStart}});
+    return booked;
 }

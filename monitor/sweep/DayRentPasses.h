@@ -24,13 +24,18 @@ protected:
 };
 
 // BillBasicThenDayRentRooms (FeeBZ 2): a basic line kept current until the basic time and
-// its grace are over, then one full-day line; each day from the opening time on runs the
-// same once more.
+// its grace are over, then one full-day line; each day of the stay, counted from the opening
+// time, runs the same once. Jssj holds the start of the day being billed.
 class BasicThenDayRentPass : public RoomPass {
 public:
     BasicThenDayRentPass() : RoomPass(2) {}
     QString Name() const override { return QStringLiteral("基本转全日租计费"); }
 
+    // The start of the day of the stay after the one starting at dayStart: the opening time
+    // plus the first whole number of days that lies past dayStart.
+    static QDateTime NextDay(const QDateTime& opened, const QDateTime& dayStart);
+
 protected:
     int ChargeRoom(SweepContext& context, const RoomStay& stay) override;
+    bool Due(SweepContext& context, const RoomStay& stay) override;
 };

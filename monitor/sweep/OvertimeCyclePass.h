@@ -11,4 +11,5 @@ public:
 
 protected:
     int ChargeRoom(SweepContext& context, const RoomStay& stay) override;
+    bool Due(SweepContext& context, const RoomStay& stay) override;
 };

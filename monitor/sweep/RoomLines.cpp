@@ -47,3 +47,28 @@ void RoomLines::Discard(TFdm& fdm) const
     const QString sql = QStringLiteral("DELETE FROM TLbxf") + where(params);
     fdm.RunKept(sql, params).finish();
 }
+
+RoomLineSums RoomLineSums::Read(TFdm& fdm)
+{
+    RoomLineSums sums;
+    QSqlQuery& q = fdm.RunKept(QStringLiteral(
+        "SELECT fth, Bfbh, Time_mode, CASE WHEN xfkFjf = 0 THEN 1 ELSE 0 END, SUM(xfje) FROM TLbxf "
+        "WHERE Time_mode IN ('JBSC', 'CS') AND zdsp = '*' AND fth IN (SELECT TRIM(Bfsph) FROM TBFXf) "
+        "GROUP BY fth, Bfbh, Time_mode, CASE WHEN xfkFjf = 0 THEN 1 ELSE 0 END"));
+    while (q.next())
+        sums.m_byTag[q.value(0).toString()].append(
+            {q.value(1).toString(), q.value(2).toString(), q.value(3).toInt() != 0, Money::fromVariant(q.value(4))});
+    q.finish();
+    return sums;
+}
+
+Money RoomLineSums::Sum(const RoomLines& lines) const
+{
+    Money sum;
+    for (const Part& part : m_byTag.value(lines.tag)) {
+        if (part.mode != lines.mode || (lines.openOnly && !part.open)) continue;
+        if (!lines.room.isEmpty() && part.room != lines.room) continue;
+        sum = sum + part.amount;
+    }
+    return sum;
+}

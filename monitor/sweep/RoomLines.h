@@ -1,5 +1,7 @@
 #pragma once
 #include "data/Money.h"
+#include <QHash>
+#include <QList>
 #include <QString>
 
 class TFdm;
@@ -24,4 +26,23 @@ struct RoomLines {
 
 private:
     QString where(QVariantList& params) const;
+};
+
+// The amounts of the occupied rooms' own timed lines (zdsp '*') of the charge modes the passes
+// sum, read in one statement without a lock: what RoomLines::Sum would give for own lines, to
+// tell before any lock whether a room's fees have reached a threshold.
+class RoomLineSums {
+public:
+    // Throws DbError.
+    static RoomLineSums Read(TFdm& fdm);
+    // lines must be own lines (ownOnly).
+    Money Sum(const RoomLines& lines) const;
+
+private:
+    struct Part {
+        QString room, mode;
+        bool open = false;  // xfkFjf = 0
+        Money amount;
+    };
+    QHash<QString, QList<Part>> m_byTag;
 };

@@ -15,27 +15,36 @@ bool RoomPass::takes(const RoomStay& stay, const QDateTime& now) const
     return true;
 }
 
-std::vector<StayRef> RoomPass::candidates(SweepContext& context) const
+std::vector<StayRef> RoomPass::candidates(SweepContext& context)
 {
     std::vector<StayRef> refs;
-    for (const OpenStay& stay : context.OpenStays()) {
-        if (!stay.kind || (m_kind == 0 ? *stay.kind > 0 : *stay.kind != m_kind)) continue;
-        if (isStagedKind(m_kind) && !stay.staged) continue;
-        if (m_kind == 0 && !stay.uncapped) continue;
-        refs.push_back(stay.ref);
+    for (const OpenStay& open : context.OpenStays()) {
+        const std::optional<int> kind = open.kind;
+        if (!kind || (m_kind == 0 ? *kind > 0 : *kind != m_kind)) continue;
+        if (isStagedKind(m_kind) && !open.staged) continue;
+        if (m_kind == 0 && !open.uncapped) continue;
+        if (isDueKind(m_kind) && (!takes(open.Stay(), context.now) || !Due(context, open.Stay()))) continue;
+        refs.push_back(open.ref);
     }
     return refs;
 }
 
 void RoomPass::Run(SweepContext& context)
 {
-    for (const StayRef& ref : MayChange(context, candidates(context))) {
-        context.Charge(QStringLiteral("客房%1%2").arg(ref.room, Name()), [&] {
-            const std::optional<RoomStay> stay = LockAndReadStay(context.fdm, ref, context.Schemes());
+    const std::vector<StayRef> due = MayChange(context, candidates(context));
+    std::vector<std::optional<RoomStay>> locked;  // the current batch's stays
+    int lockedFirst = 0;
+    context.ChargeInBatches(
+        int(due.size()), [&](int i) { return QStringLiteral("客房%1%2").arg(due[i].room, Name()); },
+        [&](int first, int n) {
+            locked = LockAndReadStays(context.fdm, {due.begin() + first, due.begin() + first + n}, context.Schemes());
+            lockedFirst = first;
+        },
+        [&](int i) {
+            const std::optional<RoomStay>& stay = locked[i - lockedFirst];
             if (!stay || !takes(*stay, context.now)) return 0;
             return ChargeRoom(context, *stay);
         });
-    }
 }
 
 TimedCharge RoomPass::RoomCharge(const SweepContext& context, const RoomStay& stay, const QString& item,
@@ -58,39 +67,54 @@ int RoomPass::Book(SweepContext& context, const TimedCharge& charge)
     return BookChargeLine(context.fdm, context.Items(), charge) ? 1 : 0;
 }
 
-int RoomPass::ChargeSurcharge(SweepContext& context, const RoomStay& stay, const Surcharges& s, const QString& item,
-                              const QString& mode)
+int DueSurcharge(const RoomStay& stay, const Surcharges& s, const QDateTime& now)
 {
-    const int overtime = MinutesCrossed(stay.paidUntil, context.now);
+    const int overtime = MinutesCrossed(stay.paidUntil, now);
     const int firstMark = MinutesCrossed(stay.paidUntil, stay.firstMark);
     const int secondMark = MinutesCrossed(stay.paidUntil, stay.secondMark);
     if (secondMark != 0) return 0;
-    int minutes = 0;
-    Money fee;
-    const char* mark = nullptr;
-    if (overtime >= s.first && firstMark == 0) {
-        minutes = s.first;
-        fee = s.firstFee;
-        mark = "Fr_sj";
-    } else if (overtime >= s.second && firstMark == s.first) {
-        minutes = s.second;
-        fee = s.secondFee;
-        mark = "FrTsj";
-    } else {
+    if (overtime >= s.first && firstMark == 0) return 1;
+    if (overtime >= s.second && firstMark == s.first) return 2;
+    return 0;
+}
+
+int RoomPass::ChargeSurcharge(SweepContext& context, const RoomStay& stay, const Surcharges& s, const QString& item,
+                              const QString& mode)
+{
+    const int due = DueSurcharge(stay, s, context.now);
+    if (due == 0) return 0;
+    const int minutes = due == 1 ? s.first : s.second;
+    const QDateTime at = PlusMinutes(stay.paidUntil, minutes);
+    SetStayColumns(context.fdm, stay.id, {{due == 1 ? "Fr_sj" : "FrTsj", at}});
+    TimedCharge charge = RoomCharge(context, stay, item, mode);
+    charge.fee = due == 1 ? s.firstFee : s.secondFee;
+    charge.bookingTime = at;
+    return BookSurcharge(context, stay, charge);
+}
+
+int RoomPass::BookSurcharge(SweepContext& context, const RoomStay& stay, const TimedCharge& charge)
+{
+    if (!context.Items().Find(charge.item.trimmed())) {
+        Skip(context, stay, QStringLiteral("超时项目%1不存在").arg(charge.item));
         return 0;
     }
-    const QDateTime due = PlusMinutes(stay.paidUntil, minutes);
-    SetStayColumns(context.fdm, stay.id, {{mark, due}});
-    TimedCharge charge = RoomCharge(context, stay, item, mode);
-    charge.fee = fee;
-    charge.bookingTime = due;
     return Book(context, charge);
+}
+
+bool RoomPass::SurchargeDue(const RoomStay& stay, const Surcharges& s, const QDateTime& now,
+                            const QString& unsound) const
+{
+    return s.Sound() ? DueSurcharge(stay, s, now) != 0 : !Skipped(stay, unsound);
+}
+
+bool RoomPass::Skipped(const RoomStay& stay, const QString& why) const
+{
+    return m_noted.contains(stay.id + u'\n' + why);
 }
 
 void RoomPass::Skip(SweepContext& context, const RoomStay& stay, const QString& why)
 {
-    const QString key = stay.id + u'\n' + why;
-    if (m_noted.contains(key)) return;
-    m_noted.insert(key);
+    if (Skipped(stay, why)) return;
+    m_noted.insert(stay.id + u'\n' + why);
     context.report.notes << QStringLiteral("客房%1（%2）%3，此项不计费").arg(stay.room, stay.SchemeCode(), why);
 }

@@ -25,11 +25,16 @@ struct Surcharges {
     bool Sound() const { return first > 0 && second > 0 && first < second; }
 };
 
+// Which surcharge of the overtime hour starting at Jssj falls due at now by the two-step rule
+// (marks Fr_sj and FrTsj): 1 the first, 2 the second, 0 none.
+int DueSurcharge(const RoomStay& stay, const Surcharges& s, const QDateTime& now);
+
 // The frame of the room passes: the rooms of one billing kind (FeeBZ) whose guest room is
 // occupied, taken from the sweep's one selection of open stays (which first moves on the
-// overtime hours over, see ReadOpenStays). Each room is then charged in a transaction of
-// its own: the room and its tag's group are locked, the stay is read anew and decided on as
-// it stands, so a stay closed or moved meanwhile is left alone.
+// overtime hours over, see ReadOpenStays). Only the rooms that selection shows something due
+// for are locked; they are charged in batches of transactions: the rooms and their tags'
+// groups are locked, each stay is read anew and decided on as it stands, so a stay closed or
+// moved meanwhile is left alone.
 class RoomPass : public SweepPass {
 public:
     void Run(SweepContext& context) override;
@@ -39,6 +44,10 @@ protected:
     explicit RoomPass(int kind) : m_kind(kind) {}
     // One room, inside its transaction; returns the lines booked. Throws DbError.
     virtual int ChargeRoom(SweepContext& context, const RoomStay& stay) = 0;
+    // Whether the stay, as read without a lock, has something due at the sweep's time: the
+    // same decision ChargeRoom makes, without its writes. When in doubt, true: a room left out
+    // here is not charged in this sweep. Throws DbError.
+    virtual bool Due(SweepContext&, const RoomStay&) { return true; }
     // The candidates that may need a change, judged before any lock; the decision is still
     // the one made under the lock. Throws DbError.
     virtual std::vector<StayRef> MayChange(SweepContext&, std::vector<StayRef> candidates) const { return candidates; }
@@ -49,14 +58,23 @@ protected:
     static int Book(SweepContext& context, const TimedCharge& charge);
     // The two-step rule of an overtime hour starting at Jssj, marked by Fr_sj and FrTsj: at
     // most one surcharge per look, booked at the time it fell due.
-    static int ChargeSurcharge(SweepContext& context, const RoomStay& stay, const Surcharges& s, const QString& item,
-                               const QString& mode);
+    int ChargeSurcharge(SweepContext& context, const RoomStay& stay, const Surcharges& s, const QString& item,
+                        const QString& mode);
+    // Books a surcharge of the scheme's overtime item; the item missing from the price list
+    // books nothing, and the log says so once per room.
+    int BookSurcharge(SweepContext& context, const RoomStay& stay, const TimedCharge& charge);
     // A rule the scheme's values cannot run is skipped; the log says so once per room.
     void Skip(SweepContext& context, const RoomStay& stay, const QString& why);
+    // Whether the log has already said so: such a rule is not due again.
+    bool Skipped(const RoomStay& stay, const QString& why) const;
+    // A surcharge is due, or the surcharges are unsound and the log has not said so (unsound:
+    // the words it says it with).
+    bool SurchargeDue(const RoomStay& stay, const Surcharges& s, const QDateTime& now, const QString& unsound) const;
 
 private:
     bool takes(const RoomStay& stay, const QDateTime& now) const;
-    std::vector<StayRef> candidates(SweepContext& context) const;
+    // The pass's rooms that the sweep's selection shows something due for.
+    std::vector<StayRef> candidates(SweepContext& context);
     int m_kind;
     QSet<QString> m_noted;
 };

@@ -11,18 +11,25 @@ std::optional<int> optionalInt(const QVariant& v)
 }
 }  // namespace
 
-QString RoomStay::Code(const char* column) const { return scheme.value(QLatin1String(column)).toString().trimmed(); }
+SchemeRow::SchemeRow(const QSqlRecord& record)
+{
+    for (int i = 0; i < record.count(); ++i) m_values.insert(record.fieldName(i).toLatin1().toLower(), record.value(i));
+}
+
+QVariant SchemeRow::value(const char* column) const { return m_values.value(QByteArray(column).toLower()); }
+
+QString RoomStay::Code(const char* column) const { return scheme.value(column).toString().trimmed(); }
 
 int RoomStay::Int(const char* column) const { return OptionalInt(column).value_or(0); }
 
 std::optional<int> RoomStay::OptionalInt(const char* column) const
 {
-    return optionalInt(scheme.value(QLatin1String(column)));
+    return optionalInt(scheme.value(column));
 }
 
-Money RoomStay::Fee(const char* column) const { return Money::fromVariant(scheme.value(QLatin1String(column))); }
+Money RoomStay::Fee(const char* column) const { return Money::fromVariant(scheme.value(column)); }
 
-QDateTime RoomStay::Time(const char* column) const { return dateTimeFromSql(scheme.value(QLatin1String(column))); }
+QDateTime RoomStay::Time(const char* column) const { return dateTimeFromSql(scheme.value(column)); }
 
 namespace {
 // An hour is over once 60 minute boundaries have been crossed since its start.
@@ -31,9 +38,50 @@ QDateTime hourOverBefore(const QDateTime& now)
     return QDateTime(now.date(), QTime(now.time().hour(), now.time().minute())).addSecs(-59 * 60);
 }
 
-bool catchesUp(const OpenStay& stay)
+bool catchesUp(const OpenStay& open)
 {
-    return stay.hourOver && stay.kind && (*stay.kind <= 0 || ((*stay.kind == 4 || *stay.kind == 5) && stay.staged));
+    const std::optional<int> kind = open.kind;
+    return open.hourOver && kind && (*kind <= 0 || ((*kind == 4 || *kind == 5) && open.staged));
+}
+
+// The stay's columns, in the order both reads select them.
+const QString StayColumns = QStringLiteral("s.BFid, s.BFbm, s.Bfsph, s.KFsj, s.Kfsdsj, s.Jssj, s.Fr_sj, s.FrTsj, s.KFmd, "
+                                           "s.kfsdsc, s.BFjfzt, h.BF_Fee");
+constexpr int StayColumnCount = 12;
+
+// The stay's columns from the query's row.
+QVariantList stayRow(const QSqlQuery& q)
+{
+    QVariantList row;
+    row.reserve(StayColumnCount);
+    for (int i = 0; i < StayColumnCount; ++i) row << q.value(i);
+    return row;
+}
+
+// The scheme the row's guest room names; none when it names none or an unknown one.
+const SchemeRow* schemeOfRow(const QVariantList& row, const BillingSchemes& schemes)
+{
+    return row[11].isNull() ? nullptr : schemes.Find(row[11].toString());
+}
+
+RoomStay stayOfRow(const QVariantList& row, const SchemeRow& scheme)
+{
+    RoomStay stay;
+    stay.id = row[0].toString();
+    stay.room = row[1].toString().trimmed();
+    stay.mainTag = row[2].toString();
+    stay.tag = stay.mainTag.trimmed();
+    stay.opened = WholeSeconds(dateTimeFromSql(row[3]));
+    stay.periodStart = WholeSeconds(dateTimeFromSql(row[4]));
+    stay.paidUntil = WholeSeconds(dateTimeFromSql(row[5]));
+    stay.firstMark = WholeSeconds(dateTimeFromSql(row[6]));
+    stay.secondMark = WholeSeconds(dateTimeFromSql(row[7]));
+    stay.buyOut = row[8].toInt();
+    stay.stage = row[9].toInt();
+    stay.capped = row[10].toInt() != 0;
+    stay.scheme = scheme;
+    stay.kind = optionalInt(scheme.value("FeeBZ"));
+    return stay;
 }
 
 void catchUp(TFdm& fdm, const QDateTime& now)
@@ -51,88 +99,99 @@ void catchUp(TFdm& fdm, const QDateTime& now)
         .finish();
 }
 
-std::vector<OpenStay> selectOpenStays(TFdm& fdm, const QDateTime& now)
+std::vector<OpenStay> selectOpenStays(TFdm& fdm, const QDateTime& now, const BillingSchemes& schemes)
 {
     QSqlQuery& q = fdm.RunKept(
-        QStringLiteral("SELECT s.BFid, s.BFbm, s.Bfsph, f.FeeBZ, s.kfsdsc, s.BFjfzt, CASE WHEN s.Jssj < ? AND "
-                       "s.Jssj <> s.Fr_sj AND s.Fr_sj <> s.FrTsj AND s.FrTsj <> s.Jssj THEN 1 ELSE 0 END FROM TBFXf s "
+        QStringLiteral("SELECT %1, CASE WHEN s.Jssj < ? AND s.Jssj <> s.Fr_sj AND s.Fr_sj <> s.FrTsj AND s.FrTsj <> s.Jssj "
+                       "THEN 1 ELSE 0 END FROM TBFXf s "
                        "JOIN BFH h ON h.BF_bm = s.BFbm JOIN Time_Fee f ON f.Time_code = h.BF_Fee "
-                       "WHERE h.BF_Status <> 0 AND (f.FeeBZ = 1 OR s.Jssj <= ?) ORDER BY s.BFbm, s.BFid"),
+                       "WHERE h.BF_Status <> 0 AND (f.FeeBZ = 1 OR s.Jssj <= ?) ORDER BY s.BFbm, s.BFid")
+            .arg(StayColumns),
         {hourOverBefore(now), now});
     std::vector<OpenStay> stays;
     while (q.next()) {
-        OpenStay stay;
-        stay.ref = {q.value(0).toString(), q.value(1).toString().trimmed(), q.value(2).toString().trimmed()};
-        stay.kind = optionalInt(q.value(3));
-        stay.staged = q.value(4).toInt() > 0;
-        stay.uncapped = !q.value(5).isNull() && q.value(5).toInt() == 0;
-        stay.hourOver = q.value(6).toInt() != 0;
-        stays.push_back(std::move(stay));
+        QVariantList row = stayRow(q);
+        const SchemeRow* scheme = schemeOfRow(row, schemes);
+        if (!scheme) continue;
+        OpenStay& open = stays.emplace_back(std::move(row), *scheme);
+        open.hourOver = q.value(StayColumnCount).toInt() != 0;
     }
     q.finish();
     return stays;
 }
 }  // namespace
 
-std::vector<OpenStay> ReadOpenStays(TFdm& fdm, const QDateTime& now)
+OpenStay::OpenStay(QVariantList row, const SchemeRow& scheme) : m_row(std::move(row)), m_scheme(scheme)
 {
-    std::vector<OpenStay> stays = selectOpenStays(fdm, now);
+    ref = {m_row[0].toString(), m_row[1].toString().trimmed(), m_row[2].toString().trimmed()};
+    kind = optionalInt(m_scheme.value("FeeBZ"));
+    staged = m_row[9].toInt() > 0;
+    uncapped = !m_row[10].isNull() && m_row[10].toInt() == 0;
+}
+
+const RoomStay& OpenStay::Stay() const
+{
+    if (!m_stay) m_stay = stayOfRow(m_row, m_scheme);
+    return *m_stay;
+}
+
+std::vector<OpenStay> ReadOpenStays(TFdm& fdm, const QDateTime& now, const BillingSchemes& schemes)
+{
+    std::vector<OpenStay> stays = selectOpenStays(fdm, now, schemes);
     // Every hour the catch-up would move on is due, so the selection shows whether it has work.
     if (std::none_of(stays.begin(), stays.end(), catchesUp)) return stays;
     catchUp(fdm, now);
-    return selectOpenStays(fdm, now);
+    return selectOpenStays(fdm, now, schemes);
 }
 
 BillingSchemes BillingSchemes::Read(TFdm& fdm)
 {
     BillingSchemes schemes;
     QSqlQuery q = fdm.Run(QStringLiteral("SELECT * FROM Time_Fee"));
-    while (q.next()) schemes.m_schemes.insert(q.value(QStringLiteral("Time_code")).toString(), q.record());
+    while (q.next()) schemes.m_schemes.insert(q.value(QStringLiteral("Time_code")).toString(), SchemeRow(q.record()));
     return schemes;
 }
 
-const QSqlRecord* BillingSchemes::Find(const QString& code) const
+const SchemeRow* BillingSchemes::Find(const QString& code) const
 {
     const auto found = m_schemes.constFind(code);
     return found == m_schemes.constEnd() ? nullptr : &*found;
 }
 
-std::optional<RoomStay> LockAndReadStay(TFdm& fdm, const StayRef& ref, const BillingSchemes& schemes)
+std::vector<std::optional<RoomStay>> LockAndReadStays(TFdm& fdm, const std::vector<StayRef>& refs,
+                                                      const BillingSchemes& schemes)
 {
-    // The room's lock and the stay's row in one statement: BFH comes first in the FROM, so
-    // PostgreSQL locks the room before the stay row, which it locks too so that a stay changed
-    // by the cashier we waited for is read as committed. The tags follow below.
-    QSqlQuery& q = fdm.RunKept(
-        QStringLiteral("SELECT s.BFid, s.BFbm, s.Bfsph, s.KFsj, s.Kfsdsj, s.Jssj, s.Fr_sj, s.FrTsj, s.KFmd, s.kfsdsc, "
-                       "s.BFjfzt, h.BF_Fee FROM BFH h JOIN TBFXf s ON s.BFbm = h.BF_bm "
-                       "WHERE s.BFid = ? AND h.BF_Status <> 0")
-            + (fdm.InTransaction() ? fdm.Dialect().forUpdate() : QString()),
-        {ref.id});
-    const QSqlRecord* scheme = q.next() && !q.value(11).isNull() ? schemes.Find(q.value(11).toString()) : nullptr;
-    if (!scheme) {
-        q.finish();
-        return std::nullopt;
+    if (refs.empty()) return {};
+    // The rooms' locks and the stays' rows in one statement, in ascending room order: BFH comes
+    // first in the FROM, so PostgreSQL locks each room before its stay row, which it locks too
+    // so that a stay changed by the cashier we waited for is read as committed.
+    SqlParams ids;
+    for (const StayRef& ref : refs) ids << ref.id;
+    QSqlQuery& q = fdm.RunKept(QStringLiteral("SELECT %1 FROM BFH h JOIN TBFXf s ON s.BFbm = h.BF_bm "
+                                              "WHERE s.BFid IN (%2) AND h.BF_Status <> 0 ORDER BY h.BF_bm, s.BFid")
+                                       .arg(StayColumns, QStringList(ids.size(), QStringLiteral("?")).join(u','))
+                                   + (fdm.InTransaction() ? fdm.Dialect().forUpdate() : QString()),
+                               ids);
+    QHash<QString, RoomStay> read;
+    while (q.next()) {
+        const QVariantList row = stayRow(q);
+        if (const SchemeRow* scheme = schemeOfRow(row, schemes)) read.insert(row[0].toString(), stayOfRow(row, *scheme));
     }
-    RoomStay stay;
-    stay.id = q.value(0).toString();
-    stay.room = q.value(1).toString().trimmed();
-    stay.mainTag = q.value(2).toString();
-    stay.tag = stay.mainTag.trimmed();
-    stay.opened = WholeSeconds(dateTimeFromSql(q.value(3)));
-    stay.periodStart = WholeSeconds(dateTimeFromSql(q.value(4)));
-    stay.paidUntil = WholeSeconds(dateTimeFromSql(q.value(5)));
-    stay.firstMark = WholeSeconds(dateTimeFromSql(q.value(6)));
-    stay.secondMark = WholeSeconds(dateTimeFromSql(q.value(7)));
-    stay.buyOut = q.value(8).toInt();
-    stay.stage = q.value(9).toInt();
-    stay.capped = q.value(10).toInt() != 0;
-    stay.scheme = *scheme;
-    stay.kind = optionalInt(stay.scheme.value(QStringLiteral("FeeBZ")));
     q.finish();
-    // The stay is no longer the one selected: a room change came first.
-    if (stay.room != ref.room || stay.tag != ref.tag) return std::nullopt;
-    LockTagGroup(fdm, stay.tag);
-    return stay;
+    std::vector<std::optional<RoomStay>> stays;
+    QStringList tags;
+    for (const StayRef& ref : refs) {
+        const auto found = read.constFind(ref.id);
+        // The stay is no longer the one selected when a room change came first.
+        if (found == read.constEnd() || found->room != ref.room || found->tag != ref.tag) {
+            stays.emplace_back();
+            continue;
+        }
+        tags << found->tag;
+        stays.emplace_back(*found);
+    }
+    LockTagGroups(fdm, tags);
+    return stays;
 }
 
 void SetStayColumns(TFdm& fdm, const QString& stayId, const std::vector<ClockValue>& values)
@@ -156,7 +215,8 @@ int MinutesCrossed(const QDateTime& from, const QDateTime& to)
 
 QDateTime WholeSeconds(const QDateTime& t)
 {
-    if (!t.isValid()) return t;
+    // A time already in whole seconds is kept: a new local time would cost a zone lookup.
+    if (!t.isValid() || t.time().msec() == 0) return t;
     QDateTime cut = t;
     cut.setTime(QTime(t.time().hour(), t.time().minute(), t.time().second()));
     return cut;

@@ -10,6 +10,18 @@
 
 class TFdm;
 
+// A billing scheme's row (Time_Fee): its values by column name in any case, found by a hash
+// rather than by a walk over the row's many columns, since the sweep asks for them per room.
+class SchemeRow {
+public:
+    SchemeRow() = default;
+    explicit SchemeRow(const QSqlRecord& record);
+    QVariant value(const char* column) const;
+
+private:
+    QHash<QByteArray, QVariant> m_values;  // by lower-case column name
+};
+
 // A room stay (TBFXf) with its guest room's billing scheme (Time_Fee), as read under the
 // room's lock.
 struct RoomStay {
@@ -26,7 +38,7 @@ struct RoomStay {
     int stage = 0;           // kfsdsc
     bool capped = false;     // BFjfzt
     std::optional<int> kind; // FeeBZ
-    QSqlRecord scheme;       // the Time_Fee row
+    SchemeRow scheme;        // the Time_Fee row
 
     QString SchemeCode() const { return Code("Time_code"); }
     // An item code or text of the scheme, trimmed.
@@ -44,36 +56,50 @@ struct StayRef {
     QString id, room, tag;
 };
 
-// An occupied room's stay as the sweep's one selection of rooms saw it, before any lock: only
-// what the passes need to tell which of them may have something to do.
-struct OpenStay {
-    StayRef ref;
-    std::optional<int> kind;  // FeeBZ
-    bool staged = false;      // kfsdsc > 0
-    bool uncapped = false;    // BFjfzt = 0
-    bool hourOver = false;    // an overtime hour over with both its surcharges booked
-};
-
-// Moves on, in one conditional statement run only when the selection shows one, every overtime
-// hour of kinds 0, 4 and 5 that is over with both its surcharges booked; then reads the stays of occupied rooms that are due at now
-// or of the day-rent kind (1), in room order. Throws DbError.
-std::vector<OpenStay> ReadOpenStays(TFdm& fdm, const QDateTime& now);
-
 // The billing schemes (Time_Fee) by their code, read once per sweep like the price list.
 class BillingSchemes {
 public:
     // Throws DbError.
     static BillingSchemes Read(TFdm& fdm);
-    const QSqlRecord* Find(const QString& code) const;
+    const SchemeRow* Find(const QString& code) const;
 
 private:
-    QHash<QString, QSqlRecord> m_schemes;
+    QHash<QString, SchemeRow> m_schemes;
 };
 
-// Locks the room and reads the stay anew under that lock, with the scheme its guest room names
-// now, then locks the group of the stay's tag (rooms first, then tags). Nothing when the stay has gone (closed, moved to
-// another room or tag), its guest room is free or names no scheme. Throws DbError.
-std::optional<RoomStay> LockAndReadStay(TFdm& fdm, const StayRef& ref, const BillingSchemes& schemes);
+// An occupied room's stay as the sweep's one selection of rooms saw it, before any lock: what
+// the passes need to tell which rooms have something due, so that only those are locked.
+class OpenStay {
+public:
+    OpenStay(QVariantList row, const SchemeRow& scheme);
+    StayRef ref;
+    std::optional<int> kind;  // FeeBZ
+    bool staged = false;      // kfsdsc > 0
+    bool uncapped = false;    // BFjfzt = 0
+    bool hourOver = false;    // an overtime hour over with both its surcharges booked
+    // The whole stay with its scheme, made at the first need (its times cost a zone lookup
+    // each); the decision is made anew under the lock.
+    const RoomStay& Stay() const;
+
+private:
+    QVariantList m_row;
+    SchemeRow m_scheme;
+    mutable std::optional<RoomStay> m_stay;
+};
+
+// Moves on, in one conditional statement run only when the selection shows one, every overtime
+// hour of kinds 0, 4 and 5 that is over with both its surcharges booked; then reads, without a
+// lock, the stays of occupied rooms that are due at now or of the day-rent kind (1), in room
+// order. A stay whose guest room names no known scheme is left out. Throws DbError.
+std::vector<OpenStay> ReadOpenStays(TFdm& fdm, const QDateTime& now, const BillingSchemes& schemes);
+
+// Locks the rooms and reads each stay anew under its room's lock, with the scheme its guest
+// room names now; then locks the groups of the stays' tags. The order is the lock rule's: the
+// rooms one after the other as given (ascending), then all the tags in one ascending pass.
+// One entry per ref, empty when the stay has gone (closed, moved to another room or tag), its
+// guest room is free or names no scheme. Throws DbError.
+std::vector<std::optional<RoomStay>> LockAndReadStays(TFdm& fdm, const std::vector<StayRef>& refs,
+                                                      const BillingSchemes& schemes);
 
 // The clocks of a stay the passes move. Every value is written as given, whole seconds.
 using ClockValue = std::pair<const char*, QVariant>;

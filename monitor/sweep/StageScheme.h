@@ -24,3 +24,7 @@ const StageColumns& ColumnsOf(Stage stage);
 Surcharges SurchargesOf(const RoomStay& stay, Stage stage);
 // A jump that discards the open stage lines moves the room forward to a later stage.
 inline bool Discards(Stage from, Stage to) { return int(to) > int(from); }
+
+// What a scheme's values cannot run, in the words of the log.
+inline const QString UnsoundStageSurcharges = QStringLiteral("超时加收的分钟数不合理");
+inline const QString ShortJumpStage = QStringLiteral("跳转的时段不足1小时");

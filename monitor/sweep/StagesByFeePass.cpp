@@ -2,6 +2,17 @@
 #include "RoomLines.h"
 #include "data/Fdm.h"
 
+namespace {
+// The room's open own stage lines, whose sum decides a jump.
+RoomLines openLines(const RoomStay& stay)
+{
+    RoomLines open = RoomLines::Of(stay, ChargeMode::Period);
+    open.openOnly = true;
+    open.ownOnly = true;
+    return open;
+}
+}  // namespace
+
 int StagesByFeePass::ChargeRoom(SweepContext& context, const RoomStay& stay)
 {
     if (stay.stage < 1 || stay.stage > 3) return 0;
@@ -11,16 +22,27 @@ int StagesByFeePass::ChargeRoom(SweepContext& context, const RoomStay& stay)
         if (MinutesCrossed(stay.paidUntil, context.now) > stay.Int(columns.threshold)) return jump(context, stay, stage);
         return 0;
     }
-    RoomLines open = RoomLines::Of(stay, ChargeMode::Period);
-    open.openOnly = true;
-    open.ownOnly = true;
-    if (open.Sum(context.fdm) >= stay.Fee(columns.threshold)) return jump(context, stay, stage);
+    if (openLines(stay).Sum(context.fdm) >= stay.Fee(columns.threshold)) return jump(context, stay, stage);
     const Surcharges s = SurchargesOf(stay, stage);
     if (!s.Sound()) {
-        Skip(context, stay, QStringLiteral("超时加收的分钟数不合理"));
+        Skip(context, stay, UnsoundStageSurcharges);
         return 0;
     }
     return ChargeSurcharge(context, stay, s, stay.Code("CSbm"), ChargeMode::Period);
+}
+
+bool StagesByFeePass::Due(SweepContext& context, const RoomStay& stay)
+{
+    if (stay.stage < 1 || stay.stage > 3) return false;
+    const Stage stage = Stage(stay.stage);
+    const StageColumns& columns = ColumnsOf(stage);
+    const auto jumpDue = [&] {
+        const std::optional<Stage> to = StageNamed(stay.Code(columns.jump));
+        return to && (Discards(stage, *to) || stay.Int(ColumnsOf(*to).hours) > 0 || !Skipped(stay, ShortJumpStage));
+    };
+    if (stage == Stage::Buyout) return MinutesCrossed(stay.paidUntil, context.now) > stay.Int(columns.threshold) && jumpDue();
+    if (context.LineSums().Sum(openLines(stay)) >= stay.Fee(columns.threshold)) return jumpDue();
+    return SurchargeDue(stay, SurchargesOf(stay, stage), context.now, UnsoundStageSurcharges);
 }
 
 int StagesByFeePass::jump(SweepContext& context, const RoomStay& stay, Stage from)
@@ -42,7 +64,7 @@ int StagesByFeePass::jump(SweepContext& context, const RoomStay& stay, Stage fro
         charge.locked = *to == Stage::Buyout;
     } else {
         if (hours <= 0) {
-            Skip(context, stay, QStringLiteral("跳转的时段不足1小时"));
+            Skip(context, stay, ShortJumpStage);
             return 0;
         }
         lines.Lock(context.fdm);

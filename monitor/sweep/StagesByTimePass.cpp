@@ -12,6 +12,21 @@ int StagesByTimePass::ChargeRoom(SweepContext& context, const RoomStay& stay)
     return surcharge(context, stay, stage, minutes);
 }
 
+bool StagesByTimePass::Due(SweepContext& context, const RoomStay& stay)
+{
+    if (stay.stage < 1 || stay.stage > 3) return false;
+    const Stage stage = Stage(stay.stage);
+    const int minutes = MinutesCrossed(stay.periodStart, context.now);
+    if (minutes > stay.Int(ColumnsOf(stage).threshold)) {
+        const std::optional<Stage> to = StageNamed(stay.Code(ColumnsOf(stage).jump));
+        return to && (Discards(stage, *to) || stay.Int(ColumnsOf(*to).hours) > 0 || !Skipped(stay, ShortJumpStage));
+    }
+    if (stage == Stage::Buyout) return false;
+    const Surcharges s = SurchargesOf(stay, stage);
+    if (!s.Sound()) return !Skipped(stay, UnsoundStageSurcharges);
+    return minutes >= s.first && (minutes >= s.second || stay.firstMark == stay.paidUntil);
+}
+
 int StagesByTimePass::jump(SweepContext& context, const RoomStay& stay, Stage from)
 {
     const std::optional<Stage> to = StageNamed(stay.Code(ColumnsOf(from).jump));
@@ -29,7 +44,7 @@ int StagesByTimePass::jump(SweepContext& context, const RoomStay& stay, Stage fr
         return Book(context, charge);
     }
     if (hours <= 0) {
-        Skip(context, stay, QStringLiteral("跳转的时段不足1小时"));
+        Skip(context, stay, ShortJumpStage);
         return 0;
     }
     lines.Lock(context.fdm);
@@ -43,14 +58,14 @@ int StagesByTimePass::surcharge(SweepContext& context, const RoomStay& stay, Sta
 {
     const Surcharges s = SurchargesOf(stay, stage);
     if (!s.Sound()) {
-        Skip(context, stay, QStringLiteral("超时加收的分钟数不合理"));
+        Skip(context, stay, UnsoundStageSurcharges);
         return 0;
     }
     const QString item = stay.Code("CSbm");
     const auto book = [&](const Money& fee) {
         TimedCharge charge = RoomCharge(context, stay, item, ChargeMode::Period);
         charge.fee = fee;
-        return Book(context, charge);
+        return BookSurcharge(context, stay, charge);
     };
     if (minutes >= s.second && minutes >= s.first) {
         const QDateTime next = PlusMinutes(stay.paidUntil, 60);

@@ -11,6 +11,7 @@ public:
 
 protected:
     int ChargeRoom(SweepContext& context, const RoomStay& stay) override;
+    bool Due(SweepContext& context, const RoomStay& stay) override;
 
 private:
     int jump(SweepContext& context, const RoomStay& stay, Stage from);

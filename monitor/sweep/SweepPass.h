@@ -1,5 +1,6 @@
 #pragma once
 #include "ChargeLine.h"
+#include "RoomLines.h"
 #include "RoomStay.h"
 #include <QDateTime>
 #include <QString>
@@ -31,21 +32,35 @@ public:
     // number of lines booked. A failure rolls the charge back whole, is reported, and the
     // sweep goes on with the next charge.
     void Charge(const QString& what, const std::function<int()>& work);
+    // Many charges in few transactions. A batch first runs lock(first, n), which locks, in the
+    // lock rule's order, what the batch's charges rely on, so that no row is locked after a
+    // line has drawn its key; then charge(i) for its items in turn, each re-reading and
+    // deciding under the lock and returning the lines booked. A batch ends after a few dozen
+    // items or a fraction of a second, so a backlog never holds the rows the cashiers need
+    // for long. A failed batch is rolled back whole; the items up to the one that failed are
+    // then charged one by one, each in a transaction of its own, so that a failing item holds
+    // back no other and is reported on its own. what(i) names item i in a failure.
+    void ChargeInBatches(int count, const std::function<QString(int)>& what,
+                         const std::function<void(int first, int n)>& lock, const std::function<int(int)>& charge);
     // A pass that could not run at all.
     void PassFailed(const QString& pass, const QString& error);
-    // The price list, read at the sweep's first charge. Throws DbError.
+    // The price list, read once, at the sweep's first need. Throws DbError.
     const ChargeItems& Items();
-    // The billing schemes, read at the sweep's first room charge. Throws DbError.
+    // The billing schemes, read once, at the sweep's first need. Throws DbError.
     const BillingSchemes& Schemes();
     // The stays of occupied rooms that are due or of the day-rent kind, in room order, read once
     // for all room passes after the overtime hours over have been moved on. Throws DbError.
     const std::vector<OpenStay>& OpenStays();
+    // The sums of the occupied rooms' own timed lines, read once, before any lock, at the first
+    // need. Throws DbError.
+    const RoomLineSums& LineSums();
 
 private:
     std::function<void()> m_progress;
     std::optional<ChargeItems> m_items;
     std::optional<BillingSchemes> m_schemes;
     std::optional<std::vector<OpenStay>> m_openStays;
+    std::optional<RoomLineSums> m_lineSums;
 };
 
 // One pass of the sweep: selects what may be due and charges each one.

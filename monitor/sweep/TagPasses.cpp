@@ -20,34 +20,32 @@ QDateTime wholeSeconds(const QDateTime& t)
     return cut;
 }
 
-// The tag's row as it stands under the lock.
-struct TagState {
-    bool issued = false;
-    QString kind, mainTag;
-    QDateTime bathFeeClock, overnightClock;
-    bool waivesOvernight = false;
-};
-
-// Locks the tag's row (as LockTags does) and reads it in the same statement.
-TagState lockedTag(TFdm& fdm, const QString& tag)
+// Locks the tags' rows in ascending order (as LockTags does) and reads them in the same
+// statement.
+QHash<QString, SweptTag> lockedTags(TFdm& fdm, const QStringList& tags)
 {
-    QSqlQuery& q = fdm.RunKept(QStringLiteral("SELECT Deskstatus, Deskkind, Deskzsp, yzsj, gyfsj, spgyf FROM Sph WHERE Deskcode = ?")
+    SqlParams codes;
+    for (const QString& tag : tags) codes << tag;
+    QSqlQuery& q = fdm.RunKept(QStringLiteral("SELECT Deskcode, Deskstatus, Deskkind, Deskzsp, yzsj, gyfsj, spgyf FROM Sph "
+                                              "WHERE Deskcode IN (%1) ORDER BY Deskcode")
+                                       .arg(QStringList(codes.size(), QStringLiteral("?")).join(u','))
                                    + fdm.Dialect().forUpdate(),
-                               {tag});
-    TagState state;
-    if (!q.next()) {
-        q.finish();
-        return state;
+                               codes);
+    QHash<QString, SweptTag> states;
+    while (q.next()) {
+        const QString tag = q.value(0).toString().trimmed();
+        SweptTag state;
+        state.issued = q.value(1).toInt() == 1;
+        state.kind = q.value(2).toString();
+        state.mainTag = q.value(3).toString().trimmed();
+        if (state.mainTag.isEmpty()) state.mainTag = tag;
+        state.bathFeeClock = wholeSeconds(dateTimeFromSql(q.value(4)));
+        state.overnightClock = wholeSeconds(dateTimeFromSql(q.value(5)));
+        state.waivesOvernight = q.value(6).toInt() != 0;
+        states.insert(tag, state);
     }
-    state.issued = q.value(0).toInt() == 1;
-    state.kind = q.value(1).toString();
-    state.mainTag = q.value(2).toString().trimmed();
-    if (state.mainTag.isEmpty()) state.mainTag = tag;
-    state.bathFeeClock = wholeSeconds(dateTimeFromSql(q.value(3)));
-    state.overnightClock = wholeSeconds(dateTimeFromSql(q.value(4)));
-    state.waivesOvernight = q.value(5).toInt() != 0;
     q.finish();
-    return state;
+    return states;
 }
 
 bool hasRoom(TFdm& fdm, const QString& tag)
@@ -58,7 +56,20 @@ bool hasRoom(TFdm& fdm, const QString& tag)
     return found;
 }
 
-TimedCharge tagCharge(const QString& tag, const TagState& state)
+// Charges the tags (ascending) in batches: each batch locks and reads all its tags first, so
+// that no tag is locked after a line has drawn its key; chargeTag decides on the tag's row as
+// it stands under the lock (a tag gone reads as not issued).
+void chargeAll(SweepContext& context, const QStringList& tags, const QString& pass,
+               const std::function<int(const QString&, const SweptTag&)>& chargeTag)
+{
+    QHash<QString, SweptTag> locked;
+    context.ChargeInBatches(
+        int(tags.size()), [&](int i) { return QStringLiteral("手牌%1%2").arg(tags[i], pass); },
+        [&](int first, int n) { locked = lockedTags(context.fdm, tags.mid(first, n)); },
+        [&](int i) { return chargeTag(tags[i], locked.value(tags[i])); });
+}
+
+TimedCharge tagCharge(const QString& tag, const SweptTag& state)
 {
     TimedCharge charge;
     charge.origin = TagLineOrigin;
@@ -83,15 +94,14 @@ void BathFeePass::Run(SweepContext& context)
     QSqlQuery& q = context.fdm.RunKept(QStringLiteral("SELECT spjflx, spjfbm FROM spjfxm ORDER BY spjfbm"));
     while (q.next()) itemsOfKind[q.value(0).toString()] << q.value(1).toString().trimmed();
     q.finish();
-    for (const QString& tag : tags)
-        context.Charge(QStringLiteral("手牌%1%2").arg(tag, Name()), [&] { return chargeTag(context, tag, itemsOfKind); });
+    chargeAll(context, tags, Name(),
+              [&](const QString& tag, const SweptTag& state) { return chargeTag(context, tag, state, itemsOfKind); });
 }
 
-int BathFeePass::chargeTag(SweepContext& context, const QString& tag,
+int BathFeePass::chargeTag(SweepContext& context, const QString& tag, const SweptTag& state,
                            const QHash<QString, QStringList>& itemsOfKind) const
 {
     TFdm& fdm = context.fdm;
-    const TagState state = lockedTag(fdm, tag);
     if (!state.issued || !state.bathFeeClock.isValid()) return 0;
     const QDateTime due = state.bathFeeClock.addSecs(60LL * m_rules.BathFeeDelay);
     if (due > context.now) return 0;  // another monitor or a restart has charged it already
@@ -117,18 +127,20 @@ void OvernightFeePass::Run(SweepContext& context)
 {
     if (!m_rules.OvernightOn) return;
     if (!InWindow(context.now.time(), m_rules.OvernightFrom, m_rules.OvernightTo)) return;
-    const QStringList tags = column(context.fdm,
-                                    QStringLiteral("SELECT Deskcode FROM Sph WHERE Deskstatus = 1 AND gyfsj <= ? "
-                                                   "ORDER BY Deskcode"),
-                                    {context.now});
-    for (const QString& tag : tags)
-        context.Charge(QStringLiteral("手牌%1%2").arg(tag, Name()), [&] { return chargeTag(context, tag); });
+    // The main tag of an open room that waives the fee is left out here already, so that it
+    // costs no lock at every sweep of the night; the check under the lock stays the decision.
+    const QStringList tags = column(
+        context.fdm,
+        QStringLiteral("SELECT Deskcode FROM Sph WHERE Deskstatus = 1 AND gyfsj <= ? AND (COALESCE(spgyf, 0) = 0 "
+                       "OR Deskcode NOT IN (SELECT TRIM(Bfsph) FROM TBFXf WHERE Bfsph IS NOT NULL)) ORDER BY Deskcode"),
+        {context.now});
+    chargeAll(context, tags, Name(),
+              [&](const QString& tag, const SweptTag& state) { return chargeTag(context, tag, state); });
 }
 
-int OvernightFeePass::chargeTag(SweepContext& context, const QString& tag) const
+int OvernightFeePass::chargeTag(SweepContext& context, const QString& tag, const SweptTag& state) const
 {
     TFdm& fdm = context.fdm;
-    const TagState state = lockedTag(fdm, tag);
     if (!state.issued || !state.overnightClock.isValid() || state.overnightClock > context.now) return 0;
     if (state.waivesOvernight
         && hasRoom(fdm, tag))

@@ -1,8 +1,17 @@
 #pragma once
 #include "SweepPass.h"
 #include "TagRules.h"
+#include <QDateTime>
 #include <QHash>
 #include <QStringList>
+
+// An issued tag's row as the tag passes read it under its lock.
+struct SweptTag {
+    bool issued = false;
+    QString kind, mainTag;
+    QDateTime bathFeeClock, overnightClock;
+    bool waivesOvernight = false;
+};
 
 // ChargeBathFeeTags: once an issued tag's bath-fee clock (yzsj) plus the rule's delay has
 // passed, books each bath-fee item of the tag's kind, timed when it fell due, and moves the
@@ -15,7 +24,8 @@ public:
     void Run(SweepContext& context) override;
 
 private:
-    int chargeTag(SweepContext& context, const QString& tag, const QHash<QString, QStringList>& itemsOfKind) const;
+    int chargeTag(SweepContext& context, const QString& tag, const SweptTag& state,
+                  const QHash<QString, QStringList>& itemsOfKind) const;
     TagRules m_rules;
 };
 
@@ -32,6 +42,6 @@ public:
     static bool InWindow(const QTime& time, const QTime& from, const QTime& to) { return from <= time && time <= to; }
 
 private:
-    int chargeTag(SweepContext& context, const QString& tag) const;
+    int chargeTag(SweepContext& context, const QString& tag, const SweptTag& state) const;
     TagRules m_rules;
 };

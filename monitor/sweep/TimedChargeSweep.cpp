@@ -7,6 +7,15 @@
 #include "StagesByTimePass.h"
 #include "TagPasses.h"
 #include "data/Fdm.h"
+#include <QElapsedTimer>
+#include <algorithm>
+
+namespace {
+// A batch's bounds: enough charges to share one commit, few enough that the rows it locks and
+// the line-key series it draws from are soon free again.
+constexpr int BatchItems = 50;
+constexpr qint64 BatchMs = 150;
+}  // namespace
 
 void SweepContext::Charge(const QString& what, const std::function<int()>& work)
 {
@@ -15,6 +24,40 @@ void SweepContext::Charge(const QString& what, const std::function<int()>& work)
     const TxResult tx = fdm.Transaction([&] { booked = work(); });
     if (tx.ok) report.booked += booked;
     else report.failures << QStringLiteral("%1 计费失败：%2").arg(what, tx.error);
+}
+
+void SweepContext::ChargeInBatches(int count, const std::function<QString(int)>& what,
+                                   const std::function<void(int, int)>& lock, const std::function<int(int)>& charge)
+{
+    int first = 0;
+    while (first < count) {
+        if (m_progress) m_progress();
+        const int n = std::min(BatchItems, count - first);
+        int done = 0;
+        int booked = 0;
+        QElapsedTimer held;
+        const TxResult tx = fdm.Transaction([&] {
+            lock(first, n);
+            held.start();
+            while (done < n) {
+                booked += charge(first + done);
+                ++done;
+                if (held.elapsed() >= BatchMs) break;
+            }
+        });
+        if (tx.ok) {
+            report.booked += booked;
+            first += done;
+            continue;
+        }
+        // done is the item that failed (or 0 when the locks did).
+        for (int i = first; i <= first + std::min(done, n - 1); ++i)
+            Charge(what(i), [&] {
+                lock(i, 1);
+                return charge(i);
+            });
+        first += std::min(done, n - 1) + 1;
+    }
 }
 
 void SweepContext::PassFailed(const QString& pass, const QString& error)
@@ -37,8 +80,14 @@ const BillingSchemes& SweepContext::Schemes()
 
 const std::vector<OpenStay>& SweepContext::OpenStays()
 {
-    if (!m_openStays) m_openStays = ReadOpenStays(fdm, now);
+    if (!m_openStays) m_openStays = ReadOpenStays(fdm, now, Schemes());
     return *m_openStays;
+}
+
+const RoomLineSums& SweepContext::LineSums()
+{
+    if (!m_lineSums) m_lineSums = RoomLineSums::Read(fdm);
+    return *m_lineSums;
 }
 
 SweepReport TimedChargeSweep::BookTimedCharges(const std::function<void()>& progress)

@@ -113,6 +113,40 @@ TEST_P(DayRentRoomTest, BasicThenDayRentSwitchesOncePerDay)
               (QStringList{"QR01 JBQRZ_QR 3 1 200.00 1 13:30:00", "QR01 JBQRZ_QR 3 1 200.00 2 13:30:00"}));
 }
 
+TEST_P(DayRentRoomTest, BasicThenDayRentCatchesUpEveryDayItMissed)
+{
+    // The monitor was not running across the end of a day: each day missed gets its full-day
+    // line, and the day under way its basic line.
+    struct Case {
+        const char* room;
+        const char* paidUntil;  // day 2 when day 1 has switched already
+        int day;
+        const char* now;
+        QStringList lines;
+        int nextDay;
+    };
+    const Case cases[] = {
+        {"306", nullptr, 2, "12:00:00", {"JB01 JBQRZ_JB 3 1 60.00 2 12:00:00", "QR01 JBQRZ_QR 3 1 200.00 2 12:00:00"}, 2},
+        {"307", "10:00:00", 3, "11:00:00", {"JB01 JBQRZ_JB 3 1 60.00 3 11:00:00", "QR01 JBQRZ_QR 3 1 200.00 3 11:00:00"}, 3},
+        {"308", nullptr, 4, "14:00:00",
+         {"QR01 JBQRZ_QR 3 1 200.00 4 14:00:00", "QR01 JBQRZ_QR 3 1 200.00 4 14:00:00",
+          "QR01 JBQRZ_QR 3 1 200.00 4 14:00:00", "QR01 JBQRZ_QR 3 1 200.00 4 14:00:00"},
+         5},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.room);
+        const QString room = QString::fromLatin1(c.room);
+        openBasicThenDays(room);
+        if (c.paidUntil) fdm->Run(QStringLiteral("UPDATE TBFXf SET Jssj = ? WHERE BFbm = ?"), {at(2, c.paidUntil), room});
+        sweep(at(c.day, c.now));
+        QStringList booked = lines(room);
+        booked.sort();
+        EXPECT_EQ(booked, c.lines);
+        EXPECT_EQ(stayTime(room, "Jssj"), at(c.nextDay, "10:00:00"));
+        EXPECT_EQ(sweep(at(c.day, c.now).addSecs(1)).booked, 0);
+    }
+}
+
 DB_TEST_SUITE(DayRentRoomTest);
 
 }  // namespace

@@ -119,6 +119,62 @@ TEST_P(RoomSweepAtomicityTest, TwoMonitorsAtTheSameMomentChargeEachRoomOnce)
     EXPECT_EQ(marks(QStringLiteral("100")), "12:00 12:10 12:00");
 }
 
+TEST_P(RoomSweepAtomicityTest, TwoMonitorsChargeABacklogOfManyBatchesOnce)
+{
+    constexpr int More = 120;
+    for (int i = 0; i < More; ++i)
+        open(QStringLiteral("2%1").arg(i, 3, 10, QChar(u'0')), QStringLiteral("K0"),
+             {at(1, "10:00:00"), {}, at(1, "12:00:00"), {}, {}, 0, 1});
+    SweepReport reports[2];
+    const auto monitor = [&](SweepReport* report) {
+        TFdm own(exeDir());
+        if (!own.ConnectWith(settings())) {
+            report->ok = false;
+            return;
+        }
+        FixedClock fixed;
+        fixed.now = at(1, "12:20:00");
+        *report = MakeTimedChargeSweep(own, fixed, TagRules{})->BookTimedCharges();
+    };
+    std::thread first(monitor, &reports[0]);
+    std::thread second(monitor, &reports[1]);
+    first.join();
+    second.join();
+    for (const SweepReport& r : reports) {
+        EXPECT_TRUE(r.ok);
+        EXPECT_TRUE(r.failures.isEmpty()) << r.failures.join(u'\n').toStdString();
+    }
+    EXPECT_EQ(reports[0].booked + reports[1].booked, DueLines + More);
+    const QStringList all = allKeys();
+    EXPECT_EQ(QSet<QString>(all.begin(), all.end()).size(), DueLines + More);
+    EXPECT_EQ(fdm->Scalar(QStringLiteral("SELECT COUNT(*) FROM TBFXf WHERE Fr_sj = ?"), {at(1, "12:10:00")}).toInt(),
+              More + 1);
+}
+
+TEST_P(RoomSweepAtomicityTest, ARoomWhoseSurchargeItemWasDeletedSaysSoOncePerRoom)
+{
+    fdm->Run(QStringLiteral("DELETE FROM Xfxm WHERE Xmbm = 'CS01'"));
+    FixedClock clock;
+    auto sweeper = MakeTimedChargeSweep(*fdm, clock, TagRules{});
+    clock.now = at(1, "12:20:00");
+    const SweepReport first = sweeper->BookTimedCharges();
+    clock.now = at(1, "12:40:00");
+    const SweepReport second = sweeper->BookTimedCharges();
+    EXPECT_TRUE(first.failures.isEmpty()) << first.failures.join(u'\n').toStdString();
+    EXPECT_EQ(first.booked, 2);  // the two day-rent rooms
+    QStringList noted;
+    for (const QString& note : first.notes) {
+        EXPECT_TRUE(note.contains(QStringLiteral("CS01"))) << note.toStdString();
+        noted << note.mid(2, 3);
+    }
+    noted.sort();
+    EXPECT_EQ(noted, (QStringList{"100", "103", "104", "105"}));
+    EXPECT_TRUE(second.notes.isEmpty()) << second.notes.join(u'\n').toStdString();
+    // The hour's marks still move on as the surcharges fall due.
+    EXPECT_EQ(marks(QStringLiteral("100")), "12:00 12:10 12:40");
+    EXPECT_EQ(lines(QStringLiteral("100")), QStringList{});
+}
+
 TEST_P(RoomSweepAtomicityTest, ARoomClosedBetweenTheSelectionAndItsChargeGetsNothing)
 {
     std::unique_ptr<TFdm> cashier = openSecond();
