@@ -34,8 +34,9 @@ Money Tender::NonCashTotal() const
 
 Money Tender::CashDue() const
 {
-    const Money rest = m_balance - NonCashTotal();
-    const Money floor = m_balance < Money() ? m_balance : Money();
+    const Money nonCash = NonCashTotal();
+    const Money rest = m_balance - nonCash;
+    const Money floor = m_balance < Money() && nonCash.isZero() ? m_balance : Money();
     return rest > floor ? rest : floor;
 }
 

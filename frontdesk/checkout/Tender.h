@@ -32,8 +32,8 @@ public:
     Money SlotAmount(int slot) const { return m_slots.at(slot); }
     Money NonCashTotal() const;
     Money Cash() const { return m_cash; }
-    // What the balance still needs in cash after the non-cash amounts: never less than 0, or
-    // than the balance when it is negative (a deposit above the bill is handed back in cash).
+    // What the balance still needs in cash after the non-cash amounts: never less than 0, but
+    // for a negative balance paid by nothing else (a deposit above the bill, handed back).
     Money CashDue() const;
     // Cash beyond what is still due in cash.
     Money Change() const;
