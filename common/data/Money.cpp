@@ -32,7 +32,7 @@ bool parseScaled(const QString& text, int scale, qint64& out)
         const int d = c.unicode() - '0';
         if (!inFraction) {
             whole = whole * 10 + d;
-            if (whole > (__int128)1e17) return false;
+            if (whole > MaxUnits) return false;
         } else if (fracDigits < scale) {
             frac = frac * 10 + d;
             ++fracDigits;
@@ -46,6 +46,7 @@ bool parseScaled(const QString& text, int scale, qint64& out)
     for (int k = 0; k < scale; ++k) pow *= 10;
     __int128 v = whole * pow + frac;
     if (extraDigit >= 5) v += 1;
+    if (v > MaxUnits) return false;
     out = static_cast<qint64>(negative ? -v : v);
     return true;
 }
@@ -79,7 +80,9 @@ qint64 scaledFromVariant(const QVariant& v, int scale, bool* ok)
     case QMetaType::ULongLong: {
         qint64 pow = 1;
         for (int k = 0; k < scale; ++k) pow *= 10;
-        return v.toLongLong() * pow;
+        const __int128 units = __int128(v.toLongLong()) * pow;
+        if (units >= -MaxUnits && units <= MaxUnits) return static_cast<qint64>(units);
+        break;
     }
     default:
         if (parseScaled(v.toString(), scale, out)) return out;
@@ -96,6 +99,14 @@ Money Money::fromString(const QString& text, bool* ok)
     const bool parsed = decimal::parseScaled(text, 2, cents);
     if (ok) *ok = parsed;
     return fromCents(parsed ? cents : 0);
+}
+
+std::optional<Money> Money::plusChecked(Money o) const
+{
+    if (!inRange() || !o.inRange()) return std::nullopt;
+    const Money sum = fromCents(m_cents + o.m_cents);  // both in range: cannot overflow
+    if (!sum.inRange()) return std::nullopt;
+    return sum;
 }
 
 Money Money::fromVariant(const QVariant& v)

@@ -4,13 +4,16 @@
 #include <QVariant>
 #include <compare>
 #include <cstdint>
+#include <optional>
 
 // Exact decimal amounts. Every amount the system computes goes through these types:
 // money is held in cents ("0.00"), quantities in thousandths ("0.000"), and every
 // rounding is half away from zero.
 namespace decimal {
+// The database columns hold 18 digits (numeric(18,scale)): fewer than 10^18 units of any scale.
+inline constexpr qint64 MaxUnits = 999'999'999'999'999'999;
 // Parses plain decimal text ("-12.345", "7", " 3.5 ") into units of 10^-scale,
-// rounding half away from zero; false on anything else.
+// rounding half away from zero; false on anything else and on a value the columns cannot hold.
 bool parseScaled(const QString& text, int scale, qint64& out);
 qint64 roundDiv(__int128 numerator, __int128 denominator);
 QString formatScaled(qint64 value, int scale);
@@ -24,7 +27,11 @@ public:
     constexpr Money() = default;
     static constexpr Money fromCents(qint64 cents) { Money m; m.m_cents = cents; return m; }
     static Money fromYuan(qint64 yuan) { return fromCents(yuan * 100); }
-    // Text such as "12.345" (rounded to cents); ok tells whether it was a number.
+    // The largest amount a money column (numeric(18,2)) holds, in cents.
+    static constexpr qint64 MaxCents = decimal::MaxUnits;
+
+    // Text such as "12.345" (rounded to cents); ok tells whether it was a number the money
+    // columns can hold (at most 16 digits before the point).
     static Money fromString(const QString& text, bool* ok = nullptr);
     // A value read from the database (number, text or NULL = 0).
     static Money fromVariant(const QVariant& v);
@@ -33,6 +40,10 @@ public:
     QString toString() const;  // "0.00"
     QVariant toVariant() const { return QVariant::fromValue(*this); }
     bool isZero() const { return m_cents == 0; }
+    // Whether a money column can hold it.
+    bool inRange() const { return m_cents >= -MaxCents && m_cents <= MaxCents; }
+    // this + o, or nothing when the sum does not fit a money column (sums of typed amounts).
+    std::optional<Money> plusChecked(Money o) const;
 
     Money operator+(Money o) const { return fromCents(m_cents + o.m_cents); }
     Money operator-(Money o) const { return fromCents(m_cents - o.m_cents); }

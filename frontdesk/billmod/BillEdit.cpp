@@ -110,7 +110,7 @@ CheckoutBill RecalcEditedBill(TFdm& fdm, const EditFigureRequest& r)
         applyCountCard(r, items, bill);
     });
     if (!tx.ok) throw DbError(tx.error);
-    bill.receivable = r.rounding.apply(bill.receivable - bill.countCardAmount);
+    RoundReceivable(r.rounding, bill);
     bill.deposit = r.deposit;
     bill.balance = bill.receivable - bill.deposit;
     return bill;

@@ -12,7 +12,15 @@
 namespace {
 // Sums in cents x thousandths (price x quantity), rounded once at the end.
 using Exact = __int128;
-Money rounded(Exact milliCents) { return Money::fromCents(decimal::roundDiv(milliCents, 1000)); }
+Money rounded(Exact milliCents)
+{
+    // A sum beyond what a money column holds stays beyond it, where the settle refuses it,
+    // instead of wrapping round to some other amount.
+    constexpr Exact Limit = Exact(Money::MaxCents + 1) * 1000;
+    if (milliCents >= Limit) return Money::fromCents(Money::MaxCents + 1);
+    if (milliCents <= -Limit) return Money::fromCents(-Money::MaxCents - 1);
+    return Money::fromCents(decimal::roundDiv(milliCents, 1000));
+}
 Exact times(Money price, const std::optional<Quantity>& quantity)
 {
     return Exact(price.cents()) * quantity.value_or(Quantity()).thousandths();
@@ -91,13 +99,6 @@ void readTags(TFdm& fdm, const BillRequest& r, CheckoutBill& bill)
     }
 }
 
-Money readDeposit(TFdm& fdm, const QString& group)
-{
-    return Money::fromVariant(fdm.Scalar(QStringLiteral("SELECT SUM(Yfk_je) FROM BFYfk WHERE Yfk_Zdh = ? AND Yfk_Sph IN "
-                                                        "(SELECT Deskcode FROM Sph WHERE Deskzsp = ?)"),
-                                         {QStringLiteral("*"), group}));
-}
-
 // The daily limit below which the count card pays; 0 when it never does.
 int countCardDailyLimit(TFdm& fdm)
 {
@@ -134,19 +135,19 @@ void applyCountCard(TFdm& fdm, const BillRequest& r, const QHash<QString, ItemIn
 
 void ComputeBillFigures(const QHash<QString, BillItemInfo>& items, CheckoutBill& bill)
 {
-    Exact listNotGift = 0, discount = 0, gifts = 0, charged = 0;
+    // A line's list value is rounded to the cent once, as its charged amount is; the sums
+    // of cents are then exact and the discount is what lies between them.
+    Exact listed = 0, gifts = 0, charged = 0;
     struct Sum { qint64 quantity = 0; Exact discount = 0, amount = 0; };
     std::map<QString, Sum> byCategory;
     for (const ConsumptionLine& line : bill.lines) {
-        const Exact list = times(line.xsdj.value_or(Money()), line.xssl);
+        const Exact list = Exact(rounded(times(line.xsdj.value_or(Money()), line.xssl)).cents()) * 1000;
         const Money amount = line.xfje.value_or(Money());
-        if (line.xmzs) {
+        listed += list;
+        if (line.xmzs)
             gifts += list;
-        } else {
-            listNotGift += list;
-            discount += list - Exact(amount.cents()) * 1000;
+        else
             charged += Exact(amount.cents()) * 1000;
-        }
         const QString category = items.value(line.xmbm).category;
         if (category.isEmpty()) continue;
         Sum& s = byCategory[category];
@@ -155,12 +156,19 @@ void ComputeBillFigures(const QHash<QString, BillItemInfo>& items, CheckoutBill&
         s.discount += times(line.xsdj.value_or(Money()) - price, line.xssl);
         s.amount += times(price, line.xssl);
     }
-    bill.total = rounded(listNotGift + gifts);
-    bill.discount = rounded(discount);
+    bill.total = rounded(listed);
     bill.gifts = rounded(gifts);
     bill.receivable = rounded(charged);
+    bill.discount = bill.total - bill.gifts - bill.receivable;
     for (const auto& [name, s] : byCategory)
         bill.categories.append({name, Quantity::fromThousandths(s.quantity), rounded(s.discount), rounded(s.amount)});
+}
+
+void RoundReceivable(const DueRounding& rounding, CheckoutBill& bill)
+{
+    const Money due = bill.receivable - bill.countCardAmount;
+    bill.receivable = rounding.apply(due);
+    bill.discount += due - bill.receivable;
 }
 
 namespace {
@@ -246,7 +254,11 @@ CheckoutBill BuildBill(TFdm& fdm, const BillRequest& request)
     CheckoutBill bill;
     const TxResult tx = fdm.Transaction([&] {
         bill = CheckoutBill();
-        bill.deposit = readDeposit(fdm, r.groupMainTag);
+        bill.billedDeposits = ReadBilledDeposits(fdm, r.groupMainTag);
+        Exact deposits = 0;
+        for (const BilledDeposit& d : bill.billedDeposits) deposits += d.amount.cents();
+        bill.deposit = rounded(deposits * 1000);
+        bill.billedTags = ReadBilledTags(fdm, r.groupMainTag);
         readTags(fdm, r, bill);
         bill.lines = readLines(fdm, r.groupMainTag);
         for (const ConsumptionLine& line : bill.lines) bill.billed.append({line.Pkid, line.xssl, line.xfje});
@@ -260,7 +272,7 @@ CheckoutBill BuildBill(TFdm& fdm, const BillRequest& request)
     });
     if (!tx.ok) throw DbError(tx.error);
     // Rounded before the deposit comes off; the balance may be negative.
-    bill.receivable = r.rounding.apply(bill.receivable - bill.countCardAmount);
+    RoundReceivable(r.rounding, bill);
     bill.balance = bill.receivable - bill.deposit;
     return bill;
 }
@@ -277,4 +289,23 @@ QList<BilledLine> ReadBilledLines(TFdm& fdm, const QString& groupMainTag)
     }
     std::sort(lines.begin(), lines.end(), [](const BilledLine& a, const BilledLine& b) { return a.pkid < b.pkid; });
     return lines;
+}
+
+QList<BilledDeposit> ReadBilledDeposits(TFdm& fdm, const QString& groupMainTag)
+{
+    QSqlQuery q = fdm.Run(QStringLiteral("SELECT Yfk_id, Yfk_je FROM BFYfk WHERE Yfk_Zdh = ? AND Yfk_Sph IN "
+                                         "(SELECT Deskcode FROM Sph WHERE Deskzsp = ?) ORDER BY Yfk_id"),
+                          {QStringLiteral("*"), groupMainTag.trimmed()});
+    QList<BilledDeposit> deposits;
+    while (q.next()) deposits.append({q.value(0).toString().trimmed(), Money::fromVariant(q.value(1))});
+    return deposits;
+}
+
+QList<BilledTag> ReadBilledTags(TFdm& fdm, const QString& groupMainTag)
+{
+    QSqlQuery q = fdm.Run(QStringLiteral("SELECT Deskcode, Deskstart FROM Sph WHERE Deskzsp = ? ORDER BY Deskcode"),
+                          {groupMainTag.trimmed()});
+    QList<BilledTag> tags;
+    while (q.next()) tags.append({q.value(0).toString().trimmed(), wallTimeFromSql(q.value(1))});
+    return tags;
 }

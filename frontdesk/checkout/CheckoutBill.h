@@ -50,6 +50,21 @@ struct BilledLine {
     bool operator==(const BilledLine&) const = default;
 };
 
+// An open deposit of the group as it stood when the bill was built.
+struct BilledDeposit {
+    QString id;  // Yfk_id
+    Money amount;
+    bool operator==(const BilledDeposit&) const = default;
+};
+
+// A tag of the group (any area) with its issue time as the bill was built: a group released
+// and issued again meanwhile has the same codes but not the same issue times.
+struct BilledTag {
+    QString code;
+    QDateTime start;  // Deskstart, as stored
+    bool operator==(const BilledTag&) const = default;
+};
+
 // The bill being settled: the group's open lines priced, and its figures. The settle takes
 // exactly this.
 struct CheckoutBill {
@@ -57,8 +72,12 @@ struct CheckoutBill {
     // booking times as wall time (wallTimeFromSql: shown, never converted).
     QList<ConsumptionLine> lines;
     QList<BilledLine> billed;      // the same lines as booked, by line number
+    QList<BilledDeposit> billedDeposits;  // the open deposits counted, by number
+    QList<BilledTag> billedTags;          // every tag of the group, by code
+    // The figures balance to the cent: total - discount - gifts - count card = receivable.
     Money total;            // list value of all lines, gifts included
-    Money discount;         // list value - charged amount of the lines that are not gifts
+    Money discount;         // the rest of the list value of the lines that are not gifts, after
+                            // their charged amounts and the rounding of the amount due
     Money countCardAmount;  // paid by the member's count card
     Money gifts;            // list value of the gift lines
     Money waived;           // never set
@@ -80,8 +99,13 @@ struct BillItemInfo {
 };
 
 // The figures of priced lines: total, discount, gifts, the receivable before the count card and
-// the rounding, and the category sums (each the exact sum over the lines, rounded once).
+// the rounding, and the category sums. The list values (total, gifts) are the exact sums over
+// the lines rounded once; the receivable is the sum of the charged amounts; the discount is
+// what lies between, so that the figures add up to the cent.
 void ComputeBillFigures(const QHash<QString, BillItemInfo>& items, CheckoutBill& bill);
+// The amount due less the count card, rounded by JZYSJE; what the rounding takes off or adds
+// goes to the discount, so that the figures still add up. Call once, after the count card.
+void RoundReceivable(const DueRounding& rounding, CheckoutBill& bill);
 
 // Builds the bill of the group: prices its open lines by the scheme, computes the figures
 // (each the exact sum over the lines, rounded once to the cent), applies the count card and
@@ -90,3 +114,7 @@ void ComputeBillFigures(const QHash<QString, BillItemInfo>& items, CheckoutBill&
 CheckoutBill BuildBill(TFdm& fdm, const BillRequest& request);
 // The group's open lines as booked, by line number. Throws DbError.
 QList<BilledLine> ReadBilledLines(TFdm& fdm, const QString& groupMainTag);
+// The group's open deposits, by number. Throws DbError.
+QList<BilledDeposit> ReadBilledDeposits(TFdm& fdm, const QString& groupMainTag);
+// The group's tags with their issue times, by code. Throws DbError.
+QList<BilledTag> ReadBilledTags(TFdm& fdm, const QString& groupMainTag);

@@ -56,10 +56,12 @@ void refreshBoards(TFsfjz& w, const QString& codes)
 // A group without lines or deposit: its tags are freed (or held) and no bill is written.
 void releaseOnly(TFsfjz& w)
 {
-    const SettleResult result = Settle(w.Data()).ReleaseTagsOnly(w.GroupMainTag, w.HeldTags(),
-                                                                 w.Login().DirtyRoomSetting != 0, w.Login().ScratchTableName);
+    const SettleResult result =
+        Settle(w.Data()).ReleaseTagsOnly(w.GroupMainTag, w.HeldTags(), w.Login().DirtyRoomSetting != 0,
+                                         w.Login().ScratchTableName, nullptr, w.Bill.billedTags);
     if (!result.ok) {
         TFWxts::ShowTip(result.message, &w);
+        if (result.message == LinesChangedText) w.BuildBill();
         return;
     }
     refreshBoards(w, w.Bill.tagCodes);

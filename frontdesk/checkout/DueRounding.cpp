@@ -21,6 +21,9 @@ Money DueRounding::apply(Money due) const
         unitCents = 100;
     else
         return due;
+    // A negative amount due is paid out: whatever the mode, it is cut toward zero, so that
+    // the centre never hands back more than it owes.
+    if (due < Money()) return due.roundedTo(unitCents, Money::RoundMode::Down);
     const Money::RoundMode direction = mode == u"+"   ? Money::RoundMode::Up
                                        : mode == u"-" ? Money::RoundMode::Down
                                                       : Money::RoundMode::Nearest;

@@ -69,13 +69,31 @@ void freeOrHoldTags(TFdm& fdm, const QStringList& groupTags, const QStringList& 
     }
 }
 
+// Every amount the settle writes must fit its column, and no sum of them may overflow.
+bool amountsFit(const SettleRequest& r, Money& paid)
+{
+    const CheckoutBill& b = r.bill;
+    for (const Money& m : {b.total, b.discount, b.gifts, b.countCardAmount, b.receivable, b.deposit, b.balance})
+        if (!m.inRange()) return false;
+    std::optional<Money> sum = r.cash.inRange() ? std::optional<Money>(r.cash) : std::nullopt;
+    for (const Money& m : r.amounts)
+        if (sum) sum = sum->plusChecked(m);
+    if (!sum) return false;
+    paid = *sum;
+    return true;
+}
+
 QString refusalOfAmounts(const SettleRequest& r)
 {
     for (const Money& m : r.amounts)
         if (m < Money()) return text("付款金额不能为负数！");
     if (r.countCardUses < 0) return text("付款金额不能为负数！");
-    Money paid = r.cash;
-    for (const Money& m : r.amounts) paid += m;
+    Money paid;
+    if (!amountsFit(r, paid)) return BadAmountText.toString();
+    // Cash goes out only to hand back what the bill owes the guest (a deposit above it), never
+    // for a non-cash amount above the balance.
+    const Money cashFloor = r.bill.balance < Money() ? r.bill.balance : Money();
+    if (r.cash < cashFloor) return BadAmountText.toString();
     if (paid < r.bill.balance) return text("付款金额不足！");
     if (!r.amounts[Tender::MemberCard].isZero() && r.memberId.trimmed().isEmpty()) return text("请先刷会员卡！");
     if (!r.amounts[Tender::OnAccount].isZero() && r.accountCustomerCode.trimmed() == OpenShift)
@@ -133,13 +151,16 @@ public:
 private:
     [[noreturn]] static void refuse(const QString& message) { throw Refused(message); }
 
-    // The group must still be in use and its open lines exactly the billed ones.
+    // The group must still be the one billed (the same tags, issued at the same times), in use,
+    // and its open lines and deposits exactly the billed ones.
     void checkState(const QStringList& tags)
     {
         const QVariant status =
             m_fdm.Scalar(QStringLiteral("SELECT Deskstatus FROM Sph WHERE Deskcode = ?"), {r.groupMainTag});
         if (tags.isEmpty() || status.toInt() == 0) refuse(LinesChangedText.toString());
+        if (ReadBilledTags(m_fdm, r.groupMainTag) != r.bill.billedTags) refuse(LinesChangedText.toString());
         if (ReadBilledLines(m_fdm, r.groupMainTag) != r.bill.billed) refuse(LinesChangedText.toString());
+        if (ReadBilledDeposits(m_fdm, r.groupMainTag) != r.bill.billedDeposits) refuse(LinesChangedText.toString());
         for (const QString& held : r.heldTags)
             if (!tags.contains(held)) refuse(LinesChangedText.toString());
     }
@@ -317,7 +338,8 @@ SettleResult Settle::Run(const SettleRequest& request)
 }
 
 SettleResult Settle::ReleaseTagsOnly(const QString& groupMainTag, const QStringList& heldTags, bool dirtyRooms,
-                                     const QString& scratchTableName, QStringList* freedTags)
+                                     const QString& scratchTableName, QStringList* freedTags,
+                                     const std::optional<QList<BilledTag>>& billedTags)
 {
     const QString group = groupMainTag.trimmed();
     SettleResult out;
@@ -325,6 +347,7 @@ SettleResult Settle::ReleaseTagsOnly(const QString& groupMainTag, const QStringL
     const auto release = [&] {
         LockRooms(m_fdm, occupiedRooms(m_fdm, group));
         const QStringList tags = LockTagGroup(m_fdm, group);
+        if (billedTags && ReadBilledTags(m_fdm, group) != *billedTags) throw Refused(LinesChangedText.toString());
         for (const QString& held : heldTags)
             if (!tags.contains(held)) throw Refused(LinesChangedText.toString());
         const int lines = m_fdm.Scalar(QStringLiteral("SELECT COUNT(*) FROM TLbxf WHERE xfhb = ?"), {group}).toInt();

@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringList>
 #include <array>
+#include <optional>
 
 class TFdm;
 
@@ -55,9 +56,11 @@ public:
     // The checkout of a group without lines and without an open deposit: its stays are
     // archived under no bill, its rooms freed, its tags freed or held. The freed tags replace
     // the scratch table's rows (Fth), for their shoe slips; also returned in freedTags.
-    // "销牌失败！" or a refusal on failure.
+    // Given the tags of the bill shown (billedTags), a group that is no longer that one (a tag
+    // released and issued again, joined or gone) is refused. "销牌失败！" or a refusal on failure.
     SettleResult ReleaseTagsOnly(const QString& groupMainTag, const QStringList& heldTags, bool dirtyRooms,
-                                 const QString& scratchTableName, QStringList* freedTags = nullptr);
+                                 const QString& scratchTableName, QStringList* freedTags = nullptr,
+                                 const std::optional<QList<BilledTag>>& billedTags = std::nullopt);
 
 private:
     TFdm& m_fdm;

@@ -1,5 +1,6 @@
 #include "TFhysk.h"
 #include "TFsfjz.h"
+#include "Tender.h"
 #include "TenderPanel.h"
 #include "app/WaitCursor.h"
 #include "data/Fdm.h"
@@ -140,12 +141,15 @@ void TFhysk::BuildControls()
         label->setObjectName(QString::fromLatin1(name));
         form->addRow(QString::fromUtf8(caption), label);
     };
+    value(labzbh, "labzbh", "卡自编号：");
     value(labxm, "labxm", "会员姓名：");
     value(labye, "labye", "卡存余额：");
     value(labjf, "labjf", "可用积分：");
-    value(labcs, "labcs", "可用次数：");
+    value(labsj, "labsj", "有效期至：");
+    value(lablx, "lablx", "卡面类型：");
     RzEdit3 = edit(tab3, "RzEdit3");
     form->addRow(QStringLiteral("付款金额："), RzEdit3);
+    value(labcs, "labcs", "可用次数：");
     auto* r3 = new QHBoxLayout;
     form->addRow(r3);
     RzBitBtn5 = button(tab3, r3, "RzBitBtn5", "确认");
@@ -200,9 +204,13 @@ void TFhysk::MemberCardLookup()
         return;
     }
     m_card = std::get<MemberCard>(found);
+    labzbh->setText(m_card->selfNumber);
     labxm->setText(m_card->name);
     labye->setText(m_card->balance.toString());
     labjf->setText(QString::number(m_card->points.thousandths() / 1000));
+    labsj->setText(m_card->validUntil.isValid() ? m_card->validUntil.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"))
+                                                : QString());
+    lablx->setText(m_card->kindText);
     labcs->setText(QString::number(m_card->usesLeft));
     if (!m_card->hasPassword()) {
         applyMember();
@@ -247,7 +255,11 @@ void TFhysk::AmountConfirm()
 {
     bool ok = false;
     const Money amount = Money::fromString(RzEdit3->text().trimmed(), &ok);
-    if (!ok) return;
+    if (!ok) {
+        TFWxts::ShowTip(BadAmountText.toString(), this);
+        RzEdit3->setFocus();
+        return;
+    }
     if (amount < Money()) {
         TFWxts::ShowTip(QStringLiteral("付款金额不能为负数！"), this);
         return;

@@ -58,10 +58,14 @@ public:
     QLineEdit* RzEdit1;        // card number
     QLineEdit* RzEdit2;        // password
     QLineEdit* RzEdit3;        // card payment
-    QLabel* labxm;
-    QLabel* labye;
-    QLabel* labjf;
-    QLabel* labcs;
+    // The member's card as found, on Tab3.
+    QLabel* labzbh;            // 卡自编号
+    QLabel* labxm;             // 会员姓名
+    QLabel* labye;             // 卡存余额
+    QLabel* labjf;             // 可用积分
+    QLabel* labsj;             // 有效期至
+    QLabel* lablx;             // 卡面类型
+    QLabel* labcs;             // 可用次数
     QPushButton* RzBitBtn1;
     QPushButton* RzBitBtn2;
     QPushButton* RzButton1;    // 读卡, shown on a station with a card reader

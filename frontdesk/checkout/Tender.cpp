@@ -7,11 +7,14 @@ void Tender::Reset(Money balance)
     m_cash = balance;
 }
 
-void Tender::SetSlot(int slot, Money amount)
+bool Tender::SetSlot(int slot, Money amount)
 {
-    m_slots.at(slot) = amount;
+    m_slots.at(slot) = Money();
+    const std::optional<Money> total = NonCashTotal().plusChecked(amount);
+    if (total) m_slots.at(slot) = amount;
     const Money rest = m_balance - NonCashTotal();
     m_cash = rest >= Money() ? rest : Money();
+    return total.has_value();
 }
 
 bool Tender::SetCash(Money cash)
@@ -29,9 +32,17 @@ Money Tender::NonCashTotal() const
     return total;
 }
 
+Money Tender::CashDue() const
+{
+    const Money nonCash = NonCashTotal();
+    const Money rest = m_balance - nonCash;
+    const Money floor = m_balance < Money() && nonCash.isZero() ? m_balance : Money();
+    return rest > floor ? rest : floor;
+}
+
 Money Tender::Change() const
 {
-    const Money change = m_cash - (m_balance - NonCashTotal());
+    const Money change = m_cash - CashDue();
     return change > Money() ? change : Money();
 }
 

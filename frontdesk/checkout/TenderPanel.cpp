@@ -14,6 +14,9 @@
 namespace {
 const QString NoMethodText = QStringLiteral("付款方式名称未定,不能进行付款！");
 
+// Worth a word to the cashier: more than the point an amount starts with.
+bool saysBadAmount(const QString& typed) { return typed != u"."; }
+
 QLabel* makeLabel(QWidget* parent, const char* name, const QString& caption)
 {
     auto* l = new QLabel(caption, parent);
@@ -124,8 +127,9 @@ void TenderPanel::Reset(Money balance)
 void TenderPanel::SetSlot(int slot, Money amount)
 {
     SlotEdits[slot]->setText(amount.toString());
-    Payments.SetSlot(slot, amount);
+    const bool taken = Payments.SetSlot(slot, amount);
     ShowPayments();
+    if (!taken) TFWxts::ShowTip(BadAmountText.toString(), window());
 }
 
 void TenderPanel::FocusCash()
@@ -159,10 +163,13 @@ void TenderPanel::SlotEdited(int slot)
     }
     if (typed.isEmpty()) return;  // an emptied edit keeps the amount
     if (!isNumber) edit->setText(QStringLiteral("0"));
-    Payments.SetSlot(slot, isNumber ? amount : Money());
+    const bool taken = Payments.SetSlot(slot, isNumber ? amount : Money());
+    if (!taken) edit->setText(QStringLiteral("0.00"));
     RzEdit8->setText(Payments.Cash().toString());
     labzje->setText(Payments.NonCashTotal().toString());
     labzl->setText(Payments.Change().toString());
+    // Not a number, or beyond what the money columns hold: said, and the slot takes nothing.
+    if ((!isNumber && saysBadAmount(typed)) || !taken) TFWxts::ShowTip(BadAmountText.toString(), window());
 }
 
 void TenderPanel::CashEdited()
@@ -182,4 +189,5 @@ void TenderPanel::CashEdited()
     }
     labzje->setText(Payments.NonCashTotal().toString());
     labzl->setText(Payments.Change().toString());
+    if (!isNumber && saysBadAmount(typed)) TFWxts::ShowTip(BadAmountText.toString(), window());
 }

@@ -60,3 +60,37 @@ TEST(Money, RoundsToAUnit)
     for (const Case& c : cases)
         EXPECT_EQ(Money::fromCents(c.cents).roundedTo(c.unit, c.mode).cents(), c.expected) << c.cents << "/" << c.unit;
 }
+
+TEST(Money, AmountsTheColumnsCannotHoldAreNoNumbers)
+{
+    struct Case { const char* text; bool ok; };
+    const Case cases[] = {
+        {"9999999999999999.99", true}, {"-9999999999999999.99", true}, {"9999999999999999.994", true},
+        {"9999999999999999.995", false}, {"99999999999999999", false}, {"-99999999999999999", false},
+        {"10000000000000000", false},   {"999999999999999999999999999", false},
+    };
+    for (const Case& c : cases) {
+        bool ok = !c.ok;
+        const Money m = Money::fromString(QString::fromUtf8(c.text), &ok);
+        EXPECT_EQ(ok, c.ok) << c.text;
+        EXPECT_EQ(m.inRange(), true) << c.text;
+        if (!c.ok) EXPECT_EQ(m, Money()) << c.text;
+    }
+    EXPECT_EQ(Money::fromString(QStringLiteral("-9999999999999999.99")).cents(), -Money::MaxCents);
+    bool ok = true;
+    Quantity::fromString(QStringLiteral("9999999999999999"), &ok);  // numeric(18,3): 15 digits before the point
+    EXPECT_FALSE(ok);
+    Quantity::fromString(QStringLiteral("999999999999999.999"), &ok);
+    EXPECT_TRUE(ok);
+    EXPECT_EQ(Money::fromVariant(QVariant(qint64(99999999999999999))), Money());  // no column holds it
+}
+
+TEST(Money, SumsThatLeaveTheColumnsAreRefused)
+{
+    const Money most = Money::fromCents(Money::MaxCents);
+    EXPECT_EQ(most.plusChecked(-most), Money());
+    EXPECT_EQ(Money::fromCents(Money::MaxCents - 1).plusChecked(Money::fromCents(1)), most);
+    EXPECT_FALSE(most.plusChecked(Money::fromCents(1)));
+    EXPECT_FALSE((-most).plusChecked(Money::fromCents(-1)));
+    EXPECT_FALSE(Money::fromCents(Money::MaxCents + 1).plusChecked(Money::fromCents(-2)));
+}

@@ -17,6 +17,10 @@ TEST(CheckoutDueRounding, RoundsToTheUnitAndDirectionOfTheSetting)
         {"0", "+", "123.04", "124.00"},   {"0", "+", "123.96", "124.00"},   {"0", "-", "123.96", "123.00"},
         {"0.00", "+", "123.45", "123.45"}, {"", "-", "123.45", "123.45"},   {"0", "+", "0.00", "0.00"},
         {"0", "-", "-12.50", "-12.00"},
+        // A negative amount due is handed back: never rounded away from zero.
+        {"0", "+", "-12.30", "-12.00"},   {"0.0", "+", "-12.34", "-12.30"}, {"0", "", "-12.50", "-12.00"},
+        {"0", "", "-12.60", "-12.00"},    {"0.0", "", "-12.35", "-12.30"},  {"0.0", "-", "-12.39", "-12.30"},
+        {"0", "+", "-12.00", "-12.00"},
     };
     for (const Case& c : cases) {
         const DueRounding rounding{QString::fromUtf8(c.digits), QString::fromUtf8(c.mode)};
@@ -107,6 +111,37 @@ TEST_P(CheckoutBillTest, SchemePricesOnlyItsItemsAndTheFiguresAddUp)
     EXPECT_EQ(priced.categories[1].name, "饮料");
     EXPECT_EQ(priced.categories[1].quantity, Quantity::fromInt(3));
     EXPECT_EQ(priced.categories[1].amount, m("7.67"));
+}
+
+// A line's list value is rounded as its amount is: 1.5 x 0.33 lists 0.50 and is charged 0.50.
+TEST_P(CheckoutBillTest, TheFiguresAddUpToTheCent)
+{
+    addLine("G1", "G1", "MP01", "103.00", "1");
+    addLine("G2", "G1", "YL01", "0.33", "1.5");
+    const CheckoutBill bill = BuildBill(*fdm, request());
+    EXPECT_EQ(bill.total, m("103.50"));
+    EXPECT_EQ(bill.discount, m("0.00"));
+    EXPECT_EQ(bill.receivable, m("103.50"));
+    EXPECT_EQ(bill.total - bill.discount - bill.gifts - bill.countCardAmount, bill.receivable);
+
+    addLine("G2", "G1", "YL02", "0.33", "1.5", true);  // a gift of the same
+    addLine("G2", "G1", "MP02", "0.33", "-1.5");       // and a refund
+    const CheckoutBill more = BuildBill(*fdm, request());
+    EXPECT_EQ(more.total, m("103.50"));
+    EXPECT_EQ(more.gifts, m("0.50"));
+    EXPECT_EQ(more.discount, m("0.00"));
+    EXPECT_EQ(more.receivable, m("103.00"));
+    EXPECT_EQ(more.total - more.discount - more.gifts - more.countCardAmount, more.receivable);
+
+    // A negative bill (refunds above the lines) under "+" rounding is handed back cut, not rounded up.
+    fdm->Run(QStringLiteral("DELETE FROM TLbxf"));
+    addLine("G1", "G1", "MP01", "-12.30", "1");
+    setParameter(QStringLiteral("JZYSJE"), 0, QStringLiteral("+"), QStringLiteral("0"));
+    BillRequest r = request();
+    r.rounding = DueRounding::Read(*fdm);
+    const CheckoutBill refund = BuildBill(*fdm, r);
+    EXPECT_EQ(refund.receivable, m("-12.00"));
+    EXPECT_EQ(refund.total - refund.discount - refund.gifts - refund.countCardAmount, refund.receivable);
 }
 
 TEST_P(CheckoutBillTest, DepositTagsAndNotes)

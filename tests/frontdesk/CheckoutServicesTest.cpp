@@ -4,6 +4,7 @@
 #include "tags/TagSplit.h"
 #include "checkout/Tender.h"
 #include "data/PasswordHash.h"
+#include <functional>
 
 namespace {
 
@@ -33,7 +34,48 @@ TEST(CheckoutTender, CashIsAlwaysTheRest)
     EXPECT_EQ(t.Cash(), Money());
     EXPECT_FALSE(t.SetCash(m("10")));
     EXPECT_EQ(t.SlotAmount(Tender::OnAccount), m("60"));
-    EXPECT_EQ(t.Change(), m("20"));  // 10 - (100 - 110)
+    EXPECT_EQ(t.Change(), m("10"));  // only the cash comes back, not the 10 paid over
+    EXPECT_EQ(t.CashKept(), Money());
+}
+
+TEST(CheckoutTender, ChangeIsGivenOnlyFromCash)
+{
+    struct Case {
+        const char* name;
+        const char* balance;
+        std::function<void(Tender&)> typed;
+        const char *cash, *change, *kept;
+    };
+    const Case cases[] = {
+        {"a voucher above the bill", "100", [](Tender& t) { t.SetSlot(Tender::Other1, m("120")); }, "0", "0", "0"},
+        {"a scheme lowering a bill the voucher covered", "100",
+         [](Tender& t) { t.SetSlot(Tender::Other1, m("100")); t.SetBalance(m("80")); }, "0", "0", "0"},
+        {"cash over the rest", "100", [](Tender& t) { t.SetSlot(Tender::MemberCard, m("30")); t.SetCash(m("80")); },
+         "80", "10", "70"},
+        {"a deposit above the bill handed back", "-40", [](Tender&) {}, "-40", "0", "-40"},
+        {"the same with no cash typed", "-40", [](Tender& t) { t.SetCash(Money()); }, "0", "40", "-40"},
+        {"a voucher on a bill that hands money back", "-40", [](Tender& t) { t.SetSlot(Tender::Other1, m("10")); },
+         "0", "0", "0"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Tender t;
+        t.Reset(m(c.balance));
+        c.typed(t);
+        EXPECT_EQ(t.Cash(), m(c.cash));
+        EXPECT_EQ(t.Change(), m(c.change));
+        EXPECT_EQ(t.CashKept(), m(c.kept));
+    }
+}
+
+TEST(CheckoutTender, ANonCashTotalNoColumnHoldsIsRefused)
+{
+    Tender t;
+    t.Reset(m("100"));
+    EXPECT_TRUE(t.SetSlot(Tender::Other1, Money::fromCents(Money::MaxCents)));
+    EXPECT_FALSE(t.SetSlot(Tender::Other2, m("0.01")));
+    EXPECT_EQ(t.SlotAmount(Tender::Other2), Money());
+    EXPECT_EQ(t.NonCashTotal(), Money::fromCents(Money::MaxCents));
 }
 
 class CheckoutTagChangeTest : public CheckoutTest {

@@ -473,6 +473,112 @@ TEST_P(CheckoutWindowTest, CardReaderFillsTheCardNumberOrSaysWhyNot)
     EXPECT_EQ(login.ChosenMemberId, "M2");
 }
 
+TEST_P(CheckoutWindowTest, ANonCashAmountAboveTheBillGivesNoChange)
+{
+    addMethod("10", "银联", "yhk", 10);
+    addScheme(QStringLiteral("S1"), "NORMAL", true, false, 0, 1);
+    addEntry(QStringLiteral("S1"), QStringLiteral("YL01"), "折", "0.5", "0");
+    auto w = open();
+    ASSERT_EQ(w->Pay->labye->text(), "44.00");
+    QLineEdit* voucher = w->Pay->SlotEdits[Tender::Other1];
+
+    // An amount no money column holds is refused as it is typed.
+    voucher->clear();
+    QString tip;
+    AnswerModals({ClickButton(QStringLiteral("SpeedButton1"), &tip)});
+    QTest::keyClicks(voucher, QStringLiteral("99999999999999999"));
+    EXPECT_EQ(PendingModalActions(), 0);
+    EXPECT_EQ(tip, "付款金额有误！");
+    EXPECT_EQ(w->Pay->Payments.SlotAmount(Tender::Other1), Money());
+
+    voucher->clear();
+    QTest::keyClicks(voucher, QStringLiteral("120"));
+    EXPECT_EQ(w->Pay->RzEdit8->text(), "0.00");
+    EXPECT_EQ(w->Pay->labzl->text(), "0.00");
+
+    // A scheme chosen after the voucher covered the bill gives no change either.
+    voucher->clear();
+    QTest::keyClicks(voucher, QStringLiteral("44"));
+    w->ApplyScheme(QStringLiteral("S1"), QStringLiteral("方案S1"));
+    ASSERT_EQ(w->Pay->labye->text(), "41.00");
+    EXPECT_EQ(w->Pay->RzEdit8->text(), "0.00");
+    EXPECT_EQ(w->Pay->labzl->text(), "0.00");
+
+    w->RzBitBtn2Click();
+    const QString bill = fdm->Scalar(QStringLiteral("SELECT Zdh FROM Jzzd")).toString().trimmed();
+    ASSERT_FALSE(bill.isEmpty());
+    QSqlQuery rows = fdm->Run(QStringLiteral("SELECT fkmc, fkje FROM Fkmx WHERE fkZdh = ?"), {bill});
+    QStringList paid;
+    while (rows.next()) paid << rows.value(0).toString().trimmed() + u'=' + Money::fromVariant(rows.value(1)).toString();
+    EXPECT_EQ(paid, QStringList{QStringLiteral("银联=44.00")});
+}
+
+TEST_P(CheckoutWindowTest, ADepositTakenMeanwhileRefusesTheSettleAndRebuildsTheBill)
+{
+    auto w = open();
+    ASSERT_EQ(w->Pay->labyj->text(), "0.00");
+    addDeposit(QStringLiteral("D1"), QStringLiteral("G2"), "100.00", QStringLiteral("*"));  // at another station
+    QString tip;
+    AnswerModals({ClickButton(QStringLiteral("SpeedButton1"), &tip)});
+    w->RzBitBtn2Click();
+    EXPECT_EQ(PendingModalActions(), 0);
+    EXPECT_TRUE(tip.contains(QStringLiteral("消费已变动"))) << tip.toStdString();
+    EXPECT_EQ(fdm->Scalar(QStringLiteral("SELECT COUNT(*) FROM Jzzd")).toInt(), 0);
+    EXPECT_EQ(fdm->Scalar(QStringLiteral("SELECT Yfk_Zdh FROM BFYfk WHERE Yfk_id = 'D1'")).toString().trimmed(), "*");
+    EXPECT_EQ(w->Pay->labyj->text(), "100.00");
+    EXPECT_EQ(w->Pay->labye->text(), "-56.00");
+}
+
+// The window was left open on an empty group that was then released and its tags issued to a
+// new guest: neither road may free the new guest's tags.
+TEST_P(CheckoutWindowTest, AGroupIssuedAgainMeanwhileIsNeitherReleasedNorSettled)
+{
+    fdm->Run(QStringLiteral("DELETE FROM TLbxf"));
+    const QDateTime first(QDate(2024, 5, 1), QTime(9, 0));
+    fdm->Run(QStringLiteral("UPDATE Sph SET Deskstart = ? WHERE Deskzsp = 'G1'"), {first});
+    auto w = open();
+    int hours = 0;
+    for (const char* answer : {"Yes", "No"}) {  // release only, or settle the empty bill
+        SCOPED_TRACE(answer);
+        // The refusal rebuilt the bill: the next try sees another new guest.
+        fdm->Run(QStringLiteral("UPDATE Sph SET Deskstart = ? WHERE Deskzsp = 'G1'"), {first.addSecs(3600 * ++hours)});
+        QString tip;
+        AnswerModals({ClickButton(QString::fromLatin1(answer)), ClickButton(QStringLiteral("SpeedButton1"), &tip)});
+        w->RzBitBtn2Click();
+        EXPECT_EQ(PendingModalActions(), 0);
+        EXPECT_TRUE(tip.contains(QStringLiteral("消费已变动"))) << tip.toStdString();
+        EXPECT_EQ(w->result(), 0);
+        EXPECT_EQ(fdm->Scalar(QStringLiteral("SELECT COUNT(*) FROM Sph WHERE Deskstatus = 1 AND Deskzsp = 'G1'")).toInt(), 2);
+        EXPECT_EQ(fdm->Scalar(QStringLiteral("SELECT COUNT(*) FROM Jzzd")).toInt(), 0);
+    }
+    EXPECT_TRUE(shoeSlips.isEmpty());
+}
+
+TEST_P(CheckoutWindowTest, MemberDialogShowsTheWholeCard)
+{
+    fdm->Run(QStringLiteral("INSERT INTO hy (Id, hybh, CardNum, hyxm, Status, hyfl, hyflms, czje, dqjf, xfcs, endCreated) "
+                            "VALUES ('M1', 'K001', 'Z-17', ?, 'KY', 'CZ', ?, 123.45, 67, 8, ?)"),
+             {QStringLiteral("王五"), QStringLiteral("储值卡"), QDateTime(QDate(2030, 12, 31), QTime(23, 59, 58))});
+    auto w = open();
+    TFhysk dialog(*w);
+    dialog.RzEdit1->setText(QStringLiteral("K001"));
+    dialog.MemberCardLookup();
+    ASSERT_EQ(dialog.Pages->currentIndex(), 2);
+    const QWidget* page = dialog.Pages->currentWidget();
+    const auto shown = [&](const char* name) {
+        const auto* label = page->findChild<QLabel*>(QString::fromLatin1(name));
+        return label && label->isVisibleTo(&dialog) ? label->text() : QStringLiteral("<missing>");
+    };
+    EXPECT_EQ(shown("labzbh"), "Z-17");
+    EXPECT_EQ(shown("labxm"), "王五");
+    EXPECT_EQ(shown("labye"), "123.45");
+    EXPECT_EQ(shown("labjf"), "67");
+    EXPECT_EQ(shown("labsj"), "2030-12-31 23:59:58");
+    EXPECT_EQ(shown("lablx"), "储值卡");
+    EXPECT_EQ(shown("labcs"), "8");
+    EXPECT_EQ(page->findChild<QLineEdit*>(QStringLiteral("RzEdit3"))->text(), "44.00");
+}
+
 TEST_P(CheckoutWindowTest, AGroupWithoutLinesPrintsTheShoeSlipsOfItsFreedTags)
 {
     fdm->Run(QStringLiteral("DELETE FROM TLbxf"));

@@ -189,6 +189,23 @@ TEST_P(SettleTest, RefusalsWriteNothing)
          "请选择挂账客户！"},
         {"card without a member", [](SettleRequest& r) { r.cash = Money(); r.amounts[Tender::MemberCard] = yuan("88.00"); },
          "请先刷会员卡！"},
+        // A voucher above the bill is no cash to hand out.
+        {"non-cash overpayment paid out as cash",
+         [](SettleRequest& r) { r.cash = yuan("-20.00"); r.amounts[Tender::Other1] = yuan("108.00"); }, "付款金额有误！"},
+        {"an amount no column holds",
+         [](SettleRequest& r) { r.cash = Money(); r.amounts[Tender::Other1] = Money::fromCents(Money::MaxCents + 1); },
+         "付款金额有误！"},
+        {"amounts whose sum no column holds",
+         [](SettleRequest& r) {
+             r.amounts[Tender::Other1] = r.amounts[Tender::Other2] = Money::fromCents(Money::MaxCents);
+         },
+         "付款金额有误！"},
+        {"amounts whose sum wraps round",
+         [](SettleRequest& r) {
+             for (Money& m : r.amounts) m = Money::fromCents(Money::MaxCents);
+             r.cash = Money::fromCents(Money::MaxCents);
+         },
+         "付款金额有误！"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -541,6 +558,117 @@ TEST_P(SettleTest, ReleaseTagsOnlyWithoutADeposit)
     ASSERT_TRUE(settled.ok) << settled.message.toStdString();
     EXPECT_EQ(payments(settled.billNumber), QStringList{u8("现金=-50.00")});
     EXPECT_EQ(tagRow(QStringLiteral("A01")).value(QStringLiteral("Deskstatus")).toInt(), 0);
+}
+
+TEST_P(SettleTest, ANonCashOverpaymentIsKeptNotPaidOutInCash)
+{
+    bookEightyEight();
+    SettleRequest r = settleOf(build());
+    Tender typed;
+    typed.Reset(r.bill.balance);
+    typed.SetSlot(Tender::Other1, yuan("100.00"));  // a voucher of 100.00 on 88.00
+    EXPECT_EQ(typed.Change(), Money());
+    r.cash = typed.CashKept();
+    r.amounts = {};
+    r.amounts[Tender::Other1] = typed.SlotAmount(Tender::Other1);
+    const SettleResult result = Settle(*fdm).Run(r);
+    ASSERT_TRUE(result.ok) << result.message.toStdString();
+    EXPECT_EQ(payments(result.billNumber), QStringList{u8("银联卡=100.00")});
+}
+
+// What another station does to the group between the bill's build and its settle.
+TEST_P(SettleTest, AGroupChangedSinceTheBillWasBuiltIsRefused)
+{
+    const QDateTime issuedAt(QDate(2024, 5, 1), QTime(9, 0));
+    struct Case {
+        const char* name;
+        std::function<void()> before;  // the group as billed
+        std::function<void()> meanwhile;
+        bool releaseRefused = true;  // a group without lines nor deposits may still be released
+    };
+    const auto setStart = [this](const char* tag, const QDateTime& at) {
+        fdm->Run(QStringLiteral("UPDATE Sph SET Deskstart = ? WHERE Deskcode = ?"), {at, QString::fromLatin1(tag)});
+    };
+    const QList<Case> cases{
+        {"a deposit taken", [] {},
+         [this] { addDeposit(QStringLiteral("D1"), QStringLiteral("G2"), "100.00", QStringLiteral("*")); }},
+        {"a deposit handed back",
+         [this] { addDeposit(QStringLiteral("D2"), QStringLiteral("G2"), "100.00", QStringLiteral("*")); },
+         [this] { fdm->Run(QStringLiteral("DELETE FROM BFYfk WHERE Yfk_id = 'D2'")); }, false},
+        {"a deposit changed",
+         [this] { addDeposit(QStringLiteral("D3"), QStringLiteral("G2"), "100.00", QStringLiteral("*")); },
+         [this] { fdm->Run(QStringLiteral("UPDATE BFYfk SET Yfk_je = 10 WHERE Yfk_id = 'D3'")); }},
+        {"the group released and its tags issued again",
+         [&] { setStart("G1", issuedAt); setStart("G2", issuedAt); },
+         [&] { setStart("G1", issuedAt.addSecs(600)); setStart("G2", issuedAt.addSecs(600)); }},
+        {"a tag joined", [] {}, [this] { issue(QStringLiteral("A01"), QStringLiteral("G1")); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fdm->Run(QStringLiteral("DELETE FROM BFYfk"));
+        for (const char* tag : {"A01", "A02"})
+            fdm->Run(QStringLiteral("UPDATE Sph SET Deskstatus = 0, Deskzsp = Deskcode WHERE Deskcode = ?"),
+                     {QString::fromLatin1(tag)});
+        c.before();
+        const CheckoutBill bill = build();  // a group without lines: the window offers both roads
+        c.meanwhile();
+        const SettleResult settled = Settle(*fdm).Run(settleOf(bill));
+        EXPECT_FALSE(settled.ok);
+        EXPECT_EQ(settled.message, LinesChangedText.toString());
+        const SettleResult released = Settle(*fdm).ReleaseTagsOnly(QStringLiteral("G1"), {}, false,
+                                                                    QString::fromLatin1(Scratch), nullptr,
+                                                                    bill.billedTags);
+        EXPECT_EQ(released.ok, !c.releaseRefused);
+        if (c.releaseRefused) {
+            EXPECT_EQ(released.message, LinesChangedText.toString());
+            EXPECT_EQ(tagRow(QStringLiteral("G1")).value(QStringLiteral("Deskstatus")).toInt(), 1);
+            EXPECT_EQ(tagRow(QStringLiteral("G2")).value(QStringLiteral("Deskstatus")).toInt(), 1);
+        }
+        issue(QStringLiteral("G1"), QStringLiteral("G1"));
+        issue(QStringLiteral("G2"), QStringLiteral("G1"));
+    }
+    EXPECT_EQ(count(QStringLiteral("Jzzd")), 0);
+    EXPECT_EQ(count(QStringLiteral("Jz_BFyfk")), 0);
+}
+
+// total - discount - gifts - count card = receivable, to the cent, also when JZYSJE rounds it.
+TEST_P(SettleTest, EveryStoredBillBalancesToTheCent)
+{
+    struct Case {
+        const char* name;
+        const char *digits, *mode;
+        const char *total, *discount, *receivable;
+    };
+    const QList<Case> cases{
+        {"half-cent line", "0.00", "", "103.50", "0.00", "103.50"},
+        {"cut to whole yuan", "0", "-", "103.50", "0.50", "103.00"},
+        {"rounded up to whole yuan", "0", "+", "103.50", "-0.50", "104.00"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fdm->Run(QStringLiteral("DELETE FROM TLbxf"));
+        issue(QStringLiteral("G1"), QStringLiteral("G1"));
+        issue(QStringLiteral("G2"), QStringLiteral("G1"));
+        addLine(QStringLiteral("G1"), QStringLiteral("G1"), QStringLiteral("MP01"), "103.00", "1");
+        addLine(QStringLiteral("G2"), QStringLiteral("G1"), QStringLiteral("YL01"), "0.33", "1.5");  // 0.495
+        setParameter(QStringLiteral("JZYSJE"), 0, QString::fromUtf8(c.mode), QString::fromUtf8(c.digits));
+        BillRequest request = this->request();
+        request.rounding = DueRounding::Read(*fdm);
+        const SettleResult result = Settle(*fdm).Run(settleOf(BuildBill(*fdm, request)));
+        ASSERT_TRUE(result.ok) << result.message.toStdString();
+        QSqlQuery q = fdm->Run(QStringLiteral("SELECT xfje, yhje, zsje, mlje, ysje, syje FROM Jzzd WHERE Zdh = ?"),
+                               {result.billNumber});
+        ASSERT_TRUE(q.next());
+        const auto figure = [&](int at) { return Money::fromVariant(q.value(at)); };
+        EXPECT_EQ(figure(0), yuan(c.total));
+        EXPECT_EQ(figure(1), yuan(c.discount));
+        EXPECT_EQ(figure(4), yuan(c.receivable));
+        EXPECT_EQ(figure(0) - figure(1) - figure(2) - figure(3), figure(4));
+        Money paid;
+        QSqlQuery rows = fdm->Run(QStringLiteral("SELECT fkje FROM Fkmx WHERE fkZdh = ?"), {result.billNumber});
+        while (rows.next()) paid += Money::fromVariant(rows.value(0));
+        EXPECT_EQ(paid, figure(5));
+    }
 }
 
 DB_TEST_SUITE(SettleTest);
