@@ -2,11 +2,13 @@
 #include "booking/ConsumptionLine.h"
 #include "booking/ItemBooking.h"
 #include "booking/LineId.h"
+#include "booking/LineRefunds.h"
 #include "checkout/BillPricing.h"
 #include "checkout/Settle.h"
 #include "data/Fdm.h"
 #include "login/LoginState.h"
 #include "orders/OrderEntryCheck.h"
+#include "orders/OrderLines.h"
 #include "schema/Tables.h"
 #include <QSqlRecord>
 
@@ -30,6 +32,15 @@ QHash<QString, BillItemInfo> readItems(TFdm& fdm, const QString& scratch)
     while (q.next()) items.insert(trimmed(q.value(0)), {q.value(1).toInt() == 1, trimmed(q.value(2))});
     return items;
 }
+
+std::optional<ConsumptionLine> editedLine(TFdm& fdm, const QString& scratch, const QString& pkid)
+{
+    QSqlQuery q = fdm.Run(QStringLiteral("SELECT * FROM %1 WHERE Pkid = ?").arg(scratch), {pkid});
+    if (!q.next()) return std::nullopt;
+    return ConsumptionLine::fromRecord(q.record());
+}
+
+EditedLineChange refused(QStringView message) { return {false, message.toString()}; }
 
 void applyScheme(TFdm& fdm, const QString& scratch, const QString& schemeCode, QList<ConsumptionLine>& lines)
 {
@@ -125,21 +136,33 @@ int OwnCountCardUses(TFdm& fdm, const QString& billNumber, const QString& member
     return int(decimal::roundDiv(cents, 100));
 }
 
-bool StepEditedLine(TFdm& fdm, const QString& scratchTableName, const QString& pkid, int step)
+EditedLineChange StepEditedLine(TFdm& fdm, const BillUnderEdit& bill, const QString& scratchTableName,
+                                const QString& pkid, int step)
 {
-    QSqlQuery q = fdm.Run(QStringLiteral("SELECT xssl, dqdj FROM %1 WHERE Pkid = ?").arg(scratchTableName), {pkid});
-    if (!q.next()) return false;
-    const Quantity quantity = Quantity::fromVariant(q.value(0)) + Quantity::fromInt(step);
-    if (quantity < Quantity::fromInt(1)) return false;
-    const Money amount = Money::fromVariant(q.value(1)) * quantity;
+    const std::optional<ConsumptionLine> line = editedLine(fdm, scratchTableName, pkid);
+    if (!line) return {};
+    if (IsRefundLine(*line)) return refused(RefundLineFixedText);
+    const Quantity quantity = line->xssl.value_or(Quantity()) + Quantity::fromInt(step);
+    if (quantity < Quantity::fromInt(1)) return {};
+    // The refunds keep the quantity they were made at: the line may not fall below them.
+    if (step < 0 && quantity < ReadRefundState(fdm, *line, {bill.billNumber, scratchTableName}).refunded)
+        return refused(BelowRefundedText);
+    const Money amount = line->dqdj.value_or(Money()) * quantity;
     fdm.Run(QStringLiteral("UPDATE %1 SET xssl = ?, xfje = ? WHERE Pkid = ?").arg(scratchTableName),
             {quantity.toVariant(), amount.toVariant(), pkid});
-    return true;
+    return {true, {}};
 }
 
-void DeleteEditedLine(TFdm& fdm, const QString& scratchTableName, const QString& pkid)
+EditedLineChange DeleteEditedLine(TFdm& fdm, const BillUnderEdit& bill, const QString& scratchTableName,
+                                  const QString& pkid)
 {
+    const std::optional<ConsumptionLine> line = editedLine(fdm, scratchTableName, pkid);
+    if (!line) return {};
+    // Its refunds would stay, refunding what is no longer there.
+    if (!IsRefundLine(*line) && ReadRefundState(fdm, *line, {bill.billNumber, scratchTableName}).refunded > Quantity())
+        return refused(RefundedNoDeleteText);
     fdm.Run(QStringLiteral("DELETE FROM %1 WHERE Pkid = ?").arg(scratchTableName), {pkid});
+    return {true, {}};
 }
 
 QList<EditItemChoice> SearchEditItems(TFdm& fdm, const QString& text)

@@ -50,11 +50,25 @@ CheckoutBill RecalcEditedBill(TFdm& fdm, const EditFigureRequest& request);
 // re-settle). Throws DbError.
 int OwnCountCardUses(TFdm& fdm, const QString& billNumber, const QString& memberId);
 
+// A change of a line of the edited bill: made, nothing to do, or refused (nothing changed).
+struct EditedLineChange {
+    bool changed = false;
+    QString refusal;  // the reason for the operator; empty unless refused
+    explicit operator bool() const { return changed; }
+};
+
+// What was refunded of a line counts wherever its refunds went (on this bill as edited, open
+// on any tag, or settled with another bill): no change takes a line below it, so a line and
+// its refunds never come to less than nothing.
+
 // "+" / "-" on an edited line: one more or one less (never below 1), the amount at the price
-// charged. False when nothing changed. Throws DbError.
-bool StepEditedLine(TFdm& fdm, const QString& scratchTableName, const QString& pkid, int step);
-// Takes the line off the edited bill. Throws DbError.
-void DeleteEditedLine(TFdm& fdm, const QString& scratchTableName, const QString& pkid);
+// charged. Refused below what was refunded of the line, and on a refund line. Throws DbError.
+EditedLineChange StepEditedLine(TFdm& fdm, const BillUnderEdit& bill, const QString& scratchTableName,
+                                const QString& pkid, int step);
+// Takes the line off the edited bill; a refund line may go (the refund is undone), a line with
+// refunds is refused. Throws DbError.
+EditedLineChange DeleteEditedLine(TFdm& fdm, const BillUnderEdit& bill, const QString& scratchTableName,
+                                  const QString& pkid);
 
 // An item the modification may add, as its item list shows it.
 struct EditItemChoice {

@@ -354,13 +354,15 @@ void TFzdxg::selectLine(const QString& pkid)
 void TFzdxg::StepCurrentLine(int step)
 {
     const QString pkid = currentLineId();
-    if (pkid.isEmpty()) return;
+    if (pkid.isEmpty() || !Loaded) return;
+    EditedLineChange change;
     try {
-        if (!StepEditedLine(m_fdm, m_login.ScratchTableName, pkid, step)) return;
+        change = StepEditedLine(m_fdm, *Loaded, m_login.ScratchTableName, pkid, step);
     } catch (const DbError& e) {
-        TFWxts::ShowTip(e.message(), this);
-        return;
+        change.refusal = e.message();
     }
+    if (!change.refusal.isEmpty()) TFWxts::ShowTip(change.refusal, this);
+    if (!change) return;
     RecalcEditedBill();
     selectLine(pkid);
 }
@@ -369,17 +371,19 @@ void TFzdxg::RzBitBtn5Click()
 {
     const int row = DBGridEh1->currentRow();
     const QString pkid = currentLineId();
-    if (pkid.isEmpty()) return;
+    if (pkid.isEmpty() || !Loaded) return;
     const QString question = QStringLiteral("要删除[") + DBGridEh1->item(row, 1)->text().trimmed() +
                              QStringLiteral("]且数量为") + DBGridEh1->item(row, 5)->text().trimmed() +
                              QStringLiteral("吗？");
     if (!TFtip::Ask(question, m_login.AnswerFlag, this)) return;
+    EditedLineChange change;
     try {
-        DeleteEditedLine(m_fdm, m_login.ScratchTableName, pkid);
+        change = DeleteEditedLine(m_fdm, *Loaded, m_login.ScratchTableName, pkid);
     } catch (const DbError&) {
-        TFWxts::ShowTip(QStringLiteral("删除失败！"), this);
-        return;
+        change.refusal = QStringLiteral("删除失败！");
     }
+    if (!change.refusal.isEmpty()) TFWxts::ShowTip(change.refusal, this);
+    if (!change) return;
     RecalcEditedBill();
 }
 

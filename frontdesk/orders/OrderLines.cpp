@@ -2,9 +2,9 @@
 #include "OrderLineAccess.h"
 #include "booking/ConsumptionLine.h"
 #include "booking/LineId.h"
+#include "booking/LineRefunds.h"
 #include "data/Fdm.h"
 #include "login/SystemLog.h"
-#include <QRegularExpression>
 #include <QSqlRecord>
 
 namespace {
@@ -25,45 +25,10 @@ QString plainNumber(Quantity q)
     return text;
 }
 
-// What was refunded of a line, wherever its refunds went: still open on any tag, or settled
-// with another bill. Each refund key is known exactly (no other line whose key merely
-// contains this one).
-struct RefundState {
-    Quantity rest;      // the line's own quantity less its refunds
-    Quantity refunded;  // positive
-    int lastRefund = 0;  // the highest refund key ever taken: 0 none, 1 "T", n "Tn"
-};
-
-RefundState refundState(TFdm& fdm, const ConsumptionLine& line)
-{
-    const QString id = line.Pkid.trimmed();
-    RefundState state{line.xssl.value_or(Quantity()), Quantity(), 0};
-    // The refund keys sort between id + "T" and id + "U"; one statement over both tables sees
-    // a refund either open or settled, never neither, while another station settles it.
-    const QString from = id + u'T', to = id + u'U';
-    QSqlQuery q = fdm.Run(QStringLiteral("SELECT Pkid, xssl FROM TLbxf WHERE Pkid >= ? AND Pkid < ? "
-                                         "UNION ALL SELECT Pkid, xssl FROM lbxf WHERE Pkid >= ? AND Pkid < ?"),
-                          {from, to, from, to});
-    const QRegularExpression key(QStringLiteral("^") + QRegularExpression::escape(id) + QStringLiteral("T(\\d*)$"));
-    while (q.next()) {
-        const QRegularExpressionMatch m = key.match(q.value(0).toString().trimmed());
-        if (!m.hasMatch()) continue;
-        state.refunded = state.refunded - Quantity::fromVariant(q.value(1));
-        state.lastRefund = std::max(state.lastRefund, m.captured(1).isEmpty() ? 1 : m.captured(1).toInt());
-    }
-    state.rest = state.rest - state.refunded;
-    return state;
-}
-
 // The amount of a quantity of the line at its charged price and discount ratio.
 Money lineAmount(const ConsumptionLine& line, Quantity quantity)
 {
     return (line.dqdj.value_or(Money()) * quantity).timesRatio(line.dzbl.isEmpty() ? QStringLiteral("1") : line.dzbl);
-}
-
-bool isRefundLine(const ConsumptionLine& line)
-{
-    return line.Pkid.trimmed().contains(u'T') || line.xssl.value_or(Quantity()) < Quantity();
 }
 
 // A quantity step or an edit: logged with the quantity before and after.
@@ -81,11 +46,11 @@ BookingResult StepLineQuantity(TFdm& fdm, const BookingContext& context, const Q
 {
     return ChangeLine(fdm, lineId, OperationFailedText.toString(), [&](const ConsumptionLine& line) {
         refuseSentOrSystem(line);
-        if (isRefundLine(line)) throw LineRefusal(RefundLineFixedText.toString());
+        if (IsRefundLine(line)) throw LineRefusal(RefundLineFixedText.toString());
         const Quantity quantity = line.xssl.value_or(Quantity());
         if (step < 0 && quantity <= Quantity::fromInt(1)) return;
         const Quantity delta = Quantity::fromInt(step < 0 ? -1 : 1);
-        if (step < 0 && quantity + delta < refundState(fdm, line).refunded)
+        if (step < 0 && quantity + delta < ReadRefundState(fdm, line).refunded)
             throw LineRefusal(BelowRefundedText.toString());
         const Money price = line.dqdj.value_or(Money());
         fdm.Run(QStringLiteral("UPDATE TLbxf SET xssl = ?, xfje = ? WHERE Pkid = ?"),
@@ -101,7 +66,7 @@ BookingResult DeleteLine(TFdm& fdm, const BookingContext& context, const QString
     return ChangeLine(fdm, lineId, OperationFailedText.toString(), [&](const ConsumptionLine& line) {
         refuseSentOrSystem(line);
         // Its refunds would stay, refunding what is no longer there.
-        if (!isRefundLine(line) && refundState(fdm, line).refunded > Quantity())
+        if (!IsRefundLine(line) && ReadRefundState(fdm, line).refunded > Quantity())
             throw LineRefusal(RefundedNoDeleteText.toString());
         fdm.Run(QStringLiteral("DELETE FROM TLbxf WHERE Pkid = ?"), {line.Pkid});
         ReturnStock(fdm, context, line.xmbm, line.xssl.value_or(Quantity()));
@@ -116,7 +81,7 @@ BookingResult GiveLine(TFdm& fdm, const BookingContext&, const QString& lineId)
     return ChangeLine(fdm, lineId, OperationFailedText.toString(), [&](const ConsumptionLine& line) {
         if (line.Pkid.trimmed().contains(u'T')) throw LineRefusal(RefundedNoGiftText.toString());
         if (line.xmzs) throw LineRefusal(AlreadyGivenText.toString());
-        const RefundState state = refundState(fdm, line);
+        const RefundState state = ReadRefundState(fdm, line);
         if (state.rest <= Quantity()) throw LineRefusal(NothingToGiveText.toString());
         const QVariant giftable = fdm.Scalar(QStringLiteral("SELECT xmzs FROM Xfxm WHERE Xmbm = ?"), {line.xmbm.trimmed()});
         if (!giftable.toBool()) throw LineRefusal(line.xmmc.trimmed() + NotGiftableSuffix.toString());
@@ -154,10 +119,10 @@ BookingResult EditLine(TFdm& fdm, const BookingContext& context, const LineEdit&
     return ChangeLine(fdm, edit.lineId, EditFailedText.toString(), [&](const ConsumptionLine& line) {
         if (line.Users.trimmed() == SystemUser) throw LineRefusal(SystemLineText.toString());
         if (line.xfld && !mayEditSent) throw LineRefusal(SentLineNoRightText.toString());
-        if (isRefundLine(line)) throw LineRefusal(RefundLineFixedText.toString());
+        if (IsRefundLine(line)) throw LineRefusal(RefundLineFixedText.toString());
         // The refunds keep the quantity and price they were made at: the line may not fall
         // below them.
-        const Quantity refunded = refundState(fdm, line).refunded;
+        const Quantity refunded = ReadRefundState(fdm, line).refunded;
         if (quantity < refunded) throw LineRefusal(BelowRefundedText.toString());
         if (refunded > Quantity() && price != line.dqdj.value_or(Money())) throw LineRefusal(RefundedPriceFixedText.toString());
         if (quantity != line.xssl.value_or(Quantity())) logQuantityChange(fdm, context, line, quantity);
@@ -191,7 +156,7 @@ BookingResult RefundConsumption(TFdm& fdm, const BookingContext& context, const 
     if (reason.trimmed().isEmpty()) return Refused(RefundReasonEmptyText.toString());
 
     BookingResult result = ChangeLine(fdm, lineId, RefundFailedText.toString(), [&](const ConsumptionLine& line) {
-        const RefundState state = refundState(fdm, line);
+        const RefundState state = ReadRefundState(fdm, line);
         if (quantity > state.rest) throw LineRefusal(RefundTooMuchText.toString());
         ConsumptionLine refund = line;
         refund.Pkid = RefundKey(line.Pkid.trimmed(), state.lastRefund + 1);

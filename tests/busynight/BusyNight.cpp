@@ -64,6 +64,12 @@ QString said(bool ok, const QString& message)
     return ok ? QStringLiteral("ok") : QStringLiteral("refused \"%1\"").arg(message);
 }
 
+// A bill modification's line change that was refused, as a step tells it.
+QString refusedBy(const EditedLineChange& change)
+{
+    return change.refusal.isEmpty() ? QString() : QStringLiteral(" refused \"%1\"").arg(change.refusal);
+}
+
 // Line keys widen past 9999 lines a day: a longer key is a later one.
 bool keyAfter(const QString& key, const QString& mark)
 {
@@ -898,12 +904,12 @@ BusyNight::StepOutcome BusyNight::modifyBill(Station& s)
     if (how == 0 && !keys.isEmpty()) {
         const QString key = pick(keys);
         const int by = chance(50) ? 1 : -1;
-        StepEditedLine(s.fdm, scratch, key, by);
-        done << QStringLiteral("%1 %2").arg(by > 0 ? QStringLiteral("+") : QStringLiteral("-"), key);
+        const EditedLineChange change = StepEditedLine(s.fdm, *loaded, scratch, key, by);
+        done << QStringLiteral("%1 %2%3").arg(by > 0 ? QStringLiteral("+") : QStringLiteral("-"), key, refusedBy(change));
     } else if (how == 1 && keys.size() > 1) {
         const QString key = pick(keys);
-        DeleteEditedLine(s.fdm, scratch, key);
-        done << QStringLiteral("delete %1").arg(key);
+        const EditedLineChange change = DeleteEditedLine(s.fdm, *loaded, scratch, key);
+        done << QStringLiteral("delete %1%2").arg(key, refusedBy(change));
     } else {
         EditAddedItem item;
         item.itemCode = QStringLiteral("YL01");

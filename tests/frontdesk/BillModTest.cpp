@@ -130,7 +130,7 @@ TEST_P(BillModTest, FiguresOfTheEditedBill)
         EXPECT_EQ(b.total, yuan("88.00"));
     }
     setParameter(QStringLiteral("JZYSJE"), 0, QStringLiteral("+"), QStringLiteral("0"));
-    StepEditedLine(*fdm, QString::fromLatin1(Scratch),
+    StepEditedLine(*fdm, loaded, QString::fromLatin1(Scratch),
                    fdm->Scalar(QStringLiteral("SELECT Pkid FROM %1 WHERE xmbm = 'MP01'").arg(QString::fromLatin1(Scratch)))
                        .toString(),
                    1);
@@ -153,11 +153,11 @@ TEST_P(BillModTest, EditingWithoutReSettlingChangesNoTable)
     const QString yl01 = fdm->Scalar(QStringLiteral("SELECT Pkid FROM %1 WHERE xmbm = 'YL01'").arg(scratch)).toString();
     EditAddedItem item{QStringLiteral("YL01"), QStringLiteral("6.00"), QStringLiteral("1")};
     ASSERT_TRUE(AddEditedLine(*fdm, loaded, scratch, QStringLiteral("Admin"), item).ok());
-    EXPECT_TRUE(StepEditedLine(*fdm, scratch, mp01, 1));
-    EXPECT_FALSE(StepEditedLine(*fdm, scratch, yl01, -2)) << "never below 1";
-    EXPECT_TRUE(StepEditedLine(*fdm, scratch, yl01, -1));
-    EXPECT_FALSE(StepEditedLine(*fdm, scratch, yl01, -1));
-    DeleteEditedLine(*fdm, scratch, yl01);
+    EXPECT_TRUE(StepEditedLine(*fdm, loaded, scratch, mp01, 1));
+    EXPECT_FALSE(StepEditedLine(*fdm, loaded, scratch, yl01, -2)) << "never below 1";
+    EXPECT_TRUE(StepEditedLine(*fdm, loaded, scratch, yl01, -1));
+    EXPECT_FALSE(StepEditedLine(*fdm, loaded, scratch, yl01, -1));
+    EXPECT_TRUE(DeleteEditedLine(*fdm, loaded, scratch, yl01));
     EXPECT_EQ(figure(loaded).receivable, yuan("82.00"));
     for (int i = 0; i < tables.size(); ++i) EXPECT_EQ(snapshot(tables[i]), before[i]) << tables[i].toStdString();
 

@@ -4,6 +4,7 @@
 #include "billmod/TFxgxfsl.h"
 #include "billmod/TFzdxg.h"
 #include "login/LoginState.h"
+#include "orders/OrderLines.h"
 #include "slips/SlipJobs.h"
 #include "checkout/TenderPanel.h"
 #include "support/ModalHelper.h"
@@ -173,6 +174,33 @@ TEST_P(BillModWindowTest, ModifyAddPayByCardAndReSettle)
     EXPECT_EQ(count(QStringLiteral("xtrz"), QStringLiteral("xtrz_lb = 'XGSC' AND xtrz_nr = ?"),
                     {QStringLiteral("Admin") + u8("对帐单") + bill + u8("进行修改")}),
               1);
+}
+
+TEST_P(BillModWindowTest, ALineWithRefundsStaysAndTheWindowSaysWhy)
+{
+    // Both colas were refunded on another bill.
+    const QString cola =
+        fdm->Scalar(QStringLiteral("SELECT Pkid FROM lbxf WHERE JZdh = ? AND xmbm = 'YL01'"), {bill}).toString().trimmed();
+    fdm->Run(QStringLiteral("INSERT INTO lbxf (Pkid, fth, xfhb, JZdh, xmbm, xmmc, xsdj, dqdj, xssl, xfje) "
+                            "VALUES (?, 'A01', 'A01', 'OTHER', 'YL01', 'YL01', 25, 25, -2, -50)"),
+             {cola + u'T'});
+    TFzdxg w(*fdm, login, bill, host);
+    w.FormShow();
+    for (int row = 0; row < w.DBGridEh1->rowCount(); ++row)
+        if (w.DBGridEh1->item(row, 0)->data(Qt::UserRole).toString().trimmed() == cola) w.DBGridEh1->selectRow(row);
+
+    QString question, tip;
+    AnswerModals({ClickButton(QStringLiteral("SpeedButton1"), &question), ClickButton(QStringLiteral("SpeedButton1"), &tip)});
+    w.RzBitBtn5Click();
+    EXPECT_EQ(PendingModalActions(), 0);
+    EXPECT_EQ(tip, RefundedNoDeleteText);
+    EXPECT_EQ(w.DBGridEh1->rowCount(), 2);
+
+    AnswerModals({ClickButton(QStringLiteral("SpeedButton1"), &tip)});
+    QTest::keyClick(w.Pay->RzEdit8, Qt::Key_Minus);
+    EXPECT_EQ(PendingModalActions(), 0);
+    EXPECT_EQ(tip, BelowRefundedText);
+    EXPECT_EQ(w.Pay->labye->text(), "88.00");
 }
 
 TEST_P(BillModWindowTest, ClosingWithoutReSettlingKeepsTheBill)

@@ -1,0 +1,35 @@
+#include "booking/LineRefunds.h"
+#include "booking/ConsumptionLine.h"
+#include "data/Fdm.h"
+#include <QRegularExpression>
+
+RefundState ReadRefundState(TFdm& fdm, const ConsumptionLine& line, const EditedBillLines& edited)
+{
+    const QString id = line.Pkid.trimmed();
+    RefundState state{line.xssl.value_or(Quantity()), Quantity(), 0};
+    // The refund keys sort between id + "T" and id + "U".
+    const QString from = id + u'T', to = id + u'U';
+    QString sql = QStringLiteral("SELECT Pkid, xssl FROM TLbxf WHERE Pkid >= ? AND Pkid < ? "
+                                 "UNION ALL SELECT Pkid, xssl FROM lbxf WHERE Pkid >= ? AND Pkid < ?");
+    SqlParams params{from, to, from, to};
+    if (!edited.scratchTableName.isEmpty()) {
+        sql += QStringLiteral(" AND JZdh <> ? UNION ALL SELECT Pkid, xssl FROM %1 WHERE Pkid >= ? AND Pkid < ?")
+                   .arg(edited.scratchTableName);
+        params << edited.billNumber.trimmed() << from << to;
+    }
+    QSqlQuery q = fdm.Run(sql, params);
+    const QRegularExpression key(QStringLiteral("^") + QRegularExpression::escape(id) + QStringLiteral("T(\\d*)$"));
+    while (q.next()) {
+        const QRegularExpressionMatch m = key.match(q.value(0).toString().trimmed());
+        if (!m.hasMatch()) continue;
+        state.refunded = state.refunded - Quantity::fromVariant(q.value(1));
+        state.lastRefund = std::max(state.lastRefund, m.captured(1).isEmpty() ? 1 : m.captured(1).toInt());
+    }
+    state.rest = state.rest - state.refunded;
+    return state;
+}
+
+bool IsRefundLine(const ConsumptionLine& line)
+{
+    return line.Pkid.trimmed().contains(u'T') || line.xssl.value_or(Quantity()) < Quantity();
+}
