@@ -275,7 +275,7 @@ TEST_P(MainWindowCommandsTest, CheckoutOfAnEmptyGroupFreesIt)
     fdm->Run(QStringLiteral("DELETE FROM TBFXf"));
     fdm->Run(QStringLiteral("INSERT INTO BFYfk (Yfk_id, Yfk_Sph, Yfk_je, Yfk_Zdh) VALUES ('D1', 'G2', 500, '*')"));
     seen.clear();
-    AnswerModals({TipOrCheckout(&seen)});
+    AnswerModals({TipOrCheckout(&seen), ClickButton(QStringLiteral("SpeedButton2"))});  // no shoe slips, if asked
     main->RzBitBtn3->click();
     EXPECT_EQ(seen, QStringLiteral("Fsfjz"));
     EXPECT_EQ(Status(QStringLiteral("G2")), "1");
