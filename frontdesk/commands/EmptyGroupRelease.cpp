@@ -1,6 +1,8 @@
 #include "EmptyGroupRelease.h"
 #include "data/Fdm.h"
+#include "data/Money.h"
 #include "data/RowLocks.h"
+#include "rooms/RoomDeposits.h"
 
 namespace {
 QString groupCodes(TFdm& fdm, const QString& mainTag, QString* firstRemark)
@@ -32,6 +34,18 @@ bool groupHoldsARoom(TFdm& fdm, const QString& mainTag)
         .isValid();
 }
 
+// A tag of the group holds open deposits that do not add up to zero: they are handed back
+// at the checkout, never dropped with the tag.
+bool groupHoldsDeposits(TFdm& fdm, const QString& mainTag)
+{
+    QSqlQuery q = fdm.Run(QStringLiteral("SELECT SUM(Yfk_je) FROM BFYfk WHERE Yfk_Zdh = '*' AND Yfk_Sph IN "
+                                         "(SELECT Deskcode FROM Sph WHERE Deskzsp = ?) GROUP BY Yfk_Sph"),
+                          {mainTag});
+    while (q.next())
+        if (!Money::fromVariant(q.value(0)).isZero()) return true;
+    return false;
+}
+
 // The scratch table as a tag list: one column Fth.
 void writeGroupToScratch(TFdm& fdm, const QString& scratchTableName, const QString& mainTag)
 {
@@ -51,6 +65,7 @@ TagGroupInfo ReadTagGroup(TFdm& fdm, const QString& tag)
     info.codes = groupCodes(fdm, info.mainTag, &info.remark);
     info.hasOpenLines = groupHasOpenLines(fdm, info.mainTag);
     info.holdsARoom = groupHoldsARoom(fdm, info.mainTag);
+    info.holdsDeposits = groupHoldsDeposits(fdm, info.mainTag);
     return info;
 }
 
@@ -62,13 +77,16 @@ GroupReleaseResult FreeEmptyTagGroup(TFdm& fdm, const QString& scratchTableName,
     const TxResult tx = fdm.Transaction([&] {
         // The group is locked, then read again: what the operator was asked about may have
         // changed (a line booked, a room opened, the group changed by another station).
-        LockTagGroup(fdm, main);
+        const QStringList tags = LockTagGroup(fdm, main);
         const QString mainOfMain =
             fdm.Scalar(QStringLiteral("SELECT Deskzsp FROM Sph WHERE Deskcode = ?"), {main}).toString().trimmed();
         if (mainOfMain != main) refusal = GroupChangedText.toString();
         else if (groupHasOpenLines(fdm, main)) refusal = GroupHasLinesText.toString();
         else if (groupHoldsARoom(fdm, main)) refusal = GroupHoldsRoomText.toString();
+        else if (groupHoldsDeposits(fdm, main)) refusal = GroupHoldsDepositsText.toString();
         if (!refusal.isEmpty()) throw DbError(refusal);
+        // Deposits handed back in full go with the tags.
+        for (const QString& tag : tags) ClearHandedBackDeposits(fdm, tag);
         result.codes = groupCodes(fdm, main, nullptr);
         writeGroupToScratch(fdm, scratchTableName, main);
         fdm.Run(QStringLiteral("UPDATE Sph SET Deskzsp = Deskcode, Deskstatus = 0, Deskusing = ?, Deskstart = NULL, "

@@ -11,6 +11,7 @@ inline constexpr QStringView ShoeSlipQuestion = u"是否打印取鞋单？";
 inline constexpr QStringView GroupHasLinesText = u"该牌已经有消费，不能转为空闲！";
 inline constexpr QStringView FreeGroupFailedText = u"手牌转为空闲失败！";
 inline constexpr QStringView GroupHoldsRoomText = u"该牌已开房，不能转为空闲！";
+inline constexpr QStringView GroupHoldsDepositsText = u"该牌有押金未退，不能转为空闲！";
 inline constexpr QStringView GroupChangedText = u"该牌已被其他站点修改，请刷新后再试！";
 
 // The tag group of a tag as the checkout entry sees it.
@@ -21,6 +22,7 @@ struct TagGroupInfo {
     QString remark;          // trimmed Remark of the group's first tag (board order)
     bool hasOpenLines = false;  // open lines booked on the group (TLbxf.xfhb)
     bool holdsARoom = false;    // a tag of the group is the tag of an open room stay (TBFXf.Bfsph)
+    bool holdsDeposits = false; // a tag of the group has open deposits (BFYfk) not adding up to zero
 };
 
 // Reads the group of the tag. Throws DbError.
@@ -38,8 +40,9 @@ struct GroupReleaseResult {
 // operator's scratch table (the shoe slips list them), then each becomes free, its own group,
 // with no start time, operator or remark. The group is locked first (RowLocks.h) and checked
 // under the lock: a group that has open lines by then (another station booked meanwhile),
-// holds a room of an open stay, or whose main tag joined another group is refused and left
-// as it was; so is everything on any error.
+// holds a room of an open stay or open deposits not handed back, or whose main tag joined
+// another group is refused and left as it was; so is everything on any error. Deposits
+// handed back in full are deleted with the release.
 GroupReleaseResult FreeEmptyTagGroup(TFdm& fdm, const QString& scratchTableName, const QString& mainTag);
 
 // Puts the group's tags into the operator's scratch table for the shoe slips, when the

@@ -294,7 +294,8 @@ void TFmain::RzBitBtn3Click()
         return;
     }
     if (!group.found) return;
-    if (group.hasOpenLines || group.holdsARoom) {  // a room's stay is settled at the checkout, never dropped
+    // A room's stay and deposits not handed back are settled at the checkout, never dropped.
+    if (group.hasOpenLines || group.holdsARoom || group.holdsDeposits) {
         OpenCheckout(tag);
         return;
     }

@@ -12,8 +12,8 @@ TagChange SwapTag(TFdm& fdm, const QString& sourceTyped, const QString& targetTy
     if (target.isEmpty()) return RefusedChange(FillInTargetText.toString());
     TagChangeRun run(fdm, SwapFailedText.toString());
     TagChange result = run([&] {
-        LockTagGroup(fdm, source);
-        LockTags(fdm, {target});
+        // The target joins the source's group: both groups in one ascending pass.
+        LockTagGroups(fdm, {source, target});
         const std::optional<TagRow> from = ReadTagRow(fdm, source);
         if (!from) run.refuse(SourceMissingText.toString());
         if (from->status != TagState::InUse) run.refuse(SourceNotInUseText.toString());
@@ -33,6 +33,8 @@ TagChange SwapTag(TFdm& fdm, const QString& sourceTyped, const QString& targetTy
                 {QStringLiteral("空闲"), from->code});
         fdm.Run(QStringLiteral("UPDATE TLbxf SET fth = ?, xfhb = ?, zdsp = ? WHERE fth = ?"),
                 {to->code, group, sourceTyped, from->code});
+        // So do his open deposits: a freed tag keeps none.
+        fdm.Run(QStringLiteral("UPDATE BFYfk SET Yfk_Sph = ? WHERE Yfk_Sph = ? AND Yfk_Zdh = '*'"), {to->code, from->code});
         if (wasMain) {
             // The members and the lines of the group follow the new main tag.
             fdm.Run(QStringLiteral("UPDATE Sph SET Deskzsp = ? WHERE Deskzsp = ? AND Deskcode <> ?"),

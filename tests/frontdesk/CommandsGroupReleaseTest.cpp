@@ -157,6 +157,31 @@ TEST_P(CommandsGroupReleaseTest, AGroupThatHoldsARoomOrChangedIsRefusedAndKept)
     expectGroupInUse();
 }
 
+TEST_P(CommandsGroupReleaseTest, AGroupWithOpenDepositsIsRefusedAndOneWithDepositsHandedBackIsFreedWithoutThem)
+{
+    const auto deposit = [&](const char* id, const char* tag, int yuan) {
+        fdm->Run(QStringLiteral("INSERT INTO BFYfk (Yfk_id, Yfk_Sph, Yfk_je, Yfk_Zdh, Yfk_KFH) VALUES (?, ?, ?, '*', '801')"),
+                 {QLatin1String(id), QLatin1String(tag), Money::fromYuan(yuan).toVariant()});
+    };
+    deposit("D1", "G2", 500);
+    deposit("D2", "G2", -200);
+    EXPECT_TRUE(ReadTagGroup(*fdm, QStringLiteral("G1")).holdsDeposits);
+    const GroupReleaseResult refused = FreeEmptyTagGroup(*fdm, scratch, QStringLiteral("G1"));
+    EXPECT_FALSE(refused.ok);
+    EXPECT_EQ(refused.message, "该牌有押金未退，不能转为空闲！");
+    EXPECT_TRUE(refused.error.isEmpty());
+    expectGroupInUse();
+    EXPECT_EQ(scratchTags(), QStringList{"OLD"});
+    EXPECT_EQ(fdm->Scalar(QStringLiteral("SELECT COUNT(*) FROM BFYfk")).toInt(), 2);
+
+    deposit("D3", "G2", -300);
+    EXPECT_FALSE(ReadTagGroup(*fdm, QStringLiteral("G1")).holdsDeposits);
+    const GroupReleaseResult freed = FreeEmptyTagGroup(*fdm, scratch, QStringLiteral("G1"));
+    ASSERT_TRUE(freed.ok) << freed.message.toStdString() << freed.error.toStdString();
+    EXPECT_EQ(tagRow(QStringLiteral("G2")).value("Deskstatus").toInt(), 0);
+    EXPECT_EQ(fdm->Scalar(QStringLiteral("SELECT COUNT(*) FROM BFYfk")).toInt(), 0) << "handed-back deposits left on a free tag";
+}
+
 TEST_P(CommandsGroupReleaseTest, ABookingRacingTheReleaseLeavesNoLineOnAFreeTag)
 {
     BookingResult booked;

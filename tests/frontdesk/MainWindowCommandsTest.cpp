@@ -271,6 +271,15 @@ TEST_P(MainWindowCommandsTest, CheckoutOfAnEmptyGroupFreesIt)
     EXPECT_EQ(main->SelectedMainTag, QStringLiteral("G2"));
     EXPECT_EQ(Status(QStringLiteral("G2")), "1");
 
+    // And one holding a deposit not handed back: the deposit is settled, never dropped.
+    fdm->Run(QStringLiteral("DELETE FROM TBFXf"));
+    fdm->Run(QStringLiteral("INSERT INTO BFYfk (Yfk_id, Yfk_Sph, Yfk_je, Yfk_Zdh) VALUES ('D1', 'G2', 500, '*')"));
+    seen.clear();
+    AnswerModals({TipOrCheckout(&seen), ClickButton(QStringLiteral("SpeedButton2"))});  // no shoe slips, if asked
+    main->RzBitBtn3->click();
+    EXPECT_EQ(seen, QStringLiteral("Fsfjz"));
+    EXPECT_EQ(Status(QStringLiteral("G2")), "1");
+
     // Without a selected tag the operator is told to choose one.
     main->BuildTagBoard(-1);
     AnswerModals({ClickButton(QStringLiteral("OK"), &seen)});

@@ -139,6 +139,55 @@ TEST_P(TagStateServiceTest, TwoSwapsToOneTargetGiveOneSuccess)
     EXPECT_EQ(mainOf(QStringLiteral("H2")), "H2");
 }
 
+TEST_P(TagStateServiceTest, SwapMovesTheOpenDepositsToTheNewTag)
+{
+    struct Case {
+        const char* name;
+        QStringList group;  // issued as a group, the first main
+        const char* source;
+    };
+    const QList<Case> cases{{"main alone", {"H1"}, "H1"},
+                            {"member", {"H1", "H3"}, "H3"},
+                            {"main with members", {"H1", "H3"}, "H1"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fdm->Run(QStringLiteral("DELETE FROM BFYfk"));
+        fdm->Run(QStringLiteral("UPDATE Sph SET Deskstatus = 0, Deskzsp = Deskcode, Deskstart = NULL WHERE Deskcode LIKE 'H%'"));
+        issueGroup(c.group);
+        const QString source = QLatin1String(c.source), other = c.group.last() == source ? c.group.first() : c.group.last();
+        // An open deposit, one taken and handed back, one settled with an earlier bill, and one of
+        // another tag of the group (when there is one).
+        const struct { const char* id; QString tag; int yuan; const char* bill; } rows[] = {
+            {"D1", source, 500, "*"}, {"D2", source, 200, "*"}, {"D3", source, -200, "*"},
+            {"D4", source, 300, "2401010001"}, {"D5", other, 100, "*"}};
+        for (const auto& d : rows)
+            fdm->Run(QStringLiteral("INSERT INTO BFYfk (Yfk_id, Yfk_Sph, Yfk_je, Yfk_Zdh, Yfk_KFH) VALUES (?, ?, ?, ?, '801')"),
+                     {QLatin1String(d.id), d.tag, Money::fromYuan(d.yuan).toVariant(), QLatin1String(d.bill)});
+
+        const TagChange r = SwapTag(*fdm, source, QStringLiteral("H2"));
+        ASSERT_TRUE(r.ok) << r.message.toStdString() << r.error.toStdString();
+        EXPECT_EQ(statusOf(source), 0);
+        EXPECT_EQ(fdm->Scalar(QStringLiteral("SELECT COUNT(*) FROM BFYfk d JOIN Sph s ON s.Deskcode = d.Yfk_Sph "
+                                             "WHERE s.Deskstatus = 0 AND d.Yfk_Zdh = '*'"))
+                      .toInt(),
+                  0)
+            << "an open deposit sits on a free tag";
+        QStringList where;
+        QSqlQuery q = fdm->Run(QStringLiteral("SELECT Yfk_id, Yfk_Sph, Yfk_KFH FROM BFYfk ORDER BY Yfk_id"));
+        while (q.next())
+            where << q.value(0).toString() + u'>' + q.value(1).toString().trimmed() + u'@' + q.value(2).toString().trimmed();
+        const QString otherAt = other == source ? QStringLiteral("H2") : other;
+        EXPECT_EQ(where, (QStringList{"D1>H2@801", "D2>H2@801", "D3>H2@801", "D4>" + source + "@801",
+                                      "D5>" + otherAt + "@801"}));
+        // The guest is credited his deposit at the checkout of the new tag's group.
+        const QString groupMain = mainOf(QStringLiteral("H2"));
+        EXPECT_EQ(Money::fromVariant(fdm->Scalar(QStringLiteral("SELECT SUM(Yfk_je) FROM BFYfk WHERE Yfk_Zdh = '*' AND "
+                                                                "Yfk_Sph IN (SELECT Deskcode FROM Sph WHERE Deskzsp = ?)"),
+                                                 {groupMain})),
+                  Money::fromYuan(600));
+    }
+}
+
 TEST_P(TagStateServiceTest, ReturnWithinTheAllowedMinutesFreesTheTagAndDropsItsAdmissionLines)
 {
     fdm->Run(QStringLiteral("INSERT INTO xtcs (code, Intvalue) VALUES ('SPTD', 30)"));
