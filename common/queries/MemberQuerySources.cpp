@@ -53,7 +53,8 @@ QueryStatement MemberRankingQuery(const SqlDialect& dialect, const MemberRanking
                                   bool descending)
 {
     QueryConditions c(dialect);
-    c.Add(QStringLiteral("zdkhxm <> ?"), {NoMemberName});
+    // A bill without a member: "无" from the checkout, no member id at all from a take-out.
+    c.Add(QStringLiteral("zdkhxm <> ? AND zdkhbh <> ?"), {NoMemberName, QStringLiteral("")});
     c.AddPeriod(rankingPeriodColumn(filter.timeType), filter.period);
     if (!filter.keyword.trimmed().isEmpty()) {
         // The bill's own member fields by the keyword as typed, the card number by its trimmed text.

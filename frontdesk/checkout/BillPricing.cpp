@@ -9,8 +9,8 @@ QHash<QString, DiscountEntry> ReadDiscountEntries(TFdm& fdm, const QString& sche
 {
     QHash<QString, DiscountEntry> entries;
     if (schemeCode.trimmed().isEmpty()) return entries;
-    QSqlQuery q = fdm.Run(QStringLiteral("SELECT xmcode, xmdzzt, xmbl, xmhyj FROM zkmx WHERE zklbbm = ? ORDER BY zkmxcode"),
-                          {schemeCode.trimmed()});
+    QSqlQuery& q = fdm.RunKept(QStringLiteral("SELECT xmcode, xmdzzt, xmbl, xmhyj FROM zkmx WHERE zklbbm = ? ORDER BY zkmxcode"),
+                               {schemeCode.trimmed()});
     while (q.next()) {
         const QString item = q.value(0).toString().trimmed();
         if (entries.contains(item)) continue;
@@ -20,6 +20,7 @@ QHash<QString, DiscountEntry> ReadDiscountEntries(TFdm& fdm, const QString& sche
         e.memberPrice = Money::fromVariant(q.value(3));
         entries.insert(item, e);
     }
+    q.finish();
     return entries;
 }
 

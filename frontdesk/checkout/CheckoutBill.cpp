@@ -28,24 +28,16 @@ Exact times(Money price, const std::optional<Quantity>& quantity)
 
 using ItemInfo = BillItemInfo;
 
-QHash<QString, ItemInfo> readItems(TFdm& fdm, const QString& group)
+// Only what the window shows and the pricing and figures use, with what the figures need of
+// each line's item: the scratch table keeps every column. The booking time is only shown, so it
+// is read as wall time without the zone lookup.
+QList<ConsumptionLine> readLines(TFdm& fdm, const QString& group, QHash<QString, ItemInfo>& items)
 {
-    QSqlQuery q = fdm.Run(QStringLiteral("SELECT x.Xmbm, x.xmjc, c.kindname FROM Xfxm x LEFT JOIN xmlb c ON c.kinid = x.xmlb "
-                                         "WHERE x.Xmbm IN (SELECT xmbm FROM TLbxf WHERE xfhb = ?)"),
-                          {group});
-    QHash<QString, ItemInfo> items;
-    while (q.next())
-        items.insert(q.value(0).toString().trimmed(), {q.value(1).toInt() == 1, q.value(2).toString().trimmed()});
-    return items;
-}
-
-// Only what the window shows and the pricing and figures use: the scratch table keeps every
-// column. The booking time is only shown, so it is read as wall time without the zone lookup.
-QList<ConsumptionLine> readLines(TFdm& fdm, const QString& group)
-{
-    QSqlQuery& q = fdm.RunKept(QStringLiteral("SELECT Pkid, fth, sjdh, xmbm, xmmc, xsdj, dzbl, dzzt, dqdj, xsdw, xssl, "
-                                              "xfje, Users, xfsj, xfjb, xfdz, jsgh, xmzs, fwygh, zdsp FROM TLbxf "
-                                              "WHERE xfhb = ? ORDER BY fth, xfsj, Pkid"),
+    QSqlQuery& q = fdm.RunKept(QStringLiteral("SELECT l.Pkid, l.fth, l.sjdh, l.xmbm, l.xmmc, l.xsdj, l.dzbl, l.dzzt, "
+                                              "l.dqdj, l.xsdw, l.xssl, l.xfje, l.Users, l.xfsj, l.xfjb, l.xfdz, l.jsgh, "
+                                              "l.xmzs, l.fwygh, l.zdsp, x.Xmbm, x.xmjc, c.kindname FROM TLbxf l "
+                                              "LEFT JOIN Xfxm x ON x.Xmbm = l.xmbm LEFT JOIN xmlb c ON c.kinid = x.xmlb "
+                                              "WHERE l.xfhb = ? ORDER BY l.fth, l.xfsj, l.Pkid"),
                                {group});
     const auto text = [&](int at) {
         const QVariant v = q.value(at);
@@ -80,6 +72,7 @@ QList<ConsumptionLine> readLines(TFdm& fdm, const QString& group)
         l.xmzs = flag(17);
         l.fwygh = text(18);
         l.zdsp = text(19);
+        if (!q.value(20).isNull()) items.insert(text(20), {q.value(21).toInt() == 1, text(22)});
     }
     q.finish();
     return lines;
@@ -87,9 +80,9 @@ QList<ConsumptionLine> readLines(TFdm& fdm, const QString& group)
 
 void readTags(TFdm& fdm, const BillRequest& r, CheckoutBill& bill)
 {
-    QSqlQuery q = fdm.Run(QStringLiteral("SELECT Deskcode, Deskstart, Remark, sptip FROM Sph WHERE Deskzsp = ? AND "
-                                         "DeskDepart = ? ORDER BY Deskid"),
-                          {r.groupMainTag, r.areaCode});
+    QSqlQuery& q = fdm.RunKept(QStringLiteral("SELECT Deskcode, Deskstart, Remark, sptip FROM Sph WHERE Deskzsp = ? AND "
+                                              "DeskDepart = ? ORDER BY Deskid"),
+                               {r.groupMainTag, r.areaCode});
     while (q.next()) {
         BillTag tag{q.value(0).toString().trimmed(), wallTimeFromSql(q.value(1)), q.value(2).toString().trimmed(),
                     q.value(3).toString().trimmed()};
@@ -97,12 +90,22 @@ void readTags(TFdm& fdm, const BillRequest& r, CheckoutBill& bill)
         if (!tag.note.isEmpty()) bill.notes << tag.code + QStringLiteral("提示:") + tag.note;
         bill.tags << tag;
     }
+    q.finish();
+}
+
+// A value of one row, read by a statement kept prepared.
+QVariant keptScalar(TFdm& fdm, const QString& sql, const SqlParams& params)
+{
+    QSqlQuery& q = fdm.RunKept(sql, params);
+    const QVariant value = q.next() ? q.value(0) : QVariant();
+    q.finish();
+    return value;
 }
 
 // The daily limit below which the count card pays; 0 when it never does.
 int countCardDailyLimit(TFdm& fdm)
 {
-    return fdm.Scalar(QStringLiteral("SELECT Intvalue FROM xtcs WHERE code = ? AND Intvalue > 0"), {QStringLiteral("USEYZK")})
+    return keptScalar(fdm, QStringLiteral("SELECT Intvalue FROM xtcs WHERE code = ? AND Intvalue > 0"), {QStringLiteral("USEYZK")})
         .toInt();
 }
 
@@ -172,33 +175,20 @@ void RoundReceivable(const DueRounding& rounding, CheckoutBill& bill)
 }
 
 namespace {
-// What pricing writes over a booked line.
-struct PricedValues {
-    QString kind;   // dzzt
-    QString ratio;  // dzbl
-    std::optional<Money> price;   // dqdj
-    std::optional<Money> amount;  // xfje
-    auto key() const { return std::tie(kind, ratio, price, amount); }
-    bool operator<(const PricedValues& o) const { return key() < o.key(); }
-    bool operator!=(const PricedValues& o) const { return key() != o.key(); }
-};
-
-PricedValues pricedValues(const ConsumptionLine& line) { return {line.dzzt, line.dzbl, line.dqdj, line.xfje}; }
-
-// Prices the lines by the scheme's entries; gives the line numbers of the lines whose priced
-// values differ from those booked, by their new values.
-std::map<PricedValues, QStringList> priceLines(TFdm& fdm, const QString& schemeCode, QList<ConsumptionLine>& lines)
+// Prices the lines by the scheme's entries; gives the lines whose priced values differ from
+// those booked.
+QList<ConsumptionLine> priceLines(TFdm& fdm, const QString& schemeCode, QList<ConsumptionLine>& lines)
 {
-    std::map<PricedValues, QStringList> changed;
+    QList<ConsumptionLine> changed;
     const QHash<QString, DiscountEntry> entries = ReadDiscountEntries(fdm, schemeCode);
     if (entries.isEmpty()) return changed;
     for (ConsumptionLine& line : lines) {
         const auto entry = entries.constFind(line.xmbm);
         if (entry == entries.cend()) continue;
-        const PricedValues booked = pricedValues(line);
+        const auto priced = [](const ConsumptionLine& l) { return std::tie(l.dzzt, l.dzbl, l.dqdj, l.xfje); };
+        const ConsumptionLine booked = line;
         PriceLine(line, *entry);
-        const PricedValues now = pricedValues(line);
-        if (now != booked) changed[now] << line.Pkid;
+        if (priced(line) != priced(booked)) changed << line;
     }
     return changed;
 }
@@ -224,25 +214,30 @@ void emptyScratch(TFdm& fdm, const QString& scratch)
 }
 
 // The scratch table takes the group's lines as booked in one statement; then the lines the
-// scheme repriced are updated, one statement per set of new values (lines of one item and
-// quantity share theirs). Writing the lines one row at a time cost more than the whole rest
-// of the bill.
-void writeScratch(TFdm& fdm, const QString& scratch, const QString& group,
-                  const std::map<PricedValues, QStringList>& changed)
+// scheme repriced get their new values, a fixed number of lines per statement, so that a bill
+// costs a few round trips to the server whatever its lines.
+void writeScratch(TFdm& fdm, const QString& scratch, const QString& group, const QList<ConsumptionLine>& repriced)
 {
     emptyScratch(fdm, scratch);
-    fdm.Run(copyRowsSql(ConsumptionLineTable(), scratch, QStringLiteral("TLbxf"), QStringLiteral("xfhb = ?")), {group});
-    // Kept prepared with a fixed number of line numbers; a short list repeats its last one.
-    constexpr qsizetype Width = 16;
-    const QString update = QStringLiteral("UPDATE %1 SET dzzt = ?, dzbl = ?, dqdj = ?, xfje = ? WHERE Pkid IN (%2)")
-                               .arg(scratch, QStringList(Width, QStringLiteral("?")).join(u','));
-    for (const auto& [values, pkids] : changed) {
-        for (qsizetype from = 0; from < pkids.size(); from += Width) {
-            SqlParams params{values.kind, values.ratio, values.price ? values.price->toVariant() : QVariant(),
-                             values.amount ? values.amount->toVariant() : QVariant()};
-            for (qsizetype i = from; i < from + Width; ++i) params << pkids.at(std::min(i, pkids.size() - 1));
-            fdm.RunKept(update, params).finish();
+    fdm.RunKept(copyRowsSql(ConsumptionLineTable(), scratch, QStringLiteral("TLbxf"), QStringLiteral("xfhb = ?")), {group})
+        .finish();
+    if (repriced.isEmpty()) return;
+    // Kept prepared with a fixed number of rows; a short list repeats its last line, which
+    // sets the same values again.
+    constexpr qsizetype Width = 64;
+    const SqlDialect& d = fdm.Dialect();
+    const QString update =
+        QStringLiteral("UPDATE %1 SET dzzt = v.column2, dzbl = CAST(v.column3 AS %2), dqdj = CAST(v.column4 AS %3), "
+                       "xfje = CAST(v.column5 AS %3) FROM (VALUES %4) AS v WHERE %1.Pkid = v.column1")
+            .arg(scratch, d.ratio(), d.money(), QStringList(Width, QStringLiteral("(?, ?, ?, ?, ?)")).join(u','));
+    const auto money = [](const std::optional<Money>& m) { return m ? m->toVariant() : QVariant(); };
+    for (qsizetype from = 0; from < repriced.size(); from += Width) {
+        SqlParams params;
+        for (qsizetype i = from; i < from + Width; ++i) {
+            const ConsumptionLine& line = repriced.at(std::min(i, repriced.size() - 1));
+            params << line.Pkid << line.dzzt << line.dzbl << money(line.dqdj) << money(line.xfje);
         }
+        fdm.RunKept(update, params).finish();
     }
 }
 }  // namespace
@@ -260,13 +255,12 @@ CheckoutBill BuildBill(TFdm& fdm, const BillRequest& request)
         bill.deposit = rounded(deposits * 1000);
         bill.billedTags = ReadBilledTags(fdm, r.groupMainTag);
         readTags(fdm, r, bill);
-        bill.lines = readLines(fdm, r.groupMainTag);
+        QHash<QString, ItemInfo> items;
+        bill.lines = readLines(fdm, r.groupMainTag, items);
         for (const ConsumptionLine& line : bill.lines) bill.billed.append({line.Pkid, line.xssl, line.xfje});
         std::sort(bill.billed.begin(), bill.billed.end(),
                   [](const BilledLine& a, const BilledLine& b) { return a.pkid < b.pkid; });
-        const std::map<PricedValues, QStringList> changed = priceLines(fdm, r.schemeCode, bill.lines);
-        writeScratch(fdm, r.scratchTableName, r.groupMainTag, changed);
-        const QHash<QString, ItemInfo> items = readItems(fdm, r.groupMainTag);
+        writeScratch(fdm, r.scratchTableName, r.groupMainTag, priceLines(fdm, r.schemeCode, bill.lines));
         ComputeBillFigures(items, bill);
         applyCountCard(fdm, r, items, bill);
     });

@@ -154,19 +154,21 @@ TakeoutSettleResult SettleTakeout(TFdm& fdm, const TakeoutSettleRequest& r)
                     .arg(scratch),
                 {out.billNumber, out.settleTime, out.settleTime, out.settleTime, none, none, none});
         const TakeoutBill& b = r.bill;
+        // The day-close time is the settle time, as at the checkout: the reports by 日结时间 find
+        // take-outs like any other bill.
         fdm.Run(QStringLiteral("INSERT INTO Jzzd (Zdh, zdkhbh, zdkhxm, zdxmjp, zdfth, xfje, yhje, zsje, mlje, ysje, ssje, "
-                               "syje, mdje, lqje, yjje, djq, jzbz, jzsj, jzd, Users, ZKms, Sybm, jbsj, jbbc, zsp, lhsp) "
-                               "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                               "syje, mdje, lqje, yjje, djq, jzbz, jzsj, jzd, Users, ZKms, Sybm, jbsj, jbbc, zsp, lhsp, rjsj) "
+                               "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
                 {out.billNumber, none, none, none, takeoutTag(), b.consumption().toVariant(), b.discount().toVariant(),
                  Money().toVariant(), b.roundingRest().toVariant(), b.due.toVariant(), b.due.toVariant(),
                  b.due.toVariant(), Money().toVariant(), Money().toVariant(), Money().toVariant(), Money().toVariant(),
                  none, out.settleTime, r.stationCode, r.operatorCode, none, r.stationCode, out.settleTime, OpenShift,
-                 takeoutTag(), takeoutTag()});
+                 takeoutTag(), takeoutTag(), out.settleTime});
         if (!out.received.isZero())
             fdm.Run(QStringLiteral("INSERT INTO Fkmx (fkZdh, fkcode, fkmc, fkje, Fkkhbh, Fkkhxm, Fkxmjp, Created, Users, syd, "
-                                   "symxbm, jbsj, jbbc) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                                   "symxbm, jbsj, jbbc, fkrj) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
                     {out.billNumber, none, method, out.received.toVariant(), none, none, none, out.settleTime,
-                     r.operatorCode, r.stationCode, r.stationCode, out.settleTime, OpenShift});
+                     r.operatorCode, r.stationCode, r.stationCode, out.settleTime, OpenShift, out.settleTime});
         fdm.Run(copyRowsSql(ConsumptionLineTable(), QStringLiteral("lbxf"), scratch));
     });
     out.ok = tx.ok;
