@@ -2,6 +2,7 @@
 #include "booking/ConsumptionLine.h"
 #include "data/Fdm.h"
 #include <QRegularExpression>
+#include <QSqlQuery>
 
 RefundState ReadRefundState(TFdm& fdm, const ConsumptionLine& line, const EditedBillLines& edited)
 {
@@ -32,4 +33,22 @@ RefundState ReadRefundState(TFdm& fdm, const ConsumptionLine& line, const Edited
 bool IsRefundLine(const ConsumptionLine& line)
 {
     return line.Pkid.trimmed().contains(u'T') || line.xssl.value_or(Quantity()) < Quantity();
+}
+
+bool DeleteOpenLinesWithTheirRefunds(TFdm& fdm, const QString& where, const QVariantList& params)
+{
+    QStringList sold;
+    QSqlQuery q = fdm.Run(QStringLiteral("SELECT Pkid FROM TLbxf WHERE ") + where, params);
+    while (q.next()) {
+        const QString id = q.value(0).toString().trimmed();
+        if (!id.contains(u'T')) sold << id;
+    }
+    q.finish();
+    for (const QString& id : sold)
+        if (fdm.Scalar(QStringLiteral("SELECT 1 FROM lbxf WHERE Pkid >= ? AND Pkid < ?"), {id + u'T', id + u'U'}).isValid())
+            return false;
+    for (const QString& id : sold)
+        fdm.Run(QStringLiteral("DELETE FROM TLbxf WHERE Pkid >= ? AND Pkid < ?"), {id + u'T', id + u'U'});
+    fdm.Run(QStringLiteral("DELETE FROM TLbxf WHERE ") + where, params);
+    return true;
 }

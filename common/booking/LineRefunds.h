@@ -1,5 +1,6 @@
 #pragma once
 #include "data/Money.h"
+#include <QVariantList>
 #include <QString>
 
 class TFdm;
@@ -27,3 +28,9 @@ RefundState ReadRefundState(TFdm& fdm, const ConsumptionLine& line, const Edited
 
 // A refund line: its key carries a refund mark, or it takes back a quantity.
 bool IsRefundLine(const ConsumptionLine& line);
+
+// Deletes the open lines `where` selects (a condition on TLbxf with its bound values) together
+// with the open refunds of each, wherever they sit, so that no refund outlives its line. Deletes
+// nothing and returns false when a refund of one of them was settled already: the guest has been
+// paid back for that line, which must then stay. Throws DbError.
+bool DeleteOpenLinesWithTheirRefunds(TFdm& fdm, const QString& where, const QVariantList& params);

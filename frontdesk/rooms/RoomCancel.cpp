@@ -1,5 +1,6 @@
 #include "RoomCancel.h"
 #include "RoomDeposits.h"
+#include "booking/LineRefunds.h"
 #include "data/Fdm.h"
 #include "data/RowLocks.h"
 #include "login/SystemLog.h"
@@ -56,11 +57,13 @@ RoomCancelResult CancelRoomOpening(TFdm& fdm, const QString& operatorCode, const
         // room (checked out without settling) are still owed and stay.
         const QString sinceOpening = QStringLiteral("xfsj >= COALESCE((SELECT BF_Start FROM BFH WHERE BF_bm = ?), xfsj)");
         for (const QString& member : group)
-            fdm.Run(QStringLiteral("DELETE FROM TLbxf WHERE fth = ? AND Bfbh = ? AND %1").arg(sinceOpening),
-                    {member, room, room});
-        if (!tag.isEmpty())
-            fdm.Run(QStringLiteral("DELETE FROM TLbxf WHERE fth = ? AND COALESCE(Bfbh, '') = '' AND %1").arg(sinceOpening),
-                    {tag, room});
+            if (!DeleteOpenLinesWithTheirRefunds(fdm, QStringLiteral("fth = ? AND Bfbh = ? AND %1").arg(sinceOpening),
+                                                 {member, room, room}))
+                refuse(CancelRefundSettledText.toString(), false);
+        if (!tag.isEmpty() &&
+            !DeleteOpenLinesWithTheirRefunds(fdm, QStringLiteral("fth = ? AND COALESCE(Bfbh, '') = '' AND %1").arg(sinceOpening),
+                                             {tag, room}))
+            refuse(CancelRefundSettledText.toString(), false);
         fdm.Run(QStringLiteral("UPDATE BFH SET BF_Start = NULL, BF_Status = 0, bf_mc = '', BF_Czy = '' WHERE BF_bm = ?"), {room});
         fdm.Run(QStringLiteral("DELETE FROM TBFXf WHERE BFbm = ?"), {room});
 

@@ -11,6 +11,7 @@ inline constexpr QStringView CancelRoomNotOpenText = u"该房间还没有开房,
 inline constexpr QStringView CancelNoReasonText = u"请输入或选择取消开房的原因！";
 inline constexpr QStringView CancelFailedText = u"操作失败！";
 inline constexpr QStringView CancelDepositsOpenText = u"该房间有押金未退,请先退还押金！";
+inline constexpr QStringView CancelRefundSettledText = u"该房间的消费已有退单结账,不能取消开房！";
 
 struct RoomCancelResult {
     bool ok = false;

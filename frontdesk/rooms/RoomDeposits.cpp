@@ -41,7 +41,10 @@ DepositResult TakeDeposit(TFdm& fdm, const QString& operatorCode, const QString&
     QString refusal;
     const TxResult tx = fdm.Transaction([&] {
         LockTagGroup(fdm, in.tag.trimmed());
-        if (fdm.Scalar(QStringLiteral("SELECT COALESCE(Deskstatus, 0) FROM Sph WHERE Deskcode = ?"), {in.tag.trimmed()})
+        // A tag locked while it was free is as free as it was: its lock keeps the status to go back to.
+        if (fdm.Scalar(QStringLiteral("SELECT CASE WHEN Deskstatus = 2 THEN COALESCE(ReDeskstatus, 1) "
+                                      "ELSE COALESCE(Deskstatus, 0) END FROM Sph WHERE Deskcode = ?"),
+                       {in.tag.trimmed()})
                 .toInt() == 0) {
             refusal = DepositTagNotInUseText.toString();
             throw DbError(refusal);

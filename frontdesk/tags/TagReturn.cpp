@@ -1,5 +1,6 @@
 #include "TagReturn.h"
 #include "TagRows.h"
+#include "booking/LineRefunds.h"
 #include "data/Fdm.h"
 #include "data/RowLocks.h"
 #include "messages/StationMessage.h"
@@ -49,7 +50,8 @@ TagChange ReturnTag(TFdm& fdm, const QString& typed)
         fdm.Run(QStringLiteral("UPDATE Sph SET Deskzsp = Deskcode, Deskstatus = 0, Deskusing = ?, Deskstart = NULL, "
                                "ktr = ?, Remark = ? WHERE Deskcode = ?"),
                 {QStringLiteral("空闲"), QStringLiteral(""), QStringLiteral(""), row->code});
-        fdm.Run(QStringLiteral("DELETE FROM TLbxf WHERE fth = ?"), {row->code});
+        if (!DeleteOpenLinesWithTheirRefunds(fdm, QStringLiteral("fth = ?"), {row->code}))
+            run.refuse(TagHasConsumptionText.toString());
     });
     if (result) result.codes = BarList(tag);
     return result;

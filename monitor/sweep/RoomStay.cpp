@@ -45,9 +45,12 @@ bool catchesUp(const OpenStay& open)
 }
 
 // The stay's columns, in the order both reads select them.
+// The last is the group the stay's tag belongs to now: a tag may have joined a group after its room
+// was opened, and the room's charges are the group's.
 const QString StayColumns = QStringLiteral("s.BFid, s.BFbm, s.Bfsph, s.KFsj, s.Kfsdsj, s.Jssj, s.Fr_sj, s.FrTsj, s.KFmd, "
-                                           "s.kfsdsc, s.BFjfzt, h.BF_Fee");
-constexpr int StayColumnCount = 12;
+                                           "s.kfsdsc, s.BFjfzt, h.BF_Fee, "
+                                           "COALESCE((SELECT g.Deskzsp FROM Sph g WHERE g.Deskcode = s.Bfsph), s.Bfsph)");
+constexpr int StayColumnCount = 13;
 
 // The stay's columns from the query's row.
 QVariantList stayRow(const QSqlQuery& q)
@@ -69,8 +72,9 @@ RoomStay stayOfRow(const QVariantList& row, const SchemeRow& scheme)
     RoomStay stay;
     stay.id = row[0].toString();
     stay.room = row[1].toString().trimmed();
-    stay.mainTag = row[2].toString();
-    stay.tag = stay.mainTag.trimmed();
+    stay.tag = row[2].toString().trimmed();
+    stay.mainTag = row[12].toString().trimmed();
+    if (stay.mainTag.isEmpty()) stay.mainTag = stay.tag;
     stay.opened = WholeSeconds(dateTimeFromSql(row[3]));
     stay.periodStart = WholeSeconds(dateTimeFromSql(row[4]));
     stay.paidUntil = WholeSeconds(dateTimeFromSql(row[5]));

@@ -28,7 +28,7 @@ struct RoomStay {
     QString id;        // BFid
     QString room;      // BFbm
     QString tag;       // Bfsph trimmed: the tag the room's lines are booked on
-    QString mainTag;   // Bfsph as stored
+    QString mainTag;   // the group main of the stay's tag (xfhb of its charges)
     QDateTime opened;        // KFsj
     QDateTime periodStart;   // Kfsdsj
     QDateTime paidUntil;     // Jssj

@@ -742,7 +742,7 @@ BusyNight::StepOutcome BusyNight::settleBuilt(Station& s, const QString& group, 
         paid << QStringLiteral("scheme after payment");
     }
     if (bill.lines.isEmpty() && bill.deposit.isZero()) {
-        const SettleResult r = Settle(s.fdm).ReleaseTagsOnly(group, {}, chance(50), QString());
+        const SettleResult r = Settle(s.fdm).ReleaseTagsOnly(group, {}, chance(50), QString(), nullptr, bill.billedTags);
         return {QStringLiteral("release-only checkout of %1 -> %2").arg(group, said(r.ok, r.message)), {group}};
     }
     SettleRequest r;
@@ -809,7 +809,7 @@ BusyNight::StepOutcome BusyNight::finishCheckout(Station& s)
     m_pending.erase(it);
     const CheckoutBill& bill = p->bill;
     if (bill.lines.isEmpty() && bill.deposit.isZero()) {
-        const SettleResult r = Settle(s.fdm).ReleaseTagsOnly(p->group, {}, false, QString());
+        const SettleResult r = Settle(s.fdm).ReleaseTagsOnly(p->group, {}, false, QString(), nullptr, bill.billedTags);
         return {QStringLiteral("release-only from the window left open on %1 -> %2").arg(p->group, said(r.ok, r.message)),
                 {p->group}};
     }
@@ -980,12 +980,21 @@ QString BusyNight::CheckConservation()
         QSqlQuery q = fdm.Run(QStringLiteral("SELECT Yfk_id, Yfk_je FROM %1").arg(QLatin1String(table)));
         while (q.next()) known.insert(trimmed(q.value(0)), Money::fromVariant(q.value(1)).cents());
     }
-    for (auto it = m_depositsTaken.begin(); it != m_depositsTaken.end(); ++it)
-        if (known.value(it.key(), 0) != it.value())
+    // Deposits taken and handed back again go with the tag they sat on when it is freed: what
+    // vanished must add up to nothing.
+    qint64 vanished = 0;
+    QStringList vanishedIds;
+    for (auto it = m_depositsTaken.begin(); it != m_depositsTaken.end(); ++it) {
+        if (!known.contains(it.key())) {
+            vanished += it.value();
+            vanishedIds << QStringLiteral("%1 (%2)").arg(it.key(), Money::fromCents(it.value()).toString());
+        } else if (known.value(it.key()) != it.value()) {
             broken << QStringLiteral("deposit %1 of %2 is %3").arg(it.key(), Money::fromCents(it.value()).toString(),
-                                                                   known.contains(it.key())
-                                                                       ? Money::fromCents(known.value(it.key())).toString()
-                                                                       : QStringLiteral("gone"));
+                                                                   Money::fromCents(known.value(it.key())).toString());
+        }
+    }
+    if (vanished != 0)
+        broken << QStringLiteral("deposits gone without adding up to nothing: %1").arg(vanishedIds.join(QStringLiteral(", ")));
     const Money archived = Money::fromVariant(fdm.Scalar(QStringLiteral("SELECT COALESCE(SUM(Yfk_je), 0) FROM Jz_BFyfk")));
     // Bills: what the guests were charged is what the bills received, by payment or deposit.
     const Money due = Money::fromVariant(fdm.Scalar(QStringLiteral("SELECT COALESCE(SUM(ysje), 0) FROM Jzzd")));

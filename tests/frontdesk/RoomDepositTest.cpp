@@ -74,7 +74,9 @@ TEST_P(RoomDepositTest, NumbersRunPerDayOverOpenAndSettledDeposits)
 TEST_P(RoomDepositTest, OnlyATagInUseTakesADeposit)
 {
     const QString series = seriesCode();
-    for (const char* tag : {"A02", "ZZZ"}) {
+    // F01 was locked while free: its lock keeps "free" to go back to.
+    fdm->Run("UPDATE Sph SET ReDeskstatus = 0, Deskstatus = 2 WHERE Deskcode = 'F01'");
+    for (const char* tag : {"A02", "ZZZ", "F01"}) {
         SCOPED_TRACE(tag);
         const DepositResult refused = TakeDeposit(*fdm, "001", "S01", {tag, "", "现金", "100", ""});
         EXPECT_FALSE(refused.ok);
