@@ -247,3 +247,41 @@ TEST_P(RoomStateTest, AppendIssuesIntoTheRoomsGroupAndNamesEachFailure)
 }
 
 }  // namespace
+
+namespace {
+
+// A refund of one of the stay's lines, moved to another guest's tag: the cancel takes it with
+// the line it refunds while it is open, and refuses once it was settled.
+TEST_P(RoomCancelTest, NoRefundOutlivesTheLinesTheCancelTakes)
+{
+    fdm->Run("UPDATE Sph SET Deskstatus = 1, Deskstart = ? WHERE Deskcode = 'A01'", {fdm->ServerNow()});
+    for (const char* table : {"TLbxf", "lbxf"}) {
+        SCOPED_TRACE(table);
+        fdm->Run("DELETE FROM TLbxf");
+        fdm->Run("DELETE FROM lbxf");
+        open({"101:101"});
+        const QList<ConsumptionLine> lines = linesOn("101");
+        ASSERT_FALSE(lines.isEmpty());
+        ConsumptionLine refund = lines.first();
+        refund.Pkid = refund.Pkid.trimmed() + "T";
+        refund.fth = refund.xfhb = "A01";
+        refund.Bfbh = "";
+        refund.xssl = Quantity() - refund.xssl.value_or(Quantity());
+        refund.xfje = Money() - refund.xfje.value_or(Money());
+        if (QString(table) == "lbxf") refund.JZdh = "2612130001";
+        InsertConsumptionLine(*fdm, refund, table);
+
+        const RoomCancelResult r = CancelRoomOpening(*fdm, "001", "101", "x");
+        if (QString(table) == "TLbxf") {
+            ASSERT_TRUE(r.ok) << r.error.toStdString() << r.message.toStdString();
+            EXPECT_EQ(fdm->Scalar("SELECT COUNT(*) FROM TLbxf").toInt(), 0);
+        } else {
+            EXPECT_FALSE(r.ok);
+            EXPECT_EQ(r.message, CancelRefundSettledText.toString());
+            EXPECT_EQ(fdm->Scalar("SELECT COUNT(*) FROM TLbxf").toInt(), lines.size());
+            EXPECT_EQ(roomRow("101").value("BF_Status").toInt(), 1);
+        }
+    }
+}
+
+}  // namespace

@@ -179,3 +179,18 @@ TEST_P(BasicBuyoutRoomTest, ASchemeTheRulesCannotRunIsSkippedAndLoggedOncePerRoo
 DB_TEST_SUITE(BasicBuyoutRoomTest);
 
 }  // namespace
+
+namespace {
+
+// The room's tag joined another guest's group after the room was opened: the surcharges are
+// that group's, so its checkout bills them.
+TEST_P(BasicBuyoutRoomTest, ChargesGoToTheGroupTheStaysTagIsInNow)
+{
+    openBasic(twoStage());
+    issue(QStringLiteral("G1"), QStringLiteral("男宾"), at(1, "09:00:00"));
+    fdm->Run(QStringLiteral("UPDATE Sph SET Deskzsp = 'G1' WHERE Deskcode = ?"), {tagOf(QStringLiteral("101"))});
+    EXPECT_EQ(sweep(at(1, "12:10:00")).booked, 1);
+    EXPECT_EQ(fdm->Scalar(QStringLiteral("SELECT xfhb FROM TLbxf WHERE xmbm = 'CS01'")).toString().trimmed(), "G1");
+}
+
+}  // namespace
