@@ -34,6 +34,8 @@
 #include "tags/TagSwap.h"
 #include "takeout/TakeoutSales.h"
 #include <QSqlQuery>
+#include <QThread>
+#include <QTime>
 #include <QSqlRecord>
 
 namespace {
@@ -182,13 +184,14 @@ QString BusyNight::Run(int steps)
             // A cancelled opening leaves the lines of an earlier stay on its tag, one that was checked
             // out without settling, as they were.
             if (kind == u"room-cancel" && !outcome.touched.isEmpty()) {
-                const QString mark = m_checkedOutMark.value(outcome.touched.constFirst());
+                // The earlier stay is one checked out before this room was opened for the tag.
+                const QString mark = m_earlierStayMark.value(m_cancelledRoom);
                 QStringList lost;
                 if (!mark.isEmpty())
                     for (auto it = rowsBefore.begin(); it != rowsBefore.end(); ++it) {
                         if (!it.key().startsWith(QStringLiteral("TLbxf "))) continue;
                         const QString key = it.key().mid(6);
-                        if (!keyAfter(key, mark) && !rowsAfter.contains(it.key()))
+                        if (!keyAfter(key, mark) && !rowsAfter.contains(it.key()) && !m_stampedAhead.contains(key))
                             lost << QStringLiteral("%1 (%2)").arg(it.key(), it.value());
                     }
                 if (!lost.isEmpty())
@@ -585,7 +588,17 @@ BusyNight::StepOutcome BusyNight::openRoom(Station& s, bool group)
         r.stage2 = chance(50);
     }
     r.reminderMinutes = QStringLiteral("15");
+    // A guest checked out of a room without settling comes back later, not within the second his
+    // earlier stay's lines were booked in: the cancel of the new opening tells them apart by time.
+    for (const QString& t : named)
+        if (m_checkedOutMark.contains(t)) {
+            QThread::msleep(1005 - QTime::currentTime().msec());
+            break;
+        }
     const RoomOpeningResult o = OpenRoomWithTags(s.fdm, {s.op, s.code}, r);
+    if (o.ok)
+        for (const RoomOpeningRow& row : r.rows)
+            if (!row.room.isEmpty()) m_earlierStayMark.insert(row.room, m_checkedOutMark.value(row.tag));
     QStringList rowTexts;
     for (const RoomOpeningRow& row : r.rows) rowTexts << row.tag + u':' + row.room;
     return {QStringLiteral("open %1 scheme %2%3 -> %4").arg(rowTexts.join(u','), r.scheme, r.buyOut ? QStringLiteral(" buy-out") : QString(),
@@ -626,6 +639,7 @@ BusyNight::StepOutcome BusyNight::roomChange(Station& s)
     r.leaveDirty = chance(30);
     r.reason = u8("换房");
     const RoomChangeResult c = ChangeRoom(s.fdm, s.op, 1, r);
+    if (c.ok) m_earlierStayMark.insert(r.newRoom, m_earlierStayMark.take(r.oldRoom));
     return {QStringLiteral("change room %1 (%2) -> %3 (%4) scheme %5 -> %6")
                 .arg(r.oldRoom, oldTag, r.newRoom, r.newTag, r.scheme, said(c.ok, c.message)),
             {oldTag, r.newTag}};
@@ -643,6 +657,13 @@ BusyNight::StepOutcome BusyNight::roomCancel(Station& s)
         tag = trimmed(q.value(1));
     }
     if (tag.isEmpty()) tag = trimmed(s.fdm.Scalar(QStringLiteral("SELECT bf_mc FROM BFH WHERE BF_bm = ?"), {room}));
+    // The cancel tells the stay's lines from an earlier stay's by their time. The monitor here runs
+    // on a clock ahead of the server's, so its charges of the earlier stay look booked after the
+    // opening: those are left out of the check.
+    m_stampedAhead.clear();
+    QSqlQuery ahead = s.fdm.Run(QStringLiteral("SELECT Pkid FROM TLbxf WHERE xfsj > ?"), {s.fdm.ServerNow()});
+    while (ahead.next()) m_stampedAhead.insert(trimmed(ahead.value(0)));
+    m_cancelledRoom = room;
     const RoomCancelResult r = CancelRoomOpening(s.fdm, s.op, room, u8("客人要求"));
     // The first touched entry names the stay's tag, whose earlier stay the check looks after.
     return {QStringLiteral("cancel room %1 (tag %2, stay %3) -> %4").arg(room, tag, stay, said(r.ok, r.message)),

@@ -109,6 +109,9 @@ private:
     QStringList m_log;
     QDateTime m_monitorClock;
     std::map<QString, std::shared_ptr<PendingCheckout>> m_pending;      // by station
+    QHash<QString, QString> m_earlierStayMark;  // by room: its tag's checked-out mark when it was opened
+    QString m_cancelledRoom;
+    QSet<QString> m_stampedAhead;  // open lines the monitor's clock timed after the server's now
     std::map<QString, std::pair<QString, QString>> m_depositWindow;     // station -> (tag, room)
     // Tag -> the last line key drawn when its room was checked out without settling.
     QHash<QString, QString> m_checkedOutMark;
