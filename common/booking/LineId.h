@@ -1,5 +1,6 @@
 #pragma once
 #include <QString>
+#include <QStringList>
 
 class TFdm;
 
@@ -12,3 +13,11 @@ inline constexpr char LineIdSeries[] = "ZJXF";
 // series row stays locked until it ends, so two stations never draw the same number.
 // Throws DbError.
 QString DrawLineId(TFdm& fdm);
+
+// Draws the next count LineIds at once, for the many lines of one transaction: the series is
+// locked and read once and moved on once, to the last key drawn. Keys and lock as DrawLineId
+// (the series is locked last). Throws DbError.
+QStringList DrawLineIds(TFdm& fdm, int count);
+// Gives back the keys drawn by DrawLineIds after lastUsed in the same transaction, which still
+// holds the series' lock: the series goes on from lastUsed. Throws DbError.
+void KeepLineIdsUpTo(TFdm& fdm, const QString& lastUsed);

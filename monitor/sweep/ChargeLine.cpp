@@ -3,6 +3,7 @@
 #include "booking/LineId.h"
 #include "data/Fdm.h"
 #include "data/ShiftCodes.h"
+#include <algorithm>
 
 ChargeItems ChargeItems::Read(TFdm& fdm)
 {
@@ -29,7 +30,28 @@ const ChargeItem* ChargeItems::Find(const QString& code) const
     return found == m_items.constEnd() ? nullptr : &*found;
 }
 
-bool BookChargeLine(TFdm& fdm, const ChargeItems& items, const TimedCharge& charge)
+QString LineKeys::Next()
+{
+    if (m_used == m_drawn.size()) {
+        m_drawn = DrawLineIds(m_fdm, std::max(1, m_expected));
+        m_used = 0;
+    }
+    return m_drawn[m_used++];
+}
+
+void LineKeys::Settle()
+{
+    // A block is drawn for a key that is used at once, so a block drawn has a key used.
+    if (m_used < m_drawn.size()) KeepLineIdsUpTo(m_fdm, m_drawn[m_used - 1]);
+    Forget();
+}
+
+void LineKeys::Forget()
+{
+    m_drawn.clear();
+    m_used = 0;
+}
+bool BookChargeLine(TFdm& fdm, const ChargeItems& items, const TimedCharge& charge, LineKeys& keys)
 {
     const ChargeItem* item = items.Find(charge.item.trimmed());
     if (!item) return false;
@@ -44,7 +66,7 @@ bool BookChargeLine(TFdm& fdm, const ChargeItems& items, const TimedCharge& char
     line.jp = item->shortName;
     line.xsdw = item->unit;
 
-    line.Pkid = DrawLineId(fdm);
+    line.Pkid = keys.Next();
     line.fth = charge.tag;
     line.xsdj = price;
     line.dzbl = QStringLiteral("1");

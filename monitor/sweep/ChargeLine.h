@@ -3,6 +3,7 @@
 #include <QDateTime>
 #include <QHash>
 #include <QString>
+#include <QStringList>
 #include <optional>
 
 class TFdm;
@@ -51,10 +52,32 @@ private:
     QHash<QString, ChargeItem> m_items;
 };
 
-// Books the line as the system ("系统") inside the caller's transaction, with a key drawn from
-// the cashiers' locked LineId series. An item (or its category) that is missing, or a price
-// that fails the guard, books nothing and draws no key: false. Throws DbError.
-bool BookChargeLine(TFdm& fdm, const ChargeItems& items, const TimedCharge& charge);
+// The line keys of one transaction's lines, drawn from the cashiers' LineId series a block at
+// a time rather than one lock, read and write of the series per line. The keys drawn and not
+// used are given back before the commit, so the series has no gaps.
+class LineKeys {
+public:
+    explicit LineKeys(TFdm& fdm) : m_fdm(fdm) {}
+    // How many lines the rest of the transaction is likely to book: the size of the next block.
+    void Expect(int lines) { m_expected = lines; }
+    // The next key, drawing a block when none is left. Throws DbError.
+    QString Next();
+    // Before the commit: gives back the keys drawn and not used. Throws DbError.
+    void Settle();
+    // After a rollback: the keys drawn went with it.
+    void Forget();
+
+private:
+    TFdm& m_fdm;
+    QStringList m_drawn;
+    qsizetype m_used = 0;
+    int m_expected = 1;
+};
+
+// Books the line as the system ("系统") inside the caller's transaction, with a key from keys.
+// An item (or its category) that is missing, or a price that fails the guard, books nothing
+// and takes no key: false. Throws DbError.
+bool BookChargeLine(TFdm& fdm, const ChargeItems& items, const TimedCharge& charge, LineKeys& keys);
 
 // Rewrites a current line in place (same key) with what booking the charge anew would write:
 // the item's names, unit and price, quantity, amount and booking time. False, and nothing

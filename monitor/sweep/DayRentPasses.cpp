@@ -49,7 +49,7 @@ void deleteLine(TFdm& fdm, const QString& pkid)
 int keepCurrent(SweepContext& context, QStringList keys, const TimedCharge& charge)
 {
     int booked = 0;
-    if (keys.isEmpty()) booked = BookChargeLine(context.fdm, context.Items(), charge) ? 1 : 0;
+    if (keys.isEmpty()) booked = context.BookLine(charge) ? 1 : 0;
     else if (RewriteChargeLine(context.fdm, context.Items(), keys.first(), charge)) keys.removeFirst();
     for (const QString& key : keys) deleteLine(context.fdm, key);
     return booked;

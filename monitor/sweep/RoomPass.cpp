@@ -64,7 +64,7 @@ TimedCharge RoomPass::RoomCharge(const SweepContext& context, const RoomStay& st
 
 int RoomPass::Book(SweepContext& context, const TimedCharge& charge)
 {
-    return BookChargeLine(context.fdm, context.Items(), charge) ? 1 : 0;
+    return context.BookLine(charge) ? 1 : 0;
 }
 
 int DueSurcharge(const RoomStay& stay, const Surcharges& s, const QDateTime& now)

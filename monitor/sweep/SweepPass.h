@@ -9,6 +9,7 @@
 #include <optional>
 
 class TFdm;
+struct TxResult;
 
 // What one sweep did.
 struct SweepReport {
@@ -22,7 +23,7 @@ struct SweepReport {
 class SweepContext {
 public:
     SweepContext(TFdm& fdm, const QDateTime& now, std::function<void()> progress)
-        : fdm(fdm), now(now), m_progress(std::move(progress)) {}
+        : fdm(fdm), now(now), m_keys(fdm), m_progress(std::move(progress)) {}
 
     TFdm& fdm;
     const QDateTime now;  // the server's time, read once for the whole sweep
@@ -42,6 +43,9 @@ public:
     // back no other and is reported on its own. what(i) names item i in a failure.
     void ChargeInBatches(int count, const std::function<QString(int)>& what,
                          const std::function<void(int first, int n)>& lock, const std::function<int(int)>& charge);
+    // Books the line inside the current charge's transaction (BookChargeLine); the keys of a
+    // transaction's lines are drawn together. Throws DbError.
+    bool BookLine(const TimedCharge& charge);
     // A pass that could not run at all.
     void PassFailed(const QString& pass, const QString& error);
     // The price list, read once, at the sweep's first need. Throws DbError.
@@ -56,6 +60,10 @@ public:
     const RoomLineSums& LineSums();
 
 private:
+    // Runs work in a transaction whose lines draw their keys from m_keys.
+    TxResult inTransaction(const std::function<void()>& work);
+
+    LineKeys m_keys;
     std::function<void()> m_progress;
     std::optional<ChargeItems> m_items;
     std::optional<BillingSchemes> m_schemes;

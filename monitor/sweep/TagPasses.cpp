@@ -115,7 +115,7 @@ int BathFeePass::chargeTag(SweepContext& context, const QString& tag, const Swep
         charge.bookingTime = due;
         charge.mode = ChargeMode::BathFee;
         charge.schemeText = QStringLiteral("加收浴资");
-        if (BookChargeLine(fdm, context.Items(), charge)) ++booked;
+        if (context.BookLine(charge)) ++booked;
     }
     // The clock moves once per item, also for an item that no longer exists.
     const QDateTime moved = state.bathFeeClock.addSecs(60LL * m_rules.BathFeeStep() * items.size());
@@ -151,7 +151,7 @@ int OvernightFeePass::chargeTag(SweepContext& context, const QString& tag, const
     charge.bookingTime = QDateTime(state.overnightClock.date(), m_rules.OvernightFrom);
     charge.mode = ChargeMode::Overnight;
     charge.schemeText = QStringLiteral("加收过夜费");
-    const int booked = BookChargeLine(fdm, context.Items(), charge) ? 1 : 0;
+    const int booked = context.BookLine(charge) ? 1 : 0;
     fdm.RunKept(QStringLiteral("UPDATE Sph SET gyfsj = ? WHERE Deskcode = ?"), {state.overnightClock.addDays(1), tag});
     return booked;
 }

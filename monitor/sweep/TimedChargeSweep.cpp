@@ -21,7 +21,8 @@ void SweepContext::Charge(const QString& what, const std::function<int()>& work)
 {
     if (m_progress) m_progress();
     int booked = 0;
-    const TxResult tx = fdm.Transaction([&] { booked = work(); });
+    m_keys.Expect(1);
+    const TxResult tx = inTransaction([&] { booked = work(); });
     if (tx.ok) report.booked += booked;
     else report.failures << QStringLiteral("%1 计费失败：%2").arg(what, tx.error);
 }
@@ -36,10 +37,11 @@ void SweepContext::ChargeInBatches(int count, const std::function<QString(int)>&
         int done = 0;
         int booked = 0;
         QElapsedTimer held;
-        const TxResult tx = fdm.Transaction([&] {
+        const TxResult tx = inTransaction([&] {
             lock(first, n);
             held.start();
             while (done < n) {
+                m_keys.Expect(n - done);
                 booked += charge(first + done);
                 ++done;
                 if (held.elapsed() >= BatchMs) break;
@@ -58,6 +60,21 @@ void SweepContext::ChargeInBatches(int count, const std::function<QString(int)>&
             });
         first += std::min(done, n - 1) + 1;
     }
+}
+
+TxResult SweepContext::inTransaction(const std::function<void()>& work)
+{
+    const TxResult tx = fdm.Transaction([&] {
+        work();
+        m_keys.Settle();
+    });
+    m_keys.Forget();
+    return tx;
+}
+
+bool SweepContext::BookLine(const TimedCharge& charge)
+{
+    return BookChargeLine(fdm, Items(), charge, m_keys);
 }
 
 void SweepContext::PassFailed(const QString& pass, const QString& error)

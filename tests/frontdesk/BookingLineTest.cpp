@@ -36,6 +36,40 @@ TEST_P(BookingLineTest, LineIdsRunThroughTheServerDay)
     }
 }
 
+TEST_P(BookingLineTest, ABlockOfLineIdsRunsOnFromTheSeriesAndGivesBackTheKeysNotUsed)
+{
+    const QString day = today();
+    const QString yesterday = fdm->ServerNow().addDays(-1).toString(QStringLiteral("yyMMdd"));
+    struct Case { QString lastKept; QStringList block; };
+    const Case cases[] = {
+        {QStringLiteral("0000000000"), {day + "0000", day + "0001", day + "0002"}},
+        {yesterday + "0042", {day + "0000", day + "0001", day + "0002"}},
+        {day + "9998", {day + "9999", day + "10000", day + "10001"}},
+    };
+    for (const Case& c : cases) {
+        fdm->Run(QStringLiteral("UPDATE Table_id SET code = ? WHERE lb = 'ZJXF'"), {c.lastKept});
+        QStringList block;
+        ASSERT_TRUE(fdm->Transaction([&] { block = DrawLineIds(*fdm, 3); }));
+        EXPECT_EQ(block, c.block) << c.lastKept.toStdString();
+        EXPECT_EQ(seriesCode(), c.block.constLast());
+    }
+
+    // Single draws and a block given back in part share one series, in one transaction and after it.
+    fdm->Run(QStringLiteral("UPDATE Table_id SET code = ? WHERE lb = 'ZJXF'"), {day + "0009"});
+    QStringList drawn;
+    ASSERT_TRUE(fdm->Transaction([&] {
+        drawn << DrawLineId(*fdm);
+        const QStringList block = DrawLineIds(*fdm, 3);
+        drawn << block.first();
+        KeepLineIdsUpTo(*fdm, block.first());
+        drawn << DrawLineId(*fdm);
+    }));
+    ASSERT_TRUE(fdm->Transaction([&] { drawn << DrawLineId(*fdm) << DrawLineIds(*fdm, 1); }));
+    EXPECT_EQ(drawn, QStringList({day + "0010", day + "0011", day + "0012", day + "0013", day + "0014"}));
+    EXPECT_EQ(seriesCode(), day + "0014");
+    EXPECT_THROW(DrawLineIds(*fdm, 2), DbError);
+}
+
 TEST_P(BookingLineTest, LineIdsAreDrawnOnlyInsideATransactionAndNeedTheSeries)
 {
     EXPECT_THROW(DrawLineId(*fdm), DbError);
