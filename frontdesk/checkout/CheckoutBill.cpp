@@ -216,40 +216,32 @@ void emptyScratch(TFdm& fdm, const QString& scratch)
         CreateScratchLineTable(fdm, scratch);
 }
 
-// The scratch table takes the group's lines in one statement, the lines the scheme repriced with
-// their new values joined in, so that a bill costs a few round trips to the server whatever its
-// lines and leaves no updated rows behind.
+// The scratch table takes the group's lines as booked in one statement; then the lines the
+// scheme repriced get their new values, a fixed number of lines per statement, so that a bill
+// costs a few round trips to the server whatever its lines.
 void writeScratch(TFdm& fdm, const QString& scratch, const QString& group, const QList<ConsumptionLine>& repriced)
 {
     emptyScratch(fdm, scratch);
-    // Kept prepared for a multiple of a fixed number of repriced lines; the rest of the list is
-    // filled with rows whose key is empty, which match no line.
+    fdm.RunKept(copyRowsSql(ConsumptionLineTable(), scratch, QStringLiteral("TLbxf"), QStringLiteral("xfhb = ?")), {group})
+        .finish();
+    if (repriced.isEmpty()) return;
+    // Kept prepared with a fixed number of rows; a short list repeats its last line, which
+    // sets the same values again.
     constexpr qsizetype Width = 64;
-    const qsizetype rows = std::max<qsizetype>(Width, (repriced.size() + Width - 1) / Width * Width);
     const SqlDialect& d = fdm.Dialect();
-    const QHash<QString, QString> priced{{QStringLiteral("dzzt"), QStringLiteral("v.column2")},
-                                         {QStringLiteral("dzbl"), QStringLiteral("CAST(v.column3 AS %1)").arg(d.ratio())},
-                                         {QStringLiteral("dqdj"), QStringLiteral("CAST(v.column4 AS %1)").arg(d.money())},
-                                         {QStringLiteral("xfje"), QStringLiteral("CAST(v.column5 AS %1)").arg(d.money())}};
-    QStringList values;
-    for (const QString& column : ConsumptionLineTable().columnNames()) {
-        const auto value = priced.constFind(column.toLower());
-        values << (value == priced.cend()
-                       ? QStringLiteral("l.%1").arg(column)
-                       : QStringLiteral("CASE WHEN v.column1 IS NULL THEN l.%1 ELSE %2 END").arg(column, *value));
-    }
-    const QString insert = QStringLiteral("INSERT INTO %1 (%2) SELECT %3 FROM TLbxf l LEFT JOIN (VALUES %4) AS v "
-                                          "ON v.column1 = l.Pkid WHERE l.xfhb = ?")
-                               .arg(scratch, ConsumptionLineTable().columnList(), values.join(u','),
-                                    QStringList(rows, QStringLiteral("(?, ?, ?, ?, ?)")).join(u','));
+    const QString update =
+        QStringLiteral("UPDATE %1 SET dzzt = v.column2, dzbl = CAST(v.column3 AS %2), dqdj = CAST(v.column4 AS %3), "
+                       "xfje = CAST(v.column5 AS %3) FROM (VALUES %4) AS v WHERE %1.Pkid = v.column1")
+            .arg(scratch, d.ratio(), d.money(), QStringList(Width, QStringLiteral("(?, ?, ?, ?, ?)")).join(u','));
     const auto money = [](const std::optional<Money>& m) { return m ? m->toVariant() : QVariant(); };
-    SqlParams params;
-    for (const ConsumptionLine& line : repriced)
-        params << line.Pkid << line.dzzt << line.dzbl << money(line.dqdj) << money(line.xfje);
-    for (qsizetype i = repriced.size(); i < rows; ++i)
-        params << QVariant(QMetaType::fromType<QString>()) << QVariant() << QVariant() << QVariant() << QVariant();
-    params << group;
-    fdm.RunKept(insert, params).finish();
+    for (qsizetype from = 0; from < repriced.size(); from += Width) {
+        SqlParams params;
+        for (qsizetype i = from; i < from + Width; ++i) {
+            const ConsumptionLine& line = repriced.at(std::min(i, repriced.size() - 1));
+            params << line.Pkid << line.dzzt << line.dzbl << money(line.dqdj) << money(line.xfje);
+        }
+        fdm.RunKept(update, params).finish();
+    }
 }
 }  // namespace
 
