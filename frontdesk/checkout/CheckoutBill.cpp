@@ -207,8 +207,11 @@ void emptyScratch(TFdm& fdm, const QString& scratch)
     bool same = columns.size() == layout.size();
     for (qsizetype i = 0; same && i < layout.size(); ++i)
         same = columns.at(i).compare(layout.at(i), Qt::CaseInsensitive) == 0;
+    // PostgreSQL never vacuums a temporary table: rows deleted at every build would pile up and
+    // slow every later statement on it, where a truncate gives the table fresh storage.
+    const QString table = fdm.Dialect().temporaryTable(scratch);
     if (same)
-        fdm.Run(QStringLiteral("DELETE FROM %1").arg(fdm.Dialect().temporaryTable(scratch)));
+        fdm.Run((fdm.Dialect().isPostgres() ? QStringLiteral("TRUNCATE %1") : QStringLiteral("DELETE FROM %1")).arg(table));
     else
         CreateScratchLineTable(fdm, scratch);
 }
