@@ -590,9 +590,10 @@ BusyNight::StepOutcome BusyNight::openRoom(Station& s, bool group)
     r.reminderMinutes = QStringLiteral("15");
     // A guest checked out of a room without settling comes back later, not within the second his
     // earlier stay's lines were booked in: the cancel of the new opening tells them apart by time.
+    // Times are kept to the second, rounded on PostgreSQL: the opening waits into the second after next.
     for (const QString& t : named)
         if (m_checkedOutMark.contains(t)) {
-            QThread::msleep(1005 - QTime::currentTime().msec());
+            QThread::msleep(1600 - QTime::currentTime().msec());
             break;
         }
     const RoomOpeningResult o = OpenRoomWithTags(s.fdm, {s.op, s.code}, r);

@@ -1,6 +1,7 @@
 #include "MonitorFixture.h"
 #include "sweep/TimedChargeSweep.h"
 #include <QSqlRecord>
+#include <thread>
 
 void MonitorTest::SetUp()
 {
@@ -37,6 +38,30 @@ SweepReport MonitorTest::sweepAt(const QDateTime& now, const TagRules& rules, TF
     fixed.now = now;
     TFdm& module = on ? *on : *fdm;
     return MakeTimedChargeSweep(module, fixed, rules)->BookTimedCharges();
+}
+
+std::array<int, 2> MonitorTest::twoMonitorsSweepAt(const QDateTime& now, const TagRules& rules)
+{
+    SweepReport reports[2];
+    const auto monitor = [&](SweepReport* report) {
+        TFdm own(exeDir());
+        if (!own.ConnectWith(settings())) {
+            report->ok = false;
+            return;
+        }
+        FixedClock fixed;
+        fixed.now = now;
+        *report = MakeTimedChargeSweep(own, fixed, rules)->BookTimedCharges();
+    };
+    std::thread first(monitor, &reports[0]);
+    std::thread second(monitor, &reports[1]);
+    first.join();
+    second.join();
+    for (const SweepReport& r : reports) {
+        EXPECT_TRUE(r.ok);
+        EXPECT_TRUE(r.failures.isEmpty()) << r.failures.join(u'\n').toStdString();
+    }
+    return {reports[0].booked, reports[1].booked};
 }
 
 TagRules MonitorTest::bathFee(int hours, int minutes)

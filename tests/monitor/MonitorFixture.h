@@ -1,4 +1,5 @@
 #pragma once
+#include <array>
 #include "booking/ConsumptionLine.h"
 #include "support/DbFixture.h"
 #include "sweep/SweepClock.h"
@@ -26,6 +27,9 @@ protected:
                bool waivesOvernight = false, int status = 1);
     // Runs one sweep of the tag passes at the given time on the given data module.
     SweepReport sweepAt(const QDateTime& now, const TagRules& rules, TFdm* on = nullptr);
+    // Two monitors, each on a connection of its own, sweep at the same moment; each must end
+    // without a failure. Gives what each booked.
+    std::array<int, 2> twoMonitorsSweepAt(const QDateTime& now, const TagRules& rules);
     static TagRules bathFee(int hours, int minutes);
     static TagRules overnight(const char* from, const char* to, const QString& item = QStringLiteral("GY01"));
 

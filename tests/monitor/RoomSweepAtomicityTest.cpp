@@ -93,26 +93,8 @@ TEST_P(RoomSweepAtomicityTest, ASweepReplayedAtTheSameMomentBooksNothing)
 
 TEST_P(RoomSweepAtomicityTest, TwoMonitorsAtTheSameMomentChargeEachRoomOnce)
 {
-    SweepReport reports[2];
-    const auto monitor = [&](SweepReport* report) {
-        TFdm own(exeDir());
-        if (!own.ConnectWith(settings())) {
-            report->ok = false;
-            return;
-        }
-        FixedClock fixed;
-        fixed.now = at(1, "12:20:00");
-        *report = MakeTimedChargeSweep(own, fixed, TagRules{})->BookTimedCharges();
-    };
-    std::thread first(monitor, &reports[0]);
-    std::thread second(monitor, &reports[1]);
-    first.join();
-    second.join();
-    for (const SweepReport& r : reports) {
-        EXPECT_TRUE(r.ok);
-        EXPECT_TRUE(r.failures.isEmpty()) << r.failures.join(u'\n').toStdString();
-    }
-    EXPECT_EQ(reports[0].booked + reports[1].booked, DueLines);
+    const std::array<int, 2> booked = twoMonitorsSweepAt(at(1, "12:20:00"), TagRules{});
+    EXPECT_EQ(booked[0] + booked[1], DueLines);
     const QStringList all = allKeys();
     EXPECT_EQ(all.size(), DueLines);
     EXPECT_EQ(QSet<QString>(all.begin(), all.end()).size(), DueLines);
@@ -125,26 +107,8 @@ TEST_P(RoomSweepAtomicityTest, TwoMonitorsChargeABacklogOfManyBatchesOnce)
     for (int i = 0; i < More; ++i)
         open(QStringLiteral("2%1").arg(i, 3, 10, QChar(u'0')), QStringLiteral("K0"),
              {at(1, "10:00:00"), {}, at(1, "12:00:00"), {}, {}, 0, 1});
-    SweepReport reports[2];
-    const auto monitor = [&](SweepReport* report) {
-        TFdm own(exeDir());
-        if (!own.ConnectWith(settings())) {
-            report->ok = false;
-            return;
-        }
-        FixedClock fixed;
-        fixed.now = at(1, "12:20:00");
-        *report = MakeTimedChargeSweep(own, fixed, TagRules{})->BookTimedCharges();
-    };
-    std::thread first(monitor, &reports[0]);
-    std::thread second(monitor, &reports[1]);
-    first.join();
-    second.join();
-    for (const SweepReport& r : reports) {
-        EXPECT_TRUE(r.ok);
-        EXPECT_TRUE(r.failures.isEmpty()) << r.failures.join(u'\n').toStdString();
-    }
-    EXPECT_EQ(reports[0].booked + reports[1].booked, DueLines + More);
+    const std::array<int, 2> booked = twoMonitorsSweepAt(at(1, "12:20:00"), TagRules{});
+    EXPECT_EQ(booked[0] + booked[1], DueLines + More);
     const QStringList all = allKeys();
     EXPECT_EQ(QSet<QString>(all.begin(), all.end()).size(), DueLines + More);
     EXPECT_EQ(fdm->Scalar(QStringLiteral("SELECT COUNT(*) FROM TBFXf WHERE Fr_sj = ?"), {at(1, "12:10:00")}).toInt(),

@@ -72,27 +72,8 @@ TEST_P(SweepAtomicityTest, TwoMonitorsSweepingAtTheSameMomentChargeEachTagOnce)
 {
     for (int i = 0; i < 30; ++i) issue(QStringLiteral("T%1").arg(i, 2, 10, QChar(u'0')), QStringLiteral("双项"), at(1, "10:00:00"));
     const TagRules rules = bathFee(3, 0);
-    SweepReport reports[2];
-    const auto monitor = [&](SweepReport* report) {
-        TFdm own(exeDir());
-        if (!own.ConnectWith(settings())) {
-            report->ok = false;
-            return;
-        }
-        FixedClock fixed;
-        fixed.now = at(1, "13:00:00");
-        *report = MakeTimedChargeSweep(own, fixed, rules)->BookTimedCharges();
-    };
-    std::thread first(monitor, &reports[0]);
-    std::thread second(monitor, &reports[1]);
-    first.join();
-    second.join();
-
-    for (const SweepReport& r : reports) {
-        EXPECT_TRUE(r.ok);
-        EXPECT_TRUE(r.failures.isEmpty()) << r.failures.join(u'\n').toStdString();
-    }
-    EXPECT_EQ(reports[0].booked + reports[1].booked, 60);
+    const std::array<int, 2> booked = twoMonitorsSweepAt(at(1, "13:00:00"), rules);
+    EXPECT_EQ(booked[0] + booked[1], 60);
     EXPECT_EQ(lineCount(), 60);
     const QStringList all = keys();
     EXPECT_EQ(QSet<QString>(all.begin(), all.end()).size(), 60);
