@@ -114,4 +114,5 @@ private:
     QHash<QString, QString> m_checkedOutMark;
     // Deposits taken, by number, with the amount the stations were told.
     QHash<QString, qint64> m_depositsTaken;
+    QStringList m_depositNumbersDrawnTwice;
 };
