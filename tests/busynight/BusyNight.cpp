@@ -180,13 +180,15 @@ QString BusyNight::Run(int steps)
                                          "acts for (%1)\n    %2")
                               .arg(outcome.touched.join(u','), foreign.join(QStringLiteral("\n    ")));
             // A cancelled opening leaves the lines of an earlier stay on its tag, one that was checked
-            // out without settling, as they were.
+            // out without settling, as they were: those its room was charged before that check-out
+            // (the tag's other stays of that time may be the one cancelled).
             if (kind == u"room-cancel" && !outcome.touched.isEmpty()) {
-                const QString mark = m_checkedOutMark.value(outcome.touched.constFirst());
+                const auto [checkedOutRoom, mark] = m_checkedOutMark.value(outcome.touched.constFirst());
                 QStringList lost;
                 if (!mark.isEmpty())
                     for (auto it = rowsBefore.begin(); it != rowsBefore.end(); ++it) {
                         if (!it.key().startsWith(QStringLiteral("TLbxf "))) continue;
+                        if (!it.value().endsWith(QStringLiteral(" room ") + checkedOutRoom)) continue;
                         const QString key = it.key().mid(6);
                         if (!keyAfter(key, mark) && !rowsAfter.contains(it.key()))
                             lost << QStringLiteral("%1 (%2)").arg(it.key(), it.value());
@@ -668,7 +670,7 @@ BusyNight::StepOutcome BusyNight::roomCheckOut(Station& s)
     const QString tag = trimmed(s.fdm.Scalar(QStringLiteral("SELECT bf_mc FROM BFH WHERE BF_bm = ?"), {room}));
     const QString mark = trimmed(s.fdm.Scalar(QStringLiteral("SELECT code FROM Table_id WHERE lb = 'ZJXF'")));
     const RoomCommandResult r = CheckOutRoomWithoutSettling(s.fdm, s.op, room, 1);
-    if (r.ok) m_checkedOutMark.insert(tag, mark);
+    if (r.ok) m_checkedOutMark.insert(tag, {room, mark});
     return {QStringLiteral("check out room %1 (%2) unsettled -> %3").arg(room, tag, said(r.ok, r.message)), {tag}};
 }
 

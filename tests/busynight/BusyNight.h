@@ -110,8 +110,8 @@ private:
     QDateTime m_monitorClock;
     std::map<QString, std::shared_ptr<PendingCheckout>> m_pending;      // by station
     std::map<QString, std::pair<QString, QString>> m_depositWindow;     // station -> (tag, room)
-    // Tag -> the last line key drawn when its room was checked out without settling.
-    QHash<QString, QString> m_checkedOutMark;
+    // Tag -> (room, the last line key drawn when the tag checked out of that room without settling).
+    QHash<QString, std::pair<QString, QString>> m_checkedOutMark;
     // Deposits taken, by number, with the amount the stations were told.
     QHash<QString, qint64> m_depositsTaken;
     QStringList m_depositNumbersDrawnTwice;
