@@ -2,23 +2,40 @@
 #include "data/Fdm.h"
 #include "data/RowLocks.h"
 #include <QSqlQuery>
+#include <algorithm>
 
 namespace {
-// One above the day's highest number in either table. The series row of BFYfk is locked by the
-// draw, so two stations wait for each other here.
+qint64 serialOf(const QString& number, const QString& prefix)
+{
+    bool ok = false;
+    const qint64 serial = number.startsWith(prefix) ? number.mid(prefix.length()).toLongLong(&ok) : -1;
+    return ok ? serial : -1;
+}
+
+// One above every number the day has given out: the highest open or settled one, and the last
+// one drawn, which the number series keeps. Handed-back deposits leave BFYfk with their tag's
+// release, so the tables alone would hand their numbers, printed on slips, to a new deposit.
+// The series is locked before it is read, so two stations wait for each other here.
 QString drawDepositNumber(TFdm& fdm, const QString& prefix)
 {
-    QString number = fdm.NextDocNumber(QStringLiteral("Yfk_id"), QStringLiteral("BFYfk"), prefix, QStringLiteral("0000"));
+    const QString series = QStringLiteral("bfyfk.yfk_id");
+    if (!fdm.Dialect().lockSeries().isEmpty()) fdm.Run(fdm.Dialect().lockSeries(), {series});
+    const QString lastDrawn = fdm.Scalar(QStringLiteral("SELECT LastNumber FROM NumberSeries WHERE SeriesName = ? AND Prefix = ?"),
+                                         {series, prefix})
+                                  .toString()
+                                  .trimmed();
+    const QString drawn = fdm.NextDocNumber(QStringLiteral("Yfk_id"), QStringLiteral("BFYfk"), prefix, QStringLiteral("0000"));
     const QString settled = fdm.Scalar(QStringLiteral("SELECT MAX(Yfk_id) FROM Jz_BFyfk WHERE Yfk_id LIKE ? AND "
                                                       "length(Yfk_id) = ?"),
-                                       {prefix + u'%', number.length()})
-                                .toString();
-    if (!settled.isEmpty() && settled >= number) {
-        bool ok = false;
-        const qint64 serial = settled.mid(prefix.length()).toLongLong(&ok);
-        if (ok) number = prefix + QStringLiteral("%1").arg(serial + 1, 4, 10, QLatin1Char('0'));
-    }
-    return number;
+                                       {prefix + u'%', drawn.length()})
+                                .toString()
+                                .trimmed();
+    const qint64 serial = std::max({serialOf(drawn, prefix), serialOf(lastDrawn, prefix) + 1, serialOf(settled, prefix) + 1});
+    if (serial == serialOf(drawn, prefix)) return drawn;
+    const auto numberOf = [&](qint64 n) { return prefix + QStringLiteral("%1").arg(n, 4, 10, QLatin1Char('0')); };
+    fdm.Run(QStringLiteral("UPDATE NumberSeries SET Counter = ?, LastNumber = ?, NextNumber = ? WHERE SeriesName = ? AND Prefix = ?"),
+            {serial, numberOf(serial), numberOf(serial + 1), series, prefix});
+    return numberOf(serial);
 }
 }  // namespace
 

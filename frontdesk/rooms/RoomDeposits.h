@@ -33,7 +33,8 @@ struct DepositResult {
 // locked first and a tag that is not in use (freed a moment ago by another station) is
 // refused, so a deposit never lands on a free tag nor slips past a checkout in progress. Its
 // number is the server date "yymmdd" and a four-digit serial, drawn inside the transaction
-// and never one a deposit of the day already has, open (BFYfk) or settled (Jz_BFyfk).
+// and never one the day has given out before, open (BFYfk), settled (Jz_BFyfk) or handed back
+// and cleared with its tag.
 DepositResult TakeDeposit(TFdm& fdm, const QString& operatorCode, const QString& stationCode, const DepositInput& input);
 
 // For a change that frees the tag, under the tag's lock: a tag is freed only with its open

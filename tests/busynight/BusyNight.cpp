@@ -547,6 +547,7 @@ BusyNight::StepOutcome BusyNight::deposit(Station& s)
     if (amount.isZero()) amount = Money::fromYuan(100);
     DepositInput in{tag, room, u8("现金"), amount.toString(), QString()};
     const DepositResult r = TakeDeposit(s.fdm, s.op, s.code, in);
+    if (r.ok && m_depositsTaken.contains(r.id)) m_depositNumbersDrawnTwice << r.id;
     if (r.ok) m_depositsTaken.insert(r.id, amount.cents());
     return {QStringLiteral("deposit %1 on %2 (room %3) -> %4").arg(amount.toString(), tag, room, said(r.ok, r.message)),
             {tag}};
@@ -1017,6 +1018,8 @@ QString BusyNight::CheckConservation()
     }
     if (vanished != 0)
         broken << QStringLiteral("deposits gone without adding up to nothing: %1").arg(vanishedIds.join(QStringLiteral(", ")));
+    if (!m_depositNumbersDrawnTwice.isEmpty())
+        broken << QStringLiteral("deposit numbers drawn twice: %1").arg(m_depositNumbersDrawnTwice.join(QStringLiteral(", ")));
     const Money archived = Money::fromVariant(fdm.Scalar(QStringLiteral("SELECT COALESCE(SUM(Yfk_je), 0) FROM Jz_BFyfk")));
     // Bills: what the guests were charged is what the bills received, by payment or deposit.
     const Money due = Money::fromVariant(fdm.Scalar(QStringLiteral("SELECT COALESCE(SUM(ysje), 0) FROM Jzzd")));

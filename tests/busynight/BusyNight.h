@@ -113,8 +113,9 @@ private:
     QString m_cancelledRoom;
     QSet<QString> m_stampedAhead;  // open lines the monitor's clock timed after the server's now
     std::map<QString, std::pair<QString, QString>> m_depositWindow;     // station -> (tag, room)
-    // Tag -> the last line key drawn when its room was checked out without settling.
+    // Tag -> the last line key drawn when the tag checked out of a room without settling.
     QHash<QString, QString> m_checkedOutMark;
     // Deposits taken, by number, with the amount the stations were told.
     QHash<QString, qint64> m_depositsTaken;
+    QStringList m_depositNumbersDrawnTwice;
 };

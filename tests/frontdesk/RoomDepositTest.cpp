@@ -128,6 +128,24 @@ TEST_P(RoomDepositTest, ReturnedTagMustHaveItsDepositsHandedBack)
     EXPECT_EQ(count("BFYfk"), 0);
 }
 
+TEST_P(RoomDepositTest, NumbersOfDepositsHandedBackWithTheirTagAreNotDrawnAgain)
+{
+    // A01's deposit and its hand-back leave with the tag's return; a slip names each number.
+    EXPECT_EQ(TakeDeposit(*fdm, "001", "S01", {"A01", "", "现金", "100", ""}).id, today() + "0000");
+    EXPECT_EQ(TakeDeposit(*fdm, "001", "S01", {"A01", "", "现金", "-100", ""}).id, today() + "0001");
+    ASSERT_TRUE(ReturnTag(*fdm, "A01").ok);
+    ASSERT_EQ(count("BFYfk"), 0);
+    EXPECT_EQ(take("30").id, today() + "0002");
+
+    // Also past a settled number above the last one drawn, and on from there.
+    fdm->Run("INSERT INTO Jz_BFyfk SELECT * FROM BFYfk");
+    fdm->Run("UPDATE Jz_BFyfk SET Yfk_id = ?, Yfk_djh = ?", {today() + "0007", today() + "0007"});
+    fdm->Run("DELETE FROM BFYfk");
+    EXPECT_EQ(take("40").id, today() + "0008");
+    fdm->Run("DELETE FROM BFYfk");
+    EXPECT_EQ(take("50").id, today() + "0009");
+}
+
 TEST_P(RoomDepositTest, HistoryTakesBothEndsOfThePeriodAndFilters)
 {
     const QDateTime from(QDate(2026, 3, 1), QTime(0, 0, 0));
