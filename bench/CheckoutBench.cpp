@@ -16,7 +16,6 @@ void BuildBillBench(benchmark::State& state, DbKind kind)
     r.schemeCode = QStringLiteral("V1");
     r.memberId = QStringLiteral("M1");
     r.areaCode = QStringLiteral("01");
-    r.scratchTableName = QStringLiteral("LsBench");
     r.cardUsesLeft = 1000;
     for (auto _ : state) benchmark::DoNotOptimize(BuildBill(db->fdm(), r));
 }

@@ -16,7 +16,6 @@ BillRequest billRequest()
     r.schemeCode = QStringLiteral("V1");
     r.memberId = QStringLiteral("M1");
     r.areaCode = QStringLiteral("01");
-    r.scratchTableName = QStringLiteral("LsBench");
     return r;
 }
 

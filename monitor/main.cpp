@@ -11,6 +11,7 @@
 
 int main(int argc, char* argv[])
 {
+    PinLocalTimeZone();
     if (!CheckDisplayAvailable(argv[0])) return 2;
     QApplication app(argc, argv);
     InstallQtChinese();

@@ -17,6 +17,7 @@ template <typename MainWindow, typename Prepare, typename BeforeShow>
 int RunStaffProgram(int& argc, char* argv[], const QString& mutexName, MainWindow*& mainWindowGlobal,
                     Prepare prepare, BeforeShow beforeShow)
 {
+    PinLocalTimeZone();
     if (!CheckDisplayAvailable(argv[0])) return 2;
     QApplication app(argc, argv);
     InstallQtChinese();

@@ -6,8 +6,10 @@
 #include <QApplication>
 #include <QFileInfo>
 #include <QLibraryInfo>
+#include <QTimeZone>
 #include <QTranslator>
 #include <cstdio>
+#include <ctime>
 
 bool ConnectDataModule(TFdm& fdm, const QString& dialogTitle)
 {
@@ -34,6 +36,18 @@ bool ConnectDataModule(TFdm& fdm, const QString& dialogTitle)
 bool AskForNewSite(const QString& path)
 {
     return TFdm::AskOrTell(QStringLiteral("数据库文件“%1”不存在。\n要新建一个空的营业数据库吗？").arg(path), 1);
+}
+
+void PinLocalTimeZone()
+{
+#ifdef Q_OS_LINUX
+    if (qEnvironmentVariableIsSet("TZ")) return;
+    const QByteArray zone = QTimeZone::systemTimeZoneId();
+    // Only a zone the C library reads the same way; otherwise everything stays as it was.
+    if (zone.isEmpty() || !QFileInfo::exists(QStringLiteral("/usr/share/zoneinfo/") + QString::fromLatin1(zone))) return;
+    qputenv("TZ", zone);
+    tzset();
+#endif
 }
 
 bool CheckDisplayAvailable(const char* programPath)

@@ -15,6 +15,12 @@ bool ConnectDataModule(TFdm& fdm, const QString& dialogTitle = QString());
 // named in the settings does not exist yet).
 bool AskForNewSite(const QString& path);
 
+// Names the station's time zone in TZ when the environment leaves it unset. Without it the C
+// library looks at /etc/localtime again at every local-time conversion, and the database driver
+// makes one for every date-time it reads: a sweep over a few hundred rooms pays milliseconds for
+// it. Call first thing in main.
+void PinLocalTimeZone();
+
 // False with a message on stderr when there is no display to show windows on.
 bool CheckDisplayAvailable(const char* programPath);
 

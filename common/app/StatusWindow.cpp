@@ -28,6 +28,7 @@ StatusWindow::StatusWindow(const QString& title, TFdm& fdm, QWidget* parent)
 
 int RunStatusProgram(int argc, char** argv, const QString& title)
 {
+    PinLocalTimeZone();
     if (!CheckDisplayAvailable(argv[0])) return 2;
     QApplication app(argc, argv);
     TFdm dataModule;

@@ -476,6 +476,25 @@ bool TFdm::IsLocalServer(const QString& server, const QString& computerName)
     return !server.isEmpty() && server == HostToIp(computerName);
 }
 
+void TFdm::ReadTogether(const std::function<void()>& work)
+{
+    const QString begin = m_dialect.beginRead();
+    if (m_txDepth > 0 || begin.isEmpty()) return work();
+    QSqlQuery control(m_db);
+    if (!control.exec(begin)) throwFailed(control, begin);
+    m_txDepth = 1;
+    m_txAborted = false;
+    try {
+        work();
+    } catch (...) {
+        m_txDepth = 0;
+        control.exec(QStringLiteral("ROLLBACK"));
+        throw;
+    }
+    m_txDepth = 0;
+    if (!control.exec(QStringLiteral("COMMIT"))) throwFailed(control, QStringLiteral("COMMIT"));
+}
+
 TxResult TFdm::Transaction(const std::function<void()>& work)
 {
     if (m_txDepth > 0) {

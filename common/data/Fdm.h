@@ -106,6 +106,13 @@ public:
     // committed even when the work caught the error.
     TxResult Transaction(const std::function<void()>& work);
     bool InTransaction() const { return m_txDepth > 0; }
+    // Runs reads that belong together (no writes) so that they see one state where the database
+    // gives one to a transaction: SQLite reads them in one read transaction, which never waits
+    // for a writer. PostgreSQL's statements each see what is committed when they start, inside a
+    // transaction or not, so there they run as they come and spare two round trips; a change that
+    // relies on them checks them again under its locks. Inside a transaction, the work joins it.
+    // Throws DbError.
+    void ReadTogether(const std::function<void()>& work);
 
     // "Ls" + operator code, spelt so that two operator codes never name one table ("Admin"
     // and "admin" differ although table names ignore case) and no operator code can change

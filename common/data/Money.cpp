@@ -1,4 +1,5 @@
 #include "Money.h"
+#include <cmath>
 
 namespace decimal {
 
@@ -70,8 +71,17 @@ qint64 scaledFromVariant(const QVariant& v, int scale, bool* ok)
     switch (v.typeId()) {
     case QMetaType::Double:
     case QMetaType::Float: {
+        // A double read from a decimal column of this scale lies within a hair of a whole number
+        // of units: taken as that number, without the costly text round trip below.
+        const double d = v.toDouble();
+        double units = d;
+        for (int k = 0; k < scale; ++k) units *= 10;
+        if (std::abs(units) < 1e12) {
+            const double whole = std::round(units);
+            if (std::abs(units - whole) < 1e-6) return qint64(whole);
+        }
         // Fifteen significant digits give back the decimal text the double was made from.
-        if (parseScaled(QString::number(v.toDouble(), 'g', 15), scale, out)) return out;
+        if (parseScaled(QString::number(d, 'g', 15), scale, out)) return out;
         break;
     }
     case QMetaType::Int:

@@ -51,6 +51,15 @@ QString SqlDialect::beginWrite() const
     return isPostgres() ? QStringLiteral("BEGIN") : QStringLiteral("BEGIN IMMEDIATE");
 }
 
+QString SqlDialect::beginRead() const { return isPostgres() ? QString() : QStringLiteral("BEGIN"); }
+
+QString SqlDialect::emptyTemporaryTable(const QString& name) const
+{
+    // PostgreSQL never vacuums a temporary table: rows deleted again and again would pile up and
+    // slow every later statement on it, where a truncate gives the table fresh storage.
+    return (isPostgres() ? QStringLiteral("TRUNCATE %1") : QStringLiteral("DELETE FROM %1")).arg(temporaryTable(name));
+}
+
 QString SqlDialect::forUpdate() const
 {
     return isPostgres() ? QStringLiteral(" FOR UPDATE") : QString();

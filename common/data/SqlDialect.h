@@ -30,11 +30,16 @@ public:
     QString likeInsensitive() const;
     // Starts a write transaction that other writers wait for.
     QString beginWrite() const;
+    // Starts a transaction of reads that see one state; empty where a transaction would not make
+    // them see one (PostgreSQL at READ COMMITTED).
+    QString beginRead() const;
     // Serialises writers of one series inside a transaction: empty where beginWrite already does.
     QString lockSeries() const;
     // The connection's own temporary table of that name, as DROP TABLE names it, so that a
     // table of the database with the same name is never touched.
     QString temporaryTable(const QString& name) const;
+    // Empties the connection's own temporary table of that name (a statement).
+    QString emptyTemporaryTable(const QString& name) const;
     // Appended to a SELECT to lock the rows it reads until the transaction ends (see RowLocks.h).
     QString forUpdate() const;
     // Column types.

@@ -34,10 +34,11 @@ using ItemInfo = BillItemInfo;
 QList<ConsumptionLine> readLines(TFdm& fdm, const QString& group, QHash<QString, ItemInfo>& items)
 {
     QSqlQuery& q = fdm.RunKept(QStringLiteral("SELECT l.Pkid, l.fth, l.sjdh, l.xmbm, l.xmmc, l.xsdj, l.dzbl, l.dzzt, "
-                                              "l.dqdj, l.xsdw, l.xssl, l.xfje, l.Users, l.xfsj, l.xfjb, l.xfdz, l.jsgh, "
-                                              "l.xmzs, l.fwygh, l.zdsp, x.Xmbm, x.xmjc, c.kindname FROM TLbxf l "
+                                              "l.dqdj, l.xsdw, l.xssl, l.xfje, l.Users, %1 AS xfsj_text, l.xfjb, l.xfdz, "
+                                              "l.jsgh, l.xmzs, l.fwygh, l.zdsp, x.Xmbm, x.xmjc, c.kindname FROM TLbxf l "
                                               "LEFT JOIN Xfxm x ON x.Xmbm = l.xmbm LEFT JOIN xmlb c ON c.kinid = x.xmlb "
-                                              "WHERE l.xfhb = ? ORDER BY l.fth, l.xfsj, l.Pkid"),
+                                              "WHERE l.xfhb = ?")
+                                   .arg(fdm.Dialect().dateTimeAsText(QStringLiteral("l.xfsj"))),
                                {group});
     const auto text = [&](int at) {
         const QVariant v = q.value(at);
@@ -50,6 +51,7 @@ QList<ConsumptionLine> readLines(TFdm& fdm, const QString& group, QHash<QString,
     };
     const auto flag = [&](int at) { return q.value(at).toInt() != 0; };
     QList<ConsumptionLine> lines;
+    if (q.size() > 0) lines.reserve(q.size());
     while (q.next()) {
         ConsumptionLine& l = lines.emplace_back();
         l.Pkid = text(0);
@@ -75,22 +77,42 @@ QList<ConsumptionLine> readLines(TFdm& fdm, const QString& group, QHash<QString,
         if (!q.value(20).isNull()) items.insert(text(20), {q.value(21).toInt() == 1, text(22)});
     }
     q.finish();
+    // By tag, time and line number: ordered here, where it costs far less than on the server.
+    std::sort(lines.begin(), lines.end(), [](const ConsumptionLine& a, const ConsumptionLine& b) {
+        return std::tie(a.fth, a.xfsj, a.Pkid) < std::tie(b.fth, b.xfsj, b.Pkid);
+    });
     return lines;
 }
 
+QString tagsSql(TFdm& fdm)
+{
+    return QStringLiteral("SELECT Deskcode, %1 AS start_text, Remark, sptip, DeskDepart FROM Sph WHERE Deskzsp = ? "
+                          "ORDER BY Deskid")
+        .arg(fdm.Dialect().dateTimeAsText(QStringLiteral("Deskstart")));
+}
+
+void sortByCode(QList<BilledTag>& tags)
+{
+    // Ordered here, not by the server, whose collation may not be the program's.
+    std::sort(tags.begin(), tags.end(), [](const BilledTag& a, const BilledTag& b) { return a.code < b.code; });
+}
+
+// Every tag of the group as billed, and those of the checkout's area as listed.
 void readTags(TFdm& fdm, const BillRequest& r, CheckoutBill& bill)
 {
-    QSqlQuery& q = fdm.RunKept(QStringLiteral("SELECT Deskcode, Deskstart, Remark, sptip FROM Sph WHERE Deskzsp = ? AND "
-                                              "DeskDepart = ? ORDER BY Deskid"),
-                               {r.groupMainTag, r.areaCode});
+    QSqlQuery& q = fdm.RunKept(tagsSql(fdm), {r.groupMainTag});
     while (q.next()) {
-        BillTag tag{q.value(0).toString().trimmed(), wallTimeFromSql(q.value(1)), q.value(2).toString().trimmed(),
-                    q.value(3).toString().trimmed()};
+        const QString code = q.value(0).toString().trimmed();
+        const QDateTime start = wallTimeFromSql(q.value(1));
+        bill.billedTags.append({code, start});
+        if (q.value(4).toString() != r.areaCode) continue;
+        BillTag tag{code, start, q.value(2).toString().trimmed(), q.value(3).toString().trimmed()};
         bill.tagCodes += u'|' + tag.code + u'|';
         if (!tag.note.isEmpty()) bill.notes << tag.code + QStringLiteral("提示:") + tag.note;
         bill.tags << tag;
     }
     q.finish();
+    sortByCode(bill.billedTags);
 }
 
 // A value of one row, read by a statement kept prepared.
@@ -193,6 +215,36 @@ QList<ConsumptionLine> priceLines(TFdm& fdm, const QString& schemeCode, QList<Co
     return changed;
 }
 
+}  // namespace
+
+CheckoutBill BuildBill(TFdm& fdm, const BillRequest& request)
+{
+    BillRequest r = request;
+    r.groupMainTag = r.groupMainTag.trimmed();
+    CheckoutBill bill;
+    fdm.ReadTogether([&] {
+        bill = CheckoutBill();
+        bill.billedDeposits = ReadBilledDeposits(fdm, r.groupMainTag);
+        Exact deposits = 0;
+        for (const BilledDeposit& d : bill.billedDeposits) deposits += d.amount.cents();
+        bill.deposit = rounded(deposits * 1000);
+        readTags(fdm, r, bill);
+        QHash<QString, ItemInfo> items;
+        bill.lines = readLines(fdm, r.groupMainTag, items);
+        for (const ConsumptionLine& line : bill.lines) bill.billed.append({line.Pkid, line.xssl, line.xfje});
+        std::sort(bill.billed.begin(), bill.billed.end(),
+                  [](const BilledLine& a, const BilledLine& b) { return a.pkid < b.pkid; });
+        bill.repriced = priceLines(fdm, r.schemeCode, bill.lines);
+        ComputeBillFigures(items, bill);
+        applyCountCard(fdm, r, items, bill);
+    });
+    // Rounded before the deposit comes off; the balance may be negative.
+    RoundReceivable(r.rounding, bill);
+    bill.balance = bill.receivable - bill.deposit;
+    return bill;
+}
+
+namespace {
 // The operator's scratch table is a temporary table of this connection: when it already has the
 // line layout (the last bill built it), emptying it is much cheaper than dropping and creating it.
 // Other windows keep other layouts under the same name, so the columns are checked first.
@@ -207,20 +259,20 @@ void emptyScratch(TFdm& fdm, const QString& scratch)
     bool same = columns.size() == layout.size();
     for (qsizetype i = 0; same && i < layout.size(); ++i)
         same = columns.at(i).compare(layout.at(i), Qt::CaseInsensitive) == 0;
-    // PostgreSQL never vacuums a temporary table: rows deleted at every build would pile up and
-    // slow every later statement on it, where a truncate gives the table fresh storage.
-    const QString table = fdm.Dialect().temporaryTable(scratch);
     if (same)
-        fdm.Run((fdm.Dialect().isPostgres() ? QStringLiteral("TRUNCATE %1") : QStringLiteral("DELETE FROM %1")).arg(table));
+        fdm.Run(fdm.Dialect().emptyTemporaryTable(scratch));
     else
         CreateScratchLineTable(fdm, scratch);
 }
 
+}  // namespace
+
 // The scratch table takes the group's lines as booked in one statement; then the lines the
 // scheme repriced get their new values, a fixed number of lines per statement, so that a bill
 // costs a few round trips to the server whatever its lines.
-void writeScratch(TFdm& fdm, const QString& scratch, const QString& group, const QList<ConsumptionLine>& repriced)
+void WriteBillScratch(TFdm& fdm, const QString& scratch, const QString& group, const CheckoutBill& bill)
 {
+    const QList<ConsumptionLine>& repriced = bill.repriced;
     emptyScratch(fdm, scratch);
     fdm.RunKept(copyRowsSql(ConsumptionLineTable(), scratch, QStringLiteral("TLbxf"), QStringLiteral("xfhb = ?")), {group})
         .finish();
@@ -243,40 +295,21 @@ void writeScratch(TFdm& fdm, const QString& scratch, const QString& group, const
         fdm.RunKept(update, params).finish();
     }
 }
-}  // namespace
 
-CheckoutBill BuildBill(TFdm& fdm, const BillRequest& request)
+bool WriteBillScratchIfCurrent(TFdm& fdm, const QString& scratch, const QString& group, const CheckoutBill& bill)
 {
-    BillRequest r = request;
-    r.groupMainTag = r.groupMainTag.trimmed();
-    CheckoutBill bill;
+    bool current = false;
     const TxResult tx = fdm.Transaction([&] {
-        bill = CheckoutBill();
-        bill.billedDeposits = ReadBilledDeposits(fdm, r.groupMainTag);
-        Exact deposits = 0;
-        for (const BilledDeposit& d : bill.billedDeposits) deposits += d.amount.cents();
-        bill.deposit = rounded(deposits * 1000);
-        bill.billedTags = ReadBilledTags(fdm, r.groupMainTag);
-        readTags(fdm, r, bill);
-        QHash<QString, ItemInfo> items;
-        bill.lines = readLines(fdm, r.groupMainTag, items);
-        for (const ConsumptionLine& line : bill.lines) bill.billed.append({line.Pkid, line.xssl, line.xfje});
-        std::sort(bill.billed.begin(), bill.billed.end(),
-                  [](const BilledLine& a, const BilledLine& b) { return a.pkid < b.pkid; });
-        writeScratch(fdm, r.scratchTableName, r.groupMainTag, priceLines(fdm, r.schemeCode, bill.lines));
-        ComputeBillFigures(items, bill);
-        applyCountCard(fdm, r, items, bill);
+        current = ReadBilledLines(fdm, group) == bill.billed;
+        if (current) WriteBillScratch(fdm, scratch, group, bill);
     });
     if (!tx.ok) throw DbError(tx.error);
-    // Rounded before the deposit comes off; the balance may be negative.
-    RoundReceivable(r.rounding, bill);
-    bill.balance = bill.receivable - bill.deposit;
-    return bill;
+    return current;
 }
 
 QList<BilledLine> ReadBilledLines(TFdm& fdm, const QString& groupMainTag)
 {
-    QSqlQuery q = fdm.Run(QStringLiteral("SELECT Pkid, xssl, xfje FROM TLbxf WHERE xfhb = ?"), {groupMainTag.trimmed()});
+    QSqlQuery& q = fdm.RunKept(QStringLiteral("SELECT Pkid, xssl, xfje FROM TLbxf WHERE xfhb = ?"), {groupMainTag.trimmed()});
     QList<BilledLine> lines;
     while (q.next()) {
         BilledLine line{q.value(0).toString().trimmed(), std::nullopt, std::nullopt};
@@ -284,25 +317,28 @@ QList<BilledLine> ReadBilledLines(TFdm& fdm, const QString& groupMainTag)
         if (!q.value(2).isNull()) line.amount = Money::fromVariant(q.value(2));
         lines << line;
     }
+    q.finish();
     std::sort(lines.begin(), lines.end(), [](const BilledLine& a, const BilledLine& b) { return a.pkid < b.pkid; });
     return lines;
 }
 
 QList<BilledDeposit> ReadBilledDeposits(TFdm& fdm, const QString& groupMainTag)
 {
-    QSqlQuery q = fdm.Run(QStringLiteral("SELECT Yfk_id, Yfk_je FROM BFYfk WHERE Yfk_Zdh = ? AND Yfk_Sph IN "
+    QSqlQuery& q = fdm.RunKept(QStringLiteral("SELECT Yfk_id, Yfk_je FROM BFYfk WHERE Yfk_Zdh = ? AND Yfk_Sph IN "
                                          "(SELECT Deskcode FROM Sph WHERE Deskzsp = ?) ORDER BY Yfk_id"),
                           {QStringLiteral("*"), groupMainTag.trimmed()});
     QList<BilledDeposit> deposits;
     while (q.next()) deposits.append({q.value(0).toString().trimmed(), Money::fromVariant(q.value(1))});
+    q.finish();
     return deposits;
 }
 
 QList<BilledTag> ReadBilledTags(TFdm& fdm, const QString& groupMainTag)
 {
-    QSqlQuery q = fdm.Run(QStringLiteral("SELECT Deskcode, Deskstart FROM Sph WHERE Deskzsp = ? ORDER BY Deskcode"),
-                          {groupMainTag.trimmed()});
+    QSqlQuery& q = fdm.RunKept(tagsSql(fdm), {groupMainTag.trimmed()});
     QList<BilledTag> tags;
     while (q.next()) tags.append({q.value(0).toString().trimmed(), wallTimeFromSql(q.value(1))});
+    q.finish();
+    sortByCode(tags);
     return tags;
 }

@@ -16,7 +16,6 @@ struct BillRequest {
     QString schemeCode;        // VIP level or checkout scheme; empty: booked prices
     QString memberId;          // empty: no member chosen
     QString areaCode;          // only this area's tags are listed
-    QString scratchTableName;  // the operator's scratch table, rewritten with the bill
     int cardUsesLeft = 0;      // count-card uses left on the member's card
     int cardUsesToday = 0;     // count-card uses of the card today
     // The count card of the previous build of this checkout: kept when the daily rule
@@ -72,6 +71,7 @@ struct CheckoutBill {
     // booking times as wall time (wallTimeFromSql: shown, never converted).
     QList<ConsumptionLine> lines;
     QList<BilledLine> billed;      // the same lines as booked, by line number
+    QList<ConsumptionLine> repriced;  // the lines whose scheme prices differ from their booking
     QList<BilledDeposit> billedDeposits;  // the open deposits counted, by number
     QList<BilledTag> billedTags;          // every tag of the group, by code
     // The figures balance to the cent: total - discount - gifts - count card = receivable.
@@ -109,9 +109,18 @@ void RoundReceivable(const DueRounding& rounding, CheckoutBill& bill);
 
 // Builds the bill of the group: prices its open lines by the scheme, computes the figures
 // (each the exact sum over the lines, rounded once to the cent), applies the count card and
-// rounds the amount due; rewrites the operator's scratch table with the priced lines (the
-// slips and the settle read it). Nothing else is written. Throws DbError.
+// rounds the amount due. Nothing is written: the checkout rebuilds its bill at every change the
+// cashier makes, and only the settle and the printed bill need it in the scratch table.
+// Throws DbError.
 CheckoutBill BuildBill(TFdm& fdm, const BillRequest& request);
+// Rewrites the operator's scratch table with the bill's lines: the group's open lines as booked,
+// with the prices the bill gave them. The caller has made sure, in its transaction, that the
+// group's open lines are still the billed ones. Throws DbError.
+void WriteBillScratch(TFdm& fdm, const QString& scratchTableName, const QString& groupMainTag, const CheckoutBill& bill);
+// The same for a bill printed before it is settled: false, and nothing written, when the group's
+// open lines are no longer the billed ones. Throws DbError.
+bool WriteBillScratchIfCurrent(TFdm& fdm, const QString& scratchTableName, const QString& groupMainTag,
+                               const CheckoutBill& bill);
 // The group's open lines as booked, by line number. Throws DbError.
 QList<BilledLine> ReadBilledLines(TFdm& fdm, const QString& groupMainTag);
 // The group's open deposits, by number. Throws DbError.

@@ -123,6 +123,7 @@ public:
         if (!r.accountCustomerCode.trimmed().isEmpty()) LockAgreementCustomers(m_fdm, {r.accountCustomerCode});
         checkState(tags);
         if (!r.memberId.isEmpty()) checkMember();
+        WriteBillScratch(m_fdm, r.scratchTableName, group, r.bill);
 
         out.settleTime = m_fdm.ServerNow();
         out.billNumber = DrawBillNumber(m_fdm, out.settleTime);

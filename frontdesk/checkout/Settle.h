@@ -9,8 +9,8 @@
 
 class TFdm;
 
-// What the checkout hands to the settle: the bill as BuildBill priced it (its lines are in the
-// scratch table), the payments and who pays.
+// What the checkout hands to the settle: the bill as BuildBill priced it (the settle writes its
+// lines to the scratch table, where the printed bill finds them), the payments and who pays.
 struct SettleRequest {
     CheckoutBill bill;
     QString groupMainTag;

@@ -2,6 +2,7 @@
 #include "TenderPanel.h"
 #include "BillWindowParts.h"
 #include "CheckoutEntries.h"
+#include "Settle.h"
 #include "PaymentMethods.h"
 #include "TFxykhjz.h"
 #include "TFzkxz.h"
@@ -273,7 +274,6 @@ bool TFsfjz::BuildBill()
     r.schemeCode = SchemeCode;
     r.memberId = m_login.ChosenMemberId;
     r.areaCode = m_login.AreaCode;
-    r.scratchTableName = m_login.ScratchTableName;
     r.cardUsesLeft = MemberUsesLeft;
     r.cardUsesToday = MemberUsesToday;
     r.previousCountCardUses = Bill.countCardUses;
@@ -402,6 +402,11 @@ void TFsfjz::RzBitBtn14Click()
     CheckoutBillSlip slip;
     try {
         WaitCursor hourglass;
+        if (!WriteBillScratchIfCurrent(m_fdm, m_login.ScratchTableName, GroupMainTag, Bill)) {
+            TFWxts::ShowTip(LinesChangedText.toString(), this);
+            BuildBill();
+            return;
+        }
         QSqlQuery q = m_fdm.Run(QStringLiteral("SELECT Deskstart, Remark FROM Sph WHERE Deskcode = ?"), {m_checkoutTag});
         if (q.next()) {
             slip.openTime = dateTimeFromSql(q.value(0)).toString(QStringLiteral("MM-dd hh:mm"));

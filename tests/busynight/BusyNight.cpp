@@ -726,7 +726,6 @@ BusyNight::StepOutcome BusyNight::settleBuilt(Station& s, const QString& group, 
     b.schemeCode = reuseTender ? QString() : scheme;
     b.memberId = member;
     b.areaCode = Area;
-    b.scratchTableName = scratch;
     b.rounding = DueRounding::Read(s.fdm);
     CheckoutBill bill = BuildBill(s.fdm, b);
     Tender tender;
@@ -814,7 +813,6 @@ BusyNight::StepOutcome BusyNight::openCheckout(Station& s)
     BillRequest b;
     b.groupMainTag = pending->group;
     b.areaCode = Area;
-    b.scratchTableName = pending->scratch;
     b.rounding = DueRounding::Read(s.fdm);
     pending->bill = BuildBill(s.fdm, b);
     m_pending[s.name] = pending;

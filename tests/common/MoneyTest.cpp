@@ -37,6 +37,19 @@ TEST(Money, ReadsDatabaseValuesExactly)
     EXPECT_EQ(Quantity::fromVariant(QVariant(2.5)).thousandths(), 2500);
 }
 
+// Doubles whose decimal has more places than the scale round half away from zero as the decimal
+// does, not as the double happens to lie.
+TEST(Money, ReadsDoublesAsTheDecimalTheyWereMadeFrom)
+{
+    struct Case { double value; qint64 cents; };
+    const Case cases[] = {
+        {9.35, 935}, {-9.35, -935}, {1234567.89, 123456789}, {2.675, 268}, {-2.675, -268},
+        {0.005, 1}, {-0.005, -1}, {0.0049, 0}, {99999999999.99, 9999999999999}, {123456789012.34, 12345678901234},
+    };
+    for (const Case& c : cases) EXPECT_EQ(Money::fromVariant(QVariant(c.value)).cents(), c.cents) << c.value;
+    EXPECT_EQ(Quantity::fromVariant(QVariant(1.0005)).thousandths(), 1001);
+}
+
 TEST(Money, ArithmeticStaysExact)
 {
     const Money price = Money::fromString(QStringLiteral("0.10"));

@@ -1,3 +1,4 @@
+#include "app/Startup.h"
 #include "support/DbFixture.h"
 #include <ctime>
 
@@ -21,6 +22,18 @@ private:
     bool m_had;
     QByteArray m_old;
 };
+
+// Local noon of a summer day as the C library reads it in the zone in force.
+std::time_t LocalNoon()
+{
+    std::tm t{};
+    t.tm_year = 2026 - 1900;
+    t.tm_mon = 6;
+    t.tm_mday = 1;
+    t.tm_hour = 12;
+    t.tm_isdst = -1;
+    return std::mktime(&t);
+}
 
 QString WallText(const QDateTime& dt) { return dt.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")); }
 }  // namespace
@@ -116,4 +129,21 @@ TEST(DateTimeFromSql, KeepsTheWallTimeWhateverZoneTheDriverTagged)
         EXPECT_EQ(read.timeSpec(), Qt::LocalTime) << v.toString().toStdString();
         EXPECT_EQ(WallText(read), "2024-03-05 08:00:00") << v.toString().toStdString();
     }
+}
+
+// A program started without TZ names the zone it is in already: local times stay what they were.
+// A zone the environment names is kept.
+TEST(PinLocalTimeZone, NamesTheZoneTheStationIsIn)
+{
+    const StationZone restore(qgetenv("TZ"));
+    qunsetenv("TZ");
+    tzset();
+    const std::time_t noon = LocalNoon();
+    PinLocalTimeZone();
+    EXPECT_FALSE(qgetenv("TZ").isEmpty());
+    EXPECT_EQ(LocalNoon(), noon);
+
+    qputenv("TZ", "Asia/Tokyo");
+    PinLocalTimeZone();
+    EXPECT_EQ(qgetenv("TZ"), "Asia/Tokyo");
 }

@@ -95,7 +95,8 @@ TEST_P(CheckoutBillTest, SchemePricesOnlyItsItemsAndTheFiguresAddUp)
         EXPECT_EQ(bill.receivable, m(c.receivable));
         EXPECT_EQ(bill.balance, bill.receivable);
         EXPECT_EQ(bill.lines.size(), 4);
-        // The scratch table holds the priced bill, as the slips read it.
+        // Written for the slips, the scratch table holds the priced bill.
+        ASSERT_TRUE(WriteBillScratchIfCurrent(*fdm, QString::fromLatin1(Scratch), QStringLiteral("G1"), bill));
         EXPECT_EQ(Money::fromVariant(fdm->Scalar(QStringLiteral("SELECT SUM(xfje) FROM LsAdmin WHERE xmzs = 0"))),
                   bill.receivable);
         EXPECT_EQ(fdm->Scalar(QStringLiteral("SELECT COUNT(*) FROM LsAdmin")).toInt(), 4);
@@ -171,6 +172,7 @@ TEST_P(CheckoutBillTest, DepositTagsAndNotes)
     EXPECT_TRUE(empty.lines.isEmpty());
     EXPECT_EQ(empty.total, Money());
     EXPECT_EQ(empty.balance, Money());
+    ASSERT_TRUE(WriteBillScratchIfCurrent(*fdm, QString::fromLatin1(Scratch), QStringLiteral("A01"), empty));
     EXPECT_EQ(fdm->Scalar(QStringLiteral("SELECT COUNT(*) FROM LsAdmin")).toInt(), 0);
 }
 
@@ -188,20 +190,41 @@ TEST_P(CheckoutBillTest, TwoScratchBillsOfOneOperatorNeverMeet)
         while (q.next()) tags << q.value(0).toString().trimmed() + u'/' + q.value(1).toString().trimmed();
         return tags;
     };
+    const auto printed = [this](TFdm& station, const QString& group) {
+        const CheckoutBill bill = BuildBill(station, request(group));
+        EXPECT_TRUE(WriteBillScratchIfCurrent(station, QString::fromLatin1(Scratch), group, bill));
+        return bill;
+    };
     // In turn, twice: the second bill of each station replaces its first.
     for (int round = 1; round <= 2; ++round) {
-        BuildBill(*fdm, request(QStringLiteral("G1")));
-        BuildBill(*second, request(QStringLiteral("A01")));
+        printed(*fdm, QStringLiteral("G1"));
+        printed(*second, QStringLiteral("A01"));
         EXPECT_EQ(scratchTags(*fdm), QStringList({"G1/G1", "G2/G1"})) << round;
         EXPECT_EQ(scratchTags(*second), QStringList{"A01/A01"}) << round;
     }
     // Another action of the operator made the table with other columns in between.
     second->CreateScratchTable(QString::fromLatin1(Scratch), QStringLiteral("Fth %1").arg(second->Dialect().text(20)));
-    const CheckoutBill bill = BuildBill(*second, request(QStringLiteral("G1")));
+    const CheckoutBill bill = printed(*second, QStringLiteral("G1"));
     EXPECT_EQ(scratchTags(*second), QStringList({"G1/G1", "G2/G1"}));
     EXPECT_EQ(Money::fromVariant(second->Scalar(QStringLiteral("SELECT SUM(xfje) FROM LsAdmin"))), bill.receivable);
-    BuildBill(*fdm, request(QStringLiteral("A01")));
+    printed(*fdm, QStringLiteral("A01"));
     EXPECT_EQ(scratchTags(*fdm), QStringList{"A01/A01"});
+}
+
+// A bill printed before the settle goes to the scratch table only while the group's lines are the
+// ones it shows.
+TEST_P(CheckoutBillTest, APrintedBillIsTheOneShown)
+{
+    addLine("G1", "G1", "MP01", "38.00", "1");
+    const QString scratch = QString::fromLatin1(Scratch);
+    const CheckoutBill shown = BuildBill(*fdm, request());
+    ASSERT_TRUE(WriteBillScratchIfCurrent(*fdm, scratch, QStringLiteral("G1"), shown));
+    addLine("G2", "G1", "YL01", "6.00", "2");  // booked meanwhile at another station
+    EXPECT_FALSE(WriteBillScratchIfCurrent(*fdm, scratch, QStringLiteral("G1"), shown));
+    EXPECT_EQ(fdm->Scalar(QStringLiteral("SELECT COUNT(*) FROM LsAdmin")).toInt(), 1);
+    const CheckoutBill rebuilt = BuildBill(*fdm, request());
+    ASSERT_TRUE(WriteBillScratchIfCurrent(*fdm, scratch, QStringLiteral("G1"), rebuilt));
+    EXPECT_EQ(fdm->Scalar(QStringLiteral("SELECT COUNT(*) FROM LsAdmin")).toInt(), 2);
 }
 
 TEST_P(CheckoutBillTest, CountCardPaysAllCountBilledItemsOrNone)

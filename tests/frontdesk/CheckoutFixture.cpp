@@ -86,6 +86,5 @@ BillRequest CheckoutTest::request(const QString& group, const QString& scheme) c
     r.groupMainTag = group;
     r.schemeCode = scheme;
     r.areaCode = QStringLiteral("01");
-    r.scratchTableName = QString::fromLatin1(Scratch);
     return r;
 }

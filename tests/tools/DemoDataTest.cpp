@@ -84,13 +84,12 @@ TEST_P(MakeDemoDbTest, ARoomIsOpenedChangedAndCheckedOutOnTheDemo)
     BillRequest bill;
     bill.groupMainTag = QStringLiteral("102");
     bill.areaCode = area;
-    bill.scratchTableName = TFdm::ScratchTableName(operatorCode);
     SettleRequest settle;
     settle.bill = BuildBill(*fdm, bill);
     EXPECT_EQ(settle.bill.deposit, Money::fromYuan(500));
     EXPECT_EQ(settle.bill.tagCodes, "|A001||102|");
     settle.groupMainTag = settle.checkoutTag = bill.groupMainTag;
-    settle.scratchTableName = bill.scratchTableName;
+    settle.scratchTableName = TFdm::ScratchTableName(operatorCode);
     settle.operatorCode = operatorCode;
     settle.stationCode = area;
     settle.cash = settle.bill.balance;
