@@ -131,6 +131,17 @@ void steadySweeps(benchmark::State& state, TFdm& fdm, const QDateTime& now, cons
     }
 }
 
+// 01:00 of the next day: the rooms quiet for an hour yet, every tag's bath fee paid up to now,
+// and the tags holding a room waiving the overnight fee. Gives that time.
+QDateTime setUpOneInTheNight(TFdm& fdm)
+{
+    const QDateTime now(Issued.date().addDays(1), QTime(1, 0));
+    roomsQuietUntil(fdm, now.addSecs(3600));
+    fdm.Run(QStringLiteral("UPDATE Sph SET yzsj = ?"), {now});
+    fdm.Run(QStringLiteral("UPDATE Sph SET spgyf = 1 WHERE Deskcode IN (SELECT Bfsph FROM TBFXf)"));
+    return now;
+}
+
 // 01:00 of the next day, the overnight rule on: the tags without a room have had their
 // overnight fee; the 500 tags holding a room waive it and stay due for a look every sweep.
 void sweepOvernight(benchmark::State& state, DbKind kind)
@@ -139,11 +150,7 @@ void sweepOvernight(benchmark::State& state, DbKind kind)
     if (!db.ok()) return state.SkipWithError("database not available");
     TFdm& fdm = db.fdm();
     fill(fdm);
-    const QDateTime now(Issued.date().addDays(1), QTime(1, 0));
-    roomsQuietUntil(fdm, now.addSecs(3600));
-    fdm.Run(QStringLiteral("UPDATE Sph SET yzsj = ?"), {now});
-    fdm.Run(QStringLiteral("UPDATE Sph SET spgyf = 1 WHERE Deskcode IN (SELECT Bfsph FROM TBFXf)"));
-    steadySweeps(state, fdm, now, rules());
+    steadySweeps(state, fdm, setUpOneInTheNight(fdm), rules());
 }
 
 // Half the rooms (250 of the surcharge kinds 0, 3, 4 and 5) are 30 minutes into an overtime
@@ -180,10 +187,7 @@ void sweepFirstOfTheNight(benchmark::State& state, DbKind kind)
     TFdm& fdm = db.fdm();
     fill(fdm);
     FixedClock clock;
-    clock.now = QDateTime(Issued.date().addDays(1), QTime(1, 0));
-    roomsQuietUntil(fdm, clock.now.addSecs(3600));
-    fdm.Run(QStringLiteral("UPDATE Sph SET yzsj = ?"), {clock.now});
-    fdm.Run(QStringLiteral("UPDATE Sph SET spgyf = 1 WHERE Deskcode IN (SELECT Bfsph FROM TBFXf)"));
+    clock.now = setUpOneInTheNight(fdm);
     auto sweep = MakeTimedChargeSweep(fdm, clock, rules());
     sweep->BookTimedCharges();  // the day-rent rooms' lines
     for (auto _ : state) {

@@ -26,6 +26,14 @@ protected:
         fdm->Run("INSERT INTO TLbxf (Pkid, fth, xmbm, xssl, xfje) VALUES ('L1', '101', 'X1', 1, 10)");
     }
     int lines() { return fdm->Scalar("SELECT count(*) FROM TLbxf").toInt(); }
+    // Points the backup folder at place/taken/bak, where a file named "taken" stands in the way.
+    void blockBackupFolder(const QTemporaryDir& place)
+    {
+        QFile blocker(place.filePath("taken"));
+        ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+        blocker.close();
+        fdm->Ini().writeString("Dbpth", place.filePath("taken/bak"), "Dbpath1");
+    }
 };
 DB_TEST_SUITE(MaintenancePageTest);
 
@@ -115,10 +123,7 @@ TEST_P(MaintenancePageTest, TheBackupFolderIsShownAndNeverStoredUnusable)
 TEST_P(MaintenancePageTest, AFailedBackupTellsWhy)
 {
     QTemporaryDir place;
-    QFile blocker(place.filePath("taken"));
-    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
-    blocker.close();
-    fdm->Ini().writeString("Dbpth", place.filePath("taken/bak"), "Dbpath1");
+    ASSERT_NO_FATAL_FAILURE(blockBackupFolder(place));
     TFxtcssz window(*main);
     window.show();
     auto* page = window.findChild<MaintenancePage*>();
@@ -133,10 +138,7 @@ TEST_P(MaintenancePageTest, AFailedBackupTellsWhy)
 TEST_P(MaintenancePageTest, TheExitBackupTellsWhyItFailed)
 {
     QTemporaryDir place;
-    QFile blocker(place.filePath("taken"));
-    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
-    blocker.close();
-    fdm->Ini().writeString("Dbpth", place.filePath("taken/bak"), "Dbpath1");
+    ASSERT_NO_FATAL_FAILURE(blockBackupFolder(place));
     fdm->Run("UPDATE Syd SET sy_bf = 1 WHERE Sydbm = '0000'");
     fdm->ServerIsLocal = true;
     main->FormShow();
