@@ -120,7 +120,7 @@ CheckoutBill RecalcEditedBill(TFdm& fdm, const EditFigureRequest& r)
         ComputeBillFigures(items, bill);
         applyCountCard(r, items, bill);
     });
-    if (!tx.ok) throw DbError(tx.error);
+    if (!tx.ok) throw DbError(tx.message, tx.error);
     RoundReceivable(r.rounding, bill);
     bill.deposit = r.deposit;
     bill.balance = bill.receivable - bill.deposit;

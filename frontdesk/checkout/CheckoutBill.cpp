@@ -303,7 +303,7 @@ bool WriteBillScratchIfCurrent(TFdm& fdm, const QString& scratch, const QString&
         current = ReadBilledLines(fdm, group) == bill.billed;
         if (current) WriteBillScratch(fdm, scratch, group, bill);
     });
-    if (!tx.ok) throw DbError(tx.error);
+    if (!tx.ok) throw DbError(tx.message, tx.error);
     return current;
 }
 

@@ -104,7 +104,7 @@ TakeoutBill OpenTakeoutBill(TFdm& fdm, const QString& operatorCode, const QStrin
             yh += list * (1000000 - ratio);
         }
     });
-    if (!tx.ok) throw DbError(tx.error);
+    if (!tx.ok) throw DbError(tx.message, tx.error);
     bill.xf = rounded(xf);
     bill.yh = rounded(yh);
     bill.zs = rounded(zs);
