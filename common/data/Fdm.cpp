@@ -376,7 +376,7 @@ QSqlQuery& TFdm::keptStatement(const QString& sql)
     if (found != m_keptStatements.end()) return *found;
     if (!m_db.isOpen()) throw DbError(tr("数据库未连接"));
     QSqlQuery query(m_db);
-    query.setForwardOnly(true);
+    query.setForwardOnly(m_dialect.keptForwardOnly());
     if (!query.prepare(sql)) throw DbError(query.lastError().text() + QStringLiteral("\n") + sql);
     return *m_keptStatements.insert(sql, query);
 }

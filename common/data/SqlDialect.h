@@ -28,6 +28,11 @@ public:
     QString length(const QString& text) const;
     // Case-insensitive LIKE operator.
     QString likeInsensitive() const;
+    // Whether a statement kept prepared is read forward only. Kept statements read small
+    // results, again and again. The PostgreSQL driver fetches a forward-only result a row at a
+    // time, a server message and a result object per row, which costs more than the whole
+    // result in one go; SQLite, the other way round, keeps a copy of every row unless forward only.
+    bool keptForwardOnly() const { return !isPostgres(); }
     // Starts a write transaction that other writers wait for.
     QString beginWrite() const;
     // Starts a transaction of reads that see one state; empty where a transaction would not make

@@ -84,57 +84,72 @@ QList<ConsumptionLine> readLines(TFdm& fdm, const QString& group, QHash<QString,
     return lines;
 }
 
-QString tagsSql(TFdm& fdm)
-{
-    return QStringLiteral("SELECT Deskcode, %1 AS start_text, Remark, sptip, DeskDepart FROM Sph WHERE Deskzsp = ? "
-                          "ORDER BY Deskid")
-        .arg(fdm.Dialect().dateTimeAsText(QStringLiteral("Deskstart")));
-}
-
 void sortByCode(QList<BilledTag>& tags)
 {
     // Ordered here, not by the server, whose collation may not be the program's.
     std::sort(tags.begin(), tags.end(), [](const BilledTag& a, const BilledTag& b) { return a.code < b.code; });
 }
 
-// Every tag of the group as billed, and those of the checkout's area as listed.
-void readTags(TFdm& fdm, const BillRequest& r, CheckoutBill& bill)
+void sortById(QList<BilledDeposit>& deposits)
 {
-    QSqlQuery& q = fdm.RunKept(tagsSql(fdm), {r.groupMainTag});
+    std::sort(deposits.begin(), deposits.end(), [](const BilledDeposit& a, const BilledDeposit& b) { return a.id < b.id; });
+}
+
+// What the bill reads besides its lines, in one statement (one round trip, not three): every tag
+// of the group (part 0), the group's open deposits (part 1) and the count card's daily limit
+// (part 2).
+QString tagsDepositsAndLimitSql(TFdm& fdm)
+{
+    return QStringLiteral("SELECT 0 AS part, Deskid, Deskcode, %1 AS start_text, Remark, sptip, DeskDepart, NULL AS amount "
+                          "FROM Sph WHERE Deskzsp = ? "
+                          "UNION ALL SELECT 1, 0, Yfk_id, NULL, NULL, NULL, NULL, Yfk_je FROM BFYfk WHERE Yfk_Zdh = '*' "
+                          "AND Yfk_Sph IN (SELECT Deskcode FROM Sph WHERE Deskzsp = ?) "
+                          "UNION ALL SELECT 2, 0, NULL, NULL, NULL, NULL, NULL, Intvalue FROM xtcs "
+                          "WHERE code = ? AND Intvalue > 0")
+        .arg(fdm.Dialect().dateTimeAsText(QStringLiteral("Deskstart")));
+}
+
+// Every tag of the group as billed, and those of the checkout's area as listed (in the order
+// they were issued); the open deposits counted; gives the count card's daily limit below which
+// it pays, 0 when it never does.
+int readTagsAndDeposits(TFdm& fdm, const BillRequest& r, CheckoutBill& bill)
+{
+    QSqlQuery& q = fdm.RunKept(tagsDepositsAndLimitSql(fdm),
+                               {r.groupMainTag, r.groupMainTag, QStringLiteral("USEYZK")});
+    int limit = 0;
+    QList<std::pair<qint64, BillTag>> listed;
     while (q.next()) {
-        const QString code = q.value(0).toString().trimmed();
-        const QDateTime start = wallTimeFromSql(q.value(1));
+        const int part = q.value(0).toInt();
+        if (part == 1) {
+            bill.billedDeposits.append({q.value(2).toString().trimmed(), Money::fromVariant(q.value(7))});
+            continue;
+        }
+        if (part == 2) {
+            limit = q.value(7).toInt();
+            continue;
+        }
+        const QString code = q.value(2).toString().trimmed();
+        const QDateTime start = wallTimeFromSql(q.value(3));
         bill.billedTags.append({code, start});
-        if (q.value(4).toString() != r.areaCode) continue;
-        BillTag tag{code, start, q.value(2).toString().trimmed(), q.value(3).toString().trimmed()};
+        if (q.value(6).toString() != r.areaCode) continue;
+        listed.append({q.value(1).toLongLong(), {code, start, q.value(4).toString().trimmed(), q.value(5).toString().trimmed()}});
+    }
+    q.finish();
+    sortByCode(bill.billedTags);
+    sortById(bill.billedDeposits);
+    std::sort(listed.begin(), listed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (const auto& [issued, tag] : listed) {
         bill.tagCodes += u'|' + tag.code + u'|';
         if (!tag.note.isEmpty()) bill.notes << tag.code + QStringLiteral("提示:") + tag.note;
         bill.tags << tag;
     }
-    q.finish();
-    sortByCode(bill.billedTags);
+    return limit;
 }
 
-// A value of one row, read by a statement kept prepared.
-QVariant keptScalar(TFdm& fdm, const QString& sql, const SqlParams& params)
-{
-    QSqlQuery& q = fdm.RunKept(sql, params);
-    const QVariant value = q.next() ? q.value(0) : QVariant();
-    q.finish();
-    return value;
-}
-
-// The daily limit below which the count card pays; 0 when it never does.
-int countCardDailyLimit(TFdm& fdm)
-{
-    return keptScalar(fdm, QStringLiteral("SELECT Intvalue FROM xtcs WHERE code = ? AND Intvalue > 0"), {QStringLiteral("USEYZK")})
-        .toInt();
-}
-
-void applyCountCard(TFdm& fdm, const BillRequest& r, const QHash<QString, ItemInfo>& items, CheckoutBill& bill)
+// limit: the count card's daily limit, 0 when it never pays.
+void applyCountCard(const BillRequest& r, int limit, const QHash<QString, ItemInfo>& items, CheckoutBill& bill)
 {
     if (r.memberId.trimmed().isEmpty() || r.cardUsesLeft < 1) return;  // 0 uses, 0 amount
-    const int limit = countCardDailyLimit(fdm);
     if (limit <= 0 || r.cardUsesToday >= limit) {
         bill.countCardUses = r.previousCountCardUses;
         bill.countCardAmount = r.previousCountCardAmount;
@@ -224,11 +239,10 @@ CheckoutBill BuildBill(TFdm& fdm, const BillRequest& request)
     CheckoutBill bill;
     fdm.ReadTogether([&] {
         bill = CheckoutBill();
-        bill.billedDeposits = ReadBilledDeposits(fdm, r.groupMainTag);
+        const int countCardLimit = readTagsAndDeposits(fdm, r, bill);
         Exact deposits = 0;
         for (const BilledDeposit& d : bill.billedDeposits) deposits += d.amount.cents();
         bill.deposit = rounded(deposits * 1000);
-        readTags(fdm, r, bill);
         QHash<QString, ItemInfo> items;
         bill.lines = readLines(fdm, r.groupMainTag, items);
         for (const ConsumptionLine& line : bill.lines) bill.billed.append({line.Pkid, line.xssl, line.xfje});
@@ -236,7 +250,7 @@ CheckoutBill BuildBill(TFdm& fdm, const BillRequest& request)
                   [](const BilledLine& a, const BilledLine& b) { return a.pkid < b.pkid; });
         bill.repriced = priceLines(fdm, r.schemeCode, bill.lines);
         ComputeBillFigures(items, bill);
-        applyCountCard(fdm, r, items, bill);
+        applyCountCard(r, countCardLimit, items, bill);
     });
     // Rounded before the deposit comes off; the balance may be negative.
     RoundReceivable(r.rounding, bill);
@@ -325,17 +339,20 @@ QList<BilledLine> ReadBilledLines(TFdm& fdm, const QString& groupMainTag)
 QList<BilledDeposit> ReadBilledDeposits(TFdm& fdm, const QString& groupMainTag)
 {
     QSqlQuery& q = fdm.RunKept(QStringLiteral("SELECT Yfk_id, Yfk_je FROM BFYfk WHERE Yfk_Zdh = ? AND Yfk_Sph IN "
-                                         "(SELECT Deskcode FROM Sph WHERE Deskzsp = ?) ORDER BY Yfk_id"),
+                                         "(SELECT Deskcode FROM Sph WHERE Deskzsp = ?)"),
                           {QStringLiteral("*"), groupMainTag.trimmed()});
     QList<BilledDeposit> deposits;
     while (q.next()) deposits.append({q.value(0).toString().trimmed(), Money::fromVariant(q.value(1))});
     q.finish();
+    sortById(deposits);
     return deposits;
 }
 
 QList<BilledTag> ReadBilledTags(TFdm& fdm, const QString& groupMainTag)
 {
-    QSqlQuery& q = fdm.RunKept(tagsSql(fdm), {groupMainTag.trimmed()});
+    QSqlQuery& q = fdm.RunKept(QStringLiteral("SELECT Deskcode, %1 FROM Sph WHERE Deskzsp = ?")
+                                   .arg(fdm.Dialect().dateTimeAsText(QStringLiteral("Deskstart"))),
+                               {groupMainTag.trimmed()});
     QList<BilledTag> tags;
     while (q.next()) tags.append({q.value(0).toString().trimmed(), wallTimeFromSql(q.value(1))});
     q.finish();

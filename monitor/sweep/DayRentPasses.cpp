@@ -1,7 +1,8 @@
 #include "DayRentPasses.h"
 #include "RoomLines.h"
 #include "data/Fdm.h"
-#include <QSet>
+#include <QHash>
+#include <tuple>
 #include <algorithm>
 
 namespace {
@@ -87,29 +88,49 @@ DayRentPass::Rent DayRentPass::RentAt(const QDateTime& opened, const QDateTime& 
     return rent;
 }
 
-std::vector<StayRef> DayRentPass::MayChange(SweepContext& context, std::vector<StayRef> candidates) const
+std::vector<StayRef> DayRentPass::Candidates(SweepContext& context)
 {
-    if (candidates.empty()) return candidates;
-    QSet<QString> worth;
+    // Each open day-rent stay with its full-day and half-day lines, a row per line (one row
+    // without a line), summed up here: cheaper than a grouping on the server.
     // A tag with blanks around it finds no line here and is simply charged.
     QSqlQuery& q = context.fdm.RunKept(QStringLiteral(
-        "SELECT s.BFid, s.KFsj, f.QrzFee, f.Brzsj, f.Qrzsj, "
-        "SUM(CASE WHEN l.Time_mode = 'QRZ' THEN 1 ELSE 0 END), MIN(CASE WHEN l.Time_mode = 'QRZ' THEN l.xssl END), "
-        "MAX(CASE WHEN l.Time_mode = 'QRZ' THEN l.xssl END), SUM(CASE WHEN l.Time_mode = 'BRZ' THEN 1 ELSE 0 END) "
+        "SELECT s.BFid, s.BFbm, s.Bfsph, s.KFsj, f.QrzFee, f.Brzsj, f.Qrzsj, l.Time_mode, l.xssl "
         "FROM TBFXf s JOIN BFH h ON h.BF_bm = s.BFbm JOIN Time_Fee f ON f.Time_code = h.BF_Fee "
         "LEFT JOIN TLbxf l ON l.fth = s.Bfsph AND l.Bfbh = s.BFbm AND l.Time_mode IN ('QRZ', 'BRZ') "
-        "WHERE h.BF_Status <> 0 AND f.FeeBZ = 1 GROUP BY s.BFid, s.KFsj, f.QrzFee, f.Brzsj, f.Qrzsj"));
+        "WHERE h.BF_Status <> 0 AND f.FeeBZ = 1"));
+    struct Seen {
+        StayRef ref;
+        Rent rent;
+        int fullDayLines = 0;
+        bool fullDayLinesRight = true;  // every one holds the days charged
+        int halfDayLines = 0;
+    };
+    QHash<QString, Seen> seen;
     while (q.next()) {
-        const Rent rent = RentAt(dateTimeFromSql(q.value(1)), context.now, q.value(2).toInt() != 0,
-                                 dateTimeFromSql(q.value(3)), dateTimeFromSql(q.value(4)));
-        const Quantity days = Quantity::fromInt(rent.days);
-        const bool dayLineRight = rent.days < 1 || (q.value(5).toInt() > 0 && Quantity::fromVariant(q.value(6)) == days
-                                                    && Quantity::fromVariant(q.value(7)) == days);
-        const bool halfLineRight = !rent.half && q.value(8).toInt() == 0;
-        if (!dayLineRight || !halfLineRight) worth.insert(q.value(0).toString());
+        const QString id = q.value(0).toString();
+        auto stay = seen.find(id);
+        if (stay == seen.end()) {
+            const Rent rent = RentAt(dateTimeFromSql(q.value(3)), context.now, q.value(4).toInt() != 0,
+                                     dateTimeFromSql(q.value(5)), dateTimeFromSql(q.value(6)));
+            stay = seen.insert(id, {{id, q.value(1).toString().trimmed(), q.value(2).toString().trimmed()}, rent});
+        }
+        const QString mode = q.value(7).toString().trimmed();
+        if (mode == ChargeMode::DayRent) {
+            ++stay->fullDayLines;
+            if (Quantity::fromVariant(q.value(8)) != Quantity::fromInt(stay->rent.days)) stay->fullDayLinesRight = false;
+        } else if (mode == ChargeMode::HalfDayRent) {
+            ++stay->halfDayLines;
+        }
     }
     q.finish();
-    std::erase_if(candidates, [&](const StayRef& ref) { return !worth.contains(ref.id); });
+    std::vector<StayRef> candidates;
+    for (const Seen& stay : std::as_const(seen)) {
+        const bool dayLineRight = stay.rent.days < 1 || (stay.fullDayLines > 0 && stay.fullDayLinesRight);
+        const bool halfLineRight = !stay.rent.half && stay.halfDayLines == 0;
+        if (!dayLineRight || !halfLineRight) candidates.push_back(stay.ref);
+    }
+    std::sort(candidates.begin(), candidates.end(),
+              [](const StayRef& a, const StayRef& b) { return std::tie(a.room, a.id) < std::tie(b.room, b.id); });
     return candidates;
 }
 

@@ -19,8 +19,9 @@ public:
 
 protected:
     int ChargeRoom(SweepContext& context, const RoomStay& stay) override;
-    // Rooms whose lines already say what is due are not locked at every sweep.
-    std::vector<StayRef> MayChange(SweepContext& context, std::vector<StayRef> candidates) const override;
+    // The open day-rent rooms whose lines do not say what is due, read with their lines in one
+    // statement: rooms whose lines are right are not locked at every sweep.
+    std::vector<StayRef> Candidates(SweepContext& context) override;
 };
 
 // BillBasicThenDayRentRooms (FeeBZ 2): a basic line kept current until the basic time and

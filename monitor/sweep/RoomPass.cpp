@@ -15,7 +15,7 @@ bool RoomPass::takes(const RoomStay& stay, const QDateTime& now) const
     return true;
 }
 
-std::vector<StayRef> RoomPass::candidates(SweepContext& context)
+std::vector<StayRef> RoomPass::Candidates(SweepContext& context)
 {
     std::vector<StayRef> refs;
     for (const OpenStay& open : context.OpenStays()) {
@@ -31,7 +31,7 @@ std::vector<StayRef> RoomPass::candidates(SweepContext& context)
 
 void RoomPass::Run(SweepContext& context)
 {
-    const std::vector<StayRef> due = MayChange(context, candidates(context));
+    const std::vector<StayRef> due = Candidates(context);
     std::vector<std::optional<RoomStay>> locked;  // the current batch's stays
     int lockedFirst = 0;
     context.ChargeInBatches(

@@ -48,9 +48,10 @@ protected:
     // same decision ChargeRoom makes, without its writes. When in doubt, true: a room left out
     // here is not charged in this sweep. Throws DbError.
     virtual bool Due(SweepContext&, const RoomStay&) { return true; }
-    // The candidates that may need a change, judged before any lock; the decision is still
-    // the one made under the lock. Throws DbError.
-    virtual std::vector<StayRef> MayChange(SweepContext&, std::vector<StayRef> candidates) const { return candidates; }
+    // The pass's rooms that may need a change, judged before any lock, in room order; the
+    // decision is still the one made under the lock. By default the rooms the sweep's selection
+    // shows something due for. Throws DbError.
+    virtual std::vector<StayRef> Candidates(SweepContext& context);
 
     // A line on the room's tag with the scheme's code, booked at the sweep's time unless set.
     static TimedCharge RoomCharge(const SweepContext& context, const RoomStay& stay, const QString& item,
@@ -73,8 +74,6 @@ protected:
 
 private:
     bool takes(const RoomStay& stay, const QDateTime& now) const;
-    // The pass's rooms that the sweep's selection shows something due for.
-    std::vector<StayRef> candidates(SweepContext& context);
     int m_kind;
     QSet<QString> m_noted;
 };

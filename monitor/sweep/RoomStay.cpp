@@ -1,7 +1,9 @@
 #include "RoomStay.h"
 #include "data/Fdm.h"
 #include "data/RowLocks.h"
+#include <QSqlRecord>
 #include <algorithm>
+#include <tuple>
 
 namespace {
 std::optional<int> optionalInt(const QVariant& v)
@@ -11,12 +13,22 @@ std::optional<int> optionalInt(const QVariant& v)
 }
 }  // namespace
 
-SchemeRow::SchemeRow(const QSqlRecord& record)
+SchemeRow::SchemeRow(const QList<QByteArray>& columns, const QSqlQuery& q)
 {
-    for (int i = 0; i < record.count(); ++i) m_values.insert(record.fieldName(i).toLatin1().toLower(), record.value(i));
+    for (int i = 0; i < columns.size(); ++i) m_values.insert(columns[i], q.value(i));
 }
 
-QVariant SchemeRow::value(const char* column) const { return m_values.value(QByteArray(column).toLower()); }
+QVariant SchemeRow::value(const char* column) const
+{
+    // Lower-cased on the stack: the sweep asks for a scheme's values many times per room.
+    char lowered[64];
+    qsizetype n = 0;
+    for (; column[n] != '\0' && n < qsizetype(sizeof lowered); ++n) {
+        const char c = column[n];
+        lowered[n] = c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c;
+    }
+    return m_values.value(QByteArray::fromRawData(lowered, n));
+}
 
 QString RoomStay::Code(const char* column) const { return scheme.value(column).toString().trimmed(); }
 
@@ -45,19 +57,19 @@ bool catchesUp(const OpenStay& open)
 }
 
 // The stay's columns, in the order both reads select them.
-// The last is the group the stay's tag belongs to now: a tag may have joined a group after its room
-// was opened, and the room's charges are the group's.
 const QString StayColumns = QStringLiteral("s.BFid, s.BFbm, s.Bfsph, s.KFsj, s.Kfsdsj, s.Jssj, s.Fr_sj, s.FrTsj, s.KFmd, "
-                                           "s.kfsdsc, s.BFjfzt, h.BF_Fee, "
-                                           "COALESCE((SELECT g.Deskzsp FROM Sph g WHERE g.Deskcode = s.Bfsph), s.Bfsph)");
-constexpr int StayColumnCount = 13;
+                                           "s.kfsdsc, s.BFjfzt, h.BF_Fee");
+constexpr int StayColumnCount = 12;
+// The group the stay's tag belongs to now, read under the lock only, where charges are booked: a
+// tag may have joined a group after its room was opened, and the room's charges are the group's.
+const QString MainTagColumn = QStringLiteral("COALESCE((SELECT g.Deskzsp FROM Sph g WHERE g.Deskcode = s.Bfsph), s.Bfsph)");
 
-// The stay's columns from the query's row.
-QVariantList stayRow(const QSqlQuery& q)
+// The stay's first count columns from the query's row.
+QVariantList stayRow(const QSqlQuery& q, int count = StayColumnCount)
 {
     QVariantList row;
-    row.reserve(StayColumnCount);
-    for (int i = 0; i < StayColumnCount; ++i) row << q.value(i);
+    row.reserve(count);
+    for (int i = 0; i < count; ++i) row << q.value(i);
     return row;
 }
 
@@ -73,13 +85,21 @@ RoomStay stayOfRow(const QVariantList& row, const SchemeRow& scheme)
     stay.id = row[0].toString();
     stay.room = row[1].toString().trimmed();
     stay.tag = row[2].toString().trimmed();
-    stay.mainTag = row[12].toString().trimmed();
+    if (row.size() > StayColumnCount) stay.mainTag = row[StayColumnCount].toString().trimmed();
     if (stay.mainTag.isEmpty()) stay.mainTag = stay.tag;
-    stay.opened = WholeSeconds(dateTimeFromSql(row[3]));
-    stay.periodStart = WholeSeconds(dateTimeFromSql(row[4]));
-    stay.paidUntil = WholeSeconds(dateTimeFromSql(row[5]));
-    stay.firstMark = WholeSeconds(dateTimeFromSql(row[6]));
-    stay.secondMark = WholeSeconds(dateTimeFromSql(row[7]));
+    // The clocks often hold one time (a period just begun): each text is read once.
+    QDateTime times[5];
+    for (int i = 0; i < 5; ++i) {
+        const QVariant& v = row[3 + i];
+        int same = 0;
+        while (same < i && row[3 + same] != v) ++same;
+        times[i] = same < i ? times[same] : WholeSeconds(dateTimeFromSql(v));
+    }
+    stay.opened = times[0];
+    stay.periodStart = times[1];
+    stay.paidUntil = times[2];
+    stay.firstMark = times[3];
+    stay.secondMark = times[4];
     stay.buyOut = row[8].toInt();
     stay.stage = row[9].toInt();
     stay.capped = row[10].toInt() != 0;
@@ -107,9 +127,8 @@ std::vector<OpenStay> selectOpenStays(TFdm& fdm, const QDateTime& now, const Bil
 {
     QSqlQuery& q = fdm.RunKept(
         QStringLiteral("SELECT %1, CASE WHEN s.Jssj < ? AND s.Jssj <> s.Fr_sj AND s.Fr_sj <> s.FrTsj AND s.FrTsj <> s.Jssj "
-                       "THEN 1 ELSE 0 END FROM TBFXf s "
-                       "JOIN BFH h ON h.BF_bm = s.BFbm JOIN Time_Fee f ON f.Time_code = h.BF_Fee "
-                       "WHERE h.BF_Status <> 0 AND (f.FeeBZ = 1 OR s.Jssj <= ?) ORDER BY s.BFbm, s.BFid")
+                       "THEN 1 ELSE 0 END FROM TBFXf s JOIN BFH h ON h.BF_bm = s.BFbm "
+                       "WHERE h.BF_Status <> 0 AND s.Jssj <= ?")
             .arg(StayColumns),
         {hourOverBefore(now), now});
     std::vector<OpenStay> stays;
@@ -121,6 +140,10 @@ std::vector<OpenStay> selectOpenStays(TFdm& fdm, const QDateTime& now, const Bil
         open.hourOver = q.value(StayColumnCount).toInt() != 0;
     }
     q.finish();
+    // Room order, sorted here rather than by the server, where it cost a scan by index.
+    std::sort(stays.begin(), stays.end(), [](const OpenStay& a, const OpenStay& b) {
+        return std::tie(a.ref.room, a.ref.id) < std::tie(b.ref.room, b.ref.id);
+    });
     return stays;
 }
 }  // namespace
@@ -151,8 +174,13 @@ std::vector<OpenStay> ReadOpenStays(TFdm& fdm, const QDateTime& now, const Billi
 BillingSchemes BillingSchemes::Read(TFdm& fdm)
 {
     BillingSchemes schemes;
-    QSqlQuery q = fdm.Run(QStringLiteral("SELECT * FROM Time_Fee"));
-    while (q.next()) schemes.m_schemes.insert(q.value(QStringLiteral("Time_code")).toString(), SchemeRow(q.record()));
+    QSqlQuery& q = fdm.RunKept(QStringLiteral("SELECT * FROM Time_Fee"));
+    const QSqlRecord record = q.record();
+    QList<QByteArray> columns;  // lower-case
+    for (int i = 0; i < record.count(); ++i) columns << record.fieldName(i).toLatin1().toLower();
+    const int code = int(columns.indexOf("time_code"));
+    while (q.next()) schemes.m_schemes.insert(q.value(code).toString(), SchemeRow(columns, q));
+    q.finish();
     return schemes;
 }
 
@@ -171,14 +199,15 @@ std::vector<std::optional<RoomStay>> LockAndReadStays(TFdm& fdm, const std::vect
     // so that a stay changed by the cashier we waited for is read as committed.
     SqlParams ids;
     for (const StayRef& ref : refs) ids << ref.id;
-    QSqlQuery& q = fdm.RunKept(QStringLiteral("SELECT %1 FROM BFH h JOIN TBFXf s ON s.BFbm = h.BF_bm "
-                                              "WHERE s.BFid IN (%2) AND h.BF_Status <> 0 ORDER BY h.BF_bm, s.BFid")
-                                       .arg(StayColumns, QStringList(ids.size(), QStringLiteral("?")).join(u','))
+    QSqlQuery& q = fdm.RunKept(QStringLiteral("SELECT %1, %2 FROM BFH h JOIN TBFXf s ON s.BFbm = h.BF_bm "
+                                              "WHERE s.BFid IN (%3) AND h.BF_Status <> 0 ORDER BY h.BF_bm, s.BFid")
+                                       .arg(StayColumns, MainTagColumn,
+                                            QStringList(ids.size(), QStringLiteral("?")).join(u','))
                                    + (fdm.InTransaction() ? fdm.Dialect().forUpdate() : QString()),
                                ids);
     QHash<QString, RoomStay> read;
     while (q.next()) {
-        const QVariantList row = stayRow(q);
+        const QVariantList row = stayRow(q, StayColumnCount + 1);
         if (const SchemeRow* scheme = schemeOfRow(row, schemes)) read.insert(row[0].toString(), stayOfRow(row, *scheme));
     }
     q.finish();

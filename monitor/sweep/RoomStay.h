@@ -2,7 +2,7 @@
 #include "data/Money.h"
 #include <QDateTime>
 #include <QHash>
-#include <QSqlRecord>
+#include <QSqlQuery>
 #include <QString>
 #include <optional>
 #include <utility>
@@ -15,7 +15,8 @@ class TFdm;
 class SchemeRow {
 public:
     SchemeRow() = default;
-    explicit SchemeRow(const QSqlRecord& record);
+    // The query's current row; columns are its column names in lower case.
+    SchemeRow(const QList<QByteArray>& columns, const QSqlQuery& q);
     QVariant value(const char* column) const;
 
 private:
@@ -28,7 +29,7 @@ struct RoomStay {
     QString id;        // BFid
     QString room;      // BFbm
     QString tag;       // Bfsph trimmed: the tag the room's lines are booked on
-    QString mainTag;   // the group main of the stay's tag (xfhb of its charges)
+    QString mainTag;   // the group main of the stay's tag (xfhb of its charges); read under the lock
     QDateTime opened;        // KFsj
     QDateTime periodStart;   // Kfsdsj
     QDateTime paidUntil;     // Jssj
@@ -89,8 +90,8 @@ private:
 
 // Moves on, in one conditional statement run only when the selection shows one, every overtime
 // hour of kinds 0, 4 and 5 that is over with both its surcharges booked; then reads, without a
-// lock, the stays of occupied rooms that are due at now or of the day-rent kind (1), in room
-// order. A stay whose guest room names no known scheme is left out. Throws DbError.
+// lock, the stays of occupied rooms that are due at now (Jssj passed), in room order. A stay
+// whose guest room names no known scheme is left out. Throws DbError.
 std::vector<OpenStay> ReadOpenStays(TFdm& fdm, const QDateTime& now, const BillingSchemes& schemes);
 
 // Locks the rooms and reads each stay anew under its room's lock, with the scheme its guest

@@ -4,12 +4,15 @@
 #include <QHash>
 
 namespace {
-QStringList column(TFdm& fdm, const QString& sql, const SqlParams& params)
+// The tags the statement selects, ascending: sorted here rather than by the server, where the
+// order cost a scan by index.
+QStringList sortedTags(TFdm& fdm, const QString& sql, const SqlParams& params)
 {
     QSqlQuery& q = fdm.RunKept(sql, params);
     QStringList values;
     while (q.next()) values << q.value(0).toString().trimmed();
     q.finish();
+    values.sort();
     return values;
 }
 
@@ -84,10 +87,10 @@ void BathFeePass::Run(SweepContext& context)
 {
     if (!m_rules.BathFeeOn) return;
     const QDateTime dueFrom = context.now.addSecs(-60LL * m_rules.BathFeeDelay);
-    const QStringList tags = column(context.fdm,
-                                    QStringLiteral("SELECT DISTINCT s.Deskcode FROM Sph s JOIN spjfxm j ON j.spjflx = s.Deskkind "
-                                                   "WHERE s.Deskstatus = 1 AND s.yzsj <= ? ORDER BY s.Deskcode"),
-                                    {dueFrom});
+    const QStringList tags = sortedTags(context.fdm,
+                                        QStringLiteral("SELECT Deskcode FROM Sph WHERE Deskstatus = 1 AND yzsj <= ? "
+                                                       "AND Deskkind IN (SELECT spjflx FROM spjfxm)"),
+                                        {dueFrom});
     if (tags.isEmpty()) return;
     // The bath-fee items of each tag kind, in item order, read once for the whole pass.
     QHash<QString, QStringList> itemsOfKind;
@@ -129,10 +132,10 @@ void OvernightFeePass::Run(SweepContext& context)
     if (!InWindow(context.now.time(), m_rules.OvernightFrom, m_rules.OvernightTo)) return;
     // The main tag of an open room that waives the fee is left out here already, so that it
     // costs no lock at every sweep of the night; the check under the lock stays the decision.
-    const QStringList tags = column(
+    const QStringList tags = sortedTags(
         context.fdm,
         QStringLiteral("SELECT Deskcode FROM Sph WHERE Deskstatus = 1 AND gyfsj <= ? AND (COALESCE(spgyf, 0) = 0 "
-                       "OR Deskcode NOT IN (SELECT TRIM(Bfsph) FROM TBFXf WHERE Bfsph IS NOT NULL)) ORDER BY Deskcode"),
+                       "OR Deskcode NOT IN (SELECT TRIM(Bfsph) FROM TBFXf WHERE Bfsph IS NOT NULL))"),
         {context.now});
     chargeAll(context, tags, Name(),
               [&](const QString& tag, const SweptTag& state) { return chargeTag(context, tag, state); });
