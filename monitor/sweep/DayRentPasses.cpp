@@ -2,7 +2,6 @@
 #include "RoomLines.h"
 #include "data/Fdm.h"
 #include <QHash>
-#include <tuple>
 #include <algorithm>
 
 namespace {
@@ -129,8 +128,7 @@ std::vector<StayRef> DayRentPass::Candidates(SweepContext& context)
         const bool halfLineRight = !stay.rent.half && stay.halfDayLines == 0;
         if (!dayLineRight || !halfLineRight) candidates.push_back(stay.ref);
     }
-    std::sort(candidates.begin(), candidates.end(),
-              [](const StayRef& a, const StayRef& b) { return std::tie(a.room, a.id) < std::tie(b.room, b.id); });
+    std::sort(candidates.begin(), candidates.end(), InRoomOrder);
     return candidates;
 }
 

@@ -23,7 +23,7 @@ std::vector<StayRef> RoomPass::Candidates(SweepContext& context)
         if (!kind || (m_kind == 0 ? *kind > 0 : *kind != m_kind)) continue;
         if (isStagedKind(m_kind) && !open.staged) continue;
         if (m_kind == 0 && !open.uncapped) continue;
-        if (isDueKind(m_kind) && (!takes(open.Stay(), context.now) || !Due(context, open.Stay()))) continue;
+        if (!takes(open.Stay(), context.now) || !Due(context, open.Stay())) continue;
         refs.push_back(open.ref);
     }
     return refs;

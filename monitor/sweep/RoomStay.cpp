@@ -3,7 +3,6 @@
 #include "data/RowLocks.h"
 #include <QSqlRecord>
 #include <algorithm>
-#include <tuple>
 
 namespace {
 std::optional<int> optionalInt(const QVariant& v)
@@ -141,9 +140,7 @@ std::vector<OpenStay> selectOpenStays(TFdm& fdm, const QDateTime& now, const Bil
     }
     q.finish();
     // Room order, sorted here rather than by the server, where it cost a scan by index.
-    std::sort(stays.begin(), stays.end(), [](const OpenStay& a, const OpenStay& b) {
-        return std::tie(a.ref.room, a.ref.id) < std::tie(b.ref.room, b.ref.id);
-    });
+    std::sort(stays.begin(), stays.end(), [](const OpenStay& a, const OpenStay& b) { return InRoomOrder(a.ref, b.ref); });
     return stays;
 }
 }  // namespace

@@ -5,6 +5,7 @@
 #include <QSqlQuery>
 #include <QString>
 #include <optional>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -56,6 +57,8 @@ struct RoomStay {
 struct StayRef {
     QString id, room, tag;
 };
+// The order rooms are locked and charged in: by room, then stay.
+inline bool InRoomOrder(const StayRef& a, const StayRef& b) { return std::tie(a.room, a.id) < std::tie(b.room, b.id); }
 
 // The billing schemes (Time_Fee) by their code, read once per sweep like the price list.
 class BillingSchemes {
