@@ -5,6 +5,15 @@ namespace {
 constexpr qint64 Million = 1000000;
 }
 
+DiscountEntry DiscountEntryOf(const QVariant& kind, const QVariant& ratio, const QVariant& memberPrice)
+{
+    DiscountEntry e;
+    e.kind = kind.toString().trimmed();
+    e.ratioMicro = decimal::scaledFromVariant(ratio, 6);
+    e.memberPrice = Money::fromVariant(memberPrice);
+    return e;
+}
+
 QHash<QString, DiscountEntry> ReadDiscountEntries(TFdm& fdm, const QString& schemeCode)
 {
     QHash<QString, DiscountEntry> entries;
@@ -14,11 +23,7 @@ QHash<QString, DiscountEntry> ReadDiscountEntries(TFdm& fdm, const QString& sche
     while (q.next()) {
         const QString item = q.value(0).toString().trimmed();
         if (entries.contains(item)) continue;
-        DiscountEntry e;
-        e.kind = q.value(1).toString().trimmed();
-        e.ratioMicro = decimal::scaledFromVariant(q.value(2), 6);
-        e.memberPrice = Money::fromVariant(q.value(3));
-        entries.insert(item, e);
+        entries.insert(item, DiscountEntryOf(q.value(1), q.value(2), q.value(3)));
     }
     q.finish();
     return entries;

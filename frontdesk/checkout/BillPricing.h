@@ -15,6 +15,9 @@ struct DiscountEntry {
     bool isRatio() const { return kind == u"折"; }
 };
 
+// An entry from its columns xmdzzt, xmbl, xmhyj as read.
+DiscountEntry DiscountEntryOf(const QVariant& kind, const QVariant& ratio, const QVariant& memberPrice);
+
 // The entries of a level or scheme by item code (the first entry of an item counts).
 // Throws DbError.
 QHash<QString, DiscountEntry> ReadDiscountEntries(TFdm& fdm, const QString& schemeCode);

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <map>
 #include <tuple>
+#include <vector>
 
 namespace {
 // Sums in cents x thousandths (price x quantity), rounded once at the end.
@@ -28,17 +29,42 @@ Exact times(Money price, const std::optional<Quantity>& quantity)
 
 using ItemInfo = BillItemInfo;
 
-// Only what the window shows and the pricing and figures use, with what the figures need of
-// each line's item: the scratch table keeps every column. The booking time is only shown, so it
-// is read as wall time without the zone lookup.
-QList<ConsumptionLine> readLines(TFdm& fdm, const QString& group, QHash<QString, ItemInfo>& items)
+// By tag, time and line number: ordered here, where it costs far less than on the server. The
+// lines are large, so their positions are sorted and the lines then moved into place along the
+// permutation's cycles, without a second list.
+void sortInBillOrder(QList<ConsumptionLine>& lines)
 {
-    QSqlQuery& q = fdm.RunKept(QStringLiteral("SELECT l.Pkid, l.fth, l.sjdh, l.xmbm, l.xmmc, l.xsdj, l.dzbl, l.dzzt, "
-                                              "l.dqdj, l.xsdw, l.xssl, l.xfje, l.Users, %1 AS xfsj_text, l.xfjb, l.xfdz, "
-                                              "l.jsgh, l.xmzs, l.fwygh, l.zdsp, x.Xmbm, x.xmjc, c.kindname FROM TLbxf l "
-                                              "LEFT JOIN Xfxm x ON x.Xmbm = l.xmbm LEFT JOIN xmlb c ON c.kinid = x.xmlb "
-                                              "WHERE l.xfhb = ?")
-                                   .arg(fdm.Dialect().dateTimeAsText(QStringLiteral("l.xfsj"))),
+    std::vector<qsizetype> order(lines.size());
+    for (qsizetype i = 0; i < lines.size(); ++i) order[i] = i;
+    std::sort(order.begin(), order.end(), [&](qsizetype i, qsizetype j) {
+        const ConsumptionLine& a = lines.at(i);
+        const ConsumptionLine& b = lines.at(j);
+        return std::tie(a.fth, a.xfsj, a.Pkid) < std::tie(b.fth, b.xfsj, b.Pkid);
+    });
+    // order[k] is the line that belongs at k.
+    for (qsizetype start = 0; start < qsizetype(order.size()); ++start) {
+        if (order[start] == start) continue;
+        ConsumptionLine held = std::move(lines[start]);
+        qsizetype k = start;
+        while (order[k] != start) {
+            const qsizetype from = order[k];
+            lines[k] = std::move(lines[from]);
+            order[k] = k;
+            k = from;
+        }
+        lines[k] = std::move(held);
+        order[k] = k;
+    }
+}
+
+// Only what the window shows and the pricing and figures use: the scratch table keeps every
+// column. The booking time is only shown, so it is read as wall time without the zone lookup.
+QList<ConsumptionLine> readLines(TFdm& fdm, const QString& group)
+{
+    QSqlQuery& q = fdm.RunKept(QStringLiteral("SELECT Pkid, fth, sjdh, xmbm, xmmc, xsdj, dzbl, dzzt, dqdj, xsdw, xssl, "
+                                              "xfje, Users, %1 AS xfsj_text, xfjb, xfdz, jsgh, xmzs, fwygh, zdsp "
+                                              "FROM TLbxf WHERE xfhb = ?")
+                                   .arg(fdm.Dialect().dateTimeAsText(QStringLiteral("xfsj"))),
                                {group});
     const auto text = [&](int at) {
         const QVariant v = q.value(at);
@@ -74,13 +100,9 @@ QList<ConsumptionLine> readLines(TFdm& fdm, const QString& group, QHash<QString,
         l.xmzs = flag(17);
         l.fwygh = text(18);
         l.zdsp = text(19);
-        if (!q.value(20).isNull()) items.insert(text(20), {q.value(21).toInt() == 1, text(22)});
     }
     q.finish();
-    // By tag, time and line number: ordered here, where it costs far less than on the server.
-    std::sort(lines.begin(), lines.end(), [](const ConsumptionLine& a, const ConsumptionLine& b) {
-        return std::tie(a.fth, a.xfsj, a.Pkid) < std::tie(b.fth, b.xfsj, b.Pkid);
-    });
+    sortInBillOrder(lines);
     return lines;
 }
 
@@ -95,44 +117,70 @@ void sortById(QList<BilledDeposit>& deposits)
     std::sort(deposits.begin(), deposits.end(), [](const BilledDeposit& a, const BilledDeposit& b) { return a.id < b.id; });
 }
 
-// What the bill reads besides its lines, in one statement (one round trip, not three): every tag
-// of the group (part 0), the group's open deposits (part 1) and the count card's daily limit
-// (part 2).
-QString tagsDepositsAndLimitSql(TFdm& fdm)
+// What the bill reads besides its lines, in one statement (one round trip, not five): every tag
+// of the group (part 0), the group's open deposits (part 1), the count card's daily limit
+// (part 2), the scheme's entries (part 3) and what the figures need of the lines' items
+// (part 4).
+// Columns: part, number, code, start, text, text, area, amount, amount.
+QString billContextSql(TFdm& fdm)
 {
-    return QStringLiteral("SELECT 0 AS part, Deskid, Deskcode, %1 AS start_text, Remark, sptip, DeskDepart, NULL AS amount "
-                          "FROM Sph WHERE Deskzsp = ? "
-                          "UNION ALL SELECT 1, 0, Yfk_id, NULL, NULL, NULL, NULL, Yfk_je FROM BFYfk WHERE Yfk_Zdh = '*' "
+    return QStringLiteral("SELECT 0 AS part, Deskid, Deskcode, %1 AS start_text, Remark, sptip, DeskDepart, NULL AS amount, "
+                          "CAST(NULL AS %2) AS amount2 FROM Sph WHERE Deskzsp = ? "
+                          "UNION ALL SELECT 1, 0, Yfk_id, NULL, NULL, NULL, NULL, Yfk_je, NULL FROM BFYfk WHERE Yfk_Zdh = '*' "
                           "AND Yfk_Sph IN (SELECT Deskcode FROM Sph WHERE Deskzsp = ?) "
-                          "UNION ALL SELECT 2, 0, NULL, NULL, NULL, NULL, NULL, Intvalue FROM xtcs "
-                          "WHERE code = ? AND Intvalue > 0")
-        .arg(fdm.Dialect().dateTimeAsText(QStringLiteral("Deskstart")));
+                          "UNION ALL SELECT 2, 0, NULL, NULL, NULL, NULL, NULL, Intvalue, NULL FROM xtcs "
+                          "WHERE code = ? AND Intvalue > 0 "
+                          "UNION ALL SELECT 3, zkmxcode, xmcode, NULL, xmdzzt, NULL, NULL, xmbl, xmhyj FROM zkmx "
+                          "WHERE zklbbm = ? "
+                          "UNION ALL SELECT 4, x.xmjc, x.Xmbm, NULL, c.kindname, NULL, NULL, NULL, NULL FROM Xfxm x "
+                          "LEFT JOIN xmlb c ON c.kinid = x.xmlb WHERE x.Xmbm IN (SELECT xmbm FROM TLbxf WHERE xfhb = ?)")
+        .arg(fdm.Dialect().dateTimeAsText(QStringLiteral("Deskstart")), fdm.Dialect().money());
 }
 
+// What the bill's figures and pricing take from the statement above.
+struct BillContext {
+    int countCardLimit = 0;  // below which the count card pays, 0 when it never does
+    QHash<QString, DiscountEntry> entries;
+    QHash<QString, ItemInfo> items;
+};
+
 // Every tag of the group as billed, and those of the checkout's area as listed (in the order
-// they were issued); the open deposits counted; gives the count card's daily limit below which
-// it pays, 0 when it never does.
-int readTagsAndDeposits(TFdm& fdm, const BillRequest& r, CheckoutBill& bill)
+// they were issued); the open deposits counted; the scheme's entries and the lines' items.
+BillContext readBillContext(TFdm& fdm, const BillRequest& r, CheckoutBill& bill)
 {
-    QSqlQuery& q = fdm.RunKept(tagsDepositsAndLimitSql(fdm),
-                               {r.groupMainTag, r.groupMainTag, QStringLiteral("USEYZK")});
-    int limit = 0;
+    const QString scheme = r.schemeCode.trimmed();
+    QSqlQuery& q = fdm.RunKept(billContextSql(fdm), {r.groupMainTag, r.groupMainTag, QStringLiteral("USEYZK"),
+                                                     scheme, r.groupMainTag});
+    BillContext context;
     QList<std::pair<qint64, BillTag>> listed;
+    std::vector<std::pair<qint64, std::pair<QString, DiscountEntry>>> entries;
     while (q.next()) {
-        const int part = q.value(0).toInt();
-        if (part == 1) {
+        switch (q.value(0).toInt()) {
+        case 0: {
+            const QString code = q.value(2).toString().trimmed();
+            const QDateTime start = wallTimeFromSql(q.value(3));
+            bill.billedTags.append({code, start});
+            if (q.value(6).toString() != r.areaCode) break;
+            listed.append({q.value(1).toLongLong(),
+                           {code, start, q.value(4).toString().trimmed(), q.value(5).toString().trimmed()}});
+            break;
+        }
+        case 1:
             bill.billedDeposits.append({q.value(2).toString().trimmed(), Money::fromVariant(q.value(7))});
-            continue;
+            break;
+        case 2:
+            context.countCardLimit = q.value(7).toInt();
+            break;
+        case 3:
+            if (scheme.isEmpty()) break;
+            entries.push_back({q.value(1).toLongLong(),
+                               {q.value(2).toString().trimmed(),
+                                DiscountEntryOf(q.value(4), q.value(7), q.value(8))}});
+            break;
+        case 4:
+            context.items.insert(q.value(2).toString().trimmed(), {q.value(1).toInt() == 1, q.value(4).toString().trimmed()});
+            break;
         }
-        if (part == 2) {
-            limit = q.value(7).toInt();
-            continue;
-        }
-        const QString code = q.value(2).toString().trimmed();
-        const QDateTime start = wallTimeFromSql(q.value(3));
-        bill.billedTags.append({code, start});
-        if (q.value(6).toString() != r.areaCode) continue;
-        listed.append({q.value(1).toLongLong(), {code, start, q.value(4).toString().trimmed(), q.value(5).toString().trimmed()}});
     }
     q.finish();
     sortByCode(bill.billedTags);
@@ -143,7 +191,11 @@ int readTagsAndDeposits(TFdm& fdm, const BillRequest& r, CheckoutBill& bill)
         if (!tag.note.isEmpty()) bill.notes << tag.code + QStringLiteral("提示:") + tag.note;
         bill.tags << tag;
     }
-    return limit;
+    // The first entry of an item counts, as the entries are numbered.
+    std::sort(entries.begin(), entries.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (const auto& [number, entry] : entries)
+        if (!context.entries.contains(entry.first)) context.entries.insert(entry.first, entry.second);
+    return context;
 }
 
 // limit: the count card's daily limit, 0 when it never pays.
@@ -214,18 +266,18 @@ void RoundReceivable(const DueRounding& rounding, CheckoutBill& bill)
 namespace {
 // Prices the lines by the scheme's entries; gives the lines whose priced values differ from
 // those booked.
-QList<ConsumptionLine> priceLines(TFdm& fdm, const QString& schemeCode, QList<ConsumptionLine>& lines)
+QList<ConsumptionLine> priceLines(const QHash<QString, DiscountEntry>& entries, QList<ConsumptionLine>& lines)
 {
     QList<ConsumptionLine> changed;
-    const QHash<QString, DiscountEntry> entries = ReadDiscountEntries(fdm, schemeCode);
     if (entries.isEmpty()) return changed;
+    changed.reserve(lines.size());
+    const auto priced = [](const ConsumptionLine& l) { return std::make_tuple(l.dzzt, l.dzbl, l.dqdj, l.xfje); };
     for (ConsumptionLine& line : lines) {
         const auto entry = entries.constFind(line.xmbm);
         if (entry == entries.cend()) continue;
-        const auto priced = [](const ConsumptionLine& l) { return std::tie(l.dzzt, l.dzbl, l.dqdj, l.xfje); };
-        const ConsumptionLine booked = line;
+        const auto booked = priced(line);
         PriceLine(line, *entry);
-        if (priced(line) != priced(booked)) changed << line;
+        if (priced(line) != booked) changed << line;
     }
     return changed;
 }
@@ -239,18 +291,18 @@ CheckoutBill BuildBill(TFdm& fdm, const BillRequest& request)
     CheckoutBill bill;
     fdm.ReadTogether([&] {
         bill = CheckoutBill();
-        const int countCardLimit = readTagsAndDeposits(fdm, r, bill);
+        const BillContext context = readBillContext(fdm, r, bill);
         Exact deposits = 0;
         for (const BilledDeposit& d : bill.billedDeposits) deposits += d.amount.cents();
         bill.deposit = rounded(deposits * 1000);
-        QHash<QString, ItemInfo> items;
-        bill.lines = readLines(fdm, r.groupMainTag, items);
+        bill.lines = readLines(fdm, r.groupMainTag);
+        bill.billed.reserve(bill.lines.size());
         for (const ConsumptionLine& line : bill.lines) bill.billed.append({line.Pkid, line.xssl, line.xfje});
         std::sort(bill.billed.begin(), bill.billed.end(),
                   [](const BilledLine& a, const BilledLine& b) { return a.pkid < b.pkid; });
-        bill.repriced = priceLines(fdm, r.schemeCode, bill.lines);
-        ComputeBillFigures(items, bill);
-        applyCountCard(r, countCardLimit, items, bill);
+        bill.repriced = priceLines(context.entries, bill.lines);
+        ComputeBillFigures(context.items, bill);
+        applyCountCard(r, context.countCardLimit, context.items, bill);
     });
     // Rounded before the deposit comes off; the balance may be negative.
     RoundReceivable(r.rounding, bill);

@@ -17,14 +17,6 @@ const QString CountCardCode = CountCardPaymentCode.toString();
 
 QString text(const char* utf8) { return QString::fromUtf8(utf8); }
 
-QStringList groupTagsUnlocked(TFdm& fdm, const QString& group)
-{
-    QSqlQuery q = fdm.Run(QStringLiteral("SELECT Deskcode FROM Sph WHERE Deskzsp = ?"), {group});
-    QStringList tags;
-    while (q.next()) tags << q.value(0).toString().trimmed();
-    return tags;
-}
-
 // Rooms held by the group: only those in use by one of its tags.
 QStringList occupiedRooms(TFdm& fdm, const QString& group)
 {

@@ -281,7 +281,9 @@ TEST_P(CheckoutBillTest, DefaultSchemeIsValidTodayAndGranted)
         EXPECT_EQ(found.has_value(), c.found) << c.what;
         EXPECT_EQ(ListCheckoutSchemes(*fdm, today, QStringLiteral("Admin")).size(), c.found || !c.isDefault ? 1 : 0)
             << c.what;
-        if (found) EXPECT_EQ(found->name, "方案S1");
+        if (found) {
+            EXPECT_EQ(found->name, "方案S1");
+        }
     }
     // VIP levels are never offered; the modification's list ignores the grants.
     fdm->Run(QStringLiteral("DELETE FROM zkfs"));
