@@ -4,6 +4,7 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QStringList>
+#include <vector>
 
 namespace {
 QVariant textValue(const QString& s) { return s.isNull() ? QVariant() : QVariant(s.trimmed()); }
@@ -155,27 +156,55 @@ ConsumptionLine ConsumptionLine::fromLayoutRow(const QSqlQuery& q)
     });
 }
 
-void InsertConsumptionLine(TFdm& fdm, const ConsumptionLine& line, const QString& table)
+namespace {
+// The columns the line has a value for, in the layout's order, and those values.
+std::pair<QStringList, SqlParams> namedValues(const ConsumptionLine& line)
 {
-    if (!TFdm::IsSafeIdentifier(table)) throw DbError(QStringLiteral("无效的表名：%1").arg(table));
     const QList<std::pair<QString, QVariant>> values = line.columnValues();
-    QStringList columns;
-    SqlParams params;
+    std::pair<QStringList, SqlParams> named;
     for (const ColumnDef& column : ConsumptionLineTable().columns) {
         for (const auto& [name, value] : values) {
             if (name.compare(column.name, Qt::CaseInsensitive) != 0) continue;
             if (value.isValid()) {
-                columns << column.name;
-                params << value;
+                named.first << column.name;
+                named.second << value;
             }
             break;
         }
     }
-    QStringList marks;
-    marks.fill(QStringLiteral("?"), columns.size());
-    // Kept prepared: the cashiers and the billing monitor insert lines of few column sets.
-    fdm.RunKept(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                    .arg(table, columns.join(QStringLiteral(", ")), marks.join(QStringLiteral(", "))),
-                params)
-        .finish();
+    return named;
+}
+}  // namespace
+
+void InsertConsumptionLine(TFdm& fdm, const ConsumptionLine& line, const QString& table)
+{
+    InsertConsumptionLines(fdm, {line}, table);
+}
+
+void InsertConsumptionLines(TFdm& fdm, const QList<ConsumptionLine>& lines, const QString& table)
+{
+    if (!TFdm::IsSafeIdentifier(table)) throw DbError(QStringLiteral("无效的表名：%1").arg(table));
+    std::vector<std::pair<QStringList, SqlParams>> rows;
+    rows.reserve(lines.size());
+    for (const ConsumptionLine& line : lines) rows.push_back(namedValues(line));
+    // Kept prepared: the cashiers and the billing monitor insert lines of few column sets, and
+    // a run of rows goes in blocks of a few fixed sizes.
+    size_t first = 0;
+    while (first < rows.size()) {
+        const QStringList& columns = rows[first].first;
+        size_t run = 1;
+        while (first + run < rows.size() && rows[first + run].first == columns) ++run;
+        for (const size_t width : {size_t(32), size_t(8), size_t(1)}) {
+            for (; run >= width; run -= width, first += width) {
+                SqlParams params;
+                for (size_t i = first; i < first + width; ++i) params += rows[i].second;
+                const QString row = u'(' + QStringList(columns.size(), QStringLiteral("?")).join(QStringLiteral(", ")) + u')';
+                fdm.RunKept(QStringLiteral("INSERT INTO %1 (%2) VALUES %3")
+                                .arg(table, columns.join(QStringLiteral(", ")),
+                                     QStringList(qsizetype(width), row).join(QStringLiteral(", "))),
+                            params)
+                    .finish();
+            }
+        }
+    }
 }

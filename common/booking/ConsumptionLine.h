@@ -85,3 +85,6 @@ inline constexpr QStringView WalkInCustomerName = u"普通宾客";
 // Inserts the line into a table of the line layout (TLbxf, lbxf or a scratch copy), naming
 // only the columns that have a value; texts are stored trimmed. Throws DbError.
 void InsertConsumptionLine(TFdm& fdm, const ConsumptionLine& line, const QString& table = QStringLiteral("TLbxf"));
+// Inserts the lines as InsertConsumptionLine does, several rows per statement where lines in a
+// row name the same columns: many lines cost a few round trips. Throws DbError.
+void InsertConsumptionLines(TFdm& fdm, const QList<ConsumptionLine>& lines, const QString& table = QStringLiteral("TLbxf"));

@@ -27,16 +27,21 @@ void lockRows(TFdm& fdm, const QString& table, const QString& keyColumn, const Q
 }
 
 // The tags of the groups of the given tags: each tag, the tags sharing its main tag, its main tag.
-QStringList groupsOf(TFdm& fdm, const QStringList& tags, bool lock)
+// Each part is a lookup by index (a condition per tag joined by OR made the server scan every
+// tag, for each of them).
+QStringList groupsOf(TFdm& fdm, const QStringList& tags, bool locks)
 {
-    const QString one = QStringLiteral("(s.Deskcode = ? OR s.Deskzsp = (SELECT t.Deskzsp FROM Sph t WHERE t.Deskcode = ?) "
-                                       "OR s.Deskcode = (SELECT t.Deskzsp FROM Sph t WHERE t.Deskcode = ?))");
+    const QString marks = QStringList(tags.size(), QStringLiteral("?")).join(u',');
     SqlParams params;
-    for (const QString& tag : tags) params << tag << tag << tag;
-    const bool locks = lock && fdm.InTransaction() && fdm.Dialect().isPostgres();
-    QSqlQuery& q = fdm.RunKept(QStringLiteral("SELECT s.Deskcode FROM Sph s WHERE %1 ORDER BY s.Deskcode%2")
-                                   .arg(QStringList(tags.size(), one).join(QStringLiteral(" OR ")),
-                                        locks ? fdm.Dialect().forUpdate() : QString()),
+    for (int part = 0; part < 3; ++part)
+        for (const QString& tag : tags) params << tag;
+    QSqlQuery& q = fdm.RunKept(QStringLiteral("SELECT s.Deskcode FROM Sph s WHERE s.Deskcode IN ("
+                                              "SELECT t.Deskcode FROM Sph t WHERE t.Deskcode IN (%1) "
+                                              "UNION ALL SELECT m.Deskcode FROM Sph t JOIN Sph m ON m.Deskzsp = t.Deskzsp "
+                                              "WHERE t.Deskcode IN (%1) "
+                                              "UNION ALL SELECT t.Deskzsp FROM Sph t WHERE t.Deskcode IN (%1)) "
+                                              "ORDER BY s.Deskcode%2")
+                                   .arg(marks, locks ? fdm.Dialect().forUpdate() : QString()),
                                params);
     QStringList codes;
     while (q.next()) codes << q.value(0).toString();
@@ -60,7 +65,10 @@ QStringList LockTagGroups(TFdm& fdm, const QStringList& anyTagsOfGroups)
     const QStringList tags = sortedUnique(anyTagsOfGroups);
     if (tags.isEmpty()) return {};
     // The groups as they stand are locked by the statement that reads them, in ascending order.
-    QStringList locked = groupsOf(fdm, tags, true);
+    // Where nothing is locked (SQLite's one writer, or no transaction) that read is the answer.
+    const bool locks = fdm.InTransaction() && fdm.Dialect().isPostgres();
+    QStringList locked = groupsOf(fdm, tags, locks);
+    if (!locks) return locked;
     // A group may change while we wait for a lock: lock again until what we hold covers it.
     for (;;) {
         const QStringList groups = groupsOf(fdm, tags, false);

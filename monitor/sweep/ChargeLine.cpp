@@ -51,11 +51,12 @@ void LineKeys::Forget()
     m_drawn.clear();
     m_used = 0;
 }
-bool BookChargeLine(TFdm& fdm, const ChargeItems& items, const TimedCharge& charge, LineKeys& keys)
+std::optional<ConsumptionLine> ChargeLineOf(TFdm& fdm, const ChargeItems& items, const TimedCharge& charge,
+                                            LineKeys& keys)
 {
     const ChargeItem* item = items.Find(charge.item.trimmed());
-    if (!item) return false;
-    if (charge.priceGuard && item->listPrice <= Money()) return false;
+    if (!item) return std::nullopt;
+    if (charge.priceGuard && item->listPrice <= Money()) return std::nullopt;
     const Money price = charge.fee ? *charge.fee : item->listPrice;
 
     ConsumptionLine line;
@@ -85,8 +86,14 @@ bool BookChargeLine(TFdm& fdm, const ChargeItems& items, const TimedCharge& char
     line.Time_mode = charge.mode;
     if (charge.markNotTransferred) line.zdsp = OpenShiftCode;
     line.xfkFjf = charge.locked;
-    InsertConsumptionLine(fdm, line);
-    return true;
+    return line;
+}
+
+bool BookChargeLine(TFdm& fdm, const ChargeItems& items, const TimedCharge& charge, LineKeys& keys)
+{
+    const std::optional<ConsumptionLine> line = ChargeLineOf(fdm, items, charge, keys);
+    if (line) InsertConsumptionLine(fdm, *line);
+    return line.has_value();
 }
 
 bool RewriteChargeLine(TFdm& fdm, const ChargeItems& items, const QString& pkid, const TimedCharge& charge)

@@ -1,4 +1,5 @@
 #pragma once
+#include "booking/ConsumptionLine.h"
 #include "data/Money.h"
 #include <QDateTime>
 #include <QHash>
@@ -74,9 +75,13 @@ private:
     int m_expected = 1;
 };
 
-// Books the line as the system ("系统") inside the caller's transaction, with a key from keys.
-// An item (or its category) that is missing, or a price that fails the guard, books nothing
-// and takes no key: false. Throws DbError.
+// The line the charge books as the system ("系统"), with a key from keys. An item (or its
+// category) that is missing, or a price that fails the guard, gives none and takes no key.
+// Throws DbError.
+std::optional<ConsumptionLine> ChargeLineOf(TFdm& fdm, const ChargeItems& items, const TimedCharge& charge,
+                                            LineKeys& keys);
+// Books the charge's line (ChargeLineOf) inside the caller's transaction; false when there is
+// none. Throws DbError.
 bool BookChargeLine(TFdm& fdm, const ChargeItems& items, const TimedCharge& charge, LineKeys& keys);
 
 // Rewrites a current line in place (same key) with what booking the charge anew would write:

@@ -1,4 +1,5 @@
 #pragma once
+#include "AtCommit.h"
 #include "ChargeLine.h"
 #include "RoomLines.h"
 #include "RoomStay.h"
@@ -46,6 +47,11 @@ public:
     // Books the line inside the current charge's transaction (BookChargeLine); the keys of a
     // transaction's lines are drawn together. Throws DbError.
     bool BookLine(const TimedCharge& charge);
+    // As BookLine, but the line is written with the transaction's others just before its
+    // commit: for charges that never read their lines back in the transaction.
+    bool BookLineAtCommit(const TimedCharge& charge);
+    // Sets the tag's clock just before the commit, with the transaction's other clocks.
+    void SetTagClockAtCommit(TagClock clock, const QString& tag, const QDateTime& at);
     // A pass that could not run at all.
     void PassFailed(const QString& pass, const QString& error);
     // The price list, read once, at the sweep's first need. Throws DbError.
@@ -64,6 +70,7 @@ private:
     TxResult inTransaction(const std::function<void()>& work);
 
     LineKeys m_keys;
+    AtCommit m_atCommit;
     std::function<void()> m_progress;
     std::optional<ChargeItems> m_items;
     std::optional<BillingSchemes> m_schemes;

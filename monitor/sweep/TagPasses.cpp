@@ -104,7 +104,6 @@ void BathFeePass::Run(SweepContext& context)
 int BathFeePass::chargeTag(SweepContext& context, const QString& tag, const SweptTag& state,
                            const QHash<QString, QStringList>& itemsOfKind) const
 {
-    TFdm& fdm = context.fdm;
     if (!state.issued || !state.bathFeeClock.isValid()) return 0;
     const QDateTime due = state.bathFeeClock.addSecs(60LL * m_rules.BathFeeDelay);
     if (due > context.now) return 0;  // another monitor or a restart has charged it already
@@ -118,11 +117,11 @@ int BathFeePass::chargeTag(SweepContext& context, const QString& tag, const Swep
         charge.bookingTime = due;
         charge.mode = ChargeMode::BathFee;
         charge.schemeText = QStringLiteral("加收浴资");
-        if (context.BookLine(charge)) ++booked;
+        if (context.BookLineAtCommit(charge)) ++booked;
     }
     // The clock moves once per item, also for an item that no longer exists.
-    const QDateTime moved = state.bathFeeClock.addSecs(60LL * m_rules.BathFeeStep() * items.size());
-    fdm.RunKept(QStringLiteral("UPDATE Sph SET yzsj = ? WHERE Deskcode = ?"), {moved, tag});
+    context.SetTagClockAtCommit(TagClock::BathFee, tag,
+                                state.bathFeeClock.addSecs(60LL * m_rules.BathFeeStep() * items.size()));
     return booked;
 }
 
@@ -154,7 +153,7 @@ int OvernightFeePass::chargeTag(SweepContext& context, const QString& tag, const
     charge.bookingTime = QDateTime(state.overnightClock.date(), m_rules.OvernightFrom);
     charge.mode = ChargeMode::Overnight;
     charge.schemeText = QStringLiteral("加收过夜费");
-    const int booked = context.BookLine(charge) ? 1 : 0;
-    fdm.RunKept(QStringLiteral("UPDATE Sph SET gyfsj = ? WHERE Deskcode = ?"), {state.overnightClock.addDays(1), tag});
+    const int booked = context.BookLineAtCommit(charge) ? 1 : 0;
+    context.SetTagClockAtCommit(TagClock::Overnight, tag, state.overnightClock.addDays(1));
     return booked;
 }

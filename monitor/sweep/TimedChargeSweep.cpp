@@ -66,8 +66,10 @@ TxResult SweepContext::inTransaction(const std::function<void()>& work)
 {
     const TxResult tx = fdm.Transaction([&] {
         work();
+        m_atCommit.Write(fdm);
         m_keys.Settle();
     });
+    m_atCommit.Clear();
     m_keys.Forget();
     return tx;
 }
@@ -75,6 +77,18 @@ TxResult SweepContext::inTransaction(const std::function<void()>& work)
 bool SweepContext::BookLine(const TimedCharge& charge)
 {
     return BookChargeLine(fdm, Items(), charge, m_keys);
+}
+
+bool SweepContext::BookLineAtCommit(const TimedCharge& charge)
+{
+    std::optional<ConsumptionLine> line = ChargeLineOf(fdm, Items(), charge, m_keys);
+    if (line) m_atCommit.AddLine(std::move(*line));
+    return line.has_value();
+}
+
+void SweepContext::SetTagClockAtCommit(TagClock clock, const QString& tag, const QDateTime& at)
+{
+    m_atCommit.SetClock(clock, tag, at);
 }
 
 void SweepContext::PassFailed(const QString& pass, const QString& error)

@@ -191,7 +191,9 @@ TEST_P(BookingItemTest, OnlyATagInUseOrHeldTakesALine)
         const BookingResult r = BookItem(*fdm, desk, cola(QStringLiteral("G2")));
         EXPECT_EQ(r.ok, c.booked);
         EXPECT_EQ(linesOn(QStringLiteral("G2")).size(), c.status == 4 ? 1 : c.status == 1 ? 2 : 0);
-        if (!c.booked) EXPECT_EQ(r.message, "该手牌未在使用中，不能加单！");
+        if (!c.booked) {
+            EXPECT_EQ(r.message, "该手牌未在使用中，不能加单！");
+        }
     }
 }
 

@@ -126,4 +126,37 @@ TEST_P(BookingLineTest, ALineGoesInAndComesBackColumnForColumn)
     EXPECT_THROW(InsertConsumptionLine(*fdm, line, QStringLiteral("TLbxf; DROP TABLE Sph")), DbError);
 }
 
+// Many lines go in a few statements of several rows; a line that names other columns breaks a
+// run, and every line still comes back with its own values.
+TEST_P(BookingLineTest, ManyLinesGoInTogetherEachWithItsOwnColumns)
+{
+    QList<ConsumptionLine> lines;
+    for (int i = 0; i < 45; ++i) {
+        ConsumptionLine line = ConsumptionLine::Booked();
+        line.Pkid = QStringLiteral("24010170%1").arg(i, 2, 10, QLatin1Char('0'));
+        line.fth = QStringLiteral("A01");
+        line.xmbm = QStringLiteral("YL01");
+        line.xfje = Money::fromCents(100 + i);
+        line.xfsj = QDateTime(QDate(2024, 1, 1), QTime(13, 0)).addSecs(i);
+        if (i == 9 || i == 10 || i == 40) line.jsgh = QStringLiteral("J%1").arg(i);  // another column set
+        lines << line;
+    }
+    InsertConsumptionLines(*fdm, lines);
+
+    const QList<ConsumptionLine> back = linesOn(QStringLiteral("A01"));
+    ASSERT_EQ(back.size(), lines.size());
+    for (const ConsumptionLine& b : back) {
+        const int i = b.Pkid.right(2).toInt();
+        EXPECT_EQ(b.xfje, Money::fromCents(100 + i)) << i;
+        EXPECT_EQ(b.xfsj, lines[i].xfsj) << i;
+        EXPECT_EQ(b.jsgh, lines[i].jsgh.isNull() ? QString() : lines[i].jsgh) << i;
+    }
+    const int before = lineCount();
+    lines = {lines.first()};
+    lines.first().Pkid = QStringLiteral("2401017099");
+    lines << lines.first();  // the second copy breaks the key: neither goes in
+    EXPECT_FALSE(fdm->Transaction([&] { InsertConsumptionLines(*fdm, lines); }).ok);
+    EXPECT_EQ(lineCount(), before);
+}
+
 }  // namespace

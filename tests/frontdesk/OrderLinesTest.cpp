@@ -40,7 +40,9 @@ TEST_P(OrderLinesTest, StepChangesQuantityAmountAndStock)
         fdm->Run(QStringLiteral("DELETE FROM TLbxf"));
         fdm->Run(QStringLiteral("UPDATE kcmx SET kcxmsl = ?"), {Quantity::fromInt(10).toVariant()});
         const QString id = book(QStringLiteral("G2"), QStringLiteral("YL01"), QString::fromLatin1(c.quantity), QStringLiteral("20"));
-        if (c.gift) ASSERT_TRUE(GiveLine(*fdm, stockDesk, id).ok);
+        if (c.gift) {
+            ASSERT_TRUE(GiveLine(*fdm, stockDesk, id).ok);
+        }
         const BookingResult r = StepLineQuantity(*fdm, stockDesk, id, c.step);
         EXPECT_TRUE(r.ok) << r.message.toStdString();
         EXPECT_EQ(line(id).xssl->toString(), QString::fromLatin1(c.wantQuantity));

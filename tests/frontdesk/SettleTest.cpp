@@ -109,7 +109,7 @@ TEST_P(SettleTest, CashSettlesTheWholeGroupAndFreesItsTags)
     EXPECT_EQ(lineCount(), 0);
     EXPECT_EQ(count(QStringLiteral("lbxf"), QStringLiteral("JZdh = ?"), {result.billNumber}), 2);
     EXPECT_EQ(count(QStringLiteral("JzSph"), QStringLiteral("spzdh = ?"), {result.billNumber}), 2);
-    for (const QString tag : {QStringLiteral("G1"), QStringLiteral("G2")}) {
+    for (const QString& tag : {QStringLiteral("G1"), QStringLiteral("G2")}) {
         EXPECT_EQ(tagRow(tag).value(QStringLiteral("Deskstatus")).toInt(), 0) << tag.toStdString();
         EXPECT_EQ(mainOf(tag), tag);
     }
@@ -362,13 +362,13 @@ TEST_P(SettleTest, HeldTagsOtherAreasAndRooms)
     const SettleResult result = Settle(*fdm).Run(r);
     ASSERT_TRUE(result.ok) << result.message.toStdString();
 
-    for (const QString tag : {QStringLiteral("G1"), QStringLiteral("G2")}) {
+    for (const QString& tag : {QStringLiteral("G1"), QStringLiteral("G2")}) {
         const QSqlRecord row = tagRow(tag);
         EXPECT_EQ(row.value(QStringLiteral("Deskstatus")).toInt(), 4) << tag.toStdString();
         EXPECT_EQ(row.value(QStringLiteral("Deskzsp")).toString().trimmed(), QStringLiteral("G2"));
         EXPECT_EQ(row.value(QStringLiteral("Remark")).toString().trimmed(), result.billNumber + u8("留"));
     }
-    for (const QString tag : {QStringLiteral("C01"), QStringLiteral("F01")}) {
+    for (const QString& tag : {QStringLiteral("C01"), QStringLiteral("F01")}) {
         EXPECT_EQ(tagRow(tag).value(QStringLiteral("Deskstatus")).toInt(), 0) << tag.toStdString();
         EXPECT_EQ(mainOf(tag), tag);
     }

@@ -82,7 +82,9 @@ TEST_P(TagStateServiceTest, SwapMovesTheStayTheGroupAndTheLinesToTheFreeTag)
         QSqlQuery lines = fdm->Run(QStringLiteral("SELECT fth, xfhb, zdsp FROM TLbxf ORDER BY Pkid"));
         while (lines.next()) {
             EXPECT_EQ(lines.value(1).toString(), groupMain);
-            if (lines.value(0).toString() == target) EXPECT_EQ(lines.value(2).toString(), QLatin1Char(' ') + source);
+            if (lines.value(0).toString() == target) {
+                EXPECT_EQ(lines.value(2).toString(), QLatin1Char(' ') + source);
+            }
             EXPECT_NE(lines.value(0).toString(), source);
         }
     }
