@@ -97,6 +97,27 @@ QString sqliteRoundDiv(const QString& numerator, const QString& denominator)
 }
 }  // namespace
 
+namespace {
+QString powerOfTen(int scale) { return u'1' + QString(scale, u'0'); }
+QString wholeUnits(const QString& decimal, int scale)
+{
+    return QStringLiteral("CAST(ROUND((%1) * %2) AS BIGINT)").arg(decimal, powerOfTen(scale));
+}
+}  // namespace
+
+QString SqlDialect::sumOfUnits(const QString& decimal, int scale) const
+{
+    if (isPostgres()) return QStringLiteral("CAST(SUM(%1) * %2 AS BIGINT)").arg(decimal, powerOfTen(scale));
+    return QStringLiteral("SUM(%1)").arg(wholeUnits(decimal, scale));
+}
+
+QString SqlDialect::sumOfProductUnits(const QString& a, int scaleA, const QString& b, int scaleB) const
+{
+    if (isPostgres())
+        return QStringLiteral("CAST(SUM((%1) * (%2)) * %3 AS BIGINT)").arg(a, b, powerOfTen(scaleA + scaleB));
+    return QStringLiteral("SUM(%1 * %2)").arg(wholeUnits(a, scaleA), wholeUnits(b, scaleB));
+}
+
 QString SqlDialect::percentOfAmount(const QString& quantity, const QString& price, const QString& percent) const
 {
     if (isPostgres())

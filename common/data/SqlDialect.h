@@ -67,6 +67,12 @@ public:
     QString percentOfAmount(const QString& quantity, const QString& price, const QString& percent) const;
     // a decimal of up to six places:
     QString roundedToCents(const QString& decimal) const;
+    // The exact sum of a decimal of up to scale places, as a whole number of 10^-scale units
+    // (NULL when there is no value). PostgreSQL's decimals are exact, so there the sum is
+    // scaled once rather than each value.
+    QString sumOfUnits(const QString& decimal, int scale) const;
+    // The same for a x b, a of up to scaleA places and b of up to scaleB: 10^-(scaleA + scaleB) units.
+    QString sumOfProductUnits(const QString& a, int scaleA, const QString& b, int scaleB) const;
     // Does a table of that name exist?
     QString tableExistsQuery() const;  // one bound value: the table name
 

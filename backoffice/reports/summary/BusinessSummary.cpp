@@ -31,8 +31,9 @@ Period during(Source source, const BusinessSummaryRequest& r)
 
 // Exact sums: amounts as whole cents, line values as quantity thousandths x price cents.
 QString cents(const QString& amount) { return QStringLiteral("CAST(ROUND((%1) * 100) AS BIGINT)").arg(amount); }
-QString thousandths(const QString& quantity) { return QStringLiteral("CAST(ROUND((%1) * 1000) AS BIGINT)").arg(quantity); }
-QString lineValue(const QString& price) { return thousandths(QStringLiteral("l.xssl")) + QStringLiteral(" * ") + cents(price); }
+// The lines' quantity in thousandths, and their value at a price in thousandths x cents.
+QString quantitySum(TFdm& fdm) { return fdm.Dialect().sumOfUnits(QStringLiteral("l.xssl"), 3); }
+QString valueSum(TFdm& fdm, const QString& price) { return fdm.Dialect().sumOfProductUnits(QStringLiteral("l.xssl"), 3, price, 2); }
 
 qint64 whole(const QVariant& v) { return decimal::scaledFromVariant(v, 0); }
 Money fromLineUnits(qint64 units) { return Money::fromCents(decimal::roundDiv(units, 1000)); }
@@ -56,10 +57,10 @@ struct Totals {
 SlipDataset categories(TFdm& fdm, const BusinessSummaryRequest& r, Totals& totals)
 {
     const Period p = during(Lines, r);
-    QSqlQuery q = fdm.Run(QStringLiteral("SELECT l.lbbm, l.lbmc, SUM(%1), SUM(%2), SUM(%3) FROM lbxf l WHERE %4 "
+    QSqlQuery q = fdm.Run(QStringLiteral("SELECT l.lbbm, l.lbmc, %1, %2, %3 FROM lbxf l WHERE %4 "
                                          "GROUP BY l.lbbm, l.lbmc ORDER BY l.lbbm, l.lbmc")
-                              .arg(thousandths(QStringLiteral("l.xssl")), lineValue(QStringLiteral("l.xsdj")),
-                                   lineValue(QStringLiteral("l.dqdj")), p.sql),
+                              .arg(quantitySum(fdm), valueSum(fdm, QStringLiteral("l.xsdj")),
+                                   valueSum(fdm, QStringLiteral("l.dqdj")), p.sql),
                           p.params);
     SlipDataset rows;
     qint64 list = 0, charged = 0;
@@ -99,9 +100,9 @@ void paymentTotals(TFdm& fdm, const BusinessSummaryRequest& r, Totals& totals)
 
     // Each count-billed line once, on the bills paid in the period with a count card.
     const QVariant countCards = fdm.Scalar(
-        QStringLiteral("SELECT SUM(%1) FROM lbxf l JOIN Xfxm x ON x.Xmbm = l.xmbm WHERE x.xmjc = 1 AND EXISTS "
+        QStringLiteral("SELECT %1 FROM lbxf l JOIN Xfxm x ON x.Xmbm = l.xmbm WHERE x.xmjc = 1 AND EXISTS "
                        "(SELECT 1 FROM Fkmx f JOIN Fkfs m ON m.Fkfsmc = f.fkmc WHERE f.fkZdh = l.JZdh AND m.ck = 1 AND %2)")
-            .arg(lineValue(QStringLiteral("l.dqdj")), p.sql),
+            .arg(valueSum(fdm, QStringLiteral("l.dqdj")), p.sql),
         p.params);
     totals.countCards = fromLineUnits(whole(countCards));
 }
