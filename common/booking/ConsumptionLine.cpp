@@ -1,5 +1,6 @@
 #include "booking/ConsumptionLine.h"
 #include "data/Fdm.h"
+#include "data/RowBlocks.h"
 #include "schema/Tables.h"
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -187,24 +188,17 @@ void InsertConsumptionLines(TFdm& fdm, const QList<ConsumptionLine>& lines, cons
     std::vector<std::pair<QStringList, SqlParams>> rows;
     rows.reserve(lines.size());
     for (const ConsumptionLine& line : lines) rows.push_back(namedValues(line));
-    // Kept prepared: the cashiers and the billing monitor insert lines of few column sets, and
-    // a run of rows goes in blocks of a few fixed sizes.
-    size_t first = 0;
-    while (first < rows.size()) {
-        const QStringList& columns = rows[first].first;
+    // Kept prepared: the cashiers and the billing monitor insert lines of few column sets.
+    for (size_t start = 0; start < rows.size();) {
+        const QStringList& columns = rows[start].first;
         size_t run = 1;
-        while (first + run < rows.size() && rows[first + run].first == columns) ++run;
-        for (const size_t width : {size_t(32), size_t(8), size_t(1)}) {
-            for (; run >= width; run -= width, first += width) {
-                SqlParams params;
-                for (size_t i = first; i < first + width; ++i) params += rows[i].second;
-                const QString row = u'(' + QStringList(columns.size(), QStringLiteral("?")).join(QStringLiteral(", ")) + u')';
-                fdm.RunKept(QStringLiteral("INSERT INTO %1 (%2) VALUES %3")
-                                .arg(table, columns.join(QStringLiteral(", ")),
-                                     QStringList(qsizetype(width), row).join(QStringLiteral(", "))),
-                            params)
-                    .finish();
-            }
-        }
+        while (start + run < rows.size() && rows[start + run].first == columns) ++run;
+        const QString head = QStringLiteral("INSERT INTO %1 (%2) VALUES ").arg(table, columns.join(QStringLiteral(", ")));
+        ForEachRowBlock(run, [&](size_t first, size_t width) {
+            SqlParams params;
+            for (size_t i = start + first; i < start + first + width; ++i) params += rows[i].second;
+            fdm.RunKept(head + ValuesPlaceholders(width, columns.size()), params).finish();
+        });
+        start += run;
     }
 }

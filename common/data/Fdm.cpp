@@ -202,7 +202,7 @@ QSqlQuery& TFdm::RunKept(const QString& sql, const SqlParams& params)
     query.finish();
     for (int i = 0; i < params.size(); ++i) query.bindValue(i, m_dialect.toSql(params.at(i)));
     if (!query.exec()) {
-        const QSqlQuery failed = query;
+        const QSqlQuery failed = std::move(query);
         m_keptStatements.remove(sql);  // prepared again next time, also after a lost connection
         throwFailed(failed, sql);
     }
@@ -287,6 +287,26 @@ QString TFdm::highestDocNumber(const QString& field, const QString& table, const
     return ADOQdh.value(0).toString().trimmed();
 }
 
+const QString& TFdm::drawStatementText(const QString& table, const QString& field, int width)
+{
+    QString& sql = m_drawStatements[table + u'.' + field + u'/' + QString::number(width)];
+    if (!sql.isEmpty()) return sql;
+    const QString counterText = QStringLiteral("CAST(Counter + 2 AS TEXT)");
+    const QString nextNumber =
+        QStringLiteral("Prefix || CASE WHEN length(%1) >= %2 THEN %1 ELSE substr('%3', 1, %2 - length(%1)) || %1 END")
+            .arg(counterText)
+            .arg(width)
+            .arg(QString(width, u'0'));
+    // The third column: the number drawn before is in the table and the new one is not.
+    sql = QStringLiteral("UPDATE NumberSeries SET Counter = Counter + 1, PreviousNumber = LastNumber, "
+                         "LastNumber = NextNumber, NextNumber = %1 WHERE SeriesName = ? AND Prefix = ? "
+                         "RETURNING Counter, LastNumber, "
+                         "EXISTS (SELECT 1 FROM %2 WHERE %3 = NumberSeries.PreviousNumber) "
+                         "AND NOT EXISTS (SELECT 1 FROM %2 WHERE %3 = NumberSeries.LastNumber)")
+              .arg(nextNumber, table, field);
+    return sql;
+}
+
 QString TFdm::NextDocNumber(const QString& field, const QString& table, const QString& prefix,
                             const QString& pattern)
 {
@@ -304,18 +324,7 @@ QString TFdm::NextDocNumber(const QString& field, const QString& table, const QS
     // another station's draw committed while this one waited) the series is read again.
     const QString series = table.toLower() + u'.' + field.toLower();
     const int width = int(pattern.length());
-    const QString counterText = QStringLiteral("CAST(Counter + 2 AS TEXT)");
-    const QString nextNumber =
-        QStringLiteral("Prefix || CASE WHEN length(%1) >= %2 THEN %1 ELSE substr('%3', 1, %2 - length(%1)) || %1 END")
-            .arg(counterText)
-            .arg(width)
-            .arg(QString(width, u'0'));
-    const QString drawSql =
-        QStringLiteral("UPDATE NumberSeries SET Counter = Counter + 1, PreviousNumber = LastNumber, "
-                       "LastNumber = NextNumber, NextNumber = %1 WHERE SeriesName = ? AND Prefix = ? "
-                       "RETURNING Counter, LastNumber, (SELECT COUNT(*) FROM %2 WHERE %3 = NumberSeries.PreviousNumber), "
-                       "(SELECT COUNT(*) FROM %2 WHERE %3 = NumberSeries.LastNumber)")
-            .arg(nextNumber, table, field);
+    const QString& drawSql = drawStatementText(table, field, width);
     auto drawFromRow = [&](bool* haveRow) -> QString {
         QSqlQuery& draw = keptStatement(drawSql);
         draw.bindValue(0, series);
@@ -327,11 +336,9 @@ QString TFdm::NextDocNumber(const QString& field, const QString& table, const QS
         }
         *haveRow = draw.next();
         QString number;
-        if (*haveRow) {
-            const qint64 counter = draw.value(0).toLongLong();
-            const bool trusted = draw.value(2).toLongLong() > 0 && draw.value(3).toLongLong() == 0
-                                 && draw.value(1).toString() == numberOf(prefix, counter, pattern);
-            if (trusted) number = numberOf(prefix, counter, pattern);
+        if (*haveRow && draw.value(2).toBool()) {
+            const QString drawn = numberOf(prefix, draw.value(0).toLongLong(), pattern);
+            if (draw.value(1).toString() == drawn) number = drawn;
         }
         draw.finish();
         return number;

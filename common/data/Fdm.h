@@ -128,6 +128,9 @@ private:
     // The highest number of the prefix in table.field (longest first), empty when none.
     QString highestDocNumber(const QString& field, const QString& table, const QString& prefix);
     QSqlQuery& keptStatement(const QString& sql);
+    // The draw's statement for a table's field and a pattern width, built once.
+    const QString& drawStatementText(const QString& table, const QString& field, int width);
+    QHash<QString, QString> m_drawStatements;
     QHash<QString, QSqlQuery> m_keptStatements;  // RunKept's and NextDocNumber's, prepared once
     void prepareAndBind(QSqlQuery& query, const QString& sql, const SqlParams& params);
     void execOrThrow(QSqlQuery& query, const QString& sql);

@@ -16,7 +16,7 @@ class AtCommit {
 public:
     void AddLine(ConsumptionLine line) { m_lines.append(std::move(line)); }
     void SetClock(TagClock clock, const QString& tag, const QDateTime& at);
-    // Throws DbError.
+    // Throws DbError. Keeps what it wrote until Clear(), which follows the commit or the rollback.
     void Write(TFdm& fdm);
     void Clear();
 

@@ -35,7 +35,9 @@ TEST_P(RoomServiceTest, StateDecidesWhetherARoomMayBeChangedOrDeleted)
         changed.Telephone = QStringLiteral("8001");
         const SettingsResult change = service.Change(changed);
         EXPECT_EQ(bool(change), c.changes) << c.state;
-        if (!c.changes) EXPECT_EQ(change.message, QStringLiteral("该客房正在被使用，不能进行修改！"));
+        if (!c.changes) {
+            EXPECT_EQ(change.message, QStringLiteral("该客房正在被使用，不能进行修改！"));
+        }
         const SettingsResult removal = service.Delete(code);
         EXPECT_EQ(bool(removal), c.deletes) << c.state;
         EXPECT_EQ(Count(QStringLiteral("SELECT count(*) FROM BFH WHERE BF_bm = ?"), {code}), c.deletes ? 0 : 1) << c.state;

@@ -75,9 +75,10 @@ TEST_P(TagServiceTest, BatchNumbersSkipsAndRefusals)
         EXPECT_EQ(r.ok, !c.expected.isEmpty());
         EXPECT_EQ(r.message, QString::fromUtf8(c.message));
         EXPECT_EQ(Codes(), c.expected);
-        if (!c.expected.isEmpty())
+        if (!c.expected.isEmpty()) {
             EXPECT_EQ(Rows(QStringLiteral("SELECT DISTINCT Deskstatus, Deskusing, Deskkind, DeskDepart FROM Sph")),
                       QStringList{QStringLiteral("0|空闲|男宾手牌|01")});
+        }
     }
     EXPECT_GE(LogRows(QStringLiteral("批量添加手牌"), QStringLiteral("SCXG")), 1);
 }
