@@ -1,5 +1,6 @@
 #include "BillPricing.h"
 #include "data/Fdm.h"
+#include <algorithm>
 
 namespace {
 constexpr qint64 Million = 1000000;
@@ -14,19 +15,27 @@ DiscountEntry DiscountEntryOf(const QVariant& kind, const QVariant& ratio, const
     return e;
 }
 
+QHash<QString, DiscountEntry> FirstEntryOfEachItem(std::vector<NumberedEntry> entries)
+{
+    std::sort(entries.begin(), entries.end(),
+              [](const NumberedEntry& a, const NumberedEntry& b) { return a.number < b.number; });
+    QHash<QString, DiscountEntry> firsts;
+    for (const NumberedEntry& e : entries)
+        if (!firsts.contains(e.item)) firsts.insert(e.item, e.entry);
+    return firsts;
+}
+
 QHash<QString, DiscountEntry> ReadDiscountEntries(TFdm& fdm, const QString& schemeCode)
 {
-    QHash<QString, DiscountEntry> entries;
-    if (schemeCode.trimmed().isEmpty()) return entries;
-    QSqlQuery& q = fdm.RunKept(QStringLiteral("SELECT xmcode, xmdzzt, xmbl, xmhyj FROM zkmx WHERE zklbbm = ? ORDER BY zkmxcode"),
+    if (schemeCode.trimmed().isEmpty()) return {};
+    QSqlQuery& q = fdm.RunKept(QStringLiteral("SELECT zkmxcode, xmcode, xmdzzt, xmbl, xmhyj FROM zkmx WHERE zklbbm = ?"),
                                {schemeCode.trimmed()});
-    while (q.next()) {
-        const QString item = q.value(0).toString().trimmed();
-        if (entries.contains(item)) continue;
-        entries.insert(item, DiscountEntryOf(q.value(1), q.value(2), q.value(3)));
-    }
+    std::vector<NumberedEntry> entries;
+    while (q.next())
+        entries.push_back({q.value(0).toLongLong(), q.value(1).toString().trimmed(),
+                           DiscountEntryOf(q.value(2), q.value(3), q.value(4))});
     q.finish();
-    return entries;
+    return FirstEntryOfEachItem(std::move(entries));
 }
 
 void PriceLine(ConsumptionLine& line, const DiscountEntry& entry)

@@ -2,6 +2,7 @@
 #include "booking/ConsumptionLine.h"
 #include <QHash>
 #include <QString>
+#include <vector>
 
 class TFdm;
 
@@ -17,6 +18,15 @@ struct DiscountEntry {
 
 // An entry from its columns xmdzzt, xmbl, xmhyj as read.
 DiscountEntry DiscountEntryOf(const QVariant& kind, const QVariant& ratio, const QVariant& memberPrice);
+
+// An entry as read with its number (zkmxcode) and item (xmcode).
+struct NumberedEntry {
+    qint64 number = 0;
+    QString item;
+    DiscountEntry entry;
+};
+// The entries by item code, in any order as read: the first entry of an item, by number, counts.
+QHash<QString, DiscountEntry> FirstEntryOfEachItem(std::vector<NumberedEntry> entries);
 
 // The entries of a level or scheme by item code (the first entry of an item counts).
 // Throws DbError.

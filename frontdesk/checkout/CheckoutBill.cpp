@@ -153,7 +153,7 @@ BillContext readBillContext(TFdm& fdm, const BillRequest& r, CheckoutBill& bill)
                                                      scheme, r.groupMainTag});
     BillContext context;
     QList<std::pair<qint64, BillTag>> listed;
-    std::vector<std::pair<qint64, std::pair<QString, DiscountEntry>>> entries;
+    std::vector<NumberedEntry> entries;
     while (q.next()) {
         switch (q.value(0).toInt()) {
         case 0: {
@@ -173,9 +173,8 @@ BillContext readBillContext(TFdm& fdm, const BillRequest& r, CheckoutBill& bill)
             break;
         case 3:
             if (scheme.isEmpty()) break;
-            entries.push_back({q.value(1).toLongLong(),
-                               {q.value(2).toString().trimmed(),
-                                DiscountEntryOf(q.value(4), q.value(7), q.value(8))}});
+            entries.push_back({q.value(1).toLongLong(), q.value(2).toString().trimmed(),
+                               DiscountEntryOf(q.value(4), q.value(7), q.value(8))});
             break;
         case 4:
             context.items.insert(q.value(2).toString().trimmed(), {q.value(1).toInt() == 1, q.value(4).toString().trimmed()});
@@ -191,10 +190,7 @@ BillContext readBillContext(TFdm& fdm, const BillRequest& r, CheckoutBill& bill)
         if (!tag.note.isEmpty()) bill.notes << tag.code + QStringLiteral("提示:") + tag.note;
         bill.tags << tag;
     }
-    // The first entry of an item counts, as the entries are numbered.
-    std::sort(entries.begin(), entries.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-    for (const auto& [number, entry] : entries)
-        if (!context.entries.contains(entry.first)) context.entries.insert(entry.first, entry.second);
+    context.entries = FirstEntryOfEachItem(std::move(entries));
     return context;
 }
 
