@@ -25,6 +25,7 @@ void PinLocalTimeZone();
 bool CheckDisplayAvailable(const char* programPath);
 
 // Qt's own texts in Chinese (the standard buttons read 是, 否, 确定, 取消; the file dialogs too),
-// from the translations Qt installs. The translator belongs to the application; null when the
-// translations are not installed (the texts stay English).
+// from the translations Qt installs, and the Chinese locale whatever the system's (the date
+// pop-ups' month and day names). Call at start, after the application is made. The translator
+// belongs to the application; without Qt's translations installed only a few texts are Chinese.
 QTranslator* InstallQtChinese();
