@@ -5,6 +5,12 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
+
+namespace {
+// What a window's frame takes on the screen: its borders and its title bar.
+constexpr QSize FrameRoom(16, 40);
+}  // namespace
 
 QPushButton* MakeButton(QWidget* parent, const char* name, const QString& caption)
 {
@@ -80,4 +86,11 @@ void EnterChain(const QList<QWidget*>& chain)
                 }
         });
     }
+}
+
+void SpanScreenWidth(QWidget* window, int height)
+{
+    const QRect screen = window->screen()->availableGeometry();
+    window->resize(screen.width() - FrameRoom.width(),
+                   std::min(height > 0 ? height : window->sizeHint().height(), screen.height() - FrameRoom.height()));
 }

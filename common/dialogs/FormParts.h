@@ -25,6 +25,9 @@ QPushButton* MakeUnfocusedButton(QWidget* parent, const char* name, const QStrin
 QLineEdit* MakeEdit(QWidget* parent, const char* name);
 // A form's named label.
 QLabel* MakeLabel(QWidget* parent, const char* name, const QString& caption = QString());
+// The window opens across the whole width of its screen (its frame left room), as high as its
+// layout asks, or height when given, within the screen: a wide list gets the room for its columns.
+void SpanScreenWidth(QWidget* window, int height = 0);
 // The buttons side by side, sharing the whole width of the row.
 QHBoxLayout* PlainButtonRow(const QList<QPushButton*>& buttons);
 // Enter (either key) in the widget runs the action instead of the widget's own handling: the

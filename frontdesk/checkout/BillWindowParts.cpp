@@ -4,15 +4,11 @@
 #include <QEvent>
 #include <QHeaderView>
 #include <QLabel>
-#include <QScreen>
 #include <QTableWidget>
 #include <QTimer>
 
 namespace {
 QString tick(bool on) { return on ? QStringLiteral("√") : QString(); }
-
-// What a window's frame takes on the screen: its borders and its title bar.
-constexpr QSize FrameRoom(16, 40);
 
 class LineColumnFit : public QObject {
 public:
@@ -63,13 +59,6 @@ private:
 void KeepLineColumnsInView(QTableWidget* grid, int nameColumn, int lastShown)
 {
     new LineColumnFit(grid, nameColumn, lastShown);
-}
-
-void SpanScreenWidth(QWidget* window)
-{
-    const QRect screen = window->screen()->availableGeometry();
-    window->resize(screen.width() - FrameRoom.width(),
-                   std::min(window->sizeHint().height(), screen.height() - FrameRoom.height()));
 }
 
 QStringList ConsumptionLineTitles()

@@ -23,9 +23,6 @@ QStringList ConsumptionLineCells(const ConsumptionLine& line, const QString& qua
 // every change of its rows: each column as wide as its contents, the item name's column given
 // what the others leave (at most its contents' width). The columns after lastShown are scrolled to.
 void KeepLineColumnsInView(QTableWidget* grid, int nameColumn, int lastShown);
-// The window opens across the whole width of its screen (its frame left room), as high as its
-// layout asks within the screen: the line grid gets the room for its columns.
-void SpanScreenWidth(QWidget* window);
 // The columns of the consumption-line grid the cashier must see without scrolling: 项目名称 and
 // everything up to 消费金额.
 constexpr int LineNameColumn = 1;
