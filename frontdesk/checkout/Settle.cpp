@@ -150,7 +150,10 @@ private:
     {
         const QVariant status =
             m_fdm.Scalar(QStringLiteral("SELECT Deskstatus FROM Sph WHERE Deskcode = ?"), {r.groupMainTag});
-        if (tags.isEmpty() || status.toInt() == 0) refuse(LinesChangedText.toString());
+        if (tags.isEmpty() || status.toInt() == 0) {
+            const bool billedNothing = r.bill.billed.isEmpty() && r.bill.billedDeposits.isEmpty();
+            refuse((billedNothing ? NotIssuedText : LinesChangedText).toString());
+        }
         if (ReadBilledTags(m_fdm, r.groupMainTag) != r.bill.billedTags) refuse(LinesChangedText.toString());
         if (ReadBilledLines(m_fdm, r.groupMainTag) != r.bill.billed) refuse(LinesChangedText.toString());
         if (ReadBilledDeposits(m_fdm, r.groupMainTag) != r.bill.billedDeposits) refuse(LinesChangedText.toString());

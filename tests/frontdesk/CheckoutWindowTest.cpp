@@ -554,6 +554,22 @@ TEST_P(CheckoutWindowTest, AGroupIssuedAgainMeanwhileIsNeitherReleasedNorSettled
     EXPECT_TRUE(shoeSlips.isEmpty());
 }
 
+// A free tag's 0.00 checkout, answered 否 to the empty-bill question: the settle refuses, saying
+// the tag is not issued; nothing changed, so nothing "changed" is said.
+TEST_P(CheckoutWindowTest, AFreeTagsEmptyBillSaysTheTagIsNotIssued)
+{
+    auto w = open(QStringLiteral("A02"));
+    ASSERT_TRUE(w->Bill.lines.isEmpty());
+    QString tip;
+    AnswerModals({ClickButton(QStringLiteral("No")), ClickButton(QStringLiteral("SpeedButton1"), &tip)});
+    w->RzBitBtn2Click();
+    EXPECT_EQ(PendingModalActions(), 0);
+    EXPECT_EQ(tip, QStringLiteral("该手牌没有发出，无需结账！"));
+    EXPECT_EQ(w->result(), 0);
+    EXPECT_EQ(fdm->Scalar(QStringLiteral("SELECT COUNT(*) FROM Jzzd")).toInt(), 0);
+    EXPECT_EQ(tagRow(QStringLiteral("A02")).value(QStringLiteral("Deskstatus")).toInt(), 0);
+}
+
 TEST_P(CheckoutWindowTest, MemberDialogShowsTheWholeCard)
 {
     fdm->Run(QStringLiteral("INSERT INTO hy (Id, hybh, CardNum, hyxm, Status, hyfl, hyflms, czje, dqjf, xfcs, endCreated) "
