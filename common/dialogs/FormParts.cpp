@@ -74,6 +74,13 @@ void OnEnter(QWidget* widget, std::function<void()> action)
         combo->lineEdit()->installEventFilter(filter);
 }
 
+void FocusByKey(QWidget* widget)
+{
+    // Only a key's reason marks the window's focus as moved by the keyboard (Tab's own reason does
+    // so only inside Qt's handling of the Tab key).
+    widget->setFocus(Qt::ShortcutFocusReason);
+}
+
 void EnterChain(const QList<QWidget*>& chain)
 {
     for (int i = 0; i + 1 < chain.size(); ++i) {
@@ -81,7 +88,7 @@ void EnterChain(const QList<QWidget*>& chain)
         OnEnter(chain.at(i), [after] {
             for (QWidget* next : after)
                 if (next->isEnabled()) {
-                    next->setFocus();
+                    FocusByKey(next);
                     return;
                 }
         });

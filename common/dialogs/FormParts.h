@@ -33,5 +33,8 @@ QHBoxLayout* PlainButtonRow(const QList<QPushButton*>& buttons);
 // Enter (either key) in the widget runs the action instead of the widget's own handling: the
 // key press goes nowhere else, so one press never both opens a question and answers it.
 void OnEnter(QWidget* widget, std::function<void()> action);
-// Enter in each widget of the chain but the last moves the focus to the next enabled one.
+// The focus moved by a key, as Tab moves it: a box's text is selected (typing replaces it) and
+// the style draws the focus frame, on a combo box too.
+void FocusByKey(QWidget* widget);
+// Enter in each widget of the chain but the last moves the focus (FocusByKey) to the next enabled one.
 void EnterChain(const QList<QWidget*>& chain);

@@ -127,7 +127,7 @@ void TFhycz::AccountFound()
     RzEdit2->setEnabled(account.creditsMoney());
     if (!account.creditsMoney()) RzEdit2->setText(QStringLiteral("0"));
     updateCredited();
-    RzEdit1->setFocus();
+    FocusByKey(RzEdit1);
 }
 
 void TFhycz::updateCredited()
