@@ -169,21 +169,39 @@ RestoreResult SiteRestore::restorePostgres(const QString& file)
     if (version > LatestSchemaVersion()) return failed(QString(), QStringLiteral("the backup is newer than this program"));
     if (const QString missing = MissingFromLayout(LayoutOfVersion(version), ArchiveLayout(tables.output)); !missing.isEmpty())
         return failed(QString(), missing);
+    const QString dumpTool = FindTool(m_tools.Dump);
+    if (dumpTool.isEmpty())
+        return failed(QStringLiteral("找不到备份程序 %1，请安装 PostgreSQL 客户端工具").arg(m_tools.Dump),
+                      QStringLiteral("%1 is not installed").arg(m_tools.Dump));
+    QTemporaryDir work;
+    if (!work.isValid()) return failed(QStringLiteral("无法建立临时文件夹"), QStringLiteral("no temporary folder"));
     try {
         if (const QString blocking = endOtherSessions(); !blocking.isEmpty()) return failed(blocking, blocking);
     } catch (const DbError& e) {
         return failed(QString(), e.detail());
     }
+    // What the site holds now, put back should the backup not come up to this program's layout.
+    const QString siteCopy = work.filePath(QStringLiteral("site.bak"));
+    const ToolRun saved =
+        RunPostgresTool(dumpTool, settings, {QStringLiteral("--format=custom"), QStringLiteral("--file=") + siteCopy}, true);
+    if (!saved.ok) return failed(QString(), saved.error);
     // Owners and grants are those of the site where the backup was made: the restoring login
     // owns what it restores.
-    const ToolRun restore = RunPostgresTool(tool, settings,
-                                            {QStringLiteral("--single-transaction"), QStringLiteral("--clean"),
-                                             QStringLiteral("--if-exists"), QStringLiteral("--exit-on-error"),
-                                             QStringLiteral("--no-owner"), QStringLiteral("--no-privileges"),
-                                             QStringLiteral("--no-comments"), endOfOptions, file},
-                                            true);
+    const auto restoreArchive = [&](const QString& archive) {
+        return RunPostgresTool(tool, settings,
+                               {QStringLiteral("--single-transaction"), QStringLiteral("--clean"), QStringLiteral("--if-exists"),
+                                QStringLiteral("--exit-on-error"), QStringLiteral("--no-owner"), QStringLiteral("--no-privileges"),
+                                QStringLiteral("--no-comments"), endOfOptions, archive},
+                               true);
+    };
+    const ToolRun restore = restoreArchive(file);
     if (!restore.ok) return failed(QString(), restore.error);
-    return {true, RestoreDoneText, {}};
+    QString upgrade;
+    if (PrepareSchema(m_fdm, &upgrade)) return {true, RestoreDoneText, {}};
+    const ToolRun putBack = restoreArchive(siteCopy);
+    if (!putBack.ok)
+        return failed(upgrade + QStringLiteral("；原有数据未能放回：") + FailureCause(putBack.error), upgrade + u'\n' + putBack.error);
+    return failed(upgrade, upgrade);
 }
 
 QString SiteRestore::endOtherSessions()

@@ -211,6 +211,27 @@ TEST_P(BackupRestoreTest, ABackupLackingAColumnChangesNothing)
     EXPECT_EQ(snapshot(*fresh, {"xtrz"}), before);
 }
 
+// A backup whose layout is whole for its version, but whose upgrade fails: the index the last
+// migration makes is there already.
+TEST_P(BackupRestoreTest, ABackupThatCannotBeUpgradedLeavesTheSiteAsItWas)
+{
+    seed();
+    const int latest = LatestSchemaVersion();
+    fdm->Run("DELETE FROM SchemaVersion WHERE version = ?", {latest});
+    SiteBackup backup(*fdm);
+    ASSERT_EQ(backup.BackupInto(backups.path(), QDateTime::currentDateTime()), BackupResult::Written) << qPrintable(backup.LastError);
+    fdm->Run("INSERT INTO SchemaVersion (version, description, applied) VALUES (?, 'back', '')", {latest});
+    fdm->Run("DELETE FROM hy");
+    const QStringList before = snapshot(*fdm, {"xtrz"});
+
+    const RestoreResult restored = SiteRestore(*fdm, who).RestoreFrom(backup.LastFile);
+    EXPECT_FALSE(restored.ok);
+    EXPECT_TRUE(restored.message.contains(QStringLiteral("数据库升级到版本 %1 失败").arg(latest))) << qPrintable(restored.message);
+    auto fresh = openSecond();
+    EXPECT_EQ(snapshot(*fresh, {"xtrz"}), before);
+    EXPECT_EQ(CurrentSchemaVersion(*fresh), latest);
+}
+
 TEST_P(BackupRestoreTest, TheFileIsTakenAsChosen)
 {
     seed();
