@@ -228,6 +228,7 @@ TEST_P(RoomLedgerWindowTest, HistoryWindowReportsTodaysStaysOrSaysThereAreNone)
 {
     copyTemplates();
     TFkfkfls history(*fdm, desk().login.OperatorCode, desk().printJob, RoomHistoryOrder::ByTime);
+    EXPECT_EQ(history.windowTitle(), "客房开房历史统计");
     EXPECT_EQ(history.RzComboBox1->currentText(), "已退房纪录");
     EXPECT_EQ(history.RzComboBox2->currentText(), "所有包房");
     QString seen;
