@@ -1,7 +1,7 @@
 #include "app/Startup.h"
 #include "app/ProgramEnd.h"
 #include "data/Fdm.h"
-#include "data/SiteDatabase.h"
+#include "app/SiteDatabase.h"
 #include "dialogs/TFSqlServer.h"
 #include <QApplication>
 #include <QFileInfo>
@@ -32,11 +32,6 @@ bool ConnectDataModule(TFdm& fdm, const QString& dialogTitle)
     QApplication::restoreOverrideCursor();
     dialog.exec();
     return dialog.outcome() == TFSqlServer::Outcome::Connected;
-}
-
-bool AskForNewSite(const QString& path)
-{
-    return TFdm::AskOrTell(QStringLiteral("数据库文件“%1”不存在。\n要新建一个空的营业数据库吗？").arg(path), 1);
 }
 
 void PinLocalTimeZone()

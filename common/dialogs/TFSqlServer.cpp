@@ -1,8 +1,7 @@
 #include "dialogs/TFSqlServer.h"
 #include "app/ProgramEnd.h"
-#include "app/Startup.h"
 #include "app/WaitCursor.h"
-#include "data/SiteDatabase.h"
+#include "app/SiteDatabase.h"
 #include "data/Fdm.h"
 #include <QApplication>
 #include <QComboBox>

@@ -335,9 +335,7 @@ void TFzjxf::loadGroup()
 
 void TFzjxf::SearchItems()
 {
-    if (m_desk.login.StockKeeping)
-        m_desk.fdm.Run(QStringLiteral("UPDATE Xfxm SET xmkc = (SELECT kcxmsl FROM kcmx WHERE kcxmbm = Xfxm.Xmbm) "
-                                      "WHERE Xmbm IN (SELECT kcxmbm FROM kcmx)"));
+    if (m_desk.login.StockKeeping) RefreshItemStock(m_desk.fdm);
     QTreeWidgetItem* node = RzTreeView1->currentItem();
     const QString category = node && node->parent() ? node->data(0, Qt::UserRole).toString() : QString();
     QSqlQuery q = SearchSaleItems(m_desk.fdm, RzEdit2->text(), category);
