@@ -3,8 +3,8 @@
 #include "TFfkfssz.h"
 #include "TFxfxmsz.h"
 #include "app/RunModal.h"
-#include "main/TFmain.h"
+#include "settings/BackOfficeDesk.h"
 
-void OpenAreaWindow(TFmain& main) { RunModal<TFbmgl>(main.Data(), main, &main); }
-void OpenPaymentMethodWindow(TFmain& main) { RunModal<TFfkfssz>(main.Data(), main, &main); }
-void OpenItemWindow(TFmain& main) { RunModal<TFxfxmsz>(main.Data(), main, &main); }
+void OpenAreaWindow(const BackOfficeDesk& desk) { RunModal<TFbmgl>(desk.fdm, desk.login, desk.parent); }
+void OpenPaymentMethodWindow(const BackOfficeDesk& desk) { RunModal<TFfkfssz>(desk.fdm, desk.login, desk.parent); }
+void OpenItemWindow(const BackOfficeDesk& desk) { RunModal<TFxfxmsz>(desk.fdm, desk.login, desk.parent); }

@@ -1,8 +1,8 @@
 #pragma once
 
-class TFmain;
+struct BackOfficeDesk;
 
 // The catalogue windows the main window's buttons open (modal, freed afterwards).
-void OpenAreaWindow(TFmain& main);
-void OpenPaymentMethodWindow(TFmain& main);
-void OpenItemWindow(TFmain& main);
+void OpenAreaWindow(const BackOfficeDesk& desk);
+void OpenPaymentMethodWindow(const BackOfficeDesk& desk);
+void OpenItemWindow(const BackOfficeDesk& desk);

@@ -3,20 +3,20 @@
 #include "app/WaitCursor.h"
 #include "catalogue/CatalogueGrid.h"
 #include "data/Fdm.h"
-#include "main/TFmain.h"
+#include "settings/BackOfficeDesk.h"
 #include "settings/ShowResult.h"
 #include <QFormLayout>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
 
-TFjkzdxxsz::TFjkzdxxsz(TFmain& main, const QString& kind, QWidget* parent) : QDialog(parent), m_main(main), m_kind(kind)
+TFjkzdxxsz::TFjkzdxxsz(const BackOfficeDesk& desk, const QString& kind, QWidget* parent) : QDialog(parent), m_desk(desk), m_kind(kind)
 {
     setObjectName(QStringLiteral("Fjkzdxxsz"));
     setWindowTitle(QStringLiteral("字典信息设置"));
-    if (m_main.Data().Ini().readBool(QStringLiteral("Fontcheck"), false)) {
+    if (m_desk.fdm.Ini().readBool(QStringLiteral("Fontcheck"), false)) {
         QFont f = font();
-        f.setPointSize(m_main.Data().Ini().readInt(QStringLiteral("Font"), 9));
+        f.setPointSize(m_desk.fdm.Ini().readInt(QStringLiteral("Font"), 9));
         setFont(f);
     }
     RzEdit1 = MakeEdit(this, "RzEdit1");
@@ -36,7 +36,7 @@ void TFjkzdxxsz::RzBitBtn1Click()
     SettingsResult result;
     {
         WaitCursor hourglass;
-        result = DictionaryService(m_main.Data(), m_main).Add(m_kind, RzEdit1->text(), &code);
+        result = DictionaryService(m_desk.fdm, m_desk.login).Add(m_kind, RzEdit1->text(), &code);
     }
     InformResult(this, result, QStringLiteral("RzEdit1"));
     if (!result) return;
@@ -45,8 +45,8 @@ void TFjkzdxxsz::RzBitBtn1Click()
     emit Added(code);
 }
 
-TFJkzdxx::TFJkzdxx(TFmain& main, QWidget* parent)
-    : QDialog(parent), m_main(main), m_fdm(main.Data()), m_kind(main.HandOverKind)
+TFJkzdxx::TFJkzdxx(const BackOfficeDesk& desk, QWidget* parent)
+    : QDialog(parent), m_desk(desk), m_fdm(desk.fdm), m_kind(desk.login.HandOverKind)
 {
     setObjectName(QStringLiteral("FJkzdxx"));
     setWindowTitle(QStringLiteral("字典信息"));
@@ -61,7 +61,7 @@ TFJkzdxx::TFJkzdxx(TFmain& main, QWidget* parent)
     layout->addWidget(DBGridEh1);
     layout->addLayout(ButtonRow({SpeedButton1, SpeedButton3, SpeedButton2}));
     connect(SpeedButton1, &QPushButton::clicked, this, Guard(this, [this] {
-                TFjkzdxxsz dialog(m_main, m_kind, this);
+                TFjkzdxxsz dialog(m_desk, m_kind, this);
                 connect(&dialog, &TFjkzdxxsz::Added, this, Guard(this, [this](const QString& code) { LoadList(code); }));
                 dialog.exec();
             }));
@@ -81,7 +81,7 @@ void TFJkzdxx::SpeedButton3Click()
     SettingsResult result;
     {
         WaitCursor hourglass;
-        result = DictionaryService(m_fdm, m_main).Delete(DBGridEh1->CurrentKey());
+        result = DictionaryService(m_fdm, m_desk.login).Delete(DBGridEh1->CurrentKey());
     }
     InformResult(this, result);
     LoadList();

@@ -1,17 +1,17 @@
 #pragma once
+#include "settings/BackOfficeDesk.h"
 #include <QDialog>
 
 class CatalogueGrid;
 class QLineEdit;
 class QPushButton;
-class TFmain;
 class TFdm;
 
 // "字典信息设置": adds entries to the kind one after another.
 class TFjkzdxxsz : public QDialog {
     Q_OBJECT
 public:
-    TFjkzdxxsz(TFmain& main, const QString& kind, QWidget* parent = nullptr);
+    TFjkzdxxsz(const BackOfficeDesk& desk, const QString& kind, QWidget* parent = nullptr);
 
     QLineEdit* RzEdit1;      // 名称
     QPushButton* RzBitBtn1;  // 确定
@@ -23,7 +23,7 @@ signals:
     void Added(const QString& code);
 
 private:
-    TFmain& m_main;
+    BackOfficeDesk m_desk;
     QString m_kind;
 };
 
@@ -31,7 +31,7 @@ private:
 class TFJkzdxx : public QDialog {
     Q_OBJECT
 public:
-    explicit TFJkzdxx(TFmain& main, QWidget* parent = nullptr);
+    explicit TFJkzdxx(const BackOfficeDesk& desk, QWidget* parent = nullptr);
 
     CatalogueGrid* DBGridEh1;
     QPushButton* SpeedButton1;  // 增加
@@ -42,7 +42,7 @@ public:
     void SpeedButton3Click();
 
 private:
-    TFmain& m_main;
+    BackOfficeDesk m_desk;
     TFdm& m_fdm;
     QString m_kind;
 };

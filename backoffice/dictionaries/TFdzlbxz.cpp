@@ -2,7 +2,7 @@
 #include "AddressService.h"
 #include "data/Fdm.h"
 #include "dialogs/TFWxts.h"
-#include "main/TFmain.h"
+#include "settings/BackOfficeDesk.h"
 #include "settings/ShowResult.h"
 #include <QAction>
 #include <QCheckBox>
@@ -17,7 +17,7 @@ constexpr int CodeRole = Qt::UserRole;
 const QString PickText = QStringLiteral("请在下面选择要添加的地址！");
 }  // namespace
 
-TFdzlbxz::TFdzlbxz(TFmain& main, QWidget* parent) : QDialog(parent), m_main(main), m_fdm(main.Data())
+TFdzlbxz::TFdzlbxz(const BackOfficeDesk& desk, QWidget* parent) : QDialog(parent), m_desk(desk), m_fdm(desk.fdm)
 {
     setObjectName(QStringLiteral("Fdzlbxz"));
     setWindowTitle(QStringLiteral("地址列表选择"));
@@ -53,7 +53,7 @@ TFdzlbxz::TFdzlbxz(TFmain& main, QWidget* parent) : QDialog(parent), m_main(main
     connect(RzTreeView1, &QTreeWidget::itemDoubleClicked, this, Guard(this, [this] { RzBitBtn5Click(); }));
     connect(RzTreeView1, &QTreeWidget::itemChanged, this, Guard(this, [this](QTreeWidgetItem* node, int) {
                 if (m_building) return;
-                const SettingsResult renamed = AddressService(m_fdm, m_main).Rename(node->data(0, CodeRole).toString(), node->text(0));
+                const SettingsResult renamed = AddressService(m_fdm, m_desk.login).Rename(node->data(0, CodeRole).toString(), node->text(0));
                 if (!renamed) InformResult(this, renamed);
             }));
     auto addSibling = Guard(this, [this] { AddNode(false); });
@@ -87,7 +87,7 @@ void TFdzlbxz::BuildTree()
 
 void TFdzlbxz::addChildren(QTreeWidgetItem* node)
 {
-    for (const AddressNode& a : AddressService(m_fdm, m_main).Children(node->data(0, CodeRole).toString())) {
+    for (const AddressNode& a : AddressService(m_fdm, m_desk.login).Children(node->data(0, CodeRole).toString())) {
         auto* child = new QTreeWidgetItem(node, {a.Name});
         child->setData(0, CodeRole, a.Code);
         child->setFlags(child->flags() | Qt::ItemIsEditable);
@@ -109,7 +109,7 @@ void TFdzlbxz::AddNode(bool child)
 {
     QTreeWidgetItem* node = RzTreeView1->currentItem();
     if (!node || (!child && !node->parent())) return TFWxts::ShowTip(PickText, this);
-    AddressService addresses(m_fdm, m_main);
+    AddressService addresses(m_fdm, m_desk.login);
     const QString code = node->data(0, CodeRole).toString();
     QString added;
     const SettingsResult result = child ? addresses.AddChild(code, &added) : addresses.AddSibling(code, &added);
@@ -140,7 +140,7 @@ void TFdzlbxz::DeleteNode()
     if (!node->parent()) return TFWxts::ShowTip(QStringLiteral("系统默认的目录不能被删除！"), this);
     if (node->childCount() > 0) return TFWxts::ShowTip(QStringLiteral("请删除当前目录下的分类！"), this);
     if (!Ask(QStringLiteral("真的要删除 %1 吗？").arg(node->text(0)))) return;
-    const SettingsResult deleted = AddressService(m_fdm, m_main).Delete(node->data(0, CodeRole).toString());
+    const SettingsResult deleted = AddressService(m_fdm, m_desk.login).Delete(node->data(0, CodeRole).toString());
     if (!deleted) return TFWxts::ShowTip(deleted.message, this);
     delete node;
 }
@@ -149,8 +149,8 @@ void TFdzlbxz::RzBitBtn5Click()
 {
     QTreeWidgetItem* node = RzTreeView1->currentItem();
     if (!node || !node->parent()) return TFWxts::ShowTip(PickText, this);
-    const QString address = AddressService(m_fdm, m_main).PickedAddress(node->data(0, CodeRole).toString());
+    const QString address = AddressService(m_fdm, m_desk.login).PickedAddress(node->data(0, CodeRole).toString());
     if (!RzCheckBox1->isChecked() && !Ask(QStringLiteral("你确认要添加该地址 %1 吗？").arg(address))) return;
-    m_main.PickedAddress = address;
+    m_desk.login.PickedAddress = address;
     accept();
 }

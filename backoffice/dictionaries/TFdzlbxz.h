@@ -1,4 +1,5 @@
 #pragma once
+#include "settings/BackOfficeDesk.h"
 #include <QDialog>
 
 class QAction;
@@ -7,14 +8,13 @@ class QMenu;
 class QPushButton;
 class QTreeWidget;
 class QTreeWidgetItem;
-class TFmain;
 class TFdm;
 
 // "地址列表选择": keeps the address tree and leaves the chosen address in PickedAddress.
 class TFdzlbxz : public QDialog {
     Q_OBJECT
 public:
-    explicit TFdzlbxz(TFmain& main, QWidget* parent = nullptr);
+    explicit TFdzlbxz(const BackOfficeDesk& desk, QWidget* parent = nullptr);
 
     QTreeWidget* RzTreeView1;
     QCheckBox* RzCheckBox1;  // 选择确定的同时不再进行提示
@@ -39,7 +39,7 @@ public:
 private:
     void addChildren(QTreeWidgetItem* node);
 
-    TFmain& m_main;
+    BackOfficeDesk m_desk;
     TFdm& m_fdm;
     bool m_building = false;
 };

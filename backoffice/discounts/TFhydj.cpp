@@ -6,7 +6,7 @@
 #include "app/WaitCursor.h"
 #include "catalogue/CatalogueGrid.h"
 #include "data/Fdm.h"
-#include "main/TFmain.h"
+#include "settings/BackOfficeDesk.h"
 #include "settings/ShowResult.h"
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -59,7 +59,7 @@ QWidget* Page(const char* name, QTreeWidget* tree, CatalogueGrid* grid, const QL
 }
 }  // namespace
 
-TFhydj::TFhydj(TFmain& main, QWidget* parent) : QDialog(parent), m_main(main), m_fdm(main.Data())
+TFhydj::TFhydj(const BackOfficeDesk& desk, QWidget* parent) : QDialog(parent), m_desk(desk), m_fdm(desk.fdm)
 {
     setObjectName(QStringLiteral("Fhydj"));
     setWindowTitle(QStringLiteral("会员等级设置及参数设定"));
@@ -137,7 +137,7 @@ void TFhydj::loadTree(const QString& kind)
     m_loading = true;
     tree->clear();
     auto* root = new QTreeWidgetItem(tree, {kind == VipKind ? QStringLiteral("Vip等级分类") : QStringLiteral("折扣方案分类")});
-    for (const DiscountHead& head : DiscountSchemeService(m_fdm, m_main).Heads(kind)) {
+    for (const DiscountHead& head : DiscountSchemeService(m_fdm, m_desk.login).Heads(kind)) {
         auto* node = new QTreeWidgetItem(root, {kind == VipKind ? head.Name : head.TreeText()});
         node->setData(0, Qt::UserRole, head.Code);
         node->setData(0, NameRole, head.Name);
@@ -152,13 +152,13 @@ void TFhydj::loadTree(const QString& kind)
 void TFhydj::FillGrid(const QString& kind)
 {
     WaitCursor hourglass;
-    const auto query = DiscountEntryService(m_fdm, m_main).EntriesQuery(kind, CodeOf(treeOf(kind)->currentItem()));
+    const auto query = DiscountEntryService(m_fdm, m_desk.login).EntriesQuery(kind, CodeOf(treeOf(kind)->currentItem()));
     gridOf(kind)->Load(m_fdm, query.Sql, query.Params);
 }
 
 void TFhydj::AddHead(const QString& kind)
 {
-    TFhydjxx dialog(m_main, *this, kind);
+    TFhydjxx dialog(m_desk, *this, kind);
     dialog.exec();
 }
 
@@ -181,7 +181,7 @@ void TFhydj::nodeEdited(const QString& kind, QTreeWidgetItem* node)
     const QString dates = node->data(0, DatesRole).toString();
     if (!dates.isEmpty() && typed.endsWith(dates)) typed = typed.chopped(dates.size()).trimmed();
     const SettingsResult renamed =
-        typed.isEmpty() ? SettingsResult::Refused(QString()) : DiscountSchemeService(m_fdm, m_main).Rename(CodeOf(node), typed);
+        typed.isEmpty() ? SettingsResult::Refused(QString()) : DiscountSchemeService(m_fdm, m_desk.login).Rename(CodeOf(node), typed);
     if (!renamed) InformResult(this, renamed);
     // A scheme shows its dates again; a refused name goes back to the one held.
     if (renamed || kind == SchemeKind) return loadTree(kind);
@@ -195,7 +195,7 @@ void TFhydj::ChangeScheme()
     QTreeWidgetItem* node = RzTreeView2->currentItem();
     if (!node) return InformResult(this, SettingsResult::Refused(QStringLiteral("请选择要修改折扣方案名称")));
     if (!node->parent()) return InformResult(this, SettingsResult::Refused(BuiltInText));
-    TFhydjxx dialog(m_main, *this, SchemeKind, CodeOf(node));
+    TFhydjxx dialog(m_desk, *this, SchemeKind, CodeOf(node));
     dialog.exec();
 }
 
@@ -206,7 +206,7 @@ void TFhydj::DeleteHead(const QString& kind)
     if (!node->parent()) return InformResult(this, SettingsResult::Refused(BuiltInText));
     if (node->childCount() > 0) return InformResult(this, SettingsResult::Refused(QStringLiteral("请删除当前目录下的分类！")));
     const QString name = node->data(0, NameRole).toString();
-    DiscountSchemeService service(m_fdm, m_main);
+    DiscountSchemeService service(m_fdm, m_desk.login);
     if (const QString refusal = service.InUse(CodeOf(node)); !refusal.isEmpty())
         return InformResult(this, SettingsResult::Refused(refusal));
     if (!Ask(QStringLiteral("真的要删除 ") + name + QStringLiteral(" 吗？"))) return;
@@ -221,7 +221,7 @@ void TFhydj::SetEntries(const QString& kind)
     if (!node || treeOf(kind)->topLevelItem(0)->childCount() == 0)
         return InformResult(this, SettingsResult::Refused(kind == VipKind ? QStringLiteral("请在左边选择要设置的Vip等级！")
                                                                         : QStringLiteral("请在左边选择要设置的折扣方案！")));
-    TFzkxxsz window(m_main, kind, CodeOf(node), this);
+    TFzkxxsz window(m_desk, kind, CodeOf(node), this);
     window.labdj->setText(kind == VipKind ? QStringLiteral("请选择会员等级:") : QStringLiteral("请选择折扣方案:"));
     window.exec();
     FillGrid(kind);
@@ -232,7 +232,7 @@ void TFhydj::DeleteEntry(const QString& kind)
     CatalogueGrid* grid = gridOf(kind);
     if (grid->IsEmpty()) return InformResult(this, SettingsResult::Refused(QStringLiteral("没有可操作的信息！")));
     if (!Ask(QStringLiteral("删除可能会造成部分数据的丢失,真的要删除吗？"))) return;
-    const SettingsResult deleted = DiscountEntryService(m_fdm, m_main).DeleteEntry(grid->CurrentKey());
+    const SettingsResult deleted = DiscountEntryService(m_fdm, m_desk.login).DeleteEntry(grid->CurrentKey());
     if (!deleted) TFWxts::ShowTip(deleted.message, this);
     FillGrid(kind);
 }

@@ -1,4 +1,5 @@
 #pragma once
+#include "settings/BackOfficeDesk.h"
 #include <QDialog>
 
 class CatalogueGrid;
@@ -6,7 +7,6 @@ class QPushButton;
 class QTabWidget;
 class QTreeWidget;
 class QTreeWidgetItem;
-class TFmain;
 class TFdm;
 
 // "会员等级设置及参数设定": member levels and discount schemes, each a tree of heads beside the
@@ -14,7 +14,7 @@ class TFdm;
 class TFhydj : public QDialog {
     Q_OBJECT
 public:
-    explicit TFhydj(TFmain& main, QWidget* parent = nullptr);
+    explicit TFhydj(const BackOfficeDesk& desk, QWidget* parent = nullptr);
 
     QTabWidget* RzPageControl1;  // TabSheet1 levels, TabSheet3 schemes (TabSheet2 hidden)
     QTreeWidget* RzTreeView1;    // levels
@@ -49,7 +49,7 @@ private:
     void loadTree(const QString& kind);
     void nodeEdited(const QString& kind, QTreeWidgetItem* node);
 
-    TFmain& m_main;
+    BackOfficeDesk m_desk;
     TFdm& m_fdm;
     bool m_loading = false;
 };

@@ -3,7 +3,7 @@
 #include "TFhydj.h"
 #include "app/WaitCursor.h"
 #include "data/Fdm.h"
-#include "main/TFmain.h"
+#include "settings/BackOfficeDesk.h"
 #include "settings/ShowResult.h"
 #include <QCheckBox>
 #include <QDateEdit>
@@ -25,12 +25,12 @@ QDateEdit* Picker(QWidget* parent, const char* name, QDate date)
 }
 }  // namespace
 
-TFhydjxx::TFhydjxx(TFmain& main, TFhydj& levels, const QString& kind, const QString& schemeCode)
-    : QDialog(&levels), m_main(main), m_levels(levels), m_kind(kind), m_new(schemeCode.isEmpty())
+TFhydjxx::TFhydjxx(const BackOfficeDesk& desk, TFhydj& levels, const QString& kind, const QString& schemeCode)
+    : QDialog(&levels), m_desk(desk), m_levels(levels), m_kind(kind), m_new(schemeCode.isEmpty())
 {
     setObjectName(QStringLiteral("Fhydjxx"));
     setWindowTitle(QStringLiteral("VIP等级信息设置"));
-    TFdm& fdm = main.Data();
+    TFdm& fdm = desk.fdm;
     const QDate today = fdm.ServerNow(QStringLiteral("yyyy-MM-dd")).date();
     RzEdit2 = MakeEdit(this, "RzEdit2");
     djmc_ed = MakeEdit(this, "djmc_ed");
@@ -78,7 +78,7 @@ TFhydjxx::TFhydjxx(TFmain& main, TFhydj& levels, const QString& kind, const QStr
     connect(RzBitBtn1, &QPushButton::clicked, this, Guard(this, [this] { Save(); }));
     connect(RzBitBtn3, &QPushButton::clicked, this, &QDialog::reject);
 
-    DiscountSchemeService service(fdm, main);
+    DiscountSchemeService service(fdm, desk.login);
     if (m_new) {
         (isLevel() ? RzEdit2 : RzEdit3)->setText(service.ProposeCode());
         return;
@@ -105,7 +105,7 @@ void TFhydjxx::showEvent(QShowEvent* event)
 void TFhydjxx::Save()
 {
     WaitCursor hourglass;
-    DiscountSchemeService service(m_main.Data(), m_main);
+    DiscountSchemeService service(m_desk.fdm, m_desk.login);
     DiscountHead head;
     head.Kind = m_kind;
     QLineEdit *code = isLevel() ? RzEdit2 : RzEdit3, *name = isLevel() ? djmc_ed : RzEdit4;

@@ -1,4 +1,5 @@
 #pragma once
+#include "settings/BackOfficeDesk.h"
 #include <QDialog>
 
 class QCheckBox;
@@ -7,14 +8,13 @@ class QLineEdit;
 class QPushButton;
 class QStackedWidget;
 class TFhydj;
-class TFmain;
 
 // "VIP等级信息设置": a new level, or a new or existing scheme, on one of two pages.
 class TFhydjxx : public QDialog {
     Q_OBJECT
 public:
     // kind: VIP (always a new level) or NORMAL; schemeCode names the scheme to edit.
-    TFhydjxx(TFmain& main, TFhydj& levels, const QString& kind, const QString& schemeCode = QString());
+    TFhydjxx(const BackOfficeDesk& desk, TFhydj& levels, const QString& kind, const QString& schemeCode = QString());
 
     QStackedWidget* Pages;
     QLineEdit *RzEdit2, *djmc_ed, *RzEdit1;  // level: code, name, stored-value ratio
@@ -30,7 +30,7 @@ protected:
 
 private:
     bool isLevel() const;
-    TFmain& m_main;
+    BackOfficeDesk m_desk;
     TFhydj& m_levels;
     QString m_kind;
     bool m_new;

@@ -1,7 +1,7 @@
 #include "TFzkxx.h"
 #include "app/WaitCursor.h"
 #include "data/Fdm.h"
-#include "main/TFmain.h"
+#include "settings/BackOfficeDesk.h"
 #include "settings/ShowResult.h"
 #include <QGridLayout>
 #include <QKeyEvent>
@@ -20,9 +20,9 @@ QLabel* NamedLabel(QWidget* parent, const char* name, const QString& text)
 }
 }  // namespace
 
-TFzkxx::TFzkxx(TFmain& main, const QString& headCode, const QString& headName, const EntryTarget& target,
+TFzkxx::TFzkxx(const BackOfficeDesk& desk, const QString& headCode, const QString& headName, const EntryTarget& target,
                const QString& targetName, QWidget* parent)
-    : QDialog(parent), m_main(main), m_target(target)
+    : QDialog(parent), m_desk(desk), m_target(target)
 {
     setObjectName(QStringLiteral("Fzkxx"));
     setWindowTitle(QStringLiteral("项目折扣维护"));
@@ -75,7 +75,7 @@ TFzkxx::TFzkxx(TFmain& main, const QString& headCode, const QString& headName, c
 void TFzkxx::Save()
 {
     WaitCursor hourglass;
-    DiscountEntryService service(m_main.Data(), m_main);
+    DiscountEntryService service(m_desk.fdm, m_desk.login);
     const bool ratio = RzRadioButton1->isChecked();
     const SettingsResult saved = ratio ? service.SaveRatio(labzkbm->text(), m_target, RzEdit3->text())
                                        : service.SavePrice(labzkbm->text(), m_target, RzEdit4->text());

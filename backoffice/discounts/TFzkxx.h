@@ -1,18 +1,18 @@
 #pragma once
 #include "DiscountEntryService.h"
+#include "settings/BackOfficeDesk.h"
 #include <QDialog>
 
 class QLabel;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
-class TFmain;
 
 // "项目折扣维护": a ratio or a member price for one item or a whole category.
 class TFzkxx : public QDialog {
     Q_OBJECT
 public:
-    TFzkxx(TFmain& main, const QString& headCode, const QString& headName, const EntryTarget& target,
+    TFzkxx(const BackOfficeDesk& desk, const QString& headCode, const QString& headName, const EntryTarget& target,
            const QString& targetName, QWidget* parent = nullptr);
 
     QLabel *RzLabel5, *RzLabel1;
@@ -28,6 +28,6 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
-    TFmain& m_main;
+    BackOfficeDesk m_desk;
     EntryTarget m_target;
 };

@@ -4,7 +4,7 @@
 #include "app/WaitCursor.h"
 #include "catalogue/CatalogueGrid.h"
 #include "data/Fdm.h"
-#include "main/TFmain.h"
+#include "settings/BackOfficeDesk.h"
 #include "settings/ShowResult.h"
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -20,8 +20,8 @@ const QString ChooseNodeText = QStringLiteral("请在左边选择要设置的项
 const QString NothingToDeleteText = QStringLiteral("没有可删除的信息！");
 }  // namespace
 
-TFzkxxsz::TFzkxxsz(TFmain& main, const QString& kind, const QString& head, QWidget* parent)
-    : QDialog(parent), m_main(main), m_fdm(main.Data()), m_kind(kind)
+TFzkxxsz::TFzkxxsz(const BackOfficeDesk& desk, const QString& kind, const QString& head, QWidget* parent)
+    : QDialog(parent), m_desk(desk), m_fdm(desk.fdm), m_kind(kind)
 {
     setObjectName(QStringLiteral("Fzkxxsz"));
     setWindowTitle(QStringLiteral("VIP等级信息设置"));
@@ -64,9 +64,9 @@ TFzkxxsz::TFzkxxsz(TFmain& main, const QString& kind, const QString& head, QWidg
     root->setData(0, CategoryRole, true);
     loadCategoryNodes(root, QStringLiteral("XMFL"));
     cptree->expandAll();
-    m_main.WriteSystemLog(QStringLiteral("打开项目设置窗口"), QStringLiteral("DK"));
+    m_desk.writeLog(QStringLiteral("打开项目设置窗口"), QStringLiteral("DK"));
 
-    for (const DiscountHead& h : DiscountSchemeService(m_fdm, m_main).Heads(kind)) {
+    for (const DiscountHead& h : DiscountSchemeService(m_fdm, m_desk.login).Heads(kind)) {
         RzComboBox1->addItem(h.Name);
         m_codes << h.Code;
     }
@@ -119,7 +119,7 @@ EntryTarget TFzkxxsz::ChosenTarget() const
 void TFzkxxsz::OpenDiscountEntries()
 {
     WaitCursor hourglass;
-    const auto query = DiscountEntryService(m_fdm, m_main).EntriesQuery(m_kind, HeadCode(), ChosenTarget());
+    const auto query = DiscountEntryService(m_fdm, m_desk.login).EntriesQuery(m_kind, HeadCode(), ChosenTarget());
     // Without a level or scheme of the kind there are no entries of it either.
     DBGridEh7->Load(m_fdm, query.Sql, query.Params);
 }
@@ -128,7 +128,7 @@ void TFzkxxsz::SetDiscount()
 {
     const EntryTarget target = ChosenTarget();
     if (target.Code.isEmpty() || HeadCode().isEmpty()) return InformResult(this, SettingsResult::Refused(ChooseNodeText));
-    TFzkxx dialog(m_main, HeadCode(), RzComboBox1->currentText(), target, cptree->currentItem()->text(0), this);
+    TFzkxx dialog(m_desk, HeadCode(), RzComboBox1->currentText(), target, cptree->currentItem()->text(0), this);
     if (dialog.exec() == QDialog::Accepted) OpenDiscountEntries();
 }
 
@@ -137,7 +137,7 @@ void TFzkxxsz::RemoveEntry()
     if (DBGridEh7->IsEmpty()) return InformResult(this, SettingsResult::Refused(NothingToDeleteText));
     if (!Ask(QStringLiteral("真的要删除 ") + DBGridEh7->CurrentValue(QStringLiteral("xmmc")) + QStringLiteral(" 的折扣信息吗？")))
         return;
-    const SettingsResult deleted = DiscountEntryService(m_fdm, m_main).DeleteEntry(DBGridEh7->CurrentKey());
+    const SettingsResult deleted = DiscountEntryService(m_fdm, m_desk.login).DeleteEntry(DBGridEh7->CurrentKey());
     if (!deleted) TFWxts::ShowTip(deleted.message, this);
     OpenDiscountEntries();
 }
@@ -149,7 +149,7 @@ void TFzkxxsz::DeleteAll()
     if (DBGridEh7->IsEmpty()) return InformResult(this, SettingsResult::Refused(NothingToDeleteText));
     if (!Ask(QStringLiteral("真的要删除类别 ") + cptree->currentItem()->text(0).trimmed() + QStringLiteral(" 的折扣信息吗？")))
         return;
-    const SettingsResult deleted = DiscountEntryService(m_fdm, m_main).DeleteForTarget(HeadCode(), target);
+    const SettingsResult deleted = DiscountEntryService(m_fdm, m_desk.login).DeleteForTarget(HeadCode(), target);
     if (!deleted) TFWxts::ShowTip(deleted.message, this);
     OpenDiscountEntries();
 }

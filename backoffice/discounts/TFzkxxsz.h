@@ -1,5 +1,6 @@
 #pragma once
 #include "DiscountEntryService.h"
+#include "settings/BackOfficeDesk.h"
 #include <QDialog>
 #include <QStringList>
 
@@ -9,7 +10,6 @@ class QLabel;
 class QPushButton;
 class QTreeWidget;
 class QTreeWidgetItem;
-class TFmain;
 class TFdm;
 
 // "VIP等级信息设置": the entries of one level or scheme, set per item or per category.
@@ -17,7 +17,7 @@ class TFzkxxsz : public QDialog {
     Q_OBJECT
 public:
     // kind: VIP or NORMAL; head: the code to preselect (empty: the first).
-    TFzkxxsz(TFmain& main, const QString& kind, const QString& head, QWidget* parent = nullptr);
+    TFzkxxsz(const BackOfficeDesk& desk, const QString& kind, const QString& head, QWidget* parent = nullptr);
 
     QTreeWidget* cptree;
     QLabel* labdj;
@@ -40,7 +40,7 @@ protected:
 private:
     void loadCategoryNodes(QTreeWidgetItem* parent, const QString& parentCode);
 
-    TFmain& m_main;
+    BackOfficeDesk m_desk;
     TFdm& m_fdm;
     QString m_kind;
     QStringList m_codes;

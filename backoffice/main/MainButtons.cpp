@@ -1,5 +1,4 @@
 #include "MainButtons.h"
-#include "TFmain.h"
 #include "app/RunModal.h"
 #include "catalogue/CatalogueWindows.h"
 #include "discounts/TFhydj.h"
@@ -9,26 +8,28 @@
 #include "remarks/TFxtsmsz.h"
 #include "reports/ReportButtons.h"
 #include "rooms/TFkfsz.h"
+#include "settings/BackOfficeDesk.h"
 #include "settings/SettingsResult.h"
 #include "dialogs/TFWxts.h"
 #include "staff/TFygzl.h"
 #include "stations/TFsydsz.h"
 #include "tags/TFspsz.h"
 
-// A settings window made as Window(main, parent), modal over the main window.
+// A settings window made as Window(desk, parent), modal over the main window.
 template <typename Window>
-void OpenModal(TFmain& main)
+void OpenModal(const BackOfficeDesk& desk)
 {
-    RunModal<Window>(main, &main);
+    RunModal<Window>(desk, desk.parent);
 }
 
 namespace {
 // 系统维护 shows the tabs of the operator's rights (xtcssz, xtcsh); with neither there is nothing
 // to show, and he is told so.
-void OpenMaintenance(TFmain& main)
+void OpenMaintenance(const BackOfficeDesk& desk)
 {
-    if (!main.OperatorRights.xtcssz && !main.OperatorRights.xtcsh) return TFWxts::ShowTip(NoRightText, &main);
-    OpenModal<TFxtcssz>(main);
+    if (!desk.login.OperatorRights.xtcssz && !desk.login.OperatorRights.xtcsh)
+        return TFWxts::ShowTip(NoRightText, desk.parent);
+    OpenModal<TFxtcssz>(desk);
 }
 }  // namespace
 
@@ -43,7 +44,7 @@ bool MainButton::EnabledFor(const OperatorRights& rights) const
 const QList<MainButton>& MainButtons()
 {
     static const QList<MainButton> buttons = [] {
-        struct Entry { const char* name; const char* caption; const char* window; const char* rights; int key; void (*open)(TFmain&) = nullptr; };
+        struct Entry { const char* name; const char* caption; const char* window; const char* rights; int key; void (*open)(const BackOfficeDesk&) = nullptr; };
         const Entry entries[] = {
             {"RzBmpButton1", "区域设置[1]", "TFbmgl", "bmwh", Qt::Key_1, &OpenAreaWindow},
             {"RzBmpButton6", "站点设置[2]", "TFsydsz", "sydsz", Qt::Key_7, &OpenModal<TFsydsz>},

@@ -4,7 +4,7 @@
 #include <QString>
 #include <Qt>
 
-class TFmain;
+struct BackOfficeDesk;
 
 // One of the thirteen buttons of the back office's main window: the window it opens and the
 // rights that enable it (any one of them; none listed: always enabled).
@@ -14,7 +14,7 @@ struct MainButton {
     QString Window;   // class of the window it opens
     QStringList Rights;
     int Key = 0;      // the main keyboard's key that clicks it; 0 = none
-    void (*Open)(TFmain& main) = nullptr;  // opens the window; nullptr while it is not built
+    void (*Open)(const BackOfficeDesk& desk) = nullptr;  // opens the window; nullptr while it is not built
 
     bool EnabledFor(const OperatorRights& rights) const;
 };

@@ -120,6 +120,17 @@ BackupResult TFmain::BackupDatabase()
     return m_backup->BackupDatabase();
 }
 
+BackOfficeDesk TFmain::Desk()
+{
+    return {m_fdm,
+            *this,
+            [this](const QString& text, const QString& category) { WriteSystemLog(text, category); },
+            this,
+            [this] { return BackupDatabase(); },
+            [this] { return BackupFailure(); },
+            [this]() -> WristbandLibrary& { return Wristband(); }};
+}
+
 void TFmain::ApplyRights()
 {
     for (const MainButton& entry : MainButtons())
@@ -138,7 +149,7 @@ void TFmain::OpenWindow(const QString& window)
     if (!MayOpen(window)) return;
     const MainButton* button = ButtonForWindow(window);
     if (button->Open) {
-        button->Open(*this);
+        button->Open(Desk());
         return;
     }
     // The windows of the buttons come one by one; until then the button says so.

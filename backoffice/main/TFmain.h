@@ -1,6 +1,7 @@
 #pragma once
-#include "DatabaseBackup.h"
+#include "maintenance/DatabaseBackup.h"
 #include "login/LoginHost.h"
+#include "settings/BackOfficeDesk.h"
 #include <QMainWindow>
 #include <QPixmap>
 #include <memory>
@@ -39,6 +40,9 @@ public:
     // The wristband reader of this machine (none unless one is set).
     WristbandLibrary& Wristband() { return *m_wristband; }
     void SetWristbandLibrary(std::shared_ptr<WristbandLibrary> library);
+
+    // What the settings windows use of this window.
+    BackOfficeDesk Desk();
 
     // Whether the logged-in operator may open the window (the right of its button); windows
     // check it again when they open.

@@ -1,5 +1,5 @@
 #include "TFxttc.h"
-#include "DatabaseBackup.h"
+#include "maintenance/DatabaseBackup.h"
 #include "TFmain.h"
 #include "app/WaitCursor.h"
 #include "data/Fdm.h"

@@ -7,8 +7,8 @@
 #include "app/WaitCursor.h"
 #include "data/Fdm.h"
 #include "dialogs/TFWxts.h"
-#include "main/DatabaseBackup.h"
-#include "main/TFmain.h"
+#include "maintenance/DatabaseBackup.h"
+#include "settings/BackOfficeDesk.h"
 #include <QCheckBox>
 #include <QDateEdit>
 #include <QDialog>
@@ -41,7 +41,7 @@ QPushButton* button(const QString& caption, const char* name, QWidget* parent)
 void tell(const QString& text) { TFdm::AskOrTell(text, 0); }
 }  // namespace
 
-bool MaintenanceConfirm(TFmain& main, const QString& lastQuestion, const std::function<void()>& beforeBackup)
+bool MaintenanceConfirm(const BackOfficeDesk& desk, const QString& lastQuestion, const std::function<void()>& beforeBackup)
 {
     if (!TFdm::AskOrTell(QStringLiteral("此操作将会删除勾选项的对应数据，建议你备份后再进行此操作，是否继续？"), 1)) return false;
     if (TFdm::AskOrTell(QStringLiteral("点[是]将会进行备份数据,[否]将退出备份操作，请确认！"), 1)) {
@@ -49,7 +49,7 @@ bool MaintenanceConfirm(TFmain& main, const QString& lastQuestion, const std::fu
         SettingsResult result;
         {
             WaitCursor hourglass;
-            result = RunOperatorBackup(main);
+            result = RunOperatorBackup(desk);
         }
         if (!result && !TFdm::AskOrTell(result.error.isEmpty() ? QStringLiteral("备份失败，是否继续")
                                                                : QStringLiteral("备份失败，是否继续\n原因：") + result.error,
@@ -59,7 +59,7 @@ bool MaintenanceConfirm(TFmain& main, const QString& lastQuestion, const std::fu
     return TFdm::AskOrTell(lastQuestion, 1);
 }
 
-MaintenancePage::MaintenancePage(TFmain& main, QWidget* parent) : QWidget(parent), m_main(main)
+MaintenancePage::MaintenancePage(const BackOfficeDesk& desk, QWidget* parent) : QWidget(parent), m_desk(desk)
 {
     auto* layout = new QGridLayout(this);
     layout->addWidget(buildBackup(), 0, 0);
@@ -89,7 +89,7 @@ QWidget* MaintenancePage::buildBackup()
     RzEdit4->setReadOnly(true);
     RzBitBtn17 = button(QStringLiteral("选择"), "RzBitBtn17", box);
     RzBitBtn12 = button(QStringLiteral("数据恢复"), "RzBitBtn12", box);
-    RzEdit1->setText(BackupFolderSetting(m_main.Data().Ini(), m_main.Data().ExeDir));
+    RzEdit1->setText(BackupFolderSetting(m_desk.fdm.Ini(), m_desk.fdm.ExeDir));
     grid->addWidget(RzEdit4, 2, 0);
     grid->addWidget(RzBitBtn17, 2, 1);
     grid->addWidget(RzBitBtn12, 2, 2);
@@ -111,7 +111,7 @@ QWidget* MaintenancePage::buildPeriod()
     RzDateTimePicker2 = m_period.fromTime;
     RzDateTimePicker3 = m_period.toDate;
     RzDateTimePicker4 = m_period.toTime;
-    m_period.ShowDay(m_main.Data().ClockForForms().date());
+    m_period.ShowDay(m_desk.fdm.ClockForForms().date());
     RzBitBtn7 = button(QStringLiteral("确认清除"), "RzBitBtn7", box);
     row->addWidget(RzCheckBox8);
     row->addWidget(RzDateTimePicker1);
@@ -178,7 +178,7 @@ std::optional<QString> MaintenancePage::confirmedLogStart(MaintenanceService& se
         TFWxts::ShowTip(e.message(), this);
         return std::nullopt;
     }
-    if (!MaintenanceConfirm(m_main, QStringLiteral("本次确认后选择项的数据将会被清除，可能该数据清理后将无法恢复，是否继续？")))
+    if (!MaintenanceConfirm(m_desk, QStringLiteral("本次确认后选择项的数据将会被清除，可能该数据清理后将无法恢复，是否继续？")))
         return std::nullopt;
     return log;
 }
@@ -202,7 +202,7 @@ void MaintenancePage::RzBitBtn9Click()
         tell(refusal);
         return;
     }
-    SystemIni& ini = m_main.Data().Ini();
+    SystemIni& ini = m_desk.fdm.Ini();
     ini.writeString(QStringLiteral("Dbpth"), BackupFolderPath(RzEdit1->text()), QStringLiteral("Dbpath1"));
     tell(ini.flush() ? QStringLiteral("保存成功！") : QStringLiteral("保存失败！"));
 }
@@ -213,11 +213,11 @@ void MaintenancePage::RzBitBtn11Click()
     {
         WaitCursor hourglass;
         try {
-            m_main.WriteSystemLog(m_main.OperatorCode + QStringLiteral("系统备份"), QStringLiteral("TC"));
+            m_desk.writeLog(m_desk.login.OperatorCode + QStringLiteral("系统备份"), QStringLiteral("TC"));
         } catch (const DbError& e) {
             qWarning("log: %s", qPrintable(e.detail()));
         }
-        result = RunOperatorBackup(m_main);
+        result = RunOperatorBackup(m_desk);
     }
     tell(result.message);
 }
@@ -235,7 +235,7 @@ void MaintenancePage::RzBitBtn12Click()
     RestoreResult result;
     {
         WaitCursor hourglass;
-        result = SiteRestore(m_main.Data(), m_main).RestoreFrom(RzEdit4->text());
+        result = SiteRestore(m_desk.fdm, m_desk.login).RestoreFrom(RzEdit4->text());
     }
     if (!result) {
         qWarning("restore: %s", qPrintable(result.error));
@@ -248,7 +248,7 @@ void MaintenancePage::RzBitBtn12Click()
 
 void MaintenancePage::RzBitBtn7Click()
 {
-    MaintenanceService service(m_main.Data(), m_main);
+    MaintenanceService service(m_desk.fdm, m_desk.login);
     const std::optional<QString> log = confirmedLogStart(service);
     if (!log) return;
     const QDateTime start = m_period.From();
@@ -260,7 +260,7 @@ void MaintenancePage::RzBitBtn7Click()
 
 void MaintenancePage::RzBitBtn8Click()
 {
-    MaintenanceService service(m_main.Data(), m_main);
+    MaintenanceService service(m_desk.fdm, m_desk.login);
     const std::optional<QString> log = confirmedLogStart(service);
     if (!log) return;
     QSet<InitSet> sets;
@@ -280,7 +280,7 @@ void MaintenancePage::RzBitBtn15Click()
             return;
         }
     }
-    MaintenanceService service(m_main.Data(), m_main);
+    MaintenanceService service(m_desk.fdm, m_desk.login);
     const std::optional<QString> log = confirmedLogStart(service);
     if (!log) return;
     const SettingsResult result = service.CleanUpMember(RzCheckBox41->isChecked() ? RzEdit2->text() : QString(),
@@ -288,7 +288,7 @@ void MaintenancePage::RzBitBtn15Click()
     tell(result.message);
 }
 
-CorrectionPage::CorrectionPage(TFmain& main, QWidget* parent) : QWidget(parent), m_main(main)
+CorrectionPage::CorrectionPage(const BackOfficeDesk& desk, QWidget* parent) : QWidget(parent), m_desk(desk)
 {
     auto* layout = new QVBoxLayout(this);
     RzBitBtn16 = button(QStringLiteral("数据开始自动校正"), "RzBitBtn16", this);
@@ -304,7 +304,7 @@ CorrectionPage::CorrectionPage(TFmain& main, QWidget* parent) : QWidget(parent),
 
 void CorrectionPage::RzBitBtn16Click()
 {
-    MaintenanceService service(m_main.Data(), m_main);
+    MaintenanceService service(m_desk.fdm, m_desk.login);
     RzMemo1->clear();
     try {
         RzMemo1->appendPlainText(service.LogStart(QStringLiteral("进行数据校正！")));
@@ -312,7 +312,7 @@ void CorrectionPage::RzBitBtn16Click()
         TFWxts::ShowTip(e.message(), this);
         return;
     }
-    if (!MaintenanceConfirm(m_main, QStringLiteral("本次确认后部分数据将会被清除，可能该数据清理后将无法恢复，是否继续？"),
+    if (!MaintenanceConfirm(m_desk, QStringLiteral("本次确认后部分数据将会被清除，可能该数据清理后将无法恢复，是否继续？"),
                             [this] { RzMemo1->appendPlainText(QStringLiteral("进行数据备份过程中,请等待.........")); }))
         return;
     CorrectionResult result;

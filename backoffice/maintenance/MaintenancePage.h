@@ -1,5 +1,6 @@
 #pragma once
 #include "dialogs/PeriodPickers.h"
+#include "settings/BackOfficeDesk.h"
 #include <QWidget>
 #include <functional>
 #include <optional>
@@ -11,18 +12,17 @@ class QPlainTextEdit;
 class QPushButton;
 class QTimeEdit;
 class MaintenanceService;
-class TFmain;
 
 // The guard before a destructive maintenance action: the three questions and the backup offered
 // between them. False when the operator stops.
-bool MaintenanceConfirm(TFmain& main, const QString& lastQuestion, const std::function<void()>& beforeBackup = {});
+bool MaintenanceConfirm(const BackOfficeDesk& desk, const QString& lastQuestion, const std::function<void()>& beforeBackup = {});
 
 // The tab "系统数据维护" of the maintenance window: backup folder, backup, restore, clearing a
 // period, initialisation and the clean-up of a member.
 class MaintenancePage : public QWidget {
     Q_OBJECT
 public:
-    MaintenancePage(TFmain& main, QWidget* parent);
+    MaintenancePage(const BackOfficeDesk& desk, QWidget* parent);
 
     QLineEdit* RzEdit1;         // backup folder
     QPushButton* RzBitBtn10;    // 选择
@@ -67,14 +67,14 @@ private:
     // The log text's start, once the operator has passed the guard; nothing when stopped.
     std::optional<QString> confirmedLogStart(MaintenanceService& service);
 
-    TFmain& m_main;
+    BackOfficeDesk m_desk;
 };
 
 // The tab "系统数据校正": the correction with its memo.
 class CorrectionPage : public QWidget {
     Q_OBJECT
 public:
-    CorrectionPage(TFmain& main, QWidget* parent);
+    CorrectionPage(const BackOfficeDesk& desk, QWidget* parent);
 
     QPushButton* RzBitBtn16;  // 数据开始自动校正
     QPlainTextEdit* RzMemo1;
@@ -82,5 +82,5 @@ public:
     void RzBitBtn16Click();
 
 private:
-    TFmain& m_main;
+    BackOfficeDesk m_desk;
 };

@@ -1,10 +1,10 @@
 #include "OperatorBackup.h"
-#include "main/TFmain.h"
+#include "settings/BackOfficeDesk.h"
 
-SettingsResult RunOperatorBackup(TFmain& main)
+SettingsResult RunOperatorBackup(const BackOfficeDesk& desk)
 {
-    if (!main.OperatorRights.xtcsh && !main.OperatorRights.xtcssz) return SettingsResult::Refused(NoRightText);
-    if (main.BackupDatabase() == BackupResult::Written) return SettingsResult::Done(QStringLiteral("备份成功！"));
-    const QString cause = main.BackupFailure();
+    if (!desk.login.OperatorRights.xtcsh && !desk.login.OperatorRights.xtcssz) return SettingsResult::Refused(NoRightText);
+    if (desk.backup() == BackupResult::Written) return SettingsResult::Done(QStringLiteral("备份成功！"));
+    const QString cause = desk.backupFailure();
     return SettingsResult::Failed(cause.isEmpty() ? QStringLiteral("备份失败！") : QStringLiteral("备份失败！\n原因：") + cause, cause);
 }

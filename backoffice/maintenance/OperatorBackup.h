@@ -1,9 +1,9 @@
 #pragma once
 #include "settings/SettingsResult.h"
 
-class TFmain;
+struct BackOfficeDesk;
 
 // The backup an operator runs from the maintenance window, alone ("数据备份") or before a
 // clean-up: it needs the right of either maintenance tab (xtcsh, xtcssz). The message of a
 // failure names its cause (the backup has logged it).
-SettingsResult RunOperatorBackup(TFmain& main);
+SettingsResult RunOperatorBackup(const BackOfficeDesk& desk);

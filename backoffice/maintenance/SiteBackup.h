@@ -1,6 +1,6 @@
 #pragma once
 #include "PostgresTools.h"
-#include "main/DatabaseBackup.h"
+#include "maintenance/DatabaseBackup.h"
 #include <QDateTime>
 #include <QString>
 

@@ -1,12 +1,12 @@
 #pragma once
 #include "members/MemberHost.h"
 
-class TFmain;
+struct BackOfficeDesk;
 
 // The back office's settings of the shared member windows: its operator, station, rights and
 // slips; whether this station has a card reader is read from its Syd row now, so a change
 // shows at the next opening of the member window. Throws DbError.
-MemberHost BackOfficeMemberHost(TFmain& main);
+MemberHost BackOfficeMemberHost(const BackOfficeDesk& desk);
 
 // 会员管理[F3]: the member window, modal over the main window.
-void OpenMemberWindow(TFmain& main);
+void OpenMemberWindow(const BackOfficeDesk& desk);

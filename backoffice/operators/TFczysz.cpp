@@ -5,7 +5,7 @@
 #include "app/RunModal.h"
 #include "data/Fdm.h"
 #include "dialogs/TFWxts.h"
-#include "main/TFmain.h"
+#include "settings/BackOfficeDesk.h"
 #include <QCheckBox>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -34,7 +34,7 @@ QTableWidget* grid(QWidget* parent, const char* name, const QStringList& headers
 
 }  // namespace
 
-TFczysz::TFczysz(TFmain& main, QWidget* parent) : QDialog(parent), m_main(main)
+TFczysz::TFczysz(const BackOfficeDesk& desk, QWidget* parent) : QDialog(parent), m_desk(desk)
 {
     setObjectName(QStringLiteral("Fczysz"));
     setWindowTitle(QStringLiteral("操作员设置"));
@@ -83,7 +83,7 @@ TFczysz::TFczysz(TFmain& main, QWidget* parent) : QDialog(parent), m_main(main)
     RzBitBtn4 = MakeButton(this, "RzBitBtn4", "退出");
     for (QPushButton* b : {RzBitBtn3, RzBitBtn6, RzBitBtn9, RzBitBtn7, RzBitBtn1, RzBitBtn4}) {
         buttons->addWidget(b);
-        b->setEnabled(b == RzBitBtn4 || main.OperatorRights.yhsz);
+        b->setEnabled(b == RzBitBtn4 || desk.login.OperatorRights.yhsz);
     }
     right->addLayout(buttons);
     layout->addLayout(right, 3);
@@ -104,7 +104,7 @@ TFczysz::TFczysz(TFmain& main, QWidget* parent) : QDialog(parent), m_main(main)
 void TFczysz::Reload(const QString& code)
 {
     const QString keep = code.isEmpty() ? CurrentCode() : code;
-    m_operators = OperatorService(m_main.Data(), m_main).Operators();
+    m_operators = OperatorService(m_desk.fdm, m_desk.login).Operators();
     const QSignalBlocker block(DBGridEh1);
     DBGridEh1->setRowCount(m_operators.size());
     int current = m_operators.isEmpty() ? -1 : 0;
@@ -136,7 +136,7 @@ void TFczysz::showCurrent()
 void TFczysz::ShowOperatorGrants(const QString& code)
 {
     const QList<GrantedScheme> grants =
-        code.isEmpty() ? QList<GrantedScheme>{} : OperatorService(m_main.Data(), m_main).Grants(code);
+        code.isEmpty() ? QList<GrantedScheme>{} : OperatorService(m_desk.fdm, m_desk.login).Grants(code);
     DBGridEh2->setRowCount(grants.size());
     for (int i = 0; i < grants.size(); ++i) {
         DBGridEh2->setItem(i, 0, new QTableWidgetItem(code));
@@ -147,7 +147,7 @@ void TFczysz::ShowOperatorGrants(const QString& code)
 
 void TFczysz::RzBitBtn3Click()
 {
-    TFczyxx editor(m_main, QString(), this);
+    TFczyxx editor(m_desk, QString(), this);
     if (editor.exec() == QDialog::Accepted) Reload(editor.RzEdit1->text().trimmed());
 }
 
@@ -159,7 +159,7 @@ void TFczysz::RzBitBtn6Click()
         TFWxts::ShowTip(QStringLiteral("系统默认不能进行修改！"), this);
         return;
     }
-    TFczyxx editor(m_main, code, this);
+    TFczyxx editor(m_desk, code, this);
     if (editor.exec() == QDialog::Accepted) Reload(code);
 }
 
@@ -172,7 +172,7 @@ void TFczysz::RzBitBtn9Click()
         return;
     }
     if (!TFdm::AskOrTell(QStringLiteral("真的要删除吗？"), 1)) return;
-    const SettingsResult result = OperatorService(m_main.Data(), m_main).Delete(code);
+    const SettingsResult result = OperatorService(m_desk.fdm, m_desk.login).Delete(code);
     if (!result) TFWxts::ShowTip(result.message, this);
     Reload();
 }
@@ -181,7 +181,7 @@ void TFczysz::RzBitBtn7Click()
 {
     const int row = DBGridEh1->currentRow();
     if (row < 0 || row >= m_operators.size()) return;
-    TFtjzkqx picker(m_main, m_operators[row].Code, m_operators[row].Name, this);
+    TFtjzkqx picker(m_desk, m_operators[row].Code, m_operators[row].Name, this);
     picker.exec();
     ShowOperatorGrants(m_operators[row].Code);
 }
@@ -191,7 +191,7 @@ void TFczysz::RzBitBtn1Click()
     const QString code = CurrentCode();
     if (code.isEmpty()) return;
     if (!TFdm::AskOrTell(QStringLiteral("真的要删除吗？"), 1)) return;
-    const SettingsResult result = OperatorService(m_main.Data(), m_main).DeleteGrants(code);
+    const SettingsResult result = OperatorService(m_desk.fdm, m_desk.login).DeleteGrants(code);
     if (!result) TFWxts::ShowTip(result.message, this);
     ShowOperatorGrants(code);
 }

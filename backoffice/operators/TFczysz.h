@@ -1,5 +1,6 @@
 #pragma once
 #include "OperatorService.h"
+#include "settings/BackOfficeDesk.h"
 #include <QDialog>
 #include <QMap>
 
@@ -8,14 +9,13 @@ class QLabel;
 class QPushButton;
 class QTabWidget;
 class QTableWidget;
-class TFmain;
 
 // 操作员设置: the operators, the rights of the current one (read-only) and his discount
 // grants, with the buttons that add, edit and delete operators and grants.
 class TFczysz : public QDialog {
     Q_OBJECT
 public:
-    explicit TFczysz(TFmain& main, QWidget* parent = nullptr);
+    explicit TFczysz(const BackOfficeDesk& desk, QWidget* parent = nullptr);
 
     QTableWidget* DBGridEh1;  // 操作员编号, 操作员姓名
     QLabel* RzLabel2;
@@ -43,7 +43,7 @@ private:
     void showCurrent();
     void ShowOperatorGrants(const QString& code);
 
-    TFmain& m_main;
+    BackOfficeDesk m_desk;
     QList<OperatorRecord> m_operators;
     QMap<QString, QCheckBox*> m_boxes;
 };

@@ -1,7 +1,7 @@
 #include "TFczyxx.h"
 #include "app/WaitCursor.h"
 #include "dialogs/TFWxts.h"
-#include "main/TFmain.h"
+#include "settings/BackOfficeDesk.h"
 #include <QCheckBox>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -11,8 +11,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-TFczyxx::TFczyxx(TFmain& main, const QString& code, QWidget* parent)
-    : QDialog(parent), m_main(main), m_new(code.trimmed().isEmpty())
+TFczyxx::TFczyxx(const BackOfficeDesk& desk, const QString& code, QWidget* parent)
+    : QDialog(parent), m_desk(desk), m_new(code.trimmed().isEmpty())
 {
     setObjectName(QStringLiteral("Fczyxx"));
     setWindowTitle(QStringLiteral("操作员信息"));
@@ -60,10 +60,10 @@ TFczyxx::TFczyxx(TFmain& main, const QString& code, QWidget* parent)
     for (QPushButton* b : {RzBitBtn2, RzBitBtn1}) b->setAutoDefault(false);
     connect(RzBitBtn2, &QPushButton::clicked, this, &TFczyxx::RzBitBtn2Click);
     connect(RzBitBtn1, &QPushButton::clicked, this, &QDialog::reject);
-    RzBitBtn2->setEnabled(main.OperatorRights.yhsz);
+    RzBitBtn2->setEnabled(desk.login.OperatorRights.yhsz);
 
     if (!m_new) {
-        OperatorService service(main.Data(), main);
+        OperatorService service(desk.fdm, desk.login);
         const OperatorRecord record = service.Operator(code);
         RzEdit1->setText(record.Code.isEmpty() ? code.trimmed() : record.Code);
         RzEdit2->setText(record.Name);
@@ -79,7 +79,7 @@ void TFczyxx::RzBitBtn2Click()
     SettingsResult result;
     {
         WaitCursor hourglass;
-        result = OperatorService(m_main.Data(), m_main).Save(record, m_new);
+        result = OperatorService(m_desk.fdm, m_desk.login).Save(record, m_new);
     }
     if (result) {
         accept();

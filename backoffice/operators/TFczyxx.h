@@ -1,19 +1,19 @@
 #pragma once
 #include "OperatorService.h"
+#include "settings/BackOfficeDesk.h"
 #include <QDialog>
 #include <QMap>
 
 class QCheckBox;
 class QLineEdit;
 class QPushButton;
-class TFmain;
 
 // 操作员信息: the code, the name and the sixty rights of one operator, new or existing.
 class TFczyxx : public QDialog {
     Q_OBJECT
 public:
     // An empty code: a new operator (code editable); else the operator of that code.
-    TFczyxx(TFmain& main, const QString& code, QWidget* parent = nullptr);
+    TFczyxx(const BackOfficeDesk& desk, const QString& code, QWidget* parent = nullptr);
 
     QLineEdit* RzEdit1;  // code
     QLineEdit* RzEdit2;  // name
@@ -26,7 +26,7 @@ public:
     bool IsNew() const { return m_new; }
 
 private:
-    TFmain& m_main;
+    BackOfficeDesk m_desk;
     bool m_new;
     QMap<QString, QCheckBox*> m_boxes;
 };

@@ -1,6 +1,6 @@
 #include "TFtjzkqx.h"
 #include "data/Fdm.h"
-#include "main/TFmain.h"
+#include "settings/BackOfficeDesk.h"
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -8,8 +8,8 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
-TFtjzkqx::TFtjzkqx(TFmain& main, const QString& code, const QString& name, QWidget* parent)
-    : QDialog(parent), m_main(main)
+TFtjzkqx::TFtjzkqx(const BackOfficeDesk& desk, const QString& code, const QString& name, QWidget* parent)
+    : QDialog(parent), m_desk(desk)
 {
     setObjectName(QStringLiteral("Ftjzkqx"));
     setWindowTitle(QStringLiteral("添加折扣权限"));
@@ -25,7 +25,7 @@ TFtjzkqx::TFtjzkqx(TFmain& main, const QString& code, const QString& name, QWidg
     RzListView1->setRootIsDecorated(false);
     RzListView1->setHeaderLabels({QStringLiteral("选择"), QStringLiteral("方案编码"), QStringLiteral("方案名称")});
     layout->addWidget(RzListView1);
-    for (const GrantedScheme& scheme : OperatorService(main.Data(), main).OfferedSchemes()) {
+    for (const GrantedScheme& scheme : OperatorService(desk.fdm, desk.login).OfferedSchemes()) {
         auto* row = new QTreeWidgetItem(RzListView1, {QString(), scheme.Code, scheme.Name});
         row->setCheckState(0, Qt::Unchecked);
     }
@@ -40,7 +40,7 @@ TFtjzkqx::TFtjzkqx(TFmain& main, const QString& code, const QString& name, QWidg
     layout->addLayout(buttons);
     connect(RzBitBtn1, &QPushButton::clicked, this, &TFtjzkqx::RzBitBtn1Click);
     connect(RzBitBtn2, &QPushButton::clicked, this, &QDialog::reject);
-    RzBitBtn1->setEnabled(main.OperatorRights.yhsz);
+    RzBitBtn1->setEnabled(desk.login.OperatorRights.yhsz);
 }
 
 void TFtjzkqx::RzBitBtn1Click()
@@ -50,7 +50,7 @@ void TFtjzkqx::RzBitBtn1Click()
         const QTreeWidgetItem* row = RzListView1->topLevelItem(i);
         if (row->checkState(0) == Qt::Checked) chosen << GrantedScheme{row->text(1), row->text(2)};
     }
-    const SettingsResult result = OperatorService(m_main.Data(), m_main).SetGrants(labgh->text(), chosen);
+    const SettingsResult result = OperatorService(m_desk.fdm, m_desk.login).SetGrants(labgh->text(), chosen);
     if (result) {
         accept();
         return;

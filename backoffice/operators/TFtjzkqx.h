@@ -1,18 +1,18 @@
 #pragma once
 #include "OperatorService.h"
+#include "settings/BackOfficeDesk.h"
 #include <QDialog>
 
 class QLabel;
 class QPushButton;
 class QTreeWidget;
-class TFmain;
 
 // 添加折扣权限: ticks the schemes the operator may offer at the checkout; confirming replaces
 // all his grants with the ticked ones.
 class TFtjzkqx : public QDialog {
     Q_OBJECT
 public:
-    TFtjzkqx(TFmain& main, const QString& code, const QString& name, QWidget* parent = nullptr);
+    TFtjzkqx(const BackOfficeDesk& desk, const QString& code, const QString& name, QWidget* parent = nullptr);
 
     QLabel* RzLabel1;
     QLabel* labgh;  // hidden: the operator's code
@@ -23,5 +23,5 @@ public:
     void RzBitBtn1Click();
 
 private:
-    TFmain& m_main;
+    BackOfficeDesk m_desk;
 };

@@ -2,7 +2,7 @@
 #include "maintenance/MaintenancePage.h"
 #include "catalogue/FormSupport.h"
 #include "dialogs/TFWxts.h"
-#include "main/TFmain.h"
+#include "settings/BackOfficeDesk.h"
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGridLayout>
@@ -58,7 +58,7 @@ void exclusive(const QList<QCheckBox*>& boxes)
 }
 }  // namespace
 
-TFxtcssz::TFxtcssz(TFmain& main, QWidget* parent) : QDialog(parent), m_main(main)
+TFxtcssz::TFxtcssz(const BackOfficeDesk& desk, QWidget* parent) : QDialog(parent), m_desk(desk)
 {
     setObjectName(QStringLiteral("Fxtcssz"));
     setWindowTitle(QStringLiteral("系统参数设置"));
@@ -68,15 +68,15 @@ TFxtcssz::TFxtcssz(TFmain& main, QWidget* parent) : QDialog(parent), m_main(main
     layout->addWidget(RzPageControl1);
     TabSheet1 = buildCommon();
     TabSheet2 = buildHardware();
-    TabSheet3 = named(new MaintenancePage(main, RzPageControl1), "TabSheet3");
-    TabSheet4 = named(new CorrectionPage(main, RzPageControl1), "TabSheet4");
+    TabSheet3 = named(new MaintenancePage(desk, RzPageControl1), "TabSheet3");
+    TabSheet4 = named(new CorrectionPage(desk, RzPageControl1), "TabSheet4");
     RzPageControl1->addTab(TabSheet1, QStringLiteral("系统常用参数设置"));
     RzPageControl1->addTab(TabSheet2, QStringLiteral("硬件参数设置"));
     RzPageControl1->addTab(TabSheet3, QStringLiteral("系统数据维护"));
     RzPageControl1->addTab(TabSheet4, QStringLiteral("系统数据校正"));
 
     // The item entries: an empty one first, then the timed items that keep no stock.
-    ParameterService service(main.Data(), main);
+    ParameterService service(desk.fdm, desk.login);
     RzComboBox3->addItem(QString());
     m_itemCodes << QString();
     for (const KeepRoomItem& item : service.KeepRoomItems()) {
@@ -215,7 +215,7 @@ QWidget* TFxtcssz::buildHardware()
 
 void TFxtcssz::FormShow()
 {
-    ParameterService service(m_main.Data(), m_main);
+    ParameterService service(m_desk.fdm, m_desk.login);
     const CommonParameters p = service.Common();
     RzSpinEdit1->setValue(p.SPTD);
     RzCheckBox37->setChecked(p.SPCFTS);
@@ -261,10 +261,10 @@ void TFxtcssz::FormShow()
     RzCheckBox44->setChecked(h.WarnMonitor);
     RzCheckBox45->setChecked(h.WarnTerminal);
 
-    const bool settings = m_main.OperatorRights.xtcssz;
+    const bool settings = m_desk.login.OperatorRights.xtcssz;
     RzPageControl1->setTabVisible(0, settings);
     RzPageControl1->setTabVisible(1, settings);
-    RzPageControl1->setTabVisible(2, m_main.OperatorRights.xtcsh);
+    RzPageControl1->setTabVisible(2, m_desk.login.OperatorRights.xtcsh);
     RzPageControl1->setTabVisible(3, settings);
 }
 
@@ -290,7 +290,7 @@ void TFxtcssz::RzBitBtn2Click()
     p.ZJXFQYDJ = RzCheckBox32->isChecked();
     p.SFJZTPYH = RzCheckBox43->isChecked();
     p.QT_KFGL = RzCheckBox49->isChecked();
-    TFWxts::ShowTip(ParameterService(m_main.Data(), m_main).SaveCommon(p).message, this);
+    TFWxts::ShowTip(ParameterService(m_desk.fdm, m_desk.login).SaveCommon(p).message, this);
 }
 
 void TFxtcssz::RzBitBtn5Click()
@@ -304,5 +304,5 @@ void TFxtcssz::RzBitBtn5Click()
     h.StoreMark = RzSpinEdit2->value();
     h.WarnMonitor = RzCheckBox44->isChecked();
     h.WarnTerminal = RzCheckBox45->isChecked();
-    TFWxts::ShowTip(ParameterService(m_main.Data(), m_main).SaveHardware(h).message, this);
+    TFWxts::ShowTip(ParameterService(m_desk.fdm, m_desk.login).SaveHardware(h).message, this);
 }

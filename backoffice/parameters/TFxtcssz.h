@@ -1,5 +1,6 @@
 #pragma once
 #include "ParameterService.h"
+#include "settings/BackOfficeDesk.h"
 #include <QDialog>
 
 class QCheckBox;
@@ -8,14 +9,13 @@ class QPushButton;
 class QRadioButton;
 class QSpinBox;
 class QTabWidget;
-class TFmain;
 
 // 系统参数设置: the site's parameters. The tabs "系统常用参数设置", "硬件参数设置" and
 // "系统数据校正" follow the right xtcssz, "系统数据维护" the right xtcsh.
 class TFxtcssz : public QDialog {
     Q_OBJECT
 public:
-    explicit TFxtcssz(TFmain& main, QWidget* parent = nullptr);
+    explicit TFxtcssz(const BackOfficeDesk& desk, QWidget* parent = nullptr);
 
     QTabWidget* RzPageControl1;
     QWidget* TabSheet1;  // 系统常用参数设置
@@ -69,6 +69,6 @@ private:
     QWidget* buildCommon();
     QWidget* buildHardware();
 
-    TFmain& m_main;
+    BackOfficeDesk m_desk;
     QStringList m_itemCodes;  // beside RzComboBox3's entries
 };

@@ -2,7 +2,7 @@
 #include "catalogue/FormSupport.h"
 #include "dialogs/TFWxts.h"
 #include "dialogs/TFtip.h"
-#include "main/TFmain.h"
+#include "settings/BackOfficeDesk.h"
 #include <QComboBox>
 #include <QFormLayout>
 #include <QHBoxLayout>
@@ -18,7 +18,7 @@
 namespace {
 }  // namespace
 
-TFxtsmsz::TFxtsmsz(TFmain& main, QWidget* parent) : QDialog(parent), m_main(main)
+TFxtsmsz::TFxtsmsz(const BackOfficeDesk& desk, QWidget* parent) : QDialog(parent), m_desk(desk)
 {
     setObjectName(QStringLiteral("Fxtsmsz"));
     setWindowTitle(QStringLiteral("系统说明设置"));
@@ -29,7 +29,7 @@ TFxtsmsz::TFxtsmsz(TFmain& main, QWidget* parent) : QDialog(parent), m_main(main
     RzTreeView1->setObjectName(QStringLiteral("RzTreeView1"));
     RzTreeView1->setHeaderHidden(true);
     RzTreeView1->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    for (const RemarkCategory& c : RemarkService(main.Data(), main).Categories()) {
+    for (const RemarkCategory& c : RemarkService(desk.fdm, desk.login).Categories()) {
         auto* node = new QTreeWidgetItem(RzTreeView1, {c.Name});
         node->setData(0, Qt::UserRole, c.Code);
     }
@@ -51,7 +51,7 @@ TFxtsmsz::TFxtsmsz(TFmain& main, QWidget* parent) : QDialog(parent), m_main(main
     RzBitBtn3 = MakeButton(this, "RzBitBtn3", "删除");
     RzBitBtn4 = MakeButton(this, "RzBitBtn4", "关闭");
     for (QPushButton* b : {RzBitBtn1, RzBitBtn2, RzBitBtn3, RzBitBtn4}) buttons->addWidget(b);
-    for (QPushButton* b : {RzBitBtn1, RzBitBtn2, RzBitBtn3}) b->setEnabled(main.OperatorRights.smsz);
+    for (QPushButton* b : {RzBitBtn1, RzBitBtn2, RzBitBtn3}) b->setEnabled(desk.login.OperatorRights.smsz);
     layout->addLayout(buttons);
     connect(RzBitBtn1, &QPushButton::clicked, this, &TFxtsmsz::RzBitBtn1Click);
     connect(RzBitBtn2, &QPushButton::clicked, this, &TFxtsmsz::RzBitBtn2Click);
@@ -72,7 +72,7 @@ QString TFxtsmsz::SelectedCategory() const
 void TFxtsmsz::ShowRemarks(const QString& category)
 {
     const QString c = category.isEmpty() ? SelectedCategory() : category;
-    m_remarks = c.isEmpty() ? QList<Remark>{} : RemarkService(m_main.Data(), m_main).Remarks(c);
+    m_remarks = c.isEmpty() ? QList<Remark>{} : RemarkService(m_desk.fdm, m_desk.login).Remarks(c);
     DBGridEh1->setRowCount(m_remarks.size());
     for (int i = 0; i < m_remarks.size(); ++i) DBGridEh1->setItem(i, 0, new QTableWidgetItem(m_remarks[i].Text));
     if (!m_remarks.isEmpty()) DBGridEh1->setCurrentCell(0, 0);
@@ -80,7 +80,7 @@ void TFxtsmsz::ShowRemarks(const QString& category)
 
 void TFxtsmsz::RzBitBtn1Click()
 {
-    TFbzsm dialog(m_main, this);
+    TFbzsm dialog(m_desk, this);
     dialog.SetCategory(SelectedCategory());
     connect(&dialog, &TFbzsm::Saved, this, [this](const QString& c) { ShowRemarks(c); });
     dialog.exec();
@@ -90,7 +90,7 @@ void TFxtsmsz::RzBitBtn2Click()
 {
     const int row = DBGridEh1->currentRow();
     if (row < 0 || row >= m_remarks.size()) return;
-    TFbzsm dialog(m_main, this);
+    TFbzsm dialog(m_desk, this);
     dialog.SetCategory(SelectedCategory());
     dialog.RzMemo1->setPlainText(m_remarks[row].Text);
     dialog.smbm->setText(m_remarks[row].Id);
@@ -102,12 +102,12 @@ void TFxtsmsz::RzBitBtn3Click()
 {
     const int row = DBGridEh1->currentRow();
     if (row < 0 || row >= m_remarks.size()) return;
-    if (!TFtip::Ask(QStringLiteral("真的要删除吗？"), m_main.AnswerFlag, this)) return;
-    RemarkService(m_main.Data(), m_main).Delete(m_remarks[row].Id);  // a failure shows in the list
+    if (!TFtip::Ask(QStringLiteral("真的要删除吗？"), m_desk.login.AnswerFlag, this)) return;
+    RemarkService(m_desk.fdm, m_desk.login).Delete(m_remarks[row].Id);  // a failure shows in the list
     ShowRemarks();
 }
 
-TFbzsm::TFbzsm(TFmain& main, QWidget* parent) : QDialog(parent), m_main(main)
+TFbzsm::TFbzsm(const BackOfficeDesk& desk, QWidget* parent) : QDialog(parent), m_desk(desk)
 {
     setObjectName(QStringLiteral("Fbzsm"));
     setWindowTitle(QStringLiteral("备注说明"));
@@ -115,7 +115,7 @@ TFbzsm::TFbzsm(TFmain& main, QWidget* parent) : QDialog(parent), m_main(main)
     auto* form = new QFormLayout;
     RzComboBox1 = new QComboBox(this);
     RzComboBox1->setObjectName(QStringLiteral("RzComboBox1"));
-    for (const RemarkCategory& c : RemarkService(main.Data(), main).Categories()) {
+    for (const RemarkCategory& c : RemarkService(desk.fdm, desk.login).Categories()) {
         RzComboBox1->addItem(c.Name);
         m_categoryCodes << c.Code;
     }
@@ -135,7 +135,7 @@ TFbzsm::TFbzsm(TFmain& main, QWidget* parent) : QDialog(parent), m_main(main)
     buttons->addWidget(RzBitBtn1);
     buttons->addWidget(RzBitBtn2);
     layout->addLayout(buttons);
-    RzBitBtn1->setEnabled(main.OperatorRights.smsz);
+    RzBitBtn1->setEnabled(desk.login.OperatorRights.smsz);
     connect(RzBitBtn1, &QPushButton::clicked, this, &TFbzsm::RzBitBtn1Click);
     connect(RzBitBtn2, &QPushButton::clicked, this, &QDialog::reject);
 }
@@ -171,7 +171,7 @@ void TFbzsm::RzBitBtn1Click()
         RzComboBox1->setFocus();
         return;
     }
-    RemarkService service(m_main.Data(), m_main);
+    RemarkService service(m_desk.fdm, m_desk.login);
     const bool changing = !smbm->text().isEmpty();
     const SettingsResult result =
         changing ? service.Change(smbm->text(), RzMemo1->toPlainText()) : service.Add(category, RzMemo1->toPlainText());

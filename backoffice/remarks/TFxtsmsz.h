@@ -1,5 +1,6 @@
 #pragma once
 #include "RemarkService.h"
+#include "settings/BackOfficeDesk.h"
 #include <QDialog>
 
 class QComboBox;
@@ -8,13 +9,12 @@ class QPlainTextEdit;
 class QPushButton;
 class QTableWidget;
 class QTreeWidget;
-class TFmain;
 
 // 系统说明设置: the remark categories, the remarks of the chosen one and their buttons.
 class TFxtsmsz : public QDialog {
     Q_OBJECT
 public:
-    explicit TFxtsmsz(TFmain& main, QWidget* parent = nullptr);
+    explicit TFxtsmsz(const BackOfficeDesk& desk, QWidget* parent = nullptr);
 
     QTreeWidget* RzTreeView1;  // one node per category
     QTableWidget* DBGridEh1;  // 说明内容
@@ -31,7 +31,7 @@ public:
     void RzBitBtn3Click();
 
 private:
-    TFmain& m_main;
+    BackOfficeDesk m_desk;
     QList<Remark> m_remarks;
 };
 
@@ -39,7 +39,7 @@ private:
 class TFbzsm : public QDialog {
     Q_OBJECT
 public:
-    TFbzsm(TFmain& main, QWidget* parent = nullptr);
+    TFbzsm(const BackOfficeDesk& desk, QWidget* parent = nullptr);
 
     QComboBox* RzComboBox1;  // 说明类别
     QPlainTextEdit* RzMemo1;  // 说明内容
@@ -59,6 +59,6 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
-    TFmain& m_main;
+    BackOfficeDesk m_desk;
     QStringList m_categoryCodes;
 };

@@ -9,7 +9,7 @@
 #include "queries/OpenMemberRanking.h"
 #include "app/RunModal.h"
 #include <QApplication>
-#include "main/TFmain.h"
+#include "settings/BackOfficeDesk.h"
 #include "queries/TFfkfsmx.h"
 #include "queries/TFxfmxcx.h"
 #include "queries/TFygtctj.h"
@@ -19,9 +19,9 @@
 #include "slips/PdmRep.h"
 
 namespace {
-bool Allowed(TFmain& main, const char* right, QWidget* parent)
+bool Allowed(const BackOfficeDesk& desk, const char* right, QWidget* parent)
 {
-    if (main.OperatorRights.Has(QString::fromLatin1(right))) return true;
+    if (desk.login.OperatorRights.Has(QString::fromLatin1(right))) return true;
     TFWxts::ShowTip(NoRightText, parent);
     return false;
 }
@@ -38,82 +38,82 @@ SlipPrint ReportPrinter()
 }
 }  // namespace
 
-void OpenItemSalesReport(TFmain& main, QWidget* parent)
+void OpenItemSalesReport(const BackOfficeDesk& desk, QWidget* parent)
 {
-    if (Allowed(main, "xmxscx", parent)) RunModal<TFxfmxcx>(main.Data(), parent);
+    if (Allowed(desk, "xmxscx", parent)) RunModal<TFxfmxcx>(desk.fdm, parent);
 }
 
-void OpenPaymentDetailReport(TFmain& main, QWidget* parent)
+void OpenPaymentDetailReport(const BackOfficeDesk& desk, QWidget* parent)
 {
-    if (Allowed(main, "fkfsmx", parent)) RunModal<TFfkfsmx>(main.Data(), parent);
+    if (Allowed(desk, "fkfsmx", parent)) RunModal<TFfkfsmx>(desk.fdm, parent);
 }
 
-void OpenSettledBillReport(TFmain& main, QWidget* parent)
+void OpenSettledBillReport(const BackOfficeDesk& desk, QWidget* parent)
 {
-    if (Allowed(main, "jzdcx", parent)) OpenSettledBillStatistics(main.Data(), parent);
+    if (Allowed(desk, "jzdcx", parent)) OpenSettledBillStatistics(desk.fdm, parent);
 }
 
-void OpenCommissionReport(TFmain& main, QWidget* parent)
+void OpenCommissionReport(const BackOfficeDesk& desk, QWidget* parent)
 {
-    if (Allowed(main, "fwtccx", parent)) RunModal<TFygtctj>(main.Data(), parent);
+    if (Allowed(desk, "fwtccx", parent)) RunModal<TFygtctj>(desk.fdm, parent);
 }
 
-void OpenHandoverHistory(TFmain& main, QWidget* parent)
+void OpenHandoverHistory(const BackOfficeDesk& desk, QWidget* parent)
 {
-    if (Allowed(main, "czy_JBls", parent)) RunModal<TFjblscx>(main.Data(), ReportPrinter(), parent);
+    if (Allowed(desk, "czy_JBls", parent)) RunModal<TFjblscx>(desk.fdm, ReportPrinter(), parent);
 }
 
-void OpenDetailSummary(TFmain& main, QWidget* parent)
+void OpenDetailSummary(const BackOfficeDesk& desk, QWidget* parent)
 {
-    if (Allowed(main, "yyzhtj", parent)) OpenBusinessSummary(main.Data(), main.OperatorCode, parent);
+    if (Allowed(desk, "yyzhtj", parent)) OpenBusinessSummary(desk.fdm, desk.login.OperatorCode, parent);
 }
 
-void OpenCategorySummary(TFmain& main, QWidget* parent)
+void OpenCategorySummary(const BackOfficeDesk& desk, QWidget* parent)
 {
-    if (Allowed(main, "yyzhtj", parent)) OpenBusinessSummary(main.Data(), main.OperatorCode, parent);
+    if (Allowed(desk, "yyzhtj", parent)) OpenBusinessSummary(desk.fdm, desk.login.OperatorCode, parent);
 }
 
-void OpenRefundReport(TFmain& main, QWidget* parent)
+void OpenRefundReport(const BackOfficeDesk& desk, QWidget* parent)
 {
-    if (Allowed(main, "xftdcx", parent)) RunModal<TFxftdcx>(main.Data(), parent);
+    if (Allowed(desk, "xftdcx", parent)) RunModal<TFxftdcx>(desk.fdm, parent);
 }
 
-void OpenMemberRankingReport(TFmain& main, QWidget* parent)
+void OpenMemberRankingReport(const BackOfficeDesk& desk, QWidget* parent)
 {
-    if (!Allowed(main, "hyphtj", parent)) return;
+    if (!Allowed(desk, "hyphtj", parent)) return;
     try {
-        MemberHost host = BackOfficeMemberHost(main);
+        MemberHost host = BackOfficeMemberHost(desk);
         OpenMemberRanking(host, parent);
     } catch (const DbError& e) {
         TFWxts::ShowTip(e.message(), parent);
     }
 }
 
-void OpenItemRanking(TFmain& main, QWidget* parent)
+void OpenItemRanking(const BackOfficeDesk& desk, QWidget* parent)
 {
-    if (Allowed(main, "spphtj", parent)) RunModal<TFspxfphtj>(main.Data(), parent);
+    if (Allowed(desk, "spphtj", parent)) RunModal<TFspxfphtj>(desk.fdm, parent);
 }
 
-void OpenRoomCheckoutHistory(TFmain& main, QWidget* parent)
+void OpenRoomCheckoutHistory(const BackOfficeDesk& desk, QWidget* parent)
 {
-    if (Allowed(main, "kfjl", parent))
-        RunModal<TFkfkfls>(main.Data(), main.OperatorCode, ReportPrinter(), RoomHistoryOrder::ByRoomType, parent);
+    if (Allowed(desk, "kfjl", parent))
+        RunModal<TFkfkfls>(desk.fdm, desk.login.OperatorCode, ReportPrinter(), RoomHistoryOrder::ByRoomType, parent);
 }
 
-void OpenCategoryRanking(TFmain& main, QWidget* parent)
+void OpenCategoryRanking(const BackOfficeDesk& desk, QWidget* parent)
 {
-    if (Allowed(main, "xmfltj", parent)) RunModal<TFxmlxphtj>(main.Data(), parent);
+    if (Allowed(desk, "xmfltj", parent)) RunModal<TFxmlxphtj>(desk.fdm, parent);
 }
 
-void OpenSystemLog(TFmain& main, QWidget* parent)
+void OpenSystemLog(const BackOfficeDesk& desk, QWidget* parent)
 {
-    if (Allowed(main, "rztj", parent)) RunModal<TFxtrztj>(main.Data(), parent);
+    if (Allowed(desk, "rztj", parent)) RunModal<TFxtrztj>(desk.fdm, parent);
 }
 
 const QList<ReportButton>& ReportButtons()
 {
     static const QList<ReportButton> buttons = [] {
-        struct Entry { const char* name; const char* caption; const char* right; void (*open)(TFmain&, QWidget*); };
+        struct Entry { const char* name; const char* caption; const char* right; void (*open)(const BackOfficeDesk&, QWidget*); };
         const Entry entries[] = {
             {"RzBmpButton9", "数据查询", "", nullptr},
             {"RzBmpButton12", "项目销售查询", "xmxscx", &OpenItemSalesReport},
@@ -140,7 +140,7 @@ const QList<ReportButton>& ReportButtons()
     return buttons;
 }
 
-void OpenReportMenu(TFmain& main)
+void OpenReportMenu(const BackOfficeDesk& desk)
 {
-    RunModal<TFcxbj>(main, &main);
+    RunModal<TFcxbj>(desk, desk.parent);
 }

@@ -1,18 +1,19 @@
 #include "TFcxbj.h"
 #include "ReportButtons.h"
-#include "main/TFmain.h"
+#include "settings/BackOfficeDesk.h"
 #include <QGridLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QStatusBar>
 #include <QVBoxLayout>
 
-TFcxbj::TFcxbj(TFmain& main, QWidget* parent) : QDialog(parent), m_main(main)
+TFcxbj::TFcxbj(const BackOfficeDesk& desk, QWidget* parent) : QDialog(parent), m_desk(desk)
 {
     setObjectName(QStringLiteral("Fcxbj"));
     setWindowTitle(QStringLiteral("查询报表"));
     setWindowState(Qt::WindowMaximized);
-    labtitle = new QLabel(main.windowTitle(), this);
+    const QString programTitle = desk.parent ? desk.parent->windowTitle() : QString();
+    labtitle = new QLabel(programTitle, this);
     labtitle->setObjectName(QStringLiteral("labtitle"));
     labtitle->setAlignment(Qt::AlignCenter);
     QFont big = labtitle->font();
@@ -34,9 +35,9 @@ TFcxbj::TFcxbj(TFmain& main, QWidget* parent) : QDialog(parent), m_main(main)
             ++row;
             column = 0;
         } else {
-            button->setEnabled(main.OperatorRights.Has(entry.Right));
+            button->setEnabled(desk.login.OperatorRights.Has(entry.Right));
             const auto open = entry.Open;
-            connect(button, &QPushButton::clicked, this, [this, open] { open(m_main, this); });
+            connect(button, &QPushButton::clicked, this, [this, open] { open(m_desk, this); });
         }
         grid->addWidget(button, row, column++);
         m_buttons << button;
@@ -53,8 +54,8 @@ TFcxbj::TFcxbj(TFmain& main, QWidget* parent) : QDialog(parent), m_main(main)
         status->addWidget(label);
         return label;
     };
-    StatusPane0 = pane("StatusPane0", 150, main.windowTitle());
-    StatusPane1 = pane("StatusPane1", 150, QStringLiteral("当前操作员:") + main.OperatorCode);
+    StatusPane0 = pane("StatusPane0", 150, programTitle);
+    StatusPane1 = pane("StatusPane1", 150, QStringLiteral("当前操作员:") + desk.login.OperatorCode);
     pane("StatusPane2", 200, QString());
     pane("StatusPane3", 300, QString());  // the panes leave the bar within a 1024x768 screen
 

@@ -1,16 +1,16 @@
 #pragma once
+#include "settings/BackOfficeDesk.h"
 #include <QDialog>
 
 class QLabel;
 class QPushButton;
-class TFmain;
 
 // 查询报表: the back office's report menu; each button opens one report window and is enabled
 // by the operator's right for it. Esc closes.
 class TFcxbj : public QDialog {
     Q_OBJECT
 public:
-    explicit TFcxbj(TFmain& main, QWidget* parent = nullptr);
+    explicit TFcxbj(const BackOfficeDesk& desk, QWidget* parent = nullptr);
 
     QPushButton* Button(const QString& name) const;
 
@@ -19,6 +19,6 @@ public:
     QLabel* StatusPane1;  // "当前操作员:" + code
 
 private:
-    TFmain& m_main;
+    BackOfficeDesk m_desk;
     QList<QPushButton*> m_buttons;
 };

@@ -5,7 +5,7 @@
 #include "data/CodeSeries.h"
 #include "data/Fdm.h"
 #include "dialogs/TFWxts.h"
-#include "main/TFmain.h"
+#include "settings/BackOfficeDesk.h"
 #include "settings/ShowResult.h"
 #include "tags/TagFormParts.h"
 #include <QCheckBox>
@@ -52,8 +52,8 @@ bool IsKey(QKeyEvent* event, Qt::Key key) { return event->key() == key; }
 
 // --- one room -------------------------------------------------------------------------
 
-TFkfxxsz::TFkfxxsz(TFmain& main, const QString& room, QWidget* parent)
-    : QDialog(parent), m_main(main), m_fdm(main.Data())
+TFkfxxsz::TFkfxxsz(const BackOfficeDesk& desk, const QString& room, QWidget* parent)
+    : QDialog(parent), m_desk(desk), m_fdm(desk.fdm)
 {
     setObjectName(QStringLiteral("Fkfxxsz"));
     setWindowTitle(QStringLiteral("客房信息设置"));
@@ -95,7 +95,7 @@ TFkfxxsz::TFkfxxsz(TFmain& main, const QString& room, QWidget* parent)
     m_areas = FillAreas(m_fdm, RzComboBox3);
     m_types = FillTypes(m_fdm, RzComboBox1);
     if (room.isEmpty()) {
-        RzEdit1->setText(RoomService(m_fdm, m_main).ProposeNumber());
+        RzEdit1->setText(RoomService(m_fdm, m_desk.login).ProposeNumber());
         return;
     }
     RzEdit1->setText(room);
@@ -142,7 +142,7 @@ void TFkfxxsz::RzBitBtn1Click()
     SettingsResult result;
     {
         WaitCursor hourglass;
-        RoomService service(m_fdm, m_main);
+        RoomService service(m_fdm, m_desk.login);
         result = ChangeMode() ? service.Change(room) : service.Add(room);
     }
     if (!result) {
@@ -152,7 +152,7 @@ void TFkfxxsz::RzBitBtn1Click()
     }
     emit Saved(room.Code.trimmed());
     if (ChangeMode()) return accept();
-    RzEdit1->setText(RoomService(m_fdm, m_main).ProposeNumber());
+    RzEdit1->setText(RoomService(m_fdm, m_desk.login).ProposeNumber());
     RzEdit6->clear();
     RzEdit8->clear();
     RzEdit1->setFocus();
@@ -167,7 +167,7 @@ void TFkfxxsz::keyPressEvent(QKeyEvent* event)
 
 // --- batch ----------------------------------------------------------------------------
 
-TFpltjkf::TFpltjkf(TFmain& main, QWidget* parent) : QDialog(parent), m_main(main), m_fdm(main.Data())
+TFpltjkf::TFpltjkf(const BackOfficeDesk& desk, QWidget* parent) : QDialog(parent), m_desk(desk), m_fdm(desk.fdm)
 {
     setObjectName(QStringLiteral("Fpltjkf"));
     setWindowTitle(QStringLiteral("批量添加客房"));
@@ -236,7 +236,7 @@ void TFpltjkf::RzBitBtn1Click()
     t.ClockPrinter = RzComboBox5->currentText();
     t.PrivatePrinter = RzComboBox2->currentText();
     t.DoorCard = RzCheckBox6->isChecked();
-    RoomService service(m_fdm, m_main);
+    RoomService service(m_fdm, m_desk.login);
     if (batch.DeleteOld) {
         if (const QStringList busy = service.RoomsInUse(); !busy.isEmpty())
             return InformResult(this, SettingsResult::Refused(
@@ -264,8 +264,8 @@ void TFpltjkf::keyPressEvent(QKeyEvent* event)
 
 // --- room type ------------------------------------------------------------------------
 
-TFkflxxx::TFkflxxx(TFmain& main, const QString& type, QWidget* parent)
-    : QDialog(parent), m_main(main), m_fdm(main.Data())
+TFkflxxx::TFkflxxx(const BackOfficeDesk& desk, const QString& type, QWidget* parent)
+    : QDialog(parent), m_desk(desk), m_fdm(desk.fdm)
 {
     setObjectName(QStringLiteral("Fkflxxx"));
     setWindowTitle(QStringLiteral("客房类型信息"));
@@ -289,7 +289,7 @@ TFkflxxx::TFkflxxx(TFmain& main, const QString& type, QWidget* parent)
     QSqlQuery q = m_fdm.Run(QStringLiteral("SELECT Time_code FROM Time_Fee ORDER BY Time_code"));
     while (q.next()) RzComboBox1->addItem(q.value(0).toString().trimmed());
     if (type.isEmpty()) {
-        RzEdit1->setText(RoomTypeService(m_fdm, m_main).ProposeCode());
+        RzEdit1->setText(RoomTypeService(m_fdm, m_desk.login).ProposeCode());
         return;
     }
     RzEdit1->setText(type);
@@ -308,7 +308,7 @@ void TFkflxxx::RzBitBtn1Click()
     SettingsResult result;
     {
         WaitCursor hourglass;
-        RoomTypeService service(m_fdm, m_main);
+        RoomTypeService service(m_fdm, m_desk.login);
         result = ChangeMode() ? service.Change(type) : service.Add(type);
     }
     if (!result) {
@@ -317,7 +317,7 @@ void TFkflxxx::RzBitBtn1Click()
     }
     emit Saved(type.Code.trimmed());
     if (ChangeMode()) return accept();
-    RzEdit1->setText(RoomTypeService(m_fdm, m_main).ProposeCode());
+    RzEdit1->setText(RoomTypeService(m_fdm, m_desk.login).ProposeCode());
     RzEdit2->clear();
     RzEdit1->setFocus();
 }

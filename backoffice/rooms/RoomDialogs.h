@@ -1,4 +1,5 @@
 #pragma once
+#include "settings/BackOfficeDesk.h"
 #include <QDialog>
 #include <QStringList>
 
@@ -6,7 +7,6 @@ class QCheckBox;
 class QComboBox;
 class QLineEdit;
 class QPushButton;
-class TFmain;
 class TFdm;
 struct RoomRecord;
 
@@ -14,7 +14,7 @@ struct RoomRecord;
 class TFkfxxsz : public QDialog {
     Q_OBJECT
 public:
-    TFkfxxsz(TFmain& main, const QString& room, QWidget* parent = nullptr);
+    TFkfxxsz(const BackOfficeDesk& desk, const QString& room, QWidget* parent = nullptr);
 
     QLineEdit* RzEdit1;      // 客房编号
     QComboBox* RzComboBox1;  // 客房类型
@@ -42,7 +42,7 @@ protected:
 
 private:
     RoomRecord record() const;
-    TFmain& m_main;
+    BackOfficeDesk m_desk;
     TFdm& m_fdm;
     QStringList m_types, m_areas;
 };
@@ -51,7 +51,7 @@ private:
 class TFpltjkf : public QDialog {
     Q_OBJECT
 public:
-    explicit TFpltjkf(TFmain& main, QWidget* parent = nullptr);
+    explicit TFpltjkf(const BackOfficeDesk& desk, QWidget* parent = nullptr);
 
     QLineEdit* RzEdit1;      // 房号字母
     QLineEdit* RzEdit2;      // 起始房号
@@ -81,7 +81,7 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
-    TFmain& m_main;
+    BackOfficeDesk m_desk;
     TFdm& m_fdm;
     QStringList m_types, m_areas;
 };
@@ -90,7 +90,7 @@ private:
 class TFkflxxx : public QDialog {
     Q_OBJECT
 public:
-    TFkflxxx(TFmain& main, const QString& type, QWidget* parent = nullptr);
+    TFkflxxx(const BackOfficeDesk& desk, const QString& type, QWidget* parent = nullptr);
 
     QLineEdit* RzEdit1;      // 编码
     QLineEdit* RzEdit2;      // 客房类型
@@ -108,6 +108,6 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
-    TFmain& m_main;
+    BackOfficeDesk m_desk;
     TFdm& m_fdm;
 };

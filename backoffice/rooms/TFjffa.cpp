@@ -4,7 +4,7 @@
 #include "catalogue/FormSupport.h"
 #include "data/Fdm.h"
 #include "data/TimeOfDay.h"
-#include "main/TFmain.h"
+#include "settings/BackOfficeDesk.h"
 #include "settings/ShowResult.h"
 #include <QCheckBox>
 #include <QComboBox>
@@ -173,8 +173,8 @@ static QList<TFjffa::Field> FieldsOf(FeeKind kind)
     return {};
 }
 
-TFjffa::TFjffa(TFmain& main, const QString& scheme, QWidget* parent)
-    : QDialog(parent), m_main(main), m_fdm(main.Data()), m_change(!scheme.isEmpty())
+TFjffa::TFjffa(const BackOfficeDesk& desk, const QString& scheme, QWidget* parent)
+    : QDialog(parent), m_desk(desk), m_fdm(desk.fdm), m_change(!scheme.isEmpty())
 {
     setObjectName(QStringLiteral("Fjffa"));
     setWindowTitle(QStringLiteral("计费方案设置"));
@@ -204,7 +204,7 @@ TFjffa::TFjffa(TFmain& main, const QString& scheme, QWidget* parent)
         ShowKind(0);
         return;
     }
-    const std::optional<BillingScheme> stored = BillingSchemeService(m_fdm, m_main).Load(scheme);
+    const std::optional<BillingScheme> stored = BillingSchemeService(m_fdm, m_desk.login).Load(scheme);
     for (QLineEdit* name : NameBoxes) name->setEnabled(false);
     RzComboBox5->setEnabled(false);
     if (stored) load(*stored);
@@ -423,7 +423,7 @@ void TFjffa::Save(FeeKind kind)
     SettingsResult result;
     {
         WaitCursor hourglass;
-        BillingSchemeService service(m_fdm, m_main);
+        BillingSchemeService service(m_fdm, m_desk.login);
         result = m_change ? service.Change(scheme) : service.Add(scheme);
     }
     if (!result) {

@@ -1,5 +1,6 @@
 #pragma once
 #include "BillingScheme.h"
+#include "settings/BackOfficeDesk.h"
 #include <QDialog>
 #include <QMap>
 
@@ -7,7 +8,6 @@ class QComboBox;
 class QLineEdit;
 class QPushButton;
 class QStackedWidget;
-class TFmain;
 class TFdm;
 
 // "计费方案设置": one billing scheme, one page per kind. Without a name it makes a new scheme;
@@ -15,7 +15,7 @@ class TFdm;
 class TFjffa : public QDialog {
     Q_OBJECT
 public:
-    TFjffa(TFmain& main, const QString& scheme, QWidget* parent = nullptr);
+    TFjffa(const BackOfficeDesk& desk, const QString& scheme, QWidget* parent = nullptr);
 
     QComboBox* RzComboBox5;        // 客房计费方案 (the kind)
     QStackedWidget* RzPageControl1;  // TabSheet1 .. TabSheet6
@@ -44,7 +44,7 @@ private:
     BillingScheme gather(FeeKind kind) const;
     void raiseSecondMinimum(const QString& first, const QString& second);
 
-    TFmain& m_main;
+    BackOfficeDesk m_desk;
     TFdm& m_fdm;
     bool m_change = false;
     QMap<QString, QWidget*> m_controls;

@@ -7,7 +7,7 @@
 #include "app/WaitCursor.h"
 #include "catalogue/CatalogueGrid.h"
 #include "data/Fdm.h"
-#include "main/TFmain.h"
+#include "settings/BackOfficeDesk.h"
 #include "settings/ShowResult.h"
 #include <QKeyEvent>
 #include <QPushButton>
@@ -30,7 +30,7 @@ QWidget* Tab(QTabWidget* tabs, const char* name, const QString& caption, Catalog
 }
 }  // namespace
 
-TFkfsz::TFkfsz(TFmain& main, QWidget* parent) : QDialog(parent), m_main(main), m_fdm(main.Data())
+TFkfsz::TFkfsz(const BackOfficeDesk& desk, QWidget* parent) : QDialog(parent), m_desk(desk), m_fdm(desk.fdm)
 {
     setObjectName(QStringLiteral("Fkfsz"));
     setWindowTitle(QStringLiteral("客房设置"));
@@ -145,7 +145,7 @@ void TFkfsz::keyPressEvent(QKeyEvent* event)
 void TFkfsz::AddRoom()
 {
     WaitCursor hourglass;
-    TFkfxxsz dialog(m_main, QString(), this);
+    TFkfxxsz dialog(m_desk, QString(), this);
     hourglass.release();
     connect(&dialog, &TFkfxxsz::Saved, this, Guard(this, [this](const QString& room) { RefreshRoomTab(room); }));
     dialog.exec();
@@ -154,7 +154,7 @@ void TFkfsz::AddRoom()
 void TFkfsz::AddRooms()
 {
     WaitCursor hourglass;
-    TFpltjkf dialog(m_main, this);
+    TFpltjkf dialog(m_desk, this);
     hourglass.release();
     connect(&dialog, &TFpltjkf::Saved, this, Guard(this, [this] { RefreshRoomTab(); }));
     dialog.exec();
@@ -166,7 +166,7 @@ void TFkfsz::ChangeRoom()
     if (DBGridEh2->CurrentValue(QStringLiteral("BF_Status")) == u"1")
         return InformResult(this, SettingsResult::Refused(RoomInUseText));
     WaitCursor hourglass;
-    TFkfxxsz dialog(m_main, DBGridEh2->CurrentKey(), this);
+    TFkfxxsz dialog(m_desk, DBGridEh2->CurrentKey(), this);
     hourglass.release();
     connect(&dialog, &TFkfxxsz::Saved, this, Guard(this, [this](const QString& room) { RefreshRoomTab(room); }));
     dialog.exec();
@@ -178,14 +178,14 @@ void TFkfsz::DeleteRoom()
     if (DBGridEh2->CurrentValue(QStringLiteral("BF_Status")).toInt() > 0)
         return InformResult(this, SettingsResult::Refused(RoomInUseText));
     if (!Ask(QStringLiteral("真的要删除吗？"))) return;
-    const SettingsResult deleted = RoomService(m_fdm, m_main).Delete(DBGridEh2->CurrentKey());
+    const SettingsResult deleted = RoomService(m_fdm, m_desk.login).Delete(DBGridEh2->CurrentKey());
     if (!deleted) InformResult(this, deleted);
     RefreshRoomTab();
 }
 
 void TFkfsz::AddType()
 {
-    TFkflxxx dialog(m_main, QString(), this);
+    TFkflxxx dialog(m_desk, QString(), this);
     connect(&dialog, &TFkflxxx::Saved, this, Guard(this, [this](const QString& type) { RefreshRoomTab(type); }));
     dialog.exec();
 }
@@ -194,9 +194,9 @@ void TFkfsz::ChangeType()
 {
     if (DBGridEh1->IsEmpty()) return InformResult(this, SettingsResult::Refused(QStringLiteral("没有可修改的客房信息")));
     const QString type = DBGridEh1->CurrentKey();
-    if (const QString refusal = RoomTypeService(m_fdm, m_main).InUse(type, false); !refusal.isEmpty())
+    if (const QString refusal = RoomTypeService(m_fdm, m_desk.login).InUse(type, false); !refusal.isEmpty())
         return InformResult(this, SettingsResult::Refused(refusal));
-    TFkflxxx dialog(m_main, type, this);
+    TFkflxxx dialog(m_desk, type, this);
     connect(&dialog, &TFkflxxx::Saved, this, Guard(this, [this](const QString& saved) { RefreshRoomTab(saved); }));
     dialog.exec();
 }
@@ -204,7 +204,7 @@ void TFkfsz::ChangeType()
 void TFkfsz::DeleteType()
 {
     if (DBGridEh1->IsEmpty()) return InformResult(this, SettingsResult::Refused(QStringLiteral("没有可删除的客房类型！")));
-    RoomTypeService service(m_fdm, m_main);
+    RoomTypeService service(m_fdm, m_desk.login);
     const QString type = DBGridEh1->CurrentKey();
     if (const QString refusal = service.InUse(type, true); !refusal.isEmpty())
         return InformResult(this, SettingsResult::Refused(refusal));
@@ -216,7 +216,7 @@ void TFkfsz::DeleteType()
 
 void TFkfsz::AddScheme()
 {
-    TFjffa editor(m_main, QString(), this);
+    TFjffa editor(m_desk, QString(), this);
     connect(&editor, &TFjffa::Saved, this, Guard(this, [this](const QString& name) { RefreshRoomTab(name); }));
     editor.exec();
 }
@@ -225,9 +225,9 @@ void TFkfsz::ChangeScheme()
 {
     if (DBGridEh3->IsEmpty()) return InformResult(this, SettingsResult::Refused(QStringLiteral("没有可修改的信息")));
     const QString name = DBGridEh3->CurrentKey();
-    if (const QString refusal = BillingSchemeService(m_fdm, m_main).InUse(name, false); !refusal.isEmpty())
+    if (const QString refusal = BillingSchemeService(m_fdm, m_desk.login).InUse(name, false); !refusal.isEmpty())
         return InformResult(this, SettingsResult::Refused(refusal));
-    TFjffa editor(m_main, name, this);
+    TFjffa editor(m_desk, name, this);
     connect(&editor, &TFjffa::Saved, this, Guard(this, [this](const QString& saved) { RefreshRoomTab(saved); }));
     editor.exec();
 }
@@ -235,7 +235,7 @@ void TFkfsz::ChangeScheme()
 void TFkfsz::DeleteScheme()
 {
     if (DBGridEh3->IsEmpty()) return InformResult(this, SettingsResult::Refused(QStringLiteral("没有可删除的信息")));
-    BillingSchemeService service(m_fdm, m_main);
+    BillingSchemeService service(m_fdm, m_desk.login);
     const QString name = DBGridEh3->CurrentKey();
     if (const QString refusal = service.InUse(name, true); !refusal.isEmpty())
         return InformResult(this, SettingsResult::Refused(refusal));

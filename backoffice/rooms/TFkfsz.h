@@ -1,17 +1,17 @@
 #pragma once
+#include "settings/BackOfficeDesk.h"
 #include <QDialog>
 
 class CatalogueGrid;
 class QPushButton;
 class QTabWidget;
-class TFmain;
 class TFdm;
 
 // "客房设置": guest rooms, room types and billing schemes, each on its own tab.
 class TFkfsz : public QDialog {
     Q_OBJECT
 public:
-    explicit TFkfsz(TFmain& main, QWidget* parent = nullptr);
+    explicit TFkfsz(const BackOfficeDesk& desk, QWidget* parent = nullptr);
 
     QTabWidget* RzPageControl1;  // Tab1 rooms, Tab2 types, Tab3 schemes
     CatalogueGrid* DBGridEh2;    // rooms
@@ -41,6 +41,6 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
-    TFmain& m_main;
+    BackOfficeDesk m_desk;
     TFdm& m_fdm;
 };

@@ -5,7 +5,7 @@
 #include "catalogue/CatalogueGrid.h"
 #include "dialogs/TFWxts.h"
 #include "data/Fdm.h"
-#include "main/TFmain.h"
+#include "settings/BackOfficeDesk.h"
 #include "data/LikePattern.h"
 #include "dialogs/FormParts.h"
 #include "settings/ShowResult.h"
@@ -24,7 +24,7 @@ constexpr int SignRole = Qt::UserRole + 1;
 constexpr int ListHeight = 600;
 }  // namespace
 
-TFygzl::TFygzl(TFmain& main, QWidget* parent) : QDialog(parent), m_main(main), m_fdm(main.Data())
+TFygzl::TFygzl(const BackOfficeDesk& desk, QWidget* parent) : QDialog(parent), m_desk(desk), m_fdm(desk.fdm)
 {
     setObjectName(QStringLiteral("Fygzl"));
     setWindowTitle(QStringLiteral("员工资料设置"));
@@ -82,7 +82,7 @@ TFygzl::TFygzl(TFmain& main, QWidget* parent) : QDialog(parent), m_main(main), m
     connect(cptree, &QTreeWidget::itemChanged, this, Guard(this, [this](QTreeWidgetItem* node, int) {
                 if (m_building) return;
                 const SettingsResult renamed =
-                    JobTitleService(m_fdm, m_main).Rename(node->data(0, CodeRole).toString(), node->text(0));
+                    JobTitleService(m_fdm, m_desk.login).Rename(node->data(0, CodeRole).toString(), node->text(0));
                 if (!renamed) InformResult(this, renamed);
             }));
     connect(cptree, &QTreeWidget::itemDoubleClicked, this, [this](QTreeWidgetItem* node) {
@@ -120,7 +120,7 @@ void TFygzl::BuildTree()
 
 void TFygzl::addChildren(QTreeWidgetItem* node)
 {
-    for (const JobTitle& t : JobTitleService(m_fdm, m_main).Children(node->data(0, CodeRole).toString())) {
+    for (const JobTitle& t : JobTitleService(m_fdm, m_desk.login).Children(node->data(0, CodeRole).toString())) {
         auto* child = new QTreeWidgetItem(node, {t.Name});
         child->setData(0, CodeRole, t.Code);
         child->setData(0, SignRole, t.Sign);
@@ -159,8 +159,8 @@ void TFygzl::ReloadAfterSave(const QString& number)
 
 void TFygzl::AddStaff()
 {
-    if (const SettingsResult may = StaffService(m_fdm, m_main).MayAdd(); !may) return TFWxts::ShowTip(may.message, this);
-    TFygzlxx dialog(m_main, QString(), this);
+    if (const SettingsResult may = StaffService(m_fdm, m_desk.login).MayAdd(); !may) return TFWxts::ShowTip(may.message, this);
+    TFygzlxx dialog(m_desk, QString(), this);
     connect(&dialog, &TFygzlxx::Saved, this, Guard(this, [this](const QString& n) { ReloadAfterSave(n); }));
     dialog.exec();
 }
@@ -168,7 +168,7 @@ void TFygzl::AddStaff()
 void TFygzl::ChangeStaff()
 {
     if (DBGridEh1->IsEmpty()) return TFWxts::ShowTip(QStringLiteral("没有可操作的信息！"), this);
-    TFygzlxx dialog(m_main, DBGridEh1->CurrentKey(), this);
+    TFygzlxx dialog(m_desk, DBGridEh1->CurrentKey(), this);
     connect(&dialog, &TFygzlxx::Saved, this, Guard(this, [this](const QString& n) { ReloadAfterSave(n); }));
     dialog.exec();
 }
@@ -179,7 +179,7 @@ void TFygzl::RzBitBtn9Click()
     if (!Ask(QStringLiteral("此操作将会造成户历史消费单子的不完整性，如果该员工资料录入单据时使用过，我们建议保留该信息或"
                             "通过修改停用来修该信息，真的继续吗？")))
         return;
-    const SettingsResult deleted = StaffService(m_fdm, m_main).Delete(DBGridEh1->CurrentKey());
+    const SettingsResult deleted = StaffService(m_fdm, m_desk.login).Delete(DBGridEh1->CurrentKey());
     if (!deleted) return TFWxts::ShowTip(deleted.message, this);
     DBGridEh1->Load(m_fdm, QStringLiteral("SELECT * FROM ygzl ORDER BY zjsj, yggh"));
 }
@@ -189,7 +189,7 @@ void TFygzl::AddTitle(bool child)
     QTreeWidgetItem* node = cptree->currentItem();
     if (!node) return;
     if (!child && !node->parent()) return;  // the root has no siblings
-    JobTitleService titles(m_fdm, m_main);
+    JobTitleService titles(m_fdm, m_desk.login);
     QString code;
     const SettingsResult added = child ? titles.AddChild(currentCode(), &code) : titles.AddSibling(currentCode(), &code);
     if (!added) return TFWxts::ShowTip(added.message, this);
@@ -222,7 +222,7 @@ void TFygzl::DeleteTitle()
         return TFWxts::ShowTip(QStringLiteral("系统默认的目录不能被删除！"), this);
     if (node->childCount() > 0) return TFWxts::ShowTip(QStringLiteral("请删除当前目录下的分类！"), this);
     if (!Ask(QStringLiteral("真的要删除 %1 吗？").arg(node->text(0)))) return;
-    const SettingsResult deleted = JobTitleService(m_fdm, m_main).Delete(currentCode());
+    const SettingsResult deleted = JobTitleService(m_fdm, m_desk.login).Delete(currentCode());
     if (!deleted) return TFWxts::ShowTip(deleted.message, this);
     delete node;
 }

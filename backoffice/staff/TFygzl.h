@@ -1,4 +1,5 @@
 #pragma once
+#include "settings/BackOfficeDesk.h"
 #include <QDialog>
 
 class CatalogueGrid;
@@ -8,14 +9,13 @@ class QMenu;
 class QPushButton;
 class QTreeWidget;
 class QTreeWidgetItem;
-class TFmain;
 class TFdm;
 
 // "员工资料设置": the job-title tree and the staff.
 class TFygzl : public QDialog {
     Q_OBJECT
 public:
-    explicit TFygzl(TFmain& main, QWidget* parent = nullptr);
+    explicit TFygzl(const BackOfficeDesk& desk, QWidget* parent = nullptr);
 
     QTreeWidget* cptree;
     QMenu* PopupMenu1;
@@ -47,7 +47,7 @@ private:
     void addChildren(QTreeWidgetItem* node);
     QString currentCode() const;
 
-    TFmain& m_main;
+    BackOfficeDesk m_desk;
     TFdm& m_fdm;
     bool m_building = false;
 };

@@ -8,7 +8,7 @@
 #include "dictionaries/TFJkzdxx.h"
 #include "dictionaries/TFdzlbxz.h"
 #include "data/Fdm.h"
-#include "main/TFmain.h"
+#include "settings/BackOfficeDesk.h"
 #include "settings/ShowResult.h"
 #include <QComboBox>
 #include <QDateEdit>
@@ -23,8 +23,8 @@ namespace {
 const QDate NoDate(1900, 1, 1);
 }
 
-TFygzlxx::TFygzlxx(TFmain& main, const QString& number, QWidget* parent)
-    : QDialog(parent), m_main(main), m_fdm(main.Data())
+TFygzlxx::TFygzlxx(const BackOfficeDesk& desk, const QString& number, QWidget* parent)
+    : QDialog(parent), m_desk(desk), m_fdm(desk.fdm)
 {
     setObjectName(QStringLiteral("Fygzlxx"));
     setWindowTitle(QStringLiteral("员工资料信息"));
@@ -88,13 +88,13 @@ TFygzlxx::TFygzlxx(TFmain& main, const QString& number, QWidget* parent)
     OnEnter(bzsm_me, [this] { RzBitBtn1->click(); });
 
     FillEducation();
-    for (const JobTitle& t : JobTitleService(m_fdm, m_main).Leaves()) {
+    for (const JobTitle& t : JobTitleService(m_fdm, m_desk.login).Leaves()) {
         m_titleCodes << t.Code;
         RzComboBox1->addItem(t.Name);
     }
     RzComboBox1->setCurrentIndex(-1);
     if (number.isEmpty()) {
-        RzEdit1->setText(StaffService(m_fdm, m_main).ProposeNumber());
+        RzEdit1->setText(StaffService(m_fdm, m_desk.login).ProposeNumber());
         return;
     }
     fill(number);
@@ -105,7 +105,7 @@ bool TFygzlxx::ChangeMode() const { return !RzEdit1->isEnabled(); }
 void TFygzlxx::FillEducation()
 {
     RzComboBox6->clear();
-    for (const DictionaryEntry& e : DictionaryService(m_fdm, m_main).Entries(DictionaryService::EducationKind))
+    for (const DictionaryEntry& e : DictionaryService(m_fdm, m_desk.login).Entries(DictionaryService::EducationKind))
         RzComboBox6->addItem(e.Text);
     RzComboBox6->setCurrentIndex(-1);
 }
@@ -134,15 +134,15 @@ void TFygzlxx::fill(const QString& number)
 
 void TFygzlxx::PickAddress()
 {
-    TFdzlbxz picker(m_main, this);
+    TFdzlbxz picker(m_desk, this);
     picker.exec();
-    RzEdit3->setText(m_main.PickedAddress);
+    RzEdit3->setText(m_desk.login.PickedAddress);
 }
 
 void TFygzlxx::MoreEducation()
 {
-    m_main.HandOverKind = DictionaryService::EducationKind;
-    TFJkzdxx dictionary(m_main, this);
+    m_desk.login.HandOverKind = DictionaryService::EducationKind;
+    TFJkzdxx dictionary(m_desk, this);
     dictionary.exec();
     FillEducation();
 }
@@ -171,7 +171,7 @@ void TFygzlxx::RzBitBtn1Click()
     SettingsResult result;
     {
         WaitCursor hourglass;
-        StaffService staff(m_fdm, m_main);
+        StaffService staff(m_fdm, m_desk.login);
         result = ChangeMode() ? staff.Change(s) : staff.Add(s);
     }
     if (!result) {
@@ -183,7 +183,7 @@ void TFygzlxx::RzBitBtn1Click()
     }
     emit Saved(s.Number.trimmed());
     if (ChangeMode()) return accept();
-    RzEdit1->setText(StaffService(m_fdm, m_main).ProposeNumber());
+    RzEdit1->setText(StaffService(m_fdm, m_desk.login).ProposeNumber());
     for (QLineEdit* edit : {RzEdit2, RzEdit3, RzEdit4, RzEdit5}) edit->clear();
     bzsm_me->clear();
     RzEdit1->setFocus();

@@ -1,4 +1,5 @@
 #pragma once
+#include "settings/BackOfficeDesk.h"
 #include <QDialog>
 
 class QComboBox;
@@ -6,7 +7,6 @@ class QDateEdit;
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
-class TFmain;
 class TFdm;
 struct StaffRecord;
 
@@ -14,7 +14,7 @@ struct StaffRecord;
 class TFygzlxx : public QDialog {
     Q_OBJECT
 public:
-    TFygzlxx(TFmain& main, const QString& number, QWidget* parent = nullptr);
+    TFygzlxx(const BackOfficeDesk& desk, const QString& number, QWidget* parent = nullptr);
 
     QLineEdit* RzEdit1;             // 工号
     QLineEdit* RzEdit2;             // 姓名
@@ -46,7 +46,7 @@ private:
     void fill(const QString& number);
     StaffRecord record() const;
 
-    TFmain& m_main;
+    BackOfficeDesk m_desk;
     TFdm& m_fdm;
     QStringList m_titleCodes;
 };

@@ -3,7 +3,7 @@
 #include "TFsydxx.h"
 #include "data/Fdm.h"
 #include "dialogs/TFWxts.h"
-#include "main/TFmain.h"
+#include "settings/BackOfficeDesk.h"
 #include "slips/TemplateEditor.h"
 #include <QCheckBox>
 #include <QComboBox>
@@ -137,7 +137,7 @@ private:
 
 }  // namespace
 
-TFsydsz::TFsydsz(TFmain& main, QWidget* parent) : QDialog(parent), m_main(main)
+TFsydsz::TFsydsz(const BackOfficeDesk& desk, QWidget* parent) : QDialog(parent), m_desk(desk)
 {
     setObjectName(QStringLiteral("Fsydsz"));
     setWindowTitle(QStringLiteral("收银点设置"));
@@ -171,7 +171,7 @@ TFsydsz::TFsydsz(TFmain& main, QWidget* parent) : QDialog(parent), m_main(main)
     RzBitBtn4 = MakeButton(this, "RzBitBtn4", "退出");
     for (QPushButton* b : {RzBitBtn2, RzBitBtn6, RzBitBtn9, RzBitBtn1, RzBitBtn4}) buttons->addWidget(b);
     layout->addLayout(buttons);
-    const bool may = main.OperatorRights.sydsz;
+    const bool may = desk.login.OperatorRights.sydsz;
     for (QPushButton* b : {RzBitBtn2, RzBitBtn6, RzBitBtn9}) b->setEnabled(may);
     for (QPushButton* b : m_saveButtons) b->setEnabled(may);
     connect(RzBitBtn2, &QPushButton::clicked, this, &TFsydsz::RzBitBtn2Click);
@@ -266,13 +266,13 @@ void TFsydsz::UsePrinters(const QStringList& printers)
 void TFsydsz::Reload(const QString& code)
 {
     const QString keep = code.isEmpty() ? CurrentCode() : code;
-    m_stations = StationService(m_main.Data(), m_main).Stations();
+    m_stations = StationService(m_desk.fdm, m_desk.login).Stations();
     const QSignalBlocker block(DBGridEh2);
     DBGridEh2->setRowCount(m_stations.size());
     int current = m_stations.isEmpty() ? -1 : 0;
     for (int i = 0; i < m_stations.size(); ++i) {
         auto* name = new QTableWidgetItem(m_stations[i].Name);
-        if (m_stations[i].Code == m_main.StationCode) name->setBackground(Qt::yellow);
+        if (m_stations[i].Code == m_desk.login.StationCode) name->setBackground(Qt::yellow);
         DBGridEh2->setItem(i, 0, name);
         DBGridEh2->setItem(i, 1, new QTableWidgetItem(m_stations[i].IsDefault ? QStringLiteral("是") : QStringLiteral("否")));
         if (m_stations[i].Code == keep) current = i;
@@ -290,14 +290,14 @@ QString TFsydsz::CurrentCode() const
 int TFsydsz::OwnStationRow() const
 {
     for (int i = 0; i < m_stations.size(); ++i)
-        if (m_stations[i].Code == m_main.StationCode) return i;
+        if (m_stations[i].Code == m_desk.login.StationCode) return i;
     return -1;
 }
 
 void TFsydsz::ShowStationSettings()
 {
     const QString code = CurrentCode();
-    const QVariantMap values = code.isEmpty() ? QVariantMap{} : StationService(m_main.Data(), m_main).Settings(code);
+    const QVariantMap values = code.isEmpty() ? QVariantMap{} : StationService(m_desk.fdm, m_desk.login).Settings(code);
     for (auto it = m_controls.begin(); it != m_controls.end(); ++it) {
         const QVariant v = values.value(it.key());
         if (auto* check = qobject_cast<QCheckBox*>(it.value())) check->setChecked(v.toBool());
@@ -325,7 +325,7 @@ void TFsydsz::SaveTab(StationTab tab)
         else if (auto* edit = qobject_cast<QLineEdit*>(control)) values[column] = edit->text();
         else if (auto* combo = qobject_cast<QComboBox*>(control)) values[column] = combo->currentText();
     }
-    const SettingsResult result = StationService(m_main.Data(), m_main).SaveTab(code, tab, values);
+    const SettingsResult result = StationService(m_desk.fdm, m_desk.login).SaveTab(code, tab, values);
     TFWxts::ShowTip(result.message, this);
     Reload(code);
 }
@@ -334,18 +334,18 @@ void TFsydsz::OpenDesigner(DesignerLink link)
 {
     const char* paperColumn = link == DesignerLink::RoomSlip ? "KF_Paper" : "sy_Paper";
     const auto* paper = qobject_cast<QComboBox*>(m_controls.value(QLatin1String(paperColumn)));
-    m_main.AnswerFlag = 0;
+    m_desk.login.AnswerFlag = 0;
     {
-        TFxtyzm ask(m_main, this);
+        TFxtyzm ask(m_desk, this);
         ask.exec();
     }
-    if (m_main.AnswerFlag != 1) return;
-    DesignTemplate(m_main.Data().ExeDir, DesignerTemplateName(link, paper->currentText()), this);
+    if (m_desk.login.AnswerFlag != 1) return;
+    DesignTemplate(m_desk.fdm.ExeDir, DesignerTemplateName(link, paper->currentText()), this);
 }
 
 void TFsydsz::RzBitBtn2Click()
 {
-    TFsydxx detail(m_main, QString(), QString(), this);
+    TFsydxx detail(m_desk, QString(), QString(), this);
     detail.exec();
     Reload(detail.SavedCode);
 }
@@ -357,7 +357,7 @@ void TFsydsz::RzBitBtn6Click()
         TFWxts::ShowTip(QStringLiteral("没有可操作的信息！"), this);
         return;
     }
-    TFsydxx detail(m_main, m_stations[row].Code, m_stations[row].Name, this);
+    TFsydxx detail(m_desk, m_stations[row].Code, m_stations[row].Name, this);
     detail.exec();
     Reload(m_stations[row].Code);
 }
@@ -375,6 +375,6 @@ void TFsydsz::RzBitBtn9Click()
     }
     if (!TFdm::AskOrTell(QStringLiteral("删除此收银点可能会造成部分数据的丢失,系统建议使用禁用功能,真的要删除吗？"), 1))
         return;
-    StationService(m_main.Data(), m_main).Delete(m_stations[row].Code);  // a failure shows in the list
+    StationService(m_desk.fdm, m_desk.login).Delete(m_stations[row].Code);  // a failure shows in the list
     Reload();
 }

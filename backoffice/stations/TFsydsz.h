@@ -1,5 +1,6 @@
 #pragma once
 #include "StationService.h"
+#include "settings/BackOfficeDesk.h"
 #include <QDialog>
 #include <QMap>
 
@@ -7,14 +8,13 @@ class QComboBox;
 class QPushButton;
 class QTabWidget;
 class QTableWidget;
-class TFmain;
 
 // 收银点设置: the stations, the five settings tabs of the current one, the detail dialog and
 // the designer links behind the access code.
 class TFsydsz : public QDialog {
     Q_OBJECT
 public:
-    explicit TFsydsz(TFmain& main, QWidget* parent = nullptr);
+    explicit TFsydsz(const BackOfficeDesk& desk, QWidget* parent = nullptr);
 
     QTableWidget* DBGridEh2;  // 收银点名称, 系统默认
     QTabWidget* RzPageControl1;  // 公共参数, 收费打印机设置, 取鞋单打印设置, 前台收银, 客房管理
@@ -48,7 +48,7 @@ private:
     void buildTabs();
     void fillPrinters(QComboBox* combo, const QString& stored);
 
-    TFmain& m_main;
+    BackOfficeDesk m_desk;
     QList<StationEntry> m_stations;
     QMap<QString, QWidget*> m_controls;
     QMap<int, QPushButton*> m_saveButtons;

@@ -3,7 +3,7 @@
 #include "data/Fdm.h"
 #include "dialogs/FormParts.h"
 #include "dialogs/TFWxts.h"
-#include "main/TFmain.h"
+#include "settings/BackOfficeDesk.h"
 #include <QDate>
 #include <QFormLayout>
 #include <QKeyEvent>
@@ -12,8 +12,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-TFsydxx::TFsydxx(TFmain& main, const QString& code, const QString& name, QWidget* parent)
-    : QDialog(parent), m_main(main), m_new(code.trimmed().isEmpty())
+TFsydxx::TFsydxx(const BackOfficeDesk& desk, const QString& code, const QString& name, QWidget* parent)
+    : QDialog(parent), m_desk(desk), m_new(code.trimmed().isEmpty())
 {
     setObjectName(QStringLiteral("Fsydxx"));
     setWindowTitle(QStringLiteral("收银点信息"));
@@ -31,9 +31,9 @@ TFsydxx::TFsydxx(TFmain& main, const QString& code, const QString& name, QWidget
     connect(RzBitBtn3, &QPushButton::clicked, this, &TFsydxx::RzBitBtn3Click);
     connect(RzBitBtn1, &QPushButton::clicked, this, &QDialog::reject);
     connect(RzEdit1, &QLineEdit::returnPressed, RzEdit4, qOverload<>(&QWidget::setFocus));
-    RzBitBtn3->setEnabled(main.OperatorRights.sydsz);
+    RzBitBtn3->setEnabled(desk.login.OperatorRights.sydsz);
     if (m_new) {
-        RzEdit1->setText(StationService(main.Data(), main).ProposeCode());
+        RzEdit1->setText(StationService(desk.fdm, desk.login).ProposeCode());
     } else {
         RzEdit1->setText(code.trimmed());
         RzEdit1->setEnabled(false);
@@ -52,7 +52,7 @@ void TFsydxx::keyPressEvent(QKeyEvent* event)
 
 void TFsydxx::RzBitBtn3Click()
 {
-    StationService service(m_main.Data(), m_main);
+    StationService service(m_desk.fdm, m_desk.login);
     const SettingsResult result = m_new ? service.Add(RzEdit1->text(), RzEdit4->text())
                                         : service.Rename(RzEdit1->text(), RzEdit4->text());
     if (!result) {
@@ -70,7 +70,7 @@ void TFsydxx::RzBitBtn3Click()
     RzEdit4->setFocus();
 }
 
-TFxtyzm::TFxtyzm(TFmain& main, QWidget* parent) : QDialog(parent), m_main(main)
+TFxtyzm::TFxtyzm(const BackOfficeDesk& desk, QWidget* parent) : QDialog(parent), m_desk(desk)
 {
     setObjectName(QStringLiteral("Fxtyzm"));
     setWindowTitle(QStringLiteral("安全验证码"));
@@ -89,12 +89,12 @@ TFxtyzm::TFxtyzm(TFmain& main, QWidget* parent) : QDialog(parent), m_main(main)
 
 void TFxtyzm::RzBitBtn1Click()
 {
-    const SettingsResult result = CheckDesignerAccessCode(m_main.Data(), m_main, RzEdit1->text(), QDate::currentDate());
+    const SettingsResult result = CheckDesignerAccessCode(m_desk.fdm, m_desk.login, RzEdit1->text(), QDate::currentDate());
     if (!result) {
         TFWxts::ShowTip(result.message, this);
         RzEdit1->setFocus();
         return;
     }
-    m_main.AnswerFlag = 1;
+    m_desk.login.AnswerFlag = 1;
     accept();
 }

@@ -1,16 +1,16 @@
 #pragma once
+#include "settings/BackOfficeDesk.h"
 #include <QDialog>
 
 class QLineEdit;
 class QPushButton;
-class TFmain;
 
 // 收银点信息: adds stations one after the other, or renames one.
 class TFsydxx : public QDialog {
     Q_OBJECT
 public:
     // An empty code: new stations (code proposed); else the station of that code and name.
-    TFsydxx(TFmain& main, const QString& code, const QString& name, QWidget* parent = nullptr);
+    TFsydxx(const BackOfficeDesk& desk, const QString& code, const QString& name, QWidget* parent = nullptr);
 
     QLineEdit* RzEdit1;  // code
     QLineEdit* RzEdit4;  // name
@@ -25,7 +25,7 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
-    TFmain& m_main;
+    BackOfficeDesk m_desk;
     bool m_new;
 };
 
@@ -33,7 +33,7 @@ private:
 class TFxtyzm : public QDialog {
     Q_OBJECT
 public:
-    explicit TFxtyzm(TFmain& main, QWidget* parent = nullptr);
+    explicit TFxtyzm(const BackOfficeDesk& desk, QWidget* parent = nullptr);
 
     QLineEdit* RzEdit1;
     QPushButton* RzBitBtn1;  // 确认
@@ -42,5 +42,5 @@ public:
     void RzBitBtn1Click();
 
 private:
-    TFmain& m_main;
+    BackOfficeDesk m_desk;
 };

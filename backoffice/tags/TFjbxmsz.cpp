@@ -5,7 +5,7 @@
 #include "catalogue/CatalogueGrid.h"
 #include "data/Money.h"
 #include "data/Fdm.h"
-#include "main/TFmain.h"
+#include "settings/BackOfficeDesk.h"
 #include "data/LikePattern.h"
 #include "settings/ShowResult.h"
 #include <QCheckBox>
@@ -22,8 +22,8 @@ namespace {
 const QString NoRowText = QStringLiteral("没有可操作的信息！");
 }
 
-TFjbxmxx::TFjbxmxx(TFmain& main, const QString& id, QWidget* parent)
-    : QDialog(parent), m_main(main), m_fdm(main.Data()), m_id(id)
+TFjbxmxx::TFjbxmxx(const BackOfficeDesk& desk, const QString& id, QWidget* parent)
+    : QDialog(parent), m_desk(desk), m_fdm(desk.fdm), m_id(id)
 {
     setObjectName(QStringLiteral("Fjbxmxx"));
     setWindowTitle(QStringLiteral("基本项目信息"));
@@ -145,7 +145,7 @@ void TFjbxmxx::Confirm()
     item.Ticket = RzCheckBox1->isChecked();
     item.MinimumCharge = RzCheckBox2->isChecked();
     QString saved;
-    const SettingsResult result = TagKindItemService(m_fdm, m_main).Save(item, &saved);
+    const SettingsResult result = TagKindItemService(m_fdm, m_desk.login).Save(item, &saved);
     if (!result) {
         const bool quantity = result.message.startsWith(QStringLiteral("数量"));
         TFWxts::ShowTip(result.message, this);
@@ -156,7 +156,7 @@ void TFjbxmxx::Confirm()
     accept();
 }
 
-TFjbxmsz::TFjbxmsz(TFmain& main, QWidget* parent) : QDialog(parent), m_main(main), m_fdm(main.Data())
+TFjbxmsz::TFjbxmsz(const BackOfficeDesk& desk, QWidget* parent) : QDialog(parent), m_desk(desk), m_fdm(desk.fdm)
 {
     setObjectName(QStringLiteral("Fjbxmsz"));
     setWindowTitle(QStringLiteral("基本项目设置"));
@@ -198,7 +198,7 @@ void TFjbxmsz::LoadList(const QString& id)
 
 void TFjbxmsz::Add()
 {
-    TFjbxmxx dialog(m_main, QString(), this);
+    TFjbxmxx dialog(m_desk, QString(), this);
     connect(&dialog, &TFjbxmxx::Saved, this, Guard(this, [this](const QString& id) { LoadList(id); }));
     dialog.exec();
 }
@@ -206,7 +206,7 @@ void TFjbxmsz::Add()
 void TFjbxmsz::Change()
 {
     if (DBGridEh1->IsEmpty()) return TFWxts::ShowTip(NoRowText, this);
-    TFjbxmxx dialog(m_main, DBGridEh1->CurrentKey(), this);
+    TFjbxmxx dialog(m_desk, DBGridEh1->CurrentKey(), this);
     connect(&dialog, &TFjbxmxx::Saved, this, Guard(this, [this](const QString& id) { LoadList(id); }));
     dialog.exec();
 }
@@ -215,7 +215,7 @@ void TFjbxmsz::Delete()
 {
     if (DBGridEh1->IsEmpty()) return TFWxts::ShowTip(NoRowText, this);
     if (!Ask(QStringLiteral("真的要删除吗？"))) return;
-    const SettingsResult deleted = TagKindItemService(m_fdm, m_main).Delete(DBGridEh1->CurrentKey());
+    const SettingsResult deleted = TagKindItemService(m_fdm, m_desk.login).Delete(DBGridEh1->CurrentKey());
     if (!deleted) InformResult(this, deleted);
     LoadList();
 }

@@ -1,4 +1,5 @@
 #pragma once
+#include "settings/BackOfficeDesk.h"
 #include <QDialog>
 
 class CatalogueGrid;
@@ -8,14 +9,13 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QWidget;
-class TFmain;
 class TFdm;
 
 // "基本项目信息": one default item of a tag kind; without a row code it adds.
 class TFjbxmxx : public QDialog {
     Q_OBJECT
 public:
-    TFjbxmxx(TFmain& main, const QString& id, QWidget* parent = nullptr);
+    TFjbxmxx(const BackOfficeDesk& desk, const QString& id, QWidget* parent = nullptr);
 
     QComboBox* RzComboBox1;  // 手牌类型
     QLineEdit* RzEdit1;      // 项目编码 (read-only)
@@ -43,7 +43,7 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
-    TFmain& m_main;
+    BackOfficeDesk m_desk;
     TFdm& m_fdm;
     QString m_id;
 };
@@ -52,7 +52,7 @@ private:
 class TFjbxmsz : public QDialog {
     Q_OBJECT
 public:
-    explicit TFjbxmsz(TFmain& main, QWidget* parent = nullptr);
+    explicit TFjbxmsz(const BackOfficeDesk& desk, QWidget* parent = nullptr);
 
     CatalogueGrid* DBGridEh1;
     QPushButton* RzBitBtn1;  // 添加
@@ -67,6 +67,6 @@ public:
     void Delete();
 
 private:
-    TFmain& m_main;
+    BackOfficeDesk m_desk;
     TFdm& m_fdm;
 };

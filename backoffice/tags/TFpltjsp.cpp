@@ -2,7 +2,7 @@
 #include "TagService.h"
 #include "app/WaitCursor.h"
 #include "data/Fdm.h"
-#include "main/TFmain.h"
+#include "settings/BackOfficeDesk.h"
 #include "settings/ShowResult.h"
 #include <QCheckBox>
 #include <QComboBox>
@@ -13,7 +13,7 @@
 #include <QRegularExpressionValidator>
 #include <QVBoxLayout>
 
-TFpltjsp::TFpltjsp(TFmain& main, QWidget* parent) : QDialog(parent), m_main(main), m_fdm(main.Data())
+TFpltjsp::TFpltjsp(const BackOfficeDesk& desk, QWidget* parent) : QDialog(parent), m_desk(desk), m_fdm(desk.fdm)
 {
     setObjectName(QStringLiteral("Fpltjsp"));
     setWindowTitle(QStringLiteral("手牌信息设置"));
@@ -88,7 +88,7 @@ void TFpltjsp::Confirm()
     SettingsResult result;
     {
         WaitCursor hourglass;
-        result = TagService(m_fdm, m_main).AddBatch(batch);
+        result = TagService(m_fdm, m_desk.login).AddBatch(batch);
     }
     InformResult(this, result);
     if (!result) return;

@@ -1,5 +1,6 @@
 #pragma once
 #include "TagFormParts.h"
+#include "settings/BackOfficeDesk.h"
 #include <QDialog>
 #include <memory>
 
@@ -7,14 +8,13 @@ class QCheckBox;
 class QComboBox;
 class QLineEdit;
 class QPushButton;
-class TFmain;
 class TFdm;
 
 // "手牌信息设置" for a range of tags.
 class TFpltjsp : public QDialog {
     Q_OBJECT
 public:
-    explicit TFpltjsp(TFmain& main, QWidget* parent = nullptr);
+    explicit TFpltjsp(const BackOfficeDesk& desk, QWidget* parent = nullptr);
     ~TFpltjsp() override;
 
     QComboBox* RzComboBox3;   // 所属区域
@@ -38,7 +38,7 @@ signals:
     void Saved();
 
 private:
-    TFmain& m_main;
+    BackOfficeDesk m_desk;
     TFdm& m_fdm;
     QStringList m_areas;
 };

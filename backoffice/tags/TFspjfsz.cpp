@@ -3,7 +3,7 @@
 #include "TagService.h"
 #include "catalogue/CatalogueGrid.h"
 #include "data/Fdm.h"
-#include "main/TFmain.h"
+#include "settings/BackOfficeDesk.h"
 #include "settings/ShowResult.h"
 #include <QCheckBox>
 #include <QComboBox>
@@ -26,8 +26,8 @@ QSpinBox* namedSpin(QWidget* parent, const char* name, int max, int value)
 }
 }  // namespace
 
-TFyzjssz::TFyzjssz(TFmain& main, const QString& itemCode, const QString& itemName, QWidget* parent)
-    : QDialog(parent), m_main(main), m_code(itemCode), m_name(itemName)
+TFyzjssz::TFyzjssz(const BackOfficeDesk& desk, const QString& itemCode, const QString& itemName, QWidget* parent)
+    : QDialog(parent), m_desk(desk), m_code(itemCode), m_name(itemName)
 {
     setObjectName(QStringLiteral("Fyzjssz"));
     setWindowTitle(QStringLiteral("浴资加收设置"));
@@ -50,12 +50,12 @@ TFyzjssz::TFyzjssz(TFmain& main, const QString& itemCode, const QString& itemNam
 void TFyzjssz::Save()
 {
     const SettingsResult result =
-        TagBillingService(m_main.Data(), m_main).AddSurchargeItem({m_code, m_name, RzComboBox1->currentText()});
+        TagBillingService(m_desk.fdm, m_desk.login).AddSurchargeItem({m_code, m_name, RzComboBox1->currentText()});
     if (!result) return InformResult(this, result);
     accept();
 }
 
-TFspjfsz::TFspjfsz(TFmain& main, QWidget* parent) : QDialog(parent), m_main(main), m_fdm(main.Data())
+TFspjfsz::TFspjfsz(const BackOfficeDesk& desk, QWidget* parent) : QDialog(parent), m_desk(desk), m_fdm(desk.fdm)
 {
     setObjectName(QStringLiteral("Fspjfsz"));
     setWindowTitle(QStringLiteral("手牌计费设置"));
@@ -131,7 +131,7 @@ TFspjfsz::TFspjfsz(TFmain& main, QWidget* parent) : QDialog(parent), m_main(main
     connect(RzBitBtn1, &QPushButton::clicked, this, Guard(this, [this] { Save(); }));
     connect(RzBitBtn2, &QPushButton::clicked, this, &QDialog::reject);
 
-    TagBillingService service(m_fdm, m_main);
+    TagBillingService service(m_fdm, m_desk.login);
     const TagBillingRules rules = service.Load();
     RzCheckBox1->setChecked(rules.SurchargeOn);
     RzSpinEdit1->setValue(rules.Hours);
@@ -160,14 +160,14 @@ void TFspjfsz::LoadSurchargeItems()
 void TFspjfsz::AddItem()
 {
     if (DBGridEh1->IsEmpty()) return;
-    TFyzjssz dialog(m_main, DBGridEh1->CurrentKey(), DBGridEh1->CurrentValue(QStringLiteral("xmmc")), this);
+    TFyzjssz dialog(m_desk, DBGridEh1->CurrentKey(), DBGridEh1->CurrentValue(QStringLiteral("xmmc")), this);
     if (dialog.exec() == QDialog::Accepted) LoadSurchargeItems();
 }
 
 void TFspjfsz::RemoveItem()
 {
     if (DBGridEh2->IsEmpty()) return;
-    const SettingsResult removed = TagBillingService(m_fdm, m_main)
+    const SettingsResult removed = TagBillingService(m_fdm, m_desk.login)
                                        .RemoveSurchargeItem(DBGridEh2->CurrentKey(), DBGridEh2->CurrentValue(QStringLiteral("spjflx")));
     if (!removed) InformResult(this, removed);
     LoadSurchargeItems();
@@ -186,7 +186,7 @@ void TFspjfsz::Save()
     r.ToMinute = RzSpinEdit6->value();
     r.OvernightItem = m_itemCodes.value(RzComboBox1->currentIndex());
     r.RoomWaivesOvernight = RzCheckBox3->isChecked();
-    const SettingsResult result = TagBillingService(m_fdm, m_main).Save(r);
+    const SettingsResult result = TagBillingService(m_fdm, m_desk.login).Save(r);
     if (result) {
         TFWxts::ShowTip(result.message, this);
         return accept();

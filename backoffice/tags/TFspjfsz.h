@@ -1,4 +1,5 @@
 #pragma once
+#include "settings/BackOfficeDesk.h"
 #include <QDialog>
 
 class CatalogueGrid;
@@ -8,14 +9,13 @@ class QLabel;
 class QPushButton;
 class QSpinBox;
 class QTabWidget;
-class TFmain;
 class TFdm;
 
 // "浴资加收设置": the kind an offered item is booked again for.
 class TFyzjssz : public QDialog {
     Q_OBJECT
 public:
-    TFyzjssz(TFmain& main, const QString& itemCode, const QString& itemName, QWidget* parent = nullptr);
+    TFyzjssz(const BackOfficeDesk& desk, const QString& itemCode, const QString& itemName, QWidget* parent = nullptr);
 
     QLabel* RzLabel2;        // 加收项目
     QComboBox* RzComboBox1;  // 加收类型
@@ -25,7 +25,7 @@ public:
     void Save();
 
 private:
-    TFmain& m_main;
+    BackOfficeDesk m_desk;
     QString m_code, m_name;
 };
 
@@ -33,7 +33,7 @@ private:
 class TFspjfsz : public QDialog {
     Q_OBJECT
 public:
-    explicit TFspjfsz(TFmain& main, QWidget* parent = nullptr);
+    explicit TFspjfsz(const BackOfficeDesk& desk, QWidget* parent = nullptr);
 
     QTabWidget* RzPageControl1;
     QCheckBox* RzCheckBox1;   // 手牌发放后
@@ -59,7 +59,7 @@ public:
     void Save();
 
 private:
-    TFmain& m_main;
+    BackOfficeDesk m_desk;
     TFdm& m_fdm;
     QStringList m_itemCodes;
 };

@@ -9,7 +9,7 @@
 #include "catalogue/CatalogueGrid.h"
 #include "catalogue/TFbmgl.h"
 #include "data/Fdm.h"
-#include "main/TFmain.h"
+#include "settings/BackOfficeDesk.h"
 #include "data/LikePattern.h"
 #include "settings/ShowResult.h"
 #include <QCheckBox>
@@ -26,7 +26,7 @@ const QString NoTagText = QStringLiteral("没有可修改的手牌信息");
 const QString InUseText = QStringLiteral("该手牌正在被使用，不能进行修改！");
 }  // namespace
 
-TFspsz::TFspsz(TFmain& main, QWidget* parent) : QDialog(parent), m_main(main), m_fdm(main.Data())
+TFspsz::TFspsz(const BackOfficeDesk& desk, QWidget* parent) : QDialog(parent), m_desk(desk), m_fdm(desk.fdm)
 {
     setObjectName(QStringLiteral("Fspsz"));
     setWindowTitle(QStringLiteral("手牌设置"));
@@ -90,16 +90,16 @@ TFspsz::TFspsz(TFmain& main, QWidget* parent) : QDialog(parent), m_main(main), m
             }));
     connect(RzBitBtn1, &QPushButton::clicked, this, Guard(this, [this] { AddOne(); }));
     connect(RzBitBtn2, &QPushButton::clicked, this, Guard(this, [this] { AddBatch(); }));
-    connect(RzBitBtn3, &QPushButton::clicked, this, [this] { RunModal<TFspqysz>(m_fdm, m_main, this); });
+    connect(RzBitBtn3, &QPushButton::clicked, this, [this] { RunModal<TFspqysz>(m_fdm, m_desk.login, this); });
     connect(RzBitBtn4, &QPushButton::clicked, this, Guard(this, [this] { ChangeOne(); }));
     connect(DBGridEh1, &CatalogueGrid::RowActivated, this, Guard(this, [this] { ChangeOne(); }));
-    connect(RzBitBtn5, &QPushButton::clicked, this, [this] { RunModal<TFjbxmsz>(m_main, this); });
+    connect(RzBitBtn5, &QPushButton::clicked, this, [this] { RunModal<TFjbxmsz>(m_desk, this); });
     connect(RzBitBtn6, &QPushButton::clicked, this, Guard(this, [this] { DeleteOne(); }));
     connect(RzBitBtn7, &QPushButton::clicked, this, refresh);
-    connect(RzBitBtn8, &QPushButton::clicked, this, [this] { RunModal<TFspjfsz>(m_main, this); });
+    connect(RzBitBtn8, &QPushButton::clicked, this, [this] { RunModal<TFspjfsz>(m_desk, this); });
     connect(RzBitBtn9, &QPushButton::clicked, this, &QDialog::reject);
 
-    m_main.WriteSystemLog(QStringLiteral("打开手牌设置窗口"), QStringLiteral("DK"));
+    m_desk.writeLog(QStringLiteral("打开手牌设置窗口"), QStringLiteral("DK"));
     RefreshTagList();
 }
 
@@ -128,14 +128,14 @@ void TFspsz::RefreshTagList(const QString& key)
 
 void TFspsz::AddOne()
 {
-    TFsptj dialog(m_main, QString(), this);
+    TFsptj dialog(m_desk, QString(), this);
     connect(&dialog, &TFsptj::Saved, this, Guard(this, [this](const QString& code) { RefreshTagList(code); }));
     dialog.exec();
 }
 
 void TFspsz::AddBatch()
 {
-    TFpltjsp dialog(m_main, this);
+    TFpltjsp dialog(m_desk, this);
     connect(&dialog, &TFpltjsp::Saved, this, Guard(this, [this] { RefreshTagList(); }));
     dialog.exec();
 }
@@ -146,7 +146,7 @@ void TFspsz::ChangeOne()
     if (DBGridEh1->CurrentValue(QStringLiteral("Deskstatus")) == u"1")
         return InformResult(this, SettingsResult::Refused(InUseText));
     const QString code = DBGridEh1->CurrentKey();
-    TFsptj dialog(m_main, code, this);
+    TFsptj dialog(m_desk, code, this);
     connect(&dialog, &TFsptj::Saved, this, Guard(this, [this](const QString& saved) { RefreshTagList(saved); }));
     dialog.exec();
 }
@@ -157,7 +157,7 @@ void TFspsz::DeleteOne()
     if (DBGridEh1->CurrentValue(QStringLiteral("Deskstatus")).toInt() > 0)
         return InformResult(this, SettingsResult::Refused(InUseText));
     if (!Ask(QStringLiteral("真的要删除吗？"))) return;
-    const SettingsResult deleted = TagService(m_fdm, m_main).Delete(DBGridEh1->CurrentKey());
+    const SettingsResult deleted = TagService(m_fdm, m_desk.login).Delete(DBGridEh1->CurrentKey());
     if (!deleted) InformResult(this, deleted);
     RefreshTagList();
 }

@@ -1,4 +1,5 @@
 #pragma once
+#include "settings/BackOfficeDesk.h"
 #include <QDialog>
 
 class CatalogueGrid;
@@ -7,7 +8,6 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QTabBar;
-class TFmain;
 class TFdm;
 
 // "手牌设置": the hand tags by kind, with the single and batch dialogs, the tag areas, the
@@ -15,7 +15,7 @@ class TFdm;
 class TFspsz : public QDialog {
     Q_OBJECT
 public:
-    explicit TFspsz(TFmain& main, QWidget* parent = nullptr);
+    explicit TFspsz(const BackOfficeDesk& desk, QWidget* parent = nullptr);
 
     QTabBar* RzPageControl1;  // 所有手牌 and the six kinds
     QLineEdit* RzEdit1;       // 牌号检索
@@ -39,6 +39,6 @@ public:
     void DeleteOne();
 
 private:
-    TFmain& m_main;
+    BackOfficeDesk m_desk;
     TFdm& m_fdm;
 };

@@ -4,7 +4,7 @@
 #include "data/Fdm.h"
 #include "devices/Wristband.h"
 #include "dialogs/TFWxts.h"
-#include "main/TFmain.h"
+#include "settings/BackOfficeDesk.h"
 #include "settings/ShowResult.h"
 #include <QCheckBox>
 #include <QComboBox>
@@ -15,7 +15,7 @@
 #include <QSqlRecord>
 #include <QVBoxLayout>
 
-TFsptj::TFsptj(TFmain& main, const QString& code, QWidget* parent) : QDialog(parent), m_main(main), m_fdm(main.Data())
+TFsptj::TFsptj(const BackOfficeDesk& desk, const QString& code, QWidget* parent) : QDialog(parent), m_desk(desk), m_fdm(desk.fdm)
 {
     setObjectName(QStringLiteral("Fsptj"));
     setWindowTitle(QStringLiteral("手牌信息设置"));
@@ -107,7 +107,7 @@ TagRecord TFsptj::record() const
 // A tag being changed keeps its number: the read only fills the internal id there.
 void TFsptj::ReadCard()
 {
-    WristbandLibrary& reader = m_main.Wristband();
+    WristbandLibrary& reader = m_desk.wristband();
     if (reader.OpenReader(1) == 0) return TFWxts::ShowTip(WristbandReaderMissingText, this);
     QByteArray id;
     if (reader.ReadRFID(id) == 0 && id.size() == 4) RzEdit3->setText(WristbandIdText(id));
@@ -126,7 +126,7 @@ void TFsptj::Confirm()
     SettingsResult result;
     {
         WaitCursor hourglass;
-        TagService service(m_fdm, m_main);
+        TagService service(m_fdm, m_desk.login);
         result = EditMode() ? service.Change(tag) : service.Add(tag);
     }
     InformResult(this, result, QStringLiteral("RzEdit1"));

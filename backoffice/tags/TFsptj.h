@@ -1,5 +1,6 @@
 #pragma once
 #include "TagFormParts.h"
+#include "settings/BackOfficeDesk.h"
 #include <QDialog>
 #include <memory>
 
@@ -7,7 +8,6 @@ class QCheckBox;
 class QComboBox;
 class QLineEdit;
 class QPushButton;
-class TFmain;
 class TFdm;
 struct TagRecord;
 
@@ -15,7 +15,7 @@ struct TagRecord;
 class TFsptj : public QDialog {
     Q_OBJECT
 public:
-    TFsptj(TFmain& main, const QString& code, QWidget* parent = nullptr);
+    TFsptj(const BackOfficeDesk& desk, const QString& code, QWidget* parent = nullptr);
     ~TFsptj() override;
 
     QLineEdit* RzEdit1;      // 手牌号码
@@ -41,7 +41,7 @@ private:
     void fill(const QString& code);
     TagRecord record() const;
 
-    TFmain& m_main;
+    BackOfficeDesk m_desk;
     TFdm& m_fdm;
     QStringList m_areas;
 };

@@ -60,16 +60,16 @@ TEST_P(SettingsWindowsTest, ButtonsAndTabsFollowTheRights)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.code);
         LogIn(QString::fromUtf8(c.code), c.rights);
-        TFczysz operators(*main);
+        TFczysz operators(main->Desk());
         EXPECT_EQ(operators.RzBitBtn3->isEnabled(), c.operators);
         EXPECT_EQ(operators.RzBitBtn9->isEnabled(), c.operators);
         EXPECT_EQ(operators.RzBitBtn7->isEnabled(), c.operators);
-        TFsydsz stations(*main);
+        TFsydsz stations(main->Desk());
         EXPECT_EQ(stations.RzBitBtn2->isEnabled(), c.stations);
         EXPECT_EQ(stations.SaveButton(StationTab::Rooms)->isEnabled(), c.stations);
-        TFxtsmsz remarks(*main);
+        TFxtsmsz remarks(main->Desk());
         EXPECT_EQ(remarks.RzBitBtn1->isEnabled(), c.remarks);
-        TFxtcssz parameters(*main);
+        TFxtcssz parameters(main->Desk());
         for (int i = 0; i < 4; ++i) EXPECT_EQ(parameters.RzPageControl1->isTabVisible(i), c.parameterTabs[i]) << i;
     }
 }
@@ -78,7 +78,7 @@ TEST_P(SettingsWindowsTest, OperatorWindowAddsEditsAndDeletes)
 {
     LogIn(QStringLiteral("Admin"), {});
     QString seen;
-    TFczysz window(*main);
+    TFczysz window(main->Desk());
     window.show();
     AnswerModals({On<TFczyxx>([](TFczyxx* editor) {
         EXPECT_TRUE(editor->RzEdit1->isEnabled());
@@ -129,7 +129,7 @@ TEST_P(SettingsWindowsTest, StationWindowSavesATabAndGuardsTheDesigner)
     main->StationCode = QStringLiteral("0000");
     fdm->Run(QStringLiteral("INSERT INTO Syd (Sydbm, sydmc, sydmr, KF_dyjmc, KF_Paper) VALUES (?, ?, 0, ?, ?)"),
              {QStringLiteral("001"), QStringLiteral("前台一"), QStringLiteral("远方的打印机"), QStringLiteral("76")});
-    TFsydsz window(*main);
+    TFsydsz window(main->Desk());
     window.show();
     ASSERT_EQ(window.DBGridEh2->rowCount(), 2);
     window.Reload(QStringLiteral("001"));
@@ -202,7 +202,7 @@ TEST_P(SettingsWindowsTest, ParameterWindowShowsAndSaves)
     LogIn(QStringLiteral("Admin"), {});
     fdm->Run(QStringLiteral("INSERT INTO xtcs (code, Intvalue, Bitvalue, Bitvalue1) VALUES (?, 10, 1, 0)"),
              {QStringLiteral("RF003")});
-    TFxtcssz window(*main);
+    TFxtcssz window(main->Desk());
     window.show();
     EXPECT_EQ(window.RzComboBox2->currentText(), QStringLiteral("COM10"));
     EXPECT_TRUE(window.RzCheckBox1->isChecked());  // HYKH
@@ -241,7 +241,7 @@ TEST_P(SettingsWindowsTest, ParameterWindowShowsAndSaves)
 TEST_P(SettingsWindowsTest, RemarkWindowAddsPerCategory)
 {
     LogIn(QStringLiteral("Admin"), {});
-    TFxtsmsz window(*main);
+    TFxtsmsz window(main->Desk());
     window.show();
     ASSERT_GT(window.RzTreeView1->topLevelItemCount(), 2);
     window.RzTreeView1->setCurrentItem(window.RzTreeView1->topLevelItem(0));

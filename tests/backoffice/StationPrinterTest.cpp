@@ -14,7 +14,7 @@ TEST_P(StationPrinterTest, SavingATabKeepsAStationWithoutPrinterWithout)
     ASSERT_TRUE(main->LoadOperatorRights(main->OperatorCode));
     fdm->Run(QStringLiteral("INSERT INTO Syd (Sydbm, sydmc, sydmr, sy_dyjmc, KF_dyjmc) VALUES ('001', ?, 0, '', '')"),
              {QStringLiteral("前台一")});
-    TFsydsz window(*main);
+    TFsydsz window(main->Desk());
     window.UsePrinters({QStringLiteral("办公室打印机"), QStringLiteral("前台打印机")});
     window.Reload(QStringLiteral("001"));
     for (const char* column : {"sy_dyjmc", "KF_dyjmc"})

@@ -61,9 +61,9 @@ TEST_P(DiscountWindowsTest, MainButtonOpensTheLevelsWindow)
 
 TEST_P(DiscountWindowsTest, ALevelAndASchemeGetEntriesThroughTheWindows)
 {
-    TFhydj levels(*main);
+    TFhydj levels(main->Desk());
     {
-        TFhydjxx dialog(*main, levels, VipKind);
+        TFhydjxx dialog(main->Desk(), levels, VipKind);
         EXPECT_EQ(dialog.RzEdit2->text(), QStringLiteral("0000"));
         dialog.djmc_ed->setText(QStringLiteral("金卡"));
         dialog.RzEdit1->setText(QStringLiteral("1.2"));
@@ -73,7 +73,7 @@ TEST_P(DiscountWindowsTest, ALevelAndASchemeGetEntriesThroughTheWindows)
         EXPECT_TRUE(dialog.djmc_ed->text().isEmpty());
     }
     {
-        TFhydjxx dialog(*main, levels, SchemeKind);
+        TFhydjxx dialog(main->Desk(), levels, SchemeKind);
         EXPECT_EQ(dialog.RzEdit3->text(), QStringLiteral("0001"));
         dialog.RzEdit4->setText(QStringLiteral("周末八折"));
         dialog.RzDateTimePicker1->setDate(QDate(2026, 12, 1));
@@ -86,7 +86,7 @@ TEST_P(DiscountWindowsTest, ALevelAndASchemeGetEntriesThroughTheWindows)
     EXPECT_NE(Find(levels.RzTreeView2, QStringLiteral("周末八折[26-12-01至26-12-31]")), nullptr);
 
     // A category node of the entries window: one "折" row per item of its subtree.
-    TFzkxxsz entries(*main, VipKind, QStringLiteral("0000"));
+    TFzkxxsz entries(main->Desk(), VipKind, QStringLiteral("0000"));
     EXPECT_EQ(LogRows(QStringLiteral("打开项目设置窗口"), QStringLiteral("DK")), 1);
     EXPECT_EQ(entries.RzComboBox1->currentText(), QStringLiteral("金卡"));
     entries.cptree->setCurrentItem(Find(entries.cptree, QStringLiteral("饮品")));
@@ -152,7 +152,7 @@ TEST_P(DiscountWindowsTest, ANodeRenamedInPlaceKeepsItsNameWhenRefused)
     scheme.Begin = QDate(2026, 12, 1);
     scheme.End = QDate(2026, 12, 31);
     ASSERT_TRUE(service.AddScheme(scheme));
-    TFhydj levels(*main);
+    TFhydj levels(main->Desk());
 
     // The dates shown behind a scheme's name stay out of the stored name.
     Find(levels.RzTreeView2, QStringLiteral("周末八折"))->setText(0, QStringLiteral("周末七折[26-12-01至26-12-31]"));

@@ -42,7 +42,7 @@ TEST_P(MaintenancePageTest, InitialisationAsksThreeTimesBacksUpAndCloses)
 {
     QTemporaryDir backups;
     fdm->Ini().writeString("Dbpth", backups.path(), "Dbpath1");
-    TFxtcssz window(*main);
+    TFxtcssz window(main->Desk());
     window.show();
     auto* page = window.findChild<MaintenancePage*>();
     ASSERT_NE(page, nullptr);
@@ -65,7 +65,7 @@ TEST_P(MaintenancePageTest, InitialisationAsksThreeTimesBacksUpAndCloses)
 
 TEST_P(MaintenancePageTest, MemberCleanUpNeedsTheCardNumber)
 {
-    TFxtcssz window(*main);
+    TFxtcssz window(main->Desk());
     window.show();
     auto* page = window.findChild<MaintenancePage*>();
     page->RzCheckBox42->setChecked(true);
@@ -78,7 +78,7 @@ TEST_P(MaintenancePageTest, MemberCleanUpNeedsTheCardNumber)
 TEST_P(MaintenancePageTest, CorrectionShowsItsMemo)
 {
     fdm->Run("UPDATE Sph SET Deskstatus = 0");
-    TFxtcssz window(*main);
+    TFxtcssz window(main->Desk());
     window.show();
     auto* page = window.findChild<CorrectionPage*>();
     ASSERT_NE(page, nullptr);
@@ -96,7 +96,7 @@ TEST_P(MaintenancePageTest, TheBackupFolderIsShownAndNeverStoredUnusable)
     QTemporaryDir place;
     const QString stored = place.filePath("autobak");
     fdm->Ini().writeString("Dbpth", stored, "Dbpath1");
-    TFxtcssz window(*main);
+    TFxtcssz window(main->Desk());
     window.show();
     auto* page = window.findChild<MaintenancePage*>();
     EXPECT_EQ(page->RzEdit1->text(), stored);
@@ -134,7 +134,7 @@ TEST_P(MaintenancePageTest, AFailedBackupTellsWhy)
 {
     QTemporaryDir place;
     ASSERT_NO_FATAL_FAILURE(blockBackupFolder(place));
-    TFxtcssz window(*main);
+    TFxtcssz window(main->Desk());
     window.show();
     auto* page = window.findChild<MaintenancePage*>();
     QString seen;
@@ -169,7 +169,7 @@ TEST_P(MaintenancePageTest, BackupAndTheWindowNeedAMaintenanceRight)
     fdm->Ini().writeString("Dbpth", place.path(), "Dbpath1");
     main->OperatorRights.xtcsh = false;
     main->OperatorRights.xtcssz = false;
-    const SettingsResult refused = RunOperatorBackup(*main);
+    const SettingsResult refused = RunOperatorBackup(main->Desk());
     EXPECT_FALSE(refused.ok);
     EXPECT_EQ(refused.message, NoRightText);
     EXPECT_EQ(QDir(place.path()).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size(), 0);
@@ -188,7 +188,7 @@ TEST_P(MaintenancePageTest, BackupAndTheWindowNeedAMaintenanceRight)
     EXPECT_TRUE(seen.contains(NoRightText)) << qPrintable(seen);
 
     main->OperatorRights.xtcssz = true;  // the correction's right also backs up before it corrects
-    EXPECT_TRUE(RunOperatorBackup(*main).ok);
+    EXPECT_TRUE(RunOperatorBackup(main->Desk()).ok);
     EXPECT_EQ(QDir(place.path()).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size(), 1);
 }
 }  // namespace

@@ -66,7 +66,7 @@ TEST_P(BackOfficeMemberWindowTest, TheStationReaderAsReadAtOpeningGivesTheMenuAn
     for (const Case& c : cases) {
         SCOPED_TRACE(c.reader);
         SetStationReader(c.reader);
-        const MemberHost host = BackOfficeMemberHost(*main);
+        const MemberHost host = BackOfficeMemberHost(main->Desk());
         TFhygl window(host);
         ASSERT_NE(window.IC1, nullptr);
         EXPECT_EQ(window.IC1->isVisible(), c.reader);
@@ -81,7 +81,7 @@ TEST_P(BackOfficeMemberWindowTest, TheStationReaderAsReadAtOpeningGivesTheMenuAn
 TEST_P(BackOfficeMemberWindowTest, TheReaderSettingsItemOpensTheReaderWindow)
 {
     SetStationReader(true);
-    TFhygl window(BackOfficeMemberHost(*main));
+    TFhygl window(BackOfficeMemberHost(main->Desk()));
     QString opened;
     AnswerModals({CloseWindow(&opened)});
     window.IC1->trigger();
@@ -98,7 +98,7 @@ TEST_P(BackOfficeMemberWindowTest, TheReprintAndThePointsLedgerNeedThePointsRigh
         QStringList rights = memberRights;
         if (c.points) rights << QStringLiteral("jfmx");
         LogIn(QString::fromLatin1(c.code), rights);
-        TFhygl window(BackOfficeMemberHost(*main));
+        TFhygl window(BackOfficeMemberHost(main->Desk()));
         EXPECT_EQ(window.N12->isVisible(), c.points);
         EXPECT_EQ(window.RzBmpButton4->isEnabled(), c.points);
     }
@@ -107,7 +107,7 @@ TEST_P(BackOfficeMemberWindowTest, TheReprintAndThePointsLedgerNeedThePointsRigh
 TEST_P(BackOfficeMemberWindowTest, ABathFeeCardIssuedHereRecordsItsOperator)
 {
     LogIn(QStringLiteral("1003"), QStringList{QStringLiteral("hy_fk")});
-    TFhyfk form(BackOfficeMemberHost(*main));
+    TFhyfk form(BackOfficeMemberHost(main->Desk()));
     form.show();
     form.RzComboBox3->setCurrentText(QStringLiteral("浴资卡"));
     form.RzEdit1->setText(QStringLiteral("7001"));

@@ -33,7 +33,7 @@ TEST_P(ReportMenuTest, EachButtonFollowsItsRight)
     for (const Profile& p : profiles) {
         SCOPED_TRACE(p.code);
         LogIn(p.rights, QString::fromLatin1(p.code));
-        TFcxbj menu(*main);
+        TFcxbj menu(main->Desk());
         EXPECT_EQ(menu.StatusPane1->text(), QStringLiteral("当前操作员:") + QString::fromLatin1(p.code));
         QStringList enabled;
         int buttons = 0;
@@ -63,7 +63,7 @@ TEST_P(ReportMenuTest, EveryWindowRefusesAnOperatorWithoutItsRight)
         SCOPED_TRACE(b.Caption.toStdString());
         QString seen;
         AnswerModals({NoteAndClose(&seen)});
-        b.Open(*main, nullptr);
+        b.Open(main->Desk(), nullptr);
         EXPECT_EQ(seen, NoRightText);
     }
 }
@@ -78,7 +78,7 @@ TEST_P(ReportMenuTest, EveryButtonOpensItsWindow)
         {"RzBmpButton17", "Fjzdtj"},  {"RzBmpButton2", "Flbzhtj"},  {"RzBmpButton4", "Flbzhtj"},
         {"RzBmpButton18", "Fhyxfph"},
     };
-    TFcxbj menu(*main);
+    TFcxbj menu(main->Desk());
     for (const auto& [name, window] : opens) {
         SCOPED_TRACE(name);
         QString seen;

@@ -63,9 +63,9 @@ TEST_P(RoomWindowsTest, MainButtonOpensTheRoomWindow)
 
 TEST_P(RoomWindowsTest, SchemeTypeAndRoomsFromTheWindowsDownToTheGrid)
 {
-    TFkfsz window(*main);
+    TFkfsz window(main->Desk());
     // A kind-5 scheme with its overtime item.
-    TFjffa editor(*main, QString());
+    TFjffa editor(main->Desk(), QString());
     editor.ShowKind(5);
     EXPECT_EQ(editor.RzPageControl1->currentWidget()->objectName(), QStringLiteral("TabSheet6"));
     editor.NameBoxes[5]->setText(QStringLiteral(" 循环 "));
@@ -83,20 +83,20 @@ TEST_P(RoomWindowsTest, SchemeTypeAndRoomsFromTheWindowsDownToTheGrid)
     EXPECT_EQ(Stored(QStringLiteral("CSmc"), QStringLiteral("循环")), QStringLiteral("超时费"));
     EXPECT_EQ(Stored(QStringLiteral("FeeBZ"), QStringLiteral("循环")), QStringLiteral("5"));
 
-    TFkflxxx type(*main, QString());
+    TFkflxxx type(main->Desk(), QString());
     EXPECT_EQ(type.RzEdit1->text(), QStringLiteral("000"));
     type.RzEdit2->setText(QStringLiteral("豪华包"));
     type.RzComboBox1->setCurrentText(QStringLiteral("循环"));
     type.RzBitBtn1Click();
     EXPECT_EQ(type.RzEdit1->text(), QStringLiteral("001"));
 
-    TFkfxxsz room(*main, QString());
+    TFkfxxsz room(main->Desk(), QString());
     EXPECT_EQ(room.RzEdit1->text(), QStringLiteral("000"));
     room.RzEdit1->setText(QStringLiteral("888"));
     room.RzBitBtn1Click();
     EXPECT_EQ(room.RzEdit1->text(), QStringLiteral("889"));
 
-    TFpltjkf batch(*main);
+    TFpltjkf batch(main->Desk());
     batch.RzEdit1->setText(QStringLiteral("A"));
     batch.RzEdit2->setText(QStringLiteral("1"));
     batch.RzEdit3->setText(QStringLiteral("3"));
@@ -132,7 +132,7 @@ TEST_P(RoomWindowsTest, ChangeModeReloadsEveryBoxOfEachKindAndSavesItBack)
     for (int k = 0; k < 6; ++k) {
         const FeeKind kind = static_cast<FeeKind>(k);
         // A scheme saved by the editor with values other than its defaults.
-        TFjffa fresh(*main, QString());
+        TFjffa fresh(main->Desk(), QString());
         fresh.ShowKind(k);
         const QString name = QStringLiteral("方案%1").arg(k);
         fresh.NameBoxes[k]->setText(name);
@@ -154,7 +154,7 @@ TEST_P(RoomWindowsTest, ChangeModeReloadsEveryBoxOfEachKindAndSavesItBack)
         const std::optional<BillingScheme> stored = service.Load(name);
         ASSERT_TRUE(stored) << k;
 
-        TFjffa change(*main, name);
+        TFjffa change(main->Desk(), name);
         EXPECT_EQ(change.RzComboBox5->currentIndex(), k);
         EXPECT_FALSE(change.RzComboBox5->isEnabled());
         EXPECT_EQ(change.RzPageControl1->currentWidget()->objectName(), QStringLiteral("TabSheet%1").arg(k + 1));
@@ -178,7 +178,7 @@ TEST_P(RoomWindowsTest, AnItemNoLongerOfferedSurvivesAnUnrelatedSave)
 {
     fdm->Run(QStringLiteral("INSERT INTO Time_Fee (Time_code, FeeBZ, Jbbm, Jbmc, jbtime, CSbm, CSmc, fjbmin, fJbfee) "
                             "VALUES ('钟点', 2, '000009', '停用项目', 3, '000001', '基本费', 0, 0)"));
-    TFjffa change(*main, QStringLiteral("钟点"));
+    TFjffa change(main->Desk(), QStringLiteral("钟点"));
     auto* basic = Box<QComboBox>(change, "RzComboBox8");
     EXPECT_EQ(basic->currentText(), QStringLiteral("停用项目"));
     Box<QSpinBox>(change, "RzSpinEdit15")->setValue(4);
@@ -186,7 +186,7 @@ TEST_P(RoomWindowsTest, AnItemNoLongerOfferedSurvivesAnUnrelatedSave)
     EXPECT_EQ(Stored(QStringLiteral("Jbbm"), QStringLiteral("钟点")), QStringLiteral("000009"));
     EXPECT_EQ(Stored(QStringLiteral("jbtime"), QStringLiteral("钟点")), QStringLiteral("4"));
 
-    TFjffa duplicate(*main, QString());
+    TFjffa duplicate(main->Desk(), QString());
     duplicate.ShowKind(2);
     duplicate.NameBoxes[2]->setText(QStringLiteral("钟点"));
     Box<QComboBox>(duplicate, "RzComboBox8")->setCurrentIndex(0);

@@ -39,7 +39,7 @@ DB_TEST_SUITE(StaffWindowsTest);
 // On the till's screen the staff list shows more than a few columns and rows.
 TEST_P(StaffWindowsTest, TheStaffListTakesTheRoomItsColumnsNeedOnTheScreen)
 {
-    TFygzl window(*main);
+    TFygzl window(main->Desk());
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
     EXPECT_TRUE(window.screen()->availableGeometry().contains(window.frameGeometry()));
@@ -60,8 +60,8 @@ TEST_P(StaffWindowsTest, StaffDialogSavesWithEducationFromTheDictionaryAndAPicke
     ASSERT_TRUE(addresses.Rename(province, QStringLiteral("浙江省")));
     ASSERT_TRUE(addresses.Rename(city, QStringLiteral("杭州市")));
 
-    TFygzl window(*main);
-    TFygzlxx dialog(*main, QString());
+    TFygzl window(main->Desk());
+    TFygzlxx dialog(main->Desk(), QString());
     EXPECT_EQ(dialog.RzEdit1->text(), QStringLiteral("0000"));
     dialog.RzEdit2->setText(QStringLiteral("张三"));
     EXPECT_EQ(dialog.RzEdit6->text(), QStringLiteral("ZHANGSAN"));
@@ -73,7 +73,7 @@ TEST_P(StaffWindowsTest, StaffDialogSavesWithEducationFromTheDictionaryAndAPicke
         auto* list = qobject_cast<TFJkzdxx*>(dictionary);
         ASSERT_NE(list, nullptr);
         kindShown = main->HandOverKind;
-        TFjkzdxxsz entry(*main, main->HandOverKind, list);
+        TFjkzdxxsz entry(main->Desk(), main->HandOverKind, list);
         entry.RzEdit1->setText(QStringLiteral("本科"));
         AnswerModals({ClickOnNextMessageBox(QStringLiteral("OK"))});
         entry.RzBitBtn1Click();
@@ -111,7 +111,7 @@ TEST_P(StaffWindowsTest, StaffDialogSavesWithEducationFromTheDictionaryAndAPicke
 TEST_P(StaffWindowsTest, TreeAndButtonsRefuseWhatTheyMust)
 {
     fdm->Run(QStringLiteral("INSERT INTO ygzl (yggh, ygxm, ygzw) VALUES ('0001', '李四', 'FW')"));
-    TFygzl window(*main);
+    TFygzl window(main->Desk());
     EXPECT_EQ(window.DBGridEh1->rowCount(), 1);
     window.cptree->setCurrentItem(Node(window.cptree, QStringLiteral("员工职务级别")));
     EXPECT_FALSE(window.N1->isEnabled());
@@ -141,7 +141,7 @@ TEST_P(StaffWindowsTest, TreeAndButtonsRefuseWhatTheyMust)
 namespace {
 TEST_P(StaffWindowsTest, EnterWalksTheStaffDialogAndSavesFromTheRemark)
 {
-    TFygzlxx dialog(*main, QString());
+    TFygzlxx dialog(main->Desk(), QString());
     const QList<QWidget*> chain{dialog.RzEdit1, dialog.RzEdit2, dialog.RzComboBox1, dialog.RzDateTimeEdit1,
                                 dialog.RzComboBox2, dialog.RzEdit3, dialog.RzEdit4, dialog.RzEdit5};
     for (int i = 0; i + 1 < chain.size(); ++i) {

@@ -50,8 +50,8 @@ TEST_P(TagWindowsTest, MainButtonOpensTheTagWindowAndLogsIt)
 
 TEST_P(TagWindowsTest, BatchAndSingleDialogsFeedTheListWhichFiltersByKindStateAndText)
 {
-    TFspsz window(*main);
-    TFpltjsp batch(*main);
+    TFspsz window(main->Desk());
+    TFpltjsp batch(main->Desk());
     batch.RzEdit1->setText(QStringLiteral("A"));
     batch.RzEdit2->setText(QStringLiteral("1"));
     batch.RzEdit3->setText(QStringLiteral("5"));
@@ -62,7 +62,7 @@ TEST_P(TagWindowsTest, BatchAndSingleDialogsFeedTheListWhichFiltersByKindStateAn
     EXPECT_EQ(seen, QStringLiteral("批量设置完成！"));
     EXPECT_TRUE(batch.RzEdit2->text().isEmpty());
 
-    TFsptj single(*main, QString());
+    TFsptj single(main->Desk(), QString());
     single.RzEdit1->setText(QStringLiteral("B_1"));
     single.RzComboBox1->setCurrentText(QStringLiteral("女宾手牌"));
     single.RzCheckBox1->setChecked(true);  // 停用
@@ -85,7 +85,7 @@ TEST_P(TagWindowsTest, BatchAndSingleDialogsFeedTheListWhichFiltersByKindStateAn
     EXPECT_EQ(ListedTags(window), QStringList{"B_1"});
 
     // Editing fills the dialog from the tag; the number cannot change.
-    TFsptj edit(*main, QStringLiteral("B_1"));
+    TFsptj edit(main->Desk(), QStringLiteral("B_1"));
     EXPECT_FALSE(edit.RzEdit1->isEnabled());
     EXPECT_TRUE(edit.RzCheckBox1->isChecked());
     EXPECT_EQ(edit.RzComboBox1->currentText(), QStringLiteral("女宾手牌"));
@@ -104,18 +104,18 @@ TEST_P(TagWindowsTest, BothDialogsSaveTheFlagBoxesAndTheEditDialogShowsThem)
     QString seen;
     for (int ticked = 0; ticked < 5; ++ticked) {
         const QString code = QStringLiteral("F%1").arg(ticked);
-        TFsptj single(*main, QString());
+        TFsptj single(main->Desk(), QString());
         single.RzEdit1->setText(code);
         box(single, flags[ticked][0])->setChecked(true);
         AnswerModals({ClickButton(QStringLiteral("OK"), &seen)});
         single.Confirm();
-        TFsptj edit(*main, code);
+        TFsptj edit(main->Desk(), code);
         for (int f = 0; f < 5; ++f) {
             EXPECT_EQ(stored(qPrintable(code), flags[f][1]), f == ticked ? 1 : 0) << ticked << flags[f][1];
             EXPECT_EQ(box(edit, flags[f][0])->isChecked(), f == ticked) << ticked << flags[f][0];
         }
     }
-    TFpltjsp batch(*main);
+    TFpltjsp batch(main->Desk());
     batch.RzEdit1->setText(QStringLiteral("G"));
     batch.RzEdit2->setText(QStringLiteral("1"));
     batch.RzEdit3->setText(QStringLiteral("1"));
@@ -134,7 +134,7 @@ TEST_P(TagWindowsTest, ReaderFillsNumberAndIdWhenAddingAndOnlyTheIdWhenChanging)
     auto band = std::make_shared<FakeWristband>();
     band->present = false;
     main->SetWristbandLibrary(band);
-    TFsptj add(*main, QString());
+    TFsptj add(main->Desk(), QString());
     QString seen;
     AnswerModals({ClickButton(QStringLiteral("SpeedButton1"), &seen)});
     add.ReadCard();
@@ -151,7 +151,7 @@ TEST_P(TagWindowsTest, ReaderFillsNumberAndIdWhenAddingAndOnlyTheIdWhenChanging)
     EXPECT_EQ(seen, QStringLiteral("保存成功！"));
 
     fdm->Run(QStringLiteral("INSERT INTO Sph (Deskcode, Deskstatus, Deskusing, Deskkind) VALUES ('B01', 0, '空闲', '男宾手牌')"));
-    TFsptj edit(*main, QStringLiteral("B01"));
+    TFsptj edit(main->Desk(), QStringLiteral("B01"));
     edit.ReadCard();
     EXPECT_EQ(edit.RzEdit1->text(), QStringLiteral("B01"));
     EXPECT_EQ(edit.RzEdit3->text(), QStringLiteral("0A0B0C0D"));
@@ -168,7 +168,7 @@ TEST_P(TagWindowsTest, FirstCellShowsTheTagStateAndTheHelpLineStandsUnderTheList
     for (const auto& [state, colour] : cases)
         fdm->Run(QStringLiteral("INSERT INTO Sph (Deskcode, Deskstatus, Deskusing, Deskkind) VALUES (?, ?, '', '男宾手牌')"),
                  {QStringLiteral("S%1").arg(state), state});
-    TFspsz window(*main);
+    TFspsz window(main->Desk());
     window.RzCheckBox1->setChecked(false);
     window.RefreshTagList();
     ASSERT_EQ(window.DBGridEh1->rowCount(), cases.size());
@@ -177,13 +177,13 @@ TEST_P(TagWindowsTest, FirstCellShowsTheTagStateAndTheHelpLineStandsUnderTheList
         EXPECT_NE(window.DBGridEh1->item(row, 1)->background().color(), cases[row].second) << row;
     }
     EXPECT_TRUE(window.labhelp->text().startsWith(QStringLiteral("设置部门的目的是统计部门的销售业绩")));
-    TFjbxmsz items(*main);
+    TFjbxmsz items(main->Desk());
     EXPECT_EQ(items.labhelp->text(), window.labhelp->text());
 }
 
 TEST_P(TagWindowsTest, EnterMovesThroughTheTagDialogsAndConfirmsAtTheEnd)
 {
-    TFsptj single(*main, QString());
+    TFsptj single(main->Desk(), QString());
     QTest::keyClick(single.RzEdit1, Qt::Key_Return);
     EXPECT_EQ(single.focusWidget(), single.RzComboBox1);
     QTest::keyClick(single.RzComboBox1, Qt::Key_Return);
@@ -195,7 +195,7 @@ TEST_P(TagWindowsTest, EnterMovesThroughTheTagDialogsAndConfirmsAtTheEnd)
     QTest::keyClick(single.ShoeSlip->Printer, Qt::Key_Return);
     EXPECT_EQ(seen, QStringLiteral("牌号不能为空！"));
 
-    TFpltjsp batch(*main);
+    TFpltjsp batch(main->Desk());
     QTest::keyClick(batch.RzEdit1, Qt::Key_Return);
     EXPECT_EQ(batch.focusWidget(), batch.RzEdit2);
     QTest::keyClick(batch.RzEdit2, Qt::Key_Return);
@@ -207,7 +207,7 @@ TEST_P(TagWindowsTest, EnterMovesThroughTheTagDialogsAndConfirmsAtTheEnd)
     QTest::keyClick(batch.RzComboBox3, Qt::Key_Return);
     EXPECT_EQ(seen, QStringLiteral("起始牌号不是合法的数字！"));
 
-    TFjbxmxx item(*main, QString());
+    TFjbxmxx item(main->Desk(), QString());
     QTest::keyClick(item.RzComboBox1, Qt::Key_Return);
     EXPECT_EQ(item.focusWidget(), item.RzEdit2);
 }
@@ -215,7 +215,7 @@ TEST_P(TagWindowsTest, EnterMovesThroughTheTagDialogsAndConfirmsAtTheEnd)
 TEST_P(TagWindowsTest, BillingDialogSavesWhatItShowsAndRefusesANightWindow)
 {
     fdm->Run(QStringLiteral("INSERT INTO Xfxm (Xmbm, xmmc, xmkczt, xfjfxm) VALUES ('000002', '过夜费', 0, 1)"));
-    TFspjfsz dialog(*main);
+    TFspjfsz dialog(main->Desk());
     EXPECT_EQ(dialog.RzPageControl1->currentIndex(), 1);
     EXPECT_EQ(dialog.RzSpinEdit5->value(), 5);
     dialog.RzCheckBox2->setChecked(true);
@@ -238,8 +238,8 @@ TEST_P(TagWindowsTest, DefaultItemDialogTakesTheOnlyMatchOnEnter)
 {
     fdm->Run(QStringLiteral("INSERT INTO Xfxm (Xmbm, xmmc, Xmjp) VALUES ('000001', '浴资', 'YZ')"));
     fdm->Run(QStringLiteral("INSERT INTO Xfxm (Xmbm, xmmc, Xmjp) VALUES ('000002', '门票', 'MP')"));
-    TFjbxmsz list(*main);
-    TFjbxmxx dialog(*main, QString());
+    TFjbxmsz list(main->Desk());
+    TFjbxmxx dialog(main->Desk(), QString());
     QString saved;
     QObject::connect(&dialog, &TFjbxmxx::Saved, &list, [&](const QString& id) { saved = id; });
     dialog.RzEdit2->setText(QStringLiteral("y"));
