@@ -1,5 +1,5 @@
 #pragma once
-#include "CatalogueResult.h"
+#include "settings/SettingsResult.h"
 #include <QString>
 
 class TFdm;
@@ -27,11 +27,11 @@ public:
     // The code an add dialog proposes ("00" first). Throws DbError.
     QString ProposeCode();
     // Inserts (adding) or updates the area; refusals name the dialog's field.
-    CatalogueResult Save(const AreaRecord& area, bool adding);
+    SettingsResult Save(const AreaRecord& area, bool adding);
     // The refusal a delete of the area meets before the question; ok when it may go.
-    CatalogueResult CheckDelete(const QString& code);
+    SettingsResult CheckDelete(const QString& code);
     // Deletes the area after checking again.
-    CatalogueResult Delete(const QString& code);
+    SettingsResult Delete(const QString& code);
 
 private:
     bool allowed() const;

@@ -1,5 +1,6 @@
 #include "CategoryService.h"
-#include "CatalogueChange.h"
+#include "CatalogueText.h"
+#include "settings/RunChange.h"
 #include "data/CodeSeries.h"
 #include "login/LoginState.h"
 #include "login/SystemLog.h"
@@ -35,12 +36,12 @@ bool CategoryService::IsBuiltIn(const Tcpfl& category)
     return parent.isValid() && parent.toString().trimmed() == Tcpfl::TopParent();
 }
 
-CatalogueResult CategoryService::Insert(Tcpfl& added, const QString& parentCode, const QString& suffix,
+SettingsResult CategoryService::Insert(Tcpfl& added, const QString& parentCode, const QString& suffix,
                                         const std::function<void(Tcpfl&, const QString&)>& marks)
 {
     return RunChange(m_fdm, [&] {
         if (!HasRow(m_fdm, QStringLiteral("SELECT kinid FROM xmlb WHERE kinid = ?"), {parentCode}))
-            return CatalogueResult::Refused(CatalogueResult::FailedText());
+            return SettingsResult::Refused(ChangeFailedText);
         const qint64 highest = m_fdm.Scalar(QStringLiteral("SELECT max(id) FROM xmlb")).toLongLong();
         Tcpfl row;
         row.kinid = QString::number(highest).rightJustified(4, u'0') + suffix;
@@ -53,15 +54,15 @@ CatalogueResult CategoryService::Insert(Tcpfl& added, const QString& parentCode,
                                  "VALUES (?, ?, ?, 1, ?, ?, ?, ?)"),
                   {row.kindname, row.kinid, row.Parent, row.Remark, row.leve, row.SRemark, terminal});
         added = row;
-        return CatalogueResult::Done();
+        return SettingsResult::Done();
     });
 }
 
-CatalogueResult CategoryService::AddSibling(const Tcpfl& s, Tcpfl& added)
+SettingsResult CategoryService::AddSibling(const Tcpfl& s, Tcpfl& added)
 {
-    if (!m_login.OperatorRights.xmflsz) return CatalogueResult::Refused(CatalogueResult::NoRightText());
+    if (!m_login.OperatorRights.xmflsz) return SettingsResult::Refused(CatalogueText::NoRight);
     // No top-level category is ever made here, nor one under the root's code.
-    if (IsBuiltIn(s)) return CatalogueResult::Refused(BuiltInText);
+    if (IsBuiltIn(s)) return SettingsResult::Refused(BuiltInText);
     QString suffix = s.Parent;
     suffix.replace(QStringLiteral("SPFL"), QStringLiteral("CPL"), Qt::CaseInsensitive);
     return Insert(added, s.Parent, suffix, [&](Tcpfl& row, const QString& code) {
@@ -71,12 +72,12 @@ CatalogueResult CategoryService::AddSibling(const Tcpfl& s, Tcpfl& added)
     });
 }
 
-CatalogueResult CategoryService::AddChild(const Tcpfl& s, Tcpfl& added)
+SettingsResult CategoryService::AddChild(const Tcpfl& s, Tcpfl& added)
 {
-    if (!m_login.OperatorRights.xmflsz) return CatalogueResult::Refused(CatalogueResult::NoRightText());
-    if (s.IsRoot()) return CatalogueResult::Refused(BuiltInText);
+    if (!m_login.OperatorRights.xmflsz) return SettingsResult::Refused(CatalogueText::NoRight);
+    if (s.IsRoot()) return SettingsResult::Refused(BuiltInText);
     if (HasRow(m_fdm, QStringLiteral("SELECT Xmbm FROM Xfxm WHERE xmlb = ?"), {s.kinid}))
-        return CatalogueResult::Refused(QStringLiteral("当前目录已经存在具体的信息，不能再添加子目录！"));
+        return SettingsResult::Refused(QStringLiteral("当前目录已经存在具体的信息，不能再添加子目录！"));
     return Insert(added, s.kinid, s.kinid, [&](Tcpfl& row, const QString& code) {
         row.Remark = s.leve < 0 ? QString() : s.leve == 0 ? code : s.Remark;
         row.SRemark = s.leve < 0 ? code : s.SRemark;
@@ -84,46 +85,46 @@ CatalogueResult CategoryService::AddChild(const Tcpfl& s, Tcpfl& added)
     });
 }
 
-CatalogueResult CategoryService::Rename(Tcpfl& category, const QString& input)
+SettingsResult CategoryService::Rename(Tcpfl& category, const QString& input)
 {
-    if (!m_login.OperatorRights.xmflsz) return CatalogueResult::Refused(CatalogueResult::NoRightText());
+    if (!m_login.OperatorRights.xmflsz) return SettingsResult::Refused(CatalogueText::NoRight);
     const QString name = input.trimmed();
-    if (name.isEmpty()) return CatalogueResult::Refused(QStringLiteral("名称不能为空！"));
-    if (IsBuiltIn(category)) return CatalogueResult::Refused(BuiltInText);
-    CatalogueResult result = RunChange(m_fdm, [&] {
+    if (name.isEmpty()) return SettingsResult::Refused(QStringLiteral("名称不能为空！"));
+    if (IsBuiltIn(category)) return SettingsResult::Refused(BuiltInText);
+    SettingsResult result = RunChange(m_fdm, [&] {
         const QVariant old = m_fdm.Scalar(QStringLiteral("SELECT kindname FROM xmlb WHERE kinid = ?"), {category.kinid});
-        if (!old.isValid()) return CatalogueResult::Refused(CatalogueResult::FailedText());
+        if (!old.isValid()) return SettingsResult::Refused(ChangeFailedText);
         m_fdm.Run(QStringLiteral("UPDATE xmlb SET kindname = ? WHERE kinid = ?"), {name, category.kinid});
         WriteSystemLog(m_fdm, m_login.OperatorCode,
                        QStringLiteral("修改") + old.toString().trimmed() + QStringLiteral(" 为 ") + name,
                        QStringLiteral("SCXG"));
-        return CatalogueResult::Done();
+        return SettingsResult::Done();
     });
     if (result) category.kindname = name;
     return result;
 }
 
-CatalogueResult CategoryService::CheckDelete(const Tcpfl& category)
+SettingsResult CategoryService::CheckDelete(const Tcpfl& category)
 {
-    if (!m_login.OperatorRights.xmflsz) return CatalogueResult::Refused(CatalogueResult::NoRightText());
-    if (IsBuiltIn(category)) return CatalogueResult::Refused(BuiltInText);
+    if (!m_login.OperatorRights.xmflsz) return SettingsResult::Refused(CatalogueText::NoRight);
+    if (IsBuiltIn(category)) return SettingsResult::Refused(BuiltInText);
     if (HasRow(m_fdm, QStringLiteral("SELECT kinid FROM xmlb WHERE Parent = ?"), {category.kinid}))
-        return CatalogueResult::Refused(QStringLiteral("请删除当前目录下的分类！"));
+        return SettingsResult::Refused(QStringLiteral("请删除当前目录下的分类！"));
     if (HasRow(m_fdm, QStringLiteral("SELECT Xmbm FROM Xfxm WHERE xmlb = ?"), {category.kinid}))
-        return CatalogueResult::Refused(QStringLiteral("当前目录已经存在具体的项目，请删除列表的信息后再删除此目录！"));
-    return CatalogueResult::Done();
+        return SettingsResult::Refused(QStringLiteral("当前目录已经存在具体的项目，请删除列表的信息后再删除此目录！"));
+    return SettingsResult::Done();
 }
 
-CatalogueResult CategoryService::Delete(const Tcpfl& category)
+SettingsResult CategoryService::Delete(const Tcpfl& category)
 {
     return RunChange(m_fdm, [&] {
-        CatalogueResult check = CheckDelete(category);
+        SettingsResult check = CheckDelete(category);
         if (!check) return check;
         const QVariant name = m_fdm.Scalar(QStringLiteral("SELECT kindname FROM xmlb WHERE kinid = ?"), {category.kinid});
-        if (!name.isValid()) return CatalogueResult::Refused(CatalogueResult::FailedText());
+        if (!name.isValid()) return SettingsResult::Refused(ChangeFailedText);
         m_fdm.Run(QStringLiteral("DELETE FROM xmlb WHERE kinid = ?"), {category.kinid});
         WriteSystemLog(m_fdm, m_login.OperatorCode, QStringLiteral("删除") + name.toString().trimmed(),
                        QStringLiteral("SCXG"));
-        return CatalogueResult::Done();
+        return SettingsResult::Done();
     });
 }

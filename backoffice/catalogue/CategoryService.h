@@ -1,5 +1,5 @@
 #pragma once
-#include "CatalogueResult.h"
+#include "settings/SettingsResult.h"
 #include <QString>
 #include <functional>
 
@@ -41,17 +41,17 @@ public:
     CategoryService(TFdm& fdm, const LoginState& login) : m_fdm(fdm), m_login(login) {}
 
     // Adds "新类别" beside the selected category; added gets the stored record.
-    CatalogueResult AddSibling(const Tcpfl& selected, Tcpfl& added);
+    SettingsResult AddSibling(const Tcpfl& selected, Tcpfl& added);
     // Adds "新类别" under the selected category (not under one that holds items).
-    CatalogueResult AddChild(const Tcpfl& selected, Tcpfl& added);
+    SettingsResult AddChild(const Tcpfl& selected, Tcpfl& added);
     // Renames the category and logs it; the record takes the new name.
-    CatalogueResult Rename(Tcpfl& category, const QString& newName);
-    CatalogueResult CheckDelete(const Tcpfl& category);
+    SettingsResult Rename(Tcpfl& category, const QString& newName);
+    SettingsResult CheckDelete(const Tcpfl& category);
     // Deletes a category that has neither sub-categories nor items, and logs it.
-    CatalogueResult Delete(const Tcpfl& category);
+    SettingsResult Delete(const Tcpfl& category);
 
 private:
-    CatalogueResult Insert(Tcpfl& added, const QString& parentCode, const QString& suffix,
+    SettingsResult Insert(Tcpfl& added, const QString& parentCode, const QString& suffix,
                            const std::function<void(Tcpfl&, const QString&)>& marks);
     // Whether the stored category is a top-level one (or the root): those are not changed.
     bool IsBuiltIn(const Tcpfl& category);

@@ -30,20 +30,20 @@ void NumbersOnly(QLineEdit* edit)
 }
 
 namespace {
-void focusField(QWidget* form, const CatalogueResult& result)
+void focusField(QWidget* form, const SettingsResult& result)
 {
     if (result.field.isEmpty()) return;
     if (auto* field = form->findChild<QWidget*>(result.field)) field->setFocus();
 }
 }  // namespace
 
-void Tip(QWidget* form, const CatalogueResult& result)
+void Tip(QWidget* form, const SettingsResult& result)
 {
     if (!result.message.isEmpty()) TFWxts::ShowTip(result.message, form);
     focusField(form, result);
 }
 
-void Inform(QWidget* form, const CatalogueResult& result)
+void Inform(QWidget* form, const SettingsResult& result)
 {
     if (!result.message.isEmpty()) TFdm::AskOrTell(result.message, 0);
     focusField(form, result);

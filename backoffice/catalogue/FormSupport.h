@@ -1,5 +1,5 @@
 #pragma once
-#include "CatalogueResult.h"
+#include "settings/SettingsResult.h"
 #include "dialogs/FormParts.h"
 #include <QList>
 #include <functional>
@@ -18,9 +18,9 @@ void NumbersOnly(QLineEdit* edit);
 
 // Shows the result's message in the tip box (nothing when it has none) and focuses the
 // field it names.
-void Tip(QWidget* form, const CatalogueResult& result);
+void Tip(QWidget* form, const SettingsResult& result);
 // The same in the information box "系统提示".
-void Inform(QWidget* form, const CatalogueResult& result);
+void Inform(QWidget* form, const SettingsResult& result);
 // The Yes/No question "系统提示".
 bool Ask(const QString& question);
 

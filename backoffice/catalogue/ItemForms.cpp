@@ -190,7 +190,7 @@ void ItemFormBase::FillFooter(bool adding)
     (adding ? labtjsj : labxgsj)->setText(now);
 }
 
-void ItemFormBase::ShowResult(const CatalogueResult& result)
+void ItemFormBase::ShowResult(const SettingsResult& result)
 {
     if (!result.field.isEmpty()) RzPageControl1->setCurrentIndex(0);
     Inform(this, result);
@@ -288,7 +288,7 @@ void Tfxfxmxx::RzBitBtn1Click()
     ItemInput item = Gather();
     item.PurchasePrice = Rzedit5->text();
     item.Stock = Rzedit13->text();
-    CatalogueResult result;
+    SettingsResult result;
     {
         WaitCursor hourglass;
         result = ItemService(m_fdm, m_login).SaveItem(item, adding);
@@ -335,7 +335,7 @@ TFtpxmxx::TFtpxmxx(const QString& code, const QString& name, QList<PackageCompon
 
 void TFtpxmxx::RzBitBtn1Click()
 {
-    const CatalogueResult pick = ItemService::CheckPick(m_list, RzEdit1->text(), RzEdit3->text());
+    const SettingsResult pick = ItemService::CheckPick(m_list, RzEdit1->text(), RzEdit3->text());
     if (!pick) {
         Inform(this, pick);
         if (!pick.field.isEmpty()) return;  // a bad quantity: the picker stays
@@ -455,7 +455,7 @@ void TFtpxmsz::RzBitBtn4Click()
 void TFtpxmsz::RzBitBtn1Click()
 {
     const bool adding = Adding();
-    CatalogueResult result;
+    SettingsResult result;
     {
         WaitCursor hourglass;
         result = ItemService(m_fdm, m_login).SavePackage(Gather(), Components, adding);

@@ -57,7 +57,7 @@ protected:
     void Show(const ItemInput& item);
     ItemInput Gather() const;
     void FillFooter(bool adding);
-    void ShowResult(const CatalogueResult& result);
+    void ShowResult(const SettingsResult& result);
     void keyPressEvent(QKeyEvent* event) override;
 
     TFdm& m_fdm;

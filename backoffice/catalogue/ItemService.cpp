@@ -1,5 +1,6 @@
 #include "ItemService.h"
-#include "CatalogueChange.h"
+#include "CatalogueText.h"
+#include "settings/RunChange.h"
 #include "data/CodeSeries.h"
 #include "login/LoginState.h"
 #include "login/SystemLog.h"
@@ -102,51 +103,51 @@ struct ItemService::Values {
     Quantity stock;
 };
 
-CatalogueResult ItemService::Validate(const ItemInput& in, bool package, Values& v)
+SettingsResult ItemService::Validate(const ItemInput& in, bool package, Values& v)
 {
     v.code = in.Xmbm.trimmed();
     v.name = in.xmmc.trimmed();
     v.unit = in.Xmdw.trimmed();
     v.category = in.xmlb.trimmed();
     v.mnemonic = in.Xmjp.trimmed();
-    if (v.code.isEmpty()) return CatalogueResult::Refused(QStringLiteral("编码不能为空！"), QStringLiteral("RzEdit2"));
-    if (v.name.isEmpty()) return CatalogueResult::Refused(QStringLiteral("项目名称不能为空！"), QStringLiteral("RzEdit1"));
+    if (v.code.isEmpty()) return SettingsResult::Refused(QStringLiteral("编码不能为空！"), QStringLiteral("RzEdit2"));
+    if (v.name.isEmpty()) return SettingsResult::Refused(QStringLiteral("项目名称不能为空！"), QStringLiteral("RzEdit1"));
     if (v.unit.isEmpty())
-        return CatalogueResult::Refused(QStringLiteral("计量单位不能为空！"), QStringLiteral("RzComboBox1"));
+        return SettingsResult::Refused(QStringLiteral("计量单位不能为空！"), QStringLiteral("RzComboBox1"));
     const QVariant terminal = m_fdm.Scalar(QStringLiteral("SELECT DCJlb FROM xmlb WHERE kinid = ?"), {v.category});
     if (v.category.isEmpty() || !terminal.isValid())
-        return CatalogueResult::Refused(QStringLiteral("项目类别不能为空！"), QStringLiteral("RzComboBox2"));
+        return SettingsResult::Refused(QStringLiteral("项目类别不能为空！"), QStringLiteral("RzComboBox2"));
     v.terminalCategory = terminal.toString().trimmed();
 
     bool ok = false;
     v.sale = Money::fromString(in.SalePrice.trimmed(), &ok);
-    if (!ok) return CatalogueResult::Refused(QStringLiteral("销售价格不是一个合法的数字！"), QStringLiteral("RzEdit4"));
+    if (!ok) return SettingsResult::Refused(QStringLiteral("销售价格不是一个合法的数字！"), QStringLiteral("RzEdit4"));
     if (!package) {
         v.purchase = Money::fromString(in.PurchasePrice.trimmed(), &ok);
         if (!ok)
-            return CatalogueResult::Refused(QStringLiteral("进货价格不是一个合法的数字！"), QStringLiteral("Rzedit5"));
+            return SettingsResult::Refused(QStringLiteral("进货价格不是一个合法的数字！"), QStringLiteral("Rzedit5"));
     }
     v.cost = Money::fromString(in.Cost.trimmed(), &ok);
-    if (!ok) return CatalogueResult::Refused(QStringLiteral("参考成本不是一个合法的数字！"), QStringLiteral("Rzedit12"));
+    if (!ok) return SettingsResult::Refused(QStringLiteral("参考成本不是一个合法的数字！"), QStringLiteral("Rzedit12"));
     if (!package) {
         v.stock = Quantity::fromString(in.Stock.trimmed(), &ok);
         if (!ok)
-            return CatalogueResult::Refused(QStringLiteral("当前库存不是一个合法的数字！"), QStringLiteral("Rzedit13"));
+            return SettingsResult::Refused(QStringLiteral("当前库存不是一个合法的数字！"), QStringLiteral("Rzedit13"));
     }
     v.technician = Money::fromString(in.Technician.Amount.trimmed(), &ok);
     if (!ok && in.Technician.Mode != 0)
-        return CatalogueResult::Refused(CommissionInput::Captions().value(in.Technician.Mode)
+        return SettingsResult::Refused(CommissionInput::Captions().value(in.Technician.Mode)
                                             + QStringLiteral("不是一个合法的数字！"),
                                         QStringLiteral("RzEdit10"));
     v.waiter = Money::fromString(in.Waiter.Amount.trimmed());  // not a number: 0, as the desk always took it
-    return CatalogueResult::Done();
+    return SettingsResult::Done();
 }
 
-CatalogueResult ItemService::SaveItem(const ItemInput& item, bool adding)
+SettingsResult ItemService::SaveItem(const ItemInput& item, bool adding)
 {
-    if (!m_login.OperatorRights.xmsz) return CatalogueResult::Refused(CatalogueResult::NoRightText());
+    if (!m_login.OperatorRights.xmsz) return SettingsResult::Refused(CatalogueText::NoRight);
     Values v;
-    CatalogueResult valid = Validate(item, false, v);
+    SettingsResult valid = Validate(item, false, v);
     if (!valid) return valid;
     return RunChange(m_fdm, [&] {
         const QDateTime now = m_fdm.ServerNow();
@@ -160,7 +161,7 @@ CatalogueResult ItemService::SaveItem(const ItemInput& item, bool adding)
         const QString flagColumns = ItemFlags().join(QStringLiteral(", "));
         if (adding) {
             if (HasRow(m_fdm, QStringLiteral("SELECT Xmbm FROM Xfxm WHERE Xmbm = ?"), {v.code}))
-                return CatalogueResult::Refused(QStringLiteral("该编码已经存在！"), QStringLiteral("RzEdit2"));
+                return SettingsResult::Refused(QStringLiteral("该编码已经存在！"), QStringLiteral("RzEdit2"));
             const QString terminalCode =
                 ProposeCode(m_fdm, QStringLiteral("xmDcjbm"), QStringLiteral("Xfxm"), QStringLiteral("000000"));
             m_fdm.Run(QStringLiteral("INSERT INTO Xfxm (Xmbm, xmmc, Xmdw, xmxsj, xmjhj, xmcbj, xmlb, xmkc, Xmjp, xmtjsj, "
@@ -172,7 +173,7 @@ CatalogueResult ItemService::SaveItem(const ItemInput& item, bool adding)
             WriteSystemLog(m_fdm, m_login.OperatorCode,
                            QStringLiteral("增加项目编码 ") + v.code + QStringLiteral(" ,名称") + v.name,
                            QStringLiteral("SCXG"));
-            return CatalogueResult::Done(QStringLiteral("操作成功！"));
+            return SettingsResult::Done(QStringLiteral("操作成功！"));
         }
         QStringList sets;
         for (const QString& flag : ItemFlags()) sets << flag + QStringLiteral(" = ?");
@@ -182,34 +183,34 @@ CatalogueResult ItemService::SaveItem(const ItemInput& item, bool adding)
                            "fwtc = ?, fwtcfs = ?, xmDcjlb = ?, %1 WHERE Xmbm = ?")
                 .arg(sets.join(QStringLiteral(", "))),
             common + SqlParams{now, m_login.OperatorCode} + commissions + flags + SqlParams{v.code});
-        if (update.numRowsAffected() < 1) return CatalogueResult::Refused(CatalogueResult::FailedText());
+        if (update.numRowsAffected() < 1) return SettingsResult::Refused(ChangeFailedText);
         WriteSystemLog(m_fdm, m_login.OperatorCode,
                        QStringLiteral("修改项目编码 ") + v.code + QStringLiteral(" ,名称") + v.name + QStringLiteral("的信息"),
                        QStringLiteral("SCXG"));
-        return CatalogueResult::Done(QStringLiteral("操作成功！"));
+        return SettingsResult::Done(QStringLiteral("操作成功！"));
     });
 }
 
-CatalogueResult ItemService::CheckPick(const QList<PackageComponent>& listed, const QString& code, const QString& quantity)
+SettingsResult ItemService::CheckPick(const QList<PackageComponent>& listed, const QString& code, const QString& quantity)
 {
     bool ok = false;
     const Quantity amount = Quantity::fromString(quantity.trimmed(), &ok);
-    if (!ok || amount <= Quantity()) return CatalogueResult::Refused(QStringLiteral("数量不是一个合法的数字"), QStringLiteral("RzEdit3"));
+    if (!ok || amount <= Quantity()) return SettingsResult::Refused(QStringLiteral("数量不是一个合法的数字"), QStringLiteral("RzEdit3"));
     for (const PackageComponent& c : listed)
-        if (c.tpxmbm == code.trimmed()) return CatalogueResult::Refused(QStringLiteral("该项目已经存在！"));
-    return CatalogueResult::Done();
+        if (c.tpxmbm == code.trimmed()) return SettingsResult::Refused(QStringLiteral("该项目已经存在！"));
+    return SettingsResult::Done();
 }
 
-CatalogueResult ItemService::SavePackage(const ItemInput& package, const QList<PackageComponent>& components, bool adding)
+SettingsResult ItemService::SavePackage(const ItemInput& package, const QList<PackageComponent>& components, bool adding)
 {
-    if (!m_login.OperatorRights.xmsz) return CatalogueResult::Refused(CatalogueResult::NoRightText());
+    if (!m_login.OperatorRights.xmsz) return SettingsResult::Refused(CatalogueText::NoRight);
     Values v;
-    CatalogueResult valid = Validate(package, true, v);
+    SettingsResult valid = Validate(package, true, v);
     if (!valid) return valid;
-    if (components.isEmpty()) return CatalogueResult::Refused(QStringLiteral("组合不能为空！"));
+    if (components.isEmpty()) return SettingsResult::Refused(QStringLiteral("组合不能为空！"));
     QList<PackageComponent> checked;
     for (const PackageComponent& c : components) {
-        CatalogueResult pick = CheckPick(checked, c.tpxmbm, c.tpxmsl);
+        SettingsResult pick = CheckPick(checked, c.tpxmbm, c.tpxmsl);
         if (!pick) return pick;
         checked.append(c);
     }
@@ -222,7 +223,7 @@ CatalogueResult ItemService::SavePackage(const ItemInput& package, const QList<P
                                     v.waiter.toVariant(), CommissionInput::StoredMode(package.Waiter.Mode)};
         if (adding) {
             if (HasRow(m_fdm, QStringLiteral("SELECT Xmbm FROM Xfxm WHERE Xmbm = ?"), {v.code}))
-                return CatalogueResult::Refused(QStringLiteral("该编码已经存在！"), QStringLiteral("RzEdit2"));
+                return SettingsResult::Refused(QStringLiteral("该编码已经存在！"), QStringLiteral("RzEdit2"));
             m_fdm.Run(QStringLiteral("INSERT INTO Xfxm (Xmbm, xmmc, Xmdw, xmxsj, xmcbj, xmlb, Xmjp, xmtjsj, xmTJr, jstc, "
                                      "jstcfs, fwtc, fwtcfs, %1, xmjhj, xmkc, xmkczt, NOtVisible, XfTp) "
                                      "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?%2, 0, 0, 0, '0', 1)")
@@ -237,13 +238,13 @@ CatalogueResult ItemService::SavePackage(const ItemInput& package, const QList<P
                                "WHERE Xmbm = ? AND XfTp = 1")
                     .arg(sets.join(QStringLiteral(", "))),
                 common + SqlParams{now, m_login.OperatorCode} + commissions + flags + SqlParams{v.code});
-            if (update.numRowsAffected() < 1) return CatalogueResult::Refused(CatalogueResult::FailedText());
+            if (update.numRowsAffected() < 1) return SettingsResult::Refused(ChangeFailedText);
         }
         m_fdm.Run(QStringLiteral("DELETE FROM xmtp WHERE tpbm = ?"), {v.code});
         for (const PackageComponent& c : checked) {
             // A package is never a component, nor is an item that is gone meanwhile.
             if (!HasRow(m_fdm, QStringLiteral("SELECT Xmbm FROM Xfxm WHERE Xmbm = ? AND XfTp = 0"), {c.tpxmbm}))
-                return CatalogueResult::Refused(QStringLiteral("项目") + c.tpxmbm + QStringLiteral("不能组合！"));
+                return SettingsResult::Refused(QStringLiteral("项目") + c.tpxmbm + QStringLiteral("不能组合！"));
             m_fdm.Run(QStringLiteral("INSERT INTO xmtp (tpxmbm, tpxmmc, tpbm, tpxmsl, tpczy, tpsj) VALUES (?, ?, ?, ?, ?, ?)"),
                       {c.tpxmbm, c.tpxmmc, v.code, Quantity::fromString(c.tpxmsl.trimmed()).toVariant(),
                        m_login.OperatorCode, now});
@@ -253,15 +254,15 @@ CatalogueResult ItemService::SavePackage(const ItemInput& package, const QList<P
                               : QStringLiteral("修改项目编码 ") + v.code + QStringLiteral(" ,名称") + v.name
                                     + QStringLiteral("的信息"),
                        QStringLiteral("SCXG"));
-        return CatalogueResult::Done(QStringLiteral("操作成功！"));
+        return SettingsResult::Done(QStringLiteral("操作成功！"));
     });
 }
 
-CatalogueResult ItemService::CheckDelete(const QString& code)
+SettingsResult ItemService::CheckDelete(const QString& code)
 {
-    if (!m_login.OperatorRights.xmsz) return CatalogueResult::Refused(CatalogueResult::NoRightText());
+    if (!m_login.OperatorRights.xmsz) return SettingsResult::Refused(CatalogueText::NoRight);
     if (!HasRow(m_fdm, QStringLiteral("SELECT Xmbm FROM Xfxm WHERE Xmbm = ?"), {code}))
-        return CatalogueResult::Refused(CatalogueResult::NoRowText());
+        return SettingsResult::Refused(CatalogueText::NoRow);
     // Every place that books, prices or bills by the item code.
     static const char* const uses[] = {
         "SELECT xmid FROM Jbxmsz WHERE jbxmbm = ?",
@@ -276,19 +277,19 @@ CatalogueResult ItemService::CheckDelete(const QString& code)
     };
     for (const char* use : uses)
         if (HasRow(m_fdm, QString::fromLatin1(use), {code}))
-            return CatalogueResult::Refused(QStringLiteral("该项目") + CatalogueResult::InUseText());
-    return CatalogueResult::Done();
+            return SettingsResult::Refused(QStringLiteral("该项目") + CatalogueText::InUse);
+    return SettingsResult::Done();
 }
 
-CatalogueResult ItemService::Delete(const QString& code)
+SettingsResult ItemService::Delete(const QString& code)
 {
     return RunChange(m_fdm, [&] {
-        CatalogueResult check = CheckDelete(code);
+        SettingsResult check = CheckDelete(code);
         if (!check) return check;
         m_fdm.Run(QStringLiteral("DELETE FROM xmtp WHERE tpbm = ?"), {code});
         m_fdm.Run(QStringLiteral("DELETE FROM zkmx WHERE xmcode = ?"), {code});
         m_fdm.Run(QStringLiteral("DELETE FROM Xfxm WHERE Xmbm = ?"), {code});
-        return CatalogueResult::Done();
+        return SettingsResult::Done();
     });
 }
 

@@ -1,5 +1,5 @@
 #pragma once
-#include "CatalogueResult.h"
+#include "settings/SettingsResult.h"
 #include "data/Fdm.h"
 #include <QList>
 #include <QMap>
@@ -63,16 +63,16 @@ public:
     QList<PackageComponent> LoadPackageComponents(const QString& packageCode);
 
     // Saves a plain item; the log line is written with it ("操作成功！" on success).
-    CatalogueResult SaveItem(const ItemInput& item, bool adding);
+    SettingsResult SaveItem(const ItemInput& item, bool adding);
     // Saves a package with its components (replacing the stored ones).
-    CatalogueResult SavePackage(const ItemInput& package, const QList<PackageComponent>& components, bool adding);
+    SettingsResult SavePackage(const ItemInput& package, const QList<PackageComponent>& components, bool adding);
     // The refusal a picked component meets (quantity not above 0, already listed); ok to add.
-    static CatalogueResult CheckPick(const QList<PackageComponent>& listed, const QString& code, const QString& quantity);
+    static SettingsResult CheckPick(const QList<PackageComponent>& listed, const QString& code, const QString& quantity);
 
     // A delete is refused while anything still books, prices or bills by the item; its own
     // components and discount entries go with it.
-    CatalogueResult CheckDelete(const QString& code);
-    CatalogueResult Delete(const QString& code);
+    SettingsResult CheckDelete(const QString& code);
+    SettingsResult Delete(const QString& code);
 
     // The item list of the settings window: the branch of the category (none: all), hiding
     // the hidden items when asked, matching the search text in code, name or mnemonic.
@@ -81,7 +81,7 @@ public:
 
 private:
     struct Values;
-    CatalogueResult Validate(const ItemInput& input, bool package, Values& values);
+    SettingsResult Validate(const ItemInput& input, bool package, Values& values);
 
     TFdm& m_fdm;
     const LoginState& m_login;

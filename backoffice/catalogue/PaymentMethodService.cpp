@@ -1,5 +1,6 @@
 #include "PaymentMethodService.h"
-#include "CatalogueChange.h"
+#include "CatalogueText.h"
+#include "settings/RunChange.h"
 #include "data/CodeSeries.h"
 #include "login/LoginState.h"
 #include "login/SystemLog.h"
@@ -33,46 +34,46 @@ bool PaymentMethodService::Load(const QString& code, PaymentMethod& method)
     return true;
 }
 
-CatalogueResult PaymentMethodService::CheckEdit(const QString& code)
+SettingsResult PaymentMethodService::CheckEdit(const QString& code)
 {
-    if (!m_login.OperatorRights.fkfssz) return CatalogueResult::Refused(CatalogueResult::NoRightText());
+    if (!m_login.OperatorRights.fkfssz) return SettingsResult::Refused(CatalogueText::NoRight);
     const QVariant xg = m_fdm.Scalar(QStringLiteral("SELECT xg FROM Fkfs WHERE FKbm = ?"), {code});
-    if (!xg.isValid()) return CatalogueResult::Refused(CatalogueResult::NoRowText());
-    if (xg.toInt() != 0) return CatalogueResult::Refused(QStringLiteral("系统默认不能被修改！"));
-    return CatalogueResult::Done();
+    if (!xg.isValid()) return SettingsResult::Refused(CatalogueText::NoRow);
+    if (xg.toInt() != 0) return SettingsResult::Refused(QStringLiteral("系统默认不能被修改！"));
+    return SettingsResult::Done();
 }
 
-CatalogueResult PaymentMethodService::CheckCards(const PaymentMethod& method, const QString& exceptCode)
+SettingsResult PaymentMethodService::CheckCards(const PaymentMethod& method, const QString& exceptCode)
 {
     if (method.ck && HasRow(m_fdm, QStringLiteral("SELECT FKbm FROM Fkfs WHERE ck = 1 AND FKbm <> ?"), {exceptCode}))
-        return CatalogueResult::Refused(QStringLiteral("次卡已经存在，不能同时存在多个次卡！"));
+        return SettingsResult::Refused(QStringLiteral("次卡已经存在，不能同时存在多个次卡！"));
     if (method.hyk && HasRow(m_fdm, QStringLiteral("SELECT FKbm FROM Fkfs WHERE hyk = 1 AND FKbm <> ?"), {exceptCode}))
-        return CatalogueResult::Refused(QStringLiteral("储值卡已经存在，不能同时存在多个储值卡！"));
-    return CatalogueResult::Done();
+        return SettingsResult::Refused(QStringLiteral("储值卡已经存在，不能同时存在多个储值卡！"));
+    return SettingsResult::Done();
 }
 
-CatalogueResult PaymentMethodService::Save(const PaymentMethod& input, bool adding)
+SettingsResult PaymentMethodService::Save(const PaymentMethod& input, bool adding)
 {
-    if (!m_login.OperatorRights.fkfssz) return CatalogueResult::Refused(CatalogueResult::NoRightText());
+    if (!m_login.OperatorRights.fkfssz) return SettingsResult::Refused(CatalogueText::NoRight);
     PaymentMethod method = input;
     method.FKbm = input.FKbm.trimmed();
     method.Fkfsmc = input.Fkfsmc.trimmed();
     method.Fkfsqy = input.Fkfsqy.trimmed();
-    if (method.FKbm.isEmpty()) return CatalogueResult::Refused(QStringLiteral("编码不能为空！"), QStringLiteral("RzEdit1"));
+    if (method.FKbm.isEmpty()) return SettingsResult::Refused(QStringLiteral("编码不能为空！"), QStringLiteral("RzEdit1"));
     if (method.Fkfsmc.isEmpty())
-        return CatalogueResult::Refused(QStringLiteral("付款方式不能为空！"), QStringLiteral("RzEdit2"));
-    if (kindCount(method) > 1) return CatalogueResult::Refused(QStringLiteral("付款方式只能属于一种类型！"));
+        return SettingsResult::Refused(QStringLiteral("付款方式不能为空！"), QStringLiteral("RzEdit2"));
+    if (kindCount(method) > 1) return SettingsResult::Refused(QStringLiteral("付款方式只能属于一种类型！"));
 
     return RunChange(m_fdm, [&] {
         const QString exceptCode = adding ? QStringLiteral("") : method.FKbm;  // never NULL: "<> NULL" matches nothing
         PaymentMethod stored;
         if (adding) {
             if (HasRow(m_fdm, QStringLiteral("SELECT FKbm FROM Fkfs WHERE FKbm = ?"), {method.FKbm}))
-                return CatalogueResult::Refused(QStringLiteral("该编码已经存在！"), QStringLiteral("RzEdit1"));
+                return SettingsResult::Refused(QStringLiteral("该编码已经存在！"), QStringLiteral("RzEdit1"));
         } else {
-            const CatalogueResult editable = CheckEdit(method.FKbm);
-            if (!editable) return editable.message == CatalogueResult::NoRowText()
-                                      ? CatalogueResult::Refused(CatalogueResult::FailedText())
+            const SettingsResult editable = CheckEdit(method.FKbm);
+            if (!editable) return editable.message == CatalogueText::NoRow
+                                      ? SettingsResult::Refused(ChangeFailedText)
                                       : editable;
             Load(method.FKbm, stored);
             if (stored.ck || stored.hyk) {  // the card methods keep their kind
@@ -83,8 +84,8 @@ CatalogueResult PaymentMethodService::Save(const PaymentMethod& input, bool addi
         // Payment lines keep the name: two methods of one name would merge for good.
         if (HasRow(m_fdm, QStringLiteral("SELECT FKbm FROM Fkfs WHERE Fkfsmc = ? AND FKbm <> ?"),
                    {method.Fkfsmc, exceptCode}))
-            return CatalogueResult::Refused(QStringLiteral("该付款方式已经存在！"), QStringLiteral("RzEdit2"));
-        CatalogueResult cards = CheckCards(method, exceptCode);
+            return SettingsResult::Refused(QStringLiteral("该付款方式已经存在！"), QStringLiteral("RzEdit2"));
+        SettingsResult cards = CheckCards(method, exceptCode);
         if (!cards) return cards;
 
         const QDateTime now = m_fdm.ServerNow();
@@ -95,7 +96,7 @@ CatalogueResult PaymentMethodService::Save(const PaymentMethod& input, bool addi
             m_fdm.Run(QStringLiteral("INSERT INTO Fkfs (Fkfsmc, fkfspl, FKbm, Status, Fkfsqy, cjr, cjsj, yz, yhk, hyk, yhq, "
                                      "yhfs, ck) VALUES (?, ?, ?, 0, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
                       SqlParams{method.Fkfsmc, order, method.FKbm, method.Fkfsqy, m_login.OperatorCode, now} + kinds);
-            return CatalogueResult::Done();
+            return SettingsResult::Done();
         }
         m_fdm.Run(QStringLiteral("UPDATE Fkfs SET Fkfsmc = ?, Fkfsqy = ?, xgr = ?, xgsj = ?, yz = ?, yhk = ?, hyk = ?, "
                                  "yhq = ?, yhfs = ?, ck = ? WHERE FKbm = ?"),
@@ -104,30 +105,30 @@ CatalogueResult PaymentMethodService::Save(const PaymentMethod& input, bool addi
         WriteSystemLog(m_fdm, m_login.OperatorCode,
                        QStringLiteral("把付款方式") + stored.Fkfsmc + QStringLiteral("更换为") + method.Fkfsmc,
                        QStringLiteral("xgsc"));
-        return CatalogueResult::Done();
+        return SettingsResult::Done();
     });
 }
 
-CatalogueResult PaymentMethodService::CheckDelete(const QString& code)
+SettingsResult PaymentMethodService::CheckDelete(const QString& code)
 {
-    if (!m_login.OperatorRights.fkfssz) return CatalogueResult::Refused(CatalogueResult::NoRightText());
+    if (!m_login.OperatorRights.fkfssz) return SettingsResult::Refused(CatalogueText::NoRight);
     QSqlQuery row = m_fdm.Run(QStringLiteral("SELECT Fkfsmc, Status FROM Fkfs WHERE FKbm = ?"), {code});
-    if (!row.next()) return CatalogueResult::Refused(CatalogueResult::NoRowText());
-    if (row.value(1).toInt() != 0) return CatalogueResult::Refused(QStringLiteral("系统默认不能被删除！"));
+    if (!row.next()) return SettingsResult::Refused(CatalogueText::NoRow);
+    if (row.value(1).toInt() != 0) return SettingsResult::Refused(QStringLiteral("系统默认不能被删除！"));
     const QString name = row.value(0).toString().trimmed();
     for (const char* use : {"SELECT fkmc FROM Fkmx WHERE fkmc = ?", "SELECT Czfs FROM hycz WHERE Czfs = ?",
                             "SELECT Yfk_Fkfs FROM BFYfk WHERE Yfk_Fkfs = ?",
                             "SELECT Yfk_Fkfs FROM Jz_BFyfk WHERE Yfk_Fkfs = ?"})
-        if (HasRow(m_fdm, QString::fromLatin1(use), {name})) return CatalogueResult::Refused(CatalogueResult::InUseText());
-    return CatalogueResult::Done();
+        if (HasRow(m_fdm, QString::fromLatin1(use), {name})) return SettingsResult::Refused(CatalogueText::InUse);
+    return SettingsResult::Done();
 }
 
-CatalogueResult PaymentMethodService::Delete(const QString& code)
+SettingsResult PaymentMethodService::Delete(const QString& code)
 {
     return RunChange(m_fdm, [&] {
-        CatalogueResult check = CheckDelete(code);
+        SettingsResult check = CheckDelete(code);
         if (!check) return check;
         m_fdm.Run(QStringLiteral("DELETE FROM Fkfs WHERE FKbm = ?"), {code});
-        return CatalogueResult::Done();
+        return SettingsResult::Done();
     });
 }

@@ -1,5 +1,5 @@
 #pragma once
-#include "CatalogueResult.h"
+#include "settings/SettingsResult.h"
 #include <QString>
 
 class TFdm;
@@ -28,16 +28,16 @@ public:
     // The stored method; false when there is none. Throws DbError.
     bool Load(const QString& code, PaymentMethod& method);
     // Whether the method may be opened for editing (system defaults may not).
-    CatalogueResult CheckEdit(const QString& code);
+    SettingsResult CheckEdit(const QString& code);
     // Inserts (adding) or updates the method. An update carries a new name into the payment
     // lines and logs the rename, all in one transaction. The kind of the stored-value and the
     // count-card method stays as stored.
-    CatalogueResult Save(const PaymentMethod& method, bool adding);
-    CatalogueResult CheckDelete(const QString& code);
-    CatalogueResult Delete(const QString& code);
+    SettingsResult Save(const PaymentMethod& method, bool adding);
+    SettingsResult CheckDelete(const QString& code);
+    SettingsResult Delete(const QString& code);
 
 private:
-    CatalogueResult CheckCards(const PaymentMethod& method, const QString& exceptCode);
+    SettingsResult CheckCards(const PaymentMethod& method, const QString& exceptCode);
 
     TFdm& m_fdm;
     const LoginState& m_login;

@@ -1,6 +1,7 @@
 #include "TFbmgl.h"
 #include "AreaService.h"
 #include "CatalogueGrid.h"
+#include "CatalogueText.h"
 #include "FormSupport.h"
 #include "TFqyxx.h"
 #include "app/RunModal.h"
@@ -42,7 +43,7 @@ void AreaListWindow::RzBitBtn1Click()
 
 void AreaListWindow::RzBitBtn2Click()
 {
-    if (DBGridEh1->IsEmpty()) return Tip(this, CatalogueResult::Refused(CatalogueResult::NoRowText()));
+    if (DBGridEh1->IsEmpty()) return Tip(this, SettingsResult::Refused(CatalogueText::NoRow));
     const QString code = DBGridEh1->CurrentKey();
     TFqyxx dialog(m_fdm, m_login, code, this, m_right);
     dialog.exec();
@@ -51,13 +52,13 @@ void AreaListWindow::RzBitBtn2Click()
 
 void AreaListWindow::RzBitBtn4Click()
 {
-    if (DBGridEh1->IsEmpty()) return Tip(this, CatalogueResult::Refused(CatalogueResult::NoRowText()));
+    if (DBGridEh1->IsEmpty()) return Tip(this, SettingsResult::Refused(CatalogueText::NoRow));
     AreaService areas(m_fdm, m_login, m_right);
     const QString code = DBGridEh1->CurrentKey();
-    const CatalogueResult check = areas.CheckDelete(code);
+    const SettingsResult check = areas.CheckDelete(code);
     if (!check) return Tip(this, check);
     if (!Ask(QStringLiteral("删除此区域可能会造成部分数据的丢失,系统建议使用禁用功能,真的要删除吗？"))) return;
-    const CatalogueResult deleted = areas.Delete(code);
+    const SettingsResult deleted = areas.Delete(code);
     if (!deleted) Tip(this, deleted);
     LoadList();
 }

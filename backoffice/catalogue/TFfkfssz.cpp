@@ -1,5 +1,6 @@
 #include "TFfkfssz.h"
 #include "CatalogueGrid.h"
+#include "CatalogueText.h"
 #include "FormSupport.h"
 #include "PaymentMethodService.h"
 #include "app/WaitCursor.h"
@@ -90,7 +91,7 @@ void TFfkfsxx::RzBitBtn1Click()
     m.yhk = RzCheckBox4->isChecked();
     m.ck = RzCheckBox5->isChecked();
     m.yz = RzCheckBox6->isChecked();
-    CatalogueResult result;
+    SettingsResult result;
     {
         WaitCursor hourglass;
         result = PaymentMethodService(m_fdm, m_login).Save(m, adding);
@@ -147,9 +148,9 @@ void TFfkfssz::RzBitBtn1Click()
 
 void TFfkfssz::RzBitBtn2Click()
 {
-    if (DBGridEh1->IsEmpty()) return Tip(this, CatalogueResult::Refused(CatalogueResult::NoRowText()));
+    if (DBGridEh1->IsEmpty()) return Tip(this, SettingsResult::Refused(CatalogueText::NoRow));
     const QString code = DBGridEh1->CurrentKey();
-    const CatalogueResult editable = PaymentMethodService(m_fdm, m_login).CheckEdit(code);
+    const SettingsResult editable = PaymentMethodService(m_fdm, m_login).CheckEdit(code);
     if (!editable) return Tip(this, editable);
     TFfkfsxx dialog(m_fdm, m_login, code, this);
     dialog.exec();
@@ -158,13 +159,13 @@ void TFfkfssz::RzBitBtn2Click()
 
 void TFfkfssz::RzBitBtn4Click()
 {
-    if (DBGridEh1->IsEmpty()) return Tip(this, CatalogueResult::Refused(CatalogueResult::NoRowText()));
+    if (DBGridEh1->IsEmpty()) return Tip(this, SettingsResult::Refused(CatalogueText::NoRow));
     PaymentMethodService methods(m_fdm, m_login);
     const QString code = DBGridEh1->CurrentKey();
-    const CatalogueResult check = methods.CheckDelete(code);
+    const SettingsResult check = methods.CheckDelete(code);
     if (!check) return Tip(this, check);
     if (!Ask(QStringLiteral("建议你停用,删除可能会造成部分数据的丢失,真的要删除吗？"))) return;
-    const CatalogueResult deleted = methods.Delete(code);
+    const SettingsResult deleted = methods.Delete(code);
     if (!deleted) Tip(this, deleted);
     LoadList();
 }

@@ -1,5 +1,6 @@
 #include "TFjldw.h"
 #include "CatalogueGrid.h"
+#include "CatalogueText.h"
 #include "FormSupport.h"
 #include "UnitService.h"
 #include "app/WaitCursor.h"
@@ -26,7 +27,7 @@ TFjldwxx::TFjldwxx(TFdm& fdm, const LoginState& login, QWidget* parent) : QDialo
 void TFjldwxx::RzBitBtn2Click()
 {
     QString code;
-    CatalogueResult result;
+    SettingsResult result;
     {
         WaitCursor hourglass;
         result = UnitService(m_fdm, m_login).Add(RzEdit1->text(), &code);
@@ -70,9 +71,9 @@ void TFjldw::RzBitBtn8Click()
 
 void TFjldw::RzBitBtn9Click()
 {
-    if (DBGridEh5->IsEmpty()) return Inform(this, CatalogueResult::Refused(CatalogueResult::NoRowText()));
+    if (DBGridEh5->IsEmpty()) return Inform(this, SettingsResult::Refused(CatalogueText::NoRow));
     if (!Ask(QStringLiteral("删除可能会造成部分数据的丢失,真的要删除吗？"))) return;
-    const CatalogueResult deleted = UnitService(m_fdm, m_login).Delete(DBGridEh5->CurrentKey());
+    const SettingsResult deleted = UnitService(m_fdm, m_login).Delete(DBGridEh5->CurrentKey());
     if (!deleted) Inform(this, deleted);
     LoadList();
 }

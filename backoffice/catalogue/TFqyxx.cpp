@@ -48,7 +48,7 @@ TFqyxx::TFqyxx(TFdm& fdm, const LoginState& login, const QString& code, QWidget*
 void TFqyxx::RzBitBtn1Click()
 {
     const bool adding = RzEdit3->isEnabled();
-    CatalogueResult result;
+    SettingsResult result;
     {
         WaitCursor hourglass;
         result = AreaService(m_fdm, m_login, m_right).Save({RzEdit3->text(), RzEdit4->text(), RzComboBox1->currentText()}, adding);

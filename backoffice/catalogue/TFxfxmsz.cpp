@@ -1,5 +1,6 @@
 #include "TFxfxmsz.h"
 #include "CatalogueGrid.h"
+#include "CatalogueText.h"
 #include "FormSupport.h"
 #include "ItemForms.h"
 #include "ItemService.h"
@@ -241,7 +242,7 @@ void TFxfxmsz::RzBitBtn4Click()
 
 void TFxfxmsz::RzBitBtn2Click()
 {
-    if (DBGridEh1->IsEmpty()) return Inform(this, CatalogueResult::Refused(CatalogueResult::NoRowText()));
+    if (DBGridEh1->IsEmpty()) return Inform(this, SettingsResult::Refused(CatalogueText::NoRow));
     const QString code = DBGridEh1->CurrentKey();
     if (DBGridEh1->CurrentValue(QStringLiteral("XfTp")).toInt() != 0) {
         TFtpxmsz dialog(m_fdm, m_login, code, QString(), this);
@@ -255,14 +256,14 @@ void TFxfxmsz::RzBitBtn2Click()
 
 void TFxfxmsz::RzBitBtn3Click()
 {
-    if (DBGridEh1->IsEmpty()) return Inform(this, CatalogueResult::Refused(CatalogueResult::NoRowText()));
+    if (DBGridEh1->IsEmpty()) return Inform(this, SettingsResult::Refused(CatalogueText::NoRow));
     ItemService items(m_fdm, m_login);
     const QString code = DBGridEh1->CurrentKey();
-    const CatalogueResult check = items.CheckDelete(code);
+    const SettingsResult check = items.CheckDelete(code);
     if (!check) return Inform(this, check);
     if (!Ask(QStringLiteral("删除此项目可能会造成部分数据的丢失,系统建议停用该项目,真的要删除吗？"))) return;
-    const CatalogueResult deleted = items.Delete(code);
-    if (!deleted) Inform(this, deleted.error.isEmpty() ? deleted : CatalogueResult::Refused(QStringLiteral("删除操作失败！")));
+    const SettingsResult deleted = items.Delete(code);
+    if (!deleted) Inform(this, deleted.error.isEmpty() ? deleted : SettingsResult::Refused(QStringLiteral("删除操作失败！")));
     RefreshItemList();
 }
 
@@ -271,7 +272,7 @@ void TFxfxmsz::RzBitBtn5Click()
     QTreeWidgetItem* node = RzTreeView1->currentItem();
     if (!node || Depth(node) < 2) return;
     Tcpfl added;
-    const CatalogueResult result = CategoryService(m_fdm, m_login).AddSibling(Record(node), added);
+    const SettingsResult result = CategoryService(m_fdm, m_login).AddSibling(Record(node), added);
     if (!result) return Inform(this, result);
     m_loading = true;
     QTreeWidgetItem* fresh = AddNode(node->parent(), added, 1);
@@ -286,7 +287,7 @@ void TFxfxmsz::RzBitBtn7Click()
     QTreeWidgetItem* node = RzTreeView1->currentItem();
     if (!node || Depth(node) < 1) return;
     Tcpfl added;
-    const CatalogueResult result = CategoryService(m_fdm, m_login).AddChild(Record(node), added);
+    const SettingsResult result = CategoryService(m_fdm, m_login).AddChild(Record(node), added);
     if (!result) return Inform(this, result);
     m_loading = true;
     QTreeWidgetItem* fresh = AddNode(node, added, 1);
@@ -299,7 +300,7 @@ void TFxfxmsz::RzBitBtn7Click()
 void TFxfxmsz::RzBitBtn6Click()
 {
     QTreeWidgetItem* node = RzTreeView1->currentItem();
-    if (Depth(node) <= 1) return Inform(this, CatalogueResult::Refused(QStringLiteral("系统默认不允许修改或删除！")));
+    if (Depth(node) <= 1) return Inform(this, SettingsResult::Refused(QStringLiteral("系统默认不允许修改或删除！")));
     RzTreeView1->editItem(node);
 }
 
@@ -309,9 +310,9 @@ void TFxfxmsz::NodeRenamed(QTreeWidgetItem* node)
     Tcpfl& record = m_records[node];
     if (node->text(0) == record.kindname) return;
     const QString typed = node->text(0).trimmed();
-    CatalogueResult result = Depth(node) > 1 && !typed.isEmpty()
+    SettingsResult result = Depth(node) > 1 && !typed.isEmpty()
                                  ? CategoryService(m_fdm, m_login).Rename(record, typed)
-                                 : CatalogueResult::Refused(QString());
+                                 : SettingsResult::Refused(QString());
     m_loading = true;
     node->setText(0, record.kindname);  // the stored name, old or new
     m_loading = false;
@@ -325,11 +326,11 @@ void TFxfxmsz::RzBitBtn8Click()
     if (!node) return;
     CategoryService categories(m_fdm, m_login);
     const Tcpfl record = Record(node);
-    if (Depth(node) <= 1) return Inform(this, CatalogueResult::Refused(QStringLiteral("系统默认不允许修改或删除！")));
-    const CatalogueResult check = categories.CheckDelete(record);
+    if (Depth(node) <= 1) return Inform(this, SettingsResult::Refused(QStringLiteral("系统默认不允许修改或删除！")));
+    const SettingsResult check = categories.CheckDelete(record);
     if (!check) return Inform(this, check);
     if (!Ask(QStringLiteral("真的要删除 ") + record.kindname + QStringLiteral(" 吗？"))) return;
-    const CatalogueResult deleted = categories.Delete(record);
+    const SettingsResult deleted = categories.Delete(record);
     if (!deleted) return Inform(this, deleted);
     m_records.remove(node);
     delete node;

@@ -1,5 +1,5 @@
 #pragma once
-#include "CatalogueResult.h"
+#include "settings/SettingsResult.h"
 #include <QString>
 
 class TFdm;
@@ -13,8 +13,8 @@ public:
 
     // Adds a unit under the next code of the day ("yymmdd" + "0000"); the code is left in
     // addedCode.
-    CatalogueResult Add(const QString& name, QString* addedCode = nullptr);
-    CatalogueResult Delete(const QString& code);
+    SettingsResult Add(const QString& name, QString* addedCode = nullptr);
+    SettingsResult Delete(const QString& code);
 
 private:
     TFdm& m_fdm;

@@ -1,6 +1,7 @@
 #include "AddressService.h"
 #include "data/CodeSeries.h"
 #include "data/Fdm.h"
+#include "settings/RunChange.h"
 #include "text/ChineseToPinyin.h"
 
 namespace {
@@ -45,13 +46,14 @@ SettingsResult AddressService::insertUnder(const QString& parent, QString* newCo
 {
     QString code;
     const QString name = QStringLiteral("新地址");
-    const TxResult tx = m_fdm.Transaction([&] {
+    const SettingsResult written = RunChange(m_fdm, [&] {
         const QString day = m_fdm.ServerNow().toString(QStringLiteral("yyMMdd"));
         code = ProposeCode(m_fdm, QStringLiteral("pp_code"), QStringLiteral("PP_Addres"), QStringLiteral("0000"), day);
         m_fdm.Run(QStringLiteral("INSERT INTO PP_Addres (pp_code, pp_mc, PP_Parent, PP_jp) VALUES (?, ?, ?, ?)"),
                   {code, name, parent, initials(name)});
+        return SettingsResult::Done();
     });
-    if (!tx) return SettingsResult::Failed(QStringLiteral("操作失败！"), tx.error);
+    if (!written) return written;
     if (newCode) *newCode = code;
     return SettingsResult::Done();
 }
@@ -78,14 +80,13 @@ SettingsResult AddressService::Rename(const QString& code, const QString& input)
     if (code.trimmed() == Root) return SettingsResult::Refused(QStringLiteral("系统默认的目录不能被修改！"));
     const QString name = input.trimmed();
     if (name.isEmpty()) return SettingsResult::Done();
-    const TxResult tx = m_fdm.Transaction([&] {
+    return RunChange(m_fdm, [&] {
         if (m_fdm.Run(QStringLiteral("UPDATE PP_Addres SET pp_mc = ?, PP_jp = ? WHERE pp_code = ?"),
                       {name, initials(name), code.trimmed()})
                 .numRowsAffected() != 1)
             throw DbError(QStringLiteral("地址%1已不存在").arg(code.trimmed()));
+        return SettingsResult::Done();
     });
-    if (!tx) return SettingsResult::Failed(QStringLiteral("操作失败！"), tx.error);
-    return SettingsResult::Done();
 }
 
 SettingsResult AddressService::Delete(const QString& input)
@@ -93,18 +94,13 @@ SettingsResult AddressService::Delete(const QString& input)
     if (!m_who.OperatorRights.ygsz) return SettingsResult::Refused(NoRightText);
     const QString code = input.trimmed();
     if (code == Root) return SettingsResult::Refused(QStringLiteral("系统默认的目录不能被删除！"));
-    SettingsResult outcome;
-    const TxResult tx = m_fdm.Transaction([&] {
+    return RunChange(m_fdm, [&] {
         if (m_fdm.Scalar(QStringLiteral("SELECT count(*) FROM PP_Addres WHERE PP_Parent = ?"), {code}).toInt() > 0) {
-            outcome = SettingsResult::Refused(QStringLiteral("请删除当前目录下的分类！"));
-            return;
+            return SettingsResult::Refused(QStringLiteral("请删除当前目录下的分类！"));
         }
         if (m_fdm.Run(QStringLiteral("DELETE FROM PP_Addres WHERE pp_code = ?"), {code}).numRowsAffected() != 1) {
-            outcome = SettingsResult::Refused(PickText);
-            return;
+            return SettingsResult::Refused(PickText);
         }
-        outcome = SettingsResult::Done();
+        return SettingsResult::Done();
     });
-    if (!tx) return SettingsResult::Failed(QStringLiteral("操作失败！"), tx.error);
-    return outcome;
 }

@@ -1,6 +1,7 @@
 #include "DictionaryService.h"
 #include "data/CodeSeries.h"
 #include "data/Fdm.h"
+#include "settings/RunChange.h"
 #include "text/ChineseToPinyin.h"
 
 QList<DictionaryEntry> DictionaryService::Entries(const QString& kind)
@@ -19,20 +20,16 @@ SettingsResult DictionaryService::Add(const QString& kindInput, const QString& i
     if (!m_who.OperatorRights.ygsz) return SettingsResult::Refused(NoRightText);
     const QString kind = kindInput.trimmed(), text = input.trimmed();
     if (text.isEmpty()) return SettingsResult::Refused(QStringLiteral("字典名称不能为空！"));
-    SettingsResult outcome;
     QString code;
-    const TxResult tx = m_fdm.Transaction([&] {
-        if (m_fdm.Scalar(QStringLiteral("SELECT code FROM SJZD WHERE Kind = ? AND mc = ?"), {kind, text}).isValid()) {
-            outcome = SettingsResult::Refused(QStringLiteral("该字典名称已存在！"));
-            return;
-        }
+    const SettingsResult outcome = RunChange(m_fdm, [&] {
+        if (m_fdm.Scalar(QStringLiteral("SELECT code FROM SJZD WHERE Kind = ? AND mc = ?"), {kind, text}).isValid())
+            return SettingsResult::Refused(QStringLiteral("该字典名称已存在！"));
         const QString day = m_fdm.ServerNow().toString(QStringLiteral("yyMMdd"));
         code = ProposeCode(m_fdm, QStringLiteral("code"), QStringLiteral("SJZD"), QStringLiteral("0000"), day);
         m_fdm.Run(QStringLiteral("INSERT INTO SJZD (code, Kind, mc, jp) VALUES (?, ?, ?, ?)"),
                   {code, kind, text, ChineseToPinyin(text, 2, 255)});
-        outcome = SettingsResult::Done(QStringLiteral("保存成功！"));
-    });
-    if (!tx) return SettingsResult::Failed(QStringLiteral("保存失败！"), tx.error);
+        return SettingsResult::Done(QStringLiteral("保存成功！"));
+    }, QStringLiteral("保存失败！"));
     if (outcome && newCode) *newCode = code;
     return outcome;
 }
@@ -40,8 +37,8 @@ SettingsResult DictionaryService::Add(const QString& kindInput, const QString& i
 SettingsResult DictionaryService::Delete(const QString& code)
 {
     if (!m_who.OperatorRights.ygsz) return SettingsResult::Refused(NoRightText);
-    const TxResult tx = m_fdm.Transaction(
-        [&] { m_fdm.Run(QStringLiteral("DELETE FROM SJZD WHERE code = ?"), {code.trimmed()}); });
-    if (!tx) return SettingsResult::Failed(QStringLiteral("操作失败！"), tx.error);
-    return SettingsResult::Done(QStringLiteral("操作成功！"));
+    return RunChange(m_fdm, [&] {
+        m_fdm.Run(QStringLiteral("DELETE FROM SJZD WHERE code = ?"), {code.trimmed()});
+        return SettingsResult::Done(QStringLiteral("操作成功！"));
+    });
 }

@@ -1,10 +1,10 @@
 #include "DiscountEntryService.h"
 #include "data/Fdm.h"
 #include "login/SystemLog.h"
+#include "settings/RunChange.h"
 
 namespace {
 const QString SaveFailedText = QStringLiteral("保存失败！");
-const QString FailedText = QStringLiteral("操作失败！");
 const QString LogCategory = QStringLiteral("DK");
 const QString RatioKind = QStringLiteral("折");
 const QString PriceKind = QStringLiteral("价");
@@ -61,7 +61,7 @@ SettingsResult DiscountEntryService::save(const QString& input, const EntryTarge
     if (!m_who.OperatorRights.zksz) return SettingsResult::Refused(NoRightText);
     const QString head = input.trimmed();
     const QString column = kindText == RatioKind ? QStringLiteral("xmbl") : QStringLiteral("xmhyj");
-    const TxResult tx = m_fdm.Transaction([&] {
+    return RunChange(m_fdm, [&] {
         const QStringList items = ItemsOf(target);
         for (const QString& item : items) {
             m_fdm.Run(QStringLiteral("DELETE FROM zkmx WHERE zklbbm = ? AND xmcode = ?"), {head, item});
@@ -70,31 +70,31 @@ SettingsResult DiscountEntryService::save(const QString& input, const EntryTarge
         }
         WriteSystemLog(m_fdm, m_who.OperatorCode,
                        QStringLiteral("设置折扣 ") + head + u' ' + target.Code.trimmed() + u' ' + kindText, LogCategory);
-    });
-    return tx ? SettingsResult::Done() : SettingsResult::Failed(SaveFailedText, tx.error);
+        return SettingsResult::Done();
+    }, SaveFailedText);
 }
 
 SettingsResult DiscountEntryService::DeleteEntry(const QString& entryCode)
 {
     if (!m_who.OperatorRights.zksz) return SettingsResult::Refused(NoRightText);
-    const TxResult tx = m_fdm.Transaction([&] {
+    return RunChange(m_fdm, [&] {
         m_fdm.Run(QStringLiteral("DELETE FROM zkmx WHERE zkmxcode = ?"), {entryCode.trimmed().toLongLong()});
         WriteSystemLog(m_fdm, m_who.OperatorCode, QStringLiteral("删除折扣信息 ") + entryCode.trimmed(), LogCategory);
+        return SettingsResult::Done();
     });
-    return tx ? SettingsResult::Done() : SettingsResult::Failed(FailedText, tx.error);
 }
 
 SettingsResult DiscountEntryService::DeleteForTarget(const QString& input, const EntryTarget& target)
 {
     if (!m_who.OperatorRights.zksz) return SettingsResult::Refused(NoRightText);
     const QString head = input.trimmed();
-    const TxResult tx = m_fdm.Transaction([&] {
+    return RunChange(m_fdm, [&] {
         for (const QString& item : ItemsOf(target))
             m_fdm.Run(QStringLiteral("DELETE FROM zkmx WHERE zklbbm = ? AND xmcode = ?"), {head, item});
         WriteSystemLog(m_fdm, m_who.OperatorCode,
                        QStringLiteral("删除折扣信息 ") + head + u' ' + target.Code.trimmed(), LogCategory);
+        return SettingsResult::Done();
     });
-    return tx ? SettingsResult::Done() : SettingsResult::Failed(FailedText, tx.error);
 }
 
 DiscountEntryService::GridQuery DiscountEntryService::EntriesQuery(const QString& kind, const QString& head,

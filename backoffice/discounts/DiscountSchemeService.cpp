@@ -2,6 +2,7 @@
 #include "data/CodeSeries.h"
 #include "data/Fdm.h"
 #include "login/SystemLog.h"
+#include "settings/RunChange.h"
 #include <QSqlRecord>
 
 namespace {
@@ -93,7 +94,7 @@ SettingsResult DiscountSchemeService::insert(const DiscountHead& head)
         return SettingsResult::Refused(CodeTakenText);
     if (nameTakenByOther(name, code)) return SettingsResult::Refused(NameTakenText);
     const bool scheme = head.Kind == SchemeKind;
-    const TxResult tx = m_fdm.Transaction([&] {
+    const SettingsResult outcome = RunChange(m_fdm, [&] {
         if (scheme)
             m_fdm.Run(QStringLiteral("INSERT INTO zkfs (zkfsbm, zkfsmc, zkbl, djLb, Visible, jzxz, jzmr, zkBeg, zkend) "
                                      "VALUES (?, ?, 1, ?, 1, ?, ?, ?, ?)"),
@@ -102,12 +103,13 @@ SettingsResult DiscountSchemeService::insert(const DiscountHead& head)
             m_fdm.Run(QStringLiteral("INSERT INTO zkfs (zkfsbm, zkfsmc, zkbl, djLb, Visible) VALUES (?, ?, ?, ?, 1)"),
                       {code, name, head.Ratio, head.Kind});
         WriteSystemLog(m_fdm, m_who.OperatorCode, QStringLiteral("添加") + name, LogCategory);
+        return SettingsResult::Done();
     });
-    if (tx) return SettingsResult::Done();
+    if (outcome) return outcome;
     // The key holds against a second back office that saved the same code meanwhile.
     if (m_fdm.Scalar(QStringLiteral("SELECT zkfsbm FROM zkfs WHERE zkfsbm = ?"), {code}).isValid())
         return SettingsResult::Refused(CodeTakenText);
-    return SettingsResult::Failed(FailedText, tx.error);
+    return outcome;
 }
 
 SettingsResult DiscountSchemeService::ChangeScheme(const DiscountHead& scheme)
@@ -119,8 +121,7 @@ SettingsResult DiscountSchemeService::ChangeScheme(const DiscountHead& scheme)
     if (!scheme.Begin.isValid() || !scheme.End.isValid() || scheme.End < scheme.Begin)
         return SettingsResult::Refused(QStringLiteral("不是合法的有效期！"));
     if (nameTakenByOther(name, code)) return SettingsResult::Refused(NameTakenText);
-    SettingsResult outcome = SettingsResult::Done();
-    const TxResult tx = m_fdm.Transaction([&] {
+    return RunChange(m_fdm, [&] {
         const int changed =
             m_fdm.Run(QStringLiteral("UPDATE zkfs SET zkfsmc = ?, zkbl = 1, djLb = ?, Visible = 1, jzxz = ?, jzmr = ?, "
                                      "zkBeg = ?, zkend = ? WHERE zkfsbm = ?"),
@@ -128,12 +129,11 @@ SettingsResult DiscountSchemeService::ChangeScheme(const DiscountHead& scheme)
                        scheme.End.startOfDay(), code})
                 .numRowsAffected();
         if (changed != 1) {
-            outcome = SettingsResult::Refused(FailedText);
-            return;
+            return SettingsResult::Refused(FailedText);
         }
         WriteSystemLog(m_fdm, m_who.OperatorCode, QStringLiteral("修改") + name, LogCategory);
+        return SettingsResult::Done();
     });
-    return tx ? outcome : SettingsResult::Failed(FailedText, tx.error);
 }
 
 SettingsResult DiscountSchemeService::Rename(const QString& input, const QString& newName)
@@ -142,18 +142,16 @@ SettingsResult DiscountSchemeService::Rename(const QString& input, const QString
     const QString code = input.trimmed(), name = newName.trimmed();
     if (name.isEmpty()) return SettingsResult::Refused(QString());
     if (nameTakenByOther(name, code)) return SettingsResult::Refused(NameTakenText);
-    SettingsResult outcome = SettingsResult::Done();
-    const TxResult tx = m_fdm.Transaction([&] {
+    return RunChange(m_fdm, [&] {
         const QVariant old = m_fdm.Scalar(QStringLiteral("SELECT zkfsmc FROM zkfs WHERE zkfsbm = ?"), {code});
         if (!old.isValid()) {
-            outcome = SettingsResult::Refused(FailedText);
-            return;
+            return SettingsResult::Refused(FailedText);
         }
         m_fdm.Run(QStringLiteral("UPDATE zkfs SET zkfsmc = ? WHERE zkfsbm = ?"), {name, code});
         WriteSystemLog(m_fdm, m_who.OperatorCode,
                        QStringLiteral("修改") + old.toString().trimmed() + QStringLiteral(" 为 ") + name, LogCategory);
+        return SettingsResult::Done();
     });
-    return tx ? outcome : SettingsResult::Failed(FailedText, tx.error);
 }
 
 QString DiscountSchemeService::InUse(const QString& input)
@@ -172,15 +170,13 @@ SettingsResult DiscountSchemeService::Delete(const QString& input)
 {
     if (!m_who.OperatorRights.zksz) return SettingsResult::Refused(NoRightText);
     const QString code = input.trimmed();
-    SettingsResult outcome = SettingsResult::Done();
-    auto refuse = [&](const QString& message) { outcome = SettingsResult::Refused(message); };
-    const TxResult tx = m_fdm.Transaction([&] {
+    return RunChange(m_fdm, [&] {
         const DiscountHead head = Head(code);
-        if (head.Code.isEmpty()) return refuse(FailedText);
-        if (const QString refusal = InUse(code); !refusal.isEmpty()) return refuse(refusal);
+        if (head.Code.isEmpty()) return SettingsResult::Refused(FailedText);
+        if (const QString refusal = InUse(code); !refusal.isEmpty()) return SettingsResult::Refused(refusal);
         m_fdm.Run(QStringLiteral("DELETE FROM ZKQx WHERE ZKbm = ?"), {code});
         m_fdm.Run(QStringLiteral("DELETE FROM zkfs WHERE zkfsbm = ?"), {code});
         WriteSystemLog(m_fdm, m_who.OperatorCode, QStringLiteral("删除") + head.Name, LogCategory);
+        return SettingsResult::Done();
     });
-    return tx ? outcome : SettingsResult::Failed(FailedText, tx.error);
 }

@@ -1,11 +1,10 @@
 #include "OperatorService.h"
 #include "data/Fdm.h"
 #include "login/SystemLog.h"
+#include "settings/RunChange.h"
 #include <QSqlRecord>
 
 namespace {
-const QString FailedText = QStringLiteral("操作失败！");
-
 OperatorRecord recordFrom(const QSqlRecord& row)
 {
     return {row.value(QStringLiteral("user_bh")).toString().trimmed(),
@@ -46,7 +45,7 @@ SettingsResult OperatorService::Save(const OperatorRecord& record, bool isNew)
     if (isNew && m_fdm.Scalar(QStringLiteral("SELECT count(*) FROM Users WHERE user_bh = ?"), {code}).toInt() > 0)
         return SettingsResult::Refused(QStringLiteral("该工号已经存在！"));
 
-    const TxResult tx = m_fdm.Transaction([&] {
+    return RunChange(m_fdm, [&] {
         const QString name = record.Name.trimmed();
         const QString usable = QStringLiteral("可用");
         if (isNew)
@@ -71,8 +70,8 @@ SettingsResult OperatorService::Save(const OperatorRecord& record, bool isNew)
         QStringList marks;
         for (int i = 0; i < columns.size(); ++i) marks << QStringLiteral("?");
         m_fdm.Run(QStringLiteral("INSERT INTO UserQx (%1) VALUES (%2)").arg(columns.join(u','), marks.join(u',')), values);
+        return SettingsResult::Done();
     });
-    return tx ? SettingsResult::Done() : SettingsResult::Failed(FailedText, tx.error);
 }
 
 SettingsResult OperatorService::Delete(const QString& code)
@@ -80,14 +79,14 @@ SettingsResult OperatorService::Delete(const QString& code)
     if (!mayChange()) return SettingsResult::Refused(NoRightText);
     const QString trimmed = code.trimmed();
     if (trimmed == BuiltinOperator) return SettingsResult::Refused(QStringLiteral("系统默认不能进行删除！"));
-    const TxResult tx = m_fdm.Transaction([&] {
+    return RunChange(m_fdm, [&] {
         m_fdm.Run(QStringLiteral("DELETE FROM UserQx WHERE Usercode = ?"), {trimmed});
         m_fdm.Run(QStringLiteral("DELETE FROM Users WHERE user_bh = ?"), {trimmed});
         m_fdm.Run(QStringLiteral("DELETE FROM ZKQx WHERE ZKgh = ?"), {trimmed});
         WriteSystemLog(m_fdm, m_who.OperatorCode, m_who.OperatorCode + QStringLiteral("删除操作员") + trimmed,
                        QStringLiteral("XGSC"));
+        return SettingsResult::Done();
     });
-    return tx ? SettingsResult::Done() : SettingsResult::Failed(FailedText, tx.error);
 }
 
 QList<GrantedScheme> OperatorService::Grants(const QString& code)
@@ -116,24 +115,24 @@ SettingsResult OperatorService::SetGrants(const QString& code, const QList<Grant
 {
     if (!mayChange()) return SettingsResult::Refused(NoRightText);
     const QString trimmed = code.trimmed();
-    const TxResult tx = m_fdm.Transaction([&] {
+    return RunChange(m_fdm, [&] {
         m_fdm.Run(QStringLiteral("DELETE FROM ZKQx WHERE ZKgh = ?"), {trimmed});
         for (const GrantedScheme& scheme : schemes)
             m_fdm.Run(QStringLiteral("INSERT INTO ZKQx (ZKgh, ZKbm, zkmc) VALUES (?, ?, ?)"),
                       {trimmed, scheme.Code, scheme.Name});
+        return SettingsResult::Done();
     });
-    return tx ? SettingsResult::Done() : SettingsResult::Failed(FailedText, tx.error);
 }
 
 SettingsResult OperatorService::DeleteGrants(const QString& code)
 {
     if (!mayChange()) return SettingsResult::Refused(NoRightText);
     const QString trimmed = code.trimmed();
-    const TxResult tx = m_fdm.Transaction([&] {
+    return RunChange(m_fdm, [&] {
         m_fdm.Run(QStringLiteral("DELETE FROM ZKQx WHERE ZKgh = ?"), {trimmed});
         WriteSystemLog(m_fdm, m_who.OperatorCode,
                        m_who.OperatorCode + QStringLiteral("删除操作员") + trimmed + QStringLiteral("的折扣权限"),
                        QStringLiteral("XGSC"));
+        return SettingsResult::Done();
     });
-    return tx ? SettingsResult::Done() : SettingsResult::Failed(FailedText, tx.error);
 }

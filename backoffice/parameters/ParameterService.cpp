@@ -1,6 +1,7 @@
 #include "ParameterService.h"
 #include "data/Fdm.h"
 #include "login/SystemLog.h"
+#include "settings/RunChange.h"
 #include <QHash>
 #include <QSqlRecord>
 
@@ -152,7 +153,7 @@ SettingsResult ParameterService::SaveCommon(const CommonParameters& p)
 {
     if (!m_who.OperatorRights.xtcssz) return SettingsResult::Refused(NoRightText);
     const QStringList intValue{QStringLiteral("Intvalue")}, bitValue{QStringLiteral("Bitvalue")};
-    const TxResult tx = m_fdm.Transaction([&] {
+    return RunChange(m_fdm, [&] {
         write(QStringLiteral("SPTD"), intValue, {p.SPTD});
         write(QStringLiteral("SPCFTS"), bitValue, {bit(p.SPCFTS)});
         write(QStringLiteral("SP_DXD_SD"), bitValue, {bit(p.SP_DXD_SD)});
@@ -175,21 +176,19 @@ SettingsResult ParameterService::SaveCommon(const CommonParameters& p)
         WriteSystemLog(m_fdm, m_who.OperatorCode,
                        p.QT_KFGL ? QStringLiteral("开启库存管理功能") : QStringLiteral("关闭库存管理功能"),
                        QStringLiteral("GG"));
-    });
-    if (!tx) return SettingsResult::Failed(SaveFailedText, tx.error);
-    return SettingsResult::Done(QStringLiteral("保存成功,请重新启动前台软件！"));
+        return SettingsResult::Done(QStringLiteral("保存成功,请重新启动前台软件！"));
+    }, SaveFailedText);
 }
 
 SettingsResult ParameterService::SaveHardware(const HardwareParameters& p)
 {
     if (!m_who.OperatorRights.xtcssz) return SettingsResult::Refused(NoRightText);
     const QStringList columns{QStringLiteral("Intvalue"), QStringLiteral("Bitvalue"), QStringLiteral("Bitvalue1")};
-    const TxResult tx = m_fdm.Transaction([&] {
+    return RunChange(m_fdm, [&] {
         write(QStringLiteral("RF003"), columns, {p.ComPort, bit(p.WristbandReader), bit(p.ReaderLocks)});
         write(QStringLiteral("PROUSB"), columns, {p.StoreMark, bit(p.DoorLock), bit(p.NoDeadlockOpening)});
         setHeartbeatWarning(m_fdm, QStringLiteral("JFZYJK"), p.WarnMonitor);
         setHeartbeatWarning(m_fdm, QStringLiteral("DCJJK"), p.WarnTerminal);
-    });
-    if (!tx) return SettingsResult::Failed(SaveFailedText, tx.error);
-    return SettingsResult::Done(QStringLiteral("保存成功！"));
+        return SettingsResult::Done(QStringLiteral("保存成功！"));
+    }, SaveFailedText);
 }

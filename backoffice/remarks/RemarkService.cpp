@@ -1,9 +1,9 @@
 #include "RemarkService.h"
 #include "data/CodeSeries.h"
 #include "data/Fdm.h"
+#include "settings/RunChange.h"
 
 namespace {
-const QString FailedText = QStringLiteral("操作失败！");
 const QString TakenText = QStringLiteral("该说明已经存在！");
 }  // namespace
 
@@ -47,29 +47,25 @@ SettingsResult RemarkService::Add(const QString& category, const QString& text)
     if (!mayChange()) return SettingsResult::Refused(NoRightText);
     const QString c = category.trimmed(), t = text.trimmed();
     if (c.isEmpty()) return SettingsResult::Refused(QStringLiteral("请选择说明类别！"));
-    SettingsResult refused;
-    const TxResult tx = m_fdm.Transaction([&] {
-        refused = checkText(t);
-        if (!refused) return;
+    return RunChange(m_fdm, [&] {
+        const SettingsResult checked = checkText(t);
+        if (!checked) return checked;
         m_fdm.Run(QStringLiteral("INSERT INTO bzsm (id, mc, lb) VALUES (?, ?, ?)"), {NextCode(c), t, c});
+        return checked;
     });
-    if (!tx) return SettingsResult::Failed(FailedText, tx.error);
-    return refused;
 }
 
 SettingsResult RemarkService::Change(const QString& id, const QString& text)
 {
     if (!mayChange()) return SettingsResult::Refused(NoRightText);
     const QString t = text.trimmed();
-    SettingsResult refused;
-    const TxResult tx = m_fdm.Transaction([&] {
-        refused = checkText(t);
-        if (!refused) return;
+    return RunChange(m_fdm, [&] {
+        const SettingsResult checked = checkText(t);
+        if (!checked) return checked;
         if (m_fdm.Run(QStringLiteral("UPDATE bzsm SET mc = ? WHERE id = ?"), {t, id.trimmed()}).numRowsAffected() != 1)
             throw DbError(QStringLiteral("说明%1已不存在").arg(id.trimmed()));
+        return checked;
     });
-    if (!tx) return SettingsResult::Failed(FailedText, tx.error);
-    return refused;
 }
 
 SettingsResult RemarkService::Delete(const QString& id)

@@ -2,12 +2,12 @@
 #include "data/Fdm.h"
 #include "data/SqlDialect.h"
 #include "login/SystemLog.h"
+#include "settings/RunChange.h"
 
 namespace {
 const QString EmptyNameText = QStringLiteral("计费方案不能为空！");
 const QString ExistsText = QStringLiteral("该计费方案已存在！");
 const QString NoItemText = QStringLiteral("请选择计费项目！");
-const QString FailedText = QStringLiteral("操作失败！");
 const QString NoSchemeText = QStringLiteral("没有可修改的信息");
 const QString ChangeInUseText = QStringLiteral("该方案有客房在使用，不能进行修改！");
 const QString DeleteInUseText = QStringLiteral("该方案有客房在使用，不能进行删除！");
@@ -63,22 +63,20 @@ SettingsResult BillingSchemeService::Add(const BillingScheme& scheme)
     for (int i = 0; i < columns.size() + 2; ++i) marks << QStringLiteral("?");
     SqlParams params = values(scheme);
     params << name << static_cast<int>(scheme.Kind);
-    SettingsResult outcome;
-    const TxResult tx = m_fdm.Transaction([&] {
+    const SettingsResult outcome = RunChange(m_fdm, [&] {
         if (LockScheme(m_fdm, name)) {
-            outcome = SettingsResult::Refused(ExistsText);
-            return;
+            return SettingsResult::Refused(ExistsText);
         }
         m_fdm.Run(QStringLiteral("INSERT INTO Time_Fee (%1, Time_code, FeeBZ) VALUES (%2)")
                       .arg(columns.join(QStringLiteral(", ")), marks.join(QStringLiteral(", "))),
                   params);
-        outcome = SettingsResult::Done();
+        return SettingsResult::Done();
     });
-    if (tx) return outcome;
+    if (outcome || outcome.error.isEmpty()) return outcome;
     // A second station saving the same name meanwhile meets the key.
     if (m_fdm.Scalar(QStringLiteral("SELECT Time_code FROM Time_Fee WHERE Time_code = ?"), {name}).isValid())
         return SettingsResult::Refused(ExistsText);
-    return SettingsResult::Failed(FailedText, tx.error);
+    return outcome;
 }
 
 SettingsResult BillingSchemeService::Change(const BillingScheme& scheme)
@@ -89,45 +87,35 @@ SettingsResult BillingSchemeService::Change(const BillingScheme& scheme)
     for (const QString& column : SchemeColumns(scheme.Kind)) sets << column + QStringLiteral(" = ?");
     SqlParams params = values(scheme);
     params << name;
-    SettingsResult outcome;
-    const TxResult tx = m_fdm.Transaction([&] {
+    return RunChange(m_fdm, [&] {
         if (!LockScheme(m_fdm, name)) {
-            outcome = SettingsResult::Refused(NoSchemeText);
-            return;
+            return SettingsResult::Refused(NoSchemeText);
         }
         if (const QString refusal = InUse(name, false); !refusal.isEmpty()) {
-            outcome = SettingsResult::Refused(refusal);
-            return;
+            return SettingsResult::Refused(refusal);
         }
         m_fdm.Run(QStringLiteral("UPDATE Time_Fee SET %1 WHERE Time_code = ?").arg(sets.join(QStringLiteral(", "))),
                   params);
-        outcome = SettingsResult::Done();
+        return SettingsResult::Done();
     });
-    if (!tx) return SettingsResult::Failed(FailedText, tx.error);
-    return outcome;
 }
 
 SettingsResult BillingSchemeService::Delete(const QString& input)
 {
     if (!m_who.OperatorRights.dysz) return SettingsResult::Refused(NoRightText);
     const QString name = input.trimmed();
-    SettingsResult outcome;
-    const TxResult tx = m_fdm.Transaction([&] {
+    return RunChange(m_fdm, [&] {
         if (!LockScheme(m_fdm, name)) {
-            outcome = SettingsResult::Refused(QStringLiteral("没有可删除的信息"));
-            return;
+            return SettingsResult::Refused(QStringLiteral("没有可删除的信息"));
         }
         if (const QString refusal = InUse(name, true); !refusal.isEmpty()) {
-            outcome = SettingsResult::Refused(refusal);
-            return;
+            return SettingsResult::Refused(refusal);
         }
         m_fdm.Run(QStringLiteral("DELETE FROM Time_Fee WHERE Time_code = ?"), {name});
         m_fdm.Run(QStringLiteral("UPDATE BFLB SET BFLB_Jf = ? WHERE BFLB_Jf = ?"), {QString(), name});
         WriteSystemLog(m_fdm, m_who.OperatorCode, QStringLiteral("删除客房计费方式") + name, QStringLiteral("SCXG"));
-        outcome = SettingsResult::Done();
+        return SettingsResult::Done();
     });
-    if (!tx) return SettingsResult::Failed(FailedText, tx.error);
-    return outcome;
 }
 
 std::optional<BillingScheme> BillingSchemeService::Load(const QString& name)

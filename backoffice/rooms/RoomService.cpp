@@ -3,11 +3,11 @@
 #include "data/Fdm.h"
 #include "data/RowLocks.h"
 #include "login/SystemLog.h"
+#include "settings/RunChange.h"
 
 namespace {
 const QString InUseText = QStringLiteral("该客房正在被使用，不能进行修改！");
 const QString ExistsText = QStringLiteral("客房编号已存在！");
-const QString FailedText = QStringLiteral("操作失败！");
 const QString LogCategory = QStringLiteral("SCXG");
 
 SqlParams roomValues(const RoomRecord& room)
@@ -42,40 +42,35 @@ SettingsResult RoomService::Add(const RoomRecord& room)
 {
     if (SettingsResult refused = check(room); !refused) return refused;
     const QString code = room.Code.trimmed();
-    SettingsResult outcome;
-    const TxResult tx = m_fdm.Transaction([&] {
+    const SettingsResult outcome = RunChange(m_fdm, [&] {
         if (m_fdm.Scalar(QStringLiteral("SELECT BF_bm FROM BFH WHERE BF_bm = ?"), {code}).isValid()) {
-            outcome = SettingsResult::Refused(ExistsText);
-            return;
+            return SettingsResult::Refused(ExistsText);
         }
         SqlParams values = roomValues(room);
         values << code << QString() << m_fdm.ServerNow() << m_who.OperatorCode << schemeOfType(room.Type);
         m_fdm.Run(QStringLiteral("INSERT INTO BFH (%1, BF_bm, bf_mc, BF_CJ, BF_Czy, BF_Fee, BF_Status) "
                                  "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 0)").arg(RoomColumns),
                   values);
-        outcome = SettingsResult::Done();
+        return SettingsResult::Done();
     });
-    if (tx) return outcome;
+    if (outcome || outcome.error.isEmpty()) return outcome;
     if (m_fdm.Scalar(QStringLiteral("SELECT BF_bm FROM BFH WHERE BF_bm = ?"), {code}).isValid())
         return SettingsResult::Refused(ExistsText);
-    return SettingsResult::Failed(FailedText, tx.error);
+    return outcome;
 }
 
 SettingsResult RoomService::Change(const RoomRecord& room)
 {
     if (SettingsResult refused = check(room); !refused) return refused;
     const QString code = room.Code.trimmed();
-    SettingsResult outcome;
-    const TxResult tx = m_fdm.Transaction([&] {
+    return RunChange(m_fdm, [&] {
         LockRooms(m_fdm, {code});
         const QVariant state = m_fdm.Scalar(QStringLiteral("SELECT BF_Status FROM BFH WHERE BF_bm = ?"), {code});
         if (!state.isValid()) {
-            outcome = SettingsResult::Refused(QStringLiteral("没有可修改的客房信息"));
-            return;
+            return SettingsResult::Refused(QStringLiteral("没有可修改的客房信息"));
         }
         if (state.toInt() == 1) {
-            outcome = SettingsResult::Refused(InUseText);
-            return;
+            return SettingsResult::Refused(InUseText);
         }
         SqlParams values = roomValues(room);
         values << QString() << m_fdm.ServerNow() << m_who.OperatorCode << schemeOfType(room.Type) << code;
@@ -83,34 +78,27 @@ SettingsResult RoomService::Change(const RoomRecord& room)
                                  "BF_Bed = ?, BF_ZF = ?, BF_Bf = ?, Bf_Mk = ?, Bf_Remark = ?, bf_mc = ?, BF_xg = ?, "
                                  "BF_Czy = ?, BF_Fee = ? WHERE BF_bm = ?"),
                   values);
-        outcome = SettingsResult::Done();
+        return SettingsResult::Done();
     });
-    if (!tx) return SettingsResult::Failed(FailedText, tx.error);
-    return outcome;
 }
 
 SettingsResult RoomService::Delete(const QString& input)
 {
     if (!m_who.OperatorRights.dysz) return SettingsResult::Refused(NoRightText);
     const QString code = input.trimmed();
-    SettingsResult outcome;
-    const TxResult tx = m_fdm.Transaction([&] {
+    return RunChange(m_fdm, [&] {
         LockRooms(m_fdm, {code});
         const QVariant state = m_fdm.Scalar(QStringLiteral("SELECT BF_Status FROM BFH WHERE BF_bm = ?"), {code});
         if (!state.isValid()) {
-            outcome = SettingsResult::Refused(QStringLiteral("没有可删除的客房信息"));
-            return;
+            return SettingsResult::Refused(QStringLiteral("没有可删除的客房信息"));
         }
         if (state.toInt() != 0 || m_fdm.Scalar(QStringLiteral("SELECT BFid FROM TBFXf WHERE BFbm = ?"), {code}).isValid()) {
-            outcome = SettingsResult::Refused(InUseText);
-            return;
+            return SettingsResult::Refused(InUseText);
         }
         m_fdm.Run(QStringLiteral("DELETE FROM BFH WHERE BF_bm = ?"), {code});
         WriteSystemLog(m_fdm, m_who.OperatorCode, QStringLiteral("删除客房") + code, LogCategory);
-        outcome = SettingsResult::Done();
+        return SettingsResult::Done();
     });
-    if (!tx) return SettingsResult::Failed(FailedText, tx.error);
-    return outcome;
 }
 
 QStringList RoomService::RoomsInUse()
@@ -138,23 +126,20 @@ SettingsResult RoomService::AddBatch(const RoomBatch& batch, QStringList* made)
     if (batch.Template.Type.trimmed().isEmpty()) return SettingsResult::Refused(QStringLiteral("客房类型不能为空！"));
     if (batch.Template.Area.trimmed().isEmpty()) return SettingsResult::Refused(QStringLiteral("收银点不能为空！"));
     const QStringList codes = batch.MadeCodes();
-    SettingsResult outcome;
-    const TxResult tx = m_fdm.Transaction([&] {
+    const SettingsResult outcome = RunChange(m_fdm, [&] {
         if (batch.DeleteOld) {
             QStringList all;
             QSqlQuery q = m_fdm.Run(QStringLiteral("SELECT BF_bm FROM BFH"));
             while (q.next()) all << q.value(0).toString().trimmed();
             LockRooms(m_fdm, all);
             if (const QStringList busy = RoomsInUse(); !busy.isEmpty()) {
-                outcome = SettingsResult::Refused(QStringLiteral("客房 %1 正在使用或已预订，不能删除以前的房号！")
+                return SettingsResult::Refused(QStringLiteral("客房 %1 正在使用或已预订，不能删除以前的房号！")
                                                       .arg(busy.join(QStringLiteral("、"))));
-                return;
             }
         } else {
             for (const QString& code : batch.AllCodes())
                 if (m_fdm.Scalar(QStringLiteral("SELECT BF_bm FROM BFH WHERE BF_bm = ?"), {code}).isValid()) {
-                    outcome = SettingsResult::Refused(code + QStringLiteral(" 在系统已经存在,请重新设置起始和终止！"));
-                    return;
+                    return SettingsResult::Refused(code + QStringLiteral(" 在系统已经存在,请重新设置起始和终止！"));
                 }
         }
         if (batch.DeleteOld) m_fdm.Run(QStringLiteral("DELETE FROM BFH"));
@@ -167,9 +152,8 @@ SettingsResult RoomService::AddBatch(const RoomBatch& batch, QStringList* made)
                        t.Floor.trimmed(), t.Beds.trimmed(), t.ClockPrinter.trimmed(), t.PrivatePrinter.trimmed(),
                        t.DoorCard});
         WriteSystemLog(m_fdm, m_who.OperatorCode, QStringLiteral("批量添加房号"), LogCategory);
-        outcome = SettingsResult::Done(QStringLiteral("批量设置完成！"));
+        return SettingsResult::Done(QStringLiteral("批量设置完成！"));
     });
-    if (!tx) return SettingsResult::Failed(FailedText, tx.error);
     if (outcome && made) *made = codes;
     return outcome;
 }

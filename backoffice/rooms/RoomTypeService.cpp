@@ -4,9 +4,9 @@
 #include "data/Fdm.h"
 #include "data/RowLocks.h"
 #include "login/SystemLog.h"
+#include "settings/RunChange.h"
 
 namespace {
-const QString FailedText = QStringLiteral("操作失败！");
 const QString ChangeInUseText = QStringLiteral("该类型有客房在使用，不能进行修改！");
 const QString DeleteInUseText = QStringLiteral("该类型有客房在使用，不能进行删除！");
 const QString LogCategory = QStringLiteral("SCXG");
@@ -36,24 +36,22 @@ SettingsResult RoomTypeService::save(const RoomType& type, bool adding)
     const QString code = type.Code.trimmed(), name = type.Name.trimmed(), scheme = type.Scheme.trimmed();
     if (code.isEmpty()) return SettingsResult::Refused(QStringLiteral("编号不能为空！"));
     if (name.isEmpty()) return SettingsResult::Refused(QStringLiteral("类别名称不能为空！"));
-    SettingsResult outcome;
-    auto refuse = [&](const QString& message) { outcome = SettingsResult::Refused(message); };
-    const TxResult tx = m_fdm.Transaction([&] {
+    const SettingsResult outcome = RunChange(m_fdm, [&] {
         QStringList rooms;
         QSqlQuery q = m_fdm.Run(QStringLiteral("SELECT BF_bm FROM BFH WHERE Bf_lx = ?"), {code});
         while (q.next()) rooms << q.value(0).toString().trimmed();
         LockRooms(m_fdm, rooms);
         // The scheme may not be deleted or changed while the type comes to name it.
-        if (!scheme.isEmpty() && !LockScheme(m_fdm, scheme)) return refuse(QStringLiteral("该计费方案不存在！"));
+        if (!scheme.isEmpty() && !LockScheme(m_fdm, scheme)) return SettingsResult::Refused(QStringLiteral("该计费方案不存在！"));
         const QVariant oldName = m_fdm.Scalar(QStringLiteral("SELECT BFLB_mc FROM BFLB WHERE BFLb_id = ?"), {code});
         const QDateTime now = m_fdm.ServerNow();
         if (adding) {
-            if (oldName.isValid()) return refuse(QStringLiteral("编号已经存在！"));
+            if (oldName.isValid()) return SettingsResult::Refused(QStringLiteral("编号已经存在！"));
             m_fdm.Run(QStringLiteral("INSERT INTO BFLB (BFLb_id, BFLB_mc, BFLB_Czy, BFLB_Cj, BFLB_Jf) VALUES (?, ?, ?, ?, ?)"),
                       {code, name, m_who.OperatorCode, now, scheme});
         } else {
-            if (!oldName.isValid()) return refuse(QStringLiteral("没有可修改的客房信息"));
-            if (const QString refusal = InUse(code, false); !refusal.isEmpty()) return refuse(refusal);
+            if (!oldName.isValid()) return SettingsResult::Refused(QStringLiteral("没有可修改的客房信息"));
+            if (const QString refusal = InUse(code, false); !refusal.isEmpty()) return SettingsResult::Refused(refusal);
             m_fdm.Run(QStringLiteral("UPDATE BFLB SET BFLB_mc = ?, BFLB_Czy = ?, BFLB_xg = ?, BFLB_Jf = ? WHERE BFLb_id = ?"),
                       {name, m_who.OperatorCode, now, scheme, code});
         }
@@ -61,37 +59,32 @@ SettingsResult RoomTypeService::save(const RoomType& type, bool adding)
         WriteSystemLog(m_fdm, m_who.OperatorCode,
                        QStringLiteral("修改客房 ") + (adding ? QString() : oldName.toString().trimmed()) + QStringLiteral("为") + name,
                        LogCategory);
-        outcome = SettingsResult::Done();
+        return SettingsResult::Done();
     });
-    if (tx) return outcome;
+    if (outcome || outcome.error.isEmpty()) return outcome;
     if (adding && m_fdm.Scalar(QStringLiteral("SELECT BFLb_id FROM BFLB WHERE BFLb_id = ?"), {code}).isValid())
         return SettingsResult::Refused(QStringLiteral("编号已经存在！"));
-    return SettingsResult::Failed(FailedText, tx.error);
+    return outcome;
 }
 
 SettingsResult RoomTypeService::Delete(const QString& input)
 {
     if (!m_who.OperatorRights.dysz) return SettingsResult::Refused(NoRightText);
     const QString code = input.trimmed();
-    SettingsResult outcome;
-    const TxResult tx = m_fdm.Transaction([&] {
+    return RunChange(m_fdm, [&] {
         QStringList rooms;
         QSqlQuery q = m_fdm.Run(QStringLiteral("SELECT BF_bm FROM BFH WHERE Bf_lx = ?"), {code});
         while (q.next()) rooms << q.value(0).toString().trimmed();
         LockRooms(m_fdm, rooms);
         if (!rooms.isEmpty()) {
-            outcome = SettingsResult::Refused(DeleteInUseText);
-            return;
+            return SettingsResult::Refused(DeleteInUseText);
         }
         const QVariant name = m_fdm.Scalar(QStringLiteral("SELECT BFLB_mc FROM BFLB WHERE BFLb_id = ?"), {code});
         if (!name.isValid()) {
-            outcome = SettingsResult::Refused(QStringLiteral("没有可删除的客房类型！"));
-            return;
+            return SettingsResult::Refused(QStringLiteral("没有可删除的客房类型！"));
         }
         m_fdm.Run(QStringLiteral("DELETE FROM BFLB WHERE BFLb_id = ?"), {code});
         WriteSystemLog(m_fdm, m_who.OperatorCode, QStringLiteral("删除客房类别") + name.toString().trimmed(), LogCategory);
-        outcome = SettingsResult::Done();
+        return SettingsResult::Done();
     });
-    if (!tx) return SettingsResult::Failed(FailedText, tx.error);
-    return outcome;
 }

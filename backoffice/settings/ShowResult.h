@@ -4,7 +4,8 @@
 
 // Shows a settings result's message in the information box "系统提示" (nothing when it has
 // none) and focuses the named field.
-inline void InformResult(QWidget* form, const SettingsResult& result, const QString& field = QString())
+inline void InformResult(QWidget* form, SettingsResult result, const QString& field = QString())
 {
-    Inform(form, CatalogueResult{result.ok, result.message, result.ok ? QString() : field, result.error});
+    result.field = result.ok ? QString() : field;
+    Inform(form, result);
 }

@@ -1,5 +1,6 @@
 #include "JobTitleService.h"
 #include "data/Fdm.h"
+#include "settings/RunChange.h"
 
 namespace {
 const QString FixedRenameText = QStringLiteral("系统默认的目录不能被修改！");
@@ -40,24 +41,17 @@ std::optional<JobTitle> JobTitleService::find(const QString& code)
 
 SettingsResult JobTitleService::insertUnder(const QString& parent, int level, QString* newCode)
 {
-    SettingsResult outcome;
     QString code;
-    const TxResult tx = m_fdm.Transaction([&] {
-        if (parent != Root && !find(parent)) {
-            outcome = SettingsResult::Refused(QStringLiteral("没有可操作的信息！"));
-            return;
-        }
-        if (m_fdm.Scalar(QStringLiteral("SELECT count(*) FROM ygzl WHERE ygzw = ?"), {parent}).toInt() > 0) {
-            outcome = SettingsResult::Refused(QStringLiteral("当前目录已经存在员工资料,不能再添加子目录！"));
-            return;
-        }
+    const SettingsResult outcome = RunChange(m_fdm, [&] {
+        if (parent != Root && !find(parent)) return SettingsResult::Refused(QStringLiteral("没有可操作的信息！"));
+        if (m_fdm.Scalar(QStringLiteral("SELECT count(*) FROM ygzl WHERE ygzw = ?"), {parent}).toInt() > 0)
+            return SettingsResult::Refused(QStringLiteral("当前目录已经存在员工资料,不能再添加子目录！"));
         const int highest = m_fdm.Scalar(QStringLiteral("SELECT max(id) FROM Zwjb")).toInt();
         code = QStringLiteral("%1").arg(highest, 4, 10, QLatin1Char('0')) + parent;
         m_fdm.Run(QStringLiteral("INSERT INTO Zwjb (kindname, kinid, Parent, sign, leve) VALUES (?, ?, ?, 1, ?)"),
                   {QStringLiteral("职务类别"), code, parent, level});
-        outcome = SettingsResult::Done();
+        return SettingsResult::Done();
     });
-    if (!tx) return SettingsResult::Failed(QStringLiteral("操作失败！"), tx.error);
     if (outcome && newCode) *newCode = code;
     return outcome;
 }
@@ -85,35 +79,28 @@ SettingsResult JobTitleService::Rename(const QString& code, const QString& input
     if (!title || title->Sign == 0) return SettingsResult::Refused(FixedRenameText);
     const QString name = input.trimmed();
     if (name.isEmpty()) return SettingsResult::Done();
-    const TxResult tx = m_fdm.Transaction([&] {
+    return RunChange(m_fdm, [&] {
         if (m_fdm.Run(QStringLiteral("UPDATE Zwjb SET kindname = ? WHERE kinid = ?"), {name, title->Code}).numRowsAffected() != 1)
             throw DbError(QStringLiteral("职务%1已不存在").arg(title->Code));
+        return SettingsResult::Done();
     });
-    if (!tx) return SettingsResult::Failed(QStringLiteral("操作失败！"), tx.error);
-    return SettingsResult::Done();
 }
 
 SettingsResult JobTitleService::Delete(const QString& code)
 {
     if (!m_who.OperatorRights.ygsz) return SettingsResult::Refused(NoRightText);
-    SettingsResult outcome;
-    const TxResult tx = m_fdm.Transaction([&] {
+    return RunChange(m_fdm, [&] {
         const std::optional<JobTitle> title = find(code);
         if (!title || title->Sign == 0) {
-            outcome = SettingsResult::Refused(FixedDeleteText);
-            return;
+            return SettingsResult::Refused(FixedDeleteText);
         }
         if (m_fdm.Scalar(QStringLiteral("SELECT count(*) FROM Zwjb WHERE Parent = ?"), {title->Code}).toInt() > 0) {
-            outcome = SettingsResult::Refused(QStringLiteral("请删除当前目录下的分类！"));
-            return;
+            return SettingsResult::Refused(QStringLiteral("请删除当前目录下的分类！"));
         }
         if (m_fdm.Scalar(QStringLiteral("SELECT count(*) FROM ygzl WHERE ygzw = ?"), {title->Code}).toInt() > 0) {
-            outcome = SettingsResult::Refused(QStringLiteral("请删除列表的员工信息后再删除此目录！"));
-            return;
+            return SettingsResult::Refused(QStringLiteral("请删除列表的员工信息后再删除此目录！"));
         }
         m_fdm.Run(QStringLiteral("DELETE FROM Zwjb WHERE kinid = ?"), {title->Code});
-        outcome = SettingsResult::Done();
+        return SettingsResult::Done();
     });
-    if (!tx) return SettingsResult::Failed(QStringLiteral("操作失败！"), tx.error);
-    return outcome;
 }

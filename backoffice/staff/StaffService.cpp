@@ -1,6 +1,7 @@
 #include "StaffService.h"
 #include "data/CodeSeries.h"
 #include "data/Fdm.h"
+#include "settings/RunChange.h"
 #include "text/ChineseToPinyin.h"
 
 namespace {
@@ -33,30 +34,32 @@ SettingsResult StaffService::check(const StaffRecord& s)
     return SettingsResult::Done();
 }
 
+// A failed save of a staff record shows the database's own words.
+SettingsResult StaffService::shownAsStored(SettingsResult result)
+{
+    if (!result.error.isEmpty()) result.message = result.error;
+    return result;
+}
+
 SettingsResult StaffService::Add(const StaffRecord& s)
 {
     if (SettingsResult refused = check(s); !refused) return refused;
-    SettingsResult outcome;
-    const TxResult tx = m_fdm.Transaction([&] {
-        if (m_fdm.Scalar(QStringLiteral("SELECT yggh FROM ygzl WHERE yggh = ?"), {s.Number.trimmed()}).isValid()) {
-            outcome = SettingsResult::Refused(QStringLiteral("员工工号已存在！"));
-            return;
-        }
+    return shownAsStored(RunChange(m_fdm, [&] {
+        if (m_fdm.Scalar(QStringLiteral("SELECT yggh FROM ygzl WHERE yggh = ?"), {s.Number.trimmed()}).isValid())
+            return SettingsResult::Refused(QStringLiteral("员工工号已存在！"));
         m_fdm.Run(QStringLiteral("INSERT INTO ygzl (yggh, ygxm, ygzw, ygxb, lxdz, ygxl, ygphone, ygtel, ygjp, ygbz, dqzt, "
                                  "zjr, zjsj, ygsr) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
                   {s.Number.trimmed(), s.Name.trimmed(), s.Title.trimmed(), s.Sex.trimmed(), s.Address.trimmed(),
                    s.Education.trimmed(), s.Mobile.trimmed(), s.Phone.trimmed(), s.Pinyin.trimmed(), s.Remark.trimmed(),
                    s.State.trimmed(), m_who.OperatorCode, m_fdm.ServerNow(), birthDate(s.BirthDate)});
-        outcome = SettingsResult::Done();
-    });
-    if (!tx) return SettingsResult::Failed(tx.error, tx.error);
-    return outcome;
+        return SettingsResult::Done();
+    }));
 }
 
 SettingsResult StaffService::Change(const StaffRecord& s)
 {
     if (SettingsResult refused = check(s); !refused) return refused;
-    const TxResult tx = m_fdm.Transaction([&] {
+    return shownAsStored(RunChange(m_fdm, [&] {
         const int changed =
             m_fdm.Run(QStringLiteral("UPDATE ygzl SET ygxm = ?, ygzw = ?, ygxb = ?, dqzt = ?, lxdz = ?, ygxl = ?, ygsr = ?, "
                                      "ygphone = ?, ygtel = ?, ygjp = ?, ygbz = ?, xgr = ?, xgsj = ? WHERE yggh = ?"),
@@ -66,25 +69,20 @@ SettingsResult StaffService::Change(const StaffRecord& s)
                        s.Number.trimmed()})
                 .numRowsAffected();
         if (changed != 1) throw DbError(QStringLiteral("员工%1已不存在").arg(s.Number.trimmed()));
-    });
-    if (!tx) return SettingsResult::Failed(tx.error, tx.error);
-    return SettingsResult::Done();
+        return SettingsResult::Done();
+    }));
 }
 
 SettingsResult StaffService::Delete(const QString& input)
 {
     if (!m_who.OperatorRights.ygsz) return SettingsResult::Refused(NoRightText);
     const QString number = input.trimmed();
-    SettingsResult outcome;
-    const TxResult tx = m_fdm.Transaction([&] {
+    return RunChange(m_fdm, [&] {
         if (m_fdm.Scalar(QStringLiteral("SELECT count(*) FROM TLbxf WHERE jsgh = ? OR fwygh = ?"), {number, number})
                 .toInt() > 0) {
-            outcome = SettingsResult::Refused(QStringLiteral("该员工有未结账的消费记录，不能删除！"));
-            return;
+            return SettingsResult::Refused(QStringLiteral("该员工有未结账的消费记录，不能删除！"));
         }
         m_fdm.Run(QStringLiteral("DELETE FROM ygzl WHERE yggh = ?"), {number});
-        outcome = SettingsResult::Done();
-    });
-    if (!tx) return SettingsResult::Failed(QStringLiteral("删除失败！"), tx.error);
-    return outcome;
+        return SettingsResult::Done();
+    }, QStringLiteral("删除失败！"));
 }

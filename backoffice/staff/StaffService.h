@@ -42,6 +42,7 @@ public:
 
 private:
     SettingsResult check(const StaffRecord& staff);
+    static SettingsResult shownAsStored(SettingsResult result);
     TFdm& m_fdm;
     const LoginState& m_who;
 };

@@ -2,6 +2,7 @@
 #include "data/CodeSeries.h"
 #include "data/Fdm.h"
 #include "login/SystemLog.h"
+#include "settings/RunChange.h"
 #include "slips/PaperTemplate.h"
 #include <QSqlRecord>
 
@@ -87,14 +88,12 @@ SettingsResult StationService::Add(const QString& code, const QString& name)
     const QString c = code.trimmed(), n = name.trimmed();
     if (c.isEmpty()) return SettingsResult::Refused(QStringLiteral("编码不能为空！"));
     if (n.isEmpty()) return SettingsResult::Refused(QStringLiteral("收银点名称不能为空！"));
-    const TxResult tx = m_fdm.Transaction([&] {
+    return RunChange(m_fdm, [&] {
         if (m_fdm.Scalar(QStringLiteral("SELECT count(*) FROM Syd WHERE Sydbm = ?"), {c}).toInt() > 0)
-            throw DbError(QStringLiteral("编码已经存在！"));
+            return SettingsResult::Refused(QStringLiteral("编码已经存在！"));
         m_fdm.Run(QStringLiteral("INSERT INTO Syd (Sydbm, sydmc, sydmr) VALUES (?, ?, 0)"), {c, n});
+        return SettingsResult::Done();
     });
-    if (tx) return SettingsResult::Done();
-    if (tx.error == u"编码已经存在！") return SettingsResult::Refused(tx.error);
-    return SettingsResult::Failed(QStringLiteral("操作失败！"), tx.error);
 }
 
 SettingsResult StationService::Rename(const QString& code, const QString& name)
@@ -103,11 +102,11 @@ SettingsResult StationService::Rename(const QString& code, const QString& name)
     const QString c = code.trimmed(), n = name.trimmed();
     if (c.isEmpty()) return SettingsResult::Refused(QStringLiteral("编码不能为空！"));
     if (n.isEmpty()) return SettingsResult::Refused(QStringLiteral("收银点名称不能为空！"));
-    const TxResult tx = m_fdm.Transaction([&] {
+    return RunChange(m_fdm, [&] {
         if (m_fdm.Run(QStringLiteral("UPDATE Syd SET sydmc = ? WHERE Sydbm = ?"), {n, c}).numRowsAffected() != 1)
             throw DbError(QStringLiteral("收银点%1已不存在").arg(c));
+        return SettingsResult::Done();
     });
-    return tx ? SettingsResult::Done() : SettingsResult::Failed(QStringLiteral("操作失败！"), tx.error);
 }
 
 SettingsResult StationService::Delete(const QString& code)
@@ -138,13 +137,12 @@ SettingsResult StationService::SaveTab(const QString& code, StationTab tab, cons
         else params << v.toString().trimmed();
     }
     params << code.trimmed();
-    const TxResult tx = m_fdm.Transaction([&] {
+    return RunChange(m_fdm, [&] {
         const QSqlQuery q = m_fdm.Run(QStringLiteral("UPDATE Syd SET %1 WHERE Sydbm = ?").arg(sets.join(QStringLiteral(", "))),
                                       params);
         if (q.numRowsAffected() != 1) throw DbError(QStringLiteral("收银点%1已不存在").arg(code.trimmed()));
-    });
-    if (!tx) return SettingsResult::Failed(SaveFailedText, tx.error);
-    return SettingsResult::Done(tab == StationTab::Common || tab == StationTab::Cashier ? RestartText : SavedText);
+        return SettingsResult::Done(tab == StationTab::Common || tab == StationTab::Cashier ? RestartText : SavedText);
+    }, SaveFailedText);
 }
 
 QString DesignerTemplateName(DesignerLink link, const QString& paper)

@@ -2,6 +2,7 @@
 #include "data/Fdm.h"
 #include "data/SqlDialect.h"
 #include "login/SystemLog.h"
+#include "settings/RunChange.h"
 
 namespace {
 // Times of day are stored on the day the readers take as "no date".
@@ -67,7 +68,7 @@ SettingsResult TagBillingService::Save(const TagBillingRules& r)
         if (QTime(r.ToHour, r.ToMinute) < QTime(r.FromHour, r.FromMinute))
             return SettingsResult::Refused(QStringLiteral("请正确设定过夜费加收时间段！"));
     }
-    const TxResult tx = m_fdm.Transaction([&] {
+    return RunChange(m_fdm, [&] {
         m_fdm.Run(QStringLiteral("DELETE FROM xtcs WHERE code = ?"), {QStringLiteral("SPYZ")});
         m_fdm.Run(QStringLiteral("INSERT INTO xtcs (code, Intvalue, Bitvalue, Intvalue1, Zmvalue) VALUES (?, ?, ?, ?, ?)"),
                   {QStringLiteral("SPYZ"), r.Hours, r.SurchargeOn, r.Minutes, QVariant(QMetaType(QMetaType::QString))});
@@ -78,9 +79,8 @@ SettingsResult TagBillingService::Save(const TagBillingRules& r)
                    timeOfDay(r.FromHour, r.FromMinute), timeOfDay(r.ToHour, r.ToMinute)});
         WriteSystemLog(m_fdm, m_who.OperatorCode, m_who.OperatorCode + QStringLiteral("设置手牌计费方式"),
                        QStringLiteral("SCXG"));
-    });
-    if (!tx) return SettingsResult::Failed(QStringLiteral("保存失败！"), tx.error);
-    return SettingsResult::Done(QStringLiteral("保存成功！"));
+        return SettingsResult::Done(QStringLiteral("保存成功！"));
+    }, QStringLiteral("保存失败！"));
 }
 
 SettingsResult TagBillingService::AddSurchargeItem(const SurchargeItem& item)
@@ -88,27 +88,22 @@ SettingsResult TagBillingService::AddSurchargeItem(const SurchargeItem& item)
     if (!m_who.OperatorRights.spsz) return SettingsResult::Refused(NoRightText);
     const QString kind = item.Kind.trimmed(), code = item.ItemCode.trimmed();
     if (kind.isEmpty()) return SettingsResult::Refused(QStringLiteral("请选择加收类型！"));
-    SettingsResult outcome;
-    const TxResult tx = m_fdm.Transaction([&] {
+    return RunChange(m_fdm, [&] {
         if (m_fdm.Scalar(QStringLiteral("SELECT spjfbm FROM spjfxm WHERE spjfbm = ? AND spjflx = ?"), {code, kind})
                 .isValid()) {
-            outcome = SettingsResult::Refused(QStringLiteral("该项目已经存在！"));
-            return;
+            return SettingsResult::Refused(QStringLiteral("该项目已经存在！"));
         }
         m_fdm.Run(QStringLiteral("INSERT INTO spjfxm (spjfbm, spjfmc, spjflx) VALUES (?, ?, ?)"),
                   {code, item.ItemName.trimmed(), kind});
-        outcome = SettingsResult::Done();
-    });
-    if (!tx) return SettingsResult::Failed(QStringLiteral("设置失败！"), tx.error);
-    return outcome;
+        return SettingsResult::Done();
+    }, QStringLiteral("设置失败！"));
 }
 
 SettingsResult TagBillingService::RemoveSurchargeItem(const QString& itemCode, const QString& kind)
 {
     if (!m_who.OperatorRights.spsz) return SettingsResult::Refused(NoRightText);
-    const TxResult tx = m_fdm.Transaction([&] {
+    return RunChange(m_fdm, [&] {
         m_fdm.Run(QStringLiteral("DELETE FROM spjfxm WHERE spjfbm = ? AND spjflx = ?"), {itemCode.trimmed(), kind.trimmed()});
+        return SettingsResult::Done();
     });
-    if (!tx) return SettingsResult::Failed(QStringLiteral("操作失败！"), tx.error);
-    return SettingsResult::Done();
 }

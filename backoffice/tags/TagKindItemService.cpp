@@ -2,6 +2,7 @@
 #include "data/CodeSeries.h"
 #include "data/Fdm.h"
 #include "data/Money.h"
+#include "settings/RunChange.h"
 
 SettingsResult TagKindItemService::Save(const TagKindBasicItem& item, QString* savedId)
 {
@@ -14,14 +15,12 @@ SettingsResult TagKindItemService::Save(const TagKindBasicItem& item, QString* s
     const Quantity quantity = Quantity::fromString(item.Quantity.trimmed(), &ok);
     if (!ok) return SettingsResult::Refused(QStringLiteral("数量不是一个合法的数字！"));
 
-    SettingsResult outcome;
     QString newId;
-    const TxResult tx = m_fdm.Transaction([&] {
+    const SettingsResult outcome = RunChange(m_fdm, [&] {
         if (m_fdm.Scalar(QStringLiteral("SELECT xmid FROM Jbxmsz WHERE splx = ? AND jbxmbm = ? AND xmid <> ?"),
                          {kind, code, id.isEmpty() ? QStringLiteral("") : id})
                 .isValid()) {
-            outcome = SettingsResult::Refused(QStringLiteral("该项目已经存在,请修改数量！"));
-            return;
+            return SettingsResult::Refused(QStringLiteral("该项目已经存在,请修改数量！"));
         }
         if (!id.isEmpty()) {
             if (m_fdm.Run(QStringLiteral("UPDATE Jbxmsz SET splx = ?, jbxmbm = ?, jbxmmc = ?, xmsl = ?, xmmp = ?, "
@@ -37,9 +36,8 @@ SettingsResult TagKindItemService::Save(const TagKindBasicItem& item, QString* s
                       {newId, kind, code, name, quantity.toVariant(), item.Ticket, item.MinimumCharge,
                        m_who.OperatorCode, m_fdm.ServerNow()});
         }
-        outcome = SettingsResult::Done();
+        return SettingsResult::Done();
     });
-    if (!tx) return SettingsResult::Failed(QStringLiteral("操作失败！"), tx.error);
     if (outcome && savedId) *savedId = id.isEmpty() ? newId : id;
     return outcome;
 }
@@ -47,8 +45,8 @@ SettingsResult TagKindItemService::Save(const TagKindBasicItem& item, QString* s
 SettingsResult TagKindItemService::Delete(const QString& id)
 {
     if (!m_who.OperatorRights.spsz) return SettingsResult::Refused(NoRightText);
-    const TxResult tx = m_fdm.Transaction(
-        [&] { m_fdm.Run(QStringLiteral("DELETE FROM Jbxmsz WHERE xmid = ?"), {id.trimmed()}); });
-    if (!tx) return SettingsResult::Failed(QStringLiteral("操作失败！"), tx.error);
-    return SettingsResult::Done();
+    return RunChange(m_fdm, [&] {
+        m_fdm.Run(QStringLiteral("DELETE FROM Jbxmsz WHERE xmid = ?"), {id.trimmed()});
+        return SettingsResult::Done();
+    });
 }

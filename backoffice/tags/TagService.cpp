@@ -2,6 +2,7 @@
 #include "data/Fdm.h"
 #include "data/RowLocks.h"
 #include "login/SystemLog.h"
+#include "settings/RunChange.h"
 #include "text/ChineseToPinyin.h"
 
 namespace {
@@ -64,31 +65,27 @@ void TagService::applyPrinterToKind(const TagRecord& tag)
 SettingsResult TagService::Add(const TagRecord& tag)
 {
     if (!m_who.OperatorRights.spsz) return SettingsResult::Refused(NoRightText);
-    SettingsResult outcome;
-    const TxResult tx = m_fdm.Transaction([&] {
-        outcome = checkTag(tag, true);
-        if (!outcome) return;
+    return RunChange(m_fdm, [&] {
+        const SettingsResult checked = checkTag(tag, true);
+        if (!checked) return checked;
         m_fdm.Run(QStringLiteral("INSERT INTO Sph (Deskstatus, Deskusing, DeskCard, Deskkind, DeskJP, DeskDepart, "
                                  "DeskPrint, DeskFee, Deskyj, Deskkey, Deskrs, spgyf, Deskcode) "
                                  "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
                   tagValues(tag));
         applyPrinterToKind(tag);
         WriteSystemLog(m_fdm, m_who.OperatorCode, QStringLiteral("单个添加手牌") + tag.Code.trimmed(), LogCategory);
-        outcome = SettingsResult::Done(QStringLiteral("保存成功！"));
-    });
-    if (!tx) return SettingsResult::Failed(SaveFailedText, tx.error);
-    return outcome;
+        return SettingsResult::Done(QStringLiteral("保存成功！"));
+    }, SaveFailedText);
 }
 
 SettingsResult TagService::Change(const TagRecord& tag)
 {
     if (!m_who.OperatorRights.spsz) return SettingsResult::Refused(NoRightText);
-    SettingsResult outcome;
     const QString code = tag.Code.trimmed();
-    const TxResult tx = m_fdm.Transaction([&] {
+    return RunChange(m_fdm, [&] {
         LockTags(m_fdm, {code});
-        outcome = checkTag(tag, false);
-        if (!outcome) return;
+        const SettingsResult checked = checkTag(tag, false);
+        if (!checked) return checked;
         SqlParams values = tagValues(tag);
         values << StoppedText;
         const int changed =
@@ -99,36 +96,29 @@ SettingsResult TagService::Change(const TagRecord& tag)
                 .numRowsAffected();
         if (changed != 1) {
             const bool exists = m_fdm.Scalar(QStringLiteral("SELECT Deskcode FROM Sph WHERE Deskcode = ?"), {code}).isValid();
-            outcome = SettingsResult::Refused(exists ? InUseText : NoTagText);
-            return;
+            return SettingsResult::Refused(exists ? InUseText : NoTagText);
         }
         applyPrinterToKind(tag);
         WriteSystemLog(m_fdm, m_who.OperatorCode, QStringLiteral("修改手牌%1的属性").arg(code), LogCategory);
-        outcome = SettingsResult::Done(QStringLiteral("保存成功！"));
-    });
-    if (!tx) return SettingsResult::Failed(SaveFailedText, tx.error);
-    return outcome;
+        return SettingsResult::Done(QStringLiteral("保存成功！"));
+    }, SaveFailedText);
 }
 
 SettingsResult TagService::Delete(const QString& input)
 {
     if (!m_who.OperatorRights.spsz) return SettingsResult::Refused(NoRightText);
     const QString code = input.trimmed();
-    SettingsResult outcome;
-    const TxResult tx = m_fdm.Transaction([&] {
+    return RunChange(m_fdm, [&] {
         LockTags(m_fdm, {code});
         const int deleted =
             m_fdm.Run(QStringLiteral("DELETE FROM Sph WHERE Deskcode = ? AND Deskstatus = 0"), {code}).numRowsAffected();
         if (deleted != 1) {
             const bool exists = m_fdm.Scalar(QStringLiteral("SELECT Deskcode FROM Sph WHERE Deskcode = ?"), {code}).isValid();
-            outcome = SettingsResult::Refused(exists ? InUseText : NoTagText);
-            return;
+            return SettingsResult::Refused(exists ? InUseText : NoTagText);
         }
         WriteSystemLog(m_fdm, m_who.OperatorCode, QStringLiteral("删除手牌") + code, LogCategory);
-        outcome = SettingsResult::Done();
-    });
-    if (!tx) return SettingsResult::Failed(QStringLiteral("删除失败！"), tx.error);
-    return outcome;
+        return SettingsResult::Done();
+    }, QStringLiteral("删除失败！"));
 }
 
 SettingsResult TagService::AddBatch(const TagBatch& batch, QStringList* made)
@@ -142,21 +132,16 @@ SettingsResult TagService::AddBatch(const TagBatch& batch, QStringList* made)
     case BatchNumbering::Fault::None: break;
     }
     const QStringList codes = batch.MadeCodes();
-    SettingsResult outcome;
     // A refusal found after the old tags were deleted undoes the delete too.
-    auto refuse = [&](const QString& message) {
-        outcome = SettingsResult::Refused(message);
-        throw DbError(message);
-    };
-    const TxResult tx = m_fdm.Transaction([&] {
+    const SettingsResult outcome = RunChange(m_fdm, [&] {
         if (batch.DeleteOld) {
             m_fdm.Run(QStringLiteral("DELETE FROM Sph WHERE ") + ChangeableState, {StoppedText});
             if (m_fdm.Scalar(QStringLiteral("SELECT count(*) FROM Sph")).toInt() > 0)
-                refuse(QStringLiteral("有手牌正在使用、锁定或留牌，不能删除以前的牌号！"));
+                return SettingsResult::Refused(QStringLiteral("有手牌正在使用、锁定或留牌，不能删除以前的牌号！"));
         }
         for (const QString& code : batch.AllCodes()) {
             if (m_fdm.Scalar(QStringLiteral("SELECT Deskcode FROM Sph WHERE Deskcode = ?"), {code}).isValid())
-                refuse(code + QStringLiteral(" 在系统已经存在,请重新设置起始和终止！"));
+                return SettingsResult::Refused(code + QStringLiteral(" 在系统已经存在,请重新设置起始和终止！"));
         }
         for (const QString& code : codes) {
             TagRecord tag = batch.Template;
@@ -169,10 +154,8 @@ SettingsResult TagService::AddBatch(const TagBatch& batch, QStringList* made)
                       tagValues(tag));
         }
         WriteSystemLog(m_fdm, m_who.OperatorCode, QStringLiteral("批量添加手牌"), LogCategory);
-        outcome = SettingsResult::Done(QStringLiteral("批量设置完成！"));
-    });
-    if (!tx && !outcome.message.isEmpty() && !outcome.ok) return outcome;
-    if (!tx) return SettingsResult::Failed(SaveFailedText, tx.error);
+        return SettingsResult::Done(QStringLiteral("批量设置完成！"));
+    }, SaveFailedText);
     if (outcome && made) *made = codes;
     return outcome;
 }

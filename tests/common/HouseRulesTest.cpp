@@ -100,6 +100,21 @@ INSTANTIATE_TEST_SUITE_P(
         return QString::fromLatin1(info.param.folder).replace(u'/', u'_').toStdString();
     });
 
+// The back office's windows reach the main window only through BackOfficeDesk: no area folder
+// includes backoffice/main, which launches them.
+TEST(HouseRules, BackOfficeAreasDoNotReachUpToTheMainWindow)
+{
+    QStringList areas = QDir(Root + QStringLiteral("/backoffice")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    ASSERT_TRUE(areas.removeOne(QStringLiteral("main")));
+    QStringList allowed{QStringLiteral("common")};
+    for (const QString& area : areas) allowed << QStringLiteral("backoffice/") + area;
+    QStringList breaks;
+    for (const QString& area : areas)
+        breaks << IncludesOutside(QStringLiteral("backoffice/") + area,
+                                  {QStringLiteral("backoffice"), QStringLiteral("common")}, allowed);
+    EXPECT_TRUE(breaks.isEmpty()) << qPrintable(breaks.join(u'\n'));
+}
+
 // A window is a source whose header declares a class over a Qt window or widget.
 bool IsWindowSource(const QString& cppPath)
 {

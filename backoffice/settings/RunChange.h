@@ -1,14 +1,15 @@
 #pragma once
-#include "CatalogueResult.h"
+#include "SettingsResult.h"
 #include "data/Fdm.h"
 #include <functional>
 
 // Runs a change in one transaction. The work returns its outcome: a refusal found on the way
 // (a check repeated under the transaction) rolls everything back and is returned as it is; a
-// database error rolls back and becomes "操作失败！".
-inline CatalogueResult RunChange(TFdm& fdm, const std::function<CatalogueResult()>& work)
+// database error rolls back and becomes failedText, the database's words kept in error.
+inline SettingsResult RunChange(TFdm& fdm, const std::function<SettingsResult()>& work,
+                                const QString& failedText = ChangeFailedText)
 {
-    CatalogueResult outcome;
+    SettingsResult outcome;
     bool refused = false;
     const TxResult tx = fdm.Transaction([&] {
         outcome = work();
@@ -18,7 +19,7 @@ inline CatalogueResult RunChange(TFdm& fdm, const std::function<CatalogueResult(
         }
     });
     if (refused) return outcome;
-    if (!tx) return CatalogueResult::Failed(tx.error);
+    if (!tx) return SettingsResult::Failed(failedText, tx.error);
     return outcome;
 }
 
