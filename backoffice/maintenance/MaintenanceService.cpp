@@ -4,6 +4,7 @@
 #include "data/PasswordHash.h"
 #include "data/RowLocks.h"
 #include "login/SystemLog.h"
+#include "settings/RunChange.h"
 #include <QDir>
 #include <QSaveFile>
 
@@ -65,23 +66,6 @@ QString namedRows(const QStringList& keys)
     QStringList shown = keys.mid(0, 5);
     if (keys.size() > 5) shown << QStringLiteral("…");
     return shown.join(QStringLiteral("、"));
-}
-
-// A refusal found under the locks: the transaction rolls back and the operator reads the words.
-struct Refusal {
-    QString text;
-    [[noreturn]] void raise(const QString& words)
-    {
-        text = words;
-        throw DbError(words);
-    }
-};
-
-SettingsResult outcome(const TxResult& tx, const Refusal& refusal, const QString& done, const QString& failed)
-{
-    if (tx) return SettingsResult::Done(done);
-    if (!refusal.text.isEmpty()) return SettingsResult::Refused(refusal.text);
-    return SettingsResult::Failed(failed, tx.error);
 }
 }  // namespace
 
@@ -168,15 +152,14 @@ void MaintenanceService::deleteSet(InitSet set)
 SettingsResult MaintenanceService::Initialise(const QSet<InitSet>& sets, QString logText)
 {
     if (!m_who.OperatorRights.xtcsh) return SettingsResult::Refused(NoRightText);
-    Refusal refusal;
-    const TxResult tx = m_fdm.Transaction([&] {
+    return RunChange(m_fdm, [&] {
         LockRooms(m_fdm, column(m_fdm, QStringLiteral("SELECT BF_bm FROM BFH")));
         LockTags(m_fdm, column(m_fdm, QStringLiteral("SELECT Deskcode FROM Sph")));
         for (const InitGuard& guard : initGuards()) {
             if (!sets.contains(guard.set) || sets.contains(guard.unlessAlso)) continue;
             const QStringList users = column(m_fdm, QString::fromUtf8(guard.sql));
             if (!users.isEmpty())
-                refusal.raise(QStringLiteral("%1正被%2使用（%3），不能初始化，请同时勾选“%4”！")
+                return SettingsResult::Refused(QStringLiteral("%1正被%2使用（%3），不能初始化，请同时勾选“%4”！")
                                   .arg(captionOf(guard.set), QString::fromUtf8(guard.users), namedRows(users),
                                        captionOf(guard.unlessAlso)));
         }
@@ -186,8 +169,8 @@ SettingsResult MaintenanceService::Initialise(const QSet<InitSet>& sets, QString
             deleteSet(box.set);
         }
         WriteSystemLog(m_fdm, m_who.OperatorCode, logText, CleanUpCategory);
-    });
-    return outcome(tx, refusal, QStringLiteral("初始化成功！"), QStringLiteral("初始化失败！"));
+        return SettingsResult::Done(QStringLiteral("初始化成功！"));
+    }, QStringLiteral("初始化失败！"));
 }
 
 SettingsResult MaintenanceService::ClearPeriod(bool ticked, const QDateTime& start, const QDateTime& end, QString logText)
@@ -195,9 +178,8 @@ SettingsResult MaintenanceService::ClearPeriod(bool ticked, const QDateTime& sta
     if (!m_who.OperatorRights.xtcsh) return SettingsResult::Refused(NoRightText);
     const QDateTime from = start.addMSecs(-start.time().msec());
     const QDateTime to = end.addMSecs(-end.time().msec());
-    Refusal refusal;
-    const TxResult tx = m_fdm.Transaction([&] {
-        if (!ticked) return;
+    return RunChange(m_fdm, [&] {
+        if (!ticked) return SettingsResult::Done(QStringLiteral("清除营业数据成功！"));
         logText += QStringLiteral("清理从[含]") + from.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")) + QStringLiteral("至") +
                    to.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")) + QStringLiteral("的营业数据");
         const SqlParams range{to, from};
@@ -210,8 +192,8 @@ SettingsResult MaintenanceService::ClearPeriod(bool ticked, const QDateTime& sta
         m_fdm.Run(QStringLiteral("DELETE FROM Cus_FKls WHERE FKlssj <= ? AND FKlssj >= ? AND FKlslx = ?"),
                   {to, from, QStringLiteral("挂单")});
         WriteSystemLog(m_fdm, m_who.OperatorCode, logText, CleanUpCategory);
-    });
-    return outcome(tx, refusal, QStringLiteral("清除营业数据成功！"), QStringLiteral("清除营业数据失败！"));
+        return SettingsResult::Done(QStringLiteral("清除营业数据成功！"));
+    }, QStringLiteral("清除营业数据失败！"));
 }
 
 SettingsResult MaintenanceService::CleanUpMember(const QString& deleteCard, const QString& resetCard, QString logText)
@@ -220,8 +202,7 @@ SettingsResult MaintenanceService::CleanUpMember(const QString& deleteCard, cons
     const QString toDelete = deleteCard.trimmed();
     const QString toReset = resetCard.trimmed();
     const QString resetHash = toReset.isEmpty() ? QString() : HashPassword(DefaultCardPassword(m_fdm));
-    Refusal refusal;
-    const TxResult tx = m_fdm.Transaction([&] {
+    return RunChange(m_fdm, [&] {
         const QString byCard = QStringLiteral("SELECT Id FROM hy WHERE hybh = ?");
         const QStringList deleted = toDelete.isEmpty() ? QStringList() : column(m_fdm, byCard, {toDelete});
         const QStringList reset = toReset.isEmpty() ? QStringList() : column(m_fdm, byCard, {toReset});
@@ -249,8 +230,8 @@ SettingsResult MaintenanceService::CleanUpMember(const QString& deleteCard, cons
             m_fdm.Run(QStringLiteral("UPDATE hy SET hymm = ? WHERE hybh = ?"), {resetHash, toReset});
         }
         WriteSystemLog(m_fdm, m_who.OperatorCode, logText, CleanUpCategory);
-    });
-    return outcome(tx, refusal, QStringLiteral("清理成功！"), QStringLiteral("清理失败！"));
+        return SettingsResult::Done(QStringLiteral("清理成功！"));
+    }, QStringLiteral("清理失败！"));
 }
 
 namespace {
