@@ -17,14 +17,14 @@ TEST_P(AreaServiceTest, ProposesTwoDigitCodesAndRefusesADuplicate)
     EXPECT_EQ(Value(QStringLiteral("SELECT czy FROM Area WHERE qybm = '07'")).toString(), QStringLiteral("1001"));
     EXPECT_EQ(Value(QStringLiteral("SELECT xtmr FROM Area WHERE qybm = '07'")).toInt(), 0);
 
-    const CatalogueResult duplicate = areas.Save({QStringLiteral("07"), QStringLiteral("别的")}, true);
+    const SettingsResult duplicate = areas.Save({QStringLiteral("07"), QStringLiteral("别的")}, true);
     EXPECT_FALSE(duplicate);
     EXPECT_EQ(duplicate.message, QStringLiteral("编码已经存在！"));
     EXPECT_EQ(duplicate.field, QStringLiteral("RzEdit3"));
 
     struct Case { const char* code; const char* name; const char* message; const char* field; };
     for (const Case& c : {Case{" ", "名", "编码不能为空！", "RzEdit3"}, Case{"09", "  ", "区域名称不能为空！", "RzEdit4"}}) {
-        const CatalogueResult r = areas.Save({QString::fromUtf8(c.code), QString::fromUtf8(c.name)}, true);
+        const SettingsResult r = areas.Save({QString::fromUtf8(c.code), QString::fromUtf8(c.name)}, true);
         EXPECT_EQ(r.message, QString::fromUtf8(c.message));
         EXPECT_EQ(r.field, QString::fromUtf8(c.field));
     }

@@ -124,7 +124,7 @@ TEST_P(CategoryServiceTest, FailedInsertAddsNothing)
     // The proposed code already exists: the unique key refuses the insert.
     AddRow(50, QStringLiteral("0050XYL"), QStringLiteral("XYL"), 1);
     Tcpfl added;
-    const CatalogueResult r = categories.AddChild(Stored(QStringLiteral("XYL")), added);
+    const SettingsResult r = categories.AddChild(Stored(QStringLiteral("XYL")), added);
     EXPECT_EQ(r.message, QStringLiteral("操作失败！"));
     EXPECT_TRUE(added.kinid.isEmpty());
     EXPECT_EQ(Count(QStringLiteral("xmlb")), 4);

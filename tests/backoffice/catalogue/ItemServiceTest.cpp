@@ -38,7 +38,7 @@ TEST_P(ItemServiceTest, SaveStoresExactValuesAndLogsWithTheChange)
     item.Waiter = {1, QStringLiteral("1.2.3")};  // not a number: counts as 0
     item.Flags[QStringLiteral("xmxs")] = true;
     item.Flags[QStringLiteral("xmdcj")] = true;
-    const CatalogueResult saved = items.SaveItem(item, true);
+    const SettingsResult saved = items.SaveItem(item, true);
     ASSERT_TRUE(saved) << saved.message.toStdString() << saved.error.toStdString();
     EXPECT_EQ(saved.message, QStringLiteral("操作成功！"));
 
@@ -71,7 +71,7 @@ TEST_P(ItemServiceTest, SaveStoresExactValuesAndLogsWithTheChange)
 
     // A failed save leaves neither the row nor the log line.
     BreakTheLog();
-    const CatalogueResult failed = items.SaveItem(Item(QStringLiteral("000001")), true);
+    const SettingsResult failed = items.SaveItem(Item(QStringLiteral("000001")), true);
     EXPECT_EQ(failed.message, QStringLiteral("操作失败！"));
     EXPECT_EQ(Count(QStringLiteral("Xfxm")), 1);
 }
@@ -97,7 +97,7 @@ TEST_P(ItemServiceTest, SaveRefusesBadInputFieldByField)
         SCOPED_TRACE(c.message);
         ItemInput item = Item(QStringLiteral("000001"));
         c.change(item);
-        const CatalogueResult r = items.SaveItem(item, true);
+        const SettingsResult r = items.SaveItem(item, true);
         EXPECT_EQ(r.message, QString::fromUtf8(c.message));
         EXPECT_EQ(r.field, QString::fromUtf8(c.field));
     }

@@ -108,7 +108,7 @@ TEST_P(PaymentMethodServiceTest, RenameCarriesIntoPaymentLinesAtomically)
     // A fault after the updates leaves both tables as they were.
     BreakTheLog();
     renamed.Fkfsmc = QStringLiteral("POS");
-    const CatalogueResult failed = methods.Save(renamed, false);
+    const SettingsResult failed = methods.Save(renamed, false);
     EXPECT_EQ(failed.message, QStringLiteral("操作失败！"));
     EXPECT_FALSE(failed.error.isEmpty());
     EXPECT_EQ(Value(QStringLiteral("SELECT Fkfsmc FROM Fkfs WHERE FKbm = '05'")).toString(), QStringLiteral("刷卡"));
