@@ -145,8 +145,8 @@ RoomChangeResult ChangeRoom(TFdm& fdm, const QString& operatorCode, int dirtyRoo
             QStringLiteral("NOT (COALESCE(Time_fee, 0) IN (1, 2, 3) AND COALESCE(Bfbh, '') <> '')");
         if (typeChanged) {
             // The stay's room charges go, each with its refunds; the tags' own timed lines (bath
-            // fee, overnight) stay. A charge refunded to a guest already paid back, or with its
-            // refund on another guest's bill, must stay: the change is refused.
+            // fee, overnight) stay. A charge whose refund was settled (the guest was paid back)
+            // or sits on another guest's bill must stay: the change is refused.
             const LineDeletion deleted = DeleteOpenLinesWithTheirRefunds(
                 fdm, lockedTags,
                 QStringLiteral("%1 AND Time_fee IN (1, 2, 3) AND COALESCE(Time_fs, '') <> ''").arg(stayLines), stayParams);
