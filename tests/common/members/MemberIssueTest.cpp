@@ -264,7 +264,7 @@ TEST_P(MemberIssueTest, TheEditKeepsMoneyUsesPointsPasswordAndIssueTime)
     changed.statusText = u8("挂失");
     changed.balance = QStringLiteral("999");
     changed.points = QStringLiteral("999");
-    changed.birth = QDate(1990, 2, 29);
+    changed.birth = QDate(1990, 3, 1);
     const MemberSaveResult r = EditMember(*fdm, issued.memberId, changed, QStringLiteral("A01"));
     ASSERT_TRUE(r.ok);
     EXPECT_EQ(r.memberId, issued.memberId);
@@ -273,6 +273,8 @@ TEST_P(MemberIssueTest, TheEditKeepsMoneyUsesPointsPasswordAndIssueTime)
     EXPECT_EQ(after.value("hyjp").toString(), "WXE");
     EXPECT_EQ(after.value("hydj").toString(), "0002");
     EXPECT_EQ(after.value("Status").toString(), "GS");
+    EXPECT_EQ(after.value("hysr").toString(), "1990-03-01");
+    EXPECT_EQ(dateTimeFromSql(after.value("Brith")).date(), QDate(fdm->ServerNow().date().year(), 3, 1));
     for (const char* kept : {"czje", "xfcs", "dqjf", "hymm", "Created", "Kcsje"})
         EXPECT_EQ(after.value(kept), before.value(kept)) << kept;
     QSqlQuery log = fdm->Run(QStringLiteral("SELECT xtrz_nr, xtrz_lb FROM xtrz"));
