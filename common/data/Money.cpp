@@ -138,8 +138,7 @@ Money Money::fromEntry(const QString& text, bool* ok)
 
 std::optional<Money> Money::plusChecked(Money o) const
 {
-    if (!inRange() || !o.inRange()) return std::nullopt;
-    const Money sum = fromCents(m_cents + o.m_cents);  // both in range: cannot overflow
+    const Money sum = *this + o;
     if (!sum.inRange()) return std::nullopt;
     return sum;
 }
