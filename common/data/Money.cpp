@@ -115,6 +115,12 @@ qint64 scaledFromVariant(const QVariant& v, int scale, bool* ok)
         if (parseScaled(v.toString(), scale, out)) return out;
     }
     if (ok) *ok = false;
+    // A number past the range (stored before the range was kept) reads as out of range, never
+    // as 0: no sum takes it in as nothing, and nothing writes it back.
+    bool isNumber = false;
+    double units = v.toString().toDouble(&isNumber);
+    for (int k = 0; k < scale; ++k) units *= 10;
+    if (isNumber && std::abs(units) > double(MaxUnits)) return units < 0 ? -MaxUnits - 1 : MaxUnits + 1;
     return 0;
 }
 

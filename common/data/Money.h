@@ -54,7 +54,8 @@ public:
     // An amount typed into a box: ok is false when it is no number or beyond the entry cap
     // either side of zero, and the box says its own "not a number" words.
     static Money fromEntry(const QString& text, bool* ok = nullptr);
-    // A value read from the database (number, text or NULL = 0).
+    // A value read from the database (number, text or NULL = 0); a number past the range is
+    // out of range.
     static Money fromVariant(const QVariant& v);
 
     qint64 cents() const { return m_cents; }

@@ -97,7 +97,14 @@ TEST(Money, AmountsTheColumnsCannotGiveBackExactlyAreNoNumbers)
     EXPECT_FALSE(ok);
     Quantity::fromString(QStringLiteral("999999999999.999"), &ok);
     EXPECT_TRUE(ok);
-    EXPECT_EQ(Money::fromVariant(QVariant(qint64(99999999999999999))), Money());  // no column holds it
+    // A value past the range read from a column stays out of range rather than reading as 0.
+    for (const QVariant& v : {QVariant(qint64(99999999999999999)), QVariant(9999999999999999.99),
+                              QVariant(QStringLiteral("-12345678901234.56"))}) {
+        EXPECT_FALSE(Money::fromVariant(v).inRange()) << v.toString().toStdString();
+        EXPECT_NE(Money::fromVariant(v), Money()) << v.toString().toStdString();
+    }
+    EXPECT_EQ(Money::fromVariant(QVariant(1e-9)), Money());
+    EXPECT_EQ(Money::fromVariant(QVariant(QStringLiteral("abc"))), Money());
 }
 
 TEST(Money, SumsThatLeaveTheColumnsAreRefused)
