@@ -262,6 +262,24 @@ TEST_P(BillModTest, ResettleChargesTheNewMemberAfterGivingBackHisOwnPayment)
     EXPECT_EQ(memberMoney(QStringLiteral("M1"), "czje"), yuan("-28.00"));
 }
 
+// A payment past the cap of what is typed is refused as at the checkout, and the bill stays
+// as it was settled.
+TEST_P(BillModTest, AResettlePaymentPastTheCapIsRefused)
+{
+    const QString bill = settle([](SettleRequest&) {});
+    const BillUnderEdit loaded = load(bill);
+    const QStringList before = payments(bill);
+    for (const int slot : {int(Tender::Other1), -1}) {
+        ResettleRequest r = resettleOf(loaded, figure(loaded));
+        Money& amount = slot < 0 ? r.cash : r.amounts[slot];
+        amount = Money::fromCents(Money::EntryCapCents + 1);
+        const ResettleResult result = Resettle(*fdm, r);
+        EXPECT_FALSE(result.ok) << slot;
+        EXPECT_EQ(result.message, u8("付款金额有误！")) << slot;
+        EXPECT_EQ(payments(bill), before) << slot;
+    }
+}
+
 TEST_P(BillModTest, HeaderAndLinesOfAReSettledBill)
 {
     fdm->Run(QStringLiteral("UPDATE Xfxm SET xmjc = 1 WHERE Xmbm = 'YL01'"));
