@@ -1,4 +1,5 @@
 #include "data/TableDef.h"
+#include "schema/MoneyRangeChecks.h"
 #include "support/DbFixture.h"
 
 class MoneyColumnsTest : public DbTest {
@@ -9,6 +10,7 @@ protected:
                                {{QStringLiteral("je"), ColumnType::Money}, {QStringLiteral("sl"), ColumnType::Quantity}},
                                {}};
         fdm->Run(createTableSql(fdm->Dialect(), amounts));
+        AddMoneyRangeChecks(*fdm, amounts.name);
     }
 };
 DB_TEST_SUITE(MoneyColumnsTest);
