@@ -111,6 +111,8 @@ public:
         const QString group = r.groupMainTag;
         LockRooms(m_fdm, occupiedRooms(m_fdm, group));
         const QStringList tags = LockTagGroup(m_fdm, group);
+        // The rooms freed below are the group's as they stand under its lock.
+        LockRooms(m_fdm, occupiedRooms(m_fdm, group));
         if (!r.memberId.isEmpty()) LockMembers(m_fdm, {r.memberId});
         if (!r.accountCustomerCode.trimmed().isEmpty()) LockAgreementCustomers(m_fdm, {r.accountCustomerCode});
         checkState(tags);
@@ -340,6 +342,8 @@ SettleResult Settle::ReleaseTagsOnly(const QString& groupMainTag, const QStringL
     const auto release = [&] {
         LockRooms(m_fdm, occupiedRooms(m_fdm, group));
         const QStringList tags = LockTagGroup(m_fdm, group);
+        // The rooms freed below are the group's as they stand under its lock.
+        LockRooms(m_fdm, occupiedRooms(m_fdm, group));
         if (billedTags && ReadBilledTags(m_fdm, group) != *billedTags) throw Refused(LinesChangedText.toString());
         for (const QString& held : heldTags)
             if (!tags.contains(held)) throw Refused(LinesChangedText.toString());
@@ -358,6 +362,7 @@ SettleResult Settle::ReleaseTagsOnly(const QString& groupMainTag, const QStringL
                   {group});
         freeRooms(m_fdm, group, dirtyRooms, false);
         freeOrHoldTags(m_fdm, tags, heldTags, QString(), QString());
+        freed.clear();
         for (const QString& tag : tags)
             if (!heldTags.contains(tag)) freed << tag;
         // The shoe slips printed after the commit list the freed tags from here.

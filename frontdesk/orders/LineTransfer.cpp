@@ -57,6 +57,7 @@ TransferResult TransferLines(TFdm& fdm, const TransferRequest& request)
     QString refusal;
     const TxResult tx = fdm.Transaction([&] {
         try {
+            result.emptiedTags.clear();
             const bool full = request.mode != TransferMode::Checked;
             QStringList rooms;
             if (full) {
@@ -111,7 +112,7 @@ TransferResult TransferLines(TFdm& fdm, const TransferRequest& request)
     });
     result.ok = tx.ok;
     if (!tx.ok) {
-        result.message = refusal.isEmpty() ? TransferFailedText.toString() : refusal;
+        result.message = refusal.isEmpty() ? tx.failureText(TransferFailedText) : refusal;
         if (refusal.isEmpty()) result.error = tx.error;
         result.emptiedTags.clear();
     }

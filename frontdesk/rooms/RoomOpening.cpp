@@ -177,7 +177,7 @@ RoomOpeningResult OpenRoomWithTags(TFdm& fdm, const RoomOpeningContext& context,
         result.lineIds = lineIds;
         result.stayIds = stayIds;
     } else {
-        result.message = refusal.isEmpty() ? RoomOpenFailedText.toString() : refusal;
+        result.message = refusal.isEmpty() ? tx.failureText(RoomOpenFailedText) : refusal;
         if (refusal.isEmpty()) result.error = tx.error;
     }
     return result;

@@ -173,7 +173,7 @@ TakeoutSettleResult SettleTakeout(TFdm& fdm, const TakeoutSettleRequest& r)
     });
     out.ok = tx.ok;
     if (!tx.ok) {
-        out.message = refusal.isEmpty() ? SettleFailedText.toString() : refusal;
+        out.message = refusal.isEmpty() ? tx.failureText(SettleFailedText) : refusal;
         if (refusal.isEmpty()) out.error = tx.error;
         out.billNumber.clear();
     }

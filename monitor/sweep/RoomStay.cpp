@@ -197,9 +197,10 @@ std::vector<std::optional<RoomStay>> LockAndReadStays(TFdm& fdm, const std::vect
     SqlParams ids;
     for (const StayRef& ref : refs) ids << ref.id;
     QSqlQuery& q = fdm.RunKept(QStringLiteral("SELECT %1, %2 FROM BFH h JOIN TBFXf s ON s.BFbm = h.BF_bm "
-                                              "WHERE s.BFid IN (%3) AND h.BF_Status <> 0 ORDER BY h.BF_bm, s.BFid")
+                                              "WHERE s.BFid IN (%3) AND h.BF_Status <> 0 ORDER BY %4, s.BFid")
                                        .arg(StayColumns, MainTagColumn,
-                                            QStringList(ids.size(), QStringLiteral("?")).join(u','))
+                                            QStringList(ids.size(), QStringLiteral("?")).join(u','),
+                                            fdm.Dialect().codeOrder(QStringLiteral("h.BF_bm")))
                                    + (fdm.InTransaction() ? fdm.Dialect().forUpdate() : QString()),
                                ids);
     QHash<QString, RoomStay> read;
