@@ -187,6 +187,25 @@ const SchemeRow* BillingSchemes::Find(const QString& code) const
     return found == m_schemes.constEnd() ? nullptr : &*found;
 }
 
+namespace {
+// Each tag's main tag (Deskzsp), by tag.
+QHash<QString, QString> mainTagsOf(TFdm& fdm, const QStringList& tags)
+{
+    SqlParams codes;
+    for (const QString& tag : tags) codes << tag;
+    QSqlQuery& q = fdm.RunKept(QStringLiteral("SELECT Deskcode, Deskzsp FROM Sph WHERE Deskcode IN (%1)")
+                                   .arg(QStringList(codes.size(), QStringLiteral("?")).join(u',')),
+                               codes);
+    QHash<QString, QString> mains;
+    while (q.next()) {
+        const QString main = q.value(1).toString().trimmed();
+        if (!main.isEmpty()) mains.insert(q.value(0).toString().trimmed(), main);
+    }
+    q.finish();
+    return mains;
+}
+}  // namespace
+
 std::vector<std::optional<RoomStay>> LockAndReadStays(TFdm& fdm, const std::vector<StayRef>& refs,
                                                       const BillingSchemes& schemes)
 {
@@ -221,7 +240,14 @@ std::vector<std::optional<RoomStay>> LockAndReadStays(TFdm& fdm, const std::vect
         tags << found->tag;
         stays.emplace_back(*found);
     }
+    if (tags.isEmpty()) return stays;
+    // The rooms were locked before their tags' groups (the lock order): a group may have changed
+    // in between (a tag split out of it, merged into another). The charges are booked to the
+    // group as it stands under its lock, never to one read before.
     LockTagGroups(fdm, tags);
+    const QHash<QString, QString> mains = mainTagsOf(fdm, tags);
+    for (std::optional<RoomStay>& stay : stays)
+        if (stay) stay->mainTag = mains.value(stay->tag, stay->tag);
     return stays;
 }
 
