@@ -520,19 +520,24 @@ TxResult TFdm::Transaction(const std::function<void()>& work)
     }
     m_locks.clear();
     TxResult result;
-    for (int attempt = 1;; ++attempt) {
+    int victims = 0, restarts = 0;
+    for (;;) {
         m_victim = false;
         m_locks.startTry();
         result = transactionTry(work);
-        if (result.ok || !m_victim) break;
-        if (attempt == TransactionTries) {
-            qWarning("database: gave up after %d tries: %s", attempt, qPrintable(result.error));
+        // Asked for whatever the work made of the exception.
+        const bool restart = m_locks.restartAsked;
+        if (result.ok || !(m_victim || restart)) break;
+        // A restart for the lock order locks more rows first each time, so it ends; rows that
+        // change between tries (a busy group's rooms) may take a few.
+        if (restart ? ++restarts == OrderRestarts : ++victims == TransactionTries) {
+            qWarning("database: gave up after %d tries: %s", victims + restarts, qPrintable(result.error));
             result.busy = true;
             result.message = DatabaseBusyText.toString();
             break;
         }
         // Apart a little, and more each time, so that the two changes do not meet again at once.
-        QThread::msleep(5 * attempt + QRandomGenerator::global()->bounded(10 * attempt));
+        if (m_victim) QThread::msleep(5 * victims + QRandomGenerator::global()->bounded(10 * victims));
     }
     m_victim = false;
     m_locks.clear();
@@ -555,9 +560,6 @@ TxResult TFdm::transactionTry(const std::function<void()>& work)
         // The work caught a failed statement: PostgreSQL has already undone the rest.
         if (m_txAborted) throw DbError(tr("数据库操作失败！"), QStringLiteral("a failed statement was caught inside the transaction"));
         if (!control.exec(QStringLiteral("COMMIT"))) throwFailed(control, QStringLiteral("COMMIT"));
-    } catch (const LockOrderRestart& e) {
-        m_victim = true;
-        result = {false, e.detail(), e.message()};
     } catch (const DbError& e) {
         result = {false, e.detail(), e.message()};
     } catch (const std::exception& e) {

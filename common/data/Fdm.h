@@ -123,7 +123,8 @@ public:
     // run again from its start, a few times, before the result says busy: so work must set
     // what it hands out afresh on each run (assign, never append to what an earlier run left).
     TxResult Transaction(const std::function<void()>& work);
-    static constexpr int TransactionTries = 6;
+    static constexpr int TransactionTries = 6;  // when the server undid it
+    static constexpr int OrderRestarts = 30;    // when it would have locked out of order
     // The rows the current transaction has locked (RowLocks).
     LockLedger& Locks() { return m_locks; }
     bool InTransaction() const { return m_txDepth > 0; }

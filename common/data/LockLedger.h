@@ -11,11 +11,13 @@ struct LockLedger {
     std::array<QStringList, KindCount> held;     // sorted; this try's
     std::array<QStringList, KindCount> planned;  // sorted; kept from one try to the next
     int highestKind = -1;                        // the last kind locked in this try
+    bool restartAsked = false;                   // this try would have locked out of order
 
     void startTry()
     {
         for (QStringList& keys : held) keys.clear();
         highestKind = -1;
+        restartAsked = false;
     }
     void clear()
     {

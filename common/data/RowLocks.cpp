@@ -61,6 +61,7 @@ bool inOrder(const LockLedger& ledger, LockLedger::Kind kind, const QStringList&
 {
     for (int k = 0; k < LockLedger::KindCount; ++k)
         ledger.planned[k] = sortedUnique(ledger.planned[k] + ledger.held[k] + (k == kind ? keys : QStringList()));
+    ledger.restartAsked = true;
     throw LockOrderRestart();
 }
 

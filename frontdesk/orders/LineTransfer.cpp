@@ -65,7 +65,11 @@ TransferResult TransferLines(TFdm& fdm, const TransferRequest& request)
                 LockRooms(fdm, rooms);
             }
             LockTagGroups(fdm, {source, target});
-            if (full) rooms = roomsHeldBy(fdm, source);
+            if (full) {
+                // The rooms freed below are the source's as they stand under its group's lock.
+                rooms = roomsHeldBy(fdm, source);
+                LockRooms(fdm, rooms);
+            }
 
             QSqlQuery t = fdm.Run(QStringLiteral("SELECT Deskzsp FROM Sph WHERE Deskstatus = 1 AND Deskcode = ?"), {target});
             if (!t.next()) throw LineRefusal(TransferTargetNotIssuedText.toString());

@@ -54,6 +54,7 @@ RoomBookingResult SaveBooking(TFdm& fdm, const QString& operatorCode, const Book
     QString id = in.id.trimmed();
     QStringList changed;
     const TxResult tx = fdm.Transaction([&] {
+        changed.clear();
         QDateTime arrival = in.arrival;
         arrival.setTime(QTime(arrival.time().hour(), arrival.time().minute(), arrival.time().second()));
         if (!arrival.isValid() || arrival <= fdm.ServerNow()) {

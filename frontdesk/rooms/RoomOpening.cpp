@@ -83,6 +83,8 @@ RoomOpeningResult OpenRoomWithTags(TFdm& fdm, const RoomOpeningContext& context,
     QString refusal;
     QStringList lineIds, stayIds;
     const TxResult tx = fdm.Transaction([&] {
+        lineIds.clear();
+        stayIds.clear();
         bool minutesOk = false;
         const int reminderMinutes = request.reminderMinutes.trimmed().toInt(&minutesOk);
         if (!minutesOk) throw DbError(QStringLiteral("reminder minutes are not a whole number"));

@@ -210,17 +210,22 @@ std::vector<std::optional<RoomStay>> LockAndReadStays(TFdm& fdm, const std::vect
                                                       const BillingSchemes& schemes)
 {
     if (refs.empty()) return {};
-    // The rooms' locks and the stays' rows in one statement, in ascending room order: BFH comes
-    // first in the FROM, so PostgreSQL locks each room before its stay row, which it locks too
-    // so that a stay changed by the cashier we waited for is read as committed.
+    // The rooms are locked first (rooms come before tags in the lock order); their stays are
+    // read after, under those locks, so a stay a cashier changed while we waited is read as
+    // committed. A stay is changed only under its room's lock, so its row needs no lock of its
+    // own: locking it with the room in one statement could lock a stay that moved to a room
+    // we do not hold, which its new room's cashier then waits for.
+    QStringList rooms;
     SqlParams ids;
-    for (const StayRef& ref : refs) ids << ref.id;
+    for (const StayRef& ref : refs) {
+        rooms << ref.room;
+        ids << ref.id;
+    }
+    LockRooms(fdm, rooms);
     QSqlQuery& q = fdm.RunKept(QStringLiteral("SELECT %1, %2 FROM BFH h JOIN TBFXf s ON s.BFbm = h.BF_bm "
-                                              "WHERE s.BFid IN (%3) AND h.BF_Status <> 0 ORDER BY %4, s.BFid")
-                                       .arg(StayColumns, MainTagColumn,
-                                            QStringList(ids.size(), QStringLiteral("?")).join(u','),
-                                            fdm.Dialect().codeOrder(QStringLiteral("h.BF_bm")))
-                                   + (fdm.InTransaction() ? fdm.Dialect().forUpdate() : QString()),
+                                              "WHERE s.BFid IN (%3) AND h.BF_Status <> 0 ORDER BY h.BF_bm, s.BFid")
+                                   .arg(StayColumns, MainTagColumn,
+                                        QStringList(ids.size(), QStringLiteral("?")).join(u',')),
                                ids);
     QHash<QString, RoomStay> read;
     while (q.next()) {
