@@ -61,7 +61,7 @@ RoomCommandResult BuyOutRoom(TFdm& fdm, const QString& operatorCode, const QStri
     if (tx.ok) {
         result.message = room + QStringLiteral("设置买断成功！");
     } else {
-        result.message = refusal.isEmpty() ? room + QStringLiteral("设置买断失败！") : refusal;
+        result.message = refusal.isEmpty() ? tx.failureText(room + QStringLiteral("设置买断失败！")) : refusal;
         if (refusal.isEmpty()) result.error = tx.error;
     }
     return result;
