@@ -5,6 +5,7 @@
 #include "checkout/Tender.h"
 #include "data/RowLocks.h"
 #include "rooms/RoomCancel.h"
+#include "tags/TagMerge.h"
 #include "support/SiteInvariants.h"
 #include "support/StationThread.h"
 
@@ -79,6 +80,31 @@ TEST_P(SeveralStationsTest, ASettleFreesOnlyRoomsItLockedBeforeTheTags)
     two.join();
     EXPECT_TRUE(cancelled.ok) << cancelled.message.toStdString();
     EXPECT_TRUE(settled.ok || settled.message == LinesChangedText) << settled.message.toStdString();
+    EXPECT_TRUE(SiteHolds(*fdm));
+}
+
+// Station one's board shows B01 heading a group of its own (issued alone, nothing booked) and
+// its cashier checks it out, while station two has just merged B01 into group 101: the bill of
+// B01 is empty, a release only. The release finds B01 no longer heading a group and frees
+// nothing, where it used to free group 101, its lines left open on free tags.
+TEST_P(SeveralStationsTest, AReleaseOfAMainTagThatJoinedAnotherGroupFreesNothing)
+{
+    ASSERT_TRUE(DirectIssueTag(*fdm, desk, QStringLiteral("B01")).ok);
+    std::unique_ptr<TFdm> second = openSecond();
+    ASSERT_TRUE(MergeTags(*second, QStringLiteral("01"),
+                          {{QStringLiteral("101"), QStringLiteral("101")}, {QStringLiteral("205"), QStringLiteral("101")},
+                           {QStringLiteral("B01"), QStringLiteral("B01")}})
+                    .ok);
+    BillRequest b;
+    b.groupMainTag = QStringLiteral("B01");
+    b.areaCode = QStringLiteral("01");
+    b.rounding = DueRounding::Read(*fdm);
+    const CheckoutBill bill = BuildBill(*fdm, b);
+    ASSERT_TRUE(bill.lines.isEmpty());
+    const SettleResult released = Settle(*fdm).ReleaseTagsOnly(QStringLiteral("B01"), {}, false, QString(), nullptr, bill.billedTags);
+    EXPECT_FALSE(released.ok);
+    EXPECT_EQ(released.message, LinesChangedText);
+    EXPECT_EQ(fdm->Scalar(QStringLiteral("SELECT COUNT(*) FROM Sph WHERE Deskzsp = '101' AND Deskstatus = 1")).toInt(), 3);
     EXPECT_TRUE(SiteHolds(*fdm));
 }
 
