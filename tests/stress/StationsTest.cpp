@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QSet>
 #include <QTextStream>
 #include <QThread>
 #include <memory>
@@ -76,7 +77,7 @@ QList<LogEntry> readLog(const QString& path)
 }
 
 struct Breach {
-    qint64 at;
+    qint64 at, until;  // the check's start and end
     QString text;
 };
 }  // namespace
@@ -159,9 +160,11 @@ protected:
             const qint64 at = QDateTime::currentMSecsSinceEpoch();
             try {
                 const QList<SiteBreach> found = checkSnapshot(*checker);
-                if (!found.isEmpty()) breaches->append({at, SiteInvariants::Describe(found)});
+                if (!found.isEmpty())
+                    breaches->append({at, QDateTime::currentMSecsSinceEpoch(), SiteInvariants::Describe(found)});
             } catch (const DbError& e) {
-                breaches->append({at, QStringLiteral("the check could not read the site: ") + e.detail()});
+                breaches->append({at, QDateTime::currentMSecsSinceEpoch(),
+                                  QStringLiteral("the check could not read the site: ") + e.detail()});
             }
         };
         const auto running = [&] {
@@ -226,16 +229,20 @@ TEST_P(StationsTest, SeveralStationsAndTheSweepKeepTheSiteRulesWithoutDeadlocks)
                 kind() == DbKind::Postgres ? "PostgreSQL" : "SQLite", stations, seconds, rounds, perStation, busy,
                 dberrors, deadlocks, int(breaches.size()));
 
-    // The cashiers' steps around each of the first broken rules.
+    // Every broken rule once, as first seen, with the steps before it (for the first few).
     QList<LogEntry> entries;
     for (const QString& log : logs) entries += readLog(log);
     std::sort(entries.begin(), entries.end(), [](const LogEntry& a, const LogEntry& b) { return a.at < b.at; });
-    for (int i = 0; i < std::min<int>(3, int(breaches.size())); ++i) {
+    QSet<QString> seen;
+    for (const Breach& breach : breaches) {
+        if (seen.contains(breach.text)) continue;
+        seen.insert(breach.text);
         QStringList around;
-        for (const LogEntry& e : entries)
-            if (e.at >= breaches[i].at - 2500 && e.at <= breaches[i].at) around << e.text;
-        ADD_FAILURE() << "a snapshot broke the site's rules:\n"
-                      << breaches[i].text.toStdString() << "\nsteps before it:\n"
+        if (seen.size() <= 3)
+            for (const LogEntry& e : entries)
+                if (e.at >= breach.at - 2500 && e.at <= breach.until) around << e.text;
+        ADD_FAILURE() << "a snapshot at " << breach.at << " ms broke the site's rules:\n"
+                      << breach.text.toStdString() << "\nsteps around it:\n"
                       << around.join(u'\n').toStdString();
     }
     // Database errors and busy messages, with their steps.
