@@ -33,11 +33,16 @@ class TFdm;
 //  4. It then re-reads that state under the lock and refuses when it has changed
 //     ("手牌正在被使用！" and the like). A check made before the transaction (to ask the
 //     operator a question) is only a hint: the decision is the one made under the lock.
+//     A room's open stay (TBFXf) goes with its room: it is changed only under the room's lock,
+//     and read after it, never locked in the same statement as the room (a stay that moved to
+//     another room would be held without that room).
 //  5. Whatever joins a tag group, books on one, regroups it or frees it locks the whole group
 //     first: the tag being issued together with the main tag of the group it joins
-//     (LockTagGroups), the tag being booked on (LockTagGroup), every tag taken out of a group
-//     with the group. Freeing a group locks it, then checks that it has no lines and no open
-//     room stay; a settle bills and frees exactly the tags and lines it read under that lock.
+//     (LockTagGroups), the tag being booked on (LockTagGroup); tags taken out of a group are
+//     locked with its main tag, which every change of the whole group locks too. Freeing a group locks it, then checks that it has no lines and no open
+//     room stay; a settle bills and frees exactly the tags and lines it read under that lock,
+//     and only while its main tag still heads the group it locked. A line takes the main tag of
+//     its tag's group (xfhb) as read under the group's lock, never as read before it.
 //     So a line or a tag committed meanwhile is either seen by the release or waits and finds
 //     the tag free.
 //

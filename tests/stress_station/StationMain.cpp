@@ -121,7 +121,9 @@ int main(int argc, char** argv)
         } else if (out.message == BusyText) {
             ++tally.busy;
             outcome = QStringLiteral("BUSY \"%1\"").arg(out.message);
-        } else if (lastTryFailedOnDatabase || (!sweep && !warnings.texts.isEmpty() && out.message.endsWith(QStringLiteral("失败！")))) {
+        } else if (sweep || lastTryFailedOnDatabase ||
+                   (!warnings.texts.isEmpty() && out.message.endsWith(QStringLiteral("失败！")))) {
+            // The sweep refuses nothing: a charge it could not book is a failure.
             ++tally.dberrors;
             outcome = QStringLiteral("DBERROR \"%1\"").arg(out.message);
         } else {
