@@ -222,7 +222,7 @@ AgreementOutcome DeleteAgreement(TFdm& fdm, const QString& customerCode)
         if (!refusal.isEmpty()) throw DbError(refusal);
         fdm.Run(QStringLiteral("DELETE FROM Cus_Gz WHERE CusCode = ?"), {code});
     });
-    if (!tx) return refused(refusal.isEmpty() ? FailedText : refusal, AgreementOutcome::None);
+    if (!tx) return refused(refusal.isEmpty() ? tx.failureText(FailedText) : refusal, AgreementOutcome::None);
     return {true, {}, AgreementOutcome::None, {}};
 }
 

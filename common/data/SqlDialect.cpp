@@ -71,6 +71,11 @@ QString SqlDialect::forUpdate() const
     return isPostgres() ? QStringLiteral(" FOR UPDATE") : QString();
 }
 
+QString SqlDialect::codeOrder(const QString& column) const
+{
+    return isPostgres() ? column + QStringLiteral(" COLLATE \"C\"") : column;
+}
+
 QString SqlDialect::temporaryTable(const QString& name) const
 {
     return (isPostgres() ? QStringLiteral("pg_temp.") : QStringLiteral("temp.")) + name;

@@ -47,6 +47,9 @@ public:
     QString emptyTemporaryTable(const QString& name) const;
     // Appended to a SELECT to lock the rows it reads until the transaction ends (see RowLocks.h).
     QString forUpdate() const;
+    // The column in the order of its characters' codes, whatever the database's collation: the
+    // order rows are locked in, the same as the data module's own comparison of keys.
+    QString codeOrder(const QString& column) const;
     // Column types.
     QString identity() const;  // auto-numbered integer key column
     QString money() const { return QStringLiteral("NUMERIC(18,2)"); }

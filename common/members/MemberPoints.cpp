@@ -75,7 +75,7 @@ PointsResult AdjustPoints(TFdm& fdm, const PointsAdjustment& a)
                 {result.number, a.memberId, a.points.toVariant(), a.operatorCode, now, a.stationCode,
                  QStringLiteral("冲减积分"), now, now, OpenShiftCode, a.remark});
     });
-    if (!tx) return {false, QStringLiteral("操作失败！"), {}};
+    if (!tx) return {false, tx.failureText(u"操作失败！"), {}};
     result.ok = true;
     result.message = QStringLiteral("操作成功！");
     return result;

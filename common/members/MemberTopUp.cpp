@@ -51,7 +51,7 @@ TopUpResult TopUp(TFdm& fdm, const TopUpRequest& request)
                  request.stationCode, result.bookedAt, result.bookedAt, OpenShiftCode, request.entry.uses,
                  request.paymentMethod.trimmed()});
     });
-    if (!tx) return {false, FailedText, {}, {}};
+    if (!tx) return {false, tx.failureText(FailedText), {}, {}};
     result.ok = true;
     result.message = QStringLiteral("储值成功！");
     return result;

@@ -46,7 +46,7 @@ WithdrawalResult Withdraw(TFdm& fdm, const WithdrawalRequest& request)
                 {result.number, request.memberId, result.bookedAt, request.operatorCode, (-request.amount).toVariant(),
                  (-request.amount).toVariant(), QStringLiteral("*")});
     });
-    if (!tx) return {false, refusal.isEmpty() ? FailedText : refusal, {}, {}};
+    if (!tx) return {false, refusal.isEmpty() ? tx.failureText(FailedText) : refusal, {}, {}};
     result.ok = true;
     result.message = QStringLiteral("取现成功！");
     return result;

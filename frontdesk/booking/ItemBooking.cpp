@@ -84,12 +84,12 @@ BookingResult BookItem(TFdm& fdm, const BookingContext& context, const ItemBooki
         if (context.StockKeeping)
             fdm.Run(QStringLiteral("UPDATE kcmx SET kcxmsl = kcxmsl - ? WHERE kcxmbm = ?"),
                     {booking.quantity.toVariant(), itemCode});
-        result.lineIds << line.Pkid;
+        result.lineIds = {line.Pkid};
     });
     result.ok = tx.ok;
     if (!tx.ok) {
         result.lineIds.clear();
-        result.message = refusal.isEmpty() ? BookingFailedText.toString() : refusal;
+        result.message = refusal.isEmpty() ? tx.failureText(BookingFailedText) : refusal;
         if (refusal.isEmpty()) result.error = tx.error;
     }
     return result;

@@ -93,7 +93,7 @@ RoomCancelResult CancelRoomOpening(TFdm& fdm, const QString& operatorCode, const
     result.ok = tx.ok;
     if (!tx.ok) {
         result.closeWindow = closeWindow;
-        result.message = refusal.isEmpty() ? CancelFailedText.toString() : refusal;
+        result.message = refusal.isEmpty() ? tx.failureText(CancelFailedText) : refusal;
         if (refusal.isEmpty()) result.error = tx.error;
     }
     return result;

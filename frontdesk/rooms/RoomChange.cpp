@@ -226,7 +226,7 @@ RoomChangeResult ChangeRoom(TFdm& fdm, const QString& operatorCode, int dirtyRoo
             result.tip = refusal->tip;
             result.focus = refusal->focus;
         } else {
-            result.message = ChangeFailedText.toString();
+            result.message = tx.failureText(ChangeFailedText);
             result.error = tx.error;
         }
     }

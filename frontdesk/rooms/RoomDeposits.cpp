@@ -78,7 +78,7 @@ DepositResult TakeDeposit(TFdm& fdm, const QString& operatorCode, const QString&
     if (tx.ok) {
         result.id = id;
     } else {
-        result.message = refusal.isEmpty() ? DepositFailedText.toString() : refusal;
+        result.message = refusal.isEmpty() ? tx.failureText(DepositFailedText) : refusal;
         if (refusal.isEmpty()) result.error = tx.error;
     }
     return result;
