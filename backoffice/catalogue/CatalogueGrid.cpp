@@ -20,7 +20,11 @@ CatalogueGrid::CatalogueGrid(const QString& objectName, QList<Column> columns, c
 
 void CatalogueGrid::Load(TFdm& fdm, const QString& sql, const SqlParams& params, const QString& key)
 {
-    QSqlQuery query = fdm.Run(sql, params);
+    Load(fdm.Run(sql, params), key);
+}
+
+void CatalogueGrid::Load(QSqlQuery query, const QString& key)
+{
     setRowCount(0);
     m_rows.clear();
     while (query.next()) {
