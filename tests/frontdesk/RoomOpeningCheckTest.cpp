@@ -1,5 +1,6 @@
 #include "RoomFixture.h"
 #include "rooms/RoomOpeningCheck.h"
+#include "support/SiteBuilder.h"
 #include <functional>
 
 namespace {
@@ -9,8 +10,7 @@ DB_TEST_SUITE(RoomOpeningCheckTest);
 
 TEST_P(RoomOpeningCheckTest, StationRulesStagesAndTagsAreCheckedInTheFormsOrder)
 {
-    fdm->Run("INSERT INTO Syd (Sydbm, sy_Bfdh, sy_Bfgh, sy_Bfkh) VALUES ('S01', 1, 1, 1)");
-    fdm->Run("INSERT INTO ygzl (yggh, ygzw) VALUES ('07', 'JS')");
+    SiteBuilder(*fdm).Row("Syd", {{"Sydbm", "S01"}, {"sy_Bfdh", 1}, {"sy_Bfgh", 1}, {"sy_Bfkh", 1}}).Staff("07", "JS");
     RoomOpeningRequest good = request({QStringLiteral("101:101"), QStringLiteral("205:205")}, QStringLiteral("S3"));
     good.voucher = QStringLiteral("V1");
     good.staffNumber = QStringLiteral(" 07 ");
@@ -58,7 +58,7 @@ TEST_P(RoomOpeningCheckTest, StationRulesStagesAndTagsAreCheckedInTheFormsOrder)
 
 TEST_P(RoomOpeningCheckTest, AStationWithoutRulesAsksOnlyForExistingTags)
 {
-    fdm->Run("INSERT INTO Syd (Sydbm, sy_Bfdh, sy_Bfgh, sy_Bfkh) VALUES ('S02', 1, 1, 1)");
+    SiteBuilder(*fdm).Row("Syd", {{"Sydbm", "S02"}, {"sy_Bfdh", 1}, {"sy_Bfgh", 1}, {"sy_Bfkh", 1}});
     const RoomOpeningRequest bare = request({QStringLiteral("101:101")});
     EXPECT_TRUE(CheckRoomOpening(*fdm, station.StationCode, bare, false).ok());  // S01 has no Syd row
     EXPECT_EQ(CheckRoomOpening(*fdm, QStringLiteral("S02"), bare, false).message, "单据编号不能为空,请输入！");
