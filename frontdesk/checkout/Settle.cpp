@@ -80,6 +80,9 @@ QString refusalOfAmounts(const SettleRequest& r)
     for (const Money& m : r.amounts)
         if (m < Money()) return text("付款金额不能为负数！");
     if (r.countCardUses < 0) return text("付款金额不能为负数！");
+    for (const Money& m : r.amounts)
+        if (!m.withinEntryCap()) return BadAmountText.toString();
+    if (!r.cash.withinEntryCap()) return BadAmountText.toString();
     Money paid;
     if (!amountsFit(r, paid)) return BadAmountText.toString();
     // Cash goes out only to hand back what the bill owes the guest (a deposit above it), never
