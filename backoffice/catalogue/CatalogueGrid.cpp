@@ -6,7 +6,7 @@ CatalogueGrid::CatalogueGrid(const QString& objectName, QList<Column> columns, c
     : QTableWidget(parent), m_columns(std::move(columns)), m_keyField(keyField)
 {
     setObjectName(objectName);
-    setColumnCount(m_columns.size());
+    setColumnCount(int(m_columns.size()));
     QStringList captions;
     for (const Column& c : m_columns) captions << c.Caption;
     setHorizontalHeaderLabels(captions);
