@@ -186,12 +186,12 @@ QVariant SqlDialect::toSql(const QVariant& value) const
     if (value.metaType() == QMetaType::fromType<Money>()) {
         const Money m = value.value<Money>();
         if (!m.inRange()) throw DbError(OutOfRangeText(), QStringLiteral("an amount beyond the money columns was bound"));
-        return isPostgres() ? QVariant(m.toString()) : QVariant(m.cents() / 100.0);
+        return isPostgres() ? QVariant(m.toString()) : QVariant(double(m.cents()) / 100.0);
     }
     if (value.metaType() == QMetaType::fromType<Quantity>()) {
         const Quantity q = value.value<Quantity>();
         if (!q.inRange()) throw DbError(OutOfRangeText(), QStringLiteral("a quantity beyond the quantity columns was bound"));
-        return isPostgres() ? QVariant(q.toString()) : QVariant(q.thousandths() / 1000.0);
+        return isPostgres() ? QVariant(q.toString()) : QVariant(double(q.thousandths()) / 1000.0);
     }
     if (value.isNull()) return value;
     // Flags are integer columns on both backends.

@@ -248,7 +248,7 @@ void TFhyfk::fillFrom(const QSqlRecord& m)
         RzComboBox1->addItem(text(m, "zkfsmc").isEmpty() ? gradeCode : text(m, "zkfsmc"));
         m_gradeCodes << gradeCode;
     }
-    RzComboBox1->setCurrentIndex(m_gradeCodes.indexOf(gradeCode));
+    RzComboBox1->setCurrentIndex(int(m_gradeCodes.indexOf(gradeCode)));
     RzEdit3->setText(text(m, "sfzh"));
     RzComboBox2->setCurrentText(text(m, "Statusms"));
     const QDateTime until = dateTimeFromSql(m.value(QStringLiteral("endCreated")));

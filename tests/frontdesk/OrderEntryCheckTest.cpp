@@ -1,6 +1,7 @@
 #include "OrderFixture.h"
 #include "login/LoginState.h"
 #include "orders/OrderEntryCheck.h"
+#include "support/SiteBuilder.h"
 
 namespace {
 
@@ -10,8 +11,7 @@ protected:
     {
         OrderTest::SetUp();
         if (IsSkipped() || HasFatalFailure()) return;
-        for (const auto& [number, title] : {std::pair{"J01", "JS"}, std::pair{"F01", "FW"}, std::pair{"X01", "XJS"}})
-            fdm->Run(QStringLiteral("INSERT INTO ygzl (yggh, ygzw) VALUES (?, ?)"), {QString::fromLatin1(number), QString::fromLatin1(title)});
+        SiteBuilder(*fdm).Staff("J01", "JS").Staff("F01", "FW").Staff("X01", "XJS");
     }
 };
 DB_TEST_SUITE(OrderEntryCheckTest);
