@@ -317,7 +317,7 @@ void TFsfjz::ShowBill()
         item->setCheckState(0, Qt::Unchecked);
     }
 
-    DBGridEh1->setRowCount(Bill.lines.size());
+    DBGridEh1->setRowCount(int(Bill.lines.size()));
     Money listed;
     for (int row = 0; row < Bill.lines.size(); ++row) {
         const ConsumptionLine& l = Bill.lines[row];
