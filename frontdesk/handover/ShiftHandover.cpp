@@ -1,5 +1,6 @@
 #include "handover/ShiftHandover.h"
 #include "data/Fdm.h"
+#include "data/RowLocks.h"
 
 ShiftHandover::ShiftHandover(TFdm& fdm, const QString& operatorCode, const QString& areaCode)
     : m_fdm(fdm), m_operatorCode(operatorCode), m_areaCode(areaCode)
@@ -39,6 +40,26 @@ bool ShiftHandover::AlreadyHandedOver(const QDateTime& start)
         .isValid();
 }
 
+namespace {
+QStringList Keys(TFdm& fdm, const QString& sql, const SqlParams& params)
+{
+    QStringList keys;
+    QSqlQuery q = fdm.Run(sql, params);
+    while (q.next()) keys << q.value(0).toString();
+    return keys;
+}
+
+// The open bills, then the open member cards, in the order every change locks them: a re-settle
+// holding its bill and waiting for its member card never waits for a handover that holds the
+// card and waits for the bill.
+void LockOpenBillsAndCards(TFdm& fdm, const QDateTime& end)
+{
+    const QString open = OpenShiftCode;
+    LockBills(fdm, Keys(fdm, QStringLiteral("SELECT Zdh FROM Jzzd WHERE jzsj<=? AND jbbc=?"), {end, open}));
+    LockMembers(fdm, Keys(fdm, QStringLiteral("SELECT Id FROM hy WHERE Created<=? AND jbbc=?"), {end, open}));
+}
+}  // namespace
+
 HandoverOutcome ShiftHandover::HandOver(const QDateTime& start, const QDateTime& end, const QDate& stationDate)
 {
     HandoverOutcome outcome;
@@ -49,6 +70,7 @@ HandoverOutcome ShiftHandover::HandOver(const QDateTime& start, const QDateTime&
             repeated = true;
             throw DbError(QStringLiteral("不能重复交班！"));
         }
+        LockOpenBillsAndCards(m_fdm, end);
         outcome.number = m_fdm.NextDocNumber(QStringLiteral("Hbid"), QStringLiteral("hbgl"),
                                              NumberPrefix(stationDate), QStringLiteral("0000"));
         Stamp(outcome.number, start, end);

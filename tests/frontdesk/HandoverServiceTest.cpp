@@ -1,5 +1,7 @@
 #include "HandoverRows.h"
 #include "handover/ShiftHandover.h"
+#include "data/RowLocks.h"
+#include "support/StationThread.h"
 
 namespace {
 const QDateTime kStart(QDate(2024, 3, 5), QTime(8, 0, 0));
@@ -263,4 +265,43 @@ TEST_P(HandoverServiceTest, BackOfficeSheetOfTheNumberMatchesTheReprint)
     for (const char* variable : {"操作员", "本班起始", "本班结束", "充值实收", "充值优惠"})
         EXPECT_EQ(sheet.data.variables.value(QString::fromUtf8(variable)),
                   reprint.data.variables.value(QString::fromUtf8(variable)));
+}
+
+// A re-settle holds its bill and then wants the member card the bill is paid with; a handover
+// meanwhile stamps both. The handover waits for the bill before it touches any card, so the
+// re-settle gets its card at its first try, where a handover that stamped the cards first would
+// hold the card and wait for the bill: a deadlock the server breaks by undoing the re-settle
+// (the one that looks for deadlocks first here), which then has to run again.
+TEST_P(HandoverServiceTest, AHandoverWaitsForABillBeforeTakingTheCardsItStamps)
+{
+    if (kind() != DbKind::Postgres) GTEST_SKIP() << "SQLite admits one writer at a time";
+    HandoverRows r = rows();
+    r.Bill("B1", kStart.addSecs(60));
+    r.Member("M1", kStart.addSecs(60));
+    std::atomic<bool> holdingBill{false}, takeCard{false};
+    std::atomic<int> tries{0};
+    StationThread resettle(exeDir(), [&](TFdm& other) {
+        other.Run(QStringLiteral("SET deadlock_timeout = '100ms'"));
+        other.Transaction([&] {
+            ++tries;
+            LockBills(other, {QStringLiteral("B1")});
+            holdingBill = true;
+            WaitFor(takeCard);
+            LockMembers(other, {QStringLiteral("M1")});
+            other.Run(QStringLiteral("UPDATE hy SET czje = czje + 1 WHERE Id = 'M1'"));
+        });
+    });
+    ASSERT_TRUE(WaitFor(holdingBill));
+    std::atomic<bool> handedOver{false};
+    StationThread handing(exeDir(), [&](TFdm& own) {
+        own.Run(QStringLiteral("SET deadlock_timeout = '60s'"));
+        handedOver = ShiftHandover(own, QStringLiteral("A01"), QStringLiteral("0000")).HandOver(kStart, kEnd, kStationDate).ok;
+    });
+    ASSERT_TRUE(IsWaitingForALock(*fdm, handing.backendPid()));
+    takeCard = true;
+    resettle.join();
+    handing.join();
+    EXPECT_EQ(tries, 1);
+    EXPECT_TRUE(handedOver);
+    EXPECT_EQ(fdm->Scalar(QStringLiteral("SELECT COUNT(*) FROM hy WHERE jbbc = '*'")).toInt(), 0);
 }
