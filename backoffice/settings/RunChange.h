@@ -5,13 +5,15 @@
 
 // Runs a change in one transaction. The work returns its outcome: a refusal found on the way
 // (a check repeated under the transaction) rolls everything back and is returned as it is; a
-// database error rolls back and becomes failedText, the database's words kept in error.
+// database error rolls back and becomes failedText (or, when the server kept undoing it to let
+// other changes on, that the database is busy), the database's words kept in error.
 inline SettingsResult RunChange(TFdm& fdm, const std::function<SettingsResult()>& work,
                                 const QString& failedText = ChangeFailedText)
 {
     SettingsResult outcome;
     bool refused = false;
     const TxResult tx = fdm.Transaction([&] {
+        refused = false;  // each try starts afresh
         outcome = work();
         if (!outcome.ok) {
             refused = true;
@@ -19,7 +21,7 @@ inline SettingsResult RunChange(TFdm& fdm, const std::function<SettingsResult()>
         }
     });
     if (refused) return outcome;
-    if (!tx) return SettingsResult::Failed(failedText, tx.error);
+    if (!tx) return SettingsResult::Failed(tx.failureText(failedText), tx.error);
     return outcome;
 }
 
