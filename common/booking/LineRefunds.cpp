@@ -58,3 +58,24 @@ LineDeletion DeleteOpenLinesWithTheirRefunds(TFdm& fdm, const QStringList& group
     fdm.Run(QStringLiteral("DELETE FROM TLbxf WHERE ") + where, params);
     return LineDeletion::Done;
 }
+
+void DiscardChargeLines(TFdm& fdm, const QString& where, const QVariantList& params)
+{
+    QList<std::pair<QString, QString>> lines;  // key, tag
+    QSqlQuery q = fdm.Run(QStringLiteral("SELECT Pkid, fth FROM TLbxf WHERE ") + where, params);
+    while (q.next()) lines.append({q.value(0).toString().trimmed(), q.value(1).toString().trimmed()});
+    q.finish();
+    for (const auto& [id, tag] : lines) {
+        const SqlParams refunds{id + u'T', id + u'U'};
+        const bool settled = fdm.Scalar(QStringLiteral("SELECT 1 FROM lbxf WHERE Pkid >= ? AND Pkid < ?"), refunds).isValid();
+        const bool elsewhere =
+            fdm.Scalar(QStringLiteral("SELECT 1 FROM TLbxf WHERE Pkid >= ? AND Pkid < ? AND fth <> ?"), {id + u'T', id + u'U', tag})
+                .isValid();
+        if (settled || elsewhere) {
+            fdm.Run(QStringLiteral("UPDATE TLbxf SET xfkFjf = 1 WHERE Pkid = ?"), {id});
+            continue;
+        }
+        fdm.Run(QStringLiteral("DELETE FROM TLbxf WHERE Pkid >= ? AND Pkid < ?"), refunds);
+        fdm.Run(QStringLiteral("DELETE FROM TLbxf WHERE Pkid = ?"), {id});
+    }
+}

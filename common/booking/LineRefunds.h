@@ -44,3 +44,9 @@ enum class LineDeletion {
 // outside the group. Throws DbError.
 LineDeletion DeleteOpenLinesWithTheirRefunds(TFdm& fdm, const QStringList& group, const QString& where,
                                              const QVariantList& params);
+
+// The billing monitor replaces a period's charge lines by another charge: the open lines `where`
+// selects go, each with its open refunds on its own tag. A line whose refund was settled already
+// or sits on another tag stays with that refund, taken out of the period's open lines
+// (xfkFjf = 1) so that it is neither counted nor replaced again. Throws DbError.
+void DiscardChargeLines(TFdm& fdm, const QString& where, const QVariantList& params);

@@ -1,5 +1,6 @@
 #include "DayRentPasses.h"
 #include "RoomLines.h"
+#include "booking/LineRefunds.h"
 #include "data/Fdm.h"
 #include <QHash>
 #include <algorithm>
@@ -41,7 +42,7 @@ QStringList keysOf(const std::vector<CurrentLine>& lines, const QString& mode)
 
 void deleteLine(TFdm& fdm, const QString& pkid)
 {
-    fdm.RunKept(QStringLiteral("DELETE FROM TLbxf WHERE Pkid = ?"), {pkid}).finish();
+    DiscardChargeLines(fdm, QStringLiteral("Pkid = ?"), {pkid});
 }
 
 // Keeps one current line of the charge: the first of keys is rewritten, any other removed; a

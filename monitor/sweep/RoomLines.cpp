@@ -1,5 +1,6 @@
 #include "RoomLines.h"
 #include "RoomStay.h"
+#include "booking/LineRefunds.h"
 #include "data/Fdm.h"
 
 RoomLines RoomLines::Of(const RoomStay& stay, const QString& mode)
@@ -44,8 +45,8 @@ void RoomLines::Lock(TFdm& fdm) const
 void RoomLines::Discard(TFdm& fdm) const
 {
     SqlParams params;
-    const QString sql = QStringLiteral("DELETE FROM TLbxf") + where(params);
-    fdm.RunKept(sql, params).finish();
+    const QString condition = where(params).mid(QStringLiteral(" WHERE ").size());
+    DiscardChargeLines(fdm, condition, params);
 }
 
 RoomLineSums RoomLineSums::Read(TFdm& fdm)
