@@ -131,16 +131,19 @@ const std::map<QString, QStringList>& BusyNight::FocusedMixes()
 {
     static const std::map<QString, QStringList> mixes{
         // A refund moved away from its line, and both settled.
-        {"refund-transfer-checkout", {"issue", "book", "refund", "transfer", "transfer-all", "checkout", "handover"}},
+        {"refund-transfer-checkout", {"issue", "book", "refund", "transfer", "transfer-all", "checkout", "handover",
+                                      "bill-modification"}},
         // Deposits taken and handed back while a checkout window stays open on the room's guest.
         {"room-deposit-window", {"issue", "room-open", "room-open-group", "book", "deposit", "open-checkout",
-                                 "finish-checkout", "checkout", "monitor-sweep"}},
+                                 "finish-checkout", "checkout", "monitor-sweep", "release", "return"}},
         // Gifts of partly refunded lines, settled and modified.
         {"refund-gift-checkout", {"issue", "book", "refund", "gift", "edit", "quantity-step", "checkout",
                                   "bill-modification"}},
-        // Rooms changed, cancelled or given up with refunds on their lines, moved between guests.
+        // Rooms changed to another type with their charges refunded.
+        {"room-change-refund", {"issue", "room-open", "book", "refund", "room-change", "monitor-sweep", "checkout"}},
+        // Rooms cancelled or tags given back with refunds on their lines, moved between guests.
         {"room-refund-transfer", {"issue", "room-open", "room-open-group", "book", "refund", "transfer", "swap",
-                                  "room-change", "room-cancel", "return", "monitor-sweep", "checkout"}},
+                                  "room-cancel", "return"}},
     };
     return mixes;
 }
@@ -186,6 +189,8 @@ QString BusyNight::Run(int steps)
         QStringList broken;
         if (!outcome.mustSucceed.isEmpty() && m_result != Result::Accepted)
             broken << QStringLiteral("broken: %1 is accepted").arg(outcome.mustSucceed);
+        if (!outcome.mustBeRefused.isEmpty() && m_result == Result::Accepted)
+            broken << QStringLiteral("broken: %1 is refused").arg(outcome.mustBeRefused);
         try {
             const QList<SiteBreach> breaches = SiteInvariants(s.fdm).Check();
             if (!breaches.isEmpty()) broken << SiteInvariants::Describe(breaches);
@@ -406,8 +411,8 @@ BusyNight::StepOutcome BusyNight::issue(Station& s)
     if (free.isEmpty()) return {QStringLiteral("no free tag")};
     const QString tag = pick(free);
     QString main;
-    const QStringList mains = mainTags();
-    if (!mains.isEmpty() && chance(40)) main = pick(mains);
+    const QStringList inUse = inUseTags();
+    if (!inUse.isEmpty() && chance(40)) main = pick(inUse);
     const BookingResult r = IssueTag(s.fdm, {s.op, Area, false}, tag, QString(), main);
     return {QStringLiteral("issue %1%2 -> %3").arg(tag, main.isEmpty() ? QString() : QStringLiteral(" into ") + main, said(r.ok, r.message)),
             {tag, main},
@@ -532,7 +537,7 @@ BusyNight::StepOutcome BusyNight::book(Station& s)
     b.tag = pick(candidates);
     static const QStringList items{"YL01", "YL02", "YL03", "MP01", "MP02", "MP03"};
     b.item = pick(items);
-    b.quantity = chance(15) ? Quantity::fromThousandths(1500) : Quantity::fromInt(between(1, 3));
+    b.quantity = chance(30) ? Quantity::fromThousandths(1500) : Quantity::fromInt(between(1, 3));
     const BookingResult r = BookItem(s.fdm, {s.op, Area, false}, b);
     return {QStringLiteral("book %1 x%2 on %3 -> %4").arg(b.item, b.quantity.toString(), b.tag, said(r.ok, r.message)),
             {b.tag}};
@@ -570,7 +575,7 @@ BusyNight::StepOutcome BusyNight::edit(Station& s)
     if (!q.next()) return {QStringLiteral("line gone")};
     const QString tag = trimmed(q.value(0));
     e.priceText = chance(70) ? Money::fromVariant(q.value(1)).toString() : QString::number(between(1, 60));
-    e.quantityText = chance(15) ? QStringLiteral("1.5") : QString::number(between(1, 4));
+    e.quantityText = chance(30) ? QStringLiteral("1.5") : QString::number(between(1, 4));
     const BookingResult r = EditLine(s.fdm, {s.op, Area, false}, e, true);
     return {QStringLiteral("edit %1 on %2 to %3 x %4 -> %5").arg(e.lineId, tag, e.priceText, e.quantityText, said(r.ok, r.message)),
             {tag}};
@@ -953,10 +958,16 @@ BusyNight::StepOutcome BusyNight::finishCheckout(Station& s)
     const std::shared_ptr<PendingCheckout> p = it->second;
     m_pending.erase(it);
     const CheckoutBill& bill = p->bill;
+    // A group released, issued again or joined since the window opened is no longer the one billed.
+    const QString regrouped = ReadBilledTags(s.fdm, p->group) != bill.billedTags
+                                  ? QStringLiteral("a checkout of a group that changed its tags since it was billed")
+                                  : QString();
     if (bill.lines.isEmpty() && bill.deposit.isZero()) {
         const SettleResult r = Settle(s.fdm).ReleaseTagsOnly(p->group, {}, false, QString(), nullptr, bill.billedTags);
-        return {QStringLiteral("release-only from the window left open on %1 -> %2").arg(p->group, said(r.ok, r.message)),
-                {p->group}};
+        StepOutcome out{QStringLiteral("release-only from the window left open on %1 -> %2").arg(p->group, said(r.ok, r.message)),
+                        {p->group}};
+        out.mustBeRefused = regrouped;
+        return out;
     }
     SettleRequest r;
     r.bill = bill;
@@ -969,9 +980,12 @@ BusyNight::StepOutcome BusyNight::finishCheckout(Station& s)
     r.stationCode = s.code;
     const SettleResult out = Settle(s.fdm).Run(r);
     if (out.ok) tendered(out.billNumber, tenderedTotal(r), bill.balance);
-    return {QStringLiteral("settle from the window left open on %1 (balance %2, deposit %3) -> %4 %5")
-                .arg(p->group, bill.balance.toString(), bill.deposit.toString(), said(out.ok, out.message), out.billNumber),
-            {p->group}};
+    StepOutcome outcome{QStringLiteral("settle from the window left open on %1 (balance %2, deposit %3) -> %4 %5")
+                            .arg(p->group, bill.balance.toString(), bill.deposit.toString(), said(out.ok, out.message),
+                                 out.billNumber),
+                        {p->group}};
+    outcome.mustBeRefused = regrouped;
+    return outcome;
 }
 
 BusyNight::StepOutcome BusyNight::releaseEmpty(Station& s)

@@ -51,6 +51,8 @@ private:
         QStringList touched;   // the tags the step acts for (their groups, as before the step)
         // Set by a step that must not be refused: a well-formed request on a site that allows it.
         QString mustSucceed;
+        // Set by a step that must be refused: a request the site forbids.
+        QString mustBeRefused;
     };
     enum class Result { Idle, Accepted, Refused };
     struct PendingCheckout;

@@ -5,14 +5,16 @@
 #include "data/DbError.h"
 #include <QFile>
 
-// The suite's nights: seeds 1 to SqliteSeeds on SQLite and 1 to PostgresSeeds on PostgreSQL of the
-// whole mix, and seeds 1 to FocusedSeeds of each focused mix, each night SuiteSteps steps.
+// The suite's nights, each SuiteSteps steps: seeds 1 to SqliteSeeds on SQLite and 1 to PostgresSeeds
+// on PostgreSQL of the whole mix, and of each focused mix seeds 1 to SqliteFocusedSeeds on SQLite and
+// 1 to PostgresFocusedSeeds on PostgreSQL.
 // QOL_BUSY_NIGHT_SEEDS ("1-500" or "3,17,42") and QOL_BUSY_NIGHT_STEPS run others (scripts/busy-night.sh);
 // QOL_BUSY_NIGHT_SKIP or QOL_BUSY_NIGHT_ONLY (step kinds, comma separated) switch kinds of step off;
 // QOL_BUSY_NIGHT_MIX runs one focused mix only.
 static constexpr quint32 SqliteSeeds = 40;
 static constexpr quint32 PostgresSeeds = 10;
-static constexpr quint32 FocusedSeeds = 5;
+static constexpr quint32 SqliteFocusedSeeds = 10;
+static constexpr quint32 PostgresFocusedSeeds = 3;
 static constexpr int SuiteSteps = 200;
 
 namespace {
@@ -135,7 +137,7 @@ protected:
     std::map<QString, BusyNight::Tally> m_tallies;
 
     // The nights one after the other, each on a fresh site; every failure named by seed.
-    void runNights(const QList<quint32>& seeds, const QSet<QString>& kinds)
+    void runNights(const QList<quint32>& seeds, const QSet<QString>& kinds, bool focused = false)
     {
         const int steps = stepsToRun();
         QStringList failed;
@@ -145,7 +147,7 @@ protected:
                 Reset();
                 if (IsSkipped() || HasFatalFailure()) return;
             }
-            const QString failure = night(seeds.at(i), steps, kinds);
+            const QString failure = night(seeds.at(i), steps, kinds, focused);
             if (!failure.isEmpty()) {
                 failed << QString::number(seeds.at(i));
                 // The first lines name the seed, the step and the broken rule; the steps follow.
@@ -160,13 +162,14 @@ protected:
     }
 
     // One night on this database; empty when every rule held.
-    QString night(quint32 seed, int steps, const QSet<QString>& kinds)
+    QString night(quint32 seed, int steps, const QSet<QString>& kinds, bool focused)
     {
-        // Every fourth night rounds the amount due to tenths up, every fourth to whole yuan.
-        if (seed % 4 == 1) setRounding("0.0", "+");
-        if (seed % 4 == 3) setRounding("0", "");
-        // Every second night a room may change to a room of another type.
-        if (seed % 2 == 0) fdm->Run(QStringLiteral("UPDATE xtcs SET Bitvalue = 0 WHERE code = 'KFHZ'"));
+        // Every fourth night rounds the amount due to tenths up, every fourth to whole yuan; a
+        // focused night always rounds, odd seeds to tenths up, even ones to whole yuan.
+        if (focused ? seed % 2 == 1 : seed % 4 == 1) setRounding("0.0", "+");
+        if (focused ? seed % 2 == 0 : seed % 4 == 3) setRounding("0", "");
+        // Every second night, and every focused night, a room may change to a room of another type.
+        if (focused || seed % 2 == 0) fdm->Run(QStringLiteral("UPDATE xtcs SET Bitvalue = 0 WHERE code = 'KFHZ'"));
         std::unique_ptr<TFdm> second = openSecond();
         std::unique_ptr<TFdm> monitor = openSecond();
         BusyNight night(*fdm, *second, *monitor, seed, kinds);
@@ -200,7 +203,7 @@ TEST_P(BusyNightTest, TheSiteKeepsItsRulesThroughFocusedNights)
         }
         first = false;
         std::printf("busy night: focused mix %s\n", qPrintable(name));
-        runNights(seedsToRun(FocusedSeeds), kindsToRun(mix));
+        runNights(seedsToRun(kind() == DbKind::Sqlite ? SqliteFocusedSeeds : PostgresFocusedSeeds), kindsToRun(mix), true);
     }
 }
 

@@ -211,8 +211,8 @@ private:
                 const QString of = l.refunded();
                 if (of.isEmpty()) originals.insert(l.key, &l);
                 else refunds[of] << &l;
-                if (!of.isEmpty() && (l.quantity > Quantity() || l.amount > Money()))
-                    breach(QStringLiteral("a refund line never sells (quantity and amount not above 0)"), {l.text()});
+                if (!of.isEmpty() && (l.quantity >= Quantity() || l.amount > Money()))
+                    breach(QStringLiteral("a refund line never sells (quantity below 0, amount not above 0)"), {l.text()});
             }
         for (auto it = refunds.begin(); it != refunds.end(); ++it) {
             const Line* original = originals.value(it.key());
