@@ -136,6 +136,11 @@ const std::map<QString, QStringList>& BusyNight::FocusedMixes()
         // Deposits taken and handed back while a checkout window stays open on the room's guest.
         {"room-deposit-window", {"issue", "room-open", "room-open-group", "book", "deposit", "open-checkout",
                                  "finish-checkout", "checkout", "monitor-sweep", "release", "return"}},
+        // A checkout window left open while its group is released, given out again or joined.
+        {"checkout-window-regroup", {"issue", "book", "open-checkout", "finish-checkout", "release", "return",
+                                     "checkout-merge"}},
+        // Deposits left on a guest whose lines and room went elsewhere, and his group released.
+        {"deposit-release", {"issue", "room-open", "deposit", "transfer", "room-check-out", "release"}},
         // Gifts of partly refunded lines, settled and modified.
         {"refund-gift-checkout", {"issue", "book", "refund", "gift", "edit", "quantity-step", "checkout",
                                   "bill-modification"}},
