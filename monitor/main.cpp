@@ -1,3 +1,4 @@
+#include "app/PlainTextLabels.h"
 #include "app/ProgramEnd.h"
 #include "app/SingleInstance.h"
 #include "app/Startup.h"
@@ -15,6 +16,7 @@ int main(int argc, char* argv[])
     if (!CheckDisplayAvailable(argv[0])) return 2;
     QApplication app(argc, argv);
     InstallQtChinese();
+    InstallPlainTextLabels();
     // The window only hides to the tray; the monitor ends by "退出监控".
     QApplication::setQuitOnLastWindowClosed(false);
     SingleInstanceGuard guard(MonitorMutexName);

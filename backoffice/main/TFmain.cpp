@@ -227,7 +227,7 @@ void TFmain::closeEvent(QCloseEvent* event)
         event->ignore();
         return;
     }
-    m_fdm.Ini().writeBool(QStringLiteral("Start1"), false);
+    m_fdm.Ini().writeBool(QStringLiteral("Start1"), false, QStringLiteral("Start1"));
     m_fdm.Ini().flush();
     Timer1->stop();
     event->accept();

@@ -25,7 +25,7 @@ TFxttc::TFxttc(TFmain& main, QWidget* parent) : QDialog(parent), m_main(main)
     RzEdit4->setReadOnly(true);
     row->addWidget(RzEdit4);
     layout->addLayout(row);
-    RzLabel2 = new QLabel(QStringLiteral("注意：备份文件写入数据库服务器上的文件夹“%1”。").arg(folder), this);
+    RzLabel2 = new QLabel(QStringLiteral("注意：备份文件写入本机的文件夹“%1”。").arg(folder), this);
     RzLabel2->setObjectName(QStringLiteral("RzLabel2"));
     RzLabel2->setWordWrap(true);
     layout->addWidget(RzLabel2);

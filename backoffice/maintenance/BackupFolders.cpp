@@ -61,11 +61,12 @@ QStringList RotateBackups(const QString& folder, int keep, const QString& justWr
     return deleted;
 }
 
-QString TrimmedBackupFolder(const QString& folder)
+QString BackupFolderPath(const QString& folder)
 {
-    QString trimmed = folder.trimmed();
-    while (trimmed.size() > 1 && (trimmed.endsWith(u'/') || trimmed.endsWith(u'\\'))) trimmed.chop(1);
-    return trimmed;
+    if (folder.trimmed().isEmpty()) return {};
+    QString path = folder;
+    while (path.size() > 1 && (path.endsWith(u'/') || path.endsWith(u'\\'))) path.chop(1);
+    return path;
 }
 
 bool MakePrivatePath(const QString& folder)
@@ -86,7 +87,7 @@ bool MakeOwnerOnly(const QString& path)
 
 QString BackupFolderRefusal(const QString& folder)
 {
-    const QString path = TrimmedBackupFolder(folder);
+    const QString path = BackupFolderPath(folder);
     if (path.isEmpty()) return QStringLiteral("请选择数据库备份的文件夹！");
     const QString unusable = QStringLiteral("备份文件夹“%1”无法创建或写入，请重新选择！").arg(path);
     if (!MakePrivatePath(path)) return unusable;

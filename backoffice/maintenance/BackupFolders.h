@@ -13,8 +13,9 @@ bool IsBackupSubFolderName(const QString& name);
 // a backup are counted and deleted; files, links and other folders are left alone. Returns the
 // names deleted.
 QStringList RotateBackups(const QString& folder, int keep = 19, const QString& justWritten = QString());
-// The folder as set, without a trailing separator.
-QString TrimmedBackupFolder(const QString& folder);
+// The folder as set, without a trailing separator; blanks are part of its name. Empty when it
+// holds nothing but blanks.
+QString BackupFolderPath(const QString& folder);
 
 // Backups hold operators' and members' data: what the program writes for them is readable by
 // its own account only. Makes the folder with the missing levels above it, each new level

@@ -203,7 +203,7 @@ void MaintenancePage::RzBitBtn9Click()
         return;
     }
     SystemIni& ini = m_main.Data().Ini();
-    ini.writeString(QStringLiteral("Dbpth"), TrimmedBackupFolder(RzEdit1->text()), QStringLiteral("Dbpath1"));
+    ini.writeString(QStringLiteral("Dbpth"), BackupFolderPath(RzEdit1->text()), QStringLiteral("Dbpath1"));
     tell(ini.flush() ? QStringLiteral("保存成功！") : QStringLiteral("保存失败！"));
 }
 

@@ -34,7 +34,7 @@ ToolRun RunPostgresTool(const QString& program, const DbSettings& settings, QStr
     env.insert(QStringLiteral("PGPASSWORD"), settings.password);
     env.insert(QStringLiteral("PGCONNECT_TIMEOUT"), QStringLiteral("10"));
     if (withDatabase)
-        arguments << QStringLiteral("--dbname=dbname=") + quotedConnectionValue(settings.database.trimmed());
+        arguments.prepend(QStringLiteral("--dbname=dbname=") + quotedConnectionValue(settings.database.trimmed()));
     QProcess process;
     process.setProcessEnvironment(env);
     process.start(program, arguments);

@@ -43,7 +43,7 @@ BackupResult SiteBackup::BackupInto(const QString& folderSetting, const QDateTim
     LastFile.clear();
     LastError.clear();
     m_failure.clear();
-    const QString folder = TrimmedBackupFolder(folderSetting);
+    const QString folder = BackupFolderPath(folderSetting);
     if (folder.isEmpty()) return failed(BackupResult::FolderFailed, QStringLiteral("没有设置备份文件夹"));
     if (!MakePrivatePath(folder))
         return failed(BackupResult::FolderFailed, QStringLiteral("备份文件夹“%1”无法创建").arg(folder));

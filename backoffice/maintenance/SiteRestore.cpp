@@ -1,4 +1,5 @@
 #include "SiteRestore.h"
+#include "BackupLayout.h"
 #include "FailureCause.h"
 #include "data/Fdm.h"
 #include "data/Schema.h"
@@ -33,7 +34,8 @@ RestoreResult SiteRestore::failed(const QString& cause, const QString& detail) c
 RestoreResult SiteRestore::RestoreFrom(const QString& file)
 {
     if (!m_who.OperatorRights.xtcsh) return {false, NoRightText, QStringLiteral("no right")};
-    const QString path = file.trimmed();
+    // The file as chosen: blanks are part of a name.
+    const QString& path = file;
     if (!QFileInfo(path).isFile())
         return failed(QStringLiteral("找不到备份文件“%1”").arg(path), QStringLiteral("no such file: ") + path);
     if (m_fdm.InTransaction()) return failed(QStringLiteral("数据库正在处理其它操作，请稍后再试"), QStringLiteral("a transaction is open"));
@@ -58,8 +60,10 @@ QString prepareSqliteCopy(const QString& copy)
         if (integrity.toString() != u"ok") return QStringLiteral("the file is damaged: ") + integrity.toString();
         if (!checker.TableExists(QStringLiteral("SchemaVersion")))
             return QStringLiteral("the file is not a database of this system");
-        if (CurrentSchemaVersion(checker) > LatestSchemaVersion())
-            return QStringLiteral("the backup is newer than this program");
+        const int version = CurrentSchemaVersion(checker);
+        if (version > LatestSchemaVersion()) return QStringLiteral("the backup is newer than this program");
+        if (const QString missing = MissingFromLayout(LayoutOfVersion(version), SqliteLayout(checker)); !missing.isEmpty())
+            return missing;
     } catch (const DbError& e) {
         return e.detail();
     }
@@ -108,6 +112,8 @@ QString copyInto(sqlite3* target, const QString& sourcePath)
 
 RestoreResult SiteRestore::restoreSqlite(const QString& file)
 {
+    // Refused before anything is copied, however big the file.
+    if (!LooksLikeSqliteDatabase(file)) return failed(QString(), QStringLiteral("the file is not a database of this system"));
     QTemporaryDir work;
     if (!work.isValid()) return failed(QStringLiteral("无法建立临时文件夹"), QStringLiteral("no temporary folder"));
     const QString copy = work.filePath(QStringLiteral("restore.db"));
@@ -147,31 +153,55 @@ RestoreResult SiteRestore::restorePostgres(const QString& file)
     if (tool.isEmpty())
         return failed(QStringLiteral("找不到恢复程序 %1，请安装 PostgreSQL 客户端工具").arg(m_tools.Restore),
                       QStringLiteral("%1 is not installed").arg(m_tools.Restore));
+    if (!LooksLikePostgresArchive(file)) return failed(QString(), QStringLiteral("the file is not a database of this system"));
     const DbSettings settings = m_fdm.Settings();
-    const ToolRun listing = RunPostgresTool(tool, settings, {QStringLiteral("--list"), file}, false);
-    if (!listing.ok) return failed(QString(), listing.error);
+    const QString endOfOptions = QStringLiteral("--");
+    // The archive is read before anything of the site is dropped: it must hold this system's
+    // tables with their columns for the version it claims.
+    const ToolRun tables = RunPostgresTool(tool, settings, {QStringLiteral("--schema-only"), QStringLiteral("--file=-"), endOfOptions, file}, false);
+    if (!tables.ok) return failed(QString(), tables.error);
     const ToolRun versions = RunPostgresTool(
-        tool, settings, {QStringLiteral("--data-only"), QStringLiteral("--table=schemaversion"), QStringLiteral("--file=-"), file},
-        false);
+        tool, settings,
+        {QStringLiteral("--data-only"), QStringLiteral("--table=schemaversion"), QStringLiteral("--file=-"), endOfOptions, file}, false);
     if (!versions.ok) return failed(QString(), versions.error);
     const int version = archiveSchemaVersion(versions.output);
     if (version < 0) return failed(QString(), QStringLiteral("the file is not a database of this system"));
     if (version > LatestSchemaVersion()) return failed(QString(), QStringLiteral("the backup is newer than this program"));
+    if (const QString missing = MissingFromLayout(LayoutOfVersion(version), ArchiveLayout(tables.output)); !missing.isEmpty())
+        return failed(QString(), missing);
+    const QString dumpTool = FindTool(m_tools.Dump);
+    if (dumpTool.isEmpty())
+        return failed(QStringLiteral("找不到备份程序 %1，请安装 PostgreSQL 客户端工具").arg(m_tools.Dump),
+                      QStringLiteral("%1 is not installed").arg(m_tools.Dump));
+    QTemporaryDir work;
+    if (!work.isValid()) return failed(QStringLiteral("无法建立临时文件夹"), QStringLiteral("no temporary folder"));
     try {
         if (const QString blocking = endOtherSessions(); !blocking.isEmpty()) return failed(blocking, blocking);
     } catch (const DbError& e) {
         return failed(QString(), e.detail());
     }
+    // What the site holds now, put back should the backup not come up to this program's layout.
+    const QString siteCopy = work.filePath(QStringLiteral("site.bak"));
+    const ToolRun saved =
+        RunPostgresTool(dumpTool, settings, {QStringLiteral("--format=custom"), QStringLiteral("--file=") + siteCopy}, true);
+    if (!saved.ok) return failed(QString(), saved.error);
     // Owners and grants are those of the site where the backup was made: the restoring login
     // owns what it restores.
-    const ToolRun restore = RunPostgresTool(tool, settings,
-                                            {QStringLiteral("--single-transaction"), QStringLiteral("--clean"),
-                                             QStringLiteral("--if-exists"), QStringLiteral("--exit-on-error"),
-                                             QStringLiteral("--no-owner"), QStringLiteral("--no-privileges"),
-                                             QStringLiteral("--no-comments"), file},
-                                            true);
+    const auto restoreArchive = [&](const QString& archive) {
+        return RunPostgresTool(tool, settings,
+                               {QStringLiteral("--single-transaction"), QStringLiteral("--clean"), QStringLiteral("--if-exists"),
+                                QStringLiteral("--exit-on-error"), QStringLiteral("--no-owner"), QStringLiteral("--no-privileges"),
+                                QStringLiteral("--no-comments"), endOfOptions, archive},
+                               true);
+    };
+    const ToolRun restore = restoreArchive(file);
     if (!restore.ok) return failed(QString(), restore.error);
-    return {true, RestoreDoneText, {}};
+    QString upgrade;
+    if (PrepareSchema(m_fdm, &upgrade)) return {true, RestoreDoneText, {}};
+    const ToolRun putBack = restoreArchive(siteCopy);
+    if (!putBack.ok)
+        return failed(upgrade + QStringLiteral("；原有数据未能放回：") + FailureCause(putBack.error), upgrade + u'\n' + putBack.error);
+    return failed(upgrade, upgrade);
 }
 
 QString SiteRestore::endOtherSessions()

@@ -13,8 +13,12 @@ struct RestoreResult {
 };
 
 // Replaces the whole site database with a backup file, or changes nothing. The file is checked
-// first (this system's database, not newer than the program, whole); an older backup is brought
-// up to the program's layout. Needs the operator's right xtcsh. On PostgreSQL the backup goes in
+// first, before anything of the site is touched: a database or archive by its header, holding
+// this system's tables and columns for the version it claims, not newer than the program,
+// whole. The file name is used as chosen, blanks included. An older backup is brought
+// up to the program's layout; should that fail, the site's own data is put back (on SQLite the
+// copy is brought up before it goes in, on PostgreSQL a copy of the site is taken first). Needs
+// the operator's right xtcsh. On PostgreSQL the backup goes in
 // without the owners and grants it was made with, so any login that owns the database restores
 // it; the other sessions on the database are ended where the login may end them, and any left
 // are named as what blocks the restore. Other stations must reconnect afterwards. A failure's

@@ -169,7 +169,9 @@ void RankingWindow::DrawRankingChart()
             slice->setBorderColor(Qt::white);
         } else {
             bars->append(y);
-            labels << label;
+            // The category axis takes a name once: a name listed twice (an item in two categories)
+            // would lose its bar. Each bar is its row.
+            labels << QString::number(r + 1) + u' ' + label;
         }
     }
     chart->legend()->setVisible(pie);
@@ -187,13 +189,21 @@ void RankingWindow::DrawRankingChart()
     Series2->append(bars);
     auto* x = new QBarCategoryAxis;
     x->append(labels);
+    // The value axis is attached after the bars are in: it takes their range only when told.
     auto* y = new QValueAxis;
+    qreal top = 0;
+    for (int i = 0; i < bars->count(); ++i) top = std::max(top, bars->at(i));
+    y->setRange(0, top > 0 ? top : 1);
     chart->addAxis(x, Qt::AlignBottom);
     chart->addAxis(y, Qt::AlignLeft);
     Series2->attachAxis(x);
     Series2->attachAxis(y);
-    x->hide();
-    y->hide();
+    // The axes draw nothing, yet stay in the chart: a hidden axis leaves its bars undrawn.
+    for (QAbstractAxis* axis : {static_cast<QAbstractAxis*>(x), static_cast<QAbstractAxis*>(y)}) {
+        axis->setLineVisible(false);
+        axis->setLabelsVisible(false);
+        axis->setGridLineVisible(false);
+    }
 }
 
 TFspxfphtj::TFspxfphtj(TFdm& fdm, QWidget* parent)

@@ -7,6 +7,7 @@
 #include "data/Fdm.h"
 #include "main/TFmain.h"
 #include "data/LikePattern.h"
+#include "dialogs/FormParts.h"
 #include "settings/ShowResult.h"
 #include <QAction>
 #include <QHBoxLayout>
@@ -20,6 +21,7 @@
 namespace {
 constexpr int CodeRole = Qt::UserRole;
 constexpr int SignRole = Qt::UserRole + 1;
+constexpr int ListHeight = 600;
 }  // namespace
 
 TFygzl::TFygzl(TFmain& main, QWidget* parent) : QDialog(parent), m_main(main), m_fdm(main.Data())
@@ -100,6 +102,8 @@ TFygzl::TFygzl(TFmain& main, QWidget* parent) : QDialog(parent), m_main(main), m
 
     BuildTree();
     Search();
+    // Fifteen columns of staff data: the list takes the screen's width and room for a page of staff.
+    SpanScreenWidth(this, ListHeight);
 }
 
 void TFygzl::BuildTree()

@@ -1,4 +1,5 @@
 #pragma once
+#include "app/PlainTextLabels.h"
 #include "app/ProgramEnd.h"
 #include "app/SingleInstance.h"
 #include "app/StaffProgram.h"
@@ -21,6 +22,7 @@ int RunStaffProgram(int& argc, char* argv[], const QString& mutexName, MainWindo
     if (!CheckDisplayAvailable(argv[0])) return 2;
     QApplication app(argc, argv);
     InstallQtChinese();
+    InstallPlainTextLabels();
     SingleInstanceGuard guard(mutexName);
     if (!StartStaffProgram(guard)) return 0;
 

@@ -1,11 +1,12 @@
 #include "app/Startup.h"
 #include "app/ProgramEnd.h"
 #include "data/Fdm.h"
-#include "data/SiteDatabase.h"
+#include "app/SiteDatabase.h"
 #include "dialogs/TFSqlServer.h"
 #include <QApplication>
 #include <QFileInfo>
 #include <QLibraryInfo>
+#include <QLocale>
 #include <QTimeZone>
 #include <QTranslator>
 #include <cstdio>
@@ -31,11 +32,6 @@ bool ConnectDataModule(TFdm& fdm, const QString& dialogTitle)
     QApplication::restoreOverrideCursor();
     dialog.exec();
     return dialog.outcome() == TFSqlServer::Outcome::Connected;
-}
-
-bool AskForNewSite(const QString& path)
-{
-    return TFdm::AskOrTell(QStringLiteral("数据库文件“%1”不存在。\n要新建一个空的营业数据库吗？").arg(path), 1);
 }
 
 void PinLocalTimeZone()
@@ -64,14 +60,36 @@ bool CheckDisplayAvailable(const char* programPath)
     return false;
 }
 
+namespace {
+// Qt's Chinese catalogue with the few texts it leaves English: the file dialog's list names a
+// folder's type through a context the catalogue lacks.
+class QtChineseTranslator : public QTranslator {
+public:
+    using QTranslator::QTranslator;
+
+    bool isEmpty() const override { return false; }
+
+    QString translate(const char* context, const char* sourceText, const char* disambiguation, int n) const override
+    {
+        QString text = QTranslator::translate(context, sourceText, disambiguation, n);
+        if (!text.isEmpty() || qstrcmp(context, "QAbstractFileIconProvider") != 0) return text;
+        static const std::pair<const char*, const char*> gaps[] = {
+            {"Folder", "文件夹"}, {"Drive", "驱动器"}, {"Shortcut", "快捷方式"}, {"Unknown", "未知"}};
+        for (const auto& [english, chinese] : gaps)
+            if (qstrcmp(sourceText, english) == 0) return QString::fromUtf8(chinese);
+        return text;
+    }
+};
+}  // namespace
+
 QTranslator* InstallQtChinese()
 {
-    auto* translator = new QTranslator(QCoreApplication::instance());
-    if (!translator->load(QStringLiteral("qtbase_zh_CN"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)) ||
-        !QCoreApplication::installTranslator(translator)) {
+    // The programs speak Chinese whatever the station's system locale: the date pickers' month
+    // and day names, the numbers and dates Qt writes.
+    QLocale::setDefault(QLocale(QLocale::Chinese, QLocale::China));
+    auto* translator = new QtChineseTranslator(QCoreApplication::instance());
+    if (!translator->load(QStringLiteral("qtbase_zh_CN"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         qWarning("Qt's Chinese translations (qtbase_zh_CN.qm) are missing: standard buttons stay English");
-        delete translator;
-        return nullptr;
-    }
+    QCoreApplication::installTranslator(translator);
     return translator;
 }

@@ -11,10 +11,6 @@ class TFdm;
 // dialogTitle: the program's caption of the connection dialog, the dialog's own when empty.
 bool ConnectDataModule(TFdm& fdm, const QString& dialogTitle = QString());
 
-// Asks whether a new, empty site database may be made at path (the embedded database file
-// named in the settings does not exist yet).
-bool AskForNewSite(const QString& path);
-
 // Names the station's time zone in TZ when the environment leaves it unset. Without it the C
 // library looks at /etc/localtime again at every local-time conversion, and the database driver
 // makes one for every date-time it reads: a sweep over a few hundred rooms pays milliseconds for
@@ -25,6 +21,7 @@ void PinLocalTimeZone();
 bool CheckDisplayAvailable(const char* programPath);
 
 // Qt's own texts in Chinese (the standard buttons read 是, 否, 确定, 取消; the file dialogs too),
-// from the translations Qt installs. The translator belongs to the application; null when the
-// translations are not installed (the texts stay English).
+// from the translations Qt installs, and the Chinese locale whatever the system's (the date
+// pop-ups' month and day names). Call at start, after the application is made. The translator
+// belongs to the application; without Qt's translations installed only a few texts are Chinese.
 QTranslator* InstallQtChinese();

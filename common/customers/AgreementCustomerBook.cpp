@@ -228,8 +228,9 @@ AgreementOutcome DeleteAgreement(TFdm& fdm, const QString& customerCode)
 
 AgreementOutcome PayOnAccount(TFdm& fdm, const AgreementPayment& payment)
 {
-    if (payment.received < Money()) return refused(QStringLiteral("实收付款金额有误！"), AgreementOutcome::Received);
-    if (payment.settled < Money()) return refused(QStringLiteral("挂单付款金额有误！"), AgreementOutcome::Settled);
+    if (payment.received < Money() || !payment.received.withinEntryCap())
+        return refused(QStringLiteral("实收付款金额有误！"), AgreementOutcome::Received);
+    if (payment.settled < Money() || !payment.settled.withinEntryCap()) return refused(QStringLiteral("挂单付款金额有误！"), AgreementOutcome::Settled);
     const QString code = payment.customerCode.trimmed();
     QString number;
     const TxResult tx = fdm.Transaction([&] {

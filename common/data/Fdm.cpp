@@ -1,4 +1,5 @@
 #include "Fdm.h"
+#include <QCryptographicHash>
 #include <QAbstractItemModel>
 #include <QApplication>
 #include <QAtomicInt>
@@ -415,12 +416,15 @@ QDateTime TFdm::ClockForForms()
 bool TFdm::AskOrTell(const QString& message, int kind)
 {
     if (kind == 0) {
+        // Messages carry what users typed (names, remarks): shown as typed.
         QMessageBox box(QMessageBox::Information, QStringLiteral("系统提示"), message, QMessageBox::Ok);
+        box.setTextFormat(Qt::PlainText);
         box.exec();
         return false;
     }
     if (kind == 1) {
         QMessageBox box(QMessageBox::NoIcon, QStringLiteral("系统提示"), message, QMessageBox::Yes | QMessageBox::No);
+        box.setTextFormat(Qt::PlainText);
         return box.exec() == QMessageBox::Yes;
     }
     return false;
@@ -575,6 +579,11 @@ QString TFdm::ScratchTableName(const QString& operatorCode)
         else if (c == u'_') name += QStringLiteral("__");
         else name += QStringLiteral("_%1_").arg(c.unicode());
     }
+    // Longer than a table name may be (PostgreSQL's limit, 63): the code's digest stands in. No
+    // code gives "_0_" of its own (its character 0), so it cannot meet a name spelled out.
+    if (name.size() > 63)
+        name = QStringLiteral("Ls_0_") +
+               QString::fromLatin1(QCryptographicHash::hash(operatorCode.trimmed().toUtf8(), QCryptographicHash::Sha256).toHex().left(56));
     return name;
 }
 

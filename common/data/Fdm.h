@@ -116,7 +116,8 @@ public:
 
     // "Ls" + operator code, spelt so that two operator codes never name one table ("Admin"
     // and "admin" differ although table names ignore case) and no operator code can change
-    // the SQL it is used in.
+    // the SQL it is used in. A code too long to be spelt within a table name's 63 characters
+    // is named by its digest, so every operator that can log in has a scratch table.
     static QString ScratchTableName(const QString& operatorCode);
     // Makes the operator's scratch table anew, empty, as a temporary table of this connection:
     // no other station or program can see, fill or drop it, and it ends with the connection.

@@ -1,7 +1,13 @@
 #include "SqlDialect.h"
 #include "WallTime.h"
+#include "DbError.h"
 #include "Money.h"
 #include <optional>
+
+namespace {
+// A sum or product left the money columns: the statement is refused and its change undone.
+QString OutOfRangeText() { return QString::fromUtf8("金额超出范围！"); }
+}  // namespace
 
 QString SqlDialect::temporaryColumns() const
 {
@@ -111,6 +117,12 @@ QString SqlDialect::sumOfUnits(const QString& decimal, int scale) const
     return QStringLiteral("SUM(%1)").arg(wholeUnits(decimal, scale));
 }
 
+QString SqlDialect::exactSum(const QString& decimal, int scale) const
+{
+    if (isPostgres()) return QStringLiteral("SUM(%1)").arg(decimal);
+    return QStringLiteral("(%1 / %2.0)").arg(sumOfUnits(decimal, scale), powerOfTen(scale));
+}
+
 QString SqlDialect::sumOfProductUnits(const QString& a, int scaleA, const QString& b, int scaleB) const
 {
     if (isPostgres())
@@ -168,10 +180,12 @@ QVariant SqlDialect::toSql(const QVariant& value) const
 {
     if (value.metaType() == QMetaType::fromType<Money>()) {
         const Money m = value.value<Money>();
+        if (!m.inRange()) throw DbError(OutOfRangeText(), QStringLiteral("an amount beyond the money columns was bound"));
         return isPostgres() ? QVariant(m.toString()) : QVariant(m.cents() / 100.0);
     }
     if (value.metaType() == QMetaType::fromType<Quantity>()) {
         const Quantity q = value.value<Quantity>();
+        if (!q.inRange()) throw DbError(OutOfRangeText(), QStringLiteral("a quantity beyond the quantity columns was bound"));
         return isPostgres() ? QVariant(q.toString()) : QVariant(q.thousandths() / 1000.0);
     }
     if (value.isNull()) return value;

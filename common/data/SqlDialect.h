@@ -71,6 +71,9 @@ public:
     // (NULL when there is no value). PostgreSQL's decimals are exact, so there the sum is
     // scaled once rather than each value.
     QString sumOfUnits(const QString& decimal, int scale) const;
+    // SUM of a decimal of up to scale places, exact: a report's sum over a year of lines reads
+    // back as the lines add up. SQLite adds its doubles as whole units, then scales the sum back once.
+    QString exactSum(const QString& decimal, int scale) const;
     // The same for a x b, a of up to scaleA places and b of up to scaleB: 10^-(scaleA + scaleB) units.
     QString sumOfProductUnits(const QString& a, int scaleA, const QString& b, int scaleB) const;
     // Does a table of that name exist?

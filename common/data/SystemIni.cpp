@@ -2,7 +2,6 @@
 #include "text/Gbk.h"
 #include <QFile>
 #include <QFileInfo>
-#include <QStringDecoder>
 #include <QTemporaryFile>
 #include <cstdio>
 
@@ -17,12 +16,21 @@ bool sameName(const QString& a, const QString& b)
     return a.compare(b, Qt::CaseInsensitive) == 0;
 }
 
+// The file is UTF-8 when read as UTF-8 it holds more good characters beyond ASCII than bad
+// bytes (GBK text read as UTF-8 is mostly bad bytes), else GBK. Each line is decoded on its
+// own: a bad byte spoils one character, never the line break or a line after it.
 QString decode(QByteArray bytes)
 {
     if (bytes.startsWith("\xEF\xBB\xBF")) bytes.remove(0, 3);
-    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    const QString text = utf8.decode(bytes);
-    return utf8.hasError() ? FromGbk(bytes) : text;
+    qsizetype good = 0, bad = 0;
+    for (const QChar c : QString::fromUtf8(bytes)) {
+        if (c == QChar::ReplacementCharacter) ++bad;
+        else if (c.unicode() >= 0x80 && !c.isLowSurrogate()) ++good;
+    }
+    const bool utf8 = bad == 0 || good > bad;
+    QStringList lines;
+    for (const QByteArray& line : bytes.split('\n')) lines << (utf8 ? QString::fromUtf8(line) : FromGbk(line));
+    return lines.join(u'\n');
 }
 
 bool quoted(const QString& v)
@@ -45,6 +53,12 @@ QString valueForFile(QString v)
 
 SystemIni::SystemIni(const QString& filePath) : m_path(filePath)
 {
+    // A file made by hand or by an older program may be readable by all: it holds the database
+    // password, so it is made private before anything else.
+    const QFileDevice::Permissions others = QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup |
+                                            QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther;
+    if (const QFileDevice::Permissions now = QFile::permissions(m_path); QFileInfo(m_path).isFile() && (now & others))
+        QFile::setPermissions(m_path, now & ~others);
     load();
 }
 
@@ -207,4 +221,10 @@ bool DbSettings::write(SystemIni& ini) const
     ini.writeString(QStringLiteral("Dbname"), database);
     ini.writeString(QStringLiteral("DbUser"), user);
     return ini.flush();
+}
+
+bool SameLogin(const DbSettings& a, const DbSettings& b)
+{
+    return a.kind == b.kind && a.server.trimmed().compare(b.server.trimmed(), Qt::CaseInsensitive) == 0 && a.port == b.port &&
+           a.user.trimmed() == b.user.trimmed();
 }

@@ -11,7 +11,7 @@
 // value are dropped unless the value stands in quotes (a value with blanks of its own is
 // written quoted). A file in GBK is read as well as one in UTF-8; this program writes UTF-8.
 // The file holds the database password, so it is written readable by its owner only, from
-// the first write on.
+// the first write on, and an existing file others may read is made owner-only when it is opened.
 class SystemIni {
 public:
     explicit SystemIni(const QString& filePath);
@@ -74,3 +74,7 @@ struct DbSettings {
     static QString kindName(DbKind kind);
     static DbKind kindFromName(const QString& name);
 };
+
+// Whether both log in as the same user to the same server: kind, server (blanks around and
+// letter case aside), port and user. Only there may a stored password go.
+bool SameLogin(const DbSettings& a, const DbSettings& b);

@@ -1,4 +1,18 @@
 #include "TableDef.h"
+#include "Money.h"
+
+namespace {
+// Money and quantities never leave the range both databases give back exactly, also where a
+// statement works them out itself (a balance raised by an amount): such a statement fails
+// instead. The bound lies half a unit beyond the last value, clear of SQLite's doubles.
+QString rangeCheck(const ColumnDef& column)
+{
+    const int scale = column.type == ColumnType::Money ? 2 : column.type == ColumnType::Quantity ? 3 : -1;
+    if (scale < 0) return {};
+    const QString bound = decimal::formatScaled(decimal::MaxUnits, scale) + u'5';
+    return QStringLiteral(" CHECK (%1 BETWEEN -%2 AND %2)").arg(column.name, bound);
+}
+}  // namespace
 
 QStringList TableDef::columnNames() const
 {
@@ -30,6 +44,7 @@ QString columnDefinitionsSql(const SqlDialect& dialect, const TableDef& table)
         QString part = c.name + u' ' + columnTypeSql(dialect, c);
         if (c.notNull) part += QStringLiteral(" NOT NULL");
         if (!c.defaultValue.isEmpty()) part += QStringLiteral(" DEFAULT ") + c.defaultValue;
+        part += rangeCheck(c);
         parts << part;
     }
     if (!table.primaryKey.isEmpty())

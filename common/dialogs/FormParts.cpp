@@ -5,6 +5,12 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
+
+namespace {
+// What a window's frame takes on the screen: its borders and its title bar.
+constexpr QSize FrameRoom(16, 40);
+}  // namespace
 
 QPushButton* MakeButton(QWidget* parent, const char* name, const QString& caption)
 {
@@ -68,6 +74,13 @@ void OnEnter(QWidget* widget, std::function<void()> action)
         combo->lineEdit()->installEventFilter(filter);
 }
 
+void FocusByKey(QWidget* widget)
+{
+    // Only a key's reason marks the window's focus as moved by the keyboard (Tab's own reason does
+    // so only inside Qt's handling of the Tab key).
+    widget->setFocus(Qt::ShortcutFocusReason);
+}
+
 void EnterChain(const QList<QWidget*>& chain)
 {
     for (int i = 0; i + 1 < chain.size(); ++i) {
@@ -75,9 +88,16 @@ void EnterChain(const QList<QWidget*>& chain)
         OnEnter(chain.at(i), [after] {
             for (QWidget* next : after)
                 if (next->isEnabled()) {
-                    next->setFocus();
+                    FocusByKey(next);
                     return;
                 }
         });
     }
+}
+
+void SpanScreenWidth(QWidget* window, int height)
+{
+    const QRect screen = window->screen()->availableGeometry();
+    window->resize(screen.width() - FrameRoom.width(),
+                   std::min(height > 0 ? height : window->sizeHint().height(), screen.height() - FrameRoom.height()));
 }

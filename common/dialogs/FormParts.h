@@ -25,10 +25,16 @@ QPushButton* MakeUnfocusedButton(QWidget* parent, const char* name, const QStrin
 QLineEdit* MakeEdit(QWidget* parent, const char* name);
 // A form's named label.
 QLabel* MakeLabel(QWidget* parent, const char* name, const QString& caption = QString());
+// The window opens across the whole width of its screen (its frame left room), as high as its
+// layout asks, or height when given, within the screen: a wide list gets the room for its columns.
+void SpanScreenWidth(QWidget* window, int height = 0);
 // The buttons side by side, sharing the whole width of the row.
 QHBoxLayout* PlainButtonRow(const QList<QPushButton*>& buttons);
 // Enter (either key) in the widget runs the action instead of the widget's own handling: the
 // key press goes nowhere else, so one press never both opens a question and answers it.
 void OnEnter(QWidget* widget, std::function<void()> action);
-// Enter in each widget of the chain but the last moves the focus to the next enabled one.
+// The focus moved by a key, as Tab moves it: a box's text is selected (typing replaces it) and
+// the style draws the focus frame, on a combo box too.
+void FocusByKey(QWidget* widget);
+// Enter in each widget of the chain but the last moves the focus (FocusByKey) to the next enabled one.
 void EnterChain(const QList<QWidget*>& chain);

@@ -1,8 +1,7 @@
 #include "dialogs/TFSqlServer.h"
 #include "app/ProgramEnd.h"
-#include "app/Startup.h"
 #include "app/WaitCursor.h"
-#include "data/SiteDatabase.h"
+#include "app/SiteDatabase.h"
 #include "data/Fdm.h"
 #include <QApplication>
 #include <QComboBox>
@@ -35,6 +34,7 @@ TFSqlServer::TFSqlServer(TFdm& fdm, bool fromMenu, QWidget* parent)
     m_password = new QLineEdit(this);
     m_password->setObjectName(QStringLiteral("RzEdit1"));
     m_password->setEchoMode(QLineEdit::Password);
+    m_password->setPlaceholderText(QStringLiteral("不修改请留空"));
     m_port = new QLineEdit(QStringLiteral("80"), this);
     m_port->setObjectName(QStringLiteral("RzEdit2"));
     m_connect = new QPushButton(QStringLiteral("连接[F2]"), this);
@@ -79,7 +79,8 @@ void TFSqlServer::fillFromIni()
     const SystemIni& ini = m_fdm.Ini();
     m_kind->setCurrentIndex(DbSettings::kindFromName(ini.readString(QStringLiteral("DbKind"))) == DbKind::Postgres ? 1 : 0);
     m_server->setEditText(ini.readString(QStringLiteral("ServerIP"), QStringLiteral(".")));
-    m_password->setText(ini.readString(QStringLiteral("ServerPass")));
+    // The stored password is never shown nor offered: left empty, it is used for the stored server only.
+    m_password->clear();
     m_database->setEditText(ini.readString(QStringLiteral("Dbname"), QStringLiteral("Qol")));
     m_port->setText(QString::number(ini.readInt(QStringLiteral("ServerPort"), 80)));
 }
@@ -110,6 +111,8 @@ void TFSqlServer::RzBitBtn1Click()
     bool portOk = false;
     const int port = m_port->text().trimmed().toInt(&portOk);
     if (portOk) s.port = port;
+    const DbSettings stored = DbSettings::read(m_fdm.Ini());
+    if (s.password.isEmpty() && portOk && SameLogin(stored, s)) s.password = stored.password;
     // PostgreSQL connects through the port, so a port that is not a number fails before connecting.
     if (s.kind == DbKind::Postgres && !portOk) return fail();
 

@@ -9,7 +9,9 @@ class TFdm;
 // 服务器连接参数配置: asks for the database server, name, password and port, connects the
 // data module with them, prepares the database (OpenSiteDatabase) and stores them in
 // System.ini. Without a usable database the program cannot work, so a failed connection or
-// a database it cannot serve ends it.
+// a database it cannot serve ends it. The password box starts empty: left empty, the stored
+// password is used, but only for the stored kind, server, port and user; any other server gets
+// the password typed (none when the box is empty), never the stored one.
 class TFSqlServer : public QDialog {
     Q_OBJECT
 public:

@@ -1,5 +1,6 @@
 #include "dialogs/TFxttx.h"
 #include "data/Fdm.h"
+#include "dialogs/TagReminder.h"
 #include <QApplication>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -64,7 +65,7 @@ void TFxttx::RzBitBtn1Click()
     QApplication::setOverrideCursor(Qt::WaitCursor);
     bool saved = true;
     try {
-        m_fdm.Run(QStringLiteral("UPDATE Sph SET sptip=? WHERE Deskcode=?"), {RzMemo1->toPlainText(), labsph->text()});
+        SaveTagReminder(m_fdm, labsph->text(), RzMemo1->toPlainText());
     } catch (const DbError&) {
         saved = false;
     }

@@ -17,6 +17,7 @@ QLabel* BuildTipBox(QDialog* box, const QList<QPushButton*>& buttons)
         "QPushButton:pressed { background: #1b4f80; }"));
     auto* label = new QLabel(box);
     label->setObjectName(QStringLiteral("labtip"));
+    label->setTextFormat(Qt::PlainText);  // tips carry what users typed
     label->setWordWrap(true);
     label->setAlignment(Qt::AlignCenter);
     auto* row = new QHBoxLayout;

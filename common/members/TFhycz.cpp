@@ -127,14 +127,14 @@ void TFhycz::AccountFound()
     RzEdit2->setEnabled(account.creditsMoney());
     if (!account.creditsMoney()) RzEdit2->setText(QStringLiteral("0"));
     updateCredited();
-    RzEdit1->setFocus();
+    FocusByKey(RzEdit1);
 }
 
 void TFhycz::updateCredited()
 {
     if (!m_account || !m_account->creditsMoney()) return;
     bool ok = false;
-    const Money paid = Money::fromString(RzEdit1->text().trimmed(), &ok);
+    const Money paid = Money::fromEntry(RzEdit1->text().trimmed(), &ok);
     RzEdit2->setText(ok ? CreditedAmount(paid, m_account->ratio).toString() : QStringLiteral("0"));
 }
 

@@ -311,8 +311,8 @@ void TFhyfk::updateCredited()
     if (RzComboBox3->currentIndex() != 0) return;
     bool paidOk = false;
     bool giftOk = false;
-    const Money paid = Money::fromString(RzEdit12->text().trimmed(), &paidOk);
-    const Money gift = Money::fromString(RzEdit13->text().trimmed(), &giftOk);
+    const Money paid = Money::fromEntry(RzEdit12->text().trimmed(), &paidOk);
+    const Money gift = Money::fromEntry(RzEdit13->text().trimmed(), &giftOk);
     if (paidOk && giftOk) RzEdit14->setText((paid + gift).toString());
 }
 

@@ -19,7 +19,8 @@ TFkfkfls::TFkfkfls(TFdm& fdm, const QString& operatorCode, SlipPrint print, Room
     : QDialog(parent), m_fdm(fdm), m_operatorCode(operatorCode.trimmed()), m_print(std::move(print)), m_order(order)
 {
     setObjectName(QStringLiteral("Fkfkfls"));
-    setWindowTitle(QStringLiteral("客房开房历史统计"));
+    // The back office lists by room type and calls the window its checkout history.
+    setWindowTitle(order == RoomHistoryOrder::ByRoomType ? QStringLiteral("客房退房历史统计") : QStringLiteral("客房开房历史统计"));
     const auto combo = [this](const char* name) {
         auto* box = new QComboBox(this);
         box->setObjectName(QLatin1String(name));

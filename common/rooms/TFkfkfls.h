@@ -10,7 +10,8 @@ class QTimeEdit;
 class TFdm;
 enum class RoomHistoryOrder;
 
-// 客房开房历史统计: reports the room stays of a period as a preview to print.
+// 客房开房历史统计 (the back office's 客房退房历史统计): reports the room stays of a period as a
+// preview to print.
 class TFkfkfls : public QDialog {
     Q_OBJECT
 public:

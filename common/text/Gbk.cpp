@@ -40,10 +40,14 @@ int utf8Step(const char* p, size_t left)
     return int(n < left ? n : left);
 }
 
+// A lead byte takes the next one along only when that can be the second byte of a pair: a cut
+// character never swallows a line break or the ASCII character after it.
 int gbkStep(const char* p, size_t left)
 {
-    const auto lead = static_cast<unsigned char>(*p);
-    return lead >= 0x81 && left >= 2 ? 2 : 1;
+    const auto lead = static_cast<unsigned char>(p[0]);
+    if (lead < 0x81 || lead == 0xFF || left < 2) return 1;
+    const auto trail = static_cast<unsigned char>(p[1]);
+    return trail >= 0x80 && trail <= 0xFE ? 2 : 1;
 }
 
 }  // namespace

@@ -101,6 +101,7 @@ void TFzdxg::BuildControls()
     memberLabel(labcs, "labcs", "可用次数：");
 
     DBGridEh1 = makeGrid(this, "DBGridEh1", ConsumptionLineTitles());
+    KeepLineColumnsInView(DBGridEh1, LineNameColumn, LineAmountColumn);
 
     RzEdit1 = new QLineEdit(this);
     RzEdit1->setObjectName(QStringLiteral("RzEdit1"));
@@ -176,9 +177,11 @@ void TFzdxg::BuildControls()
     right->addWidget(Pay);
     right->addLayout(bottom);
     auto* layout = new QHBoxLayout(this);
-    layout->addLayout(left, 1);
-    layout->addLayout(middle, 3);
-    layout->addLayout(right, 1);
+    // The lines take whatever width the header and the payments leave.
+    layout->addLayout(left);
+    layout->addLayout(middle, 1);
+    layout->addLayout(right);
+    SpanScreenWidth(this);
 
     BlinkTimer = new QTimer(this);
     BlinkTimer->setInterval(500);

@@ -246,6 +246,14 @@ void RoomBoard::SelectRoom(int index)
     m_panels[index]->SetSelected(true);
 }
 
+void RoomBoard::FollowRoomChange(const QString& oldRoom, const QString& newRoom)
+{
+    if (RzEdit2->text().trimmed() == oldRoom.trimmed()) RzEdit2->setText(newRoom.trimmed());
+    if (m_selected < 0 || SelectedRoomCode() != oldRoom.trimmed()) return;
+    ClearSelection();
+    SelectRoom(FindRoom(newRoom));
+}
+
 BoardPanel* RoomBoard::SelectedRoomPanel() const
 {
     return Panel(m_selected);

@@ -47,6 +47,10 @@ public:
     void RoomDoubleClick(int index);
     void RoomEntryEnter();
 
+    // After a change of room the selection and a typed room number that named the old room name
+    // the new one (nothing is selected when the new room is not on the board).
+    void FollowRoomChange(const QString& oldRoom, const QString& newRoom);
+
     // The selected panel (the last one clicked or double-clicked); a rebuild clears it.
     BoardPanel* SelectedRoomPanel() const;
     int SelectedRoomIndex() const { return m_selected; }

@@ -1,12 +1,65 @@
 #include "BillWindowParts.h"
 #include "booking/ConsumptionLine.h"
 #include "dialogs/TFWxts.h"
+#include <QEvent>
+#include <QHeaderView>
 #include <QLabel>
+#include <QTableWidget>
 #include <QTimer>
 
 namespace {
 QString tick(bool on) { return on ? QStringLiteral("√") : QString(); }
+
+class LineColumnFit : public QObject {
+public:
+    LineColumnFit(QTableWidget* grid, int nameColumn, int lastShown)
+        : QObject(grid), m_grid(grid), m_name(nameColumn), m_last(lastShown)
+    {
+        m_grid->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
+        m_grid->viewport()->installEventFilter(this);
+        // The rows change one cell at a time: the columns are fitted once the change is done.
+        m_later.setSingleShot(true);
+        m_later.setInterval(0);
+        connect(&m_later, &QTimer::timeout, this, &LineColumnFit::fit);
+        QAbstractItemModel* model = m_grid->model();
+        const auto later = [this] { m_later.start(); };
+        connect(model, &QAbstractItemModel::rowsInserted, this, later);
+        connect(model, &QAbstractItemModel::rowsRemoved, this, later);
+        connect(model, &QAbstractItemModel::modelReset, this, later);
+        connect(model, &QAbstractItemModel::dataChanged, this, later);
+        connect(model, &QAbstractItemModel::layoutChanged, this, later);
+    }
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Resize || event->type() == QEvent::Show) fit();
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    void fit()
+    {
+        int others = 0;
+        for (int c = 0; c < m_grid->columnCount(); ++c) {
+            if (m_grid->isColumnHidden(c)) continue;
+            m_grid->resizeColumnToContents(c);
+            if (c <= m_last && c != m_name) others += m_grid->columnWidth(c);
+        }
+        const int room = m_grid->viewport()->width() - others;
+        m_grid->setColumnWidth(m_name, std::max(0, std::min(m_grid->columnWidth(m_name), room)));
+    }
+
+    QTableWidget* m_grid;
+    int m_name;
+    int m_last;
+    QTimer m_later;
+};
 }  // namespace
+
+void KeepLineColumnsInView(QTableWidget* grid, int nameColumn, int lastShown)
+{
+    new LineColumnFit(grid, nameColumn, lastShown);
+}
 
 QStringList ConsumptionLineTitles()
 {

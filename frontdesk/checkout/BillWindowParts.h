@@ -7,6 +7,7 @@
 #include <optional>
 
 class QLabel;
+class QTableWidget;
 class QTimer;
 class QWidget;
 struct ConsumptionLine;
@@ -17,6 +18,15 @@ struct ConsumptionLine;
 QStringList ConsumptionLineTitles();
 // A line's cells in the grid's column order; the quantity as the window writes it.
 QStringList ConsumptionLineCells(const ConsumptionLine& line, const QString& quantity);
+
+// The line grid keeps its columns up to lastShown inside its viewport at every width and after
+// every change of its rows: each column as wide as its contents, the item name's column given
+// what the others leave (at most its contents' width). The columns after lastShown are scrolled to.
+void KeepLineColumnsInView(QTableWidget* grid, int nameColumn, int lastShown);
+// The columns of the consumption-line grid the cashier must see without scrolling: 项目名称 and
+// everything up to 消费金额.
+constexpr int LineNameColumn = 1;
+constexpr int LineAmountColumn = 7;
 
 // The count-card uses label blinks while the card has too few uses for the bill.
 void ShowCountCardShort(QTimer* blink, QLabel* uses, bool cardShort);

@@ -80,6 +80,9 @@ QString refusalOfAmounts(const SettleRequest& r)
     for (const Money& m : r.amounts)
         if (m < Money()) return text("付款金额不能为负数！");
     if (r.countCardUses < 0) return text("付款金额不能为负数！");
+    for (const Money& m : r.amounts)
+        if (!m.withinEntryCap()) return BadAmountText.toString();
+    if (!r.cash.withinEntryCap()) return BadAmountText.toString();
     Money paid;
     if (!amountsFit(r, paid)) return BadAmountText.toString();
     // Cash goes out only to hand back what the bill owes the guest (a deposit above it), never
@@ -150,7 +153,10 @@ private:
     {
         const QVariant status =
             m_fdm.Scalar(QStringLiteral("SELECT Deskstatus FROM Sph WHERE Deskcode = ?"), {r.groupMainTag});
-        if (tags.isEmpty() || status.toInt() == 0) refuse(LinesChangedText.toString());
+        if (tags.isEmpty() || status.toInt() == 0) {
+            const bool billedNothing = r.bill.billed.isEmpty() && r.bill.billedDeposits.isEmpty();
+            refuse((billedNothing ? NotIssuedText : LinesChangedText).toString());
+        }
         if (ReadBilledTags(m_fdm, r.groupMainTag) != r.bill.billedTags) refuse(LinesChangedText.toString());
         if (ReadBilledLines(m_fdm, r.groupMainTag) != r.bill.billed) refuse(LinesChangedText.toString());
         if (ReadBilledDeposits(m_fdm, r.groupMainTag) != r.bill.billedDeposits) refuse(LinesChangedText.toString());

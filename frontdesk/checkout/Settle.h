@@ -82,3 +82,5 @@ QString DrawBillNumber(TFdm& fdm, const QDateTime& settleTime);
 
 inline constexpr QStringView SettleFailedText = u"结账失败！";
 inline constexpr QStringView LinesChangedText = u"消费已变动，请重新结账！";
+// An empty bill of a tag that is not in use (a free tag): there is nothing to settle.
+inline constexpr QStringView NotIssuedText = u"该手牌没有发出，无需结账！";

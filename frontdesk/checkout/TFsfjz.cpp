@@ -38,6 +38,8 @@ const QString ChooseSplitTagText = QStringLiteral("请选择要拆分的手牌�
 constexpr QStringView CheckoutTagNotSplitText = u"正在结帐手牌，不允许被拆分出去！";
 constexpr QStringView NoMergeRightText = u"您没有合并手牌的权限！";
 const QString TagBoxRefused = QStringLiteral("*+,-./\\~`");
+// The tag list and the tag box: the tick and the tag's code show, the rest is scrolled to.
+constexpr int TagColumnWidth = 200;
 
 QString text(const QVariant& v) { return v.toString().trimmed(); }
 }  // namespace
@@ -64,19 +66,24 @@ void TFsfjz::BuildControls()
     labxgsp = MakeLabel(this, "labxgsp");
     labxgsp->installEventFilter(this);
     labzk = MakeLabel(this, "labzk", QStringLiteral("无"));
-    auto* header = new QFormLayout;
-    header->addRow(QStringLiteral("当前结账手牌"), labsp);
-    header->addRow(QStringLiteral("发牌备注："), labbz);
-    header->addRow(QStringLiteral("发牌人："), labfpr);
-    header->addRow(QStringLiteral("发牌时间："), labsj);
-    header->addRow(QStringLiteral("相关手牌："), labxgsp);
-    header->addRow(QStringLiteral("折扣方案："), labzk);
+    // The header runs across the window, three captions a row: the columns below keep their width
+    // for the lines.
+    auto* header = new QGridLayout;
+    const std::pair<const char*, QLabel*> headerRows[] = {{"当前结账手牌", labsp}, {"发牌人：", labfpr},
+                                                          {"发牌时间：", labsj},   {"相关手牌：", labxgsp},
+                                                          {"折扣方案：", labzk},   {"发牌备注：", labbz}};
+    for (int i = 0; i < int(std::size(headerRows)); ++i) {
+        header->addWidget(new QLabel(QString::fromUtf8(headerRows[i].first), this), i / 3, 2 * (i % 3));
+        header->addWidget(headerRows[i].second, i / 3, 2 * (i % 3) + 1);
+        header->setColumnStretch(2 * (i % 3) + 1, 1);
+    }
 
     // Bill figures and payment area; the small keys F2 to F9 beside the slots.
     Pay = new TenderPanel({QStringLiteral("押金："), QStringLiteral("可收余额：")}, this);
     for (int i = 0; i < Tender::SlotCount; ++i) {
         auto* key = MakeUnfocusedButton(Pay, QStringLiteral("RzBitBtn%1").arg(18 + i).toLatin1().constData(),
                                QStringLiteral("F%1").arg(i + 2));
+        key->setMaximumWidth(key->fontMetrics().horizontalAdvance(QStringLiteral("F99")) + 16);
         Pay->PaymentRows->addWidget(key, i + 1, 2);
         if (i == Tender::MemberCard) connect(key, &QPushButton::clicked, this, &TFsfjz::RzBitBtn3Click);
     }
@@ -112,12 +119,15 @@ void TFsfjz::BuildControls()
     DBGridEh1->setEditTriggers(QAbstractItemView::NoEditTriggers);
     DBGridEh1->setSelectionBehavior(QAbstractItemView::SelectRows);
     DBGridEh1->setFocusPolicy(Qt::NoFocus);
+    DBGridEh1->verticalHeader()->hide();
+    KeepLineColumnsInView(DBGridEh1, LineNameColumn, LineAmountColumn);
 
     RzListView1 = new QTreeWidget(this);
     RzListView1->setObjectName(QStringLiteral("RzListView1"));
     RzListView1->setRootIsDecorated(false);
     RzListView1->setHeaderLabels({QStringLiteral("保留"), QStringLiteral("手牌号"), QStringLiteral("房间号"),
                                   QStringLiteral("开房时间"), QStringLiteral("备注"), QStringLiteral("时长")});
+    RzListView1->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
     RzListView1->setToolTip(QStringLiteral("F11键可定位到此;↑↓可选择，回车键可勾选或取消；End键或双击鼠标可拆分。"));
     connect(RzListView1, &QTreeWidget::itemDoubleClicked, this, &TFsfjz::SplitSelectedTag);
 
@@ -171,7 +181,8 @@ void TFsfjz::BuildControls()
     // The member's figures sit under the tags, not under the payments: the window stays within a
     // 1024x768 screen.
     auto* left = new QVBoxLayout;
-    left->addLayout(header);
+    for (QWidget* w : {static_cast<QWidget*>(RzEdit1), static_cast<QWidget*>(RzListView1)})
+        w->setMaximumWidth(TagColumnWidth);
     left->addWidget(RzEdit1);
     left->addWidget(RzListView1);
     left->addLayout(member);
@@ -180,12 +191,15 @@ void TFsfjz::BuildControls()
     right->addWidget(gdpanel);
     right->addWidget(RzPageControl1);
     auto* top = new QHBoxLayout;
-    top->addLayout(left, 1);
-    top->addWidget(DBGridEh1, 3);
-    top->addLayout(right, 1);
+    // The lines take whatever width the tags and the payments leave.
+    top->addLayout(left);
+    top->addWidget(DBGridEh1, 1);
+    top->addLayout(right);
     auto* layout = new QVBoxLayout(this);
+    layout->addLayout(header);
     layout->addLayout(top);
     layout->addLayout(commands);
+    SpanScreenWidth(this);
 
     Timer1 = new QTimer(this);
     Timer1->setObjectName(QStringLiteral("Timer1"));

@@ -60,7 +60,11 @@ void WarningPanel::ShowCheck(const HeartbeatCheck& check)
 
 QPoint WarningPanel::StoredPosition() const
 {
-    return {m_ini.readInt(QStringLiteral("GXleft"), DefaultLeft), m_ini.readInt(QStringLiteral("GXtop"), DefaultTop)};
+    constexpr int None = -1;
+    const int left = m_ini.readInt(QStringLiteral("GXleft"), None);
+    const int top = m_ini.readInt(QStringLiteral("GXtop"), None);
+    if (left != None && top != None) return {left, top};
+    return FreeSpot ? FreeSpot() : QPoint(DefaultLeft, DefaultTop);
 }
 
 void WarningPanel::StorePosition()

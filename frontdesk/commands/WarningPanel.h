@@ -1,6 +1,7 @@
 #pragma once
 #include <QFrame>
 #include <QPoint>
+#include <functional>
 
 class HeartbeatWatcher;
 class QAction;
@@ -25,8 +26,11 @@ public:
     // Timer1: shows the warnings at the kept position, or hides the panel when there are
     // none. A failed read leaves the panel as it was.
     void ShowCheck(const HeartbeatCheck& check);
-    // The position kept in System.ini (top-left, in the parent's coordinates).
+    // The position kept in System.ini (top-left, in the parent's coordinates); where none is
+    // kept, FreeSpot's, else the defaults.
     QPoint StoredPosition() const;
+    // Where the panel covers none of the window's content (the window tells); empty: the defaults.
+    std::function<QPoint()> FreeSpot;
     void StorePosition();
     void PlaceAtStoredPosition();
 

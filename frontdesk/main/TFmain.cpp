@@ -100,6 +100,13 @@ void TFmain::FormCreate(StationEndpoints endpoints)
     ConnectBoards();
 
     pantip = new WarningPanel(m_fdm.Ini(), m_watcher, this);
+    // Unless the operator put it elsewhere, the warning sits in the page tabs' row beside the tabs,
+    // over no tag and no room.
+    pantip->FreeSpot = [this] {
+        const QTabBar* tabs = RzPageControl1->tabBar();
+        const QPoint besideTabs = tabs->mapTo(this, QPoint(tabs->width(), (tabs->height() - pantip->height()) / 2));
+        return QPoint(std::max(besideTabs.x() + 8, int(WarningPanel::DefaultLeft)), besideTabs.y());
+    };
     labtip = pantip->labtip;
     PopupMenu3 = pantip->PopupMenu3;
 

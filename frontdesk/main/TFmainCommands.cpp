@@ -93,7 +93,12 @@ void TFmain::ConnectCommands()
     onClick("RzBitBtn32", &TFmain::RzBitBtn32Click);
     onClick("RzBitBtn28", &TFmain::RzBitBtn28Click);
     onClick("RzBitBtn29", [this, pickedAndGranted] {
-        if (pickedAndGranted()) RunModal<TFghkf>(RoomDialogDesk(), CurrentCode, this);
+        if (!pickedAndGranted()) return;
+        const QString oldRoom = CurrentCode;
+        const QString moved =
+            RunModalFor<TFghkf>([](TFghkf& w) { return w.MovedTo; }, RoomDialogDesk(), oldRoom, this);
+        // The next click command acts on the guest's new room, not on the room just freed.
+        if (!moved.isEmpty()) GuestRoomBoard->FollowRoomChange(oldRoom, moved);
     });
     onClick("RzBitBtn27", [this, pickedAndGranted] {
         if (pickedAndGranted()) RunModal<TFqxkf>(RoomDialogDesk(), CurrentCode, this);

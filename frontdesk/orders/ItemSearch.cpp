@@ -8,6 +8,12 @@ QString LikeContains(const QString& text)
     return u'%' + escaped + u'%';
 }
 
+void RefreshItemStock(TFdm& fdm)
+{
+    fdm.Run(QStringLiteral("UPDATE Xfxm SET xmkc = (SELECT kcxmsl FROM kcmx WHERE kcxmbm = Xfxm.Xmbm) "
+                           "WHERE Xmbm IN (SELECT kcxmbm FROM kcmx)"));
+}
+
 QSqlQuery SearchSaleItems(TFdm& fdm, const QString& text, const QString& category)
 {
     QString sql = QStringLiteral("SELECT * FROM Xfxm, xmlb WHERE kinid = xmlb");

@@ -12,6 +12,10 @@ QString LikeContains(const QString& text);
 // given, most used first. Rows carry every column of Xfxm and xmlb. Throws DbError.
 QSqlQuery SearchSaleItems(TFdm& fdm, const QString& text, const QString& category = QString());
 
+// Copies the stock on hand (kcmx) into the items' stock column, for a site that keeps stock.
+// Throws DbError.
+void RefreshItemStock(TFdm& fdm);
+
 // Technicians (job title "JS") whose number, name, mobile, pinyin initials or telephone
 // contain the text (empty: all): yggh, ygxm, ygxb, kindname. Throws DbError.
 QSqlQuery SearchTechnicians(TFdm& fdm, const QString& text);

@@ -7,6 +7,7 @@
 #include "TFxfxg.h"
 #include "TFxfzz.h"
 #include "app/RunModal.h"
+#include "checkout/BillWindowParts.h"
 #include "commands/CommandGate.h"
 #include "data/Fdm.h"
 #include "dialogs/TFWxts.h"
@@ -188,6 +189,13 @@ TFzjxf::TFzjxf(OrderDesk desk, const QString& tag, QWidget* parent) : QDialog(pa
     for (QPushButton* b : {RzBitBtn6, RzBitBtn7, RzBitBtn8, RzBitBtn2, RzBitBtn11, RzBitBtn1, RzBitBtn3, RzBitBtn4, RzBitBtn5, RzBitBtn13})
         buttons->addWidget(b);
     grid->addLayout(buttons, 3, 0, 1, 2);
+    // The lines take the width the search and the tree leave: their item, price, quantity and
+    // amount stay in view.
+    grid->setColumnStretch(0, 1);
+    grid->setColumnStretch(1, 3);
+    KeepLineColumnsInView(DBGridEh1, columnOf(LineColumns, LineCount, "xmmc"), columnOf(LineColumns, LineCount, "xfje"));
+    KeepLineColumnsInView(DBGridEh2, columnOf(ItemColumns, ItemCount, "xmmc"), columnOf(ItemColumns, ItemCount, "Xmdw"));
+    SpanScreenWidth(this);
 
     const OperatorRights& rights = m_desk.login.OperatorRights;
     RzBitBtn1->setEnabled(rights.Has(QStringLiteral("xftd")));
@@ -327,9 +335,7 @@ void TFzjxf::loadGroup()
 
 void TFzjxf::SearchItems()
 {
-    if (m_desk.login.StockKeeping)
-        m_desk.fdm.Run(QStringLiteral("UPDATE Xfxm SET xmkc = (SELECT kcxmsl FROM kcmx WHERE kcxmbm = Xfxm.Xmbm) "
-                                      "WHERE Xmbm IN (SELECT kcxmbm FROM kcmx)"));
+    if (m_desk.login.StockKeeping) RefreshItemStock(m_desk.fdm);
     QTreeWidgetItem* node = RzTreeView1->currentItem();
     const QString category = node && node->parent() ? node->data(0, Qt::UserRole).toString() : QString();
     QSqlQuery q = SearchSaleItems(m_desk.fdm, RzEdit2->text(), category);

@@ -196,6 +196,7 @@ void TFghkf::RzBitBtn1Click()
     }
     m_desk.announce(u'|' + request.oldRoom.trimmed() + u'|');
     m_desk.announce(u'|' + request.newRoom.trimmed() + u'|');
+    MovedTo = request.newRoom.trimmed();
     accept();
 }
 

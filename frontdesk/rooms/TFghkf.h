@@ -31,6 +31,7 @@ public:
     QCheckBox* RzCheckBox1;  // 设置原房间为脏房
     QPushButton* RzBitBtn1;  // 确定
     QPushButton* RzBitBtn2;  // 取消[Esc]
+    QString MovedTo;         // the new room once the change is made
 
     void NewRoomLeft();            // leaving the new-room field
     void ChooseScheme(const QString& scheme);

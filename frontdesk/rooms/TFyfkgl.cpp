@@ -20,6 +20,7 @@
 #include <QRegularExpressionValidator>
 #include <QSqlQuery>
 #include <QTableWidget>
+#include <QStyle>
 #include <QVBoxLayout>
 
 namespace {
@@ -47,6 +48,9 @@ TFyfkgl::TFyfkgl(RoomDesk desk, const QString& tag, const QString& room, QWidget
     RzEdit5->setReadOnly(true);
     RzEdit6 = MakeEdit(this, "RzEdit6");
     RzEdit6->setReadOnly(true);
+    // The time shows whole, all nineteen characters of it.
+    RzEdit6->setMinimumWidth(RzEdit6->fontMetrics().horizontalAdvance(QStringLiteral("0000-00-00 00:00:00")) +
+                             2 * RzEdit6->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, RzEdit6) + 8);
     RzComboBox2 = new QComboBox(this);
     RzComboBox2->setObjectName(QStringLiteral("RzComboBox2"));
     DBGridEh1 = MakeListGrid(this, "DBGridEh1", Columns);

@@ -60,7 +60,7 @@ BookingResult AddToTakeoutBasket(TFdm& fdm, const BookingContext& context, const
 {
     bool ok = false;
     ItemBooking booking;
-    booking.quantity = Quantity::fromString(quantityText.trimmed(), &ok);
+    booking.quantity = Quantity::fromEntry(quantityText.trimmed(), &ok);
     if (!ok) {
         BookingResult refused;
         refused.message = TakeoutQuantityNotNumberText.toString();

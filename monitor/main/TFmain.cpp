@@ -5,6 +5,7 @@
 #include "app/ProgramEnd.h"
 #include "data/Fdm.h"
 #include <QApplication>
+#include <QCloseEvent>
 #include <QEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -173,6 +174,18 @@ void TFmain::changeEvent(QEvent* event)
         && (static_cast<QWindowStateChangeEvent*>(event)->oldState() & Qt::WindowMinimized))
         showLoginPage();
     QMainWindow::changeEvent(event);
+}
+
+void TFmain::closeEvent(QCloseEvent* event)
+{
+    // The title bar's close hides the window into the tray. Without a tray nothing would be left
+    // to reach the monitor by (nor to end it): the window goes to the task bar instead, locked.
+    if (!(QSystemTrayIcon::isSystemTrayAvailable() && m_tray->isVisible())) {
+        event->ignore();
+        MinimiseToTray();
+        return;
+    }
+    QMainWindow::closeEvent(event);
 }
 
 void TFmain::RzBitBtn8Click()

@@ -4,10 +4,12 @@
 #include "main/TFxttc.h"
 #include "dialogs/TFWxts.h"
 #include <QAction>
+#include <QFile>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -247,13 +249,18 @@ TEST_P(BackOfficeExitTest, GiveUpStaysAndDirectExitEnds)
     EXPECT_TRUE(main->isVisible());
     EXPECT_EQ(LogRows(QStringLiteral("Admin放弃退出"), QStringLiteral("TC")), 1);
 
-    fdm->Ini().writeBool(QStringLiteral("Start1"), true);
+    fdm->Ini().writeBool(QStringLiteral("Start1"), true, QStringLiteral("Start1"));
     AnswerModals({ClickButton(QStringLiteral("RzBitBtn2"))});
     main->close();
     EXPECT_EQ(PendingModalActions(), 0);
     EXPECT_FALSE(main->isVisible());
     EXPECT_EQ(LogRows(QStringLiteral("Admin直接退出"), QStringLiteral("TC")), 1);
-    EXPECT_FALSE(fdm->Ini().readBool(QStringLiteral("Start1"), true));
+    // [Start1] Start1=0 in the file itself, as the other programs of the site read it.
+    QFile ini(fdm->Ini().filePath());
+    ASSERT_TRUE(ini.open(QIODevice::ReadOnly));
+    const QString written = QString::fromUtf8(ini.readAll());
+    EXPECT_TRUE(written.contains(QRegularExpression(QStringLiteral("\\[Start1\\]\\r?\\nStart1=0")))) << written.toStdString();
+    EXPECT_FALSE(written.contains(QStringLiteral("Start11")));
     EXPECT_EQ(backup->runs, 0);
 }
 
@@ -273,6 +280,9 @@ TEST_P(BackOfficeExitTest, BackupIsOfferedOnlyToABackupStationOnTheServer)
         dialog.show();
         EXPECT_EQ(dialog.RzEdit4->text(), QStringLiteral("/srv/bak"));
         EXPECT_TRUE(dialog.RzLabel2->text().contains(QStringLiteral("/srv/bak")));
+        // The backup is written by this program on this machine, whatever the server.
+        EXPECT_TRUE(dialog.RzLabel2->text().contains(QStringLiteral("本机"))) << dialog.RzLabel2->text().toStdString();
+        EXPECT_FALSE(dialog.RzLabel2->text().contains(QStringLiteral("服务器")));
         const bool offered = c.stationMayBackUp && c.serverIsLocal;
         EXPECT_EQ(dialog.RzBitBtn1->isVisible(), offered);
         if (offered) continue;

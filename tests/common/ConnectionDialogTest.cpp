@@ -11,6 +11,16 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QtEndian>
+#include <arpa/inet.h>
+#include <atomic>
+#include <chrono>
+#include <mutex>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <thread>
+#include <unistd.h>
 
 namespace {
 struct Entry {
@@ -275,3 +285,147 @@ TEST(ConnectionDialog, ASaveThatFailsIsToldButTheConnectionStays)
     EXPECT_TRUE(fdm.IsConnected());
     EXPECT_EQ(end.requests, 0);
 }
+
+namespace {
+// Stands in for a database server on a free loopback port: it asks every client for its
+// password in clear and keeps every byte it is sent. It serves until it goes, 30 s at most.
+class RecordingListener {
+public:
+    RecordingListener()
+    {
+        m_socket = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t size = sizeof address;
+        if (m_socket < 0 || ::bind(m_socket, reinterpret_cast<sockaddr*>(&address), size) != 0 || ::listen(m_socket, 4) != 0 ||
+            ::getsockname(m_socket, reinterpret_cast<sockaddr*>(&address), &size) != 0)
+            return;
+        m_port = ntohs(address.sin_port);
+        m_thread = std::thread([this] { serve(); });
+    }
+    ~RecordingListener()
+    {
+        m_stop = true;
+        if (m_thread.joinable()) m_thread.join();
+        if (m_socket >= 0) ::close(m_socket);
+    }
+    int port() const { return m_port; }
+    QByteArray received() const
+    {
+        std::lock_guard lock(m_mutex);
+        return m_received;
+    }
+
+private:
+    void serve()
+    {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (!m_stop && std::chrono::steady_clock::now() < end) {
+            pollfd waiting{m_socket, POLLIN, 0};
+            if (::poll(&waiting, 1, 100) <= 0) continue;
+            const int client = ::accept(m_socket, nullptr, nullptr);
+            if (client < 0) continue;
+            talk(client);
+            ::close(client);
+        }
+    }
+    bool read(int client, QByteArray& into, qsizetype size)
+    {
+        into.clear();
+        while (into.size() < size) {
+            pollfd waiting{client, POLLIN, 0};
+            if (::poll(&waiting, 1, 5000) <= 0) return false;
+            char buffer[4096];
+            const ssize_t got = ::recv(client, buffer, std::min<size_t>(sizeof buffer, size_t(size - into.size())), 0);
+            if (got <= 0) return false;
+            into.append(buffer, got);
+            std::lock_guard lock(m_mutex);
+            m_received.append(buffer, got);
+        }
+        return true;
+    }
+    // Refuses encryption, takes the start-up message, asks for the password in clear, takes it.
+    void talk(int client)
+    {
+        QByteArray bytes;
+        for (int message = 0; message < 3; ++message) {
+            if (!read(client, bytes, 4)) return;
+            const quint32 length = qFromBigEndian<quint32>(bytes.constData());
+            if (length < 8 || length > 10000 || !read(client, bytes, length - 4)) return;
+            const quint32 code = qFromBigEndian<quint32>(bytes.constData());
+            if (code != 80877103 && code != 80877104) break;  // SSL or GSS encryption asked for
+            ::send(client, "N", 1, MSG_NOSIGNAL);
+        }
+        const char cleartextPassword[] = {'R', 0, 0, 0, 8, 0, 0, 0, 3};
+        ::send(client, cleartextPassword, sizeof cleartextPassword, MSG_NOSIGNAL);
+        if (!read(client, bytes, 5)) return;
+        const quint32 length = qFromBigEndian<quint32>(bytes.constData() + 1);
+        if (length >= 4 && length < 10000) read(client, bytes, length - 4);
+    }
+
+    int m_socket = -1;
+    int m_port = 0;
+    std::atomic<bool> m_stop = false;
+    std::thread m_thread;
+    mutable std::mutex m_mutex;
+    QByteArray m_received;
+};
+
+const QByteArray StoredSecret = QByteArrayLiteral("Site-PG-Secret-42");
+}  // namespace
+
+// Whoever opens the dialog may type another server: the stored password goes to the stored
+// server only, the box never shows it, and another server gets only what is typed.
+TEST(ConnectionDialog, TheStoredPasswordGoesToTheStoredServerOnly)
+{
+    struct Case {
+        const char* what;
+        QString storedServer;
+        bool storedOnListener;  // else stored on another port
+        QString typedServer, typedPassword;
+        QByteArray sent;        // what the listener must see; empty: neither password
+    };
+    const QList<Case> cases{
+        {"the stored server, box left empty", "127.0.0.1", true, "127.0.0.1", "", StoredSecret},
+        {"the stored server typed with blanks and capitals", "localhost", true, " LOCALHOST ", "", StoredSecret},
+        {"another port, box left empty", "127.0.0.1", false, "127.0.0.1", "", {}},
+        {"another server name, box left empty", "localhost", true, "127.0.0.1", "", {}},
+        {"another port, a password typed", "127.0.0.1", false, "127.0.0.1", "typed-pw", "typed-pw"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        RecordingListener listener;
+        ASSERT_NE(listener.port(), 0);
+        QTemporaryDir dir;
+        {
+            SystemIni ini(dir.path() + "/System.ini");
+            DbSettings stored;
+            stored.kind = DbKind::Postgres;
+            stored.server = c.storedServer;
+            stored.port = c.storedOnListener ? listener.port() : (listener.port() == 65535 ? 1 : listener.port() + 1);
+            stored.database = "Qol";
+            stored.password = QString::fromLatin1(StoredSecret);
+            ASSERT_TRUE(stored.write(ini));
+        }
+        ProgramEndRecorder end;
+        TFdm fdm(dir.path());
+        TFSqlServer dialog(fdm, true);
+        EXPECT_TRUE(dialog.findChild<QLineEdit*>("RzEdit1")->text().isEmpty());
+        AnswerModals({[&](QWidget* modal) {
+                          modal->findChild<QComboBox*>("RzComboBox1")->setEditText(c.typedServer);
+                          modal->findChild<QLineEdit*>("RzEdit2")->setText(QString::number(listener.port()));
+                          if (!c.typedPassword.isEmpty()) modal->findChild<QLineEdit*>("RzEdit1")->setText(c.typedPassword);
+                          modal->findChild<QPushButton*>("RzBitBtn1")->click();
+                      },
+                      ClickOnNextMessageBox("OK")},
+                     15000);
+        dialog.exec();
+        EXPECT_EQ(dialog.outcome(), TFSqlServer::Outcome::ProgramEnded);
+        const QByteArray received = listener.received();
+        ASSERT_TRUE(received.contains(QByteArrayLiteral("user\0sa\0"))) << "the client never reached the listener";
+        if (c.sent != StoredSecret) EXPECT_FALSE(received.contains(StoredSecret)) << received.toStdString();
+        if (!c.sent.isEmpty()) EXPECT_TRUE(received.contains(c.sent + '\0')) << received.toStdString();
+    }
+}
+

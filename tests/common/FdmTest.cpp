@@ -1,5 +1,6 @@
 #include "support/DbFixture.h"
 #include "support/ModalHelper.h"
+#include "schema/Tables.h"
 #include <QStandardItemModel>
 #include <QTableView>
 #include <QSet>
@@ -234,6 +235,18 @@ TEST(FdmStatic, ServerIsLocalRule)
     EXPECT_TRUE(TFdm::HostToIp(QStringLiteral("no-such-host.invalid")).isEmpty());
 }
 
+// Nine Chinese characters or 31 capitals spell out longer than the database takes.
+TEST_P(FdmTest, EveryOperatorCodeGetsAScratchTable)
+{
+    for (const QString& code : {QStringLiteral("前台收银员一号早班"), QString(31, u'A'), QString(200, u'z')}) {
+        const QString name = TFdm::ScratchTableName(code);
+        EXPECT_LE(name.size(), 63) << name.toStdString();
+        ASSERT_NO_THROW(CreateScratchLineTable(*fdm, name)) << name.toStdString();
+        fdm->Run(QStringLiteral("INSERT INTO %1 (Pkid, fth) VALUES ('1', 'A001')").arg(name));
+        EXPECT_EQ(fdm->Scalar(QStringLiteral("SELECT count(*) FROM %1").arg(name)).toInt(), 1);
+    }
+}
+
 TEST(FdmStatic, ScratchTableNamesAreSafeAndOneToOne)
 {
     EXPECT_EQ(TFdm::ScratchTableName("Admin"), "Ls_Admin");
@@ -242,7 +255,10 @@ TEST(FdmStatic, ScratchTableNamesAreSafeAndOneToOne)
     EXPECT_TRUE(TFdm::IsSafeIdentifier(hostile)) << hostile.toStdString();
     // The database ignores letter case in table names: the names must differ even so.
     const QStringList codes{"Admin", "admin", "ADMIN", "a b", "a_20b", "a_32_b", QStringLiteral("张"), "_5f20",
-                            "_24352_", QStringLiteral("收银员"), QStringLiteral("收银"), "_", "__", "_A", "a"};
+                            "_24352_", QStringLiteral("收银员"), QStringLiteral("收银"), "_", "__", "_A", "a",
+                            // too long to be spelt out within a table name
+                            QStringLiteral("前台收银员一号早班"), QStringLiteral("前台收银员一号晚班"), QString(31, u'A'),
+                            QString(30, u'A') + u'B', QString(200, u'z'), QString(200, u'z') + u'y'};
     QSet<QString> seen;
     for (const QString& code : codes) {
         const QString name = TFdm::ScratchTableName(code);

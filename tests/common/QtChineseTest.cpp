@@ -1,5 +1,10 @@
 #include "app/Startup.h"
+#include <QCalendarWidget>
 #include <QCoreApplication>
+#include <QFileIconProvider>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QToolButton>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTranslator>
@@ -28,6 +33,27 @@ TEST(QtChinese, StandardButtonsReadChinese)
     // The other tests of this program answer the boxes by their English texts.
     QCoreApplication::removeTranslator(translator);
     delete translator;
+}
+
+// Dates and the file dialog's list on a station whose system locale is not Chinese.
+TEST(QtChinese, DatePopupsAndTheFileListSpeakChineseWhateverTheSystemLocale)
+{
+    const QLocale system;
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    QTranslator* translator = InstallQtChinese();
+    QCalendarWidget calendar;
+    calendar.setSelectedDate(QDate(2026, 12, 14));
+    auto* month = calendar.findChild<QToolButton*>(QStringLiteral("qt_calendar_monthbutton"));
+    ASSERT_NE(month, nullptr);
+    EXPECT_EQ(month->text(), QStringLiteral("十二月"));
+    EXPECT_EQ(calendar.locale().dayName(1), QStringLiteral("星期一"));
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    EXPECT_EQ(QFileIconProvider().type(QFileInfo(folder.path())), QStringLiteral("文件夹"));
+
+    QCoreApplication::removeTranslator(translator);
+    delete translator;
+    QLocale::setDefault(system);
 }
 
 }  // namespace

@@ -149,3 +149,69 @@ TEST(SystemIniTest, AFlushTakesInWhatAnotherProgramWrote)
 }
 
 }  // namespace
+
+namespace {
+
+TEST(SystemIniTest, OneBadByteSpoilsOneCharacterOnly)
+{
+    struct Case {
+        const char* what;
+        QByteArray bytes;
+        QString syqx;  // the value with the bad byte
+    };
+    const QByteArray rest = QByteArrayLiteral("[ServerIP]\r\nServerIP1=192.168.1.10\r\n[ServerPass]\r\nServerPass1=");
+    const QList<Case> cases{
+        // A double-byte character cut after its first byte, at the end of its line.
+        {"GBK, cut character before CRLF",
+         ToGbk(QStringLiteral("[syqx]\r\nsyqx=东区")) + "\xB6\r\n" + rest + ToGbk(QStringLiteral("密码Ab\r\n[Dbname]\r\nDbname1=洗浴\r\n")),
+         QStringLiteral("东区\uFFFD")},
+        {"GBK, cut character before LF",
+         ToGbk(QStringLiteral("[syqx]\nsyqx=东区")) + "\xB6\n" + ToGbk(QStringLiteral("[ServerIP]\nServerIP1=192.168.1.10\n"
+                                                                                        "[ServerPass]\nServerPass1=密码Ab\n"
+                                                                                        "[Dbname]\nDbname1=洗浴\n")),
+         QStringLiteral("东区\uFFFD")},
+        {"GBK, lead byte before a digit",
+         ToGbk(QStringLiteral("[syqx]\r\nsyqx=东")) + "\xB6" "1" + ToGbk(QStringLiteral("区\r\n")) + rest +
+             ToGbk(QStringLiteral("密码Ab\r\n[Dbname]\r\nDbname1=洗浴\r\n")),
+         QStringLiteral("东\uFFFD1区")},
+        // One stray byte in a file this program wrote.
+        {"UTF-8, stray byte",
+         QStringLiteral("[syqx]\r\nsyqx=东").toUtf8() + "\xFF" + QStringLiteral("区\r\n").toUtf8() + rest +
+             QStringLiteral("密码Ab\r\n[Dbname]\r\nDbname1=洗浴\r\n").toUtf8(),
+         QStringLiteral("东\uFFFD区")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QTemporaryDir dir;
+        const QString path = dir.filePath("System.ini");
+        WriteFile(path, c.bytes);
+        {
+            SystemIni ini(path);
+            EXPECT_EQ(ini.readString(QStringLiteral("syqx"), {}, QStringLiteral("syqx")), c.syqx);
+            EXPECT_EQ(ini.readString(QStringLiteral("ServerIP")), QStringLiteral("192.168.1.10"));
+            EXPECT_EQ(ini.readString(QStringLiteral("ServerPass")), QStringLiteral("密码Ab"));
+            EXPECT_EQ(ini.readString(QStringLiteral("Dbname")), QStringLiteral("洗浴"));
+            // The next write keeps every other line.
+            ini.writeString(QStringLiteral("GXtop"), QStringLiteral("10"));
+            ASSERT_TRUE(ini.flush());
+        }
+        SystemIni reread(path);
+        EXPECT_EQ(reread.readString(QStringLiteral("ServerIP")), QStringLiteral("192.168.1.10"));
+        EXPECT_EQ(reread.readString(QStringLiteral("ServerPass")), QStringLiteral("密码Ab"));
+        EXPECT_EQ(reread.readString(QStringLiteral("Dbname")), QStringLiteral("洗浴"));
+    }
+}
+
+TEST(SystemIniTest, AFileOthersCanReadIsMadePrivateWhenOpened)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("System.ini");
+    WriteFile(path, QByteArrayLiteral("[ServerPass]\nServerPass1=Site-PG-Secret-42\n"));
+    ASSERT_TRUE(QFile::setPermissions(path, OwnerOnly | QFileDevice::ReadGroup | QFileDevice::ReadOther));
+    const SystemIni ini(path);
+    EXPECT_EQ(QFile::permissions(path) & AnyoneElse, 0);
+    EXPECT_EQ(QFile::permissions(path) & OwnerOnly, OwnerOnly);
+    EXPECT_EQ(ini.readString(QStringLiteral("ServerPass")), QStringLiteral("Site-PG-Secret-42"));
+}
+
+}  // namespace

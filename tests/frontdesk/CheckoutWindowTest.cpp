@@ -482,11 +482,11 @@ TEST_P(CheckoutWindowTest, ANonCashAmountAboveTheBillGivesNoChange)
     ASSERT_EQ(w->Pay->labye->text(), "44.00");
     QLineEdit* voucher = w->Pay->SlotEdits[Tender::Other1];
 
-    // An amount no money column holds is refused as it is typed.
+    // An amount past the cap of what is typed is refused as it is typed: the ninth digit.
     voucher->clear();
     QString tip;
     AnswerModals({ClickButton(QStringLiteral("SpeedButton1"), &tip)});
-    QTest::keyClicks(voucher, QStringLiteral("99999999999999999"));
+    QTest::keyClicks(voucher, QStringLiteral("999999999"));
     EXPECT_EQ(PendingModalActions(), 0);
     EXPECT_EQ(tip, "付款金额有误！");
     EXPECT_EQ(w->Pay->Payments.SlotAmount(Tender::Other1), Money());
@@ -552,6 +552,22 @@ TEST_P(CheckoutWindowTest, AGroupIssuedAgainMeanwhileIsNeitherReleasedNorSettled
         EXPECT_EQ(fdm->Scalar(QStringLiteral("SELECT COUNT(*) FROM Jzzd")).toInt(), 0);
     }
     EXPECT_TRUE(shoeSlips.isEmpty());
+}
+
+// A free tag's 0.00 checkout, answered 否 to the empty-bill question: the settle refuses, saying
+// the tag is not issued; nothing changed, so nothing "changed" is said.
+TEST_P(CheckoutWindowTest, AFreeTagsEmptyBillSaysTheTagIsNotIssued)
+{
+    auto w = open(QStringLiteral("A02"));
+    ASSERT_TRUE(w->Bill.lines.isEmpty());
+    QString tip;
+    AnswerModals({ClickButton(QStringLiteral("No")), ClickButton(QStringLiteral("SpeedButton1"), &tip)});
+    w->RzBitBtn2Click();
+    EXPECT_EQ(PendingModalActions(), 0);
+    EXPECT_EQ(tip, QStringLiteral("该手牌没有发出，无需结账！"));
+    EXPECT_EQ(w->result(), 0);
+    EXPECT_EQ(fdm->Scalar(QStringLiteral("SELECT COUNT(*) FROM Jzzd")).toInt(), 0);
+    EXPECT_EQ(tagRow(QStringLiteral("A02")).value(QStringLiteral("Deskstatus")).toInt(), 0);
 }
 
 TEST_P(CheckoutWindowTest, MemberDialogShowsTheWholeCard)

@@ -1,5 +1,6 @@
 #include "MainWindowFixture.h"
 #include "app/ProgramEnd.h"
+#include "boards/BoardPanel.h"
 #include "boards/TagBoard.h"
 #include "commands/CommandGate.h"
 #include "commands/EmptyGroupRelease.h"
@@ -12,6 +13,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
@@ -82,7 +84,7 @@ TEST_P(MainWindowCommandsTest, HeartbeatTickShowsAndHidesTheWarningPanel)
     // The running timer finds the stale beat by itself.
     EXPECT_TRUE(QTest::qWaitFor([&] { return main->pantip->isVisible(); }, 3000));
     EXPECT_EQ(main->labtip->text(), QStringLiteral("警告：计费监控被异常退出！"));
-    EXPECT_EQ(main->pantip->pos(), QPoint(WarningPanel::DefaultLeft, WarningPanel::DefaultTop));
+    EXPECT_EQ(main->pantip->pos(), main->pantip->StoredPosition());
     EXPECT_EQ(main->findChildren<QLabel*>(QStringLiteral("labtip")).size(), 1);  // one panel, not two
 
     Heartbeat(QStringLiteral("JFZYJK"), 0, 1);
@@ -92,6 +94,34 @@ TEST_P(MainWindowCommandsTest, HeartbeatTickShowsAndHidesTheWarningPanel)
     Heartbeat(QStringLiteral("JFZYJK"), 10, 0);  // switched off
     main->Timer1Timer();
     EXPECT_FALSE(main->pantip->isVisible());
+}
+
+// A full board on the till's screen: the warning, where the operator has put it nowhere, covers
+// no tag and stays inside the window.
+TEST_P(MainWindowCommandsTest, TheHeartbeatWarningCoversNoTag)
+{
+    for (int i = 0; i < 60; ++i) {
+        const QString tag = QStringLiteral("T%1").arg(i, 2, 10, QLatin1Char('0'));
+        fdm->Run(QStringLiteral("INSERT INTO Sph (Deskcode, Deskkind, DeskDepart, Deskzsp, Deskstatus, Deskusing) "
+                                "VALUES (?, ?, '01', ?, 0, ?)"),
+                 {tag, QStringLiteral("男宾手牌"), tag, QStringLiteral("空闲")});
+    }
+    auto main = AdminWindow();
+    main->setGeometry(main->screen()->availableGeometry());
+    main->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(main.get()));
+    Heartbeat(QStringLiteral("JFZYJK"), 10, 1);
+    main->Timer1Timer();
+    ASSERT_TRUE(main->pantip->isVisible());
+    const QRect warning = main->pantip->geometry();
+    EXPECT_TRUE(main->rect().contains(warning));
+    TagBoard* board = main->HandTagBoard;
+    ASSERT_GE(board->PanelCount(), 60);
+    for (int i = 0; i < board->PanelCount(); ++i) {
+        const QWidget* panel = board->Panel(i);
+        const QRect tag(panel->mapTo(main.get(), QPoint(0, 0)), panel->size());
+        EXPECT_FALSE(warning.intersects(tag)) << board->TagCodes[i].toStdString();
+    }
 }
 
 TEST_P(MainWindowCommandsTest, HeartbeatReadErrorIsToldOnceAndTheTimerGoesOn)

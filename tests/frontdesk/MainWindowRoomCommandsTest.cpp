@@ -1,5 +1,7 @@
 #include "MainWindowFixture.h"
+#include "boards/RoomBoard.h"
 #include "rooms/RoomOpening.h"
+#include "rooms/TFghkf.h"
 #include "support/ModalHelper.h"
 #include <QLineEdit>
 #include <QPushButton>
@@ -81,6 +83,33 @@ TEST_P(MainWindowRoomCommandsTest, BuyOutCheckOutAndTheRoomWindowsWork)
     EXPECT_EQ(tagRow("101").value("Deskstatus").toInt(), 1);
     typed("101", "RzBitBtn31", {Answer("SpeedButton1", &seen)});
     EXPECT_EQ(seen, (QStringList{"该房间还没有开房,不需要退房！"}));
+}
+
+// 更换房间 from the room selected on the board: the selection follows the guest to the new room,
+// so the next click command (押金管理, 客房结账) acts on the room the guest is in.
+TEST_P(MainWindowRoomCommandsTest, AfterAChangeOfRoomTheSelectionIsTheNewRoom)
+{
+    fdm->Run("INSERT INTO BFH (BF_bm, Bf_lx, BF_syd, BF_Status, BF_Fee) VALUES ('102', 'T1', '01', 0, 'K0')");
+    auto main = AdminWindow();
+    main->show();
+    RoomBoard* board = main->GuestRoomBoard;
+    ASSERT_TRUE(board->BuildRoomBoard(-1));
+    board->SelectRoom(board->FindRoom(QStringLiteral("101")));
+    ASSERT_EQ(board->SelectedRoomCode(), "101");
+    main->RzEdit2->clear();
+
+    AnswerModals({[](QWidget* modal) {
+        auto* change = qobject_cast<TFghkf*>(modal);
+        ASSERT_NE(change, nullptr);
+        change->RzEdit5->setText(QStringLiteral("102"));
+        change->RzEdit4->setText(QStringLiteral("101"));
+        change->NewRoomLeft();
+        change->RzBitBtn1Click();
+    }});
+    main->Button(QStringLiteral("RzBitBtn29"))->click();
+    EXPECT_EQ(PendingModalActions(), 0);
+    ASSERT_EQ(fdm->Scalar("SELECT BF_Status FROM BFH WHERE BF_bm = '102'").toInt(), 1) << "the change was made";
+    EXPECT_EQ(board->SelectedRoomCode(), "102");
 }
 
 }  // namespace

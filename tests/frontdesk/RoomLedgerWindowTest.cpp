@@ -105,6 +105,20 @@ TEST_P(RoomLedgerWindowTest, ChangeWindowFollowsTheNewRoomAndMovesTheStay)
     EXPECT_EQ(refreshed, (QStringList{"|101|", "|102|"}));
 }
 
+TEST_P(RoomLedgerWindowTest, TheDepositWindowShowsTheWholeTime)
+{
+    TFyfkgl window(desk(), QStringLiteral("101"), QStringLiteral("101"));
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    QLineEdit* time = window.RzEdit6;
+    ASSERT_EQ(time->text().size(), 19) << time->text().toStdString();
+    time->end(false);
+    // Not scrolled: the text starts inside the box, its first digit shown.
+    const QRect cursor = time->inputMethodQuery(Qt::ImCursorRectangle).toRect();
+    const int textStart = cursor.center().x() - time->fontMetrics().horizontalAdvance(time->text());
+    EXPECT_GE(textStart, 0) << "the time is cut at its start";
+}
+
 TEST_P(RoomLedgerWindowTest, DepositWindowTakesDepositsAndCountsOnlyAPrintedSlip)
 {
     fdm->Run("INSERT INTO Fkfs (FKbm, Fkfsmc, Fkfsqy, fkfspl) VALUES ('91', ?, ?, 0)",
@@ -214,6 +228,7 @@ TEST_P(RoomLedgerWindowTest, HistoryWindowReportsTodaysStaysOrSaysThereAreNone)
 {
     copyTemplates();
     TFkfkfls history(*fdm, desk().login.OperatorCode, desk().printJob, RoomHistoryOrder::ByTime);
+    EXPECT_EQ(history.windowTitle(), "客房开房历史统计");
     EXPECT_EQ(history.RzComboBox1->currentText(), "已退房纪录");
     EXPECT_EQ(history.RzComboBox2->currentText(), "所有包房");
     QString seen;

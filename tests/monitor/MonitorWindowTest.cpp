@@ -16,6 +16,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QStackedWidget>
+#include <QSystemTrayIcon>
 #include <QTemporaryDir>
 
 namespace {
@@ -114,6 +115,30 @@ TEST_P(MonitorWindowTest, TheLogIsSavedUnderLogNamedAfterTheLocalTimeAndExitAsks
     EXPECT_EQ(ends.requests, 1);
     EXPECT_FALSE(w->Monitor().Timer1().isActive());
     EXPECT_FALSE(w->Monitor().Timer2().isActive());
+}
+
+// The title bar's close on a desktop without a tray: the window stays on the task bar, locked,
+// and the monitor goes on; its log page is reached again with Admin's password.
+TEST_P(MonitorWindowTest, WithoutATrayTheTitleBarsCloseKeepsTheWindowReachable)
+{
+    ASSERT_FALSE(QSystemTrayIcon::isSystemTrayAvailable());
+    setAdminPassword(QStringLiteral("Ab1"));
+    std::unique_ptr<TFmain> w = makeWindow();
+    w->Start();
+    w->Restore();
+    find<QLineEdit>(*w, "RzEdit1")->setText(QStringLiteral("Ab1"));
+    w->RzBitBtn8Click();
+    ASSERT_TRUE(w->LogPageShown());
+
+    ProgramEndRecorder ends;
+    EXPECT_FALSE(w->close()) << "the close is refused";
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_TRUE(w->isMinimized());
+    EXPECT_FALSE(w->LogPageShown());
+    EXPECT_TRUE(w->Monitor().Timer1().isActive());
+    EXPECT_EQ(ends.requests, 0);
+    w->Restore();
+    EXPECT_FALSE(w->isMinimized());
 }
 
 DB_TEST_SUITE(MonitorWindowTest);

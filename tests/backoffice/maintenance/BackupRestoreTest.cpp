@@ -1,12 +1,14 @@
 #include "../SettingsFixture.h"
 #include "data/Schema.h"
 #include "maintenance/BackupFolders.h"
+#include "maintenance/PostgresTools.h"
 #include "maintenance/SiteBackup.h"
 #include "maintenance/SiteRestore.h"
 #include <QDir>
 #include <QFile>
 #include <QSqlRecord>
 #include <QTemporaryDir>
+#include "support/TestPostgres.h"
 #include <unistd.h>
 
 namespace {
@@ -109,6 +111,181 @@ TEST_P(BackupRestoreTest, ABadOrNewerBackupChangesNothing)
 
     auto fresh = openSecond();
     EXPECT_EQ(snapshot(*fresh, {"xtrz"}), before);
+}
+
+namespace {
+// Another program's database that happens to keep a SchemaVersion table with this system's
+// versions, and tables of its own, one of them named like one of this system's.
+QString foreignBackup(DbKind kind, const QString& folder, QString* error)
+{
+    const auto fill = [](TFdm& other) {
+        other.Run("CREATE TABLE SchemaVersion (version INTEGER NOT NULL PRIMARY KEY, description TEXT, applied TEXT)");
+        for (int v = 1; v <= LatestSchemaVersion(); ++v) other.Run("INSERT INTO SchemaVersion (version) VALUES (?)", {v});
+        other.Run("CREATE TABLE hy (id TEXT, name TEXT)");
+        other.Run("INSERT INTO hy VALUES ('x', 'y')");
+        other.Run("CREATE TABLE orders (a INTEGER)");
+    };
+    DbSettings s;
+    if (kind == DbKind::Sqlite) {
+        s.kind = DbKind::Sqlite;
+        s.database = folder + QStringLiteral("/other.bak");
+        TFdm other(folder + u'/');
+        if (!other.ConnectWith(s)) return *error = other.LastError(), QString();
+        fill(other);
+        return s.database;
+    }
+    const QString database = TestPostgres::createDatabase(QStringLiteral("foreign"), error);
+    if (database.isEmpty()) return {};
+    s = TestPostgres::settings(database);
+    {
+        TFdm other(folder + u'/');
+        if (!other.ConnectWith(s)) return *error = other.LastError(), QString();
+        fill(other);
+    }
+    const QString file = folder + QStringLiteral("/other.bak");
+    const ToolRun dump = RunPostgresTool(FindTool(QStringLiteral("pg_dump")), s,
+                                         {QStringLiteral("--format=custom"), QStringLiteral("--file=") + file}, true);
+    TestPostgres::dropDatabase(database);
+    if (!dump.ok) return *error = dump.error, QString();
+    return file;
+}
+}  // namespace
+
+TEST_P(BackupRestoreTest, AnotherProgramsDatabaseChangesNothing)
+{
+    seed();
+    QString error;
+    const QString other = foreignBackup(kind(), backups.path(), &error);
+    ASSERT_FALSE(other.isEmpty()) << qPrintable(error);
+    const QStringList before = snapshot(*fdm, {"xtrz"});
+
+    const RestoreResult restored = SiteRestore(*fdm, who).RestoreFrom(other);
+    EXPECT_FALSE(restored.ok);
+    EXPECT_TRUE(restored.message.contains(QStringLiteral("不是本系统可用的数据库备份"))) << qPrintable(restored.message);
+    EXPECT_TRUE(restored.error.contains(QStringLiteral("not a database of this system"))) << qPrintable(restored.error);
+    auto fresh = openSecond();
+    EXPECT_EQ(snapshot(*fresh, {"xtrz"}), before);
+    EXPECT_FALSE(tableNames(*fresh).contains(QStringLiteral("orders"), Qt::CaseInsensitive));
+    QString upgrade;
+    EXPECT_TRUE(PrepareSchema(*fresh, &upgrade)) << qPrintable(upgrade);
+}
+
+// This system's backup with one column gone: it claims a version whose layout it does not have.
+TEST_P(BackupRestoreTest, ABackupLackingAColumnChangesNothing)
+{
+    seed();
+    SiteBackup backup(*fdm);
+    ASSERT_EQ(backup.BackupInto(backups.path(), QDateTime::currentDateTime()), BackupResult::Written) << qPrintable(backup.LastError);
+    QString file = backup.LastFile;
+    const QString dropColumn = QStringLiteral("ALTER TABLE hy DROP COLUMN hyxm");
+    if (kind() == DbKind::Sqlite) {
+        DbSettings s;
+        s.kind = DbKind::Sqlite;
+        s.database = file;
+        TFdm copy(backups.path() + u'/');
+        ASSERT_TRUE(copy.ConnectWith(s)) << qPrintable(copy.LastError());
+        copy.Run(dropColumn);
+    } else {
+        QString error;
+        const QString database = TestPostgres::createDatabase(QStringLiteral("lacking"), &error);
+        ASSERT_FALSE(database.isEmpty()) << qPrintable(error);
+        const DbSettings s = TestPostgres::settings(database);
+        const ToolRun in = RunPostgresTool(FindTool(QStringLiteral("pg_restore")), s, {QStringLiteral("--no-owner"), file}, true);
+        if (in.ok) {
+            TFdm copy(backups.path() + u'/');
+            if (copy.ConnectWith(s)) copy.Run(dropColumn);
+        }
+        file = backups.filePath("lacking.bak");
+        const ToolRun out = RunPostgresTool(FindTool(QStringLiteral("pg_dump")), s,
+                                            {QStringLiteral("--format=custom"), QStringLiteral("--file=") + file}, true);
+        TestPostgres::dropDatabase(database);
+        ASSERT_TRUE(in.ok && out.ok) << qPrintable(in.error + out.error);
+    }
+    fdm->Run("DELETE FROM hy");
+    const QStringList before = snapshot(*fdm, {"xtrz"});
+
+    const RestoreResult restored = SiteRestore(*fdm, who).RestoreFrom(file);
+    EXPECT_FALSE(restored.ok);
+    EXPECT_TRUE(restored.error.contains(QStringLiteral("hy.hyxm"))) << qPrintable(restored.error);
+    auto fresh = openSecond();
+    EXPECT_EQ(snapshot(*fresh, {"xtrz"}), before);
+}
+
+// A backup whose layout is whole for its version, but whose upgrade fails: the index the last
+// migration makes is there already.
+TEST_P(BackupRestoreTest, ABackupThatCannotBeUpgradedLeavesTheSiteAsItWas)
+{
+    seed();
+    const int latest = LatestSchemaVersion();
+    fdm->Run("DELETE FROM SchemaVersion WHERE version = ?", {latest});
+    SiteBackup backup(*fdm);
+    ASSERT_EQ(backup.BackupInto(backups.path(), QDateTime::currentDateTime()), BackupResult::Written) << qPrintable(backup.LastError);
+    fdm->Run("INSERT INTO SchemaVersion (version, description, applied) VALUES (?, 'back', '')", {latest});
+    fdm->Run("DELETE FROM hy");
+    const QStringList before = snapshot(*fdm, {"xtrz"});
+
+    const RestoreResult restored = SiteRestore(*fdm, who).RestoreFrom(backup.LastFile);
+    EXPECT_FALSE(restored.ok);
+    EXPECT_TRUE(restored.message.contains(QStringLiteral("数据库升级到版本 %1 失败").arg(latest))) << qPrintable(restored.message);
+    auto fresh = openSecond();
+    EXPECT_EQ(snapshot(*fresh, {"xtrz"}), before);
+    EXPECT_EQ(CurrentSchemaVersion(*fresh), latest);
+}
+
+TEST_P(BackupRestoreTest, TheFileIsTakenAsChosen)
+{
+    seed();
+    SiteBackup backup(*fdm);
+    ASSERT_EQ(backup.BackupInto(backups.path(), QDateTime::currentDateTime()), BackupResult::Written) << qPrintable(backup.LastError);
+    ASSERT_TRUE(QFile::copy(backup.LastFile, backups.filePath("x.bak ")));
+    ASSERT_TRUE(QFile::copy(backup.LastFile, backups.filePath("-x.bak")));
+    fdm->Run("DELETE FROM hy");
+    ASSERT_EQ(backup.BackupInto(backups.path(), QDateTime::currentDateTime()), BackupResult::Written) << qPrintable(backup.LastError);
+    ASSERT_TRUE(QFile::copy(backup.LastFile, backups.filePath("x.bak")));  // a backup without the member
+
+    // The trailing blank is part of the name.
+    RestoreResult restored = SiteRestore(*fdm, who).RestoreFrom(backups.filePath("x.bak "));
+    EXPECT_TRUE(restored.ok) << qPrintable(restored.error);
+    EXPECT_EQ(Count("SELECT count(*) FROM hy"), 1);
+
+    // A relative name that starts like an option is a file all the same.
+    fdm->Run("DELETE FROM hy");
+    const QString current = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(backups.path()));
+    restored = SiteRestore(*fdm, who).RestoreFrom(QStringLiteral("-x.bak"));
+    QDir::setCurrent(current);
+    ASSERT_TRUE(restored.ok) << qPrintable(restored.error);
+    EXPECT_EQ(Count("SELECT count(*) FROM hy"), 1);
+}
+
+TEST_P(BackupRestoreTest, AForeignFileIsRefusedByItsHeaderBeforeItIsCopied)
+{
+    const QString big = backups.filePath("big.bak");
+    QFile file(big);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("not a backup");
+    ASSERT_TRUE(file.resize(qint64(64) << 20));  // sparse: large, yet nothing to write
+    file.close();
+    // No temporary folder can be made: only a copy would find that out.
+    const QByteArray tmp = qgetenv("TMPDIR");
+    qputenv("TMPDIR", backups.filePath("no/such/folder").toUtf8());
+    const RestoreResult refused = SiteRestore(*fdm, who).RestoreFrom(big);
+    if (tmp.isNull()) qunsetenv("TMPDIR");
+    else qputenv("TMPDIR", tmp);
+    EXPECT_FALSE(refused.ok);
+    EXPECT_EQ(refused.error, QStringLiteral("the file is not a database of this system"));
+    EXPECT_TRUE(refused.message.contains(QStringLiteral("不是本系统可用的数据库备份"))) << qPrintable(refused.message);
+}
+
+TEST_P(BackupRestoreTest, ABackupFolderEndingInBlanksIsUsedAsSet)
+{
+    const QString folder = backups.filePath("site  ");
+    SiteBackup backup(*fdm);
+    ASSERT_EQ(backup.BackupInto(folder, QDateTime::currentDateTime()), BackupResult::Written) << qPrintable(backup.LastError);
+    EXPECT_TRUE(backup.LastFile.startsWith(folder + u'/')) << qPrintable(backup.LastFile);
+    EXPECT_TRUE(QFileInfo(backup.LastFile).isFile());
+    EXPECT_FALSE(QFileInfo::exists(backups.filePath("site")));
+    EXPECT_EQ(BackupFolderPath(QStringLiteral("  ")), QString());
 }
 
 TEST_P(BackupRestoreTest, PostgresRestoreFailingAtItsLastObjectChangesNothing)

@@ -156,6 +156,14 @@ TEST_P(BackupSafetyTest, AFailedRestoreNamesItsCauseAndLogsIt)
     const RestoreResult noTool =
         SiteRestore(*fdm, who, PostgresTools{QStringLiteral("pg_dump"), QStringLiteral("no-such-pg_restore")}).RestoreFrom(garbage);
     EXPECT_TRUE(noTool.message.contains(QStringLiteral("no-such-pg_restore"))) << qPrintable(noTool.message);
+    // The site is copied before a restore: without pg_dump nothing goes in.
+    SiteBackup backup(*fdm);
+    ASSERT_EQ(backup.BackupInto(backups.path(), QDateTime::currentDateTime()), BackupResult::Written) << qPrintable(backup.LastError);
+    fdm->Run("DELETE FROM hy");
+    const RestoreResult noDump =
+        SiteRestore(*fdm, who, PostgresTools{QStringLiteral("no-such-pg_dump"), QStringLiteral("pg_restore")}).RestoreFrom(backup.LastFile);
+    EXPECT_TRUE(noDump.message.contains(QStringLiteral("no-such-pg_dump"))) << qPrintable(noDump.message);
+    EXPECT_EQ(Count("SELECT count(*) FROM hy"), 0);
 }
 
 TEST_P(BackupSafetyTest, RestoreNeedsTheMaintenanceRight)

@@ -7,6 +7,7 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -118,6 +119,15 @@ TEST_P(MaintenancePageTest, TheBackupFolderIsShownAndNeverStoredUnusable)
     page->RzBitBtn9->click();
     EXPECT_EQ(seen, "保存成功！");
     EXPECT_EQ(fdm->Ini().readString("Dbpth", QString(), "Dbpath1"), place.filePath("new/backups"));
+
+    // Blanks at the end are part of the folder's name, in the file too.
+    page->RzEdit1->setText(place.filePath("blank  "));
+    AnswerModals({ClickButton("OK", &seen)});
+    page->RzBitBtn9->click();
+    EXPECT_EQ(seen, "保存成功！");
+    EXPECT_TRUE(QFileInfo(place.filePath("blank  ")).isDir());
+    EXPECT_FALSE(QFileInfo::exists(place.filePath("blank")));
+    EXPECT_EQ(SystemIni(fdm->Ini().filePath()).readString("Dbpth", QString(), "Dbpath1"), place.filePath("blank  "));
 }
 
 TEST_P(MaintenancePageTest, AFailedBackupTellsWhy)

@@ -70,6 +70,23 @@ protected:
         for (const QPieSlice* slice : pie->slices()) points.insert(slice->label().section(u' ', 0, 0), slice->value());
         return points;
     }
+    // The bars drawn in the chart's plot area: runs of the bar colour along a line just above
+    // the plot's bottom, where every bar has some height.
+    static int BarsAcross(RankingWindow& w)
+    {
+        const QImage shot = w.Chart1->grab().toImage();
+        const QRectF plot = w.Chart1->mapFromScene(w.Chart1->chart()->plotArea()).boundingRect();
+        const int y = int(plot.bottom()) - 2;
+        int runs = 0;
+        bool inBar = false;
+        for (int x = int(plot.left()); x < int(plot.right()); ++x) {
+            const QColor c = shot.pixelColor(x, y);
+            const bool bar = c.green() > 200 && c.red() < 60 && c.blue() < 60;
+            if (bar && !inBar) ++runs;
+            inBar = bar;
+        }
+        return runs;
+    }
     static void Choose(QTreeWidget* tree, const char* name)
     {
         const QList<QTreeWidgetItem*> found = tree->findItems(QString::fromUtf8(name), Qt::MatchExactly | Qt::MatchRecursive);
@@ -183,7 +200,13 @@ TEST_P(RankingTest, ChartsDrawFromTheListWithoutAnotherStatement)
     for (int i = 0; i < 3; ++i) heights << bars->at(i);
     std::sort(heights.begin(), heights.end());
     EXPECT_EQ(heights, (QList<qreal>{1.0, 2.0, 10.0}));
-    for (QAbstractAxis* axis : w.Chart1->chart()->axes()) EXPECT_FALSE(axis->isVisible());
+    ASSERT_EQ(w.Chart1->chart()->axes().size(), 2);
+    for (QAbstractAxis* axis : w.Chart1->chart()->axes()) {
+        // Nothing of the axes shows.
+        EXPECT_FALSE(axis->isLineVisible());
+        EXPECT_FALSE(axis->labelsVisible());
+        EXPECT_FALSE(axis->isGridLineVisible());
+    }
     w.RzComboBox3->setCurrentIndex(0);
     ASSERT_EQ(w.Series1->count(), 3);
     EXPECT_EQ(Slices(w.Series1).value("烟"), 10.0);
@@ -196,6 +219,29 @@ TEST_P(RankingTest, ChartsDrawFromTheListWithoutAnotherStatement)
 }  // namespace
 
 namespace {
+
+// The bars as the user sees them: the chart grabbed from the screen, one run of bar colour per
+// listed row across the plot area, also after another 查找.
+TEST_P(RankingTest, TheBarChartDrawsOneBarPerListedRow)
+{
+    for (const bool categories : {false, true}) {
+        SCOPED_TRACE(categories ? "项目类型排行" : "消费项目排行");
+        std::unique_ptr<RankingWindow> w;
+        if (categories) w = std::make_unique<TFxmlxphtj>(*fdm);
+        else w = std::make_unique<TFspxfphtj>(*fdm);
+        w->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(w.get()));
+        w->RzPageControl1->setCurrentIndex(RankingWindow::ChartPage);
+        w->RzComboBox3->setCurrentIndex(1);  // 柱形图
+        for (int search = 0; search < 2; ++search) {
+            w->Find();
+            QCoreApplication::processEvents();
+            const int rows = w->DBGridEh2->LoadedRows();
+            ASSERT_GT(rows, 1);
+            EXPECT_EQ(BarsAcross(*w), rows) << "search " << search;
+        }
+    }
+}
 
 TEST_P(RankingTest, FootersAndChartCoverMoreRowsThanAPage)
 {

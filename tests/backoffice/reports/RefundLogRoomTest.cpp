@@ -134,6 +134,7 @@ TEST_P(RefundLogRoomTest, RoomHistoryListsByTypeOrSaysThereIsNothing)
     };
     QList<SlipJob> jobs;
     TFkfkfls w(*fdm, "A01", [&](const SlipJob& job) { jobs << job; return SlipResult{}; }, RoomHistoryOrder::ByRoomType);
+    EXPECT_EQ(w.windowTitle(), "客房退房历史统计");
     QString seen;
     AnswerModals({NoteAndClose(&seen)});
     w.RzBitBtn2->click();

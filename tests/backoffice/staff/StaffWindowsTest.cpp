@@ -12,6 +12,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QPlainTextEdit>
+#include <QHeaderView>
+#include <QScreen>
 #include <QTest>
 #include <QTreeWidget>
 
@@ -33,6 +35,21 @@ protected:
     }
 };
 DB_TEST_SUITE(StaffWindowsTest);
+
+// On the till's screen the staff list shows more than a few columns and rows.
+TEST_P(StaffWindowsTest, TheStaffListTakesTheRoomItsColumnsNeedOnTheScreen)
+{
+    TFygzl window(*main);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    EXPECT_TRUE(window.screen()->availableGeometry().contains(window.frameGeometry()));
+    const QWidget* list = window.DBGridEh1->viewport();
+    int columns = 0;
+    for (int c = 0; c < window.DBGridEh1->columnCount(); ++c)
+        if (window.DBGridEh1->columnViewportPosition(c) + window.DBGridEh1->columnWidth(c) <= list->width()) ++columns;
+    EXPECT_GE(columns, 7) << "工号 to 手机 in view";
+    EXPECT_GE(list->height(), 15 * window.DBGridEh1->verticalHeader()->defaultSectionSize()) << "a page of staff";
+}
 
 TEST_P(StaffWindowsTest, StaffDialogSavesWithEducationFromTheDictionaryAndAPickedAddress)
 {

@@ -130,6 +130,26 @@ TEST_P(MemberWindowsTest, TopUpEnterVisitsEveryFieldInTurnAndTheQuestionWaitsFor
         << "the introducing staff member is chosen from the keyboard";
 }
 
+// At the keyboard: the paid field takes what is typed in place of its "0", and the combo boxes
+// Enter reaches show that they have the focus.
+TEST_P(MemberWindowsTest, TopUpThePaidFieldTakesTheTypedAmountAndTheCombosShowTheFocus)
+{
+    auto w = open<TFhycz>();
+    QApplication::setActiveWindow(w.get());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
+    type(w->hybh_ed, QStringLiteral("8001"));
+    ASSERT_EQ(QApplication::focusWidget(), w->RzEdit1);
+    ASSERT_EQ(w->RzEdit1->text(), "0");
+    QTest::keyClicks(w->RzEdit1, QStringLiteral("50"));
+    EXPECT_EQ(w->RzEdit1->text(), "50");
+
+    const QImage unfocused = w->RzComboBox1->grab().toImage();
+    for (int press = 0; press < 4 && QApplication::focusWidget() != w->RzComboBox1; ++press)
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    ASSERT_EQ(QApplication::focusWidget(), w->RzComboBox1);
+    EXPECT_NE(w->RzComboBox1->grab().toImage(), unfocused) << "the combo box looks the same with the focus";
+}
+
 TEST_P(MemberWindowsTest, TopUpRefusalsComeBeforeTheQuestionAndKeepTheEntries)
 {
     auto w = open<TFhycz>();

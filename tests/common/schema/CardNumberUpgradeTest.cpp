@@ -1,4 +1,4 @@
-#include "data/SiteDatabase.h"
+#include "app/SiteDatabase.h"
 #include "data/Schema.h"
 #include "members/MemberCardChange.h"
 #include "members/MemberIssue.h"

@@ -1,8 +1,13 @@
-#include "SiteDatabase.h"
-#include "Fdm.h"
-#include "Schema.h"
+#include "app/SiteDatabase.h"
+#include "data/Fdm.h"
+#include "data/Schema.h"
 #include "login/SystemLog.h"
 #include <QFileInfo>
+
+bool AskForNewSite(const QString& path)
+{
+    return TFdm::AskOrTell(QStringLiteral("数据库文件“%1”不存在。\n要新建一个空的营业数据库吗？").arg(path), 1);
+}
 
 SiteOpenResult OpenSiteDatabase(TFdm& fdm, const DbSettings& settings, const ConfirmNewSite& confirmNewSite)
 {

@@ -1,5 +1,5 @@
 #pragma once
-#include "SystemIni.h"
+#include "data/SystemIni.h"
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -22,6 +22,10 @@ struct SiteOpenResult {
 
 // Answers whether a new, empty site database may be made at the given file path.
 using ConfirmNewSite = std::function<bool(const QString& path)>;
+
+// Asks whether a new, empty site database may be made at path (the embedded database file
+// named in the settings does not exist yet).
+bool AskForNewSite(const QString& path);
 
 // Connects the data module with the settings and prepares the database for this program: an
 // empty one gets the schema, an older one is migrated, one made by a newer program is

@@ -1,0 +1,130 @@
+#include "BackupLayout.h"
+#include "data/Fdm.h"
+#include "data/Schema.h"
+#include <QFile>
+#include <QStringList>
+#include <QTemporaryDir>
+
+TableLayout LayoutOfVersion(int version)
+{
+    std::vector<Migration> upTo;
+    for (const Migration& m : Migrations())
+        if (m.version <= version) upTo.push_back(m);
+    QTemporaryDir work;
+    if (!work.isValid()) return {};
+    TableLayout layout;
+    {
+        TFdm scratch(work.path() + u'/');
+        DbSettings settings;
+        settings.kind = DbKind::Sqlite;
+        settings.database = work.filePath(QStringLiteral("layout.db"));
+        QString error;
+        if (!scratch.ConnectWith(settings) || !PrepareSchemaWith(scratch, upTo, &error)) return {};
+        layout = SqliteLayout(scratch);
+        scratch.Disconnect();
+    }
+    return layout;
+}
+
+TableLayout SqliteLayout(TFdm& fdm)
+{
+    TableLayout layout;
+    QStringList tables;
+    QSqlQuery q = fdm.Run(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite\\_%' ESCAPE '\\'"));
+    while (q.next()) tables << q.value(0).toString();
+    for (const QString& table : tables) {
+        QSet<QString>& columns = layout[table.toLower()];
+        QSqlQuery c = fdm.Run(QStringLiteral("SELECT name FROM pragma_table_info(?)"), {table});
+        while (c.next()) columns.insert(c.value(0).toString().toLower());
+    }
+    return layout;
+}
+
+namespace {
+// A name as pg_dump writes it: bare, or in double quotes with "" for a quote.
+QString unquoted(QString name)
+{
+    if (name.size() >= 2 && name.startsWith(u'"') && name.endsWith(u'"'))
+        name = name.mid(1, name.size() - 2).replace(QStringLiteral("\"\""), QStringLiteral("\""));
+    return name.toLower();
+}
+
+// The first name of a column line: up to the first blank outside quotes.
+QString firstName(const QString& line)
+{
+    bool inQuotes = false;
+    for (qsizetype i = 0; i < line.size(); ++i) {
+        if (line[i] == u'"') inQuotes = !inQuotes;
+        else if (line[i] == u' ' && !inQuotes) return line.left(i);
+    }
+    return line;
+}
+}  // namespace
+
+TableLayout ArchiveLayout(const QByteArray& schemaScript)
+{
+    TableLayout layout;
+    QSet<QString>* columns = nullptr;
+    for (const QString& raw : QString::fromUtf8(schemaScript).split(u'\n')) {
+        const QString line = raw.trimmed();
+        if (!columns) {
+            if (!line.startsWith(QStringLiteral("CREATE TABLE ")) || !line.endsWith(u'(')) continue;
+            const QString qualified = line.mid(13).chopped(1).trimmed();
+            // schema.table: the table's name is the part after the last dot outside quotes
+            qsizetype dot = -1;
+            bool inQuotes = false;
+            for (qsizetype i = 0; i < qualified.size(); ++i) {
+                if (qualified[i] == u'"') inQuotes = !inQuotes;
+                else if (qualified[i] == u'.' && !inQuotes) dot = i;
+            }
+            columns = &layout[unquoted(qualified.mid(dot + 1))];
+            continue;
+        }
+        if (line.startsWith(u')')) {
+            columns = nullptr;
+            continue;
+        }
+        const QString name = firstName(line);
+        if (name.isEmpty() || name == u"CONSTRAINT") continue;
+        columns->insert(unquoted(name));
+    }
+    return layout;
+}
+
+QString MissingFromLayout(const TableLayout& expected, const TableLayout& found)
+{
+    if (expected.isEmpty()) return QStringLiteral("the layout of this version is not known");
+    QStringList missing;
+    for (auto table = expected.cbegin(); table != expected.cend(); ++table) {
+        const auto there = found.constFind(table.key());
+        if (there == found.cend()) {
+            missing << table.key();
+            continue;
+        }
+        for (const QString& column : table.value())
+            if (!there->contains(column)) missing << table.key() + u'.' + column;
+    }
+    if (missing.isEmpty()) return {};
+    missing.sort();
+    QStringList shown = missing.mid(0, 10);
+    if (missing.size() > 10) shown << QStringLiteral("…");
+    return QStringLiteral("the file is not a database of this system: it lacks ") + shown.join(QStringLiteral(", "));
+}
+
+namespace {
+bool startsWith(const QString& file, const QByteArray& header)
+{
+    QFile f(file);
+    return f.open(QIODevice::ReadOnly) && f.read(header.size()) == header;
+}
+}  // namespace
+
+bool LooksLikeSqliteDatabase(const QString& file)
+{
+    return startsWith(file, QByteArrayLiteral("SQLite format 3\0"));
+}
+
+bool LooksLikePostgresArchive(const QString& file)
+{
+    return startsWith(file, QByteArrayLiteral("PGDMP"));
+}

@@ -1,0 +1,25 @@
+#pragma once
+#include <QByteArray>
+#include <QMap>
+#include <QSet>
+#include <QString>
+
+class TFdm;
+
+// Tables and their columns, names in lower case.
+using TableLayout = QMap<QString, QSet<QString>>;
+
+// The tables and columns this system's database has at the given layout version, as an empty
+// database brought up to that version has them.
+TableLayout LayoutOfVersion(int version);
+// Of an open SQLite database.
+TableLayout SqliteLayout(TFdm& fdm);
+// Of the table definitions in a PostgreSQL archive's schema script (pg_restore --schema-only).
+TableLayout ArchiveLayout(const QByteArray& schemaScript);
+// What of the expected layout the found one lacks, for the log; empty when it holds all of it.
+QString MissingFromLayout(const TableLayout& expected, const TableLayout& found);
+
+// Whether the file starts as a backup of the kind can: a SQLite database file or a PostgreSQL
+// custom-format archive. Reads the header only.
+bool LooksLikeSqliteDatabase(const QString& file);
+bool LooksLikePostgresArchive(const QString& file);
