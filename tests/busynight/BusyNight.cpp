@@ -581,9 +581,21 @@ BusyNight::StepOutcome BusyNight::edit(Station& s)
     const QString tag = trimmed(q.value(0));
     e.priceText = chance(70) ? Money::fromVariant(q.value(1)).toString() : QString::number(between(1, 60));
     e.quantityText = chance(30) ? QStringLiteral("1.5") : QString::number(between(1, 4));
+    // Now and then a bar code scanned into a box: a price or an amount no site reaches.
+    const bool pastCap = chance(5);
+    if (pastCap) {
+        static const std::pair<const char*, const char*> wild[] = {
+            {"184467440737095.52", "1000"}, {"100.00", "999999999999999"}, {"100000000", "1"}, {"99999999.99", "2"}};
+        const auto& [price, quantity] = wild[between(0, 3)];
+        e.priceText = QLatin1String(price);
+        e.quantityText = QLatin1String(quantity);
+    }
     const BookingResult r = EditLine(s.fdm, {s.op, Area, false}, e, true);
-    return {QStringLiteral("edit %1 on %2 to %3 x %4 -> %5").arg(e.lineId, tag, e.priceText, e.quantityText, said(r.ok, r.message)),
-            {tag}};
+    StepOutcome out{QStringLiteral("edit %1 on %2 to %3 x %4 -> %5").arg(e.lineId, tag, e.priceText, e.quantityText,
+                                                                          said(r.ok, r.message)),
+                    {tag}};
+    if (pastCap) out.mustBeRefused = QStringLiteral("a line amount past what a site takes");
+    return out;
 }
 
 BusyNight::StepOutcome BusyNight::quantityStep(Station& s)
@@ -658,11 +670,15 @@ BusyNight::StepOutcome BusyNight::deposit(Station& s)
     if (open > Money() && chance(35)) amount = -open.scaled(between(1, 2), 2);  // a hand-back
     if (amount.isZero()) amount = Money::fromYuan(100);
     DepositInput in{tag, room, u8("现金"), amount.toString(), QString()};
+    const bool pastCap = chance(5);
+    if (pastCap) in.amount = QStringLiteral("123456789012345.67");
     const DepositResult r = TakeDeposit(s.fdm, s.op, s.code, in);
     if (r.ok && m_depositsTaken.contains(r.id)) m_depositNumbersDrawnTwice << r.id;
-    if (r.ok) m_depositsTaken.insert(r.id, amount.cents());
-    return {QStringLiteral("deposit %1 on %2 (room %3) -> %4").arg(amount.toString(), tag, room, said(r.ok, r.message)),
-            {tag}};
+    if (r.ok) m_depositsTaken.insert(r.id, Money::fromString(in.amount).cents());
+    StepOutcome outcome{QStringLiteral("deposit %1 on %2 (room %3) -> %4").arg(in.amount, tag, room, said(r.ok, r.message)),
+                        {tag}};
+    if (pastCap) outcome.mustBeRefused = QStringLiteral("a deposit past what a site takes");
+    return outcome;
 }
 
 BusyNight::StepOutcome BusyNight::roomOpen(Station& s) { return openRoom(s, false); }
@@ -1032,12 +1048,16 @@ BusyNight::StepOutcome BusyNight::topUp(Station& s)
     r.memberId = Member;
     r.entry.paid = Money::fromYuan(between(1, 5) * 100);
     r.entry.credited = r.entry.paid + Money::fromYuan(between(0, 2) * 10);
+    const bool pastCap = chance(5);
+    if (pastCap) r.entry.paid = r.entry.credited = Money::fromCents(between(0, 1) ? 1234567890123456 : 10000000000);
     r.paymentMethod = u8("现金");
     r.operatorCode = s.op;
     r.stationCode = s.code;
     const TopUpResult out = TopUp(s.fdm, r);
-    return {QStringLiteral("top up %1 credited %2 -> %3").arg(r.entry.paid.toString(), r.entry.credited.toString(),
-                                                             said(out.ok, out.message))};
+    StepOutcome outcome{QStringLiteral("top up %1 credited %2 -> %3")
+                            .arg(r.entry.paid.toString(), r.entry.credited.toString(), said(out.ok, out.message))};
+    if (pastCap) outcome.mustBeRefused = QStringLiteral("a top-up past what a site takes");
+    return outcome;
 }
 
 BusyNight::StepOutcome BusyNight::withdrawal(Station& s)
@@ -1147,17 +1167,27 @@ BusyNight::StepOutcome BusyNight::memberIssue(Station& s)
         e.topUpUses = countCard ? between(1, 10) : 0;
         e.paymentMethod = u8("现金");
     }
+    QString wrong;
+    if (chance(5)) {
+        if (countCard) e.points = QStringLiteral("-%1").arg(between(1, 50));
+        else e.balance = QStringLiteral("12345678901234.56");
+        wrong = countCard ? QStringLiteral("an issue with negative opening points")
+                          : QStringLiteral("an issue with an opening balance past what a site takes");
+    }
     const MemberSaveResult r = IssueMember(s.fdm, e, s.op, s.code);
     const bool taken = m_a.fdm.Scalar(QStringLiteral("SELECT 1 FROM hy WHERE hybh = ? AND Id <> ?"),
                                       {e.cardNumber, r.memberId}).isValid();
-    return {QStringLiteral("issue %1 card %2 balance %3 uses %4 points %5%6 -> %7 %8")
-                .arg(e.kindText, e.cardNumber, e.balance)
-                .arg(e.uses)
-                .arg(e.points,
-                     e.quickTopUp ? QStringLiteral(" top-up %1 + %2, %3 uses").arg(e.paid, e.gift).arg(e.topUpUses) : QString(),
-                     said(r.ok, r.message), r.memberId),
-            {},
-            taken ? QString() : QStringLiteral("an issue of a card whose number is free")};
+    StepOutcome out{QStringLiteral("issue %1 card %2 balance %3 uses %4 points %5%6 -> %7 %8")
+                        .arg(e.kindText, e.cardNumber, e.balance)
+                        .arg(e.uses)
+                        .arg(e.points,
+                             e.quickTopUp ? QStringLiteral(" top-up %1 + %2, %3 uses").arg(e.paid, e.gift).arg(e.topUpUses)
+                                          : QString(),
+                             said(r.ok, r.message), r.memberId),
+                    {},
+                    taken || !wrong.isEmpty() ? QString() : QStringLiteral("an issue of a card whose number is free"),
+                    wrong};
+    return out;
 }
 
 BusyNight::StepOutcome BusyNight::countCard(Station& s)
