@@ -1174,9 +1174,8 @@ BusyNight::StepOutcome BusyNight::memberIssue(Station& s)
         wrong = countCard ? QStringLiteral("an issue with negative opening points")
                           : QStringLiteral("an issue with an opening balance past what a site takes");
     }
+    const bool taken = s.fdm.Scalar(QStringLiteral("SELECT 1 FROM hy WHERE hybh = ?"), {e.cardNumber}).isValid();
     const MemberSaveResult r = IssueMember(s.fdm, e, s.op, s.code);
-    const bool taken = m_a.fdm.Scalar(QStringLiteral("SELECT 1 FROM hy WHERE hybh = ? AND Id <> ?"),
-                                      {e.cardNumber, r.memberId}).isValid();
     StepOutcome out{QStringLiteral("issue %1 card %2 balance %3 uses %4 points %5%6 -> %7 %8")
                         .arg(e.kindText, e.cardNumber, e.balance)
                         .arg(e.uses)
