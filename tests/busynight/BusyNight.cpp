@@ -635,9 +635,11 @@ BusyNight::StepOutcome BusyNight::moveLines(Station& s, bool all)
     r.mode = !all ? TransferMode::Checked : chance(50) ? TransferMode::Hold : TransferMode::Leave;
     r.transferNumber = MakeTransferNumber(s.op, QDateTime::currentDateTime());
     if (r.mode == TransferMode::Checked) {
+        // Now and then only the refunds move: the guest who takes them may be owed money.
+        const bool refundsOnly = chance(30);
         QSqlQuery q = s.fdm.Run(QStringLiteral("SELECT Pkid FROM TLbxf WHERE fth = ? ORDER BY Pkid"), {r.source});
         while (q.next())
-            if (chance(50)) r.lineIds << trimmed(q.value(0));
+            if (refundsOnly ? trimmed(q.value(0)).contains(u'T') : chance(50)) r.lineIds << trimmed(q.value(0));
         if (r.lineIds.isEmpty()) return {QStringLiteral("no line chosen")};
     }
     const TransferResult t = TransferLines(s.fdm, r);
