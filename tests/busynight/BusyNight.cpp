@@ -10,10 +10,13 @@
 #include "data/DbError.h"
 #include "data/Fdm.h"
 #include "handover/ShiftHandover.h"
+#include "customers/AgreementCustomerBook.h"
+#include "members/MemberIssue.h"
 #include "members/MemberTopUp.h"
 #include "members/MemberWithdrawal.h"
 #include "orders/LineTransfer.h"
 #include "orders/OrderLines.h"
+#include "rooms/RoomBookings.h"
 #include "rooms/RoomBuyOut.h"
 #include "rooms/RoomCancel.h"
 #include "rooms/RoomChange.h"
@@ -61,11 +64,6 @@ private:
     QDateTime m_now;
 };
 
-QString said(bool ok, const QString& message)
-{
-    return ok ? QStringLiteral("ok") : QStringLiteral("refused \"%1\"").arg(message);
-}
-
 // A bill modification's line change that was refused, as a step tells it.
 QString refusedBy(const EditedLineChange& change)
 {
@@ -101,6 +99,14 @@ QHash<QString, QString> snapshot(TFdm& fdm, QHash<QString, QString>* tagOfRow)
     return rows;
 }
 
+// What a settle request pays: cash kept and every slot, on account included (it writes a payment row).
+Money tenderedTotal(const SettleRequest& r)
+{
+    Money total = r.cash;
+    for (const Money& amount : r.amounts) total += amount;
+    return total;
+}
+
 }  // namespace
 
 struct BusyNight::PendingCheckout {
@@ -116,8 +122,35 @@ const QStringList& BusyNight::StepKinds()
         "lock",       "book",        "refund",      "gift",           "edit",           "quantity-step", "delete",
         "transfer",   "transfer-all", "deposit",     "room-open",   "room-open-group", "room-append",    "room-change",    "room-cancel",   "room-buy-out",
         "room-check-out", "checkout", "checkout-overpaid", "open-checkout", "finish-checkout", "release", "take-out", "top-up",
-        "withdrawal", "bill-modification", "handover", "monitor-sweep"};
+        "withdrawal", "bill-modification", "handover", "monitor-sweep", "member-issue", "count-card", "room-booking",
+        "agreement-payment", "take-out-delete"};
     return kinds;
+}
+
+const std::map<QString, QStringList>& BusyNight::FocusedMixes()
+{
+    static const std::map<QString, QStringList> mixes{
+        // A refund moved away from its line, and both settled.
+        {"refund-transfer-checkout", {"issue", "book", "refund", "transfer", "transfer-all", "checkout", "handover",
+                                      "bill-modification"}},
+        // Deposits taken and handed back while a checkout window stays open on the room's guest.
+        {"room-deposit-window", {"issue", "room-open", "room-open-group", "book", "deposit", "open-checkout",
+                                 "finish-checkout", "checkout", "monitor-sweep", "release", "return"}},
+        // A checkout window left open while its group is released, given out again or joined.
+        {"checkout-window-regroup", {"issue", "book", "open-checkout", "finish-checkout", "release", "return",
+                                     "checkout-merge"}},
+        // Deposits left on a guest whose lines and room went elsewhere, and his group released.
+        {"deposit-release", {"issue", "room-open", "deposit", "transfer", "room-check-out", "release"}},
+        // Gifts of partly refunded lines, settled and modified.
+        {"refund-gift-checkout", {"issue", "book", "refund", "gift", "edit", "quantity-step", "checkout",
+                                  "bill-modification"}},
+        // Rooms changed to another type with their charges refunded.
+        {"room-change-refund", {"issue", "room-open", "book", "refund", "room-change", "monitor-sweep", "checkout"}},
+        // Rooms cancelled or tags given back with refunds on their lines, moved between guests.
+        {"room-refund-transfer", {"issue", "room-open", "room-open-group", "book", "refund", "transfer", "swap",
+                                  "room-cancel", "return"}},
+    };
+    return mixes;
 }
 
 BusyNight::BusyNight(TFdm& a, TFdm& b, TFdm& monitor, quint32 seed, QSet<QString> kinds)
@@ -140,11 +173,11 @@ QString BusyNight::Run(int steps)
     for (int i = 1; i <= steps; ++i) {
         const QString kind = pick(kinds);
         Station& s = chance(50) ? m_a : m_b;
-        QStringList before;
         StepOutcome outcome;
         QHash<QString, QString> tagOfRow;
         QHash<QString, QString> rowsBefore;
         QHash<QString, QString> groupOf;  // tag -> main tag before the step
+        m_result = Result::Idle;
         try {
             rowsBefore = snapshot(s.fdm, &tagOfRow);
             QSqlQuery q = s.fdm.Run(QStringLiteral("SELECT Deskcode, Deskzsp FROM Sph"));
@@ -152,53 +185,22 @@ QString BusyNight::Run(int steps)
             outcome = step(kind, s);
         } catch (const DbError& e) {
             outcome.text = QStringLiteral("database error: %1").arg(e.message());
+            m_result = Result::Refused;
         }
+        Tally& tally = m_tallies[kind];
+        (m_result == Result::Accepted ? tally.accepted : m_result == Result::Refused ? tally.refused : tally.idle)++;
         m_log << QStringLiteral("#%1 [%2] %3: %4").arg(i).arg(s.name, kind, outcome.text);
 
         QStringList broken;
+        if (!outcome.mustSucceed.isEmpty() && m_result != Result::Accepted)
+            broken << QStringLiteral("broken: %1 is accepted").arg(outcome.mustSucceed);
+        if (!outcome.mustBeRefused.isEmpty() && m_result == Result::Accepted)
+            broken << QStringLiteral("broken: %1 is refused").arg(outcome.mustBeRefused);
         try {
             const QList<SiteBreach> breaches = SiteInvariants(s.fdm).Check();
             if (!breaches.isEmpty()) broken << SiteInvariants::Describe(breaches);
-            // A step changes only the open lines and deposits of the groups it acts for.
-            QSet<QString> groups;
-            for (const QString& tag : outcome.touched) {
-                groups.insert(tag);
-                groups.insert(groupOf.value(tag, tag));
-            }
-            QHash<QString, QString> tagAfter;
-            const QHash<QString, QString> rowsAfter = snapshot(s.fdm, &tagAfter);
-            QStringList foreign;
-            for (auto it = rowsBefore.begin(); it != rowsBefore.end(); ++it) {
-                const QString tag = tagOfRow.value(it.key());
-                if (kind == u"take-out" && tag == TakeoutTag) continue;
-                if (groups.contains(tag) || groups.contains(groupOf.value(tag, tag))) continue;
-                const auto after = rowsAfter.find(it.key());
-                if (after == rowsAfter.end()) foreign << QStringLiteral("%1 (%2) is gone").arg(it.key(), it.value());
-                else if (after.value() != it.value())
-                    foreign << QStringLiteral("%1 (%2) became (%3)").arg(it.key(), it.value(), after.value());
-            }
-            if (!foreign.isEmpty())
-                broken << QStringLiteral("broken: a step changes only the open lines and deposits of the guests it "
-                                         "acts for (%1)\n    %2")
-                              .arg(outcome.touched.join(u','), foreign.join(QStringLiteral("\n    ")));
-            // A cancelled opening leaves the lines of an earlier stay on its tag, one that was checked
-            // out without settling, as they were.
-            if (kind == u"room-cancel" && !outcome.touched.isEmpty()) {
-                // The earlier stay is one checked out before this room was opened for the tag.
-                const QString mark = m_earlierStayMark.value(m_cancelledRoom);
-                QStringList lost;
-                if (!mark.isEmpty())
-                    for (auto it = rowsBefore.begin(); it != rowsBefore.end(); ++it) {
-                        if (!it.key().startsWith(QStringLiteral("TLbxf "))) continue;
-                        const QString key = it.key().mid(6);
-                        if (!keyAfter(key, mark) && !rowsAfter.contains(it.key()) && !m_stampedAhead.contains(key))
-                            lost << QStringLiteral("%1 (%2)").arg(it.key(), it.value());
-                    }
-                if (!lost.isEmpty())
-                    broken << QStringLiteral("broken: a cancelled opening keeps the lines of the earlier stay on its tag "
-                                             "(checked out unsettled after line %1)\n    %2")
-                                  .arg(mark, lost.join(QStringLiteral("\n    ")));
-            }
+            broken << checkStep(kind, outcome, rowsBefore, tagOfRow, groupOf);
+            if (kind == u"handover" && m_result == Result::Accepted) broken << checkHandedOver();
         } catch (const DbError& e) {
             broken << QStringLiteral("the check itself failed: %1").arg(e.message());
         }
@@ -209,6 +211,109 @@ QString BusyNight::Run(int steps)
                 .arg(kind, broken.join(u'\n'), m_log.join(u'\n'));
     }
     return {};
+}
+
+QStringList BusyNight::checkStep(const QString& kind, const StepOutcome& outcome, const QHash<QString, QString>& rowsBefore,
+                                 const QHash<QString, QString>& tagOfRow, const QHash<QString, QString>& groupOf)
+{
+    TFdm& fdm = m_a.fdm;
+    QStringList broken;
+    // A step changes only the open lines and deposits of the groups it acts for.
+    QSet<QString> groups;
+    for (const QString& tag : outcome.touched) {
+        groups.insert(tag);
+        groups.insert(groupOf.value(tag, tag));
+    }
+    QHash<QString, QString> tagAfter;
+    const QHash<QString, QString> rowsAfter = snapshot(fdm, &tagAfter);
+    QStringList foreign;
+    for (auto it = rowsBefore.begin(); it != rowsBefore.end(); ++it) {
+        const QString tag = tagOfRow.value(it.key());
+        if (kind == u"take-out" && tag == TakeoutTag) continue;
+        if (kind == u"take-out-delete" && it.key() == QStringLiteral("TLbxf ") + m_deletedTakeoutLine) continue;
+        if (groups.contains(tag) || groups.contains(groupOf.value(tag, tag))) continue;
+        const auto after = rowsAfter.find(it.key());
+        if (after == rowsAfter.end()) foreign << QStringLiteral("%1 (%2) is gone").arg(it.key(), it.value());
+        else if (after.value() != it.value())
+            foreign << QStringLiteral("%1 (%2) became (%3)").arg(it.key(), it.value(), after.value());
+    }
+    if (!foreign.isEmpty())
+        broken << QStringLiteral("broken: a step changes only the open lines and deposits of the guests it "
+                                 "acts for (%1)\n    %2")
+                      .arg(outcome.touched.join(u','), foreign.join(QStringLiteral("\n    ")));
+    // Open deposits that went without a bill went with their tag, handed back in full: on each
+    // tag they add up to nothing.
+    QSet<QString> archived;
+    QSqlQuery q = fdm.Run(QStringLiteral("SELECT Yfk_id FROM Jz_BFyfk"));
+    while (q.next()) archived.insert(trimmed(q.value(0)));
+    std::map<QString, std::pair<qint64, QStringList>> vanished;  // tag -> (sum, deposits)
+    for (auto it = rowsBefore.begin(); it != rowsBefore.end(); ++it) {
+        if (!it.key().startsWith(QStringLiteral("BFYfk ")) || rowsAfter.contains(it.key())) continue;
+        const QString id = it.key().mid(6);
+        if (archived.contains(id)) continue;
+        auto& [sum, ids] = vanished[tagOfRow.value(it.key())];
+        sum += m_depositsTaken.value(id);
+        ids << QStringLiteral("%1 (%2)").arg(it.key(), it.value());
+    }
+    for (const auto& [tag, gone] : vanished)
+        if (gone.first != 0)
+            broken << QStringLiteral("broken: deposits leave a tag unbilled only when they add up to nothing (%1)\n    %2")
+                          .arg(tag, gone.second.join(QStringLiteral("\n    ")));
+    // A cancelled opening leaves the lines of an earlier stay on its tag, one that was checked
+    // out without settling, as they were.
+    if (kind == u"room-cancel" && !outcome.touched.isEmpty()) {
+        // The earlier stay is one checked out before this room was opened for the tag.
+        const QString mark = m_earlierStayMark.value(m_cancelledRoom);
+        QStringList lost;
+        if (!mark.isEmpty())
+            for (auto it = rowsBefore.begin(); it != rowsBefore.end(); ++it) {
+                if (!it.key().startsWith(QStringLiteral("TLbxf "))) continue;
+                const QString key = it.key().mid(6);
+                if (!keyAfter(key, mark) && !rowsAfter.contains(it.key()) && !m_stampedAhead.contains(key))
+                    lost << QStringLiteral("%1 (%2)").arg(it.key(), it.value());
+            }
+        if (!lost.isEmpty())
+            broken << QStringLiteral("broken: a cancelled opening keeps the lines of the earlier stay on its tag "
+                                     "(checked out unsettled after line %1)\n    %2")
+                          .arg(mark, lost.join(QStringLiteral("\n    ")));
+    }
+    return broken;
+}
+
+QStringList BusyNight::checkHandedOver()
+{
+    // The night runs one step at a time: every payment row there is was written before this handover.
+    QSet<QString> sheets;
+    QStringList sheetTexts;
+    QSqlQuery q = m_a.fdm.Run(QStringLiteral("SELECT Hbid, jbgh, begtime, endtime FROM hbgl ORDER BY endtime"));
+    while (q.next()) {
+        sheets.insert(trimmed(q.value(0)));
+        sheetTexts << QStringLiteral("hbgl %1 by %2 from %3 to %4")
+                          .arg(trimmed(q.value(0)), trimmed(q.value(1)),
+                               q.value(2).toDateTime().toString(QStringLiteral("MM-dd hh:mm:ss")),
+                               q.value(3).toDateTime().toString(QStringLiteral("MM-dd hh:mm:ss")));
+    }
+    QStringList open;
+    q = m_a.fdm.Run(QStringLiteral("SELECT fkZdh, fkmc, fkje, Created, jbbc FROM Fkmx ORDER BY fkZdh"));
+    while (q.next())
+        if (!sheets.contains(trimmed(q.value(4))))
+            open << QStringLiteral("Fkmx %1 %2 %3 Created %4 jbbc %5")
+                    .arg(trimmed(q.value(0)), trimmed(q.value(1)), Money::fromVariant(q.value(2)).toString(),
+                         q.value(3).toDateTime().toString(QStringLiteral("MM-dd hh:mm:ss")), trimmed(q.value(4)));
+    if (open.isEmpty()) return {};
+    return {QStringLiteral("broken: after a handover every payment row written before it is on a handover sheet\n    %1")
+                .arg((open + sheetTexts).join(QStringLiteral("\n    ")))};
+}
+
+void BusyNight::tendered(const QString& bill, Money received, Money balance)
+{
+    m_tendered.insert(bill, {received.cents(), balance.cents()});
+}
+
+QString BusyNight::said(bool ok, const QString& message)
+{
+    m_result = ok ? Result::Accepted : Result::Refused;
+    return ok ? QStringLiteral("ok") : QStringLiteral("refused \"%1\"").arg(message);
 }
 
 BusyNight::StepOutcome BusyNight::step(const QString& kind, Station& s)
@@ -249,6 +354,11 @@ BusyNight::StepOutcome BusyNight::step(const QString& kind, Station& s)
         {"bill-modification", &BusyNight::modifyBill},
         {"handover", &BusyNight::handover},
         {"monitor-sweep", &BusyNight::sweep},
+        {"member-issue", &BusyNight::memberIssue},
+        {"count-card", &BusyNight::countCard},
+        {"room-booking", &BusyNight::roomBooking},
+        {"agreement-payment", &BusyNight::agreementPayment},
+        {"take-out-delete", &BusyNight::takeoutDelete},
     };
     return (this->*steps.at(kind))(s);
 }
@@ -306,11 +416,12 @@ BusyNight::StepOutcome BusyNight::issue(Station& s)
     if (free.isEmpty()) return {QStringLiteral("no free tag")};
     const QString tag = pick(free);
     QString main;
-    const QStringList mains = mainTags();
-    if (!mains.isEmpty() && chance(40)) main = pick(mains);
+    const QStringList inUse = inUseTags();
+    if (!inUse.isEmpty() && chance(40)) main = pick(inUse);
     const BookingResult r = IssueTag(s.fdm, {s.op, Area, false}, tag, QString(), main);
     return {QStringLiteral("issue %1%2 -> %3").arg(tag, main.isEmpty() ? QString() : QStringLiteral(" into ") + main, said(r.ok, r.message)),
-            {tag, main}};
+            {tag, main},
+            QStringLiteral("an issue of a free tag")};
 }
 
 BusyNight::StepOutcome BusyNight::jointIssue(Station& s)
@@ -431,7 +542,7 @@ BusyNight::StepOutcome BusyNight::book(Station& s)
     b.tag = pick(candidates);
     static const QStringList items{"YL01", "YL02", "YL03", "MP01", "MP02", "MP03"};
     b.item = pick(items);
-    b.quantity = chance(15) ? Quantity::fromThousandths(1500) : Quantity::fromInt(between(1, 3));
+    b.quantity = chance(30) ? Quantity::fromThousandths(1500) : Quantity::fromInt(between(1, 3));
     const BookingResult r = BookItem(s.fdm, {s.op, Area, false}, b);
     return {QStringLiteral("book %1 x%2 on %3 -> %4").arg(b.item, b.quantity.toString(), b.tag, said(r.ok, r.message)),
             {b.tag}};
@@ -464,14 +575,27 @@ BusyNight::StepOutcome BusyNight::edit(Station& s)
     if (lines.isEmpty()) return {QStringLiteral("no line")};
     LineEdit e;
     e.lineId = pick(lines);
-    QSqlQuery q = s.fdm.Run(QStringLiteral("SELECT fth, dqdj FROM TLbxf WHERE Pkid = ?"), {e.lineId});
+    // The edit window shows the list price: kept, the price stays as it is.
+    QSqlQuery q = s.fdm.Run(QStringLiteral("SELECT fth, xsdj FROM TLbxf WHERE Pkid = ?"), {e.lineId});
     if (!q.next()) return {QStringLiteral("line gone")};
     const QString tag = trimmed(q.value(0));
     e.priceText = chance(70) ? Money::fromVariant(q.value(1)).toString() : QString::number(between(1, 60));
-    e.quantityText = chance(15) ? QStringLiteral("1.5") : QString::number(between(1, 4));
+    e.quantityText = chance(30) ? QStringLiteral("1.5") : QString::number(between(1, 4));
+    // Now and then a bar code scanned into a box: a price or an amount no site reaches.
+    const bool pastCap = chance(5);
+    if (pastCap) {
+        static const std::pair<const char*, const char*> wild[] = {
+            {"184467440737095.52", "1000"}, {"100.00", "999999999999999"}, {"100000000", "1"}, {"99999999.99", "2"}};
+        const auto& [price, quantity] = wild[between(0, 3)];
+        e.priceText = QLatin1String(price);
+        e.quantityText = QLatin1String(quantity);
+    }
     const BookingResult r = EditLine(s.fdm, {s.op, Area, false}, e, true);
-    return {QStringLiteral("edit %1 on %2 to %3 x %4 -> %5").arg(e.lineId, tag, e.priceText, e.quantityText, said(r.ok, r.message)),
-            {tag}};
+    StepOutcome out{QStringLiteral("edit %1 on %2 to %3 x %4 -> %5").arg(e.lineId, tag, e.priceText, e.quantityText,
+                                                                          said(r.ok, r.message)),
+                    {tag}};
+    if (pastCap) out.mustBeRefused = QStringLiteral("a line amount past what a site takes");
+    return out;
 }
 
 BusyNight::StepOutcome BusyNight::quantityStep(Station& s)
@@ -511,9 +635,11 @@ BusyNight::StepOutcome BusyNight::moveLines(Station& s, bool all)
     r.mode = !all ? TransferMode::Checked : chance(50) ? TransferMode::Hold : TransferMode::Leave;
     r.transferNumber = MakeTransferNumber(s.op, QDateTime::currentDateTime());
     if (r.mode == TransferMode::Checked) {
+        // Now and then only the refunds move: the guest who takes them may be owed money.
+        const bool refundsOnly = chance(30);
         QSqlQuery q = s.fdm.Run(QStringLiteral("SELECT Pkid FROM TLbxf WHERE fth = ? ORDER BY Pkid"), {r.source});
         while (q.next())
-            if (chance(50)) r.lineIds << trimmed(q.value(0));
+            if (refundsOnly ? trimmed(q.value(0)).contains(u'T') : chance(50)) r.lineIds << trimmed(q.value(0));
         if (r.lineIds.isEmpty()) return {QStringLiteral("no line chosen")};
     }
     const TransferResult t = TransferLines(s.fdm, r);
@@ -546,11 +672,15 @@ BusyNight::StepOutcome BusyNight::deposit(Station& s)
     if (open > Money() && chance(35)) amount = -open.scaled(between(1, 2), 2);  // a hand-back
     if (amount.isZero()) amount = Money::fromYuan(100);
     DepositInput in{tag, room, u8("现金"), amount.toString(), QString()};
+    const bool pastCap = chance(5);
+    if (pastCap) in.amount = QStringLiteral("123456789012345.67");
     const DepositResult r = TakeDeposit(s.fdm, s.op, s.code, in);
     if (r.ok && m_depositsTaken.contains(r.id)) m_depositNumbersDrawnTwice << r.id;
-    if (r.ok) m_depositsTaken.insert(r.id, amount.cents());
-    return {QStringLiteral("deposit %1 on %2 (room %3) -> %4").arg(amount.toString(), tag, room, said(r.ok, r.message)),
-            {tag}};
+    if (r.ok) m_depositsTaken.insert(r.id, Money::fromString(in.amount).cents());
+    StepOutcome outcome{QStringLiteral("deposit %1 on %2 (room %3) -> %4").arg(in.amount, tag, room, said(r.ok, r.message)),
+                        {tag}};
+    if (pastCap) outcome.mustBeRefused = QStringLiteral("a deposit past what a site takes");
+    return outcome;
 }
 
 BusyNight::StepOutcome BusyNight::roomOpen(Station& s) { return openRoom(s, false); }
@@ -618,6 +748,7 @@ BusyNight::StepOutcome BusyNight::roomAppend(Station& s)
     if (main.isEmpty()) return {QStringLiteral("room %1 has no stay").arg(room)};
     QStringList chosen{pick(free)};
     const AppendTagsResult r = AppendTagsToGroup(s.fdm, {s.op, Area, false}, main, chosen);
+    said(r.failed.isEmpty(), QString());
     return {QStringLiteral("append %1 to room %2 (group %3) -> issued [%4] failed [%5]")
                 .arg(chosen.join(u','), room, main, r.issued.join(u','), r.failed.join(u',')),
             chosen + QStringList{main}};
@@ -702,7 +833,11 @@ BusyNight::StepOutcome BusyNight::checkout(Station& s)
     if (mains.isEmpty()) return {QStringLiteral("no group")};
     const QString group = pick(mains);
     const QString scheme = chance(30) ? QStringLiteral("S8") : QString();
-    const QString member = chance(35) ? Member : QString();
+    QString member;
+    if (chance(35)) {
+        const QStringList cards = members(QStringLiteral("hyfl = 'CZ'"));
+        if (!cards.isEmpty()) member = pick(cards);
+    }
     return settleBuilt(s, group, TFdm::ScratchTableName(s.op), member, scheme, false);
 }
 
@@ -727,6 +862,13 @@ BusyNight::StepOutcome BusyNight::settleBuilt(Station& s, const QString& group, 
     b.memberId = member;
     b.areaCode = Area;
     b.rounding = DueRounding::Read(s.fdm);
+    if (!member.isEmpty()) {
+        QSqlQuery card = s.fdm.Run(QStringLiteral("SELECT xfcs, DayUse FROM hy WHERE Id = ?"), {member});
+        if (card.next()) {
+            b.cardUsesLeft = card.value(0).toInt();
+            b.cardUsesToday = card.value(1).toInt();
+        }
+    }
     CheckoutBill bill = BuildBill(s.fdm, b);
     Tender tender;
     tender.Reset(bill.balance);
@@ -734,8 +876,13 @@ BusyNight::StepOutcome BusyNight::settleBuilt(Station& s, const QString& group, 
     const Money balance = bill.balance;
     if (balance > Money()) {
         if (!member.isEmpty() && chance(50)) {
-            tender.SetSlot(Tender::MemberCard, balance.scaled(between(1, 4), 4));
-            paid << QStringLiteral("card");
+            // What the card holds at most: a card short of the amount is refused at the settle.
+            const Money held = Money::fromVariant(s.fdm.Scalar(QStringLiteral("SELECT czje FROM hy WHERE Id = ?"), {member}));
+            const Money card = std::min(balance.scaled(between(1, 4), 4), held);
+            if (card > Money()) {
+                tender.SetSlot(Tender::MemberCard, card);
+                paid << QStringLiteral("card");
+            }
         }
         if (const Money rest = balance - tender.NonCashTotal(); rest > Money() && chance(30)) {
             tender.SetSlot(Tender::OnAccount, rest.scaled(between(1, 3), 4));
@@ -781,6 +928,7 @@ BusyNight::StepOutcome BusyNight::settleBuilt(Station& s, const QString& group, 
     for (int slot = 0; slot < Tender::SlotCount; ++slot) r.amounts[slot] = tender.SlotAmount(slot);
     r.slotNames = slotNames();
     r.countCardMethod = u8("次卡");
+    r.countCardUses = bill.countCardUses;
     r.operatorCode = s.op;
     r.stationCode = s.code;
     r.dirtyRooms = chance(50);
@@ -791,6 +939,8 @@ BusyNight::StepOutcome BusyNight::settleBuilt(Station& s, const QString& group, 
         if (!members.isEmpty()) r.heldTags << pick(members);
     }
     const SettleResult out = Settle(s.fdm).Run(r);
+    if (out.ok) tendered(out.billNumber, tenderedTotal(r), bill.balance);
+    if (bill.countCardUses != 0) paid << QStringLiteral("count card %1 uses").arg(bill.countCardUses);
     return {QStringLiteral("settle %1 (%2 lines, due %3, deposit %4, balance %5%6%7; cash %8%9) -> %10 %11")
                 .arg(group)
                 .arg(bill.lines.size())
@@ -799,7 +949,8 @@ BusyNight::StepOutcome BusyNight::settleBuilt(Station& s, const QString& group, 
                      member.isEmpty() ? QString() : QStringLiteral(" member ") + member,
                      r.cash.toString(), paid.isEmpty() ? QString() : QStringLiteral(", ") + paid.join(QStringLiteral(", ")), said(out.ok, out.message),
                      out.billNumber),
-            {group}};
+            {group},
+            QStringLiteral("a settle of a bill just built with a well-formed tender")};
 }
 
 BusyNight::StepOutcome BusyNight::openCheckout(Station& s)
@@ -816,6 +967,7 @@ BusyNight::StepOutcome BusyNight::openCheckout(Station& s)
     b.rounding = DueRounding::Read(s.fdm);
     pending->bill = BuildBill(s.fdm, b);
     m_pending[s.name] = pending;
+    m_result = Result::Accepted;
     return {QStringLiteral("checkout window on %1 opened (%2 lines, balance %3)")
                 .arg(pending->group)
                 .arg(pending->bill.lines.size())
@@ -829,10 +981,16 @@ BusyNight::StepOutcome BusyNight::finishCheckout(Station& s)
     const std::shared_ptr<PendingCheckout> p = it->second;
     m_pending.erase(it);
     const CheckoutBill& bill = p->bill;
+    // A group released, issued again or joined since the window opened is no longer the one billed.
+    const QString regrouped = ReadBilledTags(s.fdm, p->group) != bill.billedTags
+                                  ? QStringLiteral("a checkout of a group that changed its tags since it was billed")
+                                  : QString();
     if (bill.lines.isEmpty() && bill.deposit.isZero()) {
         const SettleResult r = Settle(s.fdm).ReleaseTagsOnly(p->group, {}, false, QString(), nullptr, bill.billedTags);
-        return {QStringLiteral("release-only from the window left open on %1 -> %2").arg(p->group, said(r.ok, r.message)),
-                {p->group}};
+        StepOutcome out{QStringLiteral("release-only from the window left open on %1 -> %2").arg(p->group, said(r.ok, r.message)),
+                        {p->group}};
+        out.mustBeRefused = regrouped;
+        return out;
     }
     SettleRequest r;
     r.bill = bill;
@@ -844,9 +1002,13 @@ BusyNight::StepOutcome BusyNight::finishCheckout(Station& s)
     r.operatorCode = s.op;
     r.stationCode = s.code;
     const SettleResult out = Settle(s.fdm).Run(r);
-    return {QStringLiteral("settle from the window left open on %1 (balance %2, deposit %3) -> %4 %5")
-                .arg(p->group, bill.balance.toString(), bill.deposit.toString(), said(out.ok, out.message), out.billNumber),
-            {p->group}};
+    if (out.ok) tendered(out.billNumber, tenderedTotal(r), bill.balance);
+    StepOutcome outcome{QStringLiteral("settle from the window left open on %1 (balance %2, deposit %3) -> %4 %5")
+                            .arg(p->group, bill.balance.toString(), bill.deposit.toString(), said(out.ok, out.message),
+                                 out.billNumber),
+                        {p->group}};
+    outcome.mustBeRefused = regrouped;
+    return outcome;
 }
 
 BusyNight::StepOutcome BusyNight::releaseEmpty(Station& s)
@@ -875,6 +1037,7 @@ BusyNight::StepOutcome BusyNight::takeout(Station& s)
     r.operatorCode = s.op;
     r.stationCode = s.code;
     const TakeoutSettleResult out = SettleTakeout(s.fdm, r);
+    if (out.ok) tendered(out.billNumber, out.received, bill.due);
     return {QStringLiteral("take-out settle due %1 paid %2 %3 -> %4 %5")
                 .arg(bill.due.toString(), r.payment.toString(), r.method, said(out.ok, out.message), out.billNumber)};
 }
@@ -887,12 +1050,16 @@ BusyNight::StepOutcome BusyNight::topUp(Station& s)
     r.memberId = Member;
     r.entry.paid = Money::fromYuan(between(1, 5) * 100);
     r.entry.credited = r.entry.paid + Money::fromYuan(between(0, 2) * 10);
+    const bool pastCap = chance(5);
+    if (pastCap) r.entry.paid = r.entry.credited = Money::fromCents(between(0, 1) ? 1234567890123456 : 10000000000);
     r.paymentMethod = u8("现金");
     r.operatorCode = s.op;
     r.stationCode = s.code;
     const TopUpResult out = TopUp(s.fdm, r);
-    return {QStringLiteral("top up %1 credited %2 -> %3").arg(r.entry.paid.toString(), r.entry.credited.toString(),
-                                                             said(out.ok, out.message))};
+    StepOutcome outcome{QStringLiteral("top up %1 credited %2 -> %3")
+                            .arg(r.entry.paid.toString(), r.entry.credited.toString(), said(out.ok, out.message))};
+    if (pastCap) outcome.mustBeRefused = QStringLiteral("a top-up past what a site takes");
+    return outcome;
 }
 
 BusyNight::StepOutcome BusyNight::withdrawal(Station& s)
@@ -956,8 +1123,11 @@ BusyNight::StepOutcome BusyNight::modifyBill(Station& s)
     r.operatorCode = s.op;
     r.stationCode = s.code;
     const ResettleResult out = Resettle(s.fdm, r);
+    if (out.ok) tendered(number, r.cash, figures.balance);
     return {QStringLiteral("modify bill %1: %2, balance %3 -> %4").arg(number, done.join(u','), figures.balance.toString(),
-                                                                      said(out.ok, out.message))};
+                                                                      said(out.ok, out.message)),
+            {},
+            QStringLiteral("a re-settle of a bill just loaded, paid in cash")};
 }
 
 BusyNight::StepOutcome BusyNight::handover(Station& s)
@@ -965,7 +1135,126 @@ BusyNight::StepOutcome BusyNight::handover(Station& s)
     ShiftHandover shift(s.fdm, s.op, Area);
     const ShiftPeriod period = shift.Period();
     const HandoverOutcome out = shift.HandOver(period.start, period.end, QDate::currentDate());
-    return {QStringLiteral("handover %1 -> %2").arg(s.op, out.ok ? out.number : QStringLiteral("refused %1").arg(out.error))};
+    return {QStringLiteral("handover %1 -> %2 %3").arg(s.op, said(out.ok, out.error), out.number),
+            {},
+            QStringLiteral("a handover of the operator's period")};
+}
+
+QStringList BusyNight::members(const QString& where)
+{
+    QSqlQuery q = m_a.fdm.Run(
+        QStringLiteral("SELECT Id FROM hy WHERE Status = 'KY' AND hybh <> 'NOCARD' AND %1 ORDER BY Id").arg(where));
+    QStringList out;
+    while (q.next()) out << trimmed(q.value(0));
+    return out;
+}
+
+BusyNight::StepOutcome BusyNight::memberIssue(Station& s)
+{
+    MemberEntry e;
+    e.cardNumber = QStringLiteral("M%1").arg(between(100, 999));
+    e.name = u8("会员") + e.cardNumber;
+    e.gradeCode = QStringLiteral("V1");
+    e.statusText = u8("可用");
+    const bool countCard = chance(40);
+    e.kindText = countCard ? u8("浴资卡") : u8("储值卡");
+    e.balance = countCard ? QStringLiteral("0") : QString::number(between(0, 5) * 100);
+    e.points = QString::number(between(0, 100));
+    e.uses = countCard ? between(0, 10) : 0;
+    e.earnsPoints = chance(50);
+    if (chance(50)) {
+        e.quickTopUp = true;
+        e.paid = QString::number(between(1, 5) * 100);
+        e.gift = countCard ? QStringLiteral("0") : QString::number(between(0, 5) * 10);
+        e.topUpUses = countCard ? between(1, 10) : 0;
+        e.paymentMethod = u8("现金");
+    }
+    QString wrong;
+    if (chance(5)) {
+        if (countCard) e.points = QStringLiteral("-%1").arg(between(1, 50));
+        else e.balance = QStringLiteral("12345678901234.56");
+        wrong = countCard ? QStringLiteral("an issue with negative opening points")
+                          : QStringLiteral("an issue with an opening balance past what a site takes");
+    }
+    const bool taken = s.fdm.Scalar(QStringLiteral("SELECT 1 FROM hy WHERE hybh = ?"), {e.cardNumber}).isValid();
+    const MemberSaveResult r = IssueMember(s.fdm, e, s.op, s.code);
+    StepOutcome out{QStringLiteral("issue %1 card %2 balance %3 uses %4 points %5%6 -> %7 %8")
+                        .arg(e.kindText, e.cardNumber, e.balance)
+                        .arg(e.uses)
+                        .arg(e.points,
+                             e.quickTopUp ? QStringLiteral(" top-up %1 + %2, %3 uses").arg(e.paid, e.gift).arg(e.topUpUses)
+                                          : QString(),
+                             said(r.ok, r.message), r.memberId),
+                    {},
+                    taken || !wrong.isEmpty() ? QString() : QStringLiteral("an issue of a card whose number is free"),
+                    wrong};
+    return out;
+}
+
+BusyNight::StepOutcome BusyNight::countCard(Station& s)
+{
+    // A guest pays his bath by the uses on his card.
+    const QStringList mains = mainTags();
+    const QStringList cards = members(QStringLiteral("hyfl = 'YZ' AND xfcs > 0"));
+    if (mains.isEmpty() || cards.isEmpty()) return {QStringLiteral("no group or no count card")};
+    return settleBuilt(s, pick(mains), TFdm::ScratchTableName(s.op), pick(cards), QString(), false);
+}
+
+BusyNight::StepOutcome BusyNight::roomBooking(Station& s)
+{
+    QSqlQuery q = s.fdm.Run(QStringLiteral("SELECT YDid FROM BFYD WHERE YDStatus = 0 ORDER BY YDid"));
+    QStringList bookings;
+    while (q.next()) bookings << trimmed(q.value(0));
+    if (bookings.isEmpty() || chance(50)) {
+        BookingInput in;
+        in.mobile = QStringLiteral("1390000%1").arg(between(1000, 9999));
+        in.name = u8("预订客人");
+        in.method = u8("电话");
+        in.arrival = s.fdm.ServerNow().addSecs(3600 * between(1, 48));
+        in.warnMinutes = 30;
+        QList<QPair<QString, QString>> free = BookableRooms(s.fdm, QString());
+        for (int n = between(1, 2); n > 0 && !free.isEmpty(); --n)
+            in.rooms << free.takeAt(int(m_rng.bounded(quint32(free.size())))).first;
+        if (in.rooms.isEmpty()) return {QStringLiteral("no bookable room")};
+        const RoomBookingResult r = SaveBooking(s.fdm, s.op, in);
+        return {QStringLiteral("book rooms %1 -> %2 %3").arg(in.rooms.join(u','), said(r.ok, r.message), r.id),
+                {},
+                QStringLiteral("a booking of free rooms")};
+    }
+    const QString id = pick(bookings);
+    static const BookingAction actions[] = {BookingAction::Delete, BookingAction::Cancel, BookingAction::Arrive};
+    static const char* names[] = {"delete", "cancel", "arrival of"};
+    const int how = between(0, 2);
+    const RoomBookingResult r = ApplyBookingAction(s.fdm, s.op, id, actions[how]);
+    return {QStringLiteral("%1 booking %2 -> %3").arg(QLatin1String(names[how]), id, said(r.ok, r.message))};
+}
+
+BusyNight::StepOutcome BusyNight::agreementPayment(Station& s)
+{
+    const Money owed = Money::fromVariant(s.fdm.Scalar(QStringLiteral("SELECT cusje FROM Cus_Gz WHERE CusCode = ?"), {Customer}));
+    AgreementPayment p;
+    p.customerCode = Customer;
+    p.customerName = u8("协议单位");
+    p.settled = owed > Money() ? owed.scaled(between(1, 4), 4) : Money::fromYuan(between(0, 50));
+    p.received = p.settled;
+    p.operatorCode = s.op;
+    const AgreementOutcome r = PayOnAccount(s.fdm, p);
+    return {QStringLiteral("customer %1 pays %2 of %3 -> %4 %5")
+                .arg(Customer, p.settled.toString(), owed.toString(), said(r.ok, r.message), r.number),
+            {},
+            QStringLiteral("a payment on account")};
+}
+
+BusyNight::StepOutcome BusyNight::takeoutDelete(Station& s)
+{
+    const QList<ConsumptionLine> basket = ReadTakeoutBasket(s.fdm, s.op);
+    if (basket.isEmpty()) return {QStringLiteral("empty basket")};
+    const QString line = pick(basket).Pkid.trimmed();
+    m_deletedTakeoutLine = line;
+    const BookingResult r = DeleteTakeoutLine(s.fdm, {s.op, Area, false}, line);
+    return {QStringLiteral("take-out line %1 deleted -> %2").arg(line, said(r.ok, r.message)),
+            {},
+            QStringLiteral("a delete of a line in the operator's own basket")};
 }
 
 // ---- the billing monitor ----
@@ -980,7 +1269,17 @@ BusyNight::StepOutcome BusyNight::sweep(Station&)
     QStringList stays;
     QSqlQuery q = m_monitor.Run(QStringLiteral("SELECT Bfsph FROM TBFXf"));
     while (q.next()) stays << trimmed(q.value(0));
-    const SweepReport report = MakeTimedChargeSweep(m_monitor, clock, TagRules{})->BookTimedCharges();
+    // The tag passes too: a bath fee every two hours after three, an overnight fee from 01:00 to 05:00.
+    TagRules rules;
+    rules.BathFeeOn = true;
+    rules.BathFeeDelay = 180;
+    rules.BathFeeGrace = 60;
+    rules.OvernightOn = true;
+    rules.OvernightFrom = QTime(1, 0);
+    rules.OvernightTo = QTime(5, 0);
+    rules.OvernightItem = QStringLiteral("MP02");
+    const SweepReport report = MakeTimedChargeSweep(m_monitor, clock, rules)->BookTimedCharges();
+    said(report.failures.isEmpty(), report.failures.join(QStringLiteral("; ")));
     return {QStringLiteral("monitor sweep at %1 (+%2 min): %3 lines%4")
                 .arg(m_monitorClock.toString(QStringLiteral("MM-dd hh:mm")))
                 .arg(minutes)
@@ -1019,17 +1318,39 @@ QString BusyNight::CheckConservation()
     if (!m_depositNumbersDrawnTwice.isEmpty())
         broken << QStringLiteral("deposit numbers drawn twice: %1").arg(m_depositNumbersDrawnTwice.join(QStringLiteral(", ")));
     const Money archived = Money::fromVariant(fdm.Scalar(QStringLiteral("SELECT COALESCE(SUM(Yfk_je), 0) FROM Jz_BFyfk")));
-    // Bills: what the guests were charged is what the bills received, by payment or deposit.
-    const Money due = Money::fromVariant(fdm.Scalar(QStringLiteral("SELECT COALESCE(SUM(ysje), 0) FROM Jzzd")));
     const Money deposits = Money::fromVariant(fdm.Scalar(QStringLiteral("SELECT COALESCE(SUM(yjje), 0) FROM Jzzd")));
-    const Money payments = Money::fromVariant(
-        fdm.Scalar(QStringLiteral("SELECT COALESCE(SUM(fkje), 0) FROM Fkmx WHERE COALESCE(fkcode, '') <> 'ck'")));
-    if (payments < due - deposits)
-        broken << QStringLiteral("charged %1 = received %2 + deposits applied %3 (short %4)")
-                      .arg(due.toString(), payments.toString(), deposits.toString(),
-                           (due - deposits - payments).toString());
     if (archived != deposits)
         broken << QStringLiteral("deposits archived %1 = deposits the bills took %2").arg(archived.toString(), deposits.toString());
+    // Bills: each received exactly what its settle was tendered, and the guests were charged what
+    // the bills received, by payment or deposit, less what they overpaid by non-cash means.
+    QHash<QString, qint64> received;
+    QSqlQuery q = fdm.Run(QStringLiteral("SELECT fkZdh, fkje FROM Fkmx WHERE COALESCE(fkcode, '') <> 'ck'"));
+    while (q.next()) received[trimmed(q.value(0))] += Money::fromVariant(q.value(1)).cents();
+    q = fdm.Run(QStringLiteral("SELECT Zdh, syje FROM Jzzd ORDER BY Zdh"));
+    qint64 balances = 0, payments = 0, overpaid = 0;
+    while (q.next()) {
+        const QString bill = trimmed(q.value(0));
+        const qint64 balance = Money::fromVariant(q.value(1)).cents();
+        balances += balance;
+        payments += received.value(bill);
+        const auto tender = m_tendered.find(bill);
+        if (tender == m_tendered.end()) {
+            broken << QStringLiteral("bill %1 was settled by no step of the night").arg(bill);
+            continue;
+        }
+        overpaid += tender->first - tender->second;
+        if (received.value(bill) != tender->first)
+            broken << QStringLiteral("bill %1 received %2 where its settle was tendered %3")
+                          .arg(bill, Money::fromCents(received.value(bill)).toString(),
+                               Money::fromCents(tender->first).toString());
+        if (balance != tender->second)
+            broken << QStringLiteral("bill %1 has a balance of %2 where its settle was told %3")
+                          .arg(bill, Money::fromCents(balance).toString(), Money::fromCents(tender->second).toString());
+    }
+    if (payments != balances + overpaid)
+        broken << QStringLiteral("received %1 = balances %2 + overpaid by non-cash means %3")
+                      .arg(Money::fromCents(payments).toString(), Money::fromCents(balances).toString(),
+                           Money::fromCents(overpaid).toString());
     if (broken.isEmpty()) return {};
     return QStringLiteral("busy night seed %1: money not conserved:\n    %2\nsteps:\n%3")
         .arg(m_seed)

@@ -4,6 +4,7 @@
 #include <QRandomGenerator>
 #include <QSet>
 #include <QString>
+#include "data/Money.h"
 #include <QStringList>
 #include <functional>
 #include <map>
@@ -26,6 +27,14 @@ public:
     // Every kind of step, by the name used to switch it off (QOL_BUSY_NIGHT_SKIP) or to run only
     // some (QOL_BUSY_NIGHT_ONLY).
     static const QStringList& StepKinds();
+    // Narrowed mixes of steps, by name, for the chains the whole mix reaches too seldom: each
+    // with the steps that bring the guests, lines and rooms they work on.
+    static const std::map<QString, QStringList>& FocusedMixes();
+
+    // Steps taken by kind: how many the services accepted, refused, or found nothing to do.
+    struct Tally {
+        int accepted = 0, refused = 0, idle = 0;
+    };
 
     BusyNight(TFdm& a, TFdm& b, TFdm& monitor, quint32 seed, QSet<QString> kinds);
 
@@ -34,15 +43,30 @@ public:
     // The money of the whole night at its end: bills against payments and deposits.
     QString CheckConservation();
     const QStringList& Log() const { return m_log; }
+    const std::map<QString, Tally>& Tallies() const { return m_tallies; }
 
 private:
     struct StepOutcome {
         QString text;          // what was done and how it ended
         QStringList touched;   // the tags the step acts for (their groups, as before the step)
+        // Set by a step that must not be refused: a well-formed request on a site that allows it.
+        QString mustSucceed;
+        // Set by a step that must be refused: a request the site forbids.
+        QString mustBeRefused;
     };
+    enum class Result { Idle, Accepted, Refused };
     struct PendingCheckout;
 
     StepOutcome step(const QString& kind, Station& s);
+    // "ok" or the refusal, and the step's result for the tally.
+    QString said(bool ok, const QString& message);
+    // What a step broke beyond the site's rules.
+    QStringList checkStep(const QString& kind, const StepOutcome& outcome, const QHash<QString, QString>& rowsBefore,
+                          const QHash<QString, QString>& tagOfRow, const QHash<QString, QString>& groupOf);
+    // Every payment row written before a handover is on a handover sheet after it.
+    QStringList checkHandedOver();
+    // Records what a settle was tendered (payment rows, count card aside) for its bill.
+    void tendered(const QString& bill, Money received, Money balance);
 
     // The site as it stands.
     QStringList tags(const QString& where, const QVariantList& params = {});
@@ -97,6 +121,12 @@ private:
     StepOutcome modifyBill(Station& s);
     StepOutcome handover(Station& s);
     StepOutcome sweep(Station& s);
+    StepOutcome memberIssue(Station& s);
+    StepOutcome countCard(Station& s);
+    StepOutcome roomBooking(Station& s);
+    StepOutcome agreementPayment(Station& s);
+    StepOutcome takeoutDelete(Station& s);
+    QStringList members(const QString& where);
 
     StepOutcome settleBuilt(Station& s, const QString& group, const QString& scratch, const QString& member,
                             const QString& scheme, bool overpaid);
@@ -111,6 +141,7 @@ private:
     std::map<QString, std::shared_ptr<PendingCheckout>> m_pending;      // by station
     QHash<QString, QString> m_earlierStayMark;  // by room: its tag's checked-out mark when it was opened
     QString m_cancelledRoom;
+    QString m_deletedTakeoutLine;
     QSet<QString> m_stampedAhead;  // open lines the monitor's clock timed after the server's now
     std::map<QString, std::pair<QString, QString>> m_depositWindow;     // station -> (tag, room)
     // Tag -> the last line key drawn when the tag checked out of a room without settling.
@@ -118,4 +149,8 @@ private:
     // Deposits taken, by number, with the amount the stations were told.
     QHash<QString, qint64> m_depositsTaken;
     QStringList m_depositNumbersDrawnTwice;
+    Result m_result = Result::Idle;
+    std::map<QString, Tally> m_tallies;
+    // Bill -> (what its settle was tendered, its balance then).
+    QHash<QString, std::pair<qint64, qint64>> m_tendered;
 };

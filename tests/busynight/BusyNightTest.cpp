@@ -5,19 +5,28 @@
 #include "data/DbError.h"
 #include <QFile>
 
-// The seeds the suite runs on both databases, each a night of SuiteSteps steps.
+// The suite's nights, each SuiteSteps steps: seeds 1 to SqliteSeeds on SQLite and 1 to PostgresSeeds
+// on PostgreSQL of the whole mix, and of each focused mix seeds 1 to SqliteFocusedSeeds on SQLite and
+// 1 to PostgresFocusedSeeds on PostgreSQL.
 // QOL_BUSY_NIGHT_SEEDS ("1-500" or "3,17,42") and QOL_BUSY_NIGHT_STEPS run others (scripts/busy-night.sh);
-// QOL_BUSY_NIGHT_SKIP or QOL_BUSY_NIGHT_ONLY (step kinds, comma separated) switch kinds of step off.
-static const QList<quint32> SuiteSeeds{1, 2, 3, 4};
-static constexpr int SuiteSteps = 150;
+// QOL_BUSY_NIGHT_SKIP or QOL_BUSY_NIGHT_ONLY (step kinds, comma separated) switch kinds of step off;
+// QOL_BUSY_NIGHT_MIX runs one focused mix only.
+static constexpr quint32 SqliteSeeds = 40;
+static constexpr quint32 PostgresSeeds = 10;
+static constexpr quint32 SqliteFocusedSeeds = 10;
+static constexpr quint32 PostgresFocusedSeeds = 3;
+static constexpr int SuiteSteps = 200;
 
 namespace {
 
-QList<quint32> seedsToRun()
+QList<quint32> seedsToRun(quint32 suiteSeeds)
 {
-    const QString text = qEnvironmentVariable("QOL_BUSY_NIGHT_SEEDS").trimmed();
-    if (text.isEmpty()) return SuiteSeeds;
     QList<quint32> seeds;
+    const QString text = qEnvironmentVariable("QOL_BUSY_NIGHT_SEEDS").trimmed();
+    if (text.isEmpty()) {
+        for (quint32 seed = 1; seed <= suiteSeeds; ++seed) seeds << seed;
+        return seeds;
+    }
     for (const QString& part : text.split(u',', Qt::SkipEmptyParts)) {
         const QStringList range = part.split(u'-');
         const quint32 from = range.first().trimmed().toUInt();
@@ -34,14 +43,15 @@ int stepsToRun()
     return ok && steps > 0 ? steps : SuiteSteps;
 }
 
-QSet<QString> kindsToRun()
+QSet<QString> kindsToRun(const QStringList& mix = {})
 {
     const auto list = [](const char* name) {
         QSet<QString> out;
         for (const QString& k : qEnvironmentVariable(name).split(u',', Qt::SkipEmptyParts)) out.insert(k.trimmed());
         return out;
     };
-    const QSet<QString> only = list("QOL_BUSY_NIGHT_ONLY");
+    QSet<QString> only = list("QOL_BUSY_NIGHT_ONLY");
+    if (only.isEmpty()) only = QSet<QString>(mix.begin(), mix.end());
     const QSet<QString> skip = list("QOL_BUSY_NIGHT_SKIP");
     QSet<QString> kinds;
     for (const QString& k : BusyNight::StepKinds())
@@ -87,6 +97,17 @@ protected:
             "VALUES ('M001', 'M001', ?, 'KY', 'CZ', ?, ?, 0, 1, 0, 0, 0, 0)",
             {s("张三"), Money::fromYuan(1000).toVariant(), Money::fromYuan(1000).toVariant()});
         run("INSERT INTO Cus_Gz (CusCode, Cusxm, Cuszt, cusje) VALUES ('C001', ?, ?, 0)", {s("协议单位"), s("有效")});
+        // The count card: M002 with 10 uses, the bath fee MP01 paid by uses, up to 2 uses a day.
+        run("INSERT INTO hy (Id, hybh, hyxm, Status, hyfl, czje, Kcsje, Ktz, kjf, xfcs, cscs, DayUse, dqjf, xfze) "
+            "VALUES ('M002', 'M002', ?, 'KY', 'YZ', 0, 0, 0, 0, 10, 10, 0, 0, 0)",
+            {s("李四")});
+        run("UPDATE Xfxm SET xmjc = 1 WHERE Xmbm = 'MP01'");
+        run("DELETE FROM xtcs WHERE code = 'USEYZK'");
+        run("INSERT INTO xtcs (code, Intvalue) VALUES ('USEYZK', 2)");
+        // The member level cards are issued at, and the bath fee the monitor books on hand tags.
+        run("INSERT INTO zkfs (zkfsbm, zkfsmc, djLb, jzxz, jzmr, zkBeg, zkend) VALUES ('V1', ?, 'VIP', 1, 0, ?, ?)",
+            {s("普通会员"), today.addDays(-1), today.addDays(2)});
+        run("INSERT INTO spjfxm (spjfbm, spjfmc, spjflx) VALUES ('MP01', ?, ?)", {s("浴资"), s("男宾手牌")});
     }
 
     // A fresh site for the next seed.
@@ -105,42 +126,85 @@ protected:
                  {QString::fromLatin1(mode), QString::fromLatin1(digits)});
     }
 
-    // One night on this database; empty when every rule held.
-    QString night(quint32 seed, int steps)
+    // Steps by kind over the nights run: accepted, refused, nothing to do.
+    void printTallies() const
     {
-        // Every fourth night rounds the amount due to tenths up, every fourth to whole yuan.
-        if (seed % 4 == 1) setRounding("0.0", "+");
-        if (seed % 4 == 3) setRounding("0", "");
+        for (const auto& [kind, t] : m_tallies)
+            std::printf("busy night: %-18s accepted %6d  refused %6d  nothing to do %6d\n", qPrintable(kind), t.accepted,
+                        t.refused, t.idle);
+    }
+
+    std::map<QString, BusyNight::Tally> m_tallies;
+
+    // The nights one after the other, each on a fresh site; every failure named by seed.
+    void runNights(const QList<quint32>& seeds, const QSet<QString>& kinds, bool focused = false)
+    {
+        const int steps = stepsToRun();
+        QStringList failed;
+        m_tallies.clear();
+        for (int i = 0; i < seeds.size(); ++i) {
+            if (i > 0) {
+                Reset();
+                if (IsSkipped() || HasFatalFailure()) return;
+            }
+            const QString failure = night(seeds.at(i), steps, kinds, focused);
+            if (!failure.isEmpty()) {
+                failed << QString::number(seeds.at(i));
+                // The first lines name the seed, the step and the broken rule; the steps follow.
+                const QString head = failure.section(QStringLiteral("\nsteps:"), 0, 0).section(u'\n', 0, 2);
+                std::printf("busy night: %s\n", qPrintable(head.simplified()));
+                if (qEnvironmentVariableIsSet("QOL_BUSY_NIGHT_BRIEF")) ADD_FAILURE() << head.toStdString();
+                else ADD_FAILURE() << failure.toStdString();
+            }
+        }
+        if (!failed.isEmpty()) std::printf("busy night: seeds that broke a rule: %s\n", qPrintable(failed.join(u' ')));
+        printTallies();
+    }
+
+    // One night on this database; empty when every rule held.
+    QString night(quint32 seed, int steps, const QSet<QString>& kinds, bool focused)
+    {
+        // Every fourth night rounds the amount due to tenths up, every fourth to whole yuan; a
+        // focused night always rounds, odd seeds to tenths up, even ones to whole yuan.
+        if (focused ? seed % 2 == 1 : seed % 4 == 1) setRounding("0.0", "+");
+        if (focused ? seed % 2 == 0 : seed % 4 == 3) setRounding("0", "");
+        // Every second night, and every focused night, a room may change to a room of another type.
+        if (focused || seed % 2 == 0) fdm->Run(QStringLiteral("UPDATE xtcs SET Bitvalue = 0 WHERE code = 'KFHZ'"));
         std::unique_ptr<TFdm> second = openSecond();
         std::unique_ptr<TFdm> monitor = openSecond();
-        BusyNight night(*fdm, *second, *monitor, seed, kindsToRun());
+        BusyNight night(*fdm, *second, *monitor, seed, kinds);
         QString failure = night.Run(steps);
         if (failure.isEmpty()) failure = night.CheckConservation();
+        for (const auto& [kind, t] : night.Tallies()) {
+            BusyNight::Tally& sum = m_tallies[kind];
+            sum.accepted += t.accepted;
+            sum.refused += t.refused;
+            sum.idle += t.idle;
+        }
         return failure;
     }
 };
 
 TEST_P(BusyNightTest, TheSiteKeepsItsRulesThroughABusyNight)
 {
-    const QList<quint32> seeds = seedsToRun();
-    const int steps = stepsToRun();
-    QStringList failed;
-    for (int i = 0; i < seeds.size(); ++i) {
-        if (i > 0) {
+    runNights(seedsToRun(kind() == DbKind::Sqlite ? SqliteSeeds : PostgresSeeds), kindsToRun());
+}
+
+// The chains the whole mix reaches too seldom, each night made of a few kinds of step.
+TEST_P(BusyNightTest, TheSiteKeepsItsRulesThroughFocusedNights)
+{
+    const QString only = qEnvironmentVariable("QOL_BUSY_NIGHT_MIX");
+    bool first = true;
+    for (const auto& [name, mix] : BusyNight::FocusedMixes()) {
+        if (!only.isEmpty() && name != only) continue;
+        if (!first) {
             Reset();
             if (IsSkipped() || HasFatalFailure()) return;
         }
-        const QString failure = night(seeds.at(i), steps);
-        if (!failure.isEmpty()) {
-            failed << QString::number(seeds.at(i));
-            // The first lines name the seed, the step and the broken rule; the steps follow.
-            const QString head = failure.section(QStringLiteral("\nsteps:"), 0, 0).section(u'\n', 0, 2);
-            std::printf("busy night: %s\n", qPrintable(head.simplified()));
-            if (qEnvironmentVariableIsSet("QOL_BUSY_NIGHT_BRIEF")) ADD_FAILURE() << head.toStdString();
-            else ADD_FAILURE() << failure.toStdString();
-        }
+        first = false;
+        std::printf("busy night: focused mix %s\n", qPrintable(name));
+        runNights(seedsToRun(kind() == DbKind::Sqlite ? SqliteFocusedSeeds : PostgresFocusedSeeds), kindsToRun(mix), true);
     }
-    if (!failed.isEmpty()) std::printf("busy night: seeds that broke a rule: %s\n", qPrintable(failed.join(u' ')));
 }
 
 DB_TEST_SUITE(BusyNightTest);
@@ -154,33 +218,102 @@ TEST_P(SiteInvariantsTest, EachBreachIsReportedWithItsRows)
 {
     struct Case {
         const char* rule;
-        const char* sql;
+        std::vector<const char*> sql;
     };
     const Case cases[] = {
-        {"a tag in use names a main tag in use", "UPDATE Sph SET Deskzsp = 'A01' WHERE Deskcode = 'G2'"},
-        {"tag groups are one level", "UPDATE Sph SET Deskstatus = 1, Deskzsp = 'G2' WHERE Deskcode = 'A01'"},
-        {"a free tag names only itself", "UPDATE Sph SET Deskzsp = 'G1' WHERE Deskcode = 'A02'"},
-        {"no open line sits on a free tag", "INSERT INTO TLbxf (Pkid, fth, xfhb, xssl, xfje) VALUES ('K1', 'A01', 'A01', 1, 6)"},
-        {"an open line carries its tag's group", "INSERT INTO TLbxf (Pkid, fth, xfhb, xssl, xfje) VALUES ('K1', 'G2', 'G2', 1, 6)"},
-        {"no open deposit sits on a free tag", "INSERT INTO BFYfk (Yfk_id, Yfk_Sph, Yfk_je, Yfk_Zdh) VALUES ('D1', 'A01', 100, '*')"},
-        {"every occupied room is held by a tag in use", "UPDATE BFH SET BF_Status = 1, bf_mc = 'A01' WHERE BF_bm = '101'"},
-        {"a line key is used once", "INSERT INTO lbxf (Pkid, fth, xfhb, JZdh, xssl, xfje) VALUES ('K1', 'G1', 'G1', 'B1', 1, 6)"},
-        {"a refund line never sells", "INSERT INTO TLbxf (Pkid, fth, xfhb, xssl, xfje) VALUES ('K1T', 'G1', 'G1', 1, 6)"},
+        {"a tag in use names a main tag in use", {"UPDATE Sph SET Deskzsp = 'A01' WHERE Deskcode = 'G2'"}},
+        {"tag groups are one level", {"UPDATE Sph SET Deskstatus = 1, Deskzsp = 'G2' WHERE Deskcode = 'A01'"}},
+        {"a free tag names only itself", {"UPDATE Sph SET Deskzsp = 'G1' WHERE Deskcode = 'A02'"}},
+        {"no open line sits on a free tag", {"INSERT INTO TLbxf (Pkid, fth, xfhb, xssl, xfje) VALUES ('K1', 'A01', 'A01', 1, 6)"}},
+        {"an open line carries its tag's group", {"INSERT INTO TLbxf (Pkid, fth, xfhb, xssl, xfje) VALUES ('K1', 'G2', 'G2', 1, 6)"}},
+        {"no open deposit sits on a free tag", {"INSERT INTO BFYfk (Yfk_id, Yfk_Sph, Yfk_je, Yfk_Zdh) VALUES ('D1', 'A01', 100, '*')"}},
+        {"every occupied room is held by a tag in use", {"UPDATE BFH SET BF_Status = 1, bf_mc = 'A01' WHERE BF_bm = '101'"}},
+        {"a room has at most one open stay",
+         {"UPDATE BFH SET BF_Status = 1, bf_mc = 'G1' WHERE BF_bm = '101'",
+          "INSERT INTO TBFXf (BFid, BFbm, Bfsph) VALUES ('S1', '101', 'G1')",
+          "INSERT INTO TBFXf (BFid, BFbm, Bfsph) VALUES ('S2', '101', 'G1')"}},
+        {"a line key is used once",
+         {"INSERT INTO lbxf (Pkid, fth, xfhb, JZdh, xssl, xfje) VALUES ('K1', 'G1', 'G1', 'B1', 1, 6)",
+          "INSERT INTO TLbxf (Pkid, fth, xfhb, xssl, xfje) VALUES ('K1', 'G1', 'G1', 1, 6)"}},
+        {"a refund line never sells", {"INSERT INTO TLbxf (Pkid, fth, xfhb, xssl, xfje) VALUES ('K1T', 'G1', 'G1', 1, 6)"}},
+        {"a refund is taken at its line's list price",
+         {"INSERT INTO TLbxf (Pkid, fth, xfhb, xsdj, dqdj, xssl, xfje) VALUES ('K1', 'G1', 'G1', 6, 6, 1, 6)",
+          "INSERT INTO TLbxf (Pkid, fth, xfhb, xsdj, dqdj, xssl, xfje) VALUES ('K1T', 'G1', 'G1', 5, 5, -1, -5)"}},
+        {"an open refund gives back its open line's price",
+         {"INSERT INTO TLbxf (Pkid, fth, xfhb, xsdj, dqdj, xssl, xfje) VALUES ('K1', 'G1', 'G1', 6, 6, 1, 6)",
+          "INSERT INTO TLbxf (Pkid, fth, xfhb, xsdj, dqdj, xssl, xfje) VALUES ('K1T', 'G1', 'G1', 6, 7, -1, -7)"}},
+        {"an open line's amount is its price times its quantity",
+         {"INSERT INTO TLbxf (Pkid, fth, xfhb, xsdj, dqdj, xssl, xfje) VALUES ('K1', 'G1', 'G1', 6, 6, 2, 6)"}},
         {"a bill's figures add up to its amount due",
-         "INSERT INTO Jzzd (Zdh, xfje, yhje, zsje, mlje, ysje, syje, yjje) VALUES ('B9', 103.51, -0.01, 0, 0, 103.50, 103.50, 0)"},
-        {"a member card's balance equals its ledger", "UPDATE hy SET czje = 999 WHERE Id = 'M001'"},
+         {"INSERT INTO Jzzd (Zdh, xfje, yhje, zsje, mlje, ysje, syje, yjje) VALUES ('B9', 103.51, -0.01, 0, 0, 103.50, 103.50, 0)"}},
+        {"a bill's total and gifts are its archived lines' list values",
+         {"INSERT INTO Jzzd (Zdh, xfje, yhje, zsje, mlje, ysje, syje, yjje) VALUES ('B9', 10, 0, 0, 0, 10, 10, 0)"}},
+        // The rounding rest folded into the discount: the figures add up, the lines tell.
+        {"a bill's amount due is its lines' charged amounts rounded by the site's rule",
+         {"INSERT INTO lbxf (Pkid, fth, xfhb, JZdh, xsdj, dqdj, xssl, xfje) VALUES ('K1', 'G1', 'G1', 'B9', 10, 10, 1, 10)",
+          "INSERT INTO Jzzd (Zdh, xfje, yhje, zsje, mlje, ysje, syje, yjje) VALUES ('B9', 10, 1, 0, 0, 9, 9, 0)"}},
+        {"the rounding never pays out more than the unrounded amount",
+         {"INSERT INTO lbxf (Pkid, fth, xfhb, JZdh, xsdj, dqdj, xssl, xfje) VALUES ('K1', 'G1', 'G1', 'B9', 12.30, 12.30, -1, -12.30)",
+          "INSERT INTO Jzzd (Zdh, xfje, yhje, zsje, mlje, ysje, syje, yjje) VALUES ('B9', -12.30, 0.70, 0, 0, -13, -13, 0)",
+          "INSERT INTO Fkmx (fkZdh, fkcode, fkmc, fkje) VALUES ('B9', '', '现金', -13)"}},
+        {"a member card's balance equals its ledger", {"UPDATE hy SET czje = 999 WHERE Id = 'M001'"}},
+        {"a count card's uses equal its ledger", {"UPDATE hy SET xfcs = 9 WHERE Id = 'M002'"}},
+        {"a booked room is held by a valid booking", {"UPDATE BFH SET BF_Status = 6 WHERE BF_bm = '102'"}},
+        {"an agreement customer owes the sum of his ledger", {"UPDATE Cus_Gz SET cusje = 5 WHERE CusCode = 'C001'"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.rule);
         ASSERT_TRUE(fdm->Transaction([&] {
-            fdm->Run(QString::fromUtf8(c.sql));
-            if (QString::fromUtf8(c.rule).startsWith(QStringLiteral("a line key")))
-                fdm->Run(QStringLiteral("INSERT INTO TLbxf (Pkid, fth, xfhb, xssl, xfje) VALUES ('K1', 'G1', 'G1', 1, 6)"));
+            for (const char* sql : c.sql) fdm->Run(QString::fromUtf8(sql));
             const QString text = SiteInvariants::Describe(SiteInvariants(*fdm).Check());
             EXPECT_TRUE(text.contains(QString::fromUtf8(c.rule))) << text.toStdString();
             throw DbError(QStringLiteral("undo"));
         }).ok == false);
         EXPECT_TRUE(SiteHolds(*fdm));
+    }
+}
+
+// The amount due against the lines under each rounding rule: a multiple of the unit, within one
+// unit in the rule's direction, and a negative amount cut toward zero.
+TEST_P(SiteInvariantsTest, TheAmountDueFollowsTheRoundingRule)
+{
+    struct Case {
+        const char* digits;
+        const char* mode;
+        const char* charged;
+        const char* due;
+        bool holds;
+    };
+    const Case cases[] = {
+        {"0.0", "+", "12.31", "12.40", true},  {"0.0", "+", "12.31", "12.30", false},
+        {"0.0", "+", "12.30", "12.30", true},  {"0.0", "+", "12.31", "12.50", false},
+        {"0.0", "-", "12.39", "12.30", true},  {"0.0", "-", "12.31", "12.40", false},
+        {"0", "", "12.49", "12.00", true},     {"0", "", "12.50", "13.00", true},
+        {"0", "", "12.60", "12.00", false},    {"0", "", "12.40", "12.40", false},
+        {"0", "+", "-12.30", "-12.00", true},  {"0", "", "-12.60", "-12.00", true},
+        {"0", "", "-12.60", "-13.00", false},  {"0.00", "", "12.31", "12.31", true},
+        {"0.00", "", "12.31", "12.30", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(QStringLiteral("%1 %2: %3 -> %4").arg(c.digits, c.mode, c.charged, c.due).toStdString());
+        ASSERT_TRUE(fdm->Transaction([&] {
+            setRounding(c.digits, c.mode);
+            const Money charged = Money::fromString(QString::fromLatin1(c.charged));
+            const Money due = Money::fromString(QString::fromLatin1(c.due));
+            const Money list = charged < Money() ? -charged : charged;
+            const int sign = charged < Money() ? -1 : 1;
+            fdm->Run(QStringLiteral("INSERT INTO lbxf (Pkid, fth, xfhb, JZdh, xsdj, dqdj, xssl, xfje) "
+                                    "VALUES ('K1', 'G1', 'G1', 'B9', ?, ?, ?, ?)"),
+                     {list.toVariant(), list.toVariant(), sign, charged.toVariant()});
+            fdm->Run(QStringLiteral("INSERT INTO Jzzd (Zdh, xfje, yhje, zsje, mlje, ysje, syje, yjje) "
+                                    "VALUES ('B9', ?, ?, 0, 0, ?, ?, 0)"),
+                     {charged.toVariant(), (charged - due).toVariant(), due.toVariant(), due.toVariant()});
+            fdm->Run(QStringLiteral("INSERT INTO Fkmx (fkZdh, fkcode, fkmc, fkje) VALUES ('B9', '', ?, ?)"),
+                     {QString::fromUtf8("现金"), due.toVariant()});
+            const QList<SiteBreach> breaches = SiteInvariants(*fdm).Check();
+            EXPECT_EQ(breaches.isEmpty(), c.holds) << SiteInvariants::Describe(breaches).toStdString();
+            throw DbError(QStringLiteral("undo"));
+        }).ok == false);
     }
 }
 

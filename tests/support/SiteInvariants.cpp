@@ -35,12 +35,14 @@ struct Line {
     QString key, tag, group, bill, room;
     Quantity quantity;
     Money amount;
+    Money listPrice, price;  // xsdj, dqdj
     bool gift = false;
     QString text() const
     {
-        return QStringLiteral("%1 %2 fth %3 xfhb %4 JZdh %5 xssl %6 xfje %7%8")
-            .arg(table, key, tag, group, bill.isEmpty() ? QStringLiteral("''") : bill, quantity.toString(),
-                 amount.toString(), gift ? QStringLiteral(" gift") : QString());
+        return QStringLiteral("%1 %2 fth %3 xfhb %4 JZdh %5 xsdj %6 dqdj %7 xssl %8 xfje %9%10")
+            .arg(table, key, tag, group, bill.isEmpty() ? QStringLiteral("''") : bill, listPrice.toString(),
+                 price.toString(), quantity.toString(), amount.toString())
+            .arg(gift ? QStringLiteral(" gift") : QString());
     }
     // The key of the line a refund line refunds; empty for a line that is no refund.
     QString refunded() const
@@ -53,6 +55,7 @@ struct Line {
 struct Bill {
     QString number;
     Money consumption, discount, gifts, countCard, due, balance, deposit;
+    bool takeout = false;
     QString text() const
     {
         return QStringLiteral("Jzzd %1 xfje %2 yhje %3 zsje %4 mlje %5 ysje %6 syje %7 yjje %8")
@@ -83,10 +86,13 @@ public:
         checkOpenLines();
         checkArchivedLines();
         checkRefunds();
+        checkOpenAmounts();
         checkDepositsAndStays();
         checkRooms();
         checkBills();
         checkMembers();
+        checkBookedRooms();
+        checkAgreementCustomers();
         QList<SiteBreach> out;
         for (auto& [rule, rows] : m_breaches) out.append({rule, rows});
         return out;
@@ -123,7 +129,8 @@ private:
     void readLines()
     {
         for (const char* table : {"TLbxf", "lbxf"}) {
-            QSqlQuery q = run(QStringLiteral("SELECT Pkid, fth, xfhb, JZdh, xssl, xfje, xmzs, Bfbh FROM %1 ORDER BY Pkid")
+            QSqlQuery q = run(QStringLiteral("SELECT Pkid, fth, xfhb, JZdh, xssl, xfje, xmzs, Bfbh, xsdj, dqdj FROM %1 "
+                                             "ORDER BY Pkid")
                                   .arg(QLatin1String(table)));
             while (q.next()) {
                 Line l;
@@ -136,6 +143,8 @@ private:
                 l.amount = Money::fromVariant(q.value(5));
                 l.gift = q.value(6).toInt() != 0;
                 l.room = trimmed(q.value(7));
+                l.listPrice = Money::fromVariant(q.value(8));
+                l.price = Money::fromVariant(q.value(9));
                 (l.table == u"TLbxf" ? m_open : m_archived).append(l);
             }
         }
@@ -202,8 +211,8 @@ private:
                 const QString of = l.refunded();
                 if (of.isEmpty()) originals.insert(l.key, &l);
                 else refunds[of] << &l;
-                if (!of.isEmpty() && (l.quantity > Quantity() || l.amount > Money()))
-                    breach(QStringLiteral("a refund line never sells (quantity and amount not above 0)"), {l.text()});
+                if (!of.isEmpty() && (l.quantity >= Quantity() || l.amount > Money()))
+                    breach(QStringLiteral("a refund line never sells (quantity below 0, amount not above 0)"), {l.text()});
             }
         for (auto it = refunds.begin(); it != refunds.end(); ++it) {
             const Line* original = originals.value(it.key());
@@ -214,9 +223,28 @@ private:
                 left = left + r->quantity;
                 rows << r->text();
             }
-            if (!original) breach(QStringLiteral("a refund outlives the line it refunds"), rows);
-            else if (left < Quantity())
-                breach(QStringLiteral("a line is never refunded beyond its quantity"), rows);
+            if (!original) {
+                breach(QStringLiteral("a refund outlives the line it refunds"), rows);
+                continue;
+            }
+            if (left < Quantity()) breach(QStringLiteral("a line is never refunded beyond its quantity"), rows);
+            for (const Line* r : it.value()) {
+                if (r->listPrice != original->listPrice)
+                    breach(QStringLiteral("a refund is taken at its line's list price"), {original->text(), r->text()});
+                else if (r->table == u"TLbxf" && original->table == u"TLbxf" && r->price != original->price)
+                    breach(QStringLiteral("an open refund gives back its open line's price"), {original->text(), r->text()});
+            }
+        }
+    }
+
+    // An open line is charged its price times its quantity (a gift is not charged, whatever its amount).
+    void checkOpenAmounts()
+    {
+        for (const Line& l : m_open) {
+            const Money expected = l.price * l.quantity;
+            if (!l.gift && l.amount != expected)
+                breach(QStringLiteral("an open line's amount is its price times its quantity"),
+                       {l.text(), QStringLiteral("expected %1").arg(expected.toString())});
         }
     }
 
@@ -236,7 +264,10 @@ private:
             const QString tag = trimmed(q.value(2));
             const QString text = QStringLiteral("TBFXf %1 room %2 tag %3").arg(trimmed(q.value(0)), trimmed(q.value(1)), tag);
             if (tagFree(tag)) breach(QStringLiteral("no open room stay sits on a free tag"), {text, tagText(tag)});
-            m_stays.insert(trimmed(q.value(1)), {text, tag});
+            const QString room = trimmed(q.value(1));
+            if (m_stays.contains(room))
+                breach(QStringLiteral("a room has at most one open stay"), {m_stays.value(room).first, text});
+            m_stays.insert(room, {text, tag});
         }
     }
 
@@ -264,18 +295,34 @@ private:
         }
     }
 
+    // JZYSJE: the unit of the amount due in cents and its direction ("+" up, "-" down, else nearest).
+    void readRounding()
+    {
+        QSqlQuery r = run(QStringLiteral("SELECT Zmvalue1, Zmvalue FROM xtcs WHERE code = 'JZYSJE'"));
+        if (!r.next()) return;
+        const QString digits = trimmed(r.value(0));
+        m_unit = digits == u"0.0" ? 10 : digits == u"0" ? 100 : 1;
+        m_direction = trimmed(r.value(1));
+    }
+
+    // Whether due is unrounded rounded by the site's rule: a multiple of the unit within one unit,
+    // in the rule's direction; a negative amount is always cut toward zero.
+    bool roundedByRule(Money unrounded, Money due) const
+    {
+        if (m_unit == 1) return due == unrounded;
+        const qint64 rest = due.cents() - unrounded.cents();
+        if (due.cents() % m_unit != 0 || rest >= m_unit || rest <= -m_unit) return false;
+        if (unrounded < Money()) return rest >= 0 && due <= Money();
+        if (m_direction == u"+") return rest >= 0;
+        if (m_direction == u"-") return rest <= 0;
+        return 2 * rest <= m_unit && 2 * rest >= -m_unit;
+    }
+
     void checkBills()
     {
-        qint64 unit = 1;
-        {
-            QSqlQuery r = m_fdm.Run(QStringLiteral("SELECT Zmvalue1 FROM xtcs WHERE code = 'JZYSJE'"));
-            if (r.next()) {
-                const QString digits = trimmed(r.value(0));
-                unit = digits == u"0.0" ? 10 : digits == u"0" ? 100 : 1;
-            }
-        }
+        readRounding();
         QMap<QString, Bill> bills;
-        QSqlQuery q = run(QStringLiteral("SELECT Zdh, xfje, yhje, zsje, mlje, ysje, syje, yjje FROM Jzzd"));
+        QSqlQuery q = run(QStringLiteral("SELECT Zdh, xfje, yhje, zsje, mlje, ysje, syje, yjje, zdfth FROM Jzzd"));
         while (q.next()) {
             Bill b;
             b.number = trimmed(q.value(0));
@@ -286,6 +333,7 @@ private:
             b.due = Money::fromVariant(q.value(5));
             b.balance = Money::fromVariant(q.value(6));
             b.deposit = Money::fromVariant(q.value(7));
+            b.takeout = trimmed(q.value(8)) == TakeoutTag;
             bills.insert(b.number, b);
         }
         QHash<QString, Money> deposits;
@@ -304,17 +352,47 @@ private:
                       Money::fromVariant(q.value(3))};
             if (!bills.contains(p.bill)) breach(QStringLiteral("a payment row belongs to a bill"), {p.text()});
             if (p.code == MemberCardCode) m_cardPaid[p.member] += p.amount;
+            if (p.code == CountCardCode) m_cardUses[p.member] += p.amount.cents() / 100;
             payments[p.bill] << p;
         }
+        // What the archived lines of each bill add up to: list values rounded once per line, as
+        // the bill rounds them, and the charged amounts of the lines that are no gifts.
+        // (A take-out rounds its list value once over all its lines and keeps its gifts in the discount.)
+        struct Sums {
+            Money listed, gifts, charged;
+            __int128 exactList = 0;  // cents x thousandths
+        };
+        QHash<QString, Sums> sums;
+        for (const Line& l : m_archived) {
+            Sums& s = sums[l.bill];
+            const Money list = l.listPrice * l.quantity;
+            s.listed += list;
+            s.exactList += __int128(l.listPrice.cents()) * l.quantity.thousandths();
+            if (l.gift) s.gifts += list;
+            else s.charged += l.amount;
+        }
         for (const Bill& b : bills) {
-            const Money unrounded = b.consumption - b.discount - b.gifts - b.countCard;
-            const Money rest = b.due - unrounded;
-            if (unit == 1 ? !rest.isZero() : (rest.cents() >= unit || rest.cents() <= -unit))
+            Sums s = sums.value(b.number);
+            if (b.takeout) {
+                s.listed = Money::fromCents(decimal::roundDiv(s.exactList, 1000));
+                s.gifts = Money();
+            }
+            if (b.consumption != s.listed || b.gifts != s.gifts)
+                breach(QStringLiteral("a bill's total and gifts are its archived lines' list values"),
+                       {b.text(), QStringLiteral("lines: list %1, gifts %2").arg(s.listed.toString(), s.gifts.toString())});
+            if (b.consumption - b.discount - b.gifts - b.countCard != b.due)
                 breach(QStringLiteral("a bill's figures add up to its amount due"),
-                       {b.text(), QStringLiteral("xfje - yhje - zsje - mlje = %1").arg(unrounded.toString())});
+                       {b.text(), QStringLiteral("xfje - yhje - zsje - mlje = %1")
+                                      .arg((b.consumption - b.discount - b.gifts - b.countCard).toString())});
+            // Unrounded: the charged amounts of the lines less the count card (a take-out keeps its
+            // rounding rest where a checkout keeps the count card).
+            const Money unrounded = s.charged - (b.takeout ? Money() : b.countCard);
+            const QString from = QStringLiteral("lines charged %1, unrounded %2").arg(s.charged.toString(), unrounded.toString());
             if (unrounded < Money() && b.due < unrounded)
-                breach(QStringLiteral("the rounding never pays out more than the unrounded amount"),
-                       {b.text(), QStringLiteral("unrounded %1").arg(unrounded.toString())});
+                breach(QStringLiteral("the rounding never pays out more than the unrounded amount"), {b.text(), from});
+            else if (!roundedByRule(unrounded, b.due))
+                breach(QStringLiteral("a bill's amount due is its lines' charged amounts rounded by the site's rule"),
+                       {b.text(), from});
             if (b.due - b.deposit != b.balance)
                 breach(QStringLiteral("a bill's amount due less its deposit is its balance"), {b.text()});
             if (deposits.value(b.number) != b.deposit)
@@ -383,7 +461,10 @@ private:
         QHash<QString, Quantity> points;
         q = run(QStringLiteral("SELECT Hyid, zdjf FROM jfmx"));
         while (q.next()) points[trimmed(q.value(0))] = points.value(trimmed(q.value(0))) + Quantity::fromVariant(q.value(1));
-        q = run(QStringLiteral("SELECT Id, hybh, czje, Kcsje, dqjf FROM hy ORDER BY Id"));
+        QHash<QString, qint64> usesBought;
+        q = run(QStringLiteral("SELECT CzHyId, czcs FROM hycz"));
+        while (q.next()) usesBought[trimmed(q.value(0))] += q.value(1).toLongLong();
+        q = run(QStringLiteral("SELECT Id, hybh, czje, Kcsje, dqjf, xfcs, cscs FROM hy ORDER BY Id"));
         while (q.next()) {
             const QString id = trimmed(q.value(0));
             if (trimmed(q.value(1)) == u"NOCARD") continue;
@@ -393,6 +474,11 @@ private:
                 breach(QStringLiteral("a member card's balance equals its ledger"),
                        {QStringLiteral("hy %1 czje %2, opening + top-ups - card payments = %3")
                             .arg(id, balance.toString(), expected.toString())});
+            const qint64 uses = q.value(5).toLongLong();
+            const qint64 expectedUses = q.value(6).toLongLong() + usesBought.value(id) - m_cardUses.value(id);
+            if (uses != expectedUses)
+                breach(QStringLiteral("a count card's uses equal its ledger"),
+                       {QStringLiteral("hy %1 xfcs %2, opening + uses bought - uses paid = %3").arg(id).arg(uses).arg(expectedUses)});
             const Quantity held = Quantity::fromVariant(q.value(4));
             if (held != points.value(id))
                 breach(QStringLiteral("a member card's points equal its points ledger"),
@@ -401,11 +487,45 @@ private:
         }
     }
 
+    // A booked room is held by a valid booking.
+    void checkBookedRooms()
+    {
+        QSet<QString> held;
+        QSqlQuery q = run(QStringLiteral("SELECT r.BFYDRbm FROM BFYDRoom r JOIN BFYD b ON b.YDid = r.BFYDRid "
+                                         "WHERE b.YDStatus = 0"));
+        while (q.next()) held.insert(trimmed(q.value(0)));
+        q = run(QStringLiteral("SELECT BF_bm FROM BFH WHERE BF_Status = 6 ORDER BY BF_bm"));
+        while (q.next())
+            if (!held.contains(trimmed(q.value(0))))
+                breach(QStringLiteral("a booked room is held by a valid booking"),
+                       {QStringLiteral("BFH %1 status 6").arg(trimmed(q.value(0)))});
+    }
+
+    // What an agreement customer owes is the sum of his ledger: charges less payments.
+    void checkAgreementCustomers()
+    {
+        QHash<QString, Money> ledger;
+        QSqlQuery q = run(QStringLiteral("SELECT FKlsCode, FKlsgdje FROM Cus_FKls"));
+        while (q.next()) ledger[trimmed(q.value(0))] += Money::fromVariant(q.value(1));
+        q = run(QStringLiteral("SELECT CusCode, cusje FROM Cus_Gz ORDER BY CusCode"));
+        while (q.next()) {
+            const QString code = trimmed(q.value(0));
+            const Money owed = Money::fromVariant(q.value(1));
+            if (owed != ledger.value(code))
+                breach(QStringLiteral("an agreement customer owes the sum of his ledger"),
+                       {QStringLiteral("Cus_Gz %1 cusje %2, Cus_FKls sum %3")
+                            .arg(code, owed.toString(), ledger.value(code).toString())});
+        }
+    }
+
     TFdm& m_fdm;
     QHash<QString, Tag> m_tags;
     QList<Line> m_open, m_archived;
     QHash<QString, QPair<QString, QString>> m_stays;  // room -> (text, tag)
     QHash<QString, Money> m_cardPaid;
+    QHash<QString, qint64> m_cardUses;  // count-card uses paid, by member
+    qint64 m_unit = 1;  // of the amount due, in cents
+    QString m_direction;
     std::map<QString, QStringList> m_breaches;
 };
 

@@ -17,22 +17,28 @@ struct SiteBreach {
 //   a free tag names only itself (a locked tag counts by the status its lock saved);
 // - no open line, open deposit or open room stay sits on a free tag (or on no tag; take-out
 //   lines sit on the take-out window), and an open line carries its tag's group;
-// - every occupied room names a tag in use, and every open stay's room is occupied by the stay's tag;
+// - every occupied room names a tag in use, every open stay's room is occupied by the stay's tag,
+//   a room has at most one open stay, and a booked room is held by a valid booking;
 // - every line is either open (on a tag in use, no bill) or archived under exactly one bill,
 //   and no line key is used twice, open or archived;
+// - an open line is charged its price times its quantity (gifts aside);
 // - a refund line never sells: its quantity is never above 0, and a line's refunds, wherever
-//   they went, never exceed its quantity nor outlive it;
-// - every settled bill balances: consumption less discount, gifts and count card is the amount
-//   due (with the amount-due rounding on: within one rounding unit, and never paying out more
-//   than the unrounded amount); the amount due less the deposit is the balance; the deposit is
-//   what the bill archived of deposits; its payment rows cover the balance, more only through
-//   non-cash methods and without a cash row, and no payment row is negative unless the balance
-//   is and then only in cash;
+//   they went, never exceed its quantity nor outlive it; a refund keeps its line's list price,
+//   and while both are open its charged price;
+// - every settled bill matches its archived lines: its total and gifts are their list values
+//   (each line rounded to the cent once), and its amount due is their charged amounts less the
+//   count card, rounded by the site's rule (a multiple of the unit within one unit, in the rule's
+//   direction; never paying out more than the unrounded amount); its figures add up to the
+//   amount due; the amount due less the deposit is the balance; the deposit is what the bill
+//   archived of deposits; its payment rows cover the balance, more only through non-cash methods
+//   and without a cash row, and no payment row is negative unless the balance is and then only in cash;
 // - no bill is negative through a gift: on a bill, a gift line and its own refunds never give
 //   money back;
 // - archived deposits, payment rows and archived lines belong to a bill that exists;
 // - a member card's balance is its opening balance plus its top-ups and withdrawals less what
-//   the card paid; its points are the sum of its points ledger.
+//   the card paid; its points are the sum of its points ledger; a count card's uses are its
+//   opening uses plus those bought less those paid;
+// - what an agreement customer owes is the sum of his ledger.
 class SiteInvariants {
 public:
     explicit SiteInvariants(TFdm& fdm) : m_fdm(fdm) {}
