@@ -1,6 +1,7 @@
 #include "Board.h"
 #include "BoardEntry.h"
 #include "BoardPanel.h"
+#include "StatusColours.h"
 #include "data/Fdm.h"
 #include "dialogs/TFWxts.h"
 #include "messages/StationMessage.h"
@@ -44,13 +45,25 @@ void Board::HideFrom(qsizetype count)
     for (qsizetype i = count; i < m_panels.size(); ++i) m_panels[i]->hide();
 }
 
+QList<int> Board::PanelsNamedIn(const QString& codes) const
+{
+    QList<int> named;
+    const QStringList& own = Codes();
+    for (int i = 0; i < PanelCount(); ++i)
+        if (!own[i].isEmpty() && BarListHas(codes, own[i])) named << i;
+    return named;
+}
+
 QHash<QString, int> Board::PanelsListedIn(const QString& codes) const
 {
     QHash<QString, int> listed;
-    const QStringList& own = Codes();
-    for (int i = 0; i < PanelCount(); ++i)
-        if (!own[i].isEmpty() && BarListHas(codes, own[i])) listed.insert(own[i].toLower(), i);
+    for (int i : PanelsNamedIn(codes)) listed.insert(Codes()[i].toLower(), i);
     return listed;
+}
+
+void Board::ColourBusyElsewhere(const QList<int>& panels)
+{
+    for (int i : panels) m_panels[i]->SetColour(StatusColours.BusyElsewhere);
 }
 
 QPushButton* Board::FilterButton(const QString& name, const QString& caption)

@@ -45,8 +45,12 @@ protected:
     BoardPanel* PanelAt(int index);
     // The panels after count hidden.
     void HideFrom(qsizetype count);
-    // The panels in use whose code stands between two bars in codes: lower-case code -> index.
+    // The panels in use whose code stands between two bars in codes, by index.
+    QList<int> PanelsNamedIn(const QString& codes) const;
+    // The same, lower-case code -> index (the last panel of a code).
     QHash<QString, int> PanelsListedIn(const QString& codes) const;
+    // The panels named in codes show the colour of a checkout at another station.
+    void ColourBusyElsewhere(const QList<int>& panels);
     // A filter button that never takes the focus.
     QPushButton* FilterButton(const QString& name, const QString& caption);
 

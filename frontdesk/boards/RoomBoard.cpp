@@ -174,11 +174,9 @@ bool RoomBoard::RefreshRooms(const QString& codes)
 
 void RoomBoard::MarkBusyElsewhere(const QString& codes)
 {
-    for (int i = 0; i < PanelCount(); ++i) {
-        if (RoomCodes[i].isEmpty() || !BarListHas(codes, RoomCodes[i])) continue;
-        RoomStatuses[i] = RoomState::BusyElsewhere;
-        m_panels[i]->SetColour(StatusColours.BusyElsewhere);
-    }
+    const QList<int> busy = PanelsNamedIn(codes);
+    for (int i : busy) RoomStatuses[i] = RoomState::BusyElsewhere;
+    ColourBusyElsewhere(busy);
 }
 
 bool RoomBoard::RoomActionGate(const QString& /*roomCode*/) const

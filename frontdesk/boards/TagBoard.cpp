@@ -231,11 +231,9 @@ bool TagBoard::RefreshTags(const QString& codes)
 
 void TagBoard::MarkBusyElsewhere(const QString& codes)
 {
-    for (int i = 0; i < PanelCount(); ++i) {
-        if (TagCodes[i].isEmpty() || !BarListHas(codes, TagCodes[i])) continue;
-        TagStatuses[i] = TagStatus::Locked;
-        m_panels[i]->SetColour(StatusColours.BusyElsewhere);
-    }
+    const QList<int> busy = PanelsNamedIn(codes);
+    for (int i : busy) TagStatuses[i] = TagStatus::Locked;
+    ColourBusyElsewhere(busy);
 }
 
 bool TagBoard::UpdateKindTabCaptions()
