@@ -228,7 +228,7 @@ struct Demo {
     {
         struct Member {
             const char* id; const char* card; const char* name; const char* sex; const char* jp;
-            const char* kind; const char* kindName; double balance;
+            const char* kind; const char* kindName; double balance;  // topped up at issue, on an empty card
         };
         const Member rows[] = {
             {"2501010000", "88000001", "陈建国", "男", "CJG", "CZ", "储值卡", 1000},
@@ -241,7 +241,7 @@ struct Demo {
                 "'', ?, 0, 1, 0, 0, ?, 0, '*', 0, ?, 0, ?, ?, 0)",
                 {s(m.card), s(m.id), s("身份证"), s(m.card), s(m.name), s("13800000000"), s(m.sex), s("0000"),
                  s("KY"), s("可用"), now, QDate(2030, 12, 31), s(m.kind), s(m.kindName), s(m.jp),
-                 yuan(m.balance).toVariant(), yuan(m.balance).toVariant(), s("0003"), s("Admin")});
+                 yuan(m.balance).toVariant(), Money().toVariant(), s("0003"), s("Admin")});
             if (m.balance > 0)
                 run("INSERT INTO hycz (Czdh, CzHyId, Czssje, Czczje, CzCreated, CzUser, CzRemark, Czbm, CZsyd, "
                     "Czrjsj, Czjbsj, Czjbbc, czcs, Czfs) VALUES (?, ?, ?, ?, ?, ?, ?, '*', ?, ?, ?, '*', 0, ?)",

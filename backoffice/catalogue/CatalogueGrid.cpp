@@ -6,7 +6,7 @@ CatalogueGrid::CatalogueGrid(const QString& objectName, QList<Column> columns, c
     : QTableWidget(parent), m_columns(std::move(columns)), m_keyField(keyField)
 {
     setObjectName(objectName);
-    setColumnCount(m_columns.size());
+    setColumnCount(int(m_columns.size()));
     QStringList captions;
     for (const Column& c : m_columns) captions << c.Caption;
     setHorizontalHeaderLabels(captions);
@@ -20,7 +20,11 @@ CatalogueGrid::CatalogueGrid(const QString& objectName, QList<Column> columns, c
 
 void CatalogueGrid::Load(TFdm& fdm, const QString& sql, const SqlParams& params, const QString& key)
 {
-    QSqlQuery query = fdm.Run(sql, params);
+    Load(fdm.Run(sql, params), key);
+}
+
+void CatalogueGrid::Load(QSqlQuery query, const QString& key)
+{
     setRowCount(0);
     m_rows.clear();
     while (query.next()) {

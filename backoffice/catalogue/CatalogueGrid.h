@@ -23,6 +23,8 @@ public:
     // Reloads the rows and positions the grid on the key (the first row when it is not
     // found or empty). Throws DbError.
     void Load(TFdm& fdm, const QString& sql, const SqlParams& params = {}, const QString& key = QString());
+    // The same over the rows of a statement a service ran.
+    void Load(QSqlQuery query, const QString& key = QString());
     // The key of the current row; empty when there is none.
     QString CurrentKey() const;
     // A field of the current row as loaded (trimmed text); empty when there is none.

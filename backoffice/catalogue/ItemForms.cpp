@@ -147,7 +147,7 @@ void ItemFormBase::LoadCategories(const QString& chosen)
 {
     m_categoryCodes = FillComboWithCodes(m_fdm, RzComboBox2, LeafCategories, QStringLiteral("kinid"),
                                          QStringLiteral("kindname"));
-    const int index = m_categoryCodes.indexOf(chosen);
+    const int index = int(m_categoryCodes.indexOf(chosen));
     RzComboBox2->setCurrentIndex(index >= 0 && index < RzComboBox2->count() ? index : 0);
 }
 

@@ -119,26 +119,26 @@ CatalogueResult ItemService::Validate(const ItemInput& in, bool package, Values&
     v.terminalCategory = terminal.toString().trimmed();
 
     bool ok = false;
-    v.sale = Money::fromString(in.SalePrice.trimmed(), &ok);
+    v.sale = Money::fromEntry(in.SalePrice.trimmed(), &ok);
     if (!ok) return CatalogueResult::Refused(QStringLiteral("销售价格不是一个合法的数字！"), QStringLiteral("RzEdit4"));
     if (!package) {
-        v.purchase = Money::fromString(in.PurchasePrice.trimmed(), &ok);
+        v.purchase = Money::fromEntry(in.PurchasePrice.trimmed(), &ok);
         if (!ok)
             return CatalogueResult::Refused(QStringLiteral("进货价格不是一个合法的数字！"), QStringLiteral("Rzedit5"));
     }
-    v.cost = Money::fromString(in.Cost.trimmed(), &ok);
+    v.cost = Money::fromEntry(in.Cost.trimmed(), &ok);
     if (!ok) return CatalogueResult::Refused(QStringLiteral("参考成本不是一个合法的数字！"), QStringLiteral("Rzedit12"));
     if (!package) {
-        v.stock = Quantity::fromString(in.Stock.trimmed(), &ok);
+        v.stock = Quantity::fromEntry(in.Stock.trimmed(), &ok);
         if (!ok)
             return CatalogueResult::Refused(QStringLiteral("当前库存不是一个合法的数字！"), QStringLiteral("Rzedit13"));
     }
-    v.technician = Money::fromString(in.Technician.Amount.trimmed(), &ok);
+    v.technician = Money::fromEntry(in.Technician.Amount.trimmed(), &ok);
     if (!ok && in.Technician.Mode != 0)
         return CatalogueResult::Refused(CommissionInput::Captions().value(in.Technician.Mode)
                                             + QStringLiteral("不是一个合法的数字！"),
                                         QStringLiteral("RzEdit10"));
-    v.waiter = Money::fromString(in.Waiter.Amount.trimmed());  // not a number: 0, as the desk always took it
+    v.waiter = Money::fromEntry(in.Waiter.Amount.trimmed());  // not a number: 0, as the desk always took it
     return CatalogueResult::Done();
 }
 
@@ -193,7 +193,7 @@ CatalogueResult ItemService::SaveItem(const ItemInput& item, bool adding)
 CatalogueResult ItemService::CheckPick(const QList<PackageComponent>& listed, const QString& code, const QString& quantity)
 {
     bool ok = false;
-    const Quantity amount = Quantity::fromString(quantity.trimmed(), &ok);
+    const Quantity amount = Quantity::fromEntry(quantity.trimmed(), &ok);
     if (!ok || amount <= Quantity()) return CatalogueResult::Refused(QStringLiteral("数量不是一个合法的数字"), QStringLiteral("RzEdit3"));
     for (const PackageComponent& c : listed)
         if (c.tpxmbm == code.trimmed()) return CatalogueResult::Refused(QStringLiteral("该项目已经存在！"));

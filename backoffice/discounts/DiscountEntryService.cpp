@@ -50,7 +50,7 @@ SettingsResult DiscountEntryService::SaveRatio(const QString& head, const EntryT
 SettingsResult DiscountEntryService::SavePrice(const QString& head, const EntryTarget& target, const QString& priceText)
 {
     bool ok = false;
-    const Money price = Money::fromString(priceText, &ok);
+    const Money price = Money::fromEntry(priceText, &ok);
     if (!ok || priceText.trimmed().isEmpty()) return SettingsResult::Refused(QStringLiteral("会员价不是一个合法的数字！"));
     return save(head, target, PriceKind, price.toVariant());
 }

@@ -170,6 +170,7 @@ SettingsResult MaintenanceService::Initialise(const QSet<InitSet>& sets, QString
     if (!m_who.OperatorRights.xtcsh) return SettingsResult::Refused(NoRightText);
     Refusal refusal;
     const TxResult tx = m_fdm.Transaction([&] {
+        QString entry = logText;  // afresh on each try
         LockRooms(m_fdm, column(m_fdm, QStringLiteral("SELECT BF_bm FROM BFH")));
         LockTags(m_fdm, column(m_fdm, QStringLiteral("SELECT Deskcode FROM Sph")));
         for (const InitGuard& guard : initGuards()) {
@@ -182,10 +183,10 @@ SettingsResult MaintenanceService::Initialise(const QSet<InitSet>& sets, QString
         }
         for (const InitSetBox& box : InitSetBoxes()) {
             if (!sets.contains(box.set)) continue;
-            logText += QString::fromUtf8(box.caption).trimmed();
+            entry += QString::fromUtf8(box.caption).trimmed();
             deleteSet(box.set);
         }
-        WriteSystemLog(m_fdm, m_who.OperatorCode, logText, CleanUpCategory);
+        WriteSystemLog(m_fdm, m_who.OperatorCode, entry, CleanUpCategory);
     });
     return outcome(tx, refusal, QStringLiteral("初始化成功！"), QStringLiteral("初始化失败！"));
 }
@@ -197,8 +198,9 @@ SettingsResult MaintenanceService::ClearPeriod(bool ticked, const QDateTime& sta
     const QDateTime to = end.addMSecs(-end.time().msec());
     Refusal refusal;
     const TxResult tx = m_fdm.Transaction([&] {
+        QString entry = logText;  // afresh on each try
         if (!ticked) return;
-        logText += QStringLiteral("清理从[含]") + from.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")) + QStringLiteral("至") +
+        entry += QStringLiteral("清理从[含]") + from.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")) + QStringLiteral("至") +
                    to.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")) + QStringLiteral("的营业数据");
         const SqlParams range{to, from};
         for (const char* sql : {"DELETE FROM lbxf WHERE jzsj <= ? AND jzsj >= ?", "DELETE FROM TLbxf WHERE jzsj <= ? AND jzsj >= ?",
@@ -209,7 +211,7 @@ SettingsResult MaintenanceService::ClearPeriod(bool ticked, const QDateTime& sta
             m_fdm.Run(QString::fromUtf8(sql), range);
         m_fdm.Run(QStringLiteral("DELETE FROM Cus_FKls WHERE FKlssj <= ? AND FKlssj >= ? AND FKlslx = ?"),
                   {to, from, QStringLiteral("挂单")});
-        WriteSystemLog(m_fdm, m_who.OperatorCode, logText, CleanUpCategory);
+        WriteSystemLog(m_fdm, m_who.OperatorCode, entry, CleanUpCategory);
     });
     return outcome(tx, refusal, QStringLiteral("清除营业数据成功！"), QStringLiteral("清除营业数据失败！"));
 }
@@ -222,6 +224,7 @@ SettingsResult MaintenanceService::CleanUpMember(const QString& deleteCard, cons
     const QString resetHash = toReset.isEmpty() ? QString() : HashPassword(DefaultCardPassword(m_fdm));
     Refusal refusal;
     const TxResult tx = m_fdm.Transaction([&] {
+        QString entry = logText;  // afresh on each try
         const QString byCard = QStringLiteral("SELECT Id FROM hy WHERE hybh = ?");
         const QStringList deleted = toDelete.isEmpty() ? QStringList() : column(m_fdm, byCard, {toDelete});
         const QStringList reset = toReset.isEmpty() ? QStringList() : column(m_fdm, byCard, {toReset});
@@ -229,7 +232,7 @@ SettingsResult MaintenanceService::CleanUpMember(const QString& deleteCard, cons
             LockBills(m_fdm, column(m_fdm, QStringLiteral("SELECT Zdh FROM Jzzd WHERE zdkhbh = ?"), {deleted.first()}));
         LockMembers(m_fdm, deleted + reset);
         if (!toDelete.isEmpty()) {
-            logText += QStringLiteral("清理会员卡号为") + toDelete + QStringLiteral("的所有信息！");
+            entry += QStringLiteral("清理会员卡号为") + toDelete + QStringLiteral("的所有信息！");
             const QStringList ids = column(m_fdm, byCard, {toDelete});
             if (!ids.isEmpty()) {
                 const QString id = ids.first();
@@ -245,10 +248,10 @@ SettingsResult MaintenanceService::CleanUpMember(const QString& deleteCard, cons
             }
         }
         if (!toReset.isEmpty()) {
-            logText += QStringLiteral("清理会员卡号为") + toReset + QStringLiteral("的会员卡密码");
+            entry += QStringLiteral("清理会员卡号为") + toReset + QStringLiteral("的会员卡密码");
             m_fdm.Run(QStringLiteral("UPDATE hy SET hymm = ? WHERE hybh = ?"), {resetHash, toReset});
         }
-        WriteSystemLog(m_fdm, m_who.OperatorCode, logText, CleanUpCategory);
+        WriteSystemLog(m_fdm, m_who.OperatorCode, entry, CleanUpCategory);
     });
     return outcome(tx, refusal, QStringLiteral("清理成功！"), QStringLiteral("清理失败！"));
 }

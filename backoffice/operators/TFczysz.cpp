@@ -23,7 +23,7 @@ QTableWidget* grid(QWidget* parent, const char* name, const QStringList& headers
 {
     auto* table = new QTableWidget(parent);
     table->setObjectName(QLatin1String(name));
-    table->setColumnCount(headers.size());
+    table->setColumnCount(int(headers.size()));
     table->setHorizontalHeaderLabels(headers);
     table->setEditTriggers(QAbstractItemView::NoEditTriggers);
     table->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -106,7 +106,7 @@ void TFczysz::Reload(const QString& code)
     const QString keep = code.isEmpty() ? CurrentCode() : code;
     m_operators = OperatorService(m_main.Data(), m_main).Operators();
     const QSignalBlocker block(DBGridEh1);
-    DBGridEh1->setRowCount(m_operators.size());
+    DBGridEh1->setRowCount(int(m_operators.size()));
     int current = m_operators.isEmpty() ? -1 : 0;
     for (int i = 0; i < m_operators.size(); ++i) {
         DBGridEh1->setItem(i, 0, new QTableWidgetItem(m_operators[i].Code));
@@ -137,7 +137,7 @@ void TFczysz::ShowOperatorGrants(const QString& code)
 {
     const QList<GrantedScheme> grants =
         code.isEmpty() ? QList<GrantedScheme>{} : OperatorService(m_main.Data(), m_main).Grants(code);
-    DBGridEh2->setRowCount(grants.size());
+    DBGridEh2->setRowCount(int(grants.size()));
     for (int i = 0; i < grants.size(); ++i) {
         DBGridEh2->setItem(i, 0, new QTableWidgetItem(code));
         DBGridEh2->setItem(i, 1, new QTableWidgetItem(grants[i].Code));

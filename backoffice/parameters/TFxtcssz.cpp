@@ -235,14 +235,14 @@ void TFxtcssz::FormShow()
     RzCheckBox36->setChecked(p.PointsOn);
     RzSpinEdit5->setValue(p.MoneyPerPoint);
     RzCheckBox38->setChecked(p.KeepRoom);
-    int item = m_itemCodes.indexOf(p.KeepRoomItem);
+    int item = int(m_itemCodes.indexOf(p.KeepRoomItem));
     if (item < 0) {
         // An item that is no longer a timed one still shows by its name; a deleted one shows empty.
         const QString name = service.ItemName(p.KeepRoomItem);
         if (!name.isEmpty()) {
             RzComboBox3->addItem(name);
             m_itemCodes << p.KeepRoomItem;
-            item = m_itemCodes.size() - 1;
+            item = int(m_itemCodes.size()) - 1;
         }
     }
     RzComboBox3->setCurrentIndex(std::max(item, 0));

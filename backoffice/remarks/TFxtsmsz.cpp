@@ -73,7 +73,7 @@ void TFxtsmsz::ShowRemarks(const QString& category)
 {
     const QString c = category.isEmpty() ? SelectedCategory() : category;
     m_remarks = c.isEmpty() ? QList<Remark>{} : RemarkService(m_main.Data(), m_main).Remarks(c);
-    DBGridEh1->setRowCount(m_remarks.size());
+    DBGridEh1->setRowCount(int(m_remarks.size()));
     for (int i = 0; i < m_remarks.size(); ++i) DBGridEh1->setItem(i, 0, new QTableWidgetItem(m_remarks[i].Text));
     if (!m_remarks.isEmpty()) DBGridEh1->setCurrentCell(0, 0);
 }
@@ -142,7 +142,7 @@ TFbzsm::TFbzsm(TFmain& main, QWidget* parent) : QDialog(parent), m_main(main)
 
 void TFbzsm::SetCategory(const QString& code)
 {
-    RzComboBox1->setCurrentIndex(m_categoryCodes.indexOf(code));
+    RzComboBox1->setCurrentIndex(int(m_categoryCodes.indexOf(code)));
 }
 
 QString TFbzsm::CategoryCode() const

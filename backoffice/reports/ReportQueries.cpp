@@ -27,7 +27,8 @@ QueryStatement ItemRankingQuery(const SqlDialect& dialect, const ItemRankingFilt
     }
     c.AddContains({QStringLiteral("xmbm"), QStringLiteral("xmmc"), QStringLiteral("jp")}, filter.item);
     QueryStatement s;
-    s.select = QStringLiteral("xmbm, xmmc, SUM(xfje) AS je, SUM(xssl) AS sl, lbmc");
+    s.select = QStringLiteral("xmbm, xmmc, %1 AS je, %2 AS sl, lbmc")
+                   .arg(dialect.exactSum(QStringLiteral("xfje"), 2), dialect.exactSum(QStringLiteral("xssl"), 3));
     s.from = QStringLiteral("lbxf");
     s.where = c.Where();
     s.params = c.Params();
@@ -42,7 +43,8 @@ QueryStatement CategoryRankingQuery(const SqlDialect& dialect, const CategoryRan
     c.AddPeriod(periodColumn({"jzsj", "jbsj", "rjxf"}, filter.timeType), filter.period);
     addCategory(c, filter.categoryCode);
     QueryStatement s;
-    s.select = QStringLiteral("SUM(xfje) AS je, SUM(xssl) AS sl, lbmc, lbbm");
+    s.select = QStringLiteral("%1 AS je, %2 AS sl, lbmc, lbbm")
+                   .arg(dialect.exactSum(QStringLiteral("xfje"), 2), dialect.exactSum(QStringLiteral("xssl"), 3));
     s.from = QStringLiteral("lbxf");
     s.where = c.Where();
     s.params = c.Params();

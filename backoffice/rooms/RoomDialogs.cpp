@@ -103,8 +103,8 @@ TFkfxxsz::TFkfxxsz(TFmain& main, const QString& room, QWidget* parent)
     QSqlQuery q = m_fdm.Run(QStringLiteral("SELECT * FROM BFH WHERE BF_bm = ?"), {room});
     if (!q.next()) return;
     auto text = [&](const char* column) { return q.value(QString::fromLatin1(column)).toString().trimmed(); };
-    RzComboBox1->setCurrentIndex(m_types.indexOf(text("Bf_lx")));
-    RzComboBox3->setCurrentIndex(m_areas.indexOf(text("BF_syd")));
+    RzComboBox1->setCurrentIndex(int(m_types.indexOf(text("Bf_lx"))));
+    RzComboBox3->setCurrentIndex(int(m_areas.indexOf(text("BF_syd"))));
     RzEdit6->setText(text("BF_Key"));
     RzEdit2->setText(text("BF_Tel"));
     RzEdit4->setText(text("BF_LD"));

@@ -105,7 +105,7 @@ QList<T> StagesPage(const std::array<const char*, 7>& stageNames, int hoursMax, 
 
 T HighFeeField(const char* name)
 {
-    return {name, "计费费用最高不超过(元.0表示不启用该功能)", "HighFee", T::Spin, 0, 0, INT_MAX};
+    return {name, "计费费用最高不超过(元.0表示不启用该功能)", "HighFee", T::Spin, 0, 0, int(decimal::EntryLimitWhole - 1)};
 }
 }  // namespace
 

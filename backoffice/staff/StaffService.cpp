@@ -1,6 +1,7 @@
 #include "StaffService.h"
 #include "data/CodeSeries.h"
 #include "data/Fdm.h"
+#include "data/LikePattern.h"
 #include "text/ChineseToPinyin.h"
 
 namespace {
@@ -11,6 +12,26 @@ QVariant birthDate(const QDate& d)
 }  // namespace
 
 QString StaffPinyin(const QString& name) { return ChineseToPinyin(name, 1, 255).toUpper(); }
+
+QSqlQuery StaffService::All()
+{
+    return m_fdm.Run(QStringLiteral("SELECT * FROM ygzl ORDER BY zjsj, yggh"));
+}
+
+QSqlQuery StaffService::WithTitle(const QString& titleCode)
+{
+    return m_fdm.Run(QStringLiteral("SELECT * FROM ygzl WHERE ygzw LIKE ? ESCAPE '\\' ORDER BY zjsj, yggh"),
+                     {ContainsPattern(titleCode)});
+}
+
+QSqlQuery StaffService::Search(const QString& text)
+{
+    const QString p = ContainsPattern(text.trimmed());
+    return m_fdm.Run(QStringLiteral("SELECT * FROM ygzl WHERE yggh %1 ? ESCAPE '\\' OR ygxm %1 ? ESCAPE '\\' "
+                                    "OR ygjp %1 ? ESCAPE '\\' ORDER BY zjsj, yggh")
+                         .arg(m_fdm.Dialect().likeInsensitive()),
+                     {p, p, p});
+}
 
 QString StaffService::ProposeNumber()
 {

@@ -3,6 +3,7 @@
 #include "settings/SettingsResult.h"
 #include <QDate>
 #include <QList>
+#include <QSqlQuery>
 #include <QString>
 
 class TFdm;
@@ -30,6 +31,11 @@ QString StaffPinyin(const QString& name);
 class StaffService {
 public:
     StaffService(TFdm& fdm, const LoginState& who) : m_fdm(fdm), m_who(who) {}
+
+    // The staff lists of the staff window, every column of ygzl, oldest entry first. Throw DbError.
+    QSqlQuery All();
+    QSqlQuery WithTitle(const QString& titleCode);  // the title code anywhere in ygzw
+    QSqlQuery Search(const QString& text);          // in the number, the name or the pinyin initials
 
     QString ProposeNumber();
     // Refuses with "请添加职务分类！" while there is no job title.

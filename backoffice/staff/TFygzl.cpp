@@ -6,7 +6,6 @@
 #include "dialogs/TFWxts.h"
 #include "data/Fdm.h"
 #include "main/TFmain.h"
-#include "data/LikePattern.h"
 #include "dialogs/FormParts.h"
 #include "settings/ShowResult.h"
 #include <QAction>
@@ -136,25 +135,20 @@ QString TFygzl::currentCode() const
 
 void TFygzl::Search()
 {
-    const QString p = ContainsPattern(RzEdit1->text().trimmed());
-    DBGridEh1->Load(m_fdm,
-                    QStringLiteral("SELECT * FROM ygzl WHERE yggh %1 ? ESCAPE '\\' OR ygxm %1 ? ESCAPE '\\' "
-                                   "OR ygjp %1 ? ESCAPE '\\' ORDER BY zjsj, yggh").arg(m_fdm.Dialect().likeInsensitive()),
-                    {p, p, p});
+    DBGridEh1->Load(StaffService(m_fdm, m_main).Search(RzEdit1->text()));
 }
 
 void TFygzl::ShowTitle(QTreeWidgetItem* node)
 {
     const QString code = node->data(0, CodeRole).toString();
     if (code == JobTitleService::Root)
-        return DBGridEh1->Load(m_fdm, QStringLiteral("SELECT * FROM ygzl ORDER BY zjsj, yggh"));
-    DBGridEh1->Load(m_fdm, QStringLiteral("SELECT * FROM ygzl WHERE ygzw LIKE ? ESCAPE '\\' ORDER BY zjsj, yggh"),
-                    {ContainsPattern(code)});
+        return DBGridEh1->Load(StaffService(m_fdm, m_main).All());
+    DBGridEh1->Load(StaffService(m_fdm, m_main).WithTitle(code));
 }
 
 void TFygzl::ReloadAfterSave(const QString& number)
 {
-    DBGridEh1->Load(m_fdm, QStringLiteral("SELECT * FROM ygzl ORDER BY zjsj, yggh"), {}, number);
+    DBGridEh1->Load(StaffService(m_fdm, m_main).All(), number);
 }
 
 void TFygzl::AddStaff()
@@ -181,7 +175,7 @@ void TFygzl::RzBitBtn9Click()
         return;
     const SettingsResult deleted = StaffService(m_fdm, m_main).Delete(DBGridEh1->CurrentKey());
     if (!deleted) return TFWxts::ShowTip(deleted.message, this);
-    DBGridEh1->Load(m_fdm, QStringLiteral("SELECT * FROM ygzl ORDER BY zjsj, yggh"));
+    DBGridEh1->Load(StaffService(m_fdm, m_main).All());
 }
 
 void TFygzl::AddTitle(bool child)

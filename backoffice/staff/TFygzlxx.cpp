@@ -120,7 +120,7 @@ void TFygzlxx::fill(const QString& number)
     auto text = [&](const char* field) { return row.value(QString::fromLatin1(field)).toString().trimmed(); };
     RzEdit2->setText(text("ygxm"));
     RzEdit6->setText(text("ygjp"));
-    RzComboBox1->setCurrentIndex(m_titleCodes.indexOf(text("ygzw")));
+    RzComboBox1->setCurrentIndex(int(m_titleCodes.indexOf(text("ygzw"))));
     const QDateTime born = dateTimeFromSql(row.value(QStringLiteral("ygsr")));
     if (born.isValid()) RzDateTimeEdit1->setDate(born.date());
     RzComboBox2->setCurrentText(text("ygxb"));

@@ -123,7 +123,7 @@ protected:
         if (event->type() != QEvent::KeyPress) return false;
         const int key = static_cast<QKeyEvent*>(event)->key();
         if (key != Qt::Key_Return && key != Qt::Key_Enter) return false;
-        const int at = m_order.indexOf(static_cast<QWidget*>(watched));
+        const int at = int(m_order.indexOf(static_cast<QWidget*>(watched)));
         if (at < 0) return false;
         if (at + 1 < m_order.size()) m_order[at + 1]->setFocus();
         else if (m_save->isEnabled()) m_save->click();
@@ -268,7 +268,7 @@ void TFsydsz::Reload(const QString& code)
     const QString keep = code.isEmpty() ? CurrentCode() : code;
     m_stations = StationService(m_main.Data(), m_main).Stations();
     const QSignalBlocker block(DBGridEh2);
-    DBGridEh2->setRowCount(m_stations.size());
+    DBGridEh2->setRowCount(int(m_stations.size()));
     int current = m_stations.isEmpty() ? -1 : 0;
     for (int i = 0; i < m_stations.size(); ++i) {
         auto* name = new QTableWidgetItem(m_stations[i].Name);

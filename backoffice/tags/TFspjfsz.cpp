@@ -148,7 +148,7 @@ TFspjfsz::TFspjfsz(TFmain& main, QWidget* parent) : QDialog(parent), m_main(main
         m_itemCodes << item.Code;
         RzComboBox1->addItem(item.Name);
     }
-    RzComboBox1->setCurrentIndex(std::max<int>(0, m_itemCodes.indexOf(rules.OvernightItem)));
+    RzComboBox1->setCurrentIndex(std::max(0, int(m_itemCodes.indexOf(rules.OvernightItem))));
     LoadSurchargeItems();
 }
 

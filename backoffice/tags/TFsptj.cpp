@@ -79,7 +79,7 @@ void TFsptj::fill(const QString& code)
     auto flag = [&](const char* field) { return row.value(QString::fromLatin1(field)).toInt() != 0; };
     RzEdit3->setText(text("DeskCard"));
     RzComboBox1->setEditText(text("Deskkind"));
-    RzComboBox3->setCurrentIndex(std::max<int>(0, m_areas.indexOf(text("DeskDepart"))));
+    RzComboBox3->setCurrentIndex(std::max(0, int(m_areas.indexOf(text("DeskDepart")))));
     ShoeSlip->Printer->setEditText(text("DeskPrint"));
     ShoeSlip->Print->setChecked(!text("DeskPrint").isEmpty());
     RzCheckBox1->setChecked(row.value(QStringLiteral("Deskstatus")).toInt() == 4 && text("Deskusing") == u"停用");

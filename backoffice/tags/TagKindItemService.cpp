@@ -11,7 +11,7 @@ SettingsResult TagKindItemService::Save(const TagKindBasicItem& item, QString* s
     if (code.isEmpty()) return SettingsResult::Refused(QStringLiteral("项目编码不能为空！"));
     if (name.isEmpty()) return SettingsResult::Refused(QStringLiteral("项目名称不能为空！"));
     bool ok = false;
-    const Quantity quantity = Quantity::fromString(item.Quantity.trimmed(), &ok);
+    const Quantity quantity = Quantity::fromEntry(item.Quantity.trimmed(), &ok);
     if (!ok) return SettingsResult::Refused(QStringLiteral("数量不是一个合法的数字！"));
 
     SettingsResult outcome;

@@ -35,7 +35,8 @@ bool IsRefundLine(const ConsumptionLine& line)
     return line.Pkid.trimmed().contains(u'T') || line.xssl.value_or(Quantity()) < Quantity();
 }
 
-bool DeleteOpenLinesWithTheirRefunds(TFdm& fdm, const QString& where, const QVariantList& params)
+LineDeletion DeleteOpenLinesWithTheirRefunds(TFdm& fdm, const QStringList& group, const QString& where,
+                                             const QVariantList& params)
 {
     QStringList sold;
     QSqlQuery q = fdm.Run(QStringLiteral("SELECT Pkid FROM TLbxf WHERE ") + where, params);
@@ -44,11 +45,16 @@ bool DeleteOpenLinesWithTheirRefunds(TFdm& fdm, const QString& where, const QVar
         if (!id.contains(u'T')) sold << id;
     }
     q.finish();
-    for (const QString& id : sold)
-        if (fdm.Scalar(QStringLiteral("SELECT 1 FROM lbxf WHERE Pkid >= ? AND Pkid < ?"), {id + u'T', id + u'U'}).isValid())
-            return false;
+    for (const QString& id : sold) {
+        const SqlParams refunds{id + u'T', id + u'U'};
+        if (fdm.Scalar(QStringLiteral("SELECT 1 FROM lbxf WHERE Pkid >= ? AND Pkid < ?"), refunds).isValid())
+            return LineDeletion::RefundSettled;
+        QSqlQuery openRefunds = fdm.Run(QStringLiteral("SELECT fth FROM TLbxf WHERE Pkid >= ? AND Pkid < ?"), refunds);
+        while (openRefunds.next())
+            if (!group.contains(openRefunds.value(0).toString().trimmed())) return LineDeletion::RefundElsewhere;
+    }
     for (const QString& id : sold)
         fdm.Run(QStringLiteral("DELETE FROM TLbxf WHERE Pkid >= ? AND Pkid < ?"), {id + u'T', id + u'U'});
     fdm.Run(QStringLiteral("DELETE FROM TLbxf WHERE ") + where, params);
-    return true;
+    return LineDeletion::Done;
 }

@@ -29,8 +29,18 @@ RefundState ReadRefundState(TFdm& fdm, const ConsumptionLine& line, const Edited
 // A refund line: its key carries a refund mark, or it takes back a quantity.
 bool IsRefundLine(const ConsumptionLine& line);
 
+// What became of open lines to be deleted with their refunds.
+enum class LineDeletion {
+    Done,
+    RefundSettled,      // a refund of one of them was settled already
+    RefundElsewhere,    // a refund of one of them sits open on a tag outside the group acted for
+};
+
 // Deletes the open lines `where` selects (a condition on TLbxf with its bound values) together
-// with the open refunds of each, wherever they sit, so that no refund outlives its line. Deletes
-// nothing and returns false when a refund of one of them was settled already: the guest has been
-// paid back for that line, which must then stay. Throws DbError.
-bool DeleteOpenLinesWithTheirRefunds(TFdm& fdm, const QString& where, const QVariantList& params);
+// with the open refunds of each, so that no refund outlives its line. The change acts for the
+// tags of `group`: a refund open on another tag belongs to another guest's bill, which the
+// change must leave as it is. Deletes nothing when a refund of one of the lines was settled
+// already (the guest has been paid back for that line, which must then stay) or sits on a tag
+// outside the group. Throws DbError.
+LineDeletion DeleteOpenLinesWithTheirRefunds(TFdm& fdm, const QStringList& group, const QString& where,
+                                             const QVariantList& params);

@@ -222,14 +222,15 @@ AgreementOutcome DeleteAgreement(TFdm& fdm, const QString& customerCode)
         if (!refusal.isEmpty()) throw DbError(refusal);
         fdm.Run(QStringLiteral("DELETE FROM Cus_Gz WHERE CusCode = ?"), {code});
     });
-    if (!tx) return refused(refusal.isEmpty() ? FailedText : refusal, AgreementOutcome::None);
+    if (!tx) return refused(refusal.isEmpty() ? tx.failureText(FailedText) : refusal, AgreementOutcome::None);
     return {true, {}, AgreementOutcome::None, {}};
 }
 
 AgreementOutcome PayOnAccount(TFdm& fdm, const AgreementPayment& payment)
 {
-    if (payment.received < Money()) return refused(QStringLiteral("实收付款金额有误！"), AgreementOutcome::Received);
-    if (payment.settled < Money()) return refused(QStringLiteral("挂单付款金额有误！"), AgreementOutcome::Settled);
+    if (payment.received < Money() || !payment.received.withinEntryCap())
+        return refused(QStringLiteral("实收付款金额有误！"), AgreementOutcome::Received);
+    if (payment.settled < Money() || !payment.settled.withinEntryCap()) return refused(QStringLiteral("挂单付款金额有误！"), AgreementOutcome::Settled);
     const QString code = payment.customerCode.trimmed();
     QString number;
     const TxResult tx = fdm.Transaction([&] {

@@ -27,7 +27,7 @@ QLineEdit* edit(QWidget* parent, const char* name, const QString& text = QString
 Money amountOrZero(const QString& text)
 {
     bool ok = false;
-    const Money m = Money::fromString(text.trimmed(), &ok);
+    const Money m = Money::fromEntry(text.trimmed(), &ok);
     return ok ? m : Money();
 }
 }  // namespace
@@ -89,13 +89,13 @@ void TFgdfk::showDiscount()
 void TFgdfk::RzBitBtn1Click()
 {
     bool ok = false;
-    const Money received = Money::fromString(RzEdit1->text().trimmed(), &ok);
+    const Money received = Money::fromEntry(RzEdit1->text().trimmed(), &ok);
     if (!ok || received < Money()) {
         TFWxts::ShowTip(QStringLiteral("实收付款金额有误！"), this);
         RzEdit1->setFocus();
         return;
     }
-    const Money settled = Money::fromString(RzEdit2->text().trimmed(), &ok);
+    const Money settled = Money::fromEntry(RzEdit2->text().trimmed(), &ok);
     if (!ok || settled < Money()) {
         TFWxts::ShowTip(QStringLiteral("挂单付款金额有误！"), this);
         RzEdit2->setFocus();

@@ -10,10 +10,12 @@
 #include <QFileInfo>
 #include <QHostInfo>
 #include <QMessageBox>
+#include <QRandomGenerator>
 #include <QSqlError>
 #include <QSqlRecord>
 #include <QTableView>
 #include <QTextStream>
+#include <QThread>
 
 TFdm* Fdm = nullptr;
 
@@ -144,6 +146,7 @@ void TFdm::throwFailed(const QSqlQuery& query, const QString& sql)
     const QSqlError error = query.lastError();
     const QString detail = error.text() + QStringLiteral("\n") + sql;
     qWarning("database: %s", qPrintable(detail));
+    if (m_txDepth > 0 && IsVictimError(error, m_dialect.kind())) m_victim = true;
     // PostgreSQL refuses every further statement of a transaction after a failed one, also
     // the DEALLOCATE of the prepared statements that the unwinding frees: rolled back here,
     // they are freed on the way out instead of staying on the server for the whole session.
@@ -506,6 +509,11 @@ void TFdm::ReadTogether(const std::function<void()>& work)
     if (!control.exec(QStringLiteral("COMMIT"))) throwFailed(control, QStringLiteral("COMMIT"));
 }
 
+LockOrderRestart::LockOrderRestart()
+    : DbError(DatabaseBusyText.toString(), QStringLiteral("a row would be locked out of order: run again"))
+{
+}
+
 TxResult TFdm::Transaction(const std::function<void()>& work)
 {
     if (m_txDepth > 0) {
@@ -514,9 +522,38 @@ TxResult TFdm::Transaction(const std::function<void()>& work)
         work();
         return {};
     }
+    m_locks.clear();
+    TxResult result;
+    int victims = 0, restarts = 0;
+    for (;;) {
+        m_victim = false;
+        m_locks.startTry();
+        result = transactionTry(work);
+        // Asked for whatever the work made of the exception.
+        const bool restart = m_locks.restartAsked;
+        if (result.ok || !(m_victim || restart)) break;
+        // A restart for the lock order locks more rows first each time, so it ends; rows that
+        // change between tries (a busy group's rooms) may take a few.
+        if (restart ? ++restarts == OrderRestarts : ++victims == TransactionTries) {
+            qWarning("database: gave up after %d tries: %s", victims + restarts, qPrintable(result.error));
+            result.busy = true;
+            result.message = DatabaseBusyText.toString();
+            break;
+        }
+        // Apart a little, and more each time, so that the two changes do not meet again at once.
+        if (m_victim) QThread::msleep(5 * victims + QRandomGenerator::global()->bounded(10 * victims));
+    }
+    m_victim = false;
+    m_locks.clear();
+    return result;
+}
+
+TxResult TFdm::transactionTry(const std::function<void()>& work)
+{
     QSqlQuery control(m_db);
     if (!control.exec(m_dialect.beginWrite())) {
         qWarning("database: %s", qPrintable(control.lastError().text()));
+        m_victim = IsVictimError(control.lastError(), m_dialect.kind());
         return {false, control.lastError().text(), DatabaseErrorText(control.lastError(), m_dialect.kind())};
     }
     m_txDepth = 1;
@@ -541,6 +578,15 @@ TxResult TFdm::Transaction(const std::function<void()>& work)
     return result;
 }
 
+bool IsVictimError(const QSqlError& error, DbKind kind)
+{
+    const QString code = error.nativeErrorCode();
+    // Deadlock, serialisation failure, lock not available.
+    if (kind == DbKind::Postgres) return code == u"40P01" || code == u"40001" || code == u"55P03";
+    const int primary = code.toInt() & 0xff;  // extended result codes keep it in the low byte
+    return primary == 5 || primary == 6;       // busy, locked
+}
+
 QString DatabaseErrorText(const QSqlError& error, DbKind kind)
 {
     const QString code = error.nativeErrorCode();
@@ -549,13 +595,8 @@ QString DatabaseErrorText(const QSqlError& error, DbKind kind)
         if (code.startsWith(u"08") || code.startsWith(u"57P0") ||
             (code.isEmpty() && error.type() == QSqlError::ConnectionError))
             return QStringLiteral("数据库连接出错，请检查网络或数据库服务器！");
-        // Deadlock, lock not available, serialisation failure.
-        if (code == u"40P01" || code == u"55P03" || code == u"40001")
-            return QStringLiteral("数据库正忙，请稍后重试！");
-    } else {
-        const int primary = code.toInt() & 0xff;  // extended result codes keep it in the low byte
-        if (primary == 5 || primary == 6) return QStringLiteral("数据库正忙，请稍后重试！");  // busy, locked
     }
+    if (IsVictimError(error, kind)) return DatabaseBusyText.toString();
     return QStringLiteral("数据库操作失败！");
 }
 

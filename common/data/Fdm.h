@@ -1,5 +1,6 @@
 #pragma once
 #include "DbError.h"
+#include "LockLedger.h"
 #include "Money.h"
 #include "SqlDialect.h"
 #include "SystemIni.h"
@@ -23,7 +24,20 @@ struct TxResult {
     bool ok = true;
     QString error;    // for the log: the database's own text, or the words the work threw
     QString message;  // for the operator: the system's own words
+    // The server kept choosing this change as the one to undo (deadlock, serialisation
+    // failure, lock not available, SQLite busy) through every retry; message says so.
+    bool busy = false;
     explicit operator bool() const { return ok; }
+    // What the operator reads when the change failed without a refusal of its own: the
+    // action's failure text, or that the database is busy.
+    QString failureText(QStringView actionFailedText) const { return busy ? message : actionFailedText.toString(); }
+};
+
+// Thrown by the lock routines when a transaction would lock a row out of the lock order: the
+// transaction is rolled back and run again with the larger set of rows locked first.
+class LockOrderRestart : public DbError {
+public:
+    LockOrderRestart();
 };
 
 // The data module: the program's one database connection, its shared queries, the open
@@ -104,7 +118,15 @@ public:
     // throws. Nested calls join the outer transaction. On PostgreSQL a failed statement ends
     // the transaction at once; every later statement of it is refused, and it is not
     // committed even when the work caught the error.
+    // When the server undoes the transaction to let another one on (deadlock, serialisation
+    // failure; SQLite still busy) or it would lock out of order (LockOrderRestart), the work is
+    // run again from its start, a few times, before the result says busy: so work must set
+    // what it hands out afresh on each run (assign, never append to what an earlier run left).
     TxResult Transaction(const std::function<void()>& work);
+    static constexpr int TransactionTries = 6;  // when the server undid it
+    static constexpr int OrderRestarts = 30;    // when it would have locked out of order
+    // The rows the current transaction has locked (RowLocks).
+    LockLedger& Locks() { return m_locks; }
     bool InTransaction() const { return m_txDepth > 0; }
     // Runs reads that belong together (no writes) so that they see one state where the database
     // gives one to a transaction: SQLite reads them in one read transaction, which never waits
@@ -145,7 +167,16 @@ private:
     QString m_lastError;
     int m_txDepth = 0;
     bool m_txAborted = false;  // a PostgreSQL statement failed; the transaction was rolled back
+    bool m_victim = false;     // a statement of this try failed because another change went first
+    LockLedger m_locks;
+    TxResult transactionTry(const std::function<void()>& work);
 };
+
+// True when the server refused the statement to let another change on: worth running the whole
+// transaction again.
+bool IsVictimError(const QSqlError& error, DbKind kind);
+// The operator's words when the database stayed busy.
+inline constexpr QStringView DatabaseBusyText = u"数据库正忙，请稍后重试！";
 
 // The operator's words for a failed statement (the raw text goes to the log).
 QString DatabaseErrorText(const QSqlError& error, DbKind kind);

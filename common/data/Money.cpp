@@ -3,13 +3,19 @@
 
 namespace decimal {
 
+qint64 bounded(__int128 value, bool outOfRange)
+{
+    if (!outOfRange && value >= -MaxUnits && value <= MaxUnits) return static_cast<qint64>(value);
+    return value < 0 ? -MaxUnits - 1 : MaxUnits + 1;
+}
+
 qint64 roundDiv(__int128 numerator, __int128 denominator)
 {
     if (denominator < 0) { numerator = -numerator; denominator = -denominator; }
     const __int128 half = denominator / 2;
     const __int128 q = numerator >= 0 ? (numerator + half) / denominator
                                       : -((-numerator + half) / denominator);
-    return static_cast<qint64>(q);
+    return bounded(q);
 }
 
 bool parseScaled(const QString& text, int scale, qint64& out)
@@ -49,6 +55,17 @@ bool parseScaled(const QString& text, int scale, qint64& out)
     if (extraDigit >= 5) v += 1;
     if (v > MaxUnits) return false;
     out = static_cast<qint64>(negative ? -v : v);
+    return true;
+}
+
+bool parseEntry(const QString& text, int scale, qint64& out)
+{
+    qint64 units = 0;
+    if (!parseScaled(text, scale, units)) return false;
+    qint64 limit = EntryLimitWhole;
+    for (int k = 0; k < scale; ++k) limit *= 10;
+    if (units <= -limit || units >= limit) return false;
+    out = units;
     return true;
 }
 
@@ -98,6 +115,12 @@ qint64 scaledFromVariant(const QVariant& v, int scale, bool* ok)
         if (parseScaled(v.toString(), scale, out)) return out;
     }
     if (ok) *ok = false;
+    // A number past the range (stored before the range was kept) reads as out of range, never
+    // as 0: no sum takes it in as nothing, and nothing writes it back.
+    bool isNumber = false;
+    double units = v.toString().toDouble(&isNumber);
+    for (int k = 0; k < scale; ++k) units *= 10;
+    if (isNumber && std::abs(units) > double(MaxUnits)) return units < 0 ? -MaxUnits - 1 : MaxUnits + 1;
     return 0;
 }
 
@@ -111,10 +134,17 @@ Money Money::fromString(const QString& text, bool* ok)
     return fromCents(parsed ? cents : 0);
 }
 
+Money Money::fromEntry(const QString& text, bool* ok)
+{
+    qint64 cents = 0;
+    const bool parsed = decimal::parseEntry(text, 2, cents);
+    if (ok) *ok = parsed;
+    return fromCents(parsed ? cents : 0);
+}
+
 std::optional<Money> Money::plusChecked(Money o) const
 {
-    if (!inRange() || !o.inRange()) return std::nullopt;
-    const Money sum = fromCents(m_cents + o.m_cents);  // both in range: cannot overflow
+    const Money sum = *this + o;
     if (!sum.inRange()) return std::nullopt;
     return sum;
 }
@@ -129,11 +159,13 @@ QString Money::toString() const { return decimal::formatScaled(m_cents, 2); }
 
 Money Money::operator*(const Quantity& q) const
 {
+    if (!inRange() || !q.inRange()) return fromCents(decimal::bounded(__int128(m_cents) * q.thousandths(), true));
     return fromCents(decimal::roundDiv(__int128(m_cents) * q.thousandths(), 1000));
 }
 
 Money Money::scaled(qint64 numerator, qint64 denominator) const
 {
+    if (!inRange()) return *this;
     return fromCents(decimal::roundDiv(__int128(m_cents) * numerator, denominator));
 }
 
@@ -146,13 +178,13 @@ Money Money::timesRatio(const QVariant& ratio) const
 
 Money Money::roundedTo(qint64 unitCents, RoundMode mode) const
 {
-    if (unitCents <= 1) return *this;
+    if (unitCents <= 1 || !inRange()) return *this;
     const qint64 whole = m_cents / unitCents;
     const qint64 rest = m_cents % unitCents;
     if (rest == 0) return *this;
     switch (mode) {
     case RoundMode::Down: return fromCents(whole * unitCents);
-    case RoundMode::Up: return fromCents((m_cents > 0 ? whole + 1 : whole - 1) * unitCents);
+    case RoundMode::Up: return fromCents(decimal::bounded(__int128(m_cents > 0 ? whole + 1 : whole - 1) * unitCents));
     case RoundMode::Nearest: break;
     }
     return fromCents(decimal::roundDiv(m_cents, unitCents) * unitCents);
@@ -162,6 +194,14 @@ Quantity Quantity::fromString(const QString& text, bool* ok)
 {
     qint64 milli = 0;
     const bool parsed = decimal::parseScaled(text, 3, milli);
+    if (ok) *ok = parsed;
+    return fromThousandths(parsed ? milli : 0);
+}
+
+Quantity Quantity::fromEntry(const QString& text, bool* ok)
+{
+    qint64 milli = 0;
+    const bool parsed = decimal::parseEntry(text, 3, milli);
     if (ok) *ok = parsed;
     return fromThousandths(parsed ? milli : 0);
 }

@@ -12,18 +12,84 @@ QStringList sortedUnique(QStringList keys)
     return keys;
 }
 
-// table and keyColumn are fixed names of this file, never outside input.
-void lockRows(TFdm& fdm, const QString& table, const QString& keyColumn, const QStringList& keys)
+struct KindTable {
+    const char* table;
+    const char* keyColumn;
+};
+// Fixed names of this file, never outside input; in the ledger's order of kinds.
+constexpr KindTable KindTables[LockLedger::KindCount] = {
+    {"BFH", "BF_bm"}, {"Sph", "Deskcode"}, {"Jzzd", "Zdh"}, {"hy", "Id"}, {"Cus_Gz", "CusCode"}};
+
+bool locksRows(TFdm& fdm) { return fdm.InTransaction() && fdm.Dialect().isPostgres(); }
+
+QStringList minus(const QStringList& keys, const QStringList& taken)
 {
-    if (!fdm.InTransaction() || keys.isEmpty() || !fdm.Dialect().isPostgres()) return;
+    QStringList out;
+    for (const QString& k : keys)
+        if (!std::binary_search(taken.begin(), taken.end(), k)) out << k;
+    return out;
+}
+
+void lockRowsNow(TFdm& fdm, LockLedger::Kind kind, const QStringList& keys)
+{
+    if (keys.isEmpty()) return;
+    const QString table = QString::fromLatin1(KindTables[kind].table);
+    const QString keyColumn = QString::fromLatin1(KindTables[kind].keyColumn);
     const QString marks = QStringList(keys.size(), QStringLiteral("?")).join(u',');
     SqlParams params;
     for (const QString& k : keys) params << k;
     // Kept prepared: the billing monitor and the cashiers lock rows many times a second.
-    fdm.RunKept(QStringLiteral("SELECT %2 FROM %1 WHERE %2 IN (%3) ORDER BY %2%4")
-                    .arg(table, keyColumn, marks, fdm.Dialect().forUpdate()),
+    fdm.RunKept(QStringLiteral("SELECT %2 FROM %1 WHERE %2 IN (%3) ORDER BY %4%5")
+                    .arg(table, keyColumn, marks, fdm.Dialect().codeOrder(keyColumn), fdm.Dialect().forUpdate()),
                 params)
         .finish();
+}
+
+// True when locking these keys of the kind now keeps the one ascending pass: no later kind is
+// held yet, and no key lies below one of the kind already held.
+bool inOrder(const LockLedger& ledger, LockLedger::Kind kind, const QStringList& keys)
+{
+    if (keys.isEmpty()) return true;
+    if (ledger.highestKind > kind) return false;
+    const QStringList& held = ledger.held[kind];
+    return held.isEmpty() || keys.first() > held.last();
+}
+
+// Out of order: this try is given up; the next one locks every row this one held or wanted,
+// each kind in one pass at its turn.
+[[noreturn]] void restartWith(LockLedger& ledger, LockLedger::Kind kind, const QStringList& keys)
+{
+    for (int k = 0; k < LockLedger::KindCount; ++k)
+        ledger.planned[k] = sortedUnique(ledger.planned[k] + ledger.held[k] + (k == kind ? keys : QStringList()));
+    ledger.restartAsked = true;
+    throw LockOrderRestart();
+}
+
+void markHeld(LockLedger& ledger, LockLedger::Kind kind, const QStringList& keys)
+{
+    ledger.held[kind] = sortedUnique(ledger.held[kind] + keys);
+    ledger.highestKind = std::max(ledger.highestKind, int(kind));
+}
+
+// Takes what the earlier tries planned for the kinds up to this one, and then keys, in order.
+void lockInOrder(TFdm& fdm, LockLedger::Kind kind, const QStringList& keys)
+{
+    LockLedger& ledger = fdm.Locks();
+    for (int k = 0; k <= kind; ++k) {
+        const auto kk = LockLedger::Kind(k);
+        const QStringList wanted = minus(sortedUnique(ledger.planned[k] + (k == kind ? keys : QStringList())),
+                                         ledger.held[k]);
+        if (wanted.isEmpty()) continue;
+        if (!inOrder(ledger, kk, wanted)) restartWith(ledger, kind, keys);
+        lockRowsNow(fdm, kk, wanted);
+        markHeld(ledger, kk, wanted);
+    }
+}
+
+void lockRows(TFdm& fdm, LockLedger::Kind kind, const QStringList& keys)
+{
+    if (!locksRows(fdm) || keys.isEmpty()) return;
+    lockInOrder(fdm, kind, keys);
 }
 
 // The tags of the groups of the given tags: each tag, the tags sharing its main tag, its main tag.
@@ -40,8 +106,9 @@ QStringList groupsOf(TFdm& fdm, const QStringList& tags, bool locks)
                                               "UNION ALL SELECT m.Deskcode FROM Sph t JOIN Sph m ON m.Deskzsp = t.Deskzsp "
                                               "WHERE t.Deskcode IN (%1) "
                                               "UNION ALL SELECT t.Deskzsp FROM Sph t WHERE t.Deskcode IN (%1)) "
-                                              "ORDER BY s.Deskcode%2")
-                                   .arg(marks, locks ? fdm.Dialect().forUpdate() : QString()),
+                                              "ORDER BY %2%3")
+                                   .arg(marks, fdm.Dialect().codeOrder(QStringLiteral("s.Deskcode")),
+                                        locks ? fdm.Dialect().forUpdate() : QString()),
                                params);
     QStringList codes;
     while (q.next()) codes << q.value(0).toString();
@@ -52,7 +119,7 @@ QStringList groupsOf(TFdm& fdm, const QStringList& tags, bool locks)
 
 void LockTags(TFdm& fdm, QStringList deskcodes)
 {
-    lockRows(fdm, QStringLiteral("Sph"), QStringLiteral("Deskcode"), sortedUnique(deskcodes));
+    lockRows(fdm, LockLedger::Tags, sortedUnique(deskcodes));
 }
 
 QStringList LockTagGroup(TFdm& fdm, const QString& anyTagOfGroup)
@@ -64,38 +131,44 @@ QStringList LockTagGroups(TFdm& fdm, const QStringList& anyTagsOfGroups)
 {
     const QStringList tags = sortedUnique(anyTagsOfGroups);
     if (tags.isEmpty()) return {};
-    // The groups as they stand are locked by the statement that reads them, in ascending order.
-    // Where nothing is locked (SQLite's one writer, or no transaction) that read is the answer.
-    const bool locks = fdm.InTransaction() && fdm.Dialect().isPostgres();
-    QStringList locked = groupsOf(fdm, tags, locks);
-    if (!locks) return locked;
-    // A group may change while we wait for a lock: lock again until what we hold covers it.
+    // Where nothing is locked (SQLite's one writer, or no transaction) the read is the answer.
+    if (!locksRows(fdm)) return groupsOf(fdm, tags, false);
+    LockLedger& ledger = fdm.Locks();
+    const bool firstPass = ledger.highestKind < LockLedger::Tags && ledger.planned[LockLedger::Tags].isEmpty();
+    if (firstPass) {
+        // The transaction's first tags: the groups as they stand are locked by the statement
+        // that reads them, in ascending order (LockRows above the sort).
+        for (int k = 0; k < LockLedger::Tags; ++k) lockInOrder(fdm, LockLedger::Kind(k), {});
+        markHeld(ledger, LockLedger::Tags, groupsOf(fdm, tags, true));
+    } else {
+        lockInOrder(fdm, LockLedger::Tags, groupsOf(fdm, tags, false) + tags);
+    }
+    // A group may change while we wait for a lock. A tag that joined it since is locked now
+    // where that keeps the ascending order, else the transaction runs again with it.
     for (;;) {
         const QStringList groups = groupsOf(fdm, tags, false);
-        const bool covered =
-            std::all_of(groups.begin(), groups.end(), [&](const QString& c) { return locked.contains(c); });
-        if (covered) return groups;
-        locked = sortedUnique(locked + groups);
-        LockTags(fdm, locked);
+        const QStringList missing = minus(groups, ledger.held[LockLedger::Tags]);
+        if (missing.isEmpty()) return groups;
+        lockInOrder(fdm, LockLedger::Tags, missing);
     }
 }
 
 void LockRooms(TFdm& fdm, QStringList roomCodes)
 {
-    lockRows(fdm, QStringLiteral("BFH"), QStringLiteral("BF_bm"), sortedUnique(roomCodes));
+    lockRows(fdm, LockLedger::Rooms, sortedUnique(roomCodes));
 }
 
 void LockBills(TFdm& fdm, QStringList billNumbers)
 {
-    lockRows(fdm, QStringLiteral("Jzzd"), QStringLiteral("Zdh"), sortedUnique(billNumbers));
+    lockRows(fdm, LockLedger::Bills, sortedUnique(billNumbers));
 }
 
 void LockMembers(TFdm& fdm, QStringList memberIds)
 {
-    lockRows(fdm, QStringLiteral("hy"), QStringLiteral("Id"), sortedUnique(memberIds));
+    lockRows(fdm, LockLedger::Members, sortedUnique(memberIds));
 }
 
 void LockAgreementCustomers(TFdm& fdm, QStringList customerCodes)
 {
-    lockRows(fdm, QStringLiteral("Cus_Gz"), QStringLiteral("CusCode"), sortedUnique(customerCodes));
+    lockRows(fdm, LockLedger::AgreementCustomers, sortedUnique(customerCodes));
 }

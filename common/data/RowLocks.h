@@ -10,22 +10,47 @@ class TFdm;
 //
 //  1. It runs inside TFdm::Transaction (all or nothing).
 //  2. Before it reads the state it decides on, it locks the rows it relies on with the routines
-//     below, in this order of kinds: rooms (BFH), tags (Sph), bills (Jzzd), member cards (hy),
-//     agreement customers (Cus_Gz); inside one kind in ascending key order (the routines sort).
-//     A number series is locked last, by TFdm::NextDocNumber / DrawLineId while drawing.
-//  3. It then re-reads that state under the lock and refuses when it has changed
+//     below, in one ascending pass over this order (the lock order):
+//         rooms (BFH by BF_bm)
+//       < tags (Sph by Deskcode)
+//       < settled bills (Jzzd by Zdh)
+//       < member cards (hy by Id)
+//       < agreement customers (Cus_Gz by CusCode)
+//       < number series (NumberSeries, by TFdm::NextDocNumber / DrawLineId while drawing)
+//     and inside one kind in ascending order of the keys' character codes (the routines sort;
+//     the statements order by SqlDialect::codeOrder, so the server and the data module agree).
+//     A second call for a kind may only add keys above every key of that kind already held,
+//     and no call may come back to an earlier kind. Nothing is updated or deleted that was not
+//     locked so: a statement that changes rows by a condition (the rooms of a group, say)
+//     changes only rows the pass locked, so the change reads that set again under the later
+//     locks and locks it once more (a no-op when it did not grow).
+//  3. Where the set of rows is only known after a read (a tag group, the rooms of a group), the
+//     routines lock what they read and read it again; a row that joined meanwhile is locked at
+//     once when that keeps the pass ascending, else the routine throws LockOrderRestart and
+//     TFdm::Transaction runs the change again from its start, this time locking every row the
+//     first try held or wanted in its pass. So no two changes ever wait for each other in a
+//     circle, and no change updates a row it has not locked.
+//  4. It then re-reads that state under the lock and refuses when it has changed
 //     ("手牌正在被使用！" and the like). A check made before the transaction (to ask the
 //     operator a question) is only a hint: the decision is the one made under the lock.
-//  4. Whatever joins a tag group or books on one locks the group first: the tag being
-//     issued together with the main tag of the group it joins (LockTagGroups), the tag
-//     being booked on (LockTagGroup). Freeing a group locks it, then checks that it has no
-//     lines and no open room stay; so a line or a tag committed meanwhile is either seen
-//     by the release or waits and finds the tag free.
+//     A room's open stay (TBFXf) goes with its room: it is changed only under the room's lock,
+//     and read after it, never locked in the same statement as the room (a stay that moved to
+//     another room would be held without that room).
+//  5. Whatever joins a tag group, books on one, regroups it or frees it locks the whole group
+//     first: the tag being issued together with the main tag of the group it joins
+//     (LockTagGroups), the tag being booked on (LockTagGroup); tags taken out of a group are
+//     locked with its main tag, which every change of the whole group locks too. Freeing a group locks it, then checks that it has no lines and no open
+//     room stay; a settle bills and frees exactly the tags and lines it read under that lock,
+//     and only while its main tag still heads the group it locked. A line takes the main tag of
+//     its tag's group (xfhb) as read under the group's lock, never as read before it.
+//     So a line or a tag committed meanwhile is either seen by the release or waits and finds
+//     the tag free.
 //
 // On PostgreSQL the locks are SELECT ... FOR UPDATE row locks held to the end of the
 // transaction. On SQLite TFdm::Transaction starts with BEGIN IMMEDIATE, which already admits one
-// writer at a time, so the routines only read. A deadlock between two PostgreSQL changes that
-// broke the order is detected by the server, which rolls one back whole.
+// writer at a time, so the routines only read. Should the server still undo a change to let
+// another on (deadlock, serialisation failure; SQLite busy past its wait), TFdm::Transaction
+// runs it again a few times before the operator reads "数据库正忙，请稍后重试！".
 //
 // Each routine throws DbError on a database error; outside a transaction it does nothing.
 

@@ -1,7 +1,13 @@
 #include "SqlDialect.h"
 #include "WallTime.h"
+#include "DbError.h"
 #include "Money.h"
 #include <optional>
+
+namespace {
+// A sum or product left the money columns: the statement is refused and its change undone.
+QString OutOfRangeText() { return QString::fromUtf8("金额超出范围！"); }
+}  // namespace
 
 QString SqlDialect::temporaryColumns() const
 {
@@ -65,6 +71,11 @@ QString SqlDialect::forUpdate() const
     return isPostgres() ? QStringLiteral(" FOR UPDATE") : QString();
 }
 
+QString SqlDialect::codeOrder(const QString& column) const
+{
+    return isPostgres() ? column + QStringLiteral(" COLLATE \"C\"") : column;
+}
+
 QString SqlDialect::temporaryTable(const QString& name) const
 {
     return (isPostgres() ? QStringLiteral("pg_temp.") : QStringLiteral("temp.")) + name;
@@ -109,6 +120,12 @@ QString SqlDialect::sumOfUnits(const QString& decimal, int scale) const
 {
     if (isPostgres()) return QStringLiteral("CAST(SUM(%1) * %2 AS BIGINT)").arg(decimal, powerOfTen(scale));
     return QStringLiteral("SUM(%1)").arg(wholeUnits(decimal, scale));
+}
+
+QString SqlDialect::exactSum(const QString& decimal, int scale) const
+{
+    if (isPostgres()) return QStringLiteral("SUM(%1)").arg(decimal);
+    return QStringLiteral("(%1 / %2.0)").arg(sumOfUnits(decimal, scale), powerOfTen(scale));
 }
 
 QString SqlDialect::sumOfProductUnits(const QString& a, int scaleA, const QString& b, int scaleB) const
@@ -168,11 +185,13 @@ QVariant SqlDialect::toSql(const QVariant& value) const
 {
     if (value.metaType() == QMetaType::fromType<Money>()) {
         const Money m = value.value<Money>();
-        return isPostgres() ? QVariant(m.toString()) : QVariant(m.cents() / 100.0);
+        if (!m.inRange()) throw DbError(OutOfRangeText(), QStringLiteral("an amount beyond the money columns was bound"));
+        return isPostgres() ? QVariant(m.toString()) : QVariant(double(m.cents()) / 100.0);
     }
     if (value.metaType() == QMetaType::fromType<Quantity>()) {
         const Quantity q = value.value<Quantity>();
-        return isPostgres() ? QVariant(q.toString()) : QVariant(q.thousandths() / 1000.0);
+        if (!q.inRange()) throw DbError(OutOfRangeText(), QStringLiteral("a quantity beyond the quantity columns was bound"));
+        return isPostgres() ? QVariant(q.toString()) : QVariant(double(q.thousandths()) / 1000.0);
     }
     if (value.isNull()) return value;
     // Flags are integer columns on both backends.

@@ -47,6 +47,9 @@ public:
     QString emptyTemporaryTable(const QString& name) const;
     // Appended to a SELECT to lock the rows it reads until the transaction ends (see RowLocks.h).
     QString forUpdate() const;
+    // The column in the order of its characters' codes, whatever the database's collation: the
+    // order rows are locked in, the same as the data module's own comparison of keys.
+    QString codeOrder(const QString& column) const;
     // Column types.
     QString identity() const;  // auto-numbered integer key column
     QString money() const { return QStringLiteral("NUMERIC(18,2)"); }
@@ -71,6 +74,9 @@ public:
     // (NULL when there is no value). PostgreSQL's decimals are exact, so there the sum is
     // scaled once rather than each value.
     QString sumOfUnits(const QString& decimal, int scale) const;
+    // SUM of a decimal of up to scale places, exact: a report's sum over a year of lines reads
+    // back as the lines add up. SQLite adds its doubles as whole units, then scales the sum back once.
+    QString exactSum(const QString& decimal, int scale) const;
     // The same for a x b, a of up to scaleA places and b of up to scaleB: 10^-(scaleA + scaleB) units.
     QString sumOfProductUnits(const QString& a, int scaleA, const QString& b, int scaleB) const;
     // Does a table of that name exist?

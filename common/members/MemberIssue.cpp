@@ -35,7 +35,7 @@ struct CheckedEntry {
 bool readMoney(const QString& text, Money& value)
 {
     bool ok = false;
-    value = Money::fromString(text.trimmed(), &ok);
+    value = Money::fromEntry(text.trimmed(), &ok);
     return ok && value >= Money();
 }
 
@@ -63,14 +63,16 @@ CheckedEntry check(const MemberEntry& e, bool issuing)
     if (storedValue && !readMoney(e.balance, c.balance))
         return refuse(QStringLiteral("卡内余额不是一个合法的数字！"), MemberField::Balance, true);
     bool ok = false;
-    c.points = Quantity::fromString(e.points.trimmed(), &ok);
-    if (!ok) return refuse(QStringLiteral("积分不是一个合法的数字！"), MemberField::Points, true);
+    c.points = Quantity::fromEntry(e.points.trimmed(), &ok);
+    if (!ok || c.points < Quantity()) return refuse(QStringLiteral("积分不是一个合法的数字！"), MemberField::Points, true);
+    if (e.uses < 0 || e.uses >= decimal::EntryLimitWhole)
+        return refuse(QStringLiteral("次数不是一个合法的数字！"), MemberField::Uses, true);
     if (!e.quickTopUp) return c;
     if (!readMoney(e.paid, c.paid)) return refuse(QStringLiteral("实收现金不是一个合法的数字！"), MemberField::Paid, true);
     Money gift;
     if (storedValue && !readMoney(e.gift, gift))
         return refuse(QStringLiteral("充值赠送不是一个合法的数字！"), MemberField::Gift, true);
-    if (e.topUpUses < 0 || e.uses < 0) return refuse(QStringLiteral("次数不是一个合法的数字！"), MemberField::Uses, true);
+    if (e.topUpUses < 0 || e.topUpUses >= decimal::EntryLimitWhole) return refuse(QStringLiteral("次数不是一个合法的数字！"), MemberField::Uses, true);
     c.credited = storedValue ? c.paid + gift : Money();
     c.topUpUses = e.topUpUses;
     // Money paid onto a card that keeps no money must buy uses, or it would be taken unrecorded.

@@ -9,7 +9,7 @@ MemberPickList::MemberPickList(const QList<PointsMember>& members, QWidget* pare
 {
     setObjectName(QStringLiteral("MemberPickList"));
     setWindowTitle(QStringLiteral("选择会员"));
-    Members = new QTableWidget(members.size(), 4, this);
+    Members = new QTableWidget(int(members.size()), 4, this);
     Members->setObjectName(QStringLiteral("Members"));
     Members->setHorizontalHeaderLabels(
         {QStringLiteral("会员卡号"), QStringLiteral("客户姓名"), QStringLiteral("联系电话"), QStringLiteral("可用积分")});

@@ -54,7 +54,7 @@ QString ProposedAdjustment(const Quantity& points)
 std::optional<Quantity> ParseAdjustment(const QString& text)
 {
     bool ok = false;
-    const Quantity points = Quantity::fromString(text.trimmed(), &ok);
+    const Quantity points = Quantity::fromEntry(text.trimmed(), &ok);
     if (!ok || points.isZero()) return std::nullopt;
     return points;
 }
@@ -62,7 +62,7 @@ std::optional<Quantity> ParseAdjustment(const QString& text)
 PointsResult AdjustPoints(TFdm& fdm, const PointsAdjustment& a)
 {
     PointsResult result;
-    if (a.points.isZero() || a.remark.trimmed().isEmpty()) return {false, QStringLiteral("操作失败！"), {}};
+    if (a.points.isZero() || !a.points.withinEntryCap() || a.remark.trimmed().isEmpty()) return {false, QStringLiteral("操作失败！"), {}};
     const TxResult tx = fdm.Transaction([&] {
         LockMembers(fdm, {a.memberId});
         QSqlQuery changed = fdm.Run(QStringLiteral("UPDATE hy SET dqjf = dqjf + ? WHERE Id = ?"),
@@ -75,7 +75,7 @@ PointsResult AdjustPoints(TFdm& fdm, const PointsAdjustment& a)
                 {result.number, a.memberId, a.points.toVariant(), a.operatorCode, now, a.stationCode,
                  QStringLiteral("冲减积分"), now, now, OpenShiftCode, a.remark});
     });
-    if (!tx) return {false, QStringLiteral("操作失败！"), {}};
+    if (!tx) return {false, tx.failureText(u"操作失败！"), {}};
     result.ok = true;
     result.message = QStringLiteral("操作成功！");
     return result;

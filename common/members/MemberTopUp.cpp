@@ -12,12 +12,12 @@ TopUpCheck CheckTopUpEntry(const QString& paid, const QString& credited, const Q
 {
     TopUpCheck c;
     bool ok = false;
-    c.entry.paid = Money::fromString(paid.trimmed(), &ok);
+    c.entry.paid = Money::fromEntry(paid.trimmed(), &ok);
     if (!ok || c.entry.paid < Money()) return {QStringLiteral("实收金额有误！"), TopUpField::Paid, {}};
-    c.entry.credited = Money::fromString(credited.trimmed(), &ok);
+    c.entry.credited = Money::fromEntry(credited.trimmed(), &ok);
     if (!ok || c.entry.credited < Money()) return {QStringLiteral("卡内充值有误！"), TopUpField::Credited, {}};
     c.entry.uses = uses.trimmed().toInt(&ok);
-    if (!ok || c.entry.uses < 0) return {QStringLiteral("次数不是一个合法的数字！"), TopUpField::Uses, {}};
+    if (!ok || c.entry.uses < 0 || c.entry.uses >= decimal::EntryLimitWhole) return {QStringLiteral("次数不是一个合法的数字！"), TopUpField::Uses, {}};
     if (c.entry.uses == 0 && c.entry.credited.isZero())
         return {QStringLiteral("充值金额和次数不是有效的充值信息！"), TopUpField::Uses, {}};
     return c;
@@ -51,7 +51,7 @@ TopUpResult TopUp(TFdm& fdm, const TopUpRequest& request)
                  request.stationCode, result.bookedAt, result.bookedAt, OpenShiftCode, request.entry.uses,
                  request.paymentMethod.trimmed()});
     });
-    if (!tx) return {false, FailedText, {}, {}};
+    if (!tx) return {false, tx.failureText(FailedText), {}, {}};
     result.ok = true;
     result.message = QStringLiteral("储值成功！");
     return result;

@@ -10,7 +10,7 @@ const QString FailedText = QStringLiteral("取现失败！");
 WithdrawalCheck CheckWithdrawalAmount(const QString& amount, const Money& balanceShown)
 {
     bool ok = false;
-    const Money value = Money::fromString(amount.trimmed(), &ok);
+    const Money value = Money::fromEntry(amount.trimmed(), &ok);
     if (!ok || value < Money()) return {QStringLiteral("取现金额有误！"), {}};
     if (value > balanceShown) return {OverBalanceText, {}};
     if (value.isZero()) return {QStringLiteral("取现金额不能为0！"), {}};
@@ -19,7 +19,7 @@ WithdrawalCheck CheckWithdrawalAmount(const QString& amount, const Money& balanc
 
 WithdrawalResult Withdraw(TFdm& fdm, const WithdrawalRequest& request)
 {
-    if (request.amount <= Money()) return {false, QStringLiteral("取现金额有误！"), {}, {}};
+    if (request.amount <= Money() || !request.amount.withinEntryCap()) return {false, QStringLiteral("取现金额有误！"), {}, {}};
     WithdrawalResult result;
     QString refusal;
     const TxResult tx = fdm.Transaction([&] {
@@ -46,7 +46,7 @@ WithdrawalResult Withdraw(TFdm& fdm, const WithdrawalRequest& request)
                 {result.number, request.memberId, result.bookedAt, request.operatorCode, (-request.amount).toVariant(),
                  (-request.amount).toVariant(), QStringLiteral("*")});
     });
-    if (!tx) return {false, refusal.isEmpty() ? FailedText : refusal, {}, {}};
+    if (!tx) return {false, refusal.isEmpty() ? tx.failureText(FailedText) : refusal, {}, {}};
     result.ok = true;
     result.message = QStringLiteral("取现成功！");
     return result;

@@ -134,7 +134,7 @@ void TFhycz::updateCredited()
 {
     if (!m_account || !m_account->creditsMoney()) return;
     bool ok = false;
-    const Money paid = Money::fromString(RzEdit1->text().trimmed(), &ok);
+    const Money paid = Money::fromEntry(RzEdit1->text().trimmed(), &ok);
     RzEdit2->setText(ok ? CreditedAmount(paid, m_account->ratio).toString() : QStringLiteral("0"));
 }
 

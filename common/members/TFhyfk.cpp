@@ -248,7 +248,7 @@ void TFhyfk::fillFrom(const QSqlRecord& m)
         RzComboBox1->addItem(text(m, "zkfsmc").isEmpty() ? gradeCode : text(m, "zkfsmc"));
         m_gradeCodes << gradeCode;
     }
-    RzComboBox1->setCurrentIndex(m_gradeCodes.indexOf(gradeCode));
+    RzComboBox1->setCurrentIndex(int(m_gradeCodes.indexOf(gradeCode)));
     RzEdit3->setText(text(m, "sfzh"));
     RzComboBox2->setCurrentText(text(m, "Statusms"));
     const QDateTime until = dateTimeFromSql(m.value(QStringLiteral("endCreated")));
@@ -311,8 +311,8 @@ void TFhyfk::updateCredited()
     if (RzComboBox3->currentIndex() != 0) return;
     bool paidOk = false;
     bool giftOk = false;
-    const Money paid = Money::fromString(RzEdit12->text().trimmed(), &paidOk);
-    const Money gift = Money::fromString(RzEdit13->text().trimmed(), &giftOk);
+    const Money paid = Money::fromEntry(RzEdit12->text().trimmed(), &paidOk);
+    const Money gift = Money::fromEntry(RzEdit13->text().trimmed(), &giftOk);
     if (paidOk && giftOk) RzEdit14->setText((paid + gift).toString());
 }
 

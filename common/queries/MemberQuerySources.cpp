@@ -65,8 +65,9 @@ QueryStatement MemberRankingQuery(const SqlDialect& dialect, const MemberRanking
               {bill, bill, bill, ContainsPattern(filter.keyword.trimmed())});
     }
     QueryStatement s;
-    s.select = QStringLiteral("SUM(xfje) AS xf, SUM(yhje) AS yh, SUM(ysje) AS ys, SUM(zsje) AS zs, SUM(mdje) AS md, "
-                              "SUM(mlje) AS ml, zdkhbh, zdkhxm");
+    const auto sum = [&](const char* column) { return dialect.exactSum(QString::fromLatin1(column), 2); };
+    s.select = QStringLiteral("%1 AS xf, %2 AS yh, %3 AS ys, %4 AS zs, %5 AS md, %6 AS ml, zdkhbh, zdkhxm")
+                   .arg(sum("xfje"), sum("yhje"), sum("ysje"), sum("zsje"), sum("mdje"), sum("mlje"));
     s.from = QStringLiteral("Jzzd");
     s.where = c.Where();
     s.params = c.Params();

@@ -71,7 +71,8 @@ QueryStatement CommissionQuery(const SqlDialect& dialect, const CommissionFilter
     c.AddContains({QStringLiteral("tcxmmc"), QStringLiteral("tcxmbm"), QStringLiteral("tcxmjp")}, filter.keyword);
     QueryStatement s;
     s.select = QStringLiteral("tczdh, tcxmmc, tcxmbm, tcxmjp, tcxmsl, tcxmdj, tcgh, tcxm, tcygjp, tczl, tcrjsj, tcjzsj, "
-                              "tcjbsj, syd, SUM(tcje) AS je, tcczy");
+                              "tcjbsj, syd, %1 AS je, tcczy")
+                   .arg(dialect.exactSum(QStringLiteral("tcje"), 2));
     s.from = QStringLiteral("Ygtcmx");
     s.where = c.Where();
     s.params = c.Params();

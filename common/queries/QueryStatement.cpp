@@ -52,21 +52,23 @@ QString QueryStatement::PageSql() const
     return sql.contains(mark) ? sql.replace(mark, page) : sql + u' ' + page;
 }
 
-QString QueryStatement::TotalsSql(const QStringList& summed) const
+QString QueryStatement::TotalsSql(const SqlDialect& dialect, const QStringList& summed) const
 {
+    // Thousandths hold money and quantities alike.
+    const auto sum = [&](const QString& column) { return dialect.exactSum(column, 3) + QStringLiteral(" AS ") + column; };
     QString columns = QStringLiteral("COUNT(*) AS row_count");
-    for (const QString& c : summed) columns += QStringLiteral(", SUM(%1) AS %1").arg(c);
+    for (const QString& c : summed) columns += QStringLiteral(", ") + sum(c);
     if (groupBy.isEmpty()) return QStringLiteral("SELECT %1 FROM %2%3").arg(columns, from, where);
     // The grouped rows are counted; the sums over them equal the sums over their source rows.
     QString grouped = QStringLiteral("SELECT %1 FROM %2%3 GROUP BY %4").arg(select, from, where, groupBy);
     QString outer = QStringLiteral("COUNT(*) AS row_count");
-    for (const QString& c : summed) outer += QStringLiteral(", SUM(g.%1) AS %1").arg(c);
+    for (const QString& c : summed) outer += QStringLiteral(", ") + dialect.exactSum(QStringLiteral("g.") + c, 3) + QStringLiteral(" AS ") + c;
     return QStringLiteral("SELECT %1 FROM (%2) g").arg(outer, grouped);
 }
 
 QueryTotals ReadTotals(TFdm& fdm, const QueryStatement& statement, const QStringList& summed)
 {
-    QSqlQuery& q = fdm.RunKept(statement.TotalsSql(summed), statement.params);
+    QSqlQuery& q = fdm.RunKept(statement.TotalsSql(fdm.Dialect(), summed), statement.params);
     QueryTotals totals;
     if (q.next()) {
         totals.count = q.value(0).toLongLong();

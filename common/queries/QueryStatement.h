@@ -50,7 +50,7 @@ struct QueryStatement {
     QString PageSql() const;
     // One row: COUNT(*) AS row_count, then SUM(x) AS x for each of the columns given.
     // For a grouped statement the sums go over the grouped rows' source rows, which add up the same.
-    QString TotalsSql(const QStringList& summed) const;
+    QString TotalsSql(const SqlDialect& dialect, const QStringList& summed) const;
 };
 
 // The totals of a statement's rows: the row count and the sum of each summed column (text

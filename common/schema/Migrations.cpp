@@ -10,6 +10,7 @@
 #include "schema/UniqueCardNumbers.h"
 #include "schema/MemberQueryIndexes.h"
 #include "schema/MemberListIndex.h"
+#include "schema/MoneyRangeChecks.h"
 
 namespace {
 // Stay numbers are drawn from the line series and advance it, so no two stays share one.
@@ -34,6 +35,7 @@ const std::vector<Migration>& Migrations()
         {9, "business summary period indexes", &CreateSummaryIndexes},
         {10, "member query period indexes", &CreateMemberQueryIndexes},
         {11, "member list order index", &CreateMemberListIndex},
+        {12, "money and quantity ranges checked", &AddMoneyRangeChecksEverywhere},
     };
     return all;
 }

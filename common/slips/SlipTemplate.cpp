@@ -66,7 +66,7 @@ private:
 
     QString lookup(const QString& name)
     {
-        const int dot = name.indexOf(u'.');
+        const int dot = int(name.indexOf(u'.'));
         if (dot > 0) {
             const QString dsName = name.left(dot);
             const QString column = name.mid(dot + 1);

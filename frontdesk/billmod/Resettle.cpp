@@ -21,6 +21,9 @@ QString refusalOfAmounts(const ResettleRequest& r)
     for (const Money& m : r.amounts)
         if (m < Money()) return negative;
     if (r.countCardUses < 0) return negative;
+    for (const Money& m : r.amounts)
+        if (!m.withinEntryCap()) return BadAmountText.toString();
+    if (!r.cash.withinEntryCap()) return BadAmountText.toString();
     Money paid = r.cash;
     for (int slot = 0; slot < Tender::SlotCount; ++slot)
         if (slot != Tender::OnAccount) paid += r.amounts[slot];

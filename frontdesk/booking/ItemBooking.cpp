@@ -66,6 +66,9 @@ BookingResult BookItem(TFdm& fdm, const BookingContext& context, const ItemBooki
         line.dqdj = price;
         line.xssl = booking.quantity;
         line.xfje = price * booking.quantity;
+        // A line's amount is held to the cap of what a person types, as its price and quantity are.
+        if (!line.xfje->withinEntryCap())
+            throw DbError(BookingFailedText.toString(), QStringLiteral("line amount beyond the entry cap"));
         line.Users = context.OperatorCode;
         line.xfsj = fdm.ServerNow();
         line.xfbz = orEmpty(booking.note);
@@ -81,12 +84,12 @@ BookingResult BookItem(TFdm& fdm, const BookingContext& context, const ItemBooki
         if (context.StockKeeping)
             fdm.Run(QStringLiteral("UPDATE kcmx SET kcxmsl = kcxmsl - ? WHERE kcxmbm = ?"),
                     {booking.quantity.toVariant(), itemCode});
-        result.lineIds << line.Pkid;
+        result.lineIds = {line.Pkid};
     });
     result.ok = tx.ok;
     if (!tx.ok) {
         result.lineIds.clear();
-        result.message = refusal.isEmpty() ? BookingFailedText.toString() : refusal;
+        result.message = refusal.isEmpty() ? tx.failureText(BookingFailedText) : refusal;
         if (refusal.isEmpty()) result.error = tx.error;
     }
     return result;

@@ -103,7 +103,7 @@ BookingResult IssueTag(TFdm& fdm, const BookingContext& context, const QString& 
     result.ok = tx.ok;
     if (!tx.ok) {
         result.lineIds.clear();
-        result.message = refusal.isEmpty() ? IssueFailedText.toString() : refusal;
+        result.message = refusal.isEmpty() ? tx.failureText(IssueFailedText) : refusal;
         if (refusal.isEmpty()) result.error = tx.error;
     }
     return result;

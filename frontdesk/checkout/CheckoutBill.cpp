@@ -13,15 +13,8 @@
 namespace {
 // Sums in cents x thousandths (price x quantity), rounded once at the end.
 using Exact = __int128;
-Money rounded(Exact milliCents)
-{
-    // A sum beyond what a money column holds stays beyond it, where the settle refuses it,
-    // instead of wrapping round to some other amount.
-    constexpr Exact Limit = Exact(Money::MaxCents + 1) * 1000;
-    if (milliCents >= Limit) return Money::fromCents(Money::MaxCents + 1);
-    if (milliCents <= -Limit) return Money::fromCents(-Money::MaxCents - 1);
-    return Money::fromCents(decimal::roundDiv(milliCents, 1000));
-}
+// A sum beyond what a money column holds stays beyond it, where the settle refuses it.
+Money rounded(Exact milliCents) { return Money::fromCents(decimal::roundDiv(milliCents, 1000)); }
 Exact times(Money price, const std::optional<Quantity>& quantity)
 {
     return Exact(price.cents()) * quantity.value_or(Quantity()).thousandths();

@@ -61,6 +61,18 @@ void freeOrHoldTags(TFdm& fdm, const QStringList& groupTags, const QStringList& 
     }
 }
 
+// The tags that name the group's main tag are exactly the tags locked as its group: the main tag
+// still heads its group. One that joined another group meanwhile has that group locked with it,
+// and freeing what was locked would free that other group with its lines still open.
+bool sameTags(const QList<BilledTag>& naming, QStringList locked)
+{
+    QStringList codes;
+    for (const BilledTag& t : naming) codes << t.code;
+    codes.sort();
+    locked.sort();
+    return !codes.isEmpty() && codes == locked;
+}
+
 // Every amount the settle writes must fit its column, and no sum of them may overflow.
 bool amountsFit(const SettleRequest& r, Money& paid)
 {
@@ -80,6 +92,9 @@ QString refusalOfAmounts(const SettleRequest& r)
     for (const Money& m : r.amounts)
         if (m < Money()) return text("付款金额不能为负数！");
     if (r.countCardUses < 0) return text("付款金额不能为负数！");
+    for (const Money& m : r.amounts)
+        if (!m.withinEntryCap()) return BadAmountText.toString();
+    if (!r.cash.withinEntryCap()) return BadAmountText.toString();
     Money paid;
     if (!amountsFit(r, paid)) return BadAmountText.toString();
     // Cash goes out only to hand back what the bill owes the guest (a deposit above it), never
@@ -111,6 +126,8 @@ public:
         const QString group = r.groupMainTag;
         LockRooms(m_fdm, occupiedRooms(m_fdm, group));
         const QStringList tags = LockTagGroup(m_fdm, group);
+        // The rooms freed below are the group's as they stand under its lock.
+        LockRooms(m_fdm, occupiedRooms(m_fdm, group));
         if (!r.memberId.isEmpty()) LockMembers(m_fdm, {r.memberId});
         if (!r.accountCustomerCode.trimmed().isEmpty()) LockAgreementCustomers(m_fdm, {r.accountCustomerCode});
         checkState(tags);
@@ -154,7 +171,8 @@ private:
             const bool billedNothing = r.bill.billed.isEmpty() && r.bill.billedDeposits.isEmpty();
             refuse((billedNothing ? NotIssuedText : LinesChangedText).toString());
         }
-        if (ReadBilledTags(m_fdm, r.groupMainTag) != r.bill.billedTags) refuse(LinesChangedText.toString());
+        const QList<BilledTag> naming = ReadBilledTags(m_fdm, r.groupMainTag);
+        if (naming != r.bill.billedTags || !sameTags(naming, tags)) refuse(LinesChangedText.toString());
         if (ReadBilledLines(m_fdm, r.groupMainTag) != r.bill.billed) refuse(LinesChangedText.toString());
         if (ReadBilledDeposits(m_fdm, r.groupMainTag) != r.bill.billedDeposits) refuse(LinesChangedText.toString());
         for (const QString& held : r.heldTags)
@@ -343,7 +361,10 @@ SettleResult Settle::ReleaseTagsOnly(const QString& groupMainTag, const QStringL
     const auto release = [&] {
         LockRooms(m_fdm, occupiedRooms(m_fdm, group));
         const QStringList tags = LockTagGroup(m_fdm, group);
-        if (billedTags && ReadBilledTags(m_fdm, group) != *billedTags) throw Refused(LinesChangedText.toString());
+        // The rooms freed below are the group's as they stand under its lock.
+        LockRooms(m_fdm, occupiedRooms(m_fdm, group));
+        const QList<BilledTag> naming = ReadBilledTags(m_fdm, group);
+        if ((billedTags && naming != *billedTags) || !sameTags(naming, tags)) throw Refused(LinesChangedText.toString());
         for (const QString& held : heldTags)
             if (!tags.contains(held)) throw Refused(LinesChangedText.toString());
         const int lines = m_fdm.Scalar(QStringLiteral("SELECT COUNT(*) FROM TLbxf WHERE xfhb = ?"), {group}).toInt();
@@ -361,6 +382,7 @@ SettleResult Settle::ReleaseTagsOnly(const QString& groupMainTag, const QStringL
                   {group});
         freeRooms(m_fdm, group, dirtyRooms, false);
         freeOrHoldTags(m_fdm, tags, heldTags, QString(), QString());
+        freed.clear();
         for (const QString& tag : tags)
             if (!heldTags.contains(tag)) freed << tag;
         // The shoe slips printed after the commit list the freed tags from here.

@@ -16,7 +16,7 @@ SettleTxOutcome RunSettleTransaction(TFdm& fdm, const std::function<void()>& wor
     SettleTxOutcome out;
     out.ok = tx.ok;
     if (!tx.ok) {
-        out.message = refusal.isEmpty() ? failedText.toString() : refusal;
+        out.message = refusal.isEmpty() ? tx.failureText(failedText) : refusal;
         if (refusal.isEmpty()) qWarning("%s: %s", what, qPrintable(tx.error));
     }
     return out;

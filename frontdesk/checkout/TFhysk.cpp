@@ -210,7 +210,7 @@ void TFhysk::applyMember()
 void TFhysk::AmountConfirm()
 {
     bool ok = false;
-    const Money amount = Money::fromString(RzEdit3->text().trimmed(), &ok);
+    const Money amount = Money::fromEntry(RzEdit3->text().trimmed(), &ok);
     if (!ok) {
         TFWxts::ShowTip(BadAmountText.toString(), this);
         RzEdit3->setFocus();

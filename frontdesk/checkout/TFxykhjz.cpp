@@ -61,7 +61,7 @@ void TFxykhjz::Search()
         m_customers.clear();
         TFWxts::ShowTip(e.message(), this);
     }
-    DBGridEh1->setRowCount(m_customers.size());
+    DBGridEh1->setRowCount(int(m_customers.size()));
     for (int i = 0; i < m_customers.size(); ++i) {
         const AgreementCustomer& c = m_customers[i];
         const QStringList cells{c.code, c.name, c.person, c.address, c.remark};

@@ -13,7 +13,7 @@ TFzkxz::TFzkxz(TFdm& fdm, const QString& operatorCode, const QDate& today, QWidg
     setWindowTitle(QStringLiteral("折扣方案选择"));
     m_schemes = ListCheckoutSchemes(fdm, today, operatorCode.trimmed());
 
-    DBGridEh1 = new QTableWidget(m_schemes.size(), 1, this);
+    DBGridEh1 = new QTableWidget(int(m_schemes.size()), 1, this);
     DBGridEh1->setObjectName(QStringLiteral("DBGridEh1"));
     DBGridEh1->setHorizontalHeaderLabels({QStringLiteral("折扣方案")});
     DBGridEh1->horizontalHeader()->setStretchLastSection(true);

@@ -150,7 +150,7 @@ void TenderPanel::SlotEdited(int slot)
     QLineEdit* edit = SlotEdits[slot];
     const QString typed = edit->text().trimmed();
     bool isNumber = false;
-    const Money amount = Money::fromString(typed, &isNumber);
+    const Money amount = Money::fromEntry(typed, &isNumber);
     const bool alwaysNamed = slot == Tender::MemberCard || slot == Tender::OnAccount;
     if (SlotButtons[slot]->text().trimmed().isEmpty() && (alwaysNamed || !amount.isZero())) {
         edit->setText(QStringLiteral("0.00"));
@@ -174,7 +174,7 @@ void TenderPanel::CashEdited()
     const QString typed = RzEdit8->text().trimmed();
     if (typed.isEmpty()) return;
     bool isNumber = false;
-    Money cash = Money::fromString(typed, &isNumber);
+    Money cash = Money::fromEntry(typed, &isNumber);
     if (!isNumber) {
         RzEdit8->setText(QStringLiteral("0.00"));
         RzEdit8->selectAll();

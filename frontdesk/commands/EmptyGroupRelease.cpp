@@ -96,7 +96,7 @@ GroupReleaseResult FreeEmptyTagGroup(TFdm& fdm, const QString& scratchTableName,
     result.ok = tx.ok;
     if (!tx.ok) {
         result.codes.clear();
-        result.message = refusal.isEmpty() ? FreeGroupFailedText.toString() : refusal;
+        result.message = refusal.isEmpty() ? tx.failureText(FreeGroupFailedText) : refusal;
         if (refusal.isEmpty()) result.error = tx.error;
     }
     return result;

@@ -65,27 +65,27 @@ void ShiftHandover::Stamp(const QString& number, const QDateTime& start, const Q
     const QString open = OpenShiftCode;
     m_fdm.Run(QStringLiteral("INSERT INTO hbgl (Hbid, begtime, endtime, jbgh) VALUES (?, ?, ?, ?)"),
               {number, start, end, m_operatorCode});
-    m_fdm.Run(QStringLiteral("UPDATE hy SET jbsj=?, jbbc=? WHERE Created<=? AND Created>? AND jbbc=?"),
-              {end, number, end, start, open});
-    m_fdm.Run(QStringLiteral("UPDATE hycz SET Czjbbc=?, Czjbsj=? WHERE CzCreated<=? AND CzCreated>? AND Czjbbc=?"),
-              {number, end, end, start, open});
+    // Every row still open up to the end joins this handover, also one timed before the start: a
+    // bill re-settled after its shift was handed over writes its rows open again at its first
+    // checkout time, and a row committed just after the last handover may carry its end time.
+    m_fdm.Run(QStringLiteral("UPDATE hy SET jbsj=?, jbbc=? WHERE Created<=? AND jbbc=?"), {end, number, end, open});
+    m_fdm.Run(QStringLiteral("UPDATE hycz SET Czjbbc=?, Czjbsj=? WHERE CzCreated<=? AND Czjbbc=?"),
+              {number, end, end, open});
     // Room stays and lines find their bills by the bills' open mark, so they go before the bills.
     m_fdm.Run(QStringLiteral("UPDATE BFXf SET BFjbbc=?, Bfjb=? WHERE Bfzdh IN "
-                             "(SELECT Zdh FROM Jzzd WHERE jzsj<=? AND jzsj>? AND jbbc=?)"),
-              {number, end, end, start, open});
+                             "(SELECT Zdh FROM Jzzd WHERE jzsj<=? AND jbbc=?)"),
+              {number, end, end, open});
     m_fdm.Run(QStringLiteral("UPDATE lbxf SET jbbc=?, jbsj=? WHERE JZdh IN "
-                             "(SELECT Zdh FROM Jzzd WHERE jzsj<=? AND jzsj>? AND jbbc=?)"),
-              {number, end, end, start, open});
-    m_fdm.Run(QStringLiteral("UPDATE Jzzd SET jbbc=?, jbsj=? WHERE jzsj<=? AND jzsj>? AND jbbc=?"),
-              {number, end, end, start, open});
-    m_fdm.Run(QStringLiteral("UPDATE Fkmx SET jbbc=?, jbsj=? WHERE Created<=? AND Created>? AND jbbc=?"),
-              {number, end, end, start, open});
-    m_fdm.Run(QStringLiteral("UPDATE Ygtcmx SET Tcjbbc=?, tcjbsj=? WHERE tcjzsj<=? AND tcjzsj>? AND Tcjbbc=?"),
-              {number, end, end, start, open});
-    // Settled tags follow their bill's time, marked or not.
+                             "(SELECT Zdh FROM Jzzd WHERE jzsj<=? AND jbbc=?)"),
+              {number, end, end, open});
+    m_fdm.Run(QStringLiteral("UPDATE Jzzd SET jbbc=?, jbsj=? WHERE jzsj<=? AND jbbc=?"), {number, end, end, open});
+    m_fdm.Run(QStringLiteral("UPDATE Fkmx SET jbbc=?, jbsj=? WHERE Created<=? AND jbbc=?"), {number, end, end, open});
+    m_fdm.Run(QStringLiteral("UPDATE Ygtcmx SET Tcjbbc=?, tcjbsj=? WHERE tcjzsj<=? AND Tcjbbc=?"),
+              {number, end, end, open});
+    // Settled tags follow their bill's time, marked or not, and those still open join as above.
     m_fdm.Run(QStringLiteral("UPDATE JzSph SET spjbbc=?, spjbsj=? WHERE spzdh IN "
-                             "(SELECT Zdh FROM Jzzd WHERE jzsj<=? AND jzsj>?)"),
-              {number, end, end, start});
+                             "(SELECT Zdh FROM Jzzd WHERE jzsj<=? AND (jzsj>? OR JzSph.spjbbc=?))"),
+              {number, end, end, start, open});
 }
 
 QList<NamedCount> ShiftHandover::Counts(const QString& sql, const SqlParams& params)
@@ -96,12 +96,11 @@ QList<NamedCount> ShiftHandover::Counts(const QString& sql, const SqlParams& par
     return counts;
 }
 
-QList<NamedCount> ShiftHandover::MembersIssued(const QString& cardKind, const QDateTime& start, const QDateTime& end,
-                                               const QString& operatorCode)
+QList<NamedCount> ShiftHandover::MembersIssued(const QString& cardKind, const QDateTime& end, const QString& operatorCode)
 {
     return Counts(QStringLiteral("SELECT COUNT(Id) AS rs, zkfsmc FROM hy, zkfs WHERE hydj=zkfsbm AND djLb='VIP' "
-                                 "AND hyfl=? AND jbbc=? AND Created<=? AND Created>? AND czy=? GROUP BY zkfsmc ORDER BY zkfsmc"),
-                  {cardKind, OpenShiftCode, end, start, operatorCode});
+                                 "AND hyfl=? AND jbbc=? AND Created<=? AND czy=? GROUP BY zkfsmc ORDER BY zkfsmc"),
+                  {cardKind, OpenShiftCode, end, operatorCode});
 }
 
 ShiftReport ShiftHandover::Report(ShiftMode mode, const QDateTime& start, const QDateTime& end,
@@ -132,17 +131,17 @@ ShiftReport ShiftHandover::PreviewFigures(const QDateTime& start, const QDateTim
     report.start = start;
     report.end = end;
 
-    QSqlQuery topUps = m_fdm.Run(QStringLiteral("SELECT Czssje, Czczje FROM hycz WHERE CzCreated<=? AND CzCreated>? "
-                                                "AND Czjbbc=? AND CzUser=?"),
-                                 {end, start, OpenShiftCode, operatorCode});
+    QSqlQuery topUps = m_fdm.Run(QStringLiteral("SELECT Czssje, Czczje FROM hycz WHERE CzCreated<=? AND Czjbbc=? "
+                                                "AND CzUser=?"),
+                                 {end, OpenShiftCode, operatorCode});
     AddTopUps(topUps, report);
-    QSqlQuery payments = m_fdm.Run(QStringLiteral("SELECT %1 FROM Fkmx WHERE Created<=? AND Created>? AND jbbc=? AND Users=?")
+    QSqlQuery payments = m_fdm.Run(QStringLiteral("SELECT %1 FROM Fkmx WHERE Created<=? AND jbbc=? AND Users=?")
                                        .arg(PaymentFigureColumns),
-                                   {end, start, OpenShiftCode, operatorCode});
+                                   {end, OpenShiftCode, operatorCode});
     report.payments = PaymentTotals(payments);
 
-    report.valueCardMembers = MembersIssued(QStringLiteral("CZ"), start, end, operatorCode);
-    report.discountCardMembers = MembersIssued(QStringLiteral("ZK"), start, end, operatorCode);
+    report.valueCardMembers = MembersIssued(QStringLiteral("CZ"), end, operatorCode);
+    report.discountCardMembers = MembersIssued(QStringLiteral("ZK"), end, operatorCode);
     report.printedAt = m_fdm.ServerNow();
     return report;
 }

@@ -26,7 +26,9 @@ struct HandoverOutcome {
 
 // Shift handover: gives the shift a number, records it in hbgl and stamps the number on
 // every row booked in the period, whoever booked it. A row lies in the period when its
-// time is later than the start and not later than the end.
+// time is later than the start and not later than the end; a row timed earlier that is
+// still open (a bill re-settled after its shift was handed over) joins the handover too,
+// so that every row is on exactly one handover.
 class ShiftHandover {
 public:
     ShiftHandover(TFdm& fdm, const QString& operatorCode, const QString& areaCode);
@@ -48,7 +50,7 @@ public:
     HandoverOutcome HandOver(const QDateTime& start, const QDateTime& end, const QDate& stationDate);
 
     // The report figures. HandOver and Reprint read the rows stamped with the number;
-    // Preview the rows of the period still open, those of this operator where the table
+    // Preview the rows the handover would stamp, those of this operator where the table
     // records one. Throws DbError.
     ShiftReport Report(ShiftMode mode, const QDateTime& start, const QDateTime& end, const QString& operatorCode,
                        const QString& number);
@@ -57,8 +59,7 @@ private:
     ShiftReport PreviewFigures(const QDateTime& start, const QDateTime& end, const QString& operatorCode);
     void Stamp(const QString& number, const QDateTime& start, const QDateTime& end);
     QList<NamedCount> Counts(const QString& sql, const SqlParams& params);
-    QList<NamedCount> MembersIssued(const QString& cardKind, const QDateTime& start, const QDateTime& end,
-                                    const QString& operatorCode);
+    QList<NamedCount> MembersIssued(const QString& cardKind, const QDateTime& end, const QString& operatorCode);
 
     TFdm& m_fdm;
     QString m_operatorCode;

@@ -212,7 +212,7 @@ QWidget* TFmain::BuildTagPage()
     PopupMenu2->addAction(QStringLiteral("会员充值"))->setObjectName(QStringLiteral("MenuItem3"));
     PopupMenu2->addAction(QStringLiteral("会员发卡"))->setObjectName(QStringLiteral("MenuItem4"));
     RzMenuButton2->setMenu(PopupMenu2);
-    commands->addWidget(RzMenuButton2, captions.size() / 2, captions.size() % 2);
+    commands->addWidget(RzMenuButton2, int(captions.size() / 2), int(captions.size() % 2));
     if (auto* side = qobject_cast<QBoxLayout*>(RzSizePanel1->layout())) side->insertLayout(0, commands);
 
     RzBitBtn1 = Button(QStringLiteral("RzBitBtn1"));

@@ -57,6 +57,7 @@ TransferResult TransferLines(TFdm& fdm, const TransferRequest& request)
     QString refusal;
     const TxResult tx = fdm.Transaction([&] {
         try {
+            result.emptiedTags.clear();
             const bool full = request.mode != TransferMode::Checked;
             QStringList rooms;
             if (full) {
@@ -64,7 +65,11 @@ TransferResult TransferLines(TFdm& fdm, const TransferRequest& request)
                 LockRooms(fdm, rooms);
             }
             LockTagGroups(fdm, {source, target});
-            if (full) rooms = roomsHeldBy(fdm, source);
+            if (full) {
+                // The rooms freed below are the source's as they stand under its group's lock.
+                rooms = roomsHeldBy(fdm, source);
+                LockRooms(fdm, rooms);
+            }
 
             QSqlQuery t = fdm.Run(QStringLiteral("SELECT Deskzsp FROM Sph WHERE Deskstatus = 1 AND Deskcode = ?"), {target});
             if (!t.next()) throw LineRefusal(TransferTargetNotIssuedText.toString());
@@ -111,7 +116,7 @@ TransferResult TransferLines(TFdm& fdm, const TransferRequest& request)
     });
     result.ok = tx.ok;
     if (!tx.ok) {
-        result.message = refusal.isEmpty() ? TransferFailedText.toString() : refusal;
+        result.message = refusal.isEmpty() ? tx.failureText(TransferFailedText) : refusal;
         if (refusal.isEmpty()) result.error = tx.error;
         result.emptiedTags.clear();
     }

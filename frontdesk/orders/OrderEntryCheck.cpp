@@ -21,12 +21,13 @@ OrderEntryCheck CheckOrderEntry(TFdm& fdm, const StationFlags& flags, const Orde
     if (entry.tag.trimmed().isEmpty()) return refuse("请输入正确的手牌号！", OrderEntryCheck::None);
     if (flags.sy_xdh && entry.voucher.trimmed().isEmpty()) return refuse("单据编号不能为空！", OrderEntryCheck::Voucher);
     bool ok = false;
-    const Money price = Money::fromString(entry.priceText.trimmed(), &ok);
+    const Money price = Money::fromEntry(entry.priceText.trimmed(), &ok);
     if (!ok) return refuse("项目单价不是一个合法的实数！", OrderEntryCheck::Price);
-    const Quantity quantity = Quantity::fromString(entry.quantityText.trimmed(), &ok);
+    const Quantity quantity = Quantity::fromEntry(entry.quantityText.trimmed(), &ok);
     if (!ok) return refuse("数量不是一个合法的实数！", OrderEntryCheck::Quantity);
     if (quantity <= Quantity()) return refuse("数量必须大于0！", OrderEntryCheck::Quantity);
-    if (price < Money()) return refuse("数量必须大于0！", OrderEntryCheck::Price);
+    if (price < Money()) return refuse("项目单价不是一个合法的实数！", OrderEntryCheck::Price);
+    if (!(price * quantity).withinEntryCap()) return refuse("数量不是一个合法的实数！", OrderEntryCheck::Quantity);
     const QString technician = entry.technicianPage ? entry.technician.trimmed() : QString();
     if (entry.technicianPage) {
         if (flags.sy_jsgh && technician.isEmpty()) return refuse("技师工号不能为空！", OrderEntryCheck::Technician);

@@ -28,5 +28,5 @@ struct OrderEntryCheck {
 
 // Checks the entry against the station's requirements (voucher, technician and service staff
 // numbers) and the staff list, in the dialog's order; a quantity of 0 or less and a negative
-// price are refused. An empty tag is refused: no line is booked on no tag.
+// price are refused, and so is a line whose amount passes the entry cap (with the quantity's words). An empty tag is refused: no line is booked on no tag.
 OrderEntryCheck CheckOrderEntry(TFdm& fdm, const StationFlags& flags, const OrderEntry& entry);

@@ -49,7 +49,7 @@ BookingResult ChangeLine(TFdm& fdm, const QString& lineId, const QString& failTe
     if (tx.ok) {
         result.lineIds << key;
     } else {
-        result.message = refusal.isEmpty() ? failText : refusal;
+        result.message = refusal.isEmpty() ? tx.failureText(failText) : refusal;
         if (refusal.isEmpty()) result.error = tx.error;
     }
     return result;

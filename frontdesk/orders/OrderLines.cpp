@@ -110,11 +110,13 @@ BookingResult GiveLine(TFdm& fdm, const BookingContext&, const QString& lineId)
 BookingResult EditLine(TFdm& fdm, const BookingContext& context, const LineEdit& edit, bool mayEditSent)
 {
     bool ok = false;
-    const Money price = Money::fromString(edit.priceText.trimmed(), &ok);
+    const Money price = Money::fromEntry(edit.priceText.trimmed(), &ok);
     if (!ok) return Refused(PriceNotNumberText.toString());
-    const Quantity quantity = Quantity::fromString(edit.quantityText.trimmed(), &ok);
+    const Quantity quantity = Quantity::fromEntry(edit.quantityText.trimmed(), &ok);
     if (!ok) return Refused(QuantityNotNumberText.toString());
-    if (quantity <= Quantity() || price < Money()) return Refused(QuantityNotPositiveText.toString());
+    if (price < Money()) return Refused(PriceNotNumberText.toString());
+    if (quantity <= Quantity()) return Refused(QuantityNotPositiveText.toString());
+    if (!(price * quantity).withinEntryCap()) return Refused(QuantityNotNumberText.toString());
 
     return ChangeLine(fdm, edit.lineId, EditFailedText.toString(), [&](const ConsumptionLine& line) {
         if (line.Users.trimmed() == SystemUser) throw LineRefusal(SystemLineText.toString());
@@ -150,7 +152,7 @@ BookingResult RefundConsumption(TFdm& fdm, const BookingContext& context, const 
 {
     if (quantityText.trimmed().isEmpty()) return Refused(RefundQuantityEmptyText.toString());
     bool ok = false;
-    const Quantity quantity = Quantity::fromString(quantityText.trimmed(), &ok);
+    const Quantity quantity = Quantity::fromEntry(quantityText.trimmed(), &ok);
     if (!ok) return Refused(RefundQuantityNotNumberText.toString());
     if (quantity <= Quantity()) return Refused(RefundQuantityNotPositiveText.toString());
     if (reason.trimmed().isEmpty()) return Refused(RefundReasonEmptyText.toString());

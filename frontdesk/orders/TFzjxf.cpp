@@ -2,6 +2,7 @@
 #include "EntryKeys.h"
 #include "ItemSearch.h"
 #include "OrderLines.h"
+#include "OrderLookups.h"
 #include "TFxfsl.h"
 #include "TFxftd.h"
 #include "TFxfxg.h"
@@ -16,6 +17,7 @@
 #include "login/LoginState.h"
 #include "login/TFczyyz.h"
 #include "login/TFmmxg.h"
+#include "queries/QuerySources.h"
 #include "queries/TFfkfsmx.h"
 #include "queries/TFjzdtj.h"
 #include "queries/TFxfmxcx.h"
@@ -296,20 +298,14 @@ void TFzjxf::loadCategories()
     root->setData(0, Qt::UserRole, QString());
     std::function<void(QTreeWidgetItem*, const QString&, int)> add = [&](QTreeWidgetItem* parent, const QString& code, int depth) {
         if (depth > 16) return;  // a category that names itself as an ancestor
-        QSqlQuery q = m_desk.fdm.Run(QStringLiteral("SELECT kinid, kindname, sign, SRemark FROM xmlb WHERE Parent = ?"), {code});
-        struct Row { QString kinid, name; bool ownKind; };
-        QList<Row> rows;
-        while (q.next()) {
-            const QString remark = q.value(3).toString().trimmed();
-            const bool ownKind = q.value(2).toString().trimmed() == u"0" &&
-                                 (remark == u"XYLKCXM" || remark == u"XYLFWXM");
-            rows << Row{q.value(0).toString().trimmed(), q.value(1).toString().trimmed(), ownKind};
-        }
-        for (const Row& row : rows) {
-            auto* node = new QTreeWidgetItem(parent, {row.name});
-            node->setData(0, Qt::UserRole, row.kinid);
-            node->setIcon(0, categoryIcon(row.ownKind ? OwnKindIcon : FolderIcon));
-            add(node, row.kinid, depth + 1);
+        for (const ItemCategory& category : ItemCategoriesUnder(m_desk.fdm, code)) {
+            // The kinds the site keeps itself: its stock items and the services it adds.
+            const QString remark = category.shortRemark.trimmed();
+            const bool ownKind = category.sign == u"0" && (remark == u"XYLKCXM" || remark == u"XYLFWXM");
+            auto* node = new QTreeWidgetItem(parent, {category.name});
+            node->setData(0, Qt::UserRole, category.kinid);
+            node->setIcon(0, categoryIcon(ownKind ? OwnKindIcon : FolderIcon));
+            add(node, category.kinid, depth + 1);
         }
     };
     root->setIcon(0, categoryIcon(FolderIcon));
@@ -328,9 +324,7 @@ void TFzjxf::loadCategories()
 void TFzjxf::loadGroup()
 {
     RzListView1->clear();
-    QSqlQuery q = m_desk.fdm.Run(QStringLiteral("SELECT Deskcode FROM Sph WHERE Deskzsp IN (SELECT Deskzsp FROM Sph WHERE Deskcode = ?)"),
-                                 {labsp->text().trimmed()});
-    while (q.next()) RzListView1->addItem(q.value(0).toString().trimmed());
+    RzListView1->addItems(GroupTagsOf(m_desk.fdm, labsp->text().trimmed()));
 }
 
 void TFzjxf::SearchItems()
@@ -345,7 +339,7 @@ void TFzjxf::SearchItems()
 
 void TFzjxf::LoadLines(const QString& placeOn)
 {
-    QSqlQuery q = m_desk.fdm.Run(QStringLiteral("SELECT * FROM TLbxf WHERE fth = ? ORDER BY xfsj, Pkid"), {labsp->text().trimmed()});
+    QSqlQuery q = LinesOfTag(m_desk.fdm, labsp->text().trimmed());
     fill(DBGridEh1, LineColumns, LineCount, q);
     int row = DBGridEh1->rowCount() > 0 ? 0 : -1;
     const int key = columnOf(LineColumns, LineCount, "Pkid");
@@ -475,8 +469,7 @@ void TFzjxf::EditCurrentLine()
         edit.labsl->setText(lineCell(QStringLiteral("xssl")));
         const QString price = Money::fromString(lineCell(QStringLiteral("xsdj"))).toString();
         const QString quantity = lineCell(QStringLiteral("xssl"));
-        QSqlQuery q = m_desk.fdm.Run(QStringLiteral("SELECT xmbm FROM TLbxf WHERE Pkid = ?"), {id});
-        edit.labbm->setText(q.next() ? q.value(0).toString().trimmed() : QString());
+        edit.labbm->setText(ItemOfLine(m_desk.fdm, id));
         if (technician) {
             edit.RzEdit1->setText(price);
             edit.RzEdit2->setText(quantity);
@@ -536,12 +529,12 @@ void TFzjxf::SwitchTag()
         RzEdit2->setFocus();
         return;
     }
-    const QVariant status = m_desk.fdm.Scalar(QStringLiteral("SELECT Deskstatus FROM Sph WHERE Deskcode = ?"), {tag});
-    if (!status.isValid()) {
+    const std::optional<int> status = TagState(m_desk.fdm, tag);
+    if (!status) {
         TFWxts::ShowTip(QStringLiteral("该手牌号不存在，请重输！"), this);
         return;
     }
-    if (status.toInt() != 1) {
+    if (*status != 1) {
         TFWxts::ShowTip(QStringLiteral("该手牌还没有发出，请重输！"), this);
         return;
     }

@@ -54,6 +54,7 @@ RoomBookingResult SaveBooking(TFdm& fdm, const QString& operatorCode, const Book
     QString id = in.id.trimmed();
     QStringList changed;
     const TxResult tx = fdm.Transaction([&] {
+        changed.clear();
         QDateTime arrival = in.arrival;
         arrival.setTime(QTime(arrival.time().hour(), arrival.time().minute(), arrival.time().second()));
         if (!arrival.isValid() || arrival <= fdm.ServerNow()) {
@@ -100,7 +101,7 @@ RoomBookingResult SaveBooking(TFdm& fdm, const QString& operatorCode, const Book
         result.id = id;
         result.rooms = codesText(changed);
     } else {
-        result.message = refusal.isEmpty() ? BookingSaveFailedText.toString() : refusal;
+        result.message = refusal.isEmpty() ? tx.failureText(BookingSaveFailedText) : refusal;
         if (refusal.isEmpty()) result.error = tx.error;
     }
     return result;
@@ -148,7 +149,7 @@ RoomBookingResult ApplyBookingAction(TFdm& fdm, const QString& operatorCode, con
         result.id = id;
         result.rooms = codesText(changed);
     } else {
-        result.message = refusal.isEmpty() ? BookingActionFailedText.toString() : refusal;
+        result.message = refusal.isEmpty() ? tx.failureText(BookingActionFailedText) : refusal;
         if (refusal.isEmpty()) result.error = tx.error;
     }
     return result;

@@ -25,7 +25,7 @@ RoomCommandResult BuyOutRoom(TFdm& fdm, const QString& operatorCode, const QStri
             throw DbError(message);
         };
         LockRooms(fdm, {room});
-        QSqlQuery stay = fdm.Run(QStringLiteral("SELECT t.Bfsph, t.KFsj, s.Deskzsp, t.BFmd FROM TBFXf t "
+        QSqlQuery stay = fdm.Run(QStringLiteral("SELECT t.Bfsph, t.KFsj FROM TBFXf t "
                                                 "JOIN Sph s ON s.Deskcode = t.Bfsph WHERE t.BFbm = ?"),
                                  {room});
         const bool hasStay = stay.next();
@@ -35,7 +35,10 @@ RoomCommandResult BuyOutRoom(TFdm& fdm, const QString& operatorCode, const QStri
         if (!refused.isEmpty()) refuse(refused);
         if (!hasStay) refuse(BuyOutNotOpenText.toString());
         const QDateTime opened = stay.value(1).toDateTime();
-        const QString mainTag = stay.value(2).toString().trimmed();
+        // The group as it stands under its lock: the tag may have left the group it was in when
+        // the stay was read.
+        const QString mainTag =
+            fdm.Scalar(QStringLiteral("SELECT Deskzsp FROM Sph WHERE Deskcode = ?"), {tag}).toString().trimmed();
 
         // The scheme of the room's type, not the one the room was opened with.
         const QString typeScheme =
@@ -61,7 +64,7 @@ RoomCommandResult BuyOutRoom(TFdm& fdm, const QString& operatorCode, const QStri
     if (tx.ok) {
         result.message = room + QStringLiteral("设置买断成功！");
     } else {
-        result.message = refusal.isEmpty() ? room + QStringLiteral("设置买断失败！") : refusal;
+        result.message = refusal.isEmpty() ? tx.failureText(room + QStringLiteral("设置买断失败！")) : refusal;
         if (refusal.isEmpty()) result.error = tx.error;
     }
     return result;

@@ -56,14 +56,15 @@ RoomCancelResult CancelRoomOpening(TFdm& fdm, const QString& operatorCode, const
         // tag that carry no room, booked since the opening. Lines of an earlier stay of the
         // room (checked out without settling) are still owed and stay.
         const QString sinceOpening = QStringLiteral("xfsj >= COALESCE((SELECT BF_Start FROM BFH WHERE BF_bm = ?), xfsj)");
+        const auto deleteLines = [&](const QString& where, const SqlParams& params) {
+            const LineDeletion deleted = DeleteOpenLinesWithTheirRefunds(fdm, group, where, params);
+            if (deleted == LineDeletion::RefundSettled) refuse(CancelRefundSettledText.toString(), false);
+            if (deleted == LineDeletion::RefundElsewhere) refuse(CancelRefundElsewhereText.toString(), false);
+        };
         for (const QString& member : group)
-            if (!DeleteOpenLinesWithTheirRefunds(fdm, QStringLiteral("fth = ? AND Bfbh = ? AND %1").arg(sinceOpening),
-                                                 {member, room, room}))
-                refuse(CancelRefundSettledText.toString(), false);
-        if (!tag.isEmpty() &&
-            !DeleteOpenLinesWithTheirRefunds(fdm, QStringLiteral("fth = ? AND COALESCE(Bfbh, '') = '' AND %1").arg(sinceOpening),
-                                             {tag, room}))
-            refuse(CancelRefundSettledText.toString(), false);
+            deleteLines(QStringLiteral("fth = ? AND Bfbh = ? AND %1").arg(sinceOpening), {member, room, room});
+        if (!tag.isEmpty())
+            deleteLines(QStringLiteral("fth = ? AND COALESCE(Bfbh, '') = '' AND %1").arg(sinceOpening), {tag, room});
         fdm.Run(QStringLiteral("UPDATE BFH SET BF_Start = NULL, BF_Status = 0, bf_mc = '', BF_Czy = '' WHERE BF_bm = ?"), {room});
         fdm.Run(QStringLiteral("DELETE FROM TBFXf WHERE BFbm = ?"), {room});
 
@@ -92,7 +93,7 @@ RoomCancelResult CancelRoomOpening(TFdm& fdm, const QString& operatorCode, const
     result.ok = tx.ok;
     if (!tx.ok) {
         result.closeWindow = closeWindow;
-        result.message = refusal.isEmpty() ? CancelFailedText.toString() : refusal;
+        result.message = refusal.isEmpty() ? tx.failureText(CancelFailedText) : refusal;
         if (refusal.isEmpty()) result.error = tx.error;
     }
     return result;

@@ -12,6 +12,7 @@ inline constexpr QStringView CancelNoReasonText = u"请输入或选择取消开�
 inline constexpr QStringView CancelFailedText = u"操作失败！";
 inline constexpr QStringView CancelDepositsOpenText = u"该房间有押金未退,请先退还押金！";
 inline constexpr QStringView CancelRefundSettledText = u"该房间的消费已有退单结账,不能取消开房！";
+inline constexpr QStringView CancelRefundElsewhereText = u"该房间的消费已有退单在其他手牌组,不能取消开房！";
 
 struct RoomCancelResult {
     bool ok = false;
@@ -28,9 +29,11 @@ std::optional<int> CancelLimitMinutes(TFdm& fdm);
 // the room, deletes its stay (not archived: a cancelled stay never happened) and the stay's
 // lines (those of the tag group that carry the room and the stay tag's lines of no room,
 // booked since the opening), frees the stay's tag and hands the rest of its group to the
-// first other tag, and writes the "SCXG" log entry. A tag still holding another open stay or
-// lines of an earlier stay stays in use with its group. A tag to be freed must carry no open
-// deposit that was not handed back (they add up to zero): else the cancel is refused, and
-// handed-back deposits go with the tag. The room and the tag group are locked first; the
-// room's state and the time limit are checked under the lock.
+// first other tag, and writes the "SCXG" log entry. A line to be deleted whose refund was
+// settled, or sits open on a tag of another group (another guest's bill), refuses the
+// cancel. A tag still holding another open stay or lines of an earlier stay stays in use
+// with its group. A tag to be freed must carry no open deposit that was not handed back
+// (they add up to zero): else the cancel is refused, and handed-back deposits go with the
+// tag. The room and the tag group are locked first; the room's state and the time limit are
+// checked under the lock.
 RoomCancelResult CancelRoomOpening(TFdm& fdm, const QString& operatorCode, const QString& room, const QString& reason);

@@ -1,6 +1,7 @@
 #include "RoomChange.h"
 #include "RoomCharge.h"
 #include "booking/LineId.h"
+#include "booking/LineRefunds.h"
 #include "data/Fdm.h"
 #include "data/RowLocks.h"
 #include "login/SystemLog.h"
@@ -87,7 +88,8 @@ RoomChangeResult ChangeRoom(TFdm& fdm, const QString& operatorCode, int dirtyRoo
         };
         LockRooms(fdm, {oldRoom, newRoom});
         oldTag = fdm.Scalar(QStringLiteral("SELECT Bfsph FROM TBFXf WHERE BFbm = ?"), {oldRoom}).toString().trimmed();
-        LockTagGroups(fdm, oldTag.isEmpty() ? QStringList{newTagTyped} : QStringList{oldTag, newTagTyped});
+        const QStringList lockedTags =
+            LockTagGroups(fdm, oldTag.isEmpty() ? QStringList{newTagTyped} : QStringList{oldTag, newTagTyped});
 
         QSqlQuery old = fdm.Run(QStringLiteral("SELECT Bf_Remark, BF_Start FROM BFH WHERE BF_bm = ? AND BF_Status = 1"),
                                 {oldRoom});
@@ -141,10 +143,16 @@ RoomChangeResult ChangeRoom(TFdm& fdm, const QString& operatorCode, int dirtyRoo
         const SqlParams stayParams{groupMain, groupMain, oldRoom, oldTag};
         const QString notRoomCharge =
             QStringLiteral("NOT (COALESCE(Time_fee, 0) IN (1, 2, 3) AND COALESCE(Bfbh, '') <> '')");
-        if (typeChanged)  // the stay's room charges go; the tags' own timed lines (bath fee, overnight) stay
-            fdm.Run(QStringLiteral("DELETE FROM TLbxf WHERE %1 AND Time_fee IN (1, 2, 3) AND COALESCE(Time_fs, '') <> ''")
-                        .arg(stayLines),
-                    stayParams);
+        if (typeChanged) {
+            // The stay's room charges go, each with its refunds; the tags' own timed lines (bath
+            // fee, overnight) stay. A charge whose refund was settled (the guest was paid back)
+            // or sits on another guest's bill must stay: the change is refused.
+            const LineDeletion deleted = DeleteOpenLinesWithTheirRefunds(
+                fdm, lockedTags,
+                QStringLiteral("%1 AND Time_fee IN (1, 2, 3) AND COALESCE(Time_fs, '') <> ''").arg(stayLines), stayParams);
+            if (deleted == LineDeletion::RefundSettled) refuse(ChangeRefundSettledText.toString(), Focus::None);
+            if (deleted == LineDeletion::RefundElsewhere) refuse(ChangeRefundElsewhereText.toString(), Focus::None);
+        }
         fdm.Run(QStringLiteral("UPDATE TLbxf SET zdsp = ? WHERE %1 AND %2").arg(stayLines, notRoomCharge),
                 SqlParams{oldTag} + stayParams);
         if (oldIsMain)
@@ -218,7 +226,7 @@ RoomChangeResult ChangeRoom(TFdm& fdm, const QString& operatorCode, int dirtyRoo
             result.tip = refusal->tip;
             result.focus = refusal->focus;
         } else {
-            result.message = ChangeFailedText.toString();
+            result.message = tx.failureText(ChangeFailedText);
             result.error = tx.error;
         }
     }

@@ -5,6 +5,8 @@
 class TFdm;
 
 inline constexpr QStringView ChangeFailedText = u"操作失败！";
+inline constexpr QStringView ChangeRefundSettledText = u"该房间的房费已有退单结账,不能更换不同类客房！";
+inline constexpr QStringView ChangeRefundElsewhereText = u"该房间的房费已有退单在其他手牌组,不能更换不同类客房！";
 
 struct RoomChangeRequest {
     QString oldRoom;
@@ -35,7 +37,8 @@ struct RoomChangeResult {
 // old tag's clocks and group. The stay's lines (the group's lines of the old room, the old
 // tag's lines of no room) and its open deposits follow it; another guest's lines that carry
 // either room stay as they are. Rooms of different types re-bill the stay from the tag's
-// issue time under the new scheme: the stay's room charges (Time_fee 1 to 3) go and the
-// first period is booked again.
+// issue time under the new scheme: the stay's room charges (Time_fee 1 to 3) go with their
+// refunds and the first period is booked again; a charge whose refund was settled, or sits on
+// a tag of another group, refuses the change.
 // Writes the "SCXG" log entry.
 RoomChangeResult ChangeRoom(TFdm& fdm, const QString& operatorCode, int dirtyRoomSetting, const RoomChangeRequest& r);

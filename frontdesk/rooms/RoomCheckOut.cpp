@@ -33,7 +33,7 @@ RoomCommandResult CheckOutRoomWithoutSettling(TFdm& fdm, const QString& operator
     });
     result.ok = tx.ok;
     if (!tx.ok) {
-        result.message = RoomCommandFailedText.toString();
+        result.message = tx.failureText(RoomCommandFailedText);
         result.error = tx.error;
     }
     return result;

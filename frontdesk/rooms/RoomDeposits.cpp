@@ -48,7 +48,7 @@ DepositResult TakeDeposit(TFdm& fdm, const QString& operatorCode, const QString&
         return result;
     }
     bool ok = false;
-    const Money amount = Money::fromString(in.amount.trimmed(), &ok);
+    const Money amount = Money::fromEntry(in.amount.trimmed(), &ok);
     if (!ok || amount.isZero()) {
         result.message = (ok ? DepositZeroAmountText : DepositBadAmountText).toString();
         result.focus = DepositResult::Focus::Amount;
@@ -78,7 +78,7 @@ DepositResult TakeDeposit(TFdm& fdm, const QString& operatorCode, const QString&
     if (tx.ok) {
         result.id = id;
     } else {
-        result.message = refusal.isEmpty() ? DepositFailedText.toString() : refusal;
+        result.message = refusal.isEmpty() ? tx.failureText(DepositFailedText) : refusal;
         if (refusal.isEmpty()) result.error = tx.error;
     }
     return result;

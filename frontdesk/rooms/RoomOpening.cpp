@@ -83,6 +83,8 @@ RoomOpeningResult OpenRoomWithTags(TFdm& fdm, const RoomOpeningContext& context,
     QString refusal;
     QStringList lineIds, stayIds;
     const TxResult tx = fdm.Transaction([&] {
+        lineIds.clear();
+        stayIds.clear();
         bool minutesOk = false;
         const int reminderMinutes = request.reminderMinutes.trimmed().toInt(&minutesOk);
         if (!minutesOk) throw DbError(QStringLiteral("reminder minutes are not a whole number"));
@@ -177,7 +179,7 @@ RoomOpeningResult OpenRoomWithTags(TFdm& fdm, const RoomOpeningContext& context,
         result.lineIds = lineIds;
         result.stayIds = stayIds;
     } else {
-        result.message = refusal.isEmpty() ? RoomOpenFailedText.toString() : refusal;
+        result.message = refusal.isEmpty() ? tx.failureText(RoomOpenFailedText) : refusal;
         if (refusal.isEmpty()) result.error = tx.error;
     }
     return result;

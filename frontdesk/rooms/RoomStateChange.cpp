@@ -25,7 +25,7 @@ RoomStateResult SetRoomState(TFdm& fdm, const QString& roomCode, int state, cons
     });
     result.ok = tx.ok;
     if (!tx.ok) {
-        result.message = refusal.isEmpty() ? QStringLiteral("操作失败！") : refusal;
+        result.message = refusal.isEmpty() ? tx.failureText(u"操作失败！") : refusal;
         if (refusal.isEmpty()) result.error = tx.error;
     }
     return result;

@@ -1,5 +1,6 @@
 #include "TFghkf.h"
 #include "RoomCharge.h"
+#include "RoomLookups.h"
 #include "app/WaitCursor.h"
 #include "data/Fdm.h"
 #include "dialogs/TFWxts.h"
@@ -12,7 +13,6 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QSqlQuery>
 #include <QVBoxLayout>
 
 namespace {
@@ -91,18 +91,13 @@ TFghkf::TFghkf(RoomDesk desk, const QString& oldRoom, QWidget* parent) : QDialog
     RzEdit2->setText(oldRoom.trimmed());
     ShowDbError([&] {
         RzComboBox1->addItem(QStringLiteral("    "));
-        QSqlQuery reasons = m_desk.fdm.Run(QStringLiteral("SELECT mc FROM bzsm WHERE lb = ? ORDER BY id"), {QStringLiteral("6")});
-        while (reasons.next()) RzComboBox1->addItem(reasons.value(0).toString().trimmed());
+        RzComboBox1->addItems(RemarkTexts(m_desk.fdm, QStringLiteral("6")));
         RzComboBox2->addItem(QString());
-        QSqlQuery schemes = m_desk.fdm.Run(QStringLiteral("SELECT Time_code FROM Time_Fee ORDER BY Time_code"));
-        while (schemes.next()) RzComboBox2->addItem(schemes.value(0).toString().trimmed());
-        QSqlQuery stay = m_desk.fdm.Run(QStringLiteral("SELECT t.Bfsph, b.BFLB_mc FROM TBFXf t JOIN BFLB b ON b.BFLb_id = t.Bflx "
-                                                       "WHERE t.BFbm = ?"),
-                                        {RzEdit2->text()});
-        if (stay.next()) {
-            RzEdit1->setText(stay.value(0).toString().trimmed());
+        RzComboBox2->addItems(SchemeCodes(m_desk.fdm));
+        if (const std::optional<RoomStayLabel> stay = StayLabelOf(m_desk.fdm, RzEdit2->text())) {
+            RzEdit1->setText(stay->tag);
             RzEdit4->setText(RzEdit1->text());
-            RzEdit3->setText(stay.value(1).toString().trimmed());
+            RzEdit3->setText(stay->typeName);
         }
     }, this);
     RzEdit5->setFocus();
@@ -127,15 +122,8 @@ void TFghkf::NewRoomLeft()
 {
     ShowDbError([this] {
         const QString room = RzEdit5->text().trimmed();
-        const QVariant typeName = m_desk.fdm.Scalar(
-            QStringLiteral("SELECT b.BFLB_mc FROM BFH h JOIN BFLB b ON b.BFLb_id = h.Bf_lx WHERE h.BF_bm = ?"), {room});
-        if (typeName.isValid()) RzEdit6->setText(typeName.toString().trimmed());
-        const QString scheme =
-            m_desk.fdm.Scalar(QStringLiteral("SELECT h.BF_Fee FROM BFH h JOIN Time_Fee f ON f.Time_code = h.BF_Fee "
-                                             "WHERE h.BF_bm = ?"),
-                              {room})
-                .toString()
-                .trimmed();
+        if (const std::optional<QString> typeName = RoomTypeName(m_desk.fdm, room)) RzEdit6->setText(*typeName);
+        const QString scheme = RoomSchemeCode(m_desk.fdm, room);
         if (scheme.isEmpty()) {
             for (QCheckBox* box : {RzCheckBox3, RzCheckBox4, RzCheckBox5}) box->setText(QString());
             RzCheckBox3->setChecked(false);

@@ -1,4 +1,7 @@
 #include "TFkfdj.h"
+#include "RoomCharge.h"
+#include "RoomLookups.h"
+#include "RoomOpeningCheck.h"
 #include "app/WaitCursor.h"
 #include "data/Fdm.h"
 #include "devices/Wristband.h"
@@ -9,6 +12,7 @@
 #include <QComboBox>
 #include <QDateTimeEdit>
 #include <QFormLayout>
+#include <QHash>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -16,7 +20,6 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSpinBox>
-#include <QSqlQuery>
 #include <QHeaderView>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -46,11 +49,6 @@ QDateTime leaveAfter(TFdm& fdm, int hours)
     return t;
 }
 
-bool isStageKind(const QVariant& kind)
-{
-    const int k = kind.toInt();
-    return !kind.isNull() && k >= 3 && k <= 5;
-}
 }  // namespace
 
 TFkfdj::TFkfdj(RoomDesk desk, const QString& room, const QString& typeName, QWidget* parent)
@@ -173,30 +171,20 @@ TFkfdj::TFkfdj(RoomDesk desk, const QString& room, const QString& typeName, QWid
     RzCheckBox3->setChecked(m_desk.fdm.Ini().readBool(QStringLiteral("KFD"), false, QStringLiteral("KFD")));
     wwDBDateTimePicker1->setDateTime(leaveAfter(m_desk.fdm, 12));
     ShowDbError([this] {
-        QSqlQuery kinds = m_desk.fdm.Run(QStringLiteral("SELECT mc FROM bzsm WHERE lb = ? ORDER BY id"), {QStringLiteral("2")});
         int chosen = 0;
-        while (kinds.next()) {
-            const QString name = kinds.value(0).toString().trimmed();
+        for (const QString& name : RemarkTexts(m_desk.fdm, QStringLiteral("2"))) {
             if (name.contains(QStringLiteral("身"), Qt::CaseInsensitive)) chosen = RzComboBox1->count();
             RzComboBox1->addItem(name);
         }
         RzComboBox1->setCurrentIndex(RzComboBox1->count() > 0 ? chosen : -1);
         RzComboBox2->addItem(QString());
-        QSqlQuery schemes = m_desk.fdm.Run(QStringLiteral("SELECT Time_code FROM Time_Fee ORDER BY Time_code"));
-        while (schemes.next()) RzComboBox2->addItem(schemes.value(0).toString().trimmed());
-        const QString roomScheme =
-            m_desk.fdm.Scalar(QStringLiteral("SELECT h.BF_Fee FROM BFH h JOIN Time_Fee f ON f.Time_code = h.BF_Fee "
-                                             "WHERE h.BF_bm = ?"),
-                              {m_room})
-                .toString()
-                .trimmed();
+        RzComboBox2->addItems(SchemeCodes(m_desk.fdm));
+        const QString roomScheme = RoomSchemeCode(m_desk.fdm, m_room);
         if (!roomScheme.isEmpty()) {
             RzComboBox2->setCurrentText(roomScheme);
             showScheme(roomScheme, true);
         }
-        const QVariant mayChoose = m_desk.fdm.Scalar(QStringLiteral("SELECT Sy_BF_Fee FROM Syd WHERE Sydbm = ?"),
-                                                     {m_desk.login.StationCode});
-        RzComboBox2->setEnabled(mayChoose.toInt() != 0);
+        RzComboBox2->setEnabled(StationMayChooseScheme(m_desk.fdm, m_desk.login.StationCode));
     }, this);
     m_desk.login.LastWristbandId.clear();
     AddRow(m_room, m_room, true);
@@ -204,20 +192,19 @@ TFkfdj::TFkfdj(RoomDesk desk, const QString& room, const QString& typeName, QWid
 
 void TFkfdj::showScheme(const QString& scheme, bool setLeave)
 {
-    QSqlQuery q = m_desk.fdm.Run(QStringLiteral("SELECT FeeBZ, jbtime, zj_time, Mdtime FROM Time_Fee WHERE Time_code = ?"),
-                                 {scheme});
-    if (!q.next()) return;
-    if (isStageKind(q.value(0))) {
-        RzCheckBox1->setText(QString::number(q.value(1).toInt()) + QStringLiteral("小时"));
-        RzCheckBox4->setText(QString::number(q.value(2).toInt()) + QStringLiteral("小时"));
-        RzCheckBox5->setText(QString::number(q.value(3).toInt()) + QStringLiteral("小时"));
+    const RoomScheme s = ReadRoomScheme(m_desk.fdm, scheme);
+    if (!s.found) return;
+    if (s.isStageKind()) {
+        RzCheckBox1->setText(QString::number(s.basicHours) + QStringLiteral("小时"));
+        RzCheckBox4->setText(QString::number(s.middleHours) + QStringLiteral("小时"));
+        RzCheckBox5->setText(QString::number(s.buyOutHours) + QStringLiteral("小时"));
         RzCheckBox1->setChecked(true);
         panelsdsc->show();
     } else {
         for (QCheckBox* box : {RzCheckBox1, RzCheckBox4, RzCheckBox5}) box->setChecked(false);
         panelsdsc->hide();
     }
-    if (setLeave) wwDBDateTimePicker1->setDateTime(leaveAfter(m_desk.fdm, q.value(1).toInt()));
+    if (setLeave) wwDBDateTimePicker1->setDateTime(leaveAfter(m_desk.fdm, s.basicHours));
 }
 
 void TFkfdj::ChooseScheme(const QString& scheme)
@@ -248,9 +235,7 @@ void TFkfdj::AddTag()
     }
     bool free = false;
     if (!ShowDbError([&] {
-            free = m_desk.fdm.Scalar(QStringLiteral("SELECT Deskcode FROM Sph WHERE Deskcode = ? AND Deskstatus = 0"),
-                                     {tag.trimmed()})
-                       .isValid();
+            free = TagIsFree(m_desk.fdm, tag.trimmed());
         }, this))
         return;
     if (!free) {
@@ -293,7 +278,7 @@ void TFkfdj::AcceptTagCell()
     const QString tag = TagCellEditor->text().trimmed();
     bool exists = false;
     if (!ShowDbError([&] {
-            exists = m_desk.fdm.Scalar(QStringLiteral("SELECT Deskcode FROM Sph WHERE Deskcode = ?"), {tag}).isValid();
+            exists = TagExists(m_desk.fdm, tag);
         }, this))
         return;
     if (!exists) {
@@ -324,39 +309,8 @@ void TFkfdj::ReadWristband()
     }
     m_desk.login.LastWristbandId = WristbandIdText(id);
     ShowDbError([this] {
-        RzEdit2->setText(m_desk.fdm.Scalar(QStringLiteral("SELECT Deskcode FROM Sph WHERE DeskCard = ?"),
-                                           {m_desk.login.LastWristbandId})
-                             .toString()
-                             .trimmed());
+        RzEdit2->setText(TagOfWristband(m_desk.fdm, m_desk.login.LastWristbandId));
     }, this);
-}
-
-bool TFkfdj::checkStationRules()
-{
-    QSqlQuery q = m_desk.fdm.Run(QStringLiteral("SELECT sy_Bfdh, sy_Bfgh, sy_Bfkh FROM Syd WHERE Sydbm = ?"),
-                                 {m_desk.login.StationCode});
-    if (!q.next()) return true;
-    const auto refuse = [](const QString& message, QWidget* box) {
-        TFdm::AskOrTell(message, 0);
-        box->setFocus();
-        return false;
-    };
-    if (q.value(0).toInt() != 0 && RzEdit3->text().trimmed().isEmpty())
-        return refuse(QStringLiteral("单据编号不能为空,请输入！"), RzEdit3);
-    if (q.value(1).toInt() != 0) {
-        if (RzEdit4->text().trimmed().isEmpty()) return refuse(QStringLiteral("服务工号不能为空,请输入！"), RzEdit4);
-        if (!m_desk.fdm.Scalar(QStringLiteral("SELECT yggh FROM ygzl WHERE yggh = ?"), {RzEdit4->text().trimmed()}).isValid()) {
-            RzEdit4->clear();
-            return refuse(QStringLiteral("该工号不存在,请重新输入！"), RzEdit4);
-        }
-    }
-    if (q.value(2).toInt() != 0) {
-        if (RzEdit5->text().trimmed().isEmpty()) return refuse(QStringLiteral("客户姓名不能为空,请输入！"), RzEdit5);
-        if (RzComboBox1->currentText().trimmed().isEmpty()) return refuse(QStringLiteral("证件类型不能为空,请输入！"), RzComboBox1);
-        if (RzEdit7->text().trimmed().isEmpty()) return refuse(QStringLiteral("证件号码不能为空,请输入！"), RzEdit7);
-        if (RzEdit8->text().trimmed().isEmpty()) return refuse(QStringLiteral("客户电话不能为空,请输入！"), RzEdit8);
-    }
-    return true;
 }
 
 RoomOpeningRequest TFkfdj::Request() const
@@ -388,28 +342,25 @@ RoomOpeningRequest TFkfdj::Request() const
 
 void TFkfdj::RzBitBtn1Click()
 {
-    bool rulesKept = false;
-    if (!ShowDbError([&] { rulesKept = checkStationRules(); }, this) || !rulesKept) return;
-    if (panelsdsc->isVisibleTo(this) && !RzCheckBox1->isChecked() && !RzCheckBox4->isChecked() &&
-        !RzCheckBox5->isChecked()) {
-        TFdm::AskOrTell(QStringLiteral("请选择有效的计费方式！"), 0);
-        RzCheckBox1->setFocus();
+    RoomOpeningRequest request = Request();
+    RoomOpeningCheck check;
+    if (!ShowDbError([&] {
+            check = CheckRoomOpening(m_desk.fdm, m_desk.login.StationCode, request, panelsdsc->isVisibleTo(this));
+        }, this))
+        return;
+    if (!check.ok()) {
+        if (check.unknownStaff) RzEdit4->clear();
+        TFdm::AskOrTell(check.message, 0);
+        const QHash<RoomOpeningCheck::Field, QWidget*> boxes{
+            {RoomOpeningCheck::Voucher, RzEdit3},     {RoomOpeningCheck::ServiceStaff, RzEdit4},
+            {RoomOpeningCheck::GuestName, RzEdit5},   {RoomOpeningCheck::IdKind, RzComboBox1},
+            {RoomOpeningCheck::IdNumber, RzEdit7},    {RoomOpeningCheck::Telephone, RzEdit8},
+            {RoomOpeningCheck::Stage, RzCheckBox1}};
+        if (QWidget* box = boxes.value(check.field)) box->setFocus();
         return;
     }
-    RoomOpeningRequest request = Request();
     QString codes;
-    for (const RoomOpeningRow& row : request.rows) {
-        codes += u'|' + row.tag + u'|' + row.room + u'|';
-        bool exists = false;
-        if (!ShowDbError([&] {
-                exists = m_desk.fdm.Scalar(QStringLiteral("SELECT Deskcode FROM Sph WHERE Deskcode = ?"), {row.tag}).isValid();
-            }, this))
-            return;
-        if (!exists) {
-            TFdm::AskOrTell(row.tag + QStringLiteral("手牌不存在，不能开房！"), 0);
-            return;
-        }
-    }
+    for (const RoomOpeningRow& row : request.rows) codes += u'|' + row.tag + u'|' + row.room + u'|';
     if (request.staffName.trimmed().isEmpty()) request.staffName = StaffName(m_desk.fdm, request.staffNumber);
     RoomOpeningResult result;
     {

@@ -66,7 +66,6 @@ protected:
 
 private:
     void showScheme(const QString& scheme, bool setLeave);
-    bool checkStationRules();
     bool enterPressed(QObject* watched);
     RoomDesk m_desk;
     QString m_room;

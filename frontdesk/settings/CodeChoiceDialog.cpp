@@ -35,7 +35,7 @@ void CodeChoiceDialog::LoadChoices(TFdm& fdm, const QString& sql, const QString&
     QSqlQuery q = fdm.Run(sql);
     int selected = 0;
     while (q.next()) {
-        if (q.value(0).toString().trimmed() == currentCode.trimmed()) selected = m_codes.size();
+        if (q.value(0).toString().trimmed() == currentCode.trimmed()) selected = int(m_codes.size());
         m_codes << q.value(0).toString().trimmed();
         RzComboBox1->addItem(q.value(1).toString().trimmed());
     }

@@ -10,7 +10,7 @@ TagChange TagChangeRun::operator()(const std::function<void()>& work)
     result.ok = tx.ok;
     if (!tx.ok) {
         result.stale = m_stale;
-        result.message = m_refusal.isEmpty() ? m_failedText : m_refusal;
+        result.message = m_refusal.isEmpty() ? tx.failureText(m_failedText) : m_refusal;
         if (m_refusal.isEmpty()) result.error = tx.error;
     }
     return result;

@@ -55,7 +55,7 @@ JointIssueResult IssueJointTags(TFdm& fdm, const BookingContext& context, const 
         result.codes = BarList(codes);
         result.lastLineId = lastLine;
     } else {
-        result.message = IssueFailedText.toString();
+        result.message = tx.failureText(IssueFailedText);
         if (refusal.isEmpty()) {
             result.error = tx.error;
         } else {

@@ -17,7 +17,7 @@ TagChange ReturnTag(TFdm& fdm, const QString& typed)
     if (tag.isEmpty()) return RefusedChange(FillInTagNumberText.toString());
     TagChangeRun run(fdm, ReturnFailedText.toString());
     TagChange result = run([&] {
-        LockTagGroup(fdm, tag);
+        const QStringList group = LockTagGroup(fdm, tag);
         const std::optional<TagRow> row = ReadTagRow(fdm, tag);
         if (!row) run.refuse(NoSuchTagText.toString());
         if (row->status == TagState::Free) run.refuse(NotIssuedNoReturnText.toString());
@@ -50,8 +50,9 @@ TagChange ReturnTag(TFdm& fdm, const QString& typed)
         fdm.Run(QStringLiteral("UPDATE Sph SET Deskzsp = Deskcode, Deskstatus = 0, Deskusing = ?, Deskstart = NULL, "
                                "ktr = ?, Remark = ? WHERE Deskcode = ?"),
                 {QStringLiteral("空闲"), QStringLiteral(""), QStringLiteral(""), row->code});
-        if (!DeleteOpenLinesWithTheirRefunds(fdm, QStringLiteral("fth = ?"), {row->code}))
-            run.refuse(TagHasConsumptionText.toString());
+        const LineDeletion deleted = DeleteOpenLinesWithTheirRefunds(fdm, group, QStringLiteral("fth = ?"), {row->code});
+        if (deleted == LineDeletion::RefundSettled) run.refuse(TagHasConsumptionText.toString());
+        if (deleted == LineDeletion::RefundElsewhere) run.refuse(TagRefundElsewhereText.toString());
     });
     if (result) result.codes = BarList(tag);
     return result;

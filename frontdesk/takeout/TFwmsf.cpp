@@ -103,7 +103,7 @@ TFwmsf::TFwmsf(TakeoutDesk desk, QWidget* parent) : QDialog(parent), m_desk(desk
 void TFwmsf::RzEdit6Change()
 {
     bool ok = false;
-    const Money payment = Money::fromString(RzEdit6->text().trimmed(), &ok);
+    const Money payment = Money::fromEntry(RzEdit6->text().trimmed(), &ok);
     if (!ok) return;  // the change stays as it was
     labzl->setText(TakeoutChange(RzComboBox1->currentText(), payment, m_bill.due).toString());
 }
@@ -116,7 +116,7 @@ void TFwmsf::RzBitBtn6Click()
     request.bill = m_bill;
     request.scratchTableName = m_desk.login.ScratchTableName;
     request.method = RzComboBox1->currentText();
-    request.payment = Money::fromString(RzEdit6->text().trimmed(), &ok);
+    request.payment = Money::fromEntry(RzEdit6->text().trimmed(), &ok);
     if (!ok) request.payment = Money();  // nothing received
     request.operatorCode = m_desk.login.OperatorCode;
     request.stationCode = m_desk.login.StationCode;

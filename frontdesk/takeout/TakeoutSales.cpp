@@ -60,7 +60,7 @@ BookingResult AddToTakeoutBasket(TFdm& fdm, const BookingContext& context, const
 {
     bool ok = false;
     ItemBooking booking;
-    booking.quantity = Quantity::fromString(quantityText.trimmed(), &ok);
+    booking.quantity = Quantity::fromEntry(quantityText.trimmed(), &ok);
     if (!ok) {
         BookingResult refused;
         refused.message = TakeoutQuantityNotNumberText.toString();
@@ -86,6 +86,8 @@ TakeoutBill OpenTakeoutBill(TFdm& fdm, const QString& operatorCode, const QStrin
     TakeoutBill bill;
     Exact xf = 0, yh = 0, zs = 0;
     const TxResult tx = fdm.Transaction([&] {
+        bill.lineIds.clear();
+        xf = yh = zs = 0;
         CreateScratchLineTable(fdm, scratchTableName);
         fdm.Run(copyRowsSql(ConsumptionLineTable(), scratchTableName, QStringLiteral("TLbxf"),
                             QStringLiteral("fth = ? AND Users = ?")),
@@ -173,7 +175,7 @@ TakeoutSettleResult SettleTakeout(TFdm& fdm, const TakeoutSettleRequest& r)
     });
     out.ok = tx.ok;
     if (!tx.ok) {
-        out.message = refusal.isEmpty() ? SettleFailedText.toString() : refusal;
+        out.message = refusal.isEmpty() ? tx.failureText(SettleFailedText) : refusal;
         if (refusal.isEmpty()) out.error = tx.error;
         out.billNumber.clear();
     }

@@ -187,20 +187,45 @@ const SchemeRow* BillingSchemes::Find(const QString& code) const
     return found == m_schemes.constEnd() ? nullptr : &*found;
 }
 
+namespace {
+// Each tag's main tag (Deskzsp), by tag.
+QHash<QString, QString> mainTagsOf(TFdm& fdm, const QStringList& tags)
+{
+    SqlParams codes;
+    for (const QString& tag : tags) codes << tag;
+    QSqlQuery& q = fdm.RunKept(QStringLiteral("SELECT Deskcode, Deskzsp FROM Sph WHERE Deskcode IN (%1)")
+                                   .arg(QStringList(codes.size(), QStringLiteral("?")).join(u',')),
+                               codes);
+    QHash<QString, QString> mains;
+    while (q.next()) {
+        const QString main = q.value(1).toString().trimmed();
+        if (!main.isEmpty()) mains.insert(q.value(0).toString().trimmed(), main);
+    }
+    q.finish();
+    return mains;
+}
+}  // namespace
+
 std::vector<std::optional<RoomStay>> LockAndReadStays(TFdm& fdm, const std::vector<StayRef>& refs,
                                                       const BillingSchemes& schemes)
 {
     if (refs.empty()) return {};
-    // The rooms' locks and the stays' rows in one statement, in ascending room order: BFH comes
-    // first in the FROM, so PostgreSQL locks each room before its stay row, which it locks too
-    // so that a stay changed by the cashier we waited for is read as committed.
+    // The rooms are locked first (rooms come before tags in the lock order); their stays are
+    // read after, under those locks, so a stay a cashier changed while we waited is read as
+    // committed. A stay is changed only under its room's lock, so its row needs no lock of its
+    // own: locking it with the room in one statement could lock a stay that moved to a room
+    // we do not hold, which its new room's cashier then waits for.
+    QStringList rooms;
     SqlParams ids;
-    for (const StayRef& ref : refs) ids << ref.id;
+    for (const StayRef& ref : refs) {
+        rooms << ref.room;
+        ids << ref.id;
+    }
+    LockRooms(fdm, rooms);
     QSqlQuery& q = fdm.RunKept(QStringLiteral("SELECT %1, %2 FROM BFH h JOIN TBFXf s ON s.BFbm = h.BF_bm "
                                               "WHERE s.BFid IN (%3) AND h.BF_Status <> 0 ORDER BY h.BF_bm, s.BFid")
-                                       .arg(StayColumns, MainTagColumn,
-                                            QStringList(ids.size(), QStringLiteral("?")).join(u','))
-                                   + (fdm.InTransaction() ? fdm.Dialect().forUpdate() : QString()),
+                                   .arg(StayColumns, MainTagColumn,
+                                        QStringList(ids.size(), QStringLiteral("?")).join(u',')),
                                ids);
     QHash<QString, RoomStay> read;
     while (q.next()) {
@@ -220,7 +245,14 @@ std::vector<std::optional<RoomStay>> LockAndReadStays(TFdm& fdm, const std::vect
         tags << found->tag;
         stays.emplace_back(*found);
     }
+    if (tags.isEmpty()) return stays;
+    // The rooms were locked before their tags' groups (the lock order): a group may have changed
+    // in between (a tag split out of it, merged into another). The charges are booked to the
+    // group as it stands under its lock, never to one read before.
     LockTagGroups(fdm, tags);
+    const QHash<QString, QString> mains = mainTagsOf(fdm, tags);
+    for (std::optional<RoomStay>& stay : stays)
+        if (stay) stay->mainTag = mains.value(stay->tag, stay->tag);
     return stays;
 }
 

@@ -30,7 +30,7 @@ struct RoomStay {
     QString id;        // BFid
     QString room;      // BFbm
     QString tag;       // Bfsph trimmed: the tag the room's lines are booked on
-    QString mainTag;   // the group main of the stay's tag (xfhb of its charges); read under the lock
+    QString mainTag;   // the group main of the stay's tag (xfhb of its charges); read under its group's lock
     QDateTime opened;        // KFsj
     QDateTime periodStart;   // Kfsdsj
     QDateTime paidUntil;     // Jssj

@@ -30,8 +30,9 @@ QHash<QString, SweptTag> lockedTags(TFdm& fdm, const QStringList& tags)
     SqlParams codes;
     for (const QString& tag : tags) codes << tag;
     QSqlQuery& q = fdm.RunKept(QStringLiteral("SELECT Deskcode, Deskstatus, Deskkind, Deskzsp, yzsj, gyfsj, spgyf FROM Sph "
-                                              "WHERE Deskcode IN (%1) ORDER BY Deskcode")
-                                       .arg(QStringList(codes.size(), QStringLiteral("?")).join(u','))
+                                              "WHERE Deskcode IN (%1) ORDER BY %2")
+                                       .arg(QStringList(codes.size(), QStringLiteral("?")).join(u','),
+                                            fdm.Dialect().codeOrder(QStringLiteral("Deskcode")))
                                    + fdm.Dialect().forUpdate(),
                                codes);
     QHash<QString, SweptTag> states;

@@ -38,6 +38,7 @@ void SweepContext::ChargeInBatches(int count, const std::function<QString(int)>&
         int booked = 0;
         QElapsedTimer held;
         const TxResult tx = inTransaction([&] {
+            done = booked = 0;  // a try the server undid is run again from its start
             lock(first, n);
             held.start();
             while (done < n) {
@@ -65,6 +66,9 @@ void SweepContext::ChargeInBatches(int count, const std::function<QString(int)>&
 TxResult SweepContext::inTransaction(const std::function<void()>& work)
 {
     const TxResult tx = fdm.Transaction([&] {
+        // What an earlier try that the server undid kept for the commit went with it.
+        m_atCommit.Clear();
+        m_keys.Forget();
         work();
         m_atCommit.Write(fdm);
         m_keys.Settle();

@@ -1,4 +1,5 @@
 #include "support/DbFixture.h"
+#include "support/StationThread.h"
 
 namespace {
 
@@ -84,3 +85,66 @@ TEST_P(FdmErrorTest, AFailedTransactionLeavesNoPreparedStatementOnTheServer)
 }
 
 }  // namespace
+
+// The server refuses a statement to let another change on (here: the row is locked by another
+// station and the statement would not wait): the whole change is run again, from its start,
+// and goes through once the row is free; what an undone try wrote is gone with it.
+TEST_P(FdmErrorTest, AChangeTheServerUndidToLetAnotherOnIsRunAgainFromItsStart)
+{
+    if (kind() != DbKind::Postgres) GTEST_SKIP() << "SQLite admits one writer at a time";
+    std::atomic<bool> holding{false}, release{false};
+    StationThread other(exeDir(), [&](TFdm& second) {
+        second.Transaction([&] {
+            second.Run(QStringLiteral("SELECT id FROM Probe WHERE id = 1 FOR UPDATE"));
+            holding = true;
+            WaitFor(release);
+        });
+    });
+    ASSERT_TRUE(WaitFor(holding));
+    int tries = 0;
+    const TxResult tx = fdm->Transaction([&] {
+        if (++tries == 3) {
+            release = true;
+            other.join();
+        }
+        fdm->Run(QStringLiteral("INSERT INTO Probe (id, name) VALUES (?, ?)"), {10 + tries, QStringLiteral("try")});
+        fdm->Run(QStringLiteral("SELECT id FROM Probe WHERE id = 1 FOR UPDATE NOWAIT"));
+    });
+    EXPECT_TRUE(tx.ok) << tx.error.toStdString();
+    EXPECT_EQ(tries, 3);
+    EXPECT_EQ(fdm->Scalar(QStringLiteral("SELECT string_agg(CAST(id AS TEXT), ',') FROM Probe")).toString(), "1,13");
+}
+
+// Still refused after every try: nothing is written and the operator reads that the database is
+// busy, in place of the action's own failure text.
+TEST_P(FdmErrorTest, AChangeStillRefusedAfterEveryTrySaysTheDatabaseIsBusy)
+{
+    if (kind() != DbKind::Postgres) GTEST_SKIP() << "SQLite admits one writer at a time";
+    std::atomic<bool> holding{false}, release{false};
+    StationThread other(exeDir(), [&](TFdm& second) {
+        second.Transaction([&] {
+            second.Run(QStringLiteral("SELECT id FROM Probe WHERE id = 1 FOR UPDATE"));
+            holding = true;
+            WaitFor(release);
+        });
+    });
+    ASSERT_TRUE(WaitFor(holding));
+    int tries = 0;
+    const TxResult tx = fdm->Transaction([&] {
+        ++tries;
+        fdm->Run(QStringLiteral("INSERT INTO Probe (id, name) VALUES (2, 'two')"));
+        fdm->Run(QStringLiteral("SELECT id FROM Probe WHERE id = 1 FOR UPDATE NOWAIT"));
+    });
+    release = true;
+    other.join();
+    EXPECT_FALSE(tx.ok);
+    EXPECT_TRUE(tx.busy);
+    EXPECT_EQ(tries, TFdm::TransactionTries);
+    EXPECT_EQ(tx.message, QStringLiteral("数据库正忙，请稍后重试！"));
+    EXPECT_EQ(tx.failureText(u"加单失败！"), QStringLiteral("数据库正忙，请稍后重试！"));
+    EXPECT_EQ(Rows(), 1);
+    // A failure of any other kind keeps the action's words.
+    const TxResult failed = fdm->Transaction([&] { fdm->Run(QStringLiteral("SELECT nothing FROM nowhere")); });
+    EXPECT_FALSE(failed.busy);
+    EXPECT_EQ(failed.failureText(u"加单失败！"), QStringLiteral("加单失败！"));
+}

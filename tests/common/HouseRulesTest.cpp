@@ -125,4 +125,19 @@ TEST(HouseRules, WindowsLeaveWritingToTheServices)
     }
     EXPECT_TRUE(breaks.isEmpty()) << qPrintable(breaks.join(u'\n'));
 }
+
+// The windows that have moved their reading into their services keep it there: no statement
+// text at all. A window joins the list once it reads through its services.
+TEST(HouseRules, WindowsThatReadThroughTheirServicesHoldNoStatements)
+{
+    static const QRegularExpression statement(QStringLiteral(R"(\b(SELECT|INSERT\s+INTO|UPDATE\s+\w+\s+SET|DELETE\s+FROM)\b)"));
+    QStringList breaks;
+    for (const char* window : {"frontdesk/rooms/TFkfdj.cpp", "frontdesk/rooms/TFghkf.cpp", "frontdesk/orders/TFzjxf.cpp",
+                               "backoffice/staff/TFygzl.cpp"}) {
+        const QString path = Root + u'/' + QString::fromLatin1(window);
+        EXPECT_TRUE(QFileInfo::exists(path)) << window;
+        if (const auto m = statement.match(Read(path)); m.hasMatch()) breaks << Relative(path) + QStringLiteral(": ") + m.captured(1);
+    }
+    EXPECT_TRUE(breaks.isEmpty()) << qPrintable(breaks.join(u'\n'));
+}
 }  // namespace

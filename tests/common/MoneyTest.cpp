@@ -74,13 +74,15 @@ TEST(Money, RoundsToAUnit)
         EXPECT_EQ(Money::fromCents(c.cents).roundedTo(c.unit, c.mode).cents(), c.expected) << c.cents << "/" << c.unit;
 }
 
-TEST(Money, AmountsTheColumnsCannotHoldAreNoNumbers)
+// Both databases give back 15 digits exactly (SQLite's doubles, PostgreSQL's numeric read
+// through a double): 16 digits are no amount.
+TEST(Money, AmountsTheColumnsCannotGiveBackExactlyAreNoNumbers)
 {
     struct Case { const char* text; bool ok; };
     const Case cases[] = {
-        {"9999999999999999.99", true}, {"-9999999999999999.99", true}, {"9999999999999999.994", true},
-        {"9999999999999999.995", false}, {"99999999999999999", false}, {"-99999999999999999", false},
-        {"10000000000000000", false},   {"999999999999999999999999999", false},
+        {"9999999999999.99", true}, {"-9999999999999.99", true}, {"9999999999999.994", true},
+        {"9999999999999.995", false}, {"99999999999999", false}, {"-99999999999999", false},
+        {"10000000000000", false},   {"999999999999999999999999999", false}, {"12345678901234.56", false},
     };
     for (const Case& c : cases) {
         bool ok = !c.ok;
@@ -89,13 +91,20 @@ TEST(Money, AmountsTheColumnsCannotHoldAreNoNumbers)
         EXPECT_EQ(m.inRange(), true) << c.text;
         if (!c.ok) EXPECT_EQ(m, Money()) << c.text;
     }
-    EXPECT_EQ(Money::fromString(QStringLiteral("-9999999999999999.99")).cents(), -Money::MaxCents);
+    EXPECT_EQ(Money::fromString(QStringLiteral("-9999999999999.99")).cents(), -Money::MaxCents);
     bool ok = true;
-    Quantity::fromString(QStringLiteral("9999999999999999"), &ok);  // numeric(18,3): 15 digits before the point
+    Quantity::fromString(QStringLiteral("1000000000000"), &ok);  // 16 digits with the thousandths
     EXPECT_FALSE(ok);
-    Quantity::fromString(QStringLiteral("999999999999999.999"), &ok);
+    Quantity::fromString(QStringLiteral("999999999999.999"), &ok);
     EXPECT_TRUE(ok);
-    EXPECT_EQ(Money::fromVariant(QVariant(qint64(99999999999999999))), Money());  // no column holds it
+    // A value past the range read from a column stays out of range rather than reading as 0.
+    for (const QVariant& v : {QVariant(qint64(99999999999999999)), QVariant(9999999999999999.99),
+                              QVariant(QStringLiteral("-12345678901234.56"))}) {
+        EXPECT_FALSE(Money::fromVariant(v).inRange()) << v.toString().toStdString();
+        EXPECT_NE(Money::fromVariant(v), Money()) << v.toString().toStdString();
+    }
+    EXPECT_EQ(Money::fromVariant(QVariant(1e-9)), Money());
+    EXPECT_EQ(Money::fromVariant(QVariant(QStringLiteral("abc"))), Money());
 }
 
 TEST(Money, SumsThatLeaveTheColumnsAreRefused)
@@ -106,4 +115,73 @@ TEST(Money, SumsThatLeaveTheColumnsAreRefused)
     EXPECT_FALSE(most.plusChecked(Money::fromCents(1)));
     EXPECT_FALSE((-most).plusChecked(Money::fromCents(-1)));
     EXPECT_FALSE(Money::fromCents(Money::MaxCents + 1).plusChecked(Money::fromCents(-2)));
+}
+
+// Nothing wraps round in 64 bits: a product or sum beyond the columns is out of range, stays so
+// through every later step, and the data module refuses to write it.
+TEST(Money, ProductsAndSumsBeyondTheColumnsStayOutOfRange)
+{
+    const Money most = Money::fromCents(Money::MaxCents);
+    const Money cap = Money::fromCents(Money::EntryCapCents);
+    const Money wrapsTo384 = Money::fromCents(18'446'744'073'709'552);  // 184,467,440,737,095.52
+    struct Case { const char* what; Money value; bool inRange; };
+    const Case cases[] = {
+        {"price x 1000 that once wrapped to 3.84", wrapsTo384 * Quantity::fromInt(1000), false},
+        {"cap x 100000", cap * Quantity::fromInt(100000), true},
+        {"cap x 100001", cap * Quantity::fromInt(100001), false},
+        {"100.00 x fifteen 9s", Money::fromYuan(100) * Quantity::fromInt(999'999'999'999'999), false},
+        {"most + 0.01", most + Money::fromCents(1), false},
+        {"-most - 0.01", -most - Money::fromCents(1), false},
+        {"out of range, then back", (most + most) - most, false},
+        {"out of range, then its negative added", (most + most) + -(most + most), false},
+        {"out of range x 0", (most + most) * 0, false},
+        {"out of range x quantity 0", (most + most) * Quantity(), false},
+        {"most x 2", most * 2, false},
+        {"most x 3 / 2", most.scaled(3, 2), false},
+        {"most rounded up to a yuan", most.roundedTo(100, Money::RoundMode::Up), false},
+        {"most - most", most - most, true},
+        {"most x 1", most * Quantity::fromInt(1), true},
+    };
+    for (const Case& c : cases) EXPECT_EQ(c.value.inRange(), c.inRange) << c.what << " " << c.value.cents();
+    Money sum = most;
+    sum += Money::fromCents(1);
+    sum -= Money::fromCents(1);
+    EXPECT_FALSE(sum.inRange());
+    EXPECT_FALSE((Quantity::fromThousandths(decimal::MaxUnits) + Quantity::fromThousandths(1)).inRange());
+}
+
+// One cap for every typed amount: 99,999,999.99 either side of zero, whatever the box.
+TEST(Money, TypedAmountsStopAtTheEntryCap)
+{
+    struct Case { const char* text; bool ok; qint64 cents; };
+    const Case cases[] = {
+        {"99999999.99", true, 9'999'999'999},    {"-99999999.99", true, -9'999'999'999},
+        {"99999999.994", true, 9'999'999'999},   {"99999999.995", false, 0},
+        {"100000000", false, 0},                 {"-100000000.00", false, 0},
+        {"6901234567892", false, 0},             {"12345678.91", true, 1'234'567'891},
+        {"0.01", true, 1},                       {"abc", false, 0},
+    };
+    for (const Case& c : cases) {
+        bool ok = !c.ok;
+        const Money m = Money::fromEntry(QString::fromUtf8(c.text), &ok);
+        EXPECT_EQ(ok, c.ok) << c.text;
+        EXPECT_EQ(m.cents(), c.cents) << c.text;
+        EXPECT_EQ(m.withinEntryCap(), true) << c.text;
+    }
+    EXPECT_EQ(Money::EntryCapCents, 9'999'999'999);
+    EXPECT_FALSE(Money::fromCents(Money::EntryCapCents + 1).withinEntryCap());
+    EXPECT_FALSE(Money::fromCents(-Money::EntryCapCents - 1).withinEntryCap());
+
+    struct QuantityCase { const char* text; bool ok; };
+    const QuantityCase quantities[] = {
+        {"99999999.999", true}, {"-99999999.999", true}, {"100000000", false},
+        {"999999999999999", false}, {"99999999.9995", false}, {"1.5", true},
+    };
+    for (const QuantityCase& c : quantities) {
+        bool ok = !c.ok;
+        const Quantity q = Quantity::fromEntry(QString::fromUtf8(c.text), &ok);
+        EXPECT_EQ(ok, c.ok) << c.text;
+        EXPECT_TRUE(q.withinEntryCap()) << c.text;
+    }
+    EXPECT_FALSE(Quantity::fromInt(100'000'000).withinEntryCap());
 }

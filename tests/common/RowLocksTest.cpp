@@ -1,5 +1,6 @@
 #include "data/RowLocks.h"
 #include "support/DbFixture.h"
+#include "support/StationThread.h"
 #include <QThread>
 #include <atomic>
 #include <thread>
@@ -71,6 +72,56 @@ TEST_P(RowLocksTest, ATagJoiningTheGroupWhileWeWaitIsLockedToo)
     ASSERT_TRUE(tx2.ok) << tx2.error.toStdString();
     ASSERT_TRUE(tx1.ok) << tx1.error.toStdString();
     EXPECT_EQ(group, (QStringList{"A1", "A2", "A3", "C1"}));
+}
+
+// Station two holds C1 and then reads and locks group A (A1 < C1) while station one, which holds
+// A1, waits for C1: locked as it stands that would be a circle. Station two runs again with the
+// group and C1 locked in one ascending pass, after station one is through; neither fails.
+TEST_P(RowLocksTest, AGroupBelowAKeyAlreadyHeldIsLockedByRunningTheChangeAgain)
+{
+    if (kind() != DbKind::Postgres) GTEST_SKIP() << "SQLite admits one writer at a time";
+    std::atomic<bool> holdingC1{false}, go{false};
+    TxResult tx1, tx2;
+    QStringList group;
+    int tries = 0;
+    StationThread two(exeDir(), [&](TFdm& second) {
+        tx2 = second.Transaction([&] {
+            ++tries;
+            LockTags(second, {QStringLiteral("C1")});
+            holdingC1 = true;
+            WaitFor(go);
+            group = LockTagGroup(second, QStringLiteral("A2"));
+        });
+    });
+    ASSERT_TRUE(WaitFor(holdingC1));
+    StationThread one(exeDir(), [&](TFdm& first) {
+        tx1 = first.Transaction([&] { LockTags(first, {QStringLiteral("A1"), QStringLiteral("C1")}); });
+    });
+    ASSERT_TRUE(IsWaitingForALock(*fdm, one.backendPid()));  // holds A1, waits for C1
+    go = true;
+    one.join();
+    two.join();
+    EXPECT_TRUE(tx1.ok) << tx1.error.toStdString();
+    EXPECT_TRUE(tx2.ok) << tx2.error.toStdString();
+    EXPECT_EQ(group, (QStringList{"A1", "A2", "A3"}));
+    EXPECT_EQ(tries, 2);
+}
+
+// Rooms come before tags: a room asked for after the tags are held runs the change again with
+// the room locked first, and a room already held costs nothing more.
+TEST_P(RowLocksTest, ARoomAskedForAfterTheTagsIsLockedFirstOnTheNextTry)
+{
+    if (kind() != DbKind::Postgres) GTEST_SKIP() << "SQLite admits one writer at a time";
+    fdm->Run(QStringLiteral("INSERT INTO BFH (BF_bm, BF_Status) VALUES ('101', 0)"));
+    int tries = 0;
+    const TxResult tx = fdm->Transaction([&] {
+        ++tries;
+        LockTagGroup(*fdm, QStringLiteral("A1"));
+        LockRooms(*fdm, {QStringLiteral("101")});
+        EXPECT_EQ(fdm->Locks().held[LockLedger::Rooms], QStringList{"101"});
+    });
+    EXPECT_TRUE(tx.ok) << tx.error.toStdString();
+    EXPECT_EQ(tries, 2);
 }
 
 DB_TEST_SUITE(RowLocksTest);

@@ -1,5 +1,6 @@
 #include "BillModFixture.h"
 #include "billmod/ProblemBills.h"
+#include "handover/ShiftHandover.h"
 #include "slips/SlipJobs.h"
 
 namespace {
@@ -261,6 +262,24 @@ TEST_P(BillModTest, ResettleChargesTheNewMemberAfterGivingBackHisOwnPayment)
     EXPECT_EQ(memberMoney(QStringLiteral("M1"), "czje"), yuan("-28.00"));
 }
 
+// A payment past the cap of what is typed is refused as at the checkout, and the bill stays
+// as it was settled.
+TEST_P(BillModTest, AResettlePaymentPastTheCapIsRefused)
+{
+    const QString bill = settle([](SettleRequest&) {});
+    const BillUnderEdit loaded = load(bill);
+    const QStringList before = payments(bill);
+    for (const int slot : {int(Tender::Other1), -1}) {
+        ResettleRequest r = resettleOf(loaded, figure(loaded));
+        Money& amount = slot < 0 ? r.cash : r.amounts[slot];
+        amount = Money::fromCents(Money::EntryCapCents + 1);
+        const ResettleResult result = Resettle(*fdm, r);
+        EXPECT_FALSE(result.ok) << slot;
+        EXPECT_EQ(result.message, u8("付款金额有误！")) << slot;
+        EXPECT_EQ(payments(bill), before) << slot;
+    }
+}
+
 TEST_P(BillModTest, HeaderAndLinesOfAReSettledBill)
 {
     fdm->Run(QStringLiteral("UPDATE Xfxm SET xmjc = 1 WHERE Xmbm = 'YL01'"));
@@ -371,4 +390,52 @@ TEST_P(BillModTest, TwoStationsModifyingOneBillGiveOneResult)
     EXPECT_TRUE(Resettle(*station2, late).ok);
     EXPECT_EQ(header(bill).value(QStringLiteral("xgms")).toString().count(u8("反结账;")), 2);
 }
+// A bill handed over and then modified rejoins the shift: the next handover takes its new
+// payments, whoever hands over next, so each payment is on exactly one sheet and the sheets
+// add up to what the payments say.
+TEST_P(BillModTest, AReSettledBillIsOnTheNextHandoverSheet)
+{
+    struct Case { const char* name; const char* nextCashier; };
+    for (const Case& c : {Case{"the same cashier hands over next", "Admin"}, Case{"another cashier's first handover", "B02"}}) {
+        SCOPED_TRACE(c.name);
+        issue(QStringLiteral("G1"), QStringLiteral("G1"));
+        issue(QStringLiteral("G2"), QStringLiteral("G1"));
+        const QString bill = settle();
+        ASSERT_EQ(payments(bill), QStringList{u8("现金=88.00")});
+        const QDate today = fdm->ServerNow().date();
+        ShiftHandover admin(*fdm, QStringLiteral("Admin"), QStringLiteral("0000"));
+        const ShiftPeriod firstShift = admin.Period();
+        const HandoverOutcome first = admin.HandOver(firstShift.start, firstShift.end, today);
+        ASSERT_TRUE(first.ok) << first.error.toStdString();
+
+        const BillUnderEdit loaded = load(bill);
+        const QString scratch = QString::fromLatin1(Scratch);
+        ASSERT_TRUE(StepEditedLine(*fdm, loaded, scratch,
+                                   fdm->Scalar(QStringLiteral("SELECT Pkid FROM %1 WHERE xmbm = 'YL01'").arg(scratch)).toString(), 1));
+        const ResettleResult resettled = Resettle(*fdm, resettleOf(loaded, figure(loaded)));
+        ASSERT_TRUE(resettled.ok) << resettled.message.toStdString();
+        ASSERT_EQ(payments(bill), QStringList{u8("现金=113.00")});
+
+        // The next cashier's shift starts after the bill's first checkout.
+        ShiftHandover next(*fdm, QString::fromLatin1(c.nextCashier), QStringLiteral("0000"));
+        const QDateTime end = fdm->ServerNow();
+        const HandoverOutcome second = next.HandOver(firstShift.end, end, today);
+        ASSERT_TRUE(second.ok) << second.error.toStdString();
+
+        EXPECT_EQ(count(QStringLiteral("Fkmx"), QStringLiteral("jbbc = '*'")), 0) << "no payment is left off every sheet";
+        EXPECT_EQ(count(QStringLiteral("Fkmx"), QStringLiteral("jbbc = ?"), {second.number}), 1);
+        EXPECT_EQ(header(bill).value(QStringLiteral("jbbc")).toString().trimmed(), second.number);
+        EXPECT_EQ(count(QStringLiteral("lbxf"), QStringLiteral("JZdh = ? AND jbbc = ?"), {bill, second.number}), 2);
+        // Every sheet read again by its number: together they hold every payment once.
+        Money onSheets, paid;
+        QSqlQuery sheets = fdm->Run(QStringLiteral("SELECT Hbid FROM hbgl"));
+        while (sheets.next())
+            for (const PaymentTotal& p : HandedOverFigures(*fdm, ShiftMode::Reprint, HandoverRecord{sheets.value(0).toString()}).payments)
+                onSheets += p.other + p.countCard;
+        QSqlQuery rows = fdm->Run(QStringLiteral("SELECT fkje FROM Fkmx"));
+        while (rows.next()) paid += Money::fromVariant(rows.value(0));
+        EXPECT_EQ(onSheets, paid);
+    }
+}
+
 }  // namespace

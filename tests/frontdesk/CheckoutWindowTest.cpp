@@ -482,11 +482,11 @@ TEST_P(CheckoutWindowTest, ANonCashAmountAboveTheBillGivesNoChange)
     ASSERT_EQ(w->Pay->labye->text(), "44.00");
     QLineEdit* voucher = w->Pay->SlotEdits[Tender::Other1];
 
-    // An amount no money column holds is refused as it is typed.
+    // An amount past the cap of what is typed is refused as it is typed: the ninth digit.
     voucher->clear();
     QString tip;
     AnswerModals({ClickButton(QStringLiteral("SpeedButton1"), &tip)});
-    QTest::keyClicks(voucher, QStringLiteral("99999999999999999"));
+    QTest::keyClicks(voucher, QStringLiteral("999999999"));
     EXPECT_EQ(PendingModalActions(), 0);
     EXPECT_EQ(tip, "付款金额有误！");
     EXPECT_EQ(w->Pay->Payments.SlotAmount(Tender::Other1), Money());

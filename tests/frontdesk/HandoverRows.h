@@ -49,6 +49,17 @@ struct HandoverRows {
                 {code, kind, status});
     }
 
+    // Every row booked under the key (bill, member, top-up) as a handover with the number left it.
+    void HandedOver(const QString& key, const QString& number)
+    {
+        const char* marks[][3] = {{"Jzzd", "jbbc", "Zdh"},      {"lbxf", "jbbc", "JZdh"},    {"BFXf", "BFjbbc", "Bfzdh"},
+                                  {"JzSph", "spjbbc", "spzdh"}, {"Fkmx", "jbbc", "fkZdh"},   {"Ygtcmx", "Tcjbbc", "tczdh"},
+                                  {"hy", "jbbc", "Id"},         {"hycz", "Czjbbc", "Czdh"}};
+        for (const auto& m : marks)
+            fdm.Run(QStringLiteral("UPDATE %1 SET %2=? WHERE %3=?").arg(QLatin1String(m[0]), QLatin1String(m[1]), QLatin1String(m[2])),
+                    {number, key});
+    }
+
     QString Mark(const QString& table, const QString& markColumn, const QString& keyColumn, const QString& key)
     {
         return fdm.Scalar(QStringLiteral("SELECT %1 FROM %2 WHERE %3=?").arg(markColumn, table, keyColumn), {key})

@@ -17,21 +17,26 @@ protected:
 };
 DB_TEST_SUITE(HandoverServiceTest);
 
+// A row of the period is stamped, and so is a row timed before it that no handover took (a bill
+// re-settled after its shift was handed over); a row handed over already keeps its number.
 TEST_P(HandoverServiceTest, StampsEveryRowOfThePeriodWhoeverBookedIt)
 {
     HandoverRows r = rows();
-    struct Case { const char* key; QDateTime at; bool inPeriod; };
+    struct Case { const char* key; QDateTime at; const char* handedOver; bool inPeriod; };
     const Case cases[] = {
-        {"AT_START", kStart, false},
-        {"AFTER_START", kStart.addSecs(1), true},
-        {"AT_END", kEnd, true},
-        {"AFTER_END", kEnd.addSecs(1), false},
+        {"AT_START", kStart, "2024020007", false},
+        {"BEFORE_START_OPEN", kStart.addSecs(-3600), nullptr, true},
+        {"AT_START_OPEN", kStart, nullptr, true},
+        {"AFTER_START", kStart.addSecs(1), nullptr, true},
+        {"AT_END", kEnd, nullptr, true},
+        {"AFTER_END", kEnd.addSecs(1), nullptr, false},
     };
     for (const Case& c : cases) {
         const QString key = QString::fromLatin1(c.key);
         r.Bill(key, c.at, QStringLiteral("B02"));  // another operator's bill
         r.Member(key, c.at);
         r.TopUp(key, c.at, "10.00", "10.00");
+        if (c.handedOver) r.HandedOver(key, QString::fromLatin1(c.handedOver));
     }
 
     const HandoverOutcome out = handover().HandOver(kStart, kEnd, kStationDate);
@@ -41,7 +46,7 @@ TEST_P(HandoverServiceTest, StampsEveryRowOfThePeriodWhoeverBookedIt)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.key);
         const QString key = QString::fromLatin1(c.key);
-        const QString want = c.inPeriod ? out.number : QStringLiteral("*");
+        const QString want = c.inPeriod ? out.number : c.handedOver ? QString::fromLatin1(c.handedOver) : QStringLiteral("*");
         EXPECT_EQ(r.Mark("Jzzd", "jbbc", "Zdh", key), want);
         EXPECT_EQ(r.Mark("lbxf", "jbbc", "JZdh", key), want);
         EXPECT_EQ(r.Mark("BFXf", "BFjbbc", "Bfzdh", key), want);
@@ -197,6 +202,10 @@ TEST_P(HandoverServiceTest, PreviewShowsTheOperatorsOpenRows)
     const QDateTime in = kStart.addSecs(3600);
     r.Bill("B1", in, "A01", "现金", "12.50");
     r.Bill("B2", in, "B02", "现金", "40.00");
+    // Before the start: a bill re-settled and still open shows, one handed over does not.
+    r.Bill("B3", kStart.addSecs(-60), "A01", "现金", "7.50");
+    r.Bill("B4", kStart.addSecs(-60), "A01", "现金", "100.00");
+    r.HandedOver("B4", "2024020007");
     r.Member("M1", in, "CZ", "V1");
     r.Member("M2", in, "CZ", "V1", "B02");
     r.TopUp("C1", in, "100.00", "90.00");  // a top-up below the amount paid: negative bonus
@@ -206,7 +215,7 @@ TEST_P(HandoverServiceTest, PreviewShowsTheOperatorsOpenRows)
     EXPECT_EQ(rep.topUpReceived.toString(), "100.00");
     EXPECT_EQ(rep.topUpBonus.toString(), "-10.00");
     ASSERT_EQ(rep.payments.size(), 1);
-    EXPECT_EQ(rep.payments[0].other.toString(), "12.50");
+    EXPECT_EQ(rep.payments[0].other.toString(), "20.00");
     ASSERT_EQ(rep.valueCardMembers.size(), 1);
     EXPECT_EQ(rep.valueCardMembers[0].count, 1);
     ASSERT_EQ(rep.tagsLeft.size(), 1);

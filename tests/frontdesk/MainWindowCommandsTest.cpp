@@ -10,6 +10,7 @@
 #include "main/TFmain.h"
 #include "slips/PdmRep.h"
 #include "support/ModalHelper.h"
+#include "support/SiteBuilder.h"
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -100,12 +101,8 @@ TEST_P(MainWindowCommandsTest, HeartbeatTickShowsAndHidesTheWarningPanel)
 // no tag and stays inside the window.
 TEST_P(MainWindowCommandsTest, TheHeartbeatWarningCoversNoTag)
 {
-    for (int i = 0; i < 60; ++i) {
-        const QString tag = QStringLiteral("T%1").arg(i, 2, 10, QLatin1Char('0'));
-        fdm->Run(QStringLiteral("INSERT INTO Sph (Deskcode, Deskkind, DeskDepart, Deskzsp, Deskstatus, Deskusing) "
-                                "VALUES (?, ?, '01', ?, 0, ?)"),
-                 {tag, QStringLiteral("男宾手牌"), tag, QStringLiteral("空闲")});
-    }
+    SiteBuilder site(*fdm);
+    for (int i = 0; i < 60; ++i) site.FreeTag(QStringLiteral("T%1").arg(i, 2, 10, QLatin1Char('0')));
     auto main = AdminWindow();
     main->setGeometry(main->screen()->availableGeometry());
     main->show();

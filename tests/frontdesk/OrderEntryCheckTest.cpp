@@ -1,6 +1,7 @@
 #include "OrderFixture.h"
 #include "login/LoginState.h"
 #include "orders/OrderEntryCheck.h"
+#include "support/SiteBuilder.h"
 
 namespace {
 
@@ -10,8 +11,7 @@ protected:
     {
         OrderTest::SetUp();
         if (IsSkipped() || HasFatalFailure()) return;
-        for (const auto& [number, title] : {std::pair{"J01", "JS"}, std::pair{"F01", "FW"}, std::pair{"X01", "XJS"}})
-            fdm->Run(QStringLiteral("INSERT INTO ygzl (yggh, ygzw) VALUES (?, ?)"), {QString::fromLatin1(number), QString::fromLatin1(title)});
+        SiteBuilder(*fdm).Staff("J01", "JS").Staff("F01", "FW").Staff("X01", "XJS");
     }
 };
 DB_TEST_SUITE(OrderEntryCheckTest);
@@ -31,7 +31,13 @@ TEST_P(OrderEntryCheckTest, EntriesAreCheckedInTheDialogsOrder)
         {"bad quantity", [](OrderEntry& e) { e.quantityText = QStringLiteral("two"); }, "数量不是一个合法的实数！"},
         {"zero quantity", [](OrderEntry& e) { e.quantityText = QStringLiteral("0"); }, "数量必须大于0！"},
         {"negative quantity", [](OrderEntry& e) { e.quantityText = QStringLiteral("-1"); }, "数量必须大于0！"},
-        {"negative price", [](OrderEntry& e) { e.priceText = QStringLiteral("-1"); }, "数量必须大于0！"},
+        {"negative price", [](OrderEntry& e) { e.priceText = QStringLiteral("-1"); }, "项目单价不是一个合法的实数！"},
+        {"price at the cap", [](OrderEntry& e) { e.priceText = QStringLiteral("99999999.99"); e.quantityText = QStringLiteral("1"); }, ""},
+        {"price past the cap", [](OrderEntry& e) { e.priceText = QStringLiteral("100000000"); }, "项目单价不是一个合法的实数！"},
+        {"bar code as price", [](OrderEntry& e) { e.priceText = QStringLiteral("6901234567892"); }, "项目单价不是一个合法的实数！"},
+        {"fifteen 9s as quantity", [](OrderEntry& e) { e.quantityText = QStringLiteral("999999999999999"); }, "数量不是一个合法的实数！"},
+        {"line amount past the cap", [](OrderEntry& e) { e.priceText = QStringLiteral("99999999.99"); }, "数量不是一个合法的实数！"},
+        {"price x 1000 that once wrapped", [](OrderEntry& e) { e.priceText = QStringLiteral("184467440737095.52"); e.quantityText = QStringLiteral("1000"); }, "项目单价不是一个合法的实数！"},
         {"no technician", [](OrderEntry& e) { e.technician.clear(); }, "技师工号不能为空！"},
         {"title only containing JS", [](OrderEntry& e) { e.technician = QStringLiteral("X01"); }, "技师工号不存在！"},
         {"no staff", [](OrderEntry& e) { e.serviceStaff.clear(); }, "服务工号不能为空！"},
@@ -42,6 +48,13 @@ TEST_P(OrderEntryCheckTest, EntriesAreCheckedInTheDialogsOrder)
         c.change(e);
         EXPECT_EQ(CheckOrderEntry(*fdm, strict, e).message, QString::fromUtf8(c.message)) << c.what;
     }
+    OrderEntry negative = good;
+    negative.priceText = QStringLiteral("-1");
+    EXPECT_EQ(CheckOrderEntry(*fdm, strict, negative).field, OrderEntryCheck::Price);
+    OrderEntry tooMuch = good;
+    tooMuch.priceText = QStringLiteral("50000000");
+    tooMuch.quantityText = QStringLiteral("2");
+    EXPECT_EQ(CheckOrderEntry(*fdm, strict, tooMuch).field, OrderEntryCheck::Quantity);
     const OrderEntryCheck ok = CheckOrderEntry(*fdm, strict, good);
     EXPECT_EQ(ok.booking.technician, "J01");
     EXPECT_TRUE(ok.booking.requested);

@@ -1,4 +1,5 @@
 #include "OrderFixture.h"
+#include "booking/ItemBooking.h"
 #include "orders/OrderLines.h"
 #include <QThread>
 #include <atomic>
@@ -147,11 +148,19 @@ TEST_P(OrderLinesTest, EditRefusesBadInputSentAndMonitorLines)
     struct Case { const char* price; const char* quantity; QStringView message; };
     for (const Case& c : {Case{"abc", "1", PriceNotNumberText}, Case{"6", "x", QuantityNotNumberText},
                           Case{"6", "0", QuantityNotPositiveText}, Case{"6", "-1", QuantityNotPositiveText},
-                          Case{"-6", "1", QuantityNotPositiveText}}) {
+                          Case{"-6", "1", PriceNotNumberText}, Case{"100000000", "1", PriceNotNumberText},
+                          Case{"184467440737095.52", "1000", PriceNotNumberText},
+                          Case{"100", "999999999999999", QuantityNotNumberText},
+                          Case{"99999999.99", "2", QuantityNotNumberText}, Case{"50000000", "2", QuantityNotNumberText}}) {
         const BookingResult r = EditLine(*fdm, stockDesk, {id, QString::fromLatin1(c.price), QString::fromLatin1(c.quantity)}, true);
         EXPECT_FALSE(r.ok);
         EXPECT_EQ(r.message, c.message) << c.price << " " << c.quantity;
+        EXPECT_EQ(line(id).xfje, Money::fromYuan(12)) << c.price << " " << c.quantity;
     }
+    // At the cap the line takes it and gives it back to the cent.
+    ASSERT_TRUE(EditLine(*fdm, stockDesk, {id, QStringLiteral("33333333.33"), QStringLiteral("3")}, true).ok);
+    EXPECT_EQ(line(id).xfje->toString(), "99999999.99");
+    ASSERT_TRUE(EditLine(*fdm, stockDesk, {id, QStringLiteral("6"), QStringLiteral("2")}, true).ok);
     markSent(id);
     EXPECT_EQ(EditLine(*fdm, stockDesk, {id, QStringLiteral("6"), QStringLiteral("3")}, false).message, SentLineNoRightText);
     EXPECT_EQ(line(id).xssl->toString(), "2.000");
@@ -353,6 +362,34 @@ TEST_P(OrderLinesTest, ARefundSettledElsewhereStillCountsAndKeepsItsKey)
     EXPECT_EQ(fdm->Scalar(QStringLiteral("SELECT COUNT(*) FROM lbxf")).toInt(), 2);
     EXPECT_EQ(chargedInAll(), "0.00");
     EXPECT_EQ(stock().toString(), "10.000");
+}
+
+// The booking service holds a line's amount to the entry cap whatever asks it, and a product
+// past the columns never wraps round into some small amount: nothing is written either way.
+TEST_P(OrderLinesTest, BookingRefusesALineAmountPastTheCapAndWritesNothing)
+{
+    fdm->Run(QStringLiteral("UPDATE Xfxm SET xmxsj = ? WHERE Xmbm = 'YL01'"), {Money::fromCents(Money::EntryCapCents).toVariant()});
+    struct Case { const char* what; Quantity quantity; std::optional<Money> price; };
+    const Case cases[] = {
+        {"list price at the cap x 2", Quantity::fromInt(2), std::nullopt},
+        {"price that once wrapped to 3.84 x 1000", Quantity::fromInt(1000), Money::fromCents(18'446'744'073'709'552)},
+        {"100.00 x fifteen 9s", Quantity::fromThousandths(999'999'999'999'999), Money::fromYuan(100)},
+    };
+    const QString linesBefore = column(QStringLiteral("SELECT COUNT(*) FROM TLbxf"));
+    for (const Case& c : cases) {
+        ItemBooking b;
+        b.tag = QStringLiteral("G2");
+        b.item = QStringLiteral("YL01");
+        b.quantity = c.quantity;
+        b.price = c.price;
+        const BookingResult r = BookItem(*fdm, stockDesk, b);
+        EXPECT_FALSE(r.ok) << c.what;
+        EXPECT_EQ(r.message, BookingFailedText) << c.what;
+    }
+    EXPECT_EQ(column(QStringLiteral("SELECT COUNT(*) FROM TLbxf")), linesBefore);
+    EXPECT_EQ(stock().toString(), "10.000");
+    const QString id = book(QStringLiteral("G2"), QStringLiteral("YL01"), QStringLiteral("1"));
+    EXPECT_EQ(line(id).xfje->toString(), "99999999.99");
 }
 
 }  // namespace

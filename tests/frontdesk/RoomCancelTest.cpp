@@ -250,36 +250,46 @@ TEST_P(RoomStateTest, AppendIssuesIntoTheRoomsGroupAndNamesEachFailure)
 
 namespace {
 
-// A refund of one of the stay's lines, moved to another guest's tag: the cancel takes it with
-// the line it refunds while it is open, and refuses once it was settled.
+// A refund goes with the line the cancel takes when it is open in the room's group; one
+// settled, or open on another guest's tag, refuses the cancel and leaves every line as it was.
 TEST_P(RoomCancelTest, NoRefundOutlivesTheLinesTheCancelTakes)
 {
     fdm->Run("UPDATE Sph SET Deskstatus = 1, Deskstart = ? WHERE Deskcode = 'A01'", {fdm->ServerNow()});
-    for (const char* table : {"TLbxf", "lbxf"}) {
-        SCOPED_TRACE(table);
-        fdm->Run("DELETE FROM TLbxf");
+    open({"101:101", "A02"});
+    const QList<ConsumptionLine> lines = linesOn("101");
+    ASSERT_FALSE(lines.isEmpty());
+    struct Case { const char* name; const char* table; const char* refundTag; QStringView refusal; };
+    const Case cases[] = {
+        {"settled", "lbxf", "A01", CancelRefundSettledText},
+        {"open on another guest's tag", "TLbxf", "A01", CancelRefundElsewhereText},
+        {"open in the group", "TLbxf", "A02", {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fdm->Run("DELETE FROM TLbxf WHERE Pkid LIKE '%T'");
         fdm->Run("DELETE FROM lbxf");
-        open({"101:101"});
-        const QList<ConsumptionLine> lines = linesOn("101");
-        ASSERT_FALSE(lines.isEmpty());
         ConsumptionLine refund = lines.first();
         refund.Pkid = refund.Pkid.trimmed() + "T";
-        refund.fth = refund.xfhb = "A01";
+        refund.fth = QString::fromLatin1(c.refundTag);
+        refund.xfhb = QString::fromLatin1(c.refundTag);
         refund.Bfbh = "";
         refund.xssl = Quantity() - refund.xssl.value_or(Quantity());
         refund.xfje = Money() - refund.xfje.value_or(Money());
-        if (QString(table) == "lbxf") refund.JZdh = "2612130001";
-        InsertConsumptionLine(*fdm, refund, table);
+        if (QString(c.table) == "lbxf") refund.JZdh = "2612130001";
+        InsertConsumptionLine(*fdm, refund, QString::fromLatin1(c.table));
+        const int openLines = count("TLbxf");
 
         const RoomCancelResult r = CancelRoomOpening(*fdm, "001", "101", "x");
-        if (QString(table) == "TLbxf") {
+        if (c.refusal.isEmpty()) {
             ASSERT_TRUE(r.ok) << r.error.toStdString() << r.message.toStdString();
-            EXPECT_EQ(fdm->Scalar("SELECT COUNT(*) FROM TLbxf").toInt(), 0);
+            EXPECT_EQ(fdm->Scalar("SELECT COUNT(*) FROM TLbxf WHERE Pkid IN (?, ?)", {lines.first().Pkid, refund.Pkid}).toInt(), 0);
+            EXPECT_FALSE(linesOn("A02").isEmpty()) << "the group's other lines stay";
         } else {
             EXPECT_FALSE(r.ok);
-            EXPECT_EQ(r.message, CancelRefundSettledText.toString());
-            EXPECT_EQ(fdm->Scalar("SELECT COUNT(*) FROM TLbxf").toInt(), lines.size());
+            EXPECT_EQ(r.message, c.refusal.toString());
+            EXPECT_EQ(count("TLbxf"), openLines);
             EXPECT_EQ(roomRow("101").value("BF_Status").toInt(), 1);
+            EXPECT_EQ(count("KF_Cance"), 0);
         }
     }
 }

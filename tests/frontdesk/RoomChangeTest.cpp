@@ -224,6 +224,53 @@ TEST_P(RoomChangeTest, TypeChangeRebillsFromTheIssueTime)
     }
 }
 
+// A change to another type deletes the stay's room charges: a refund of one goes with it when
+// it is open in the group; one settled, or open on another guest's tag, refuses the change.
+TEST_P(RoomChangeTest, ARoomChargesRefundGoesWithItOrRefusesTheChange)
+{
+    ConsumptionLine charge;
+    for (const ConsumptionLine& l : linesOn("101"))
+        if (l.Time_fee == 1 && l.Bfbh == "101") charge = l;
+    ASSERT_FALSE(charge.Pkid.isEmpty());
+    struct Case { const char* name; const char* table; const char* refundTag; QStringView refusal; };
+    const Case cases[] = {
+        {"settled", "lbxf", "G1", ChangeRefundSettledText},
+        {"open on another guest's tag", "TLbxf", "G1", ChangeRefundElsewhereText},
+        {"open in the group", "TLbxf", "A01", {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fdm->Run("DELETE FROM lbxf");
+        fdm->Run("DELETE FROM TLbxf WHERE Pkid LIKE '%T'");
+        ConsumptionLine refund = charge;
+        refund.Pkid = charge.Pkid.trimmed() + "T";
+        refund.fth = refund.xfhb = QString::fromLatin1(c.refundTag);
+        refund.Bfbh.clear();
+        refund.Time_fee.reset();
+        refund.Time_fs.clear();
+        refund.xssl = Quantity() - charge.xssl.value_or(Quantity());
+        refund.xfje = Money() - charge.xfje.value_or(Money());
+        if (QString(c.table) == "lbxf") refund.JZdh = "2612130001";
+        InsertConsumptionLine(*fdm, refund, QString::fromLatin1(c.table));
+        const QStringList before = linesOfRoom("101");
+
+        const RoomChangeResult r = ChangeRoom(*fdm, "001", 0, change("601", "101"));
+        if (c.refusal.isEmpty()) {
+            ASSERT_TRUE(r.ok) << r.error.toStdString() << r.message.toStdString();
+            EXPECT_EQ(fdm->Scalar("SELECT COUNT(*) FROM TLbxf WHERE Pkid IN (?, ?)", {charge.Pkid, refund.Pkid}).toInt(), 0);
+            EXPECT_EQ(fdm->Scalar("SELECT COUNT(*) FROM TLbxf WHERE xfje < 0").toInt(), 0) << "no refund without its charge";
+            EXPECT_EQ(linesOfRoom("601").size(), before.size()) << "the charge's place is taken by the first period";
+        } else {
+            EXPECT_FALSE(r.ok);
+            EXPECT_TRUE(r.tip);
+            EXPECT_EQ(r.message, c.refusal.toString());
+            EXPECT_EQ(linesOfRoom("101"), before);
+            EXPECT_EQ(fdm->Scalar("SELECT COUNT(*) FROM TLbxf WHERE Pkid = ?", {refund.Pkid}).toInt(), QString(c.table) == "TLbxf");
+            EXPECT_EQ(roomRow("601").value("BF_Status").toInt(), 0);
+        }
+    }
+}
+
 TEST_P(RoomChangeTest, NewRoomTakenByAnotherStationMeanwhileIsRefused)
 {
     RoomChangeResult second;

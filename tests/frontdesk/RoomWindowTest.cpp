@@ -6,6 +6,7 @@
 #include "rooms/TFkfztgl.h"
 #include "rooms/TFqxkf.h"
 #include "support/ModalHelper.h"
+#include "support/SiteBuilder.h"
 #include <QCheckBox>
 #include <QDateTimeEdit>
 #include <QPlainTextEdit>
@@ -55,11 +56,10 @@ DB_TEST_SUITE(RoomWindowTest);
 
 TEST_P(RoomWindowTest, OpeningFormChecksTheStationRulesInOrderThenOpens)
 {
-    fdm->Run("INSERT INTO Syd (Sydbm, sy_Bfdh, sy_Bfgh, sy_Bfkh, Sy_BF_Fee) VALUES ('S01', 1, 1, 1, 1)");
-    fdm->Run("INSERT INTO ygzl (yggh, ygxm) VALUES ('07', ?)", {QStringLiteral("小李")});
+    SiteBuilder site(*fdm);
+    site.Row("Syd", {{"Sydbm", "S01"}, {"sy_Bfdh", 1}, {"sy_Bfgh", 1}, {"sy_Bfkh", 1}, {"Sy_BF_Fee", 1}}).Staff("07", {}, "小李");
     int id = 0;
-    for (const char* kind : {"护照", "身份证", "驾驶证"})
-        fdm->Run("INSERT INTO bzsm (id, mc, lb) VALUES (?, ?, '2')", {QString::number(++id), QString::fromUtf8(kind)});
+    for (const char* kind : {"护照", "身份证", "驾驶证"}) site.Row("bzsm", {{"id", QString::number(++id)}, {"mc", kind}, {"lb", "2"}});
     fdm->Ini().writeBool(QStringLiteral("KFD"), true, QStringLiteral("KFD"));
 
     TFkfdj form(desk(), QStringLiteral("101"), QStringLiteral("标准间"));

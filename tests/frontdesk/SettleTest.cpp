@@ -200,6 +200,12 @@ TEST_P(SettleTest, RefusalsWriteNothing)
              r.amounts[Tender::Other1] = r.amounts[Tender::Other2] = Money::fromCents(Money::MaxCents);
          },
          "付款金额有误！"},
+        {"an amount past the cap of what is typed",
+         [](SettleRequest& r) { r.cash = Money(); r.amounts[Tender::Other1] = Money::fromCents(Money::EntryCapCents + 1); },
+         "付款金额有误！"},
+        {"cash past the cap of what is typed",
+         [](SettleRequest& r) { r.cash = Money::fromCents(Money::EntryCapCents + 1); },
+         "付款金额有误！"},
         {"amounts whose sum wraps round",
          [](SettleRequest& r) {
              for (Money& m : r.amounts) m = Money::fromCents(Money::MaxCents);

@@ -1,14 +1,13 @@
 #include "TagFixture.h"
+#include "support/SiteBuilder.h"
 #include "tags/TagIssueDialogs.h"
 
 void TagTest::SetUp()
 {
     BookingTest::SetUp();
     if (IsSkipped() || HasFatalFailure()) return;
-    for (const char* code : {"H1", "H2", "H3", "H4", "H5", "H6"})
-        fdm->Run(QStringLiteral("INSERT INTO Sph (Deskcode, Deskkind, DeskDepart, Deskzsp, Deskstatus, Deskusing) "
-                                "VALUES (?, ?, '01', ?, 0, ?)"),
-                 {QLatin1String(code), QStringLiteral("免费手牌"), QLatin1String(code), QStringLiteral("空闲")});
+    SiteBuilder site(*fdm);
+    for (const char* code : {"H1", "H2", "H3", "H4", "H5", "H6"}) site.FreeTag(QLatin1String(code), QStringLiteral("免费手牌"));
 }
 
 void TagTest::issueGroup(const QStringList& tags)

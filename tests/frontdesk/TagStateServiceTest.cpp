@@ -256,6 +256,52 @@ TEST_P(TagStateServiceTest, ReturningAMainTagHandsTheGroupAndItsLinesToTheFirstM
     EXPECT_EQ(lineGroups(), QStringList{"H3>H2"});
 }
 
+// The return deletes the tag's admission lines: a refund of one goes with it when it is open
+// in the tag's group; one settled, or open on another guest's tag, refuses the return.
+TEST_P(TagStateServiceTest, ReturnTakesARefundOnlyFromItsOwnGroup)
+{
+    issueGroup({QStringLiteral("A01"), QStringLiteral("A02")});
+    issueGroup({QStringLiteral("H2")});
+    const QList<ConsumptionLine> admission = linesOn(QStringLiteral("A01"));
+    ASSERT_FALSE(admission.isEmpty());
+    const ConsumptionLine& refunded = admission.first();
+    struct Case { const char* name; const char* table; const char* refundTag; QStringView refusal; };
+    const Case cases[] = {
+        {"settled", "lbxf", "H2", TagHasConsumptionText},
+        {"open on another guest's tag", "TLbxf", "H2", TagRefundElsewhereText},
+        {"open in the group", "TLbxf", "A02", {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fdm->Run(QStringLiteral("DELETE FROM lbxf"));
+        fdm->Run(QStringLiteral("DELETE FROM TLbxf WHERE Pkid LIKE '%T'"));
+        ConsumptionLine refund = refunded;
+        refund.Pkid = refunded.Pkid.trimmed() + QStringLiteral("T");
+        refund.fth = QString::fromLatin1(c.refundTag);
+        refund.xfhb = mainOf(refund.fth);
+        refund.xssl = Quantity() - refunded.xssl.value_or(Quantity());
+        refund.xfje = Money() - refunded.xfje.value_or(Money());
+        if (QString(c.table) == QStringLiteral("lbxf")) refund.JZdh = QStringLiteral("2612130001");
+        InsertConsumptionLine(*fdm, refund, QString::fromLatin1(c.table));
+        const int lines = lineCount();
+
+        const TagChange r = ReturnTag(*fdm, QStringLiteral("A01"));
+        if (c.refusal.isEmpty()) {
+            ASSERT_TRUE(r.ok) << r.message.toStdString() << r.error.toStdString();
+            EXPECT_EQ(statusOf(QStringLiteral("A01")), 0);
+            EXPECT_EQ(fdm->Scalar(QStringLiteral("SELECT COUNT(*) FROM TLbxf WHERE Pkid IN (?, ?)"), {refunded.Pkid, refund.Pkid})
+                          .toInt(),
+                      0);
+        } else {
+            EXPECT_FALSE(r.ok);
+            EXPECT_EQ(r.message, c.refusal.toString());
+            EXPECT_EQ(lineCount(), lines);
+            EXPECT_EQ(statusOf(QStringLiteral("A01")), 1);
+            EXPECT_EQ(mainOf(QStringLiteral("A02")), "A01");
+        }
+    }
+}
+
 TEST_P(TagStateServiceTest, LockThenUnlockRestoresTheStatusAndLogsBoth)
 {
     issueGroup({QStringLiteral("H1")});

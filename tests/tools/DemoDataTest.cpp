@@ -30,6 +30,16 @@ TEST_P(MakeDemoDbTest, ANewDatabaseGetsTheDemoSiteAndAnExistingOneIsLeftAlone)
     EXPECT_EQ(count("SELECT COUNT(*) FROM BFH WHERE BF_Fee NOT IN (SELECT Time_code FROM Time_Fee)"), 0);
     EXPECT_EQ(count("SELECT COUNT(*) FROM hy, zkfs WHERE hy.hydj = zkfs.zkfsbm AND djLb = 'VIP'"), 2);
     EXPECT_EQ(Money::fromVariant(fdm->Scalar("SELECT czje FROM hy WHERE hyfl = 'CZ'")), Money::fromYuan(1000));
+    // Each card's ledger adds up: opening balance + what its top-ups credited - what it paid.
+    QSqlQuery cards = fdm->Run("SELECT Id, czje, Kcsje, xfze FROM hy");
+    while (cards.next()) {
+        Money credited;
+        QSqlQuery topUps = fdm->Run("SELECT Czczje FROM hycz WHERE CzHyId = ?", {cards.value(0)});
+        while (topUps.next()) credited += Money::fromVariant(topUps.value(0));
+        EXPECT_EQ(Money::fromVariant(cards.value(1)),
+                  Money::fromVariant(cards.value(2)) + credited - Money::fromVariant(cards.value(3)))
+            << cards.value(0).toString().toStdString();
+    }
     EXPECT_EQ(count("SELECT COUNT(*) FROM zkfs WHERE djLb = 'NORMAL' AND jzxz = 1"), 1);
     EXPECT_EQ(count("SELECT COUNT(*) FROM Cus_Gz WHERE Cuszt = ?", {QStringLiteral("有效")}), 1);
     EXPECT_EQ(count("SELECT COUNT(*) FROM ygzl WHERE ygzw IN ('JS', 'FW')"), 4);

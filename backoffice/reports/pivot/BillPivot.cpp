@@ -30,10 +30,10 @@ struct MethodSums {
 MethodSums methodsOf(TFdm& fdm, const QueryStatement& bills)
 {
     QSqlQuery q = fdm.Run(
-        QStringLiteral("SELECT f.fkmc, SUM(f.fkje) FROM Fkmx f LEFT JOIN Fkfs m ON m.Fkfsmc = f.fkmc "
+        QStringLiteral("SELECT f.fkmc, %2 FROM Fkmx f LEFT JOIN Fkfs m ON m.Fkfsmc = f.fkmc "
                        "WHERE f.fkZdh IN (SELECT Zdh FROM Jzzd%1) GROUP BY f.fkmc "
                        "ORDER BY CASE WHEN MIN(m.fkfspl) IS NULL THEN 1 ELSE 0 END, MIN(m.fkfspl), f.fkmc")
-            .arg(bills.where),
+            .arg(bills.where, fdm.Dialect().exactSum(QStringLiteral("f.fkje"), 2)),
         bills.params);
     MethodSums found;
     while (q.next()) {
@@ -61,7 +61,7 @@ QueryTotals totalsOf(TFdm& fdm, const QueryStatement& bills, const MethodSums& m
 {
     QStringList sums;
     for (const BillField& f : billFields)
-        if (f.kind == GridColumn::Kind::Money) sums << QStringLiteral("SUM(%1)").arg(QString::fromLatin1(f.column));
+        if (f.kind == GridColumn::Kind::Money) sums << fdm.Dialect().exactSum(QString::fromLatin1(f.column), 2);
     QSqlQuery q = fdm.Run(QStringLiteral("SELECT COUNT(*), %1 FROM Jzzd%2").arg(sums.join(QStringLiteral(", ")), bills.where),
                           bills.params);
     QueryTotals totals;

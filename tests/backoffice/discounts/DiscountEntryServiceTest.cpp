@@ -40,6 +40,8 @@ TEST_P(DiscountEntryServiceTest, RatioMustBeANumberFromZeroToOne)
     EXPECT_EQ(Entries(), QStringList{QStringLiteral("0000|000004|折|1.00|")});
     EXPECT_EQ(service.SavePrice(QStringLiteral("0000"), Item(QStringLiteral("000004")), QStringLiteral("abc")).message,
               QStringLiteral("会员价不是一个合法的数字！"));
+    EXPECT_EQ(service.SavePrice(QStringLiteral("0000"), Item(QStringLiteral("000004")), QStringLiteral("100000000")).message,
+              QStringLiteral("会员价不是一个合法的数字！"));
 }
 
 TEST_P(DiscountEntryServiceTest, ARatioReplacesThePriceOfTheSameHeadOnly)

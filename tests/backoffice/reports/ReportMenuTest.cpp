@@ -34,6 +34,7 @@ TEST_P(ReportMenuTest, EachButtonFollowsItsRight)
         SCOPED_TRACE(p.code);
         LogIn(p.rights, QString::fromLatin1(p.code));
         TFcxbj menu(*main);
+        menu.show();
         EXPECT_EQ(menu.StatusPane1->text(), QStringLiteral("当前操作员:") + QString::fromLatin1(p.code));
         QStringList enabled;
         int buttons = 0;
@@ -42,7 +43,9 @@ TEST_P(ReportMenuTest, EachButtonFollowsItsRight)
             ++buttons;
             QPushButton* button = menu.Button(b.Name);
             ASSERT_NE(button, nullptr);
-            EXPECT_TRUE(button->isVisible() || !menu.isVisible());
+            // Every button is on the menu, with its caption, whether the operator may use it or not.
+            EXPECT_TRUE(button->isVisible()) << b.Name.toStdString();
+            EXPECT_EQ(button->text(), b.Caption);
             if (button->isEnabled()) enabled << b.Name;
         }
         EXPECT_EQ(buttons, 13);

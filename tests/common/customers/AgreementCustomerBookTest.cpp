@@ -146,6 +146,8 @@ TEST_P(AgreementCustomerBookTest, Payments)
 
     EXPECT_EQ(pay(*fdm, "XY0001", "-100", "0").message, u8("实收付款金额有误！"));
     EXPECT_EQ(pay(*fdm, "XY0001", "0", "-100").message, u8("挂单付款金额有误！"));
+    EXPECT_EQ(pay(*fdm, "XY0001", "100000000", "0").message, u8("实收付款金额有误！"));
+    EXPECT_EQ(pay(*fdm, "XY0001", "0", "100000000").message, u8("挂单付款金额有误！"));
     EXPECT_EQ(count(QStringLiteral("Cus_FKls")), 4);
 }
 

@@ -157,7 +157,15 @@ TEST_P(MemberIssueTest, RefusalsInTheirOrder)
          MemberField::Password},
         {[](MemberEntry& e) { e.balance = "x"; }, "卡内余额不是一个合法的数字！", MemberField::Balance},
         {[](MemberEntry& e) { e.balance = "-5"; }, "卡内余额不是一个合法的数字！", MemberField::Balance},
+        {[](MemberEntry& e) { e.balance = "100000000"; }, "卡内余额不是一个合法的数字！", MemberField::Balance},
+        {[](MemberEntry& e) { e.balance = "6901234567892"; }, "卡内余额不是一个合法的数字！", MemberField::Balance},
         {[](MemberEntry& e) { e.points = "abc"; }, "积分不是一个合法的数字！", MemberField::Points},
+        {[](MemberEntry& e) { e.points = "-5"; }, "积分不是一个合法的数字！", MemberField::Points},
+        {[](MemberEntry& e) { e.points = "100000000"; }, "积分不是一个合法的数字！", MemberField::Points},
+        {[](MemberEntry& e) { e.uses = -1; }, "次数不是一个合法的数字！", MemberField::Uses},
+        {[](MemberEntry& e) { e.quickTopUp = true; e.paid = "100000000"; }, "实收现金不是一个合法的数字！", MemberField::Paid},
+        {[](MemberEntry& e) { e.quickTopUp = true; e.gift = "99999999.995"; }, "充值赠送不是一个合法的数字！", MemberField::Gift},
+        {[](MemberEntry& e) { e.quickTopUp = true; e.paid = "1"; e.topUpUses = -1; }, "次数不是一个合法的数字！", MemberField::Uses},
         {[](MemberEntry& e) { e.quickTopUp = true; e.paid = "-1"; }, "实收现金不是一个合法的数字！", MemberField::Paid},
         {[](MemberEntry& e) { e.quickTopUp = true; e.gift = "y"; }, "充值赠送不是一个合法的数字！", MemberField::Gift},
     };
@@ -170,6 +178,27 @@ TEST_P(MemberIssueTest, RefusalsInTheirOrder)
         EXPECT_EQ(r.field, c.field) << c.message;
     }
     EXPECT_EQ(count("hy"), 1);
+}
+
+// Everything typed at the cap is written and read back to the cent: the balance, the top-up
+// on top of it, the points.
+TEST_P(MemberIssueTest, AmountsAtTheCapAreIssuedAndReadBackExactly)
+{
+    MemberEntry e = entry("8001");
+    e.balance = QStringLiteral("99999999.99");
+    e.points = QStringLiteral("99999999.999");
+    e.quickTopUp = true;
+    e.paid = QStringLiteral("99999999.99");
+    e.gift = QStringLiteral("99999999.97");
+    const MemberSaveResult r = issue(e);
+    ASSERT_TRUE(r.ok) << r.message.toStdString();
+    const QSqlRecord m = byNumber("8001");
+    EXPECT_EQ(Money::fromVariant(m.value("czje")).toString(), "299999999.95");
+    EXPECT_EQ(Money::fromVariant(m.value("Kcsje")).toString(), "99999999.99");
+    EXPECT_EQ(Quantity::fromVariant(m.value("dqjf")).toString(), "99999999.999");
+    const QSqlRecord topUp = topUpRow(r.topUpNumber);
+    EXPECT_EQ(Money::fromVariant(topUp.value("Czssje")).toString(), "99999999.99");
+    EXPECT_EQ(Money::fromVariant(topUp.value("Czczje")).toString(), "199999999.96");
 }
 
 TEST_P(MemberIssueTest, AFailingWriteLeavesNoMemberNoTopUpNoPoints)
@@ -264,7 +293,7 @@ TEST_P(MemberIssueTest, TheEditKeepsMoneyUsesPointsPasswordAndIssueTime)
     changed.statusText = u8("挂失");
     changed.balance = QStringLiteral("999");
     changed.points = QStringLiteral("999");
-    changed.birth = QDate(1990, 2, 29);
+    changed.birth = QDate(1990, 3, 1);
     const MemberSaveResult r = EditMember(*fdm, issued.memberId, changed, QStringLiteral("A01"));
     ASSERT_TRUE(r.ok);
     EXPECT_EQ(r.memberId, issued.memberId);
@@ -273,6 +302,8 @@ TEST_P(MemberIssueTest, TheEditKeepsMoneyUsesPointsPasswordAndIssueTime)
     EXPECT_EQ(after.value("hyjp").toString(), "WXE");
     EXPECT_EQ(after.value("hydj").toString(), "0002");
     EXPECT_EQ(after.value("Status").toString(), "GS");
+    EXPECT_EQ(after.value("hysr").toString(), "1990-03-01");
+    EXPECT_EQ(dateTimeFromSql(after.value("Brith")).date(), QDate(fdm->ServerNow().date().year(), 3, 1));
     for (const char* kept : {"czje", "xfcs", "dqjf", "hymm", "Created", "Kcsje"})
         EXPECT_EQ(after.value(kept), before.value(kept)) << kept;
     QSqlQuery log = fdm->Run(QStringLiteral("SELECT xtrz_nr, xtrz_lb FROM xtrz"));

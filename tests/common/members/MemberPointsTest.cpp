@@ -64,7 +64,8 @@ TEST_P(MemberPointsTest, PointsAreShownAndProposedExactly)
     }
     struct Parse { const char* text; bool ok; };
     for (const Parse& p : {Parse{"-10.6", true}, Parse{"5", true}, Parse{"-0", false}, Parse{"0", false},
-                           Parse{"", false}, Parse{"--5", false}, Parse{"abc", false}}) {
+                           Parse{"", false}, Parse{"--5", false}, Parse{"abc", false},
+                           Parse{"99999999.999", true}, Parse{"-100000000", false}, Parse{"6901234567892", false}}) {
         SCOPED_TRACE(p.text);
         EXPECT_EQ(ParseAdjustment(u8(p.text)).has_value(), p.ok);
     }
@@ -100,6 +101,9 @@ TEST_P(MemberPointsTest, AdjustmentsChangePointsAndWriteTheLedger)
     EXPECT_EQ(count(QStringLiteral("jfmx")), 2);
 
     EXPECT_FALSE(AdjustPoints(*fdm, adjustment("M404", "5")).ok);
+    EXPECT_EQ(count(QStringLiteral("jfmx")), 2);
+    EXPECT_FALSE(AdjustPoints(*fdm, adjustment("M2", "100000000")).ok);  // past the cap, whatever asks
+    EXPECT_EQ(points("M2"), Quantity::fromInt(-3));
     EXPECT_EQ(count(QStringLiteral("jfmx")), 2);
 }
 

@@ -89,6 +89,11 @@ TEST_P(MemberTopUpTest, EntriesThatAreNoTopUpAreRefused)
         {"0", "0", "1.5", "次数不是一个合法的数字！", TopUpField::Uses},
         {"0", "0", "-3", "次数不是一个合法的数字！", TopUpField::Uses},
         {"0", "0", "0", "充值金额和次数不是有效的充值信息！", TopUpField::Uses},
+        {"100000000", "0", "1", "实收金额有误！", TopUpField::Paid},
+        {"10", "6901234567892", "0", "卡内充值有误！", TopUpField::Credited},
+        {"10", "9999999999999999.99", "0", "卡内充值有误！", TopUpField::Credited},
+        {"0", "0", "100000000", "次数不是一个合法的数字！", TopUpField::Uses},
+        {"99999999.99", "99999999.99", "99999999", "", TopUpField::None},
         {"100", "120", "0", "", TopUpField::None},
         {"0", "0", "10", "", TopUpField::None},
     };
@@ -101,6 +106,24 @@ TEST_P(MemberTopUpTest, EntriesThatAreNoTopUpAreRefused)
     const TopUpResult refused = TopUp(*fdm, request("M1", "-5", "0", 1));
     EXPECT_FALSE(refused.ok);
     EXPECT_EQ(count(QStringLiteral("hycz")), 0);
+}
+
+// A top-up at the cap is booked and read back to the cent; one past it is refused by the
+// service too, whatever the form let through, and the card keeps its balance.
+TEST_P(MemberTopUpTest, ATopUpAtTheCapReadsBackAsWrittenAndOnePastItIsRefused)
+{
+    const TopUpResult refused = TopUp(*fdm, request("M1", "100000000", "100000000", 0));
+    EXPECT_FALSE(refused.ok);
+    EXPECT_EQ(refused.message, u8("实收金额有误！"));
+    EXPECT_EQ(balance("M1"), yuan("10.00"));
+    EXPECT_EQ(count(QStringLiteral("hycz")), 0);
+
+    const TopUpResult first = TopUp(*fdm, request("M1", "99999999.99", "99999999.99", 0));
+    ASSERT_TRUE(first.ok) << first.message.toStdString();
+    const TopUpResult second = TopUp(*fdm, request("M1", "12345678.91", "12345678.91", 0));
+    ASSERT_TRUE(second.ok) << second.message.toStdString();
+    EXPECT_EQ(balance("M1").toString(), "112345688.90");
+    EXPECT_EQ(Money::fromVariant(topUpRow(first.number).value("Czczje")).toString(), "99999999.99");
 }
 
 TEST_P(MemberTopUpTest, TopUpsRaiseBalanceAndUsesAndAreNumberedByServerDate)

@@ -39,10 +39,24 @@ TEST_P(MemberWithdrawalTest, AmountsAreCheckedAgainstTheBalanceShown)
 {
     struct Case { const char* amount; const char* refusal; };
     for (const Case& c : {Case{"50", ""}, Case{"50.01", "取现金额超过卡内余额！"}, Case{"0", "取现金额不能为0！"},
-                          Case{"-5", "取现金额有误！"}, Case{"abc", "取现金额有误！"}}) {
+                          Case{"-5", "取现金额有误！"}, Case{"abc", "取现金额有误！"},
+                          Case{"100000000", "取现金额有误！"}, Case{"6901234567892", "取现金额有误！"}}) {
         SCOPED_TRACE(c.amount);
         EXPECT_EQ(CheckWithdrawalAmount(u8(c.amount), yuan("50.00")).refusal, u8(c.refusal));
     }
+}
+
+// The service holds the amount to the entry cap as the form does, however large the balance.
+TEST_P(MemberWithdrawalTest, AWithdrawalPastTheCapIsRefusedByTheService)
+{
+    fdm->Run(QStringLiteral("UPDATE hy SET czje = ? WHERE Id = 'M1'"), {yuan("300000000.00").toVariant()});
+    const WithdrawalResult refused = withdraw(*fdm, "100000000.00");
+    EXPECT_FALSE(refused.ok);
+    EXPECT_EQ(refused.message, u8("取现金额有误！"));
+    EXPECT_EQ(balance("M1"), yuan("300000000.00"));
+    const WithdrawalResult atCap = withdraw(*fdm, "99999999.99");
+    ASSERT_TRUE(atCap.ok) << atCap.message.toStdString();
+    EXPECT_EQ(balance("M1").toString(), "200000000.01");
 }
 
 TEST_P(MemberWithdrawalTest, AWithdrawalLowersTheBalanceAndWritesANegativeRowWithoutShift)

@@ -28,7 +28,8 @@ QStringList Rows(TFdm& fdm, const QString& sql, const SqlParams& params = {})
     return rows;
 }
 
-// Every table, column (type, not null, default) and index, one self-contained line each.
+// Every table (with its statement), column (type, not null, default), index, constraint and
+// trigger, one self-contained line each.
 QStringList SqliteLayout(TFdm& fdm)
 {
     QStringList out;
@@ -41,9 +42,14 @@ QStringList SqliteLayout(TFdm& fdm)
                                      {t}))
             out << QStringLiteral("column ") + t + u'.' + c;
     }
+    for (const QString& t : Rows(fdm, QStringLiteral("SELECT sql FROM sqlite_master WHERE type = 'table' "
+                                                     "AND name NOT LIKE 'sqlite!_%' ESCAPE '!'")))
+        out << QStringLiteral("create ") + t;
     for (const QString& i : Rows(fdm, QStringLiteral("SELECT sql FROM sqlite_master WHERE type = 'index' "
                                                      "AND sql IS NOT NULL ORDER BY lower(name)")))
         out << QStringLiteral("index ") + i;
+    for (const QString& t : Rows(fdm, QStringLiteral("SELECT sql FROM sqlite_master WHERE type = 'trigger'")))
+        out << QStringLiteral("trigger ") + t;
     return out;
 }
 
@@ -65,6 +71,13 @@ QStringList PostgresLayout(TFdm& fdm)
     for (const QString& i : Rows(fdm, QStringLiteral("SELECT indexdef FROM pg_indexes WHERE schemaname = current_schema() "
                                                      "ORDER BY indexname")))
         out << QStringLiteral("index ") + i;
+    for (const QString& c : Rows(fdm, QStringLiteral("SELECT conrelid::regclass::text, conname, pg_get_constraintdef(oid) "
+                                                     "FROM pg_constraint WHERE connamespace = current_schema()::regnamespace")))
+        out << QStringLiteral("constraint ") + c;
+    for (const QString& t : Rows(fdm, QStringLiteral("SELECT pg_get_triggerdef(t.oid) FROM pg_trigger t "
+                                                     "JOIN pg_class c ON c.oid = t.tgrelid "
+                                                     "WHERE NOT t.tgisinternal AND c.relnamespace = current_schema()::regnamespace")))
+        out << QStringLiteral("trigger ") + t;
     return out;
 }
 

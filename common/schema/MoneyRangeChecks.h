@@ -1,0 +1,16 @@
+#pragma once
+#include <QString>
+
+class TFdm;
+
+// Money and quantities never leave the range both databases give back exactly, also where a
+// statement works them out itself (a balance raised by an amount): such a statement fails
+// instead of storing a value that would read back changed.
+//
+// Adds that check to every money and quantity column of the table (PostgreSQL: a CHECK
+// constraint, SQLite: triggers, since SQLite cannot add a constraint to a table). Rows already
+// stored are left as they are. A migration that adds money or quantity columns calls it for
+// their table.
+void AddMoneyRangeChecks(TFdm& fdm, const QString& table);
+// The same for every table of the database.
+void AddMoneyRangeChecksEverywhere(TFdm& fdm);

@@ -1,0 +1,29 @@
+#!/usr/bin/env bash
+# Several stations at once on one site, as long as you like: real station processes (cashiers
+# driving the front desk's services) and the billing monitor's sweep, with the site's rules
+# checked on one snapshot once a second and at the end (tests/stress).
+#
+#   scripts/stations.sh [STATIONS] [SECONDS] [ROUNDS]      e.g. scripts/stations.sh 4 180 3
+#   scripts/stations.sh table [SECONDS]                     steps per second per station for 1, 2, 4, 8
+#
+# Defaults: 4 stations, 180 s, 3 rounds. BACKEND=SQLite or BACKEND=PostgreSQL runs one only (set
+# QOL_TEST_PG_HOST first: source scripts/test-postgres.sh). SEED (default 1) starts the seeds;
+# LOGS keeps the stations' logs in that folder. BUILD: the build folder (default build-tests).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+BUILD=${BUILD:-build-tests}
+export QT_QPA_PLATFORM=offscreen TZ=${TZ:-Asia/Shanghai} QOL_EXE_DIR=$PWD/$BUILD/bin
+export QOL_STATIONS_SEED=${SEED:-1}
+[ -n "${LOGS:-}" ] && mkdir -p "$LOGS" && export QOL_STATIONS_LOGS=$LOGS
+filter="Db/StationsTest.SeveralStationsAndTheSweepKeepTheSiteRulesWithoutDeadlocks/${BACKEND:-*}"
+run() {
+  QOL_STATIONS=$1 QOL_STATIONS_SECONDS=$2 QOL_STATIONS_ROUNDS=$3 "$BUILD/tests/stress_tests" --gtest_filter="$filter"
+}
+if [ "${1:-}" = table ]; then
+  status=0
+  for n in 1 2 4 8; do
+    run "$n" "${2:-60}" 1 | grep -a "^stations: [A-Za-z]*, " || status=1
+  done
+  exit "$status"
+fi
+run "${1:-4}" "${2:-180}" "${3:-3}"

@@ -1,0 +1,258 @@
+#include "RoomFixture.h"
+#include "data/DbError.h"
+#include "data/Fdm.h"
+#include "support/SiteInvariants.h"
+#include <QDateTime>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QSet>
+#include <QTextStream>
+#include <QThread>
+#include <memory>
+#include <vector>
+
+// Several stations at once on one site: real processes (tests/stress_station), each a cashier
+// driving the front desk's services in its own seeded random order, and the billing monitor's
+// sweep, while the site's rules are checked on one snapshot of the database once a second and
+// at the end. The suite runs a short round; scripts/stations.sh runs long ones and the
+// throughput table. QOL_STATIONS (default 4), QOL_STATIONS_SECONDS (30), QOL_STATIONS_ROUNDS (1),
+// QOL_STATIONS_SEED (1), QOL_STATIONS_LOGS (a folder to keep the stations' logs in).
+
+namespace {
+int setting(const char* name, int fallback)
+{
+    bool ok = false;
+    const int value = qEnvironmentVariableIntValue(name, &ok);
+    return ok && value > 0 ? value : fallback;
+}
+
+struct Summary {
+    QString station;
+    int steps = 0, ok = 0, refused = 0, busy = 0, dberrors = 0, deadlocks = 0;
+    double seconds = 0;
+    bool read = false;
+};
+
+Summary summaryOf(const QString& station, const QString& output)
+{
+    Summary s;
+    s.station = station;
+    static const QRegularExpression line(QStringLiteral("summary steps=(\\d+) ok=(\\d+) refused=(\\d+) busy=(\\d+) "
+                                                        "dberrors=(\\d+) deadlocks=(\\d+) seconds=([0-9.]+)"));
+    const QRegularExpressionMatch m = line.match(output);
+    if (!m.hasMatch()) return s;
+    s.steps = m.captured(1).toInt();
+    s.ok = m.captured(2).toInt();
+    s.refused = m.captured(3).toInt();
+    s.busy = m.captured(4).toInt();
+    s.dberrors = m.captured(5).toInt();
+    s.deadlocks = m.captured(6).toInt();
+    s.seconds = m.captured(7).toDouble();
+    s.read = true;
+    return s;
+}
+
+struct LogEntry {
+    qint64 at = 0;
+    QString text;
+};
+
+QList<LogEntry> readLog(const QString& path)
+{
+    QList<LogEntry> entries;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) return entries;
+    QTextStream in(&file);
+    while (!in.atEnd()) {
+        const QString line = in.readLine();
+        if (line.startsWith(u' ') && !entries.isEmpty()) {
+            entries.last().text += u'\n' + line;
+            continue;
+        }
+        entries.append({line.section(u' ', 0, 0).toLongLong(), line});
+    }
+    return entries;
+}
+
+struct Breach {
+    qint64 at, until;  // the check's start and end
+    QString text;
+};
+}  // namespace
+
+// The room tests' site made larger for several tills: the busy night's extras, tags A001-A012,
+// B001-B012 and V001-V012 (男宾手牌, area "01") and rooms 701-712 of type T1.
+class StationsTest : public RoomTest {
+protected:
+    void SetUp() override
+    {
+        RoomTest::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        const auto run = [this](const char* sql, const SqlParams& params = {}) { fdm->Run(QString::fromUtf8(sql), params); };
+        const auto s = [](const char* text) { return QString::fromUtf8(text); };
+        run("UPDATE BFH SET BF_Status = 0 WHERE BF_bm = '301'");
+        run("INSERT INTO Xfxm (Xmbm, xmmc, Xmjp, Xmdw, xmlb, xmxsj, xmxs, xmUse) VALUES ('YL03', ?, 'KS', ?, 'YL', ?, 1, 5)",
+            {s("矿泉水"), s("瓶"), Money::fromString(QStringLiteral("0.33")).toVariant()});
+        for (int room = 701; room <= 712; ++room)
+            run("INSERT INTO BFH (BF_bm, Bf_lx, BF_syd, BF_Status, BF_Fee, BF_Czy) VALUES (?, 'T1', '01', 0, 'K0', 'boss')",
+                {QString::number(room)});
+        for (const char* prefix : {"A", "B", "V"})
+            for (int n = 1; n <= 12; ++n) {
+                const QString tag = QString::fromLatin1(prefix) + QStringLiteral("%1").arg(n, 3, 10, QLatin1Char('0'));
+                run("INSERT INTO Sph (Deskcode, Deskkind, DeskDepart, Deskzsp, Deskstatus, Deskusing) VALUES (?, ?, '01', ?, 0, ?)",
+                    {tag, s("男宾手牌"), tag, s("空闲")});
+            }
+        run("INSERT INTO hy (Id, hybh, hyxm, Status, hyfl, czje, Kcsje, Ktz, kjf, xfcs, DayUse, dqjf, xfze) "
+            "VALUES ('M001', 'M001', ?, 'KY', 'CZ', ?, ?, 0, 1, 0, 0, 0, 0)",
+            {s("张三"), Money::fromYuan(1000).toVariant(), Money::fromYuan(1000).toVariant()});
+    }
+
+    // QOL_STATIONS_LOGS keeps the stations' logs in that folder.
+    QString logFolder() const
+    {
+        const QString kept = qEnvironmentVariable("QOL_STATIONS_LOGS");
+        return kept.isEmpty() ? exeDir() : kept + u'/';
+    }
+    QString kindName() const { return kind() == DbKind::Postgres ? QStringLiteral("pg") : QStringLiteral("sqlite"); }
+
+    // Every rule on one snapshot of the database: PostgreSQL's statements would each see their
+    // own moment, so the check runs in one read-only repeatable-read transaction there.
+    QList<SiteBreach> checkSnapshot(TFdm& checker)
+    {
+        QList<SiteBreach> breaches;
+        if (kind() == DbKind::Postgres) {
+            checker.Run(QStringLiteral("BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY"));
+            try {
+                breaches = SiteInvariants(checker).Check();
+            } catch (const DbError&) {
+                checker.Run(QStringLiteral("ROLLBACK"));
+                throw;
+            }
+            checker.Run(QStringLiteral("COMMIT"));
+        } else {
+            checker.ReadTogether([&] { breaches = SiteInvariants(checker).Check(); });
+        }
+        return breaches;
+    }
+
+    // One round: the stations and the sweep for the given seconds. Returns the stations' summaries.
+    QList<Summary> round(int stations, int seconds, quint32 seed, QList<Breach>* breaches, QStringList* logs)
+    {
+        std::vector<std::unique_ptr<QProcess>> processes;
+        QStringList names;
+        for (int i = 0; i <= stations; ++i) {
+            const bool sweep = i == stations;
+            const QString name = sweep ? QStringLiteral("sweep") : QString::number(i);
+            const QString log = logFolder() + QStringLiteral("station-%1-%2-%3.log").arg(kindName()).arg(seed).arg(name);
+            auto p = std::make_unique<QProcess>();
+            p->setProcessChannelMode(QProcess::SeparateChannels);
+            p->start(QStringLiteral(STRESS_STATION_EXE),
+                     {exeDir(), name, QString::number(seed * 100 + quint32(i)), QString::number(seconds), log});
+            EXPECT_TRUE(p->waitForStarted(10000)) << name.toStdString();
+            processes.push_back(std::move(p));
+            names << (sweep ? name : QStringLiteral("S%1").arg(i + 1));
+            *logs << log;
+        }
+        std::unique_ptr<TFdm> checker = openSecond();
+        const auto check = [&] {
+            const qint64 at = QDateTime::currentMSecsSinceEpoch();
+            try {
+                const QList<SiteBreach> found = checkSnapshot(*checker);
+                if (!found.isEmpty())
+                    breaches->append({at, QDateTime::currentMSecsSinceEpoch(), SiteInvariants::Describe(found)});
+            } catch (const DbError& e) {
+                breaches->append({at, QDateTime::currentMSecsSinceEpoch(),
+                                  QStringLiteral("the check could not read the site: ") + e.detail()});
+            }
+        };
+        const auto running = [&] {
+            for (const auto& p : processes)
+                if (p->state() != QProcess::NotRunning) return true;
+            return false;
+        };
+        QElapsedTimer limit;
+        limit.start();
+        while (running() && limit.elapsed() < qint64(seconds + 120) * 1000) {
+            QElapsedTimer second;
+            second.start();
+            check();
+            for (const auto& p : processes) p->waitForFinished(int(std::max<qint64>(1, 1000 - second.elapsed())));
+        }
+        QList<Summary> summaries;
+        for (size_t i = 0; i < processes.size(); ++i) {
+            QProcess& p = *processes[i];
+            if (p.state() != QProcess::NotRunning) {
+                p.kill();
+                p.waitForFinished();
+            }
+            const Summary s = summaryOf(names.at(int(i)), QString::fromUtf8(p.readAllStandardOutput()));
+            EXPECT_TRUE(s.read) << names.at(int(i)).toStdString() << " ended without a summary: "
+                                << p.readAllStandardError().toStdString();
+            summaries << s;
+        }
+        check();  // the final check, with every station still
+        return summaries;
+    }
+};
+
+TEST_P(StationsTest, SeveralStationsAndTheSweepKeepTheSiteRulesWithoutDeadlocks)
+{
+    const int stations = setting("QOL_STATIONS", 4);
+    const int seconds = setting("QOL_STATIONS_SECONDS", 30);
+    const int rounds = setting("QOL_STATIONS_ROUNDS", 1);
+    const quint32 seed = quint32(setting("QOL_STATIONS_SEED", 1));
+    QList<Breach> breaches;
+    QStringList logs;
+    QList<Summary> all;
+    for (int r = 0; r < rounds; ++r) all += round(stations, seconds, seed + quint32(r), &breaches, &logs);
+
+    int busy = 0, dberrors = 0, deadlocks = 0;
+    double cashierSteps = 0, cashierSeconds = 0;
+    for (const Summary& s : all) {
+        std::printf("stations: %s %s: %d steps in %.1f s (%.1f per second), ok %d, refused %d, busy %d, "
+                    "database errors %d, deadlocks reported %d\n",
+                    kind() == DbKind::Postgres ? "PostgreSQL" : "SQLite", qPrintable(s.station), s.steps, s.seconds,
+                    s.seconds > 0 ? s.steps / s.seconds : 0.0, s.ok, s.refused, s.busy, s.dberrors, s.deadlocks);
+        busy += s.busy;
+        dberrors += s.dberrors;
+        deadlocks += s.deadlocks;
+        if (s.station != u"sweep") {
+            cashierSteps += s.steps;
+            cashierSeconds += s.seconds;
+        }
+    }
+    const double perStation = cashierSeconds > 0 ? cashierSteps / cashierSeconds : 0;
+    std::printf("stations: %s, %d stations x %d s x %d rounds: %.1f steps per second per station; busy %d, "
+                "database errors %d, deadlocks %d, snapshots with a broken rule %d\n",
+                kind() == DbKind::Postgres ? "PostgreSQL" : "SQLite", stations, seconds, rounds, perStation, busy,
+                dberrors, deadlocks, int(breaches.size()));
+
+    // Every broken rule once, as first seen, with the steps before it (for the first few).
+    QList<LogEntry> entries;
+    for (const QString& log : logs) entries += readLog(log);
+    std::sort(entries.begin(), entries.end(), [](const LogEntry& a, const LogEntry& b) { return a.at < b.at; });
+    QSet<QString> seen;
+    for (const Breach& breach : breaches) {
+        if (seen.contains(breach.text)) continue;
+        seen.insert(breach.text);
+        QStringList around;
+        if (seen.size() <= 3)
+            for (const LogEntry& e : entries)
+                if (e.at >= breach.at - 2500 && e.at <= breach.until) around << e.text;
+        ADD_FAILURE() << "a snapshot at " << breach.at << " ms broke the site's rules:\n"
+                      << breach.text.toStdString() << "\nsteps around it:\n"
+                      << around.join(u'\n').toStdString();
+    }
+    // Database errors and busy messages, with their steps.
+    QStringList shown;
+    for (const LogEntry& e : entries)
+        if (e.text.contains(QStringLiteral("-> BUSY")) || e.text.contains(QStringLiteral("-> DBERROR"))) shown << e.text;
+    EXPECT_EQ(busy, 0) << shown.mid(0, 20).join(u'\n').toStdString();
+    EXPECT_EQ(dberrors, 0) << shown.mid(0, 20).join(u'\n').toStdString();
+    EXPECT_EQ(deadlocks, 0);
+    EXPECT_GT(cashierSteps, 0);
+}
+
+DB_TEST_SUITE(StationsTest);

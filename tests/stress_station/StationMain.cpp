@@ -1,0 +1,142 @@
+// One station of the several-stations run (tests/stress): a cashier's till driving the front
+// desk's services, or the billing monitor's sweep with its clock moved ahead faster than real
+// time, on the site of the given program folder, for the given seconds.
+//
+//   stress_station <folder> <station number | sweep> <seed> <seconds> <log file>
+//
+// Each step is one line of the log: "<ms since epoch> <station> <step> -> <outcome>". The last
+// line on standard output sums the run up for the parent:
+//   summary steps=N ok=N refused=N busy=N dberrors=N deadlocks=N seconds=S
+// steps: the services called (a step that found nothing to act on is logged, not counted); busy: the cashier read "数据库正忙，请稍后重试！"; dberrors: a step failed on a database error
+// other than a deadlock the change outlived; deadlocks: every deadlock the server reported,
+// whether or not the change was run again and went through.
+#include "StationSteps.h"
+#include "data/DbError.h"
+#include "data/Fdm.h"
+#include "sweep/SweepClock.h"
+#include "sweep/TagRules.h"
+#include "sweep/TimedChargeSweep.h"
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QRandomGenerator>
+#include <QTextStream>
+#include <QThread>
+#include <cstdio>
+
+namespace {
+struct DatabaseWarnings {
+    int deadlocks = 0;
+    QStringList texts;  // of the step running
+};
+DatabaseWarnings warnings;
+
+void recordWarning(QtMsgType type, const QMessageLogContext&, const QString& text)
+{
+    if (type != QtWarningMsg || !text.startsWith(QStringLiteral("database:"))) return;
+    if (text.contains(QStringLiteral("deadlock detected"))) ++warnings.deadlocks;
+    warnings.texts << text.simplified();
+}
+
+// The data module's words when the database stayed busy.
+const QString BusyText = QStringLiteral("数据库正忙，请稍后重试！");
+
+bool isVictimText(const QString& text)
+{
+    return text.contains(QStringLiteral("deadlock detected")) || text.contains(QStringLiteral("could not serialize")) ||
+           text.contains(QStringLiteral("database is locked")) || text.contains(QStringLiteral("could not obtain lock"));
+}
+
+class MovedClock : public SweepClock {
+public:
+    QDateTime now;
+    QDateTime Now() override { return now; }
+};
+
+struct Tally {
+    int steps = 0, ok = 0, refused = 0, busy = 0, dberrors = 0;
+};
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    const QStringList args = app.arguments();
+    if (args.size() != 6) {
+        std::fprintf(stderr, "usage: stress_station <folder> <station|sweep> <seed> <seconds> <log>\n");
+        return 2;
+    }
+    const bool sweep = args.at(2) == u"sweep";
+    const int station = sweep ? -1 : args.at(2).toInt();
+    const quint32 seed = args.at(3).toUInt();
+    const int seconds = args.at(4).toInt();
+    QFile logFile(args.at(5));
+    if (!logFile.open(QIODevice::WriteOnly | QIODevice::Text)) return 2;
+    QTextStream log(&logFile);
+    const QString name = sweep ? QStringLiteral("sweep") : QStringLiteral("S%1").arg(station + 1);
+
+    TFdm fdm(args.at(1));
+    if (!fdm.Connect()) {
+        std::fprintf(stderr, "%s: %s\n", qPrintable(name), qPrintable(fdm.LastError()));
+        return 2;
+    }
+    qInstallMessageHandler(recordWarning);
+
+    StationSteps steps(fdm, station, seed);
+    MovedClock clock;
+    QRandomGenerator rng(seed);
+    Tally tally;
+    QElapsedTimer timer;
+    timer.start();
+    while (timer.elapsed() < qint64(seconds) * 1000) {
+        warnings.texts.clear();
+        StationSteps::Outcome out;
+        try {
+            if (sweep) {
+                if (!clock.now.isValid()) clock.now = fdm.ServerNow();
+                clock.now = clock.now.addSecs(60 * (5 + int(rng.bounded(55u))));
+                const SweepReport report = MakeTimedChargeSweep(fdm, clock, TagRules{})->BookTimedCharges();
+                out.text = QStringLiteral("sweep at %1: %2 lines").arg(clock.now.toString(QStringLiteral("MM-dd hh:mm"))).arg(report.booked);
+                out.ok = report.failures.isEmpty();
+                out.message = report.failures.join(QStringLiteral("; "));
+            } else {
+                out = steps.Step();
+            }
+        } catch (const DbError& e) {
+            out.ok = false;
+            out.message = e.message();
+            warnings.texts << e.detail().simplified();
+        }
+        if (!out.acted) {
+            log << QDateTime::currentMSecsSinceEpoch() << u' ' << name << u' ' << out.text << u'\n';
+            continue;
+        }
+        ++tally.steps;
+        QString outcome = QStringLiteral("ok");
+        const bool lastTryFailedOnDatabase =
+            !out.ok && !warnings.texts.isEmpty() && !isVictimText(warnings.texts.last());
+        if (out.ok) {
+            ++tally.ok;
+        } else if (out.message == BusyText) {
+            ++tally.busy;
+            outcome = QStringLiteral("BUSY \"%1\"").arg(out.message);
+        } else if (sweep || lastTryFailedOnDatabase ||
+                   (!warnings.texts.isEmpty() && out.message.endsWith(QStringLiteral("失败！")))) {
+            // The sweep refuses nothing: a charge it could not book is a failure.
+            ++tally.dberrors;
+            outcome = QStringLiteral("DBERROR \"%1\"").arg(out.message);
+        } else {
+            ++tally.refused;
+            outcome = QStringLiteral("refused \"%1\"").arg(out.message);
+        }
+        log << QDateTime::currentMSecsSinceEpoch() << u' ' << name << u' ' << out.text << QStringLiteral(" -> ") << outcome;
+        for (const QString& w : warnings.texts) log << QStringLiteral("\n    ") << w.left(300);
+        log << u'\n';
+        if (sweep) QThread::msleep(100);
+    }
+    log.flush();
+    std::printf("summary steps=%d ok=%d refused=%d busy=%d dberrors=%d deadlocks=%d seconds=%.1f\n", tally.steps, tally.ok,
+                tally.refused, tally.busy, tally.dberrors, warnings.deadlocks, double(timer.elapsed()) / 1000.0);
+    return 0;
+}
