@@ -52,13 +52,13 @@ QString tick(bool on) { return on ? QStringLiteral("√") : QString(); }
 }  // namespace
 
 TFzdxg::TFzdxg(TFdm& fdm, LoginState& login, const QString& billNumber, CheckoutHost host, QWidget* parent)
-    : QDialog(parent), m_fdm(fdm), m_login(login), m_host(std::move(host))
+    : BillWindow(fdm, login, std::move(host), parent)
 {
     setObjectName(QStringLiteral("Fzdxg"));
     setWindowTitle(QStringLiteral("账单修改"));
     EditedBillNumber = billNumber.trimmed();
     BuildControls();
-    FormCreate();
+    ReadTenderSetup();
 }
 
 TFzdxg::~TFzdxg() = default;
@@ -87,21 +87,12 @@ void TFzdxg::BuildControls()
     }
     Pay->RzSpinEdit1->setEnabled(false);
 
-    auto* member = new QFormLayout;
-    const auto memberLabel = [&](QLabel*& label, const char* name, const char* caption) {
-        label = MakeLabel(this, name, QStringLiteral("无"));
-        member->addRow(QString::fromUtf8(caption), label);
-    };
-    memberLabel(labxm, "labxm", "会员姓名：");
-    memberLabel(labklx, "labklx", "卡类型：");
-    memberLabel(labkyje, "labkyje", "可用金额：");
-    memberLabel(labkyjf, "labkyjf", "可用积分：");
-    memberLabel(labzk, "labzk", "会员折扣：");
-    memberLabel(labyxq, "labyxq", "有效期至：");
-    memberLabel(labcs, "labcs", "可用次数：");
+    QFormLayout* member = BuildMemberPanel({"卡类型：", "可用金额："}, QStringLiteral("无"));
+    labzk = MakeLabel(this, "labzk", QStringLiteral("无"));
+    member->insertRow(4, QStringLiteral("会员折扣："), labzk);
 
-    DBGridEh1 = makeGrid(this, "DBGridEh1", ConsumptionLineTitles());
-    KeepLineColumnsInView(DBGridEh1, LineNameColumn, LineAmountColumn);
+    BuildLineGrid();
+    DBGridEh1->setSelectionMode(QAbstractItemView::SingleSelection);
 
     RzEdit1 = new QLineEdit(this);
     RzEdit1->setObjectName(QStringLiteral("RzEdit1"));
@@ -183,10 +174,6 @@ void TFzdxg::BuildControls()
     layout->addLayout(right);
     SpanScreenWidth(this);
 
-    BlinkTimer = new QTimer(this);
-    BlinkTimer->setInterval(500);
-    connect(BlinkTimer, &QTimer::timeout, this, [this] { labcs->setVisible(!labcs->isVisible()); });
-
     ConnectKeys();
 }
 
@@ -249,14 +236,6 @@ void TFzdxg::SearchArrow()
     else RzBitBtn4Click();
 }
 
-void TFzdxg::FormCreate()
-{
-    const PaymentMethodNames methods = ReadPaymentMethodNames(m_fdm);
-    CountCardMethod = methods.countCard;
-    Pay->NameMethods(methods);
-    m_rounding = DueRounding::Read(m_fdm);
-}
-
 void TFzdxg::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
@@ -270,6 +249,7 @@ void TFzdxg::FormShow()
     m_shown = true;
     // A member chosen in another window is not this bill's.
     m_login.ChosenMemberId.clear();
+    MemberName.clear();
     MemberUsesLeft = 0;
     SchemeCode.clear();
     SchemeName.clear();
@@ -305,7 +285,7 @@ bool TFzdxg::RecalcEditedBill()
     r.memberId = m_login.ChosenMemberId;
     r.cardUsesLeft = MemberUsesLeft;
     r.deposit = Loaded->deposit;
-    r.rounding = m_rounding;
+    r.rounding = Rounding;
     try {
         WaitCursor hourglass;
         Bill = ::RecalcEditedBill(m_fdm, r);
@@ -320,23 +300,9 @@ bool TFzdxg::RecalcEditedBill()
 void TFzdxg::ShowBill()
 {
     const QString current = currentLineId();
-    DBGridEh1->setRowCount(int(Bill.lines.size()));
-    Money listed;
-    for (int row = 0; row < Bill.lines.size(); ++row) {
-        const ConsumptionLine& l = Bill.lines[row];
-        const QStringList cells = ConsumptionLineCells(l, plainNumber(l.xssl.value_or(Quantity())));
-        for (int col = 0; col < cells.size(); ++col) {
-            auto* item = new QTableWidgetItem(cells[col]);
-            if (col == 0) item->setData(Qt::UserRole, l.Pkid);
-            DBGridEh1->setItem(row, col, item);
-        }
-        listed += l.xfje.value_or(Money());
-    }
-    DBGridEh1->setToolTip(QStringLiteral("消费金额合计：") + listed.toString());
+    ShowLines(plainNumber, false);
     selectLine(current);
-
-    ShowCountCardShort(BlinkTimer, labcs, Bill.countCardShort);
-    Pay->ShowFigures(Bill);
+    ShowFigures();
 }
 
 QString TFzdxg::currentLineId() const
@@ -448,7 +414,7 @@ void TFzdxg::RzBitBtn15Click()
 
 void TFzdxg::RzBitBtn16Click()
 {
-    if (m_host.openCashDrawer) m_host.openCashDrawer();
+    OpenCashDrawer();
 }
 
 void TFzdxg::RzBitBtn3Click()
@@ -472,7 +438,6 @@ void TFzdxg::RzBitBtn27Click()
 
 void TFzdxg::ShowCardMember(const MemberCard& card)
 {
-    m_login.ChosenMemberId = card.id;
     int ownUses = 0;
     try {
         ownUses = OwnCountCardUses(m_fdm, EditedBillNumber, card.id);
@@ -481,12 +446,7 @@ void TFzdxg::ShowCardMember(const MemberCard& card)
     }
     // The uses this bill took come back at the re-settle, so they count as left.
     MemberUsesLeft = card.usesLeft + ownUses;
-    labxm->setText(card.name);
-    labklx->setText(card.kindText);
-    labkyje->setText(card.balance.toString());
-    labkyjf->setText(QString::number(card.points.thousandths() / 1000));
-    labyxq->setText(card.validUntil.isValid() ? card.validUntil.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")) : QString());
-    labcs->setText(QString::number(MemberUsesLeft));
+    ShowMemberLabels(card);
 }
 
 void TFzdxg::ApplyCardScheme(const QString& code, const QString& name)
@@ -497,16 +457,11 @@ void TFzdxg::ApplyCardScheme(const QString& code, const QString& name)
     RecalcEditedBill();
 }
 
-QString TFzdxg::CashText() { return Pay->RzEdit8->text(); }
-
 void TFzdxg::SetCardPayment(Money amount) { Pay->SetSlot(Tender::MemberCard, amount); }
 
 void TFzdxg::ClearCardMember()
 {
-    for (QLabel* label : {labxm, labklx, labyxq}) label->setText(QStringLiteral("无"));
-    labkyjf->setText(QStringLiteral("0"));
-    m_login.ChosenMemberId.clear();
-    MemberUsesLeft = 0;
+    ClearMemberLabels();
     SetCardPayment(Money());
     ApplyCardScheme(QString(), QString());
 }
@@ -520,11 +475,11 @@ void TFzdxg::RzBitBtn2Click()
     r.scratchTableName = m_login.ScratchTableName;
     r.schemeName = SchemeName;
     r.memberId = m_login.ChosenMemberId.trimmed();
-    r.memberName = r.memberId.isEmpty() ? QStringLiteral("无") : labxm->text().trimmed();
+    r.memberName = r.memberId.isEmpty() ? QStringLiteral("无") : MemberName;
     r.cash = Pay->Payments.CashKept();
     for (int slot = 0; slot < Tender::SlotCount; ++slot) {
         r.amounts[slot] = Pay->Payments.SlotAmount(slot);
-        r.slotNames[slot] = Pay->SlotButtons[slot]->text().trimmed();
+        r.slotNames[slot] = SlotMethodName(slot).trimmed();
     }
     r.countCardMethod = CountCardMethod;
     r.countCardUses = Pay->RzSpinEdit1->value();
@@ -555,20 +510,14 @@ void TFzdxg::RzBitBtn2Click()
         qWarning("bill modification log: %s", qPrintable(e.message()));
     }
     if (m_host.printBill) {
-        CheckoutBillSlip slip;
-        slip.billNo = EditedBillNumber;
-        slip.tag = labsp->text().trimmed();
-        slip.time = BillCheckoutTime.toString(QStringLiteral("MM-dd hh:mm"));
-        slip.amountDue = Pay->labye->text();
-        slip.deposit = Pay->labyj->text();
-        slip.paid = Pay->RzEdit8->text().trimmed();
-        slip.change = Pay->labzl->text();
-        slip.schemeName = labzk->text();
+        CheckoutBillSlip slip =
+            BillSlipFigures(r.bill, Pay->Payments, r.schemeName.isEmpty() ? QStringLiteral("无") : r.schemeName);
+        slip.billNo = r.loaded.billNumber;
+        slip.tag = r.loaded.tag.trimmed();
+        slip.time = r.loaded.checkoutTime.toString(QStringLiteral("MM-dd hh:mm"));
         slip.title = QStringLiteral("改账单");
-        slip.gift = Pay->labzs->text();
-        slip.discount = Pay->labyh->text();
-        if (Loaded->openTime.isValid()) slip.openTime = Loaded->openTime.toString(QStringLiteral("MM-dd hh:mm"));
-        slip.openRemark = Loaded->openRemark;
+        if (r.loaded.openTime.isValid()) slip.openTime = r.loaded.openTime.toString(QStringLiteral("MM-dd hh:mm"));
+        slip.openRemark = r.loaded.openRemark;
         m_host.printBill(slip);
     }
     m_login.ChosenMemberId.clear();

@@ -1,10 +1,8 @@
 #pragma once
 #include "BillEdit.h"
 #include "checkout/DiscountSchemes.h"
-#include "checkout/TFhysk.h"
-#include "checkout/TFsfjz.h"
+#include "checkout/BillWindow.h"
 #include "checkout/TenderPanel.h"
-#include <QDialog>
 #include <optional>
 
 class QLabel;
@@ -20,7 +18,7 @@ struct LoginState;
 // where items are added, quantities changed and lines deleted; a member card, a scheme and new
 // payments are taken; 结账 re-settles the bill under its own number. Closing without it leaves
 // the settled bill as it was.
-class TFzdxg : public QDialog, public MemberCardTarget {
+class TFzdxg : public BillWindow {
     Q_OBJECT
 public:
     // Reads the payment methods and the rounding rule; throws DbError when they cannot be read.
@@ -33,10 +31,7 @@ public:
     QDateTime BillCheckoutTime;
     QString SchemeCode;
     QString SchemeName;  // of the scheme picked here
-    QString CountCardMethod;
-    int MemberUsesLeft = 0;
     std::optional<BillUnderEdit> Loaded;
-    CheckoutBill Bill;
 
     // Loads the bill into the scratch table and figures it; without a member.
     void FormShow();
@@ -58,11 +53,8 @@ public:
     virtual std::optional<DiscountScheme> PickScheme();
 
     // MemberCardTarget.
-    TFdm& CardData() override { return m_fdm; }
-    std::function<QString()> CardReader() override { return StationCardReader(m_login, m_host, m_fdm); }
     void ShowCardMember(const MemberCard& card) override;
     void ApplyCardScheme(const QString& code, const QString& name) override;
-    QString CashText() override;
     void SetCardPayment(Money amount) override;
     void ClearCardMember() override;
 
@@ -72,18 +64,10 @@ public:
     QLabel* labfpr;
     QLabel* labbz;
     QLabel* labxgsp;
-    TenderPanel* Pay;  // the figures and the payments
     QLabel* lablq;     // 可发礼券, stays 0
     QLabel* labysje;   // 已收, stays 0.00
-    QLabel* labxm;
-    QLabel* labklx;
-    QLabel* labkyje;
-    QLabel* labkyjf;
     QLabel* labzk;
-    QLabel* labyxq;
-    QLabel* labcs;
     QLineEdit* RzEdit1;  // item search
-    QTableWidget* DBGridEh1;  // the edited lines
     QTableWidget* DBGridEh2;  // items found
     QWidget* Panelxm;
     QPushButton* RzBitBtn1;
@@ -97,7 +81,6 @@ public:
     QPushButton* RzBitBtn17;
     QPushButton* RzBitBtn26;
     QPushButton* RzBitBtn27;
-    QTimer* BlinkTimer;  // labcs blinks while the card cannot cover the count-billed items
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -105,7 +88,6 @@ protected:
 
 private:
     void BuildControls();
-    void FormCreate();
     void ShowBill();
     void ConnectKeys();
     void SearchEnter();
@@ -113,10 +95,6 @@ private:
     QString currentLineId() const;
     void selectLine(const QString& pkid);
 
-    TFdm& m_fdm;
-    LoginState& m_login;
-    CheckoutHost m_host;
-    DueRounding m_rounding;
     QList<EditItemChoice> m_items;
     bool m_shown = false;
 };

@@ -9,6 +9,7 @@
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QHash>
+#include <algorithm>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -16,14 +17,6 @@
 
 namespace {
 const QString LineBreak = QStringLiteral("\r");
-
-QPushButton* FilterButton(const QString& name, const QString& caption, QWidget* parent)
-{
-    auto* b = new QPushButton(caption, parent);
-    b->setObjectName(name);
-    b->setFocusPolicy(Qt::NoFocus);
-    return b;
-}
 
 // Room states with a filter button of their own, and the caption the count follows.
 struct StateButton {
@@ -36,15 +29,16 @@ constexpr StateButton StateButtons[] = {
 };
 }  // namespace
 
-RoomBoard::RoomBoard(TFdm& fdm, QWidget* parent) : QWidget(parent), m_fdm(fdm)
+RoomBoard::RoomBoard(TFdm& fdm, QWidget* parent)
+    : Board(fdm, {RoomPanelSize, true, ColourFromBgr(0x0000FF)}, tr("读取客房数据失败：%1"), parent)
 {
-    Butsyfj = FilterButton(QStringLiteral("Butsyfj"), QStringLiteral("所有(0)"), this);
-    Butkxfj = FilterButton(QStringLiteral("Butkxfj"), QStringLiteral("空闲(0)"), this);
-    Butzyfj = FilterButton(QStringLiteral("Butzyfj"), QStringLiteral("占用(0)"), this);
-    Butwxfj = FilterButton(QStringLiteral("Butwxfj"), QStringLiteral("维修(0)"), this);
-    Butydfj = FilterButton(QStringLiteral("Butydfj"), QStringLiteral("预订(0)"), this);
-    Butzffj = FilterButton(QStringLiteral("Butzffj"), QStringLiteral("脏房(0)"), this);
-    Buttsfj = FilterButton(QStringLiteral("Buttsfj"), QStringLiteral("特殊(0)"), this);
+    Butsyfj = FilterButton(QStringLiteral("Butsyfj"), QStringLiteral("所有(0)"));
+    Butkxfj = FilterButton(QStringLiteral("Butkxfj"), QStringLiteral("空闲(0)"));
+    Butzyfj = FilterButton(QStringLiteral("Butzyfj"), QStringLiteral("占用(0)"));
+    Butwxfj = FilterButton(QStringLiteral("Butwxfj"), QStringLiteral("维修(0)"));
+    Butydfj = FilterButton(QStringLiteral("Butydfj"), QStringLiteral("预订(0)"));
+    Butzffj = FilterButton(QStringLiteral("Butzffj"), QStringLiteral("脏房(0)"));
+    Buttsfj = FilterButton(QStringLiteral("Buttsfj"), QStringLiteral("特殊(0)"));
     QPushButton* stateButtons[] = {Butkxfj, Butzyfj, Butwxfj, Butydfj, Butzffj, Buttsfj};
     for (size_t i = 0; i < std::size(StateButtons); ++i) {
         QPushButton* b = stateButtons[i];
@@ -62,7 +56,6 @@ RoomBoard::RoomBoard(TFdm& fdm, QWidget* parent) : QWidget(parent), m_fdm(fdm)
 
     ScrollBox2 = new QScrollArea(this);
     ScrollBox2->setObjectName(QStringLiteral("ScrollBox2"));
-    m_canvas = new QWidget;
     m_canvas->setObjectName(QStringLiteral("RoomCanvas"));
     ScrollBox2->setWidget(m_canvas);
     ScrollBox2->setWidgetResizable(false);
@@ -76,34 +69,6 @@ RoomBoard::RoomBoard(TFdm& fdm, QWidget* parent) : QWidget(parent), m_fdm(fdm)
     all->setContentsMargins(0, 0, 0, 0);
     all->addLayout(filters);
     all->addWidget(ScrollBox2, 1);
-}
-
-bool RoomBoard::Guarded(const std::function<void()>& work)
-{
-    try {
-        work();
-        return true;
-    } catch (const DbError& e) {
-        TFWxts::ShowTip(tr("读取客房数据失败：%1").arg(e.message()), this);
-        return false;
-    }
-}
-
-BoardPanel* RoomBoard::PanelAt(int index)
-{
-    while (m_panels.size() <= index) {
-        auto* panel = new BoardPanel(RoomPanelSize, true, m_canvas);
-        panel->SetBorderColour(ColourFromBgr(0x0000FF));
-        connect(panel, &BoardPanel::Clicked, this, &RoomBoard::SelectRoom);
-        connect(panel, &BoardPanel::DoubleClicked, this, &RoomBoard::RoomDoubleClick);
-        m_panels.append(panel);
-    }
-    return m_panels[index];
-}
-
-BoardPanel* RoomBoard::Panel(int index) const
-{
-    return index >= 0 && index < PanelCount() ? m_panels[index] : nullptr;
 }
 
 // Occupied: room, blanks, tag, then the type; otherwise room and type.
@@ -143,7 +108,7 @@ bool RoomBoard::BuildRoomBoard(int status)
             panel->SetSelected(false);
             panel->show();
         }
-        for (qsizetype i = rows.size(); i < m_panels.size(); ++i) m_panels[i]->hide();
+        HideFrom(rows.size());
         LayoutPanels();
     }
     return UpdateRoomCounters();
@@ -184,13 +149,11 @@ bool RoomBoard::UpdateRoomCounters()
 
 bool RoomBoard::RefreshRooms(const QString& codes)
 {
-    QHash<QString, int> named;
+    const QHash<QString, int> named = PanelsListedIn(codes);
     QStringList wanted;
-    for (int i = 0; i < PanelCount(); ++i) {
-        if (RoomCodes[i].isEmpty() || !BarListHas(codes, RoomCodes[i])) continue;
-        named.insert(RoomCodes[i].toLower(), i);
-        wanted << RoomCodes[i];
-    }
+    QList<int> listed = named.values();
+    std::sort(listed.begin(), listed.end());
+    for (int i : listed) wanted << RoomCodes[i];
     if (!wanted.isEmpty()) {
         QVector<RoomBoardRow> rows;
         if (!Guarded([&] { rows = ReadRoomRowsByCode(m_fdm, wanted); })) return false;
@@ -211,11 +174,9 @@ bool RoomBoard::RefreshRooms(const QString& codes)
 
 void RoomBoard::MarkBusyElsewhere(const QString& codes)
 {
-    for (int i = 0; i < PanelCount(); ++i) {
-        if (RoomCodes[i].isEmpty() || !BarListHas(codes, RoomCodes[i])) continue;
-        RoomStatuses[i] = RoomState::BusyElsewhere;
-        m_panels[i]->SetColour(StatusColours.BusyElsewhere);
-    }
+    const QList<int> busy = PanelsNamedIn(codes);
+    for (int i : busy) RoomStatuses[i] = RoomState::BusyElsewhere;
+    ColourBusyElsewhere(busy);
 }
 
 bool RoomBoard::RoomActionGate(const QString& /*roomCode*/) const
@@ -232,18 +193,9 @@ int RoomBoard::FindRoom(const QString& code) const
     return -1;
 }
 
-void RoomBoard::ClearSelection()
-{
-    if (BoardPanel* p = SelectedRoomPanel()) p->SetSelected(false);
-    m_selected = -1;
-}
-
 void RoomBoard::SelectRoom(int index)
 {
-    if (index < 0 || index >= PanelCount()) return;
-    ClearSelection();
-    m_selected = index;
-    m_panels[index]->SetSelected(true);
+    Select(index);
 }
 
 void RoomBoard::FollowRoomChange(const QString& oldRoom, const QString& newRoom)
@@ -252,16 +204,6 @@ void RoomBoard::FollowRoomChange(const QString& oldRoom, const QString& newRoom)
     if (m_selected < 0 || SelectedRoomCode() != oldRoom.trimmed()) return;
     ClearSelection();
     SelectRoom(FindRoom(newRoom));
-}
-
-BoardPanel* RoomBoard::SelectedRoomPanel() const
-{
-    return Panel(m_selected);
-}
-
-QString RoomBoard::SelectedRoomCode() const
-{
-    return m_selected >= 0 && m_selected < PanelCount() ? RoomCodes[m_selected] : QString();
 }
 
 void RoomBoard::RoomDoubleClick(int index)
@@ -289,14 +231,5 @@ void RoomBoard::RoomDoubleClick(int index)
 
 void RoomBoard::RoomEntryEnter()
 {
-    const QString typed = RzEdit2->text().trimmed();
-    if (typed.isEmpty()) {
-        TFWxts::ShowTip(QStringLiteral("请输入正确的房号！"), this);
-        RzEdit2->clear();
-        RzEdit2->setFocus();
-        return;
-    }
-    const int index = FindRoom(typed);
-    RzEdit2->clear();
-    if (index >= 0) RoomDoubleClick(index);
+    EntryEnter(RzEdit2, QStringLiteral("请输入正确的房号！"));
 }

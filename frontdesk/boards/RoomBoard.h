@@ -1,4 +1,5 @@
 #pragma once
+#include "Board.h"
 #include "RoomBoardData.h"
 #include <QStringList>
 #include <QVector>
@@ -17,13 +18,12 @@ class TFdm;
 //
 // The operations that read the database return false after telling the user when the read
 // failed; the board then keeps what it showed.
-class RoomBoard : public QWidget {
+class RoomBoard : public Board {
     Q_OBJECT
 public:
     explicit RoomBoard(TFdm& fdm, QWidget* parent = nullptr);
 
     void SetAreaCode(const QString& areaCode) { m_areaCode = areaCode; }
-    QString AreaCode() const { return m_areaCode; }
     // A third caption line with the beds ("2人间"); off unless the main window turns it on.
     void SetBedsInCaption(bool on) { m_bedsInCaption = on; }
 
@@ -38,8 +38,6 @@ public:
     // The filter buttons' counts over every room of the area.
     bool UpdateRoomCounters();
 
-    int PanelCount() const { return int(RoomCodes.size()); }
-    BoardPanel* Panel(int index) const;
     // The first room whose code equals the text (trimmed, letter case ignored); -1 when none.
     int FindRoom(const QString& code) const;
 
@@ -52,9 +50,9 @@ public:
     void FollowRoomChange(const QString& oldRoom, const QString& newRoom);
 
     // The selected panel (the last one clicked or double-clicked); a rebuild clears it.
-    BoardPanel* SelectedRoomPanel() const;
+    BoardPanel* SelectedRoomPanel() const { return SelectedPanel(); }
     int SelectedRoomIndex() const { return m_selected; }
-    QString SelectedRoomCode() const;
+    QString SelectedRoomCode() const { return SelectedCode(); }
 
     // One entry per panel, by panel index.
     QStringList RoomCodes;
@@ -81,18 +79,13 @@ signals:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    const QStringList& Codes() const override { return RoomCodes; }
+    void OpenPanel(int index) override { RoomDoubleClick(index); }
+    int FindTyped(const QString& typed) const override { return FindRoom(typed); }
 
 private:
     QString Caption(int index, const QString& blanks) const;
-    BoardPanel* PanelAt(int index);
     void LayoutPanels();
-    void ClearSelection();
-    bool Guarded(const std::function<void()>& work);
 
-    TFdm& m_fdm;
-    QString m_areaCode;
     bool m_bedsInCaption = false;
-    QWidget* m_canvas;
-    QVector<BoardPanel*> m_panels;
-    int m_selected = -1;
 };

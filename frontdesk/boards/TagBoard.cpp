@@ -8,6 +8,7 @@
 #include "messages/StationMessage.h"
 #include <QHBoxLayout>
 #include <QHash>
+#include <algorithm>
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
@@ -21,27 +22,20 @@ namespace {
 const QString LineBreak = QStringLiteral("\r");
 const QString InUseText = QStringLiteral("占用");
 const QString FreeText = QStringLiteral("空闲");
-
-QPushButton* FilterButton(const QString& name, const QString& caption, QWidget* parent)
-{
-    auto* b = new QPushButton(caption, parent);
-    b->setObjectName(name);
-    b->setFocusPolicy(Qt::NoFocus);
-    return b;
-}
 }  // namespace
 
-TagBoard::TagBoard(TFdm& fdm, QWidget* parent) : QWidget(parent), m_fdm(fdm)
+TagBoard::TagBoard(TFdm& fdm, QWidget* parent)
+    : Board(fdm, {TagPanelSize, false, QColor()}, tr("读取手牌数据失败：%1"), parent)
 {
     tabc = new QTabBar(this);
     tabc->setObjectName(QStringLiteral("tabc"));
     tabc->setFocusPolicy(Qt::NoFocus);
     for (const QString& kind : TagKindTabs) tabc->addTab(kind == AllTagKinds ? QStringLiteral("所有手牌F5") : kind);
 
-    RzBitBtn25 = FilterButton(QStringLiteral("RzBitBtn25"), QStringLiteral("所有/刷新"), this);
-    RzBitBtn24 = FilterButton(QStringLiteral("RzBitBtn24"), QStringLiteral("空闲"), this);
-    RzBitBtn19 = FilterButton(QStringLiteral("RzBitBtn19"), QStringLiteral("占用"), this);
-    RzBitBtn16 = FilterButton(QStringLiteral("RzBitBtn16"), QStringLiteral("锁定"), this);
+    RzBitBtn25 = FilterButton(QStringLiteral("RzBitBtn25"), QStringLiteral("所有/刷新"));
+    RzBitBtn24 = FilterButton(QStringLiteral("RzBitBtn24"), QStringLiteral("空闲"));
+    RzBitBtn19 = FilterButton(QStringLiteral("RzBitBtn19"), QStringLiteral("占用"));
+    RzBitBtn16 = FilterButton(QStringLiteral("RzBitBtn16"), QStringLiteral("锁定"));
     PaintFilterButton(RzBitBtn24, StatusColours.Free);
     PaintFilterButton(RzBitBtn19, StatusColours.InUse);
     PaintFilterButton(RzBitBtn16, StatusColours.Locked);
@@ -53,7 +47,6 @@ TagBoard::TagBoard(TFdm& fdm, QWidget* parent) : QWidget(parent), m_fdm(fdm)
 
     ScrollBox1 = new QScrollArea(this);
     ScrollBox1->setObjectName(QStringLiteral("ScrollBox1"));
-    m_canvas = new QWidget;
     m_canvas->setObjectName(QStringLiteral("TagCanvas"));
     ScrollBox1->setWidget(m_canvas);
     ScrollBox1->setWidgetResizable(false);
@@ -112,39 +105,12 @@ QString TagBoard::CurrentKind() const
     return tab >= 0 && tab < TagKindTabs.size() ? TagKindTabs[tab] : AllTagKinds;
 }
 
-bool TagBoard::Guarded(const std::function<void()>& work)
-{
-    try {
-        work();
-        return true;
-    } catch (const DbError& e) {
-        TFWxts::ShowTip(tr("读取手牌数据失败：%1").arg(e.message()), this);
-        return false;
-    }
-}
-
 // The panels end where the work area, less the side list, ends.
 int TagBoard::ColumnLimitWidth() const
 {
     const QScreen* s = screen();
     const int work = s ? s->availableGeometry().width() : 1024;
     return work - RzSizePanel1->width();
-}
-
-BoardPanel* TagBoard::PanelAt(int index)
-{
-    while (m_panels.size() <= index) {
-        auto* panel = new BoardPanel(TagPanelSize, false, m_canvas);
-        connect(panel, &BoardPanel::Clicked, this, &TagBoard::SelectTag);
-        connect(panel, &BoardPanel::DoubleClicked, this, &TagBoard::TagDoubleClick);
-        m_panels.append(panel);
-    }
-    return m_panels[index];
-}
-
-BoardPanel* TagBoard::Panel(int index) const
-{
-    return index >= 0 && index < PanelCount() ? m_panels[index] : nullptr;
 }
 
 bool TagBoard::BuildTagBoard(const QString& kind, int status)
@@ -192,7 +158,7 @@ bool TagBoard::BuildTagBoard(const QString& kind, int status)
                 ++row;
             }
         }
-        for (qsizetype i = n; i < m_panels.size(); ++i) m_panels[i]->hide();
+        HideFrom(n);
         const int rowsUsed = row + (column > 0 ? 1 : 0);
         m_canvas->resize(right + PanelGap, PanelGap + rowsUsed * (TagPanelSize.height() + PanelGap));
     }
@@ -233,13 +199,11 @@ void TagBoard::ShowListRows(const QVector<TagListRow>& rows, const QString& tagT
 
 bool TagBoard::RefreshTags(const QString& codes)
 {
-    QHash<QString, int> named;  // code -> panel
+    const QHash<QString, int> named = PanelsListedIn(codes);  // code -> panel
     QStringList wanted;
-    for (int i = 0; i < PanelCount(); ++i) {
-        if (TagCodes[i].isEmpty() || !BarListHas(codes, TagCodes[i])) continue;
-        named.insert(TagCodes[i].toLower(), i);
-        wanted << TagCodes[i];
-    }
+    QList<int> listed = named.values();
+    std::sort(listed.begin(), listed.end());
+    for (int i : listed) wanted << TagCodes[i];
     if (!wanted.isEmpty()) {
         QVector<TagBoardRow> rows;
         if (!Guarded([&] { rows = ReadTagRowsByCode(m_fdm, wanted); })) return false;
@@ -267,11 +231,9 @@ bool TagBoard::RefreshTags(const QString& codes)
 
 void TagBoard::MarkBusyElsewhere(const QString& codes)
 {
-    for (int i = 0; i < PanelCount(); ++i) {
-        if (TagCodes[i].isEmpty() || !BarListHas(codes, TagCodes[i])) continue;
-        TagStatuses[i] = TagStatus::Locked;
-        m_panels[i]->SetColour(StatusColours.BusyElsewhere);
-    }
+    const QList<int> busy = PanelsNamedIn(codes);
+    for (int i : busy) TagStatuses[i] = TagStatus::Locked;
+    ColourBusyElsewhere(busy);
 }
 
 bool TagBoard::UpdateKindTabCaptions()
@@ -294,28 +256,9 @@ int TagBoard::FindTag(const QString& codeOrCard) const
     return -1;
 }
 
-void TagBoard::ClearSelection()
-{
-    if (BoardPanel* p = SelectedTagPanel()) p->SetSelected(false);
-    m_selected = -1;
-}
-
 void TagBoard::SelectTag(int index)
 {
-    if (index < 0 || index >= PanelCount()) return;
-    ClearSelection();
-    m_selected = index;
-    m_panels[index]->SetSelected(true);
-}
-
-BoardPanel* TagBoard::SelectedTagPanel() const
-{
-    return Panel(m_selected);
-}
-
-QString TagBoard::SelectedTagCode() const
-{
-    return m_selected >= 0 && m_selected < PanelCount() ? TagCodes[m_selected] : QString();
+    Select(index);
 }
 
 void TagBoard::TagDoubleClick(int index)
@@ -342,14 +285,5 @@ void TagBoard::TagDoubleClick(int index)
 
 void TagBoard::TagEntryEnter()
 {
-    const QString typed = RzEdit1->text().trimmed();
-    if (typed.isEmpty()) {
-        TFWxts::ShowTip(QStringLiteral("请输入正确的手牌号！"), this);
-        RzEdit1->clear();
-        RzEdit1->setFocus();
-        return;
-    }
-    const int index = FindTag(typed);
-    RzEdit1->clear();
-    if (index >= 0) TagDoubleClick(index);
+    EntryEnter(RzEdit1, QStringLiteral("请输入正确的手牌号！"));
 }

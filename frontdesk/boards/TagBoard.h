@@ -1,4 +1,5 @@
 #pragma once
+#include "Board.h"
 #include "TagBoardData.h"
 #include <QStringList>
 #include <QVector>
@@ -21,14 +22,13 @@ class TFdm;
 //
 // The operations that read the database return false after telling the user when the read
 // failed; the board then keeps what it showed.
-class TagBoard : public QWidget {
+class TagBoard : public Board {
     Q_OBJECT
 public:
     explicit TagBoard(TFdm& fdm, QWidget* parent = nullptr);
 
     // The login's station values the board depends on.
     void SetStation(const QString& areaCode, bool mayIssueTags, bool issueWithoutConfirm);
-    QString AreaCode() const { return m_areaCode; }
 
     // kind: an entry of TagKindTabs; status: a tag status or -1 for all.
     bool BuildTagBoard(const QString& kind, int status);
@@ -45,8 +45,6 @@ public:
     bool UpdateKindTabCaptions();
 
     QString CurrentKind() const;
-    int PanelCount() const { return int(TagCodes.size()); }
-    BoardPanel* Panel(int index) const;
     // The first tag whose code or wristband id equals the text (trimmed, letter case
     // ignored); -1 when none.
     int FindTag(const QString& codeOrCard) const;
@@ -58,9 +56,9 @@ public:
 
     // The selected panel (the last one clicked or double-clicked), nullptr / -1 / empty when
     // none; a rebuild clears it.
-    BoardPanel* SelectedTagPanel() const;
+    BoardPanel* SelectedTagPanel() const { return SelectedPanel(); }
     int SelectedTagIndex() const { return m_selected; }
-    QString SelectedTagCode() const;
+    QString SelectedTagCode() const { return SelectedCode(); }
 
     // One entry per panel, by panel index.
     QStringList TagCodes;
@@ -89,18 +87,15 @@ signals:
     void IssueDialogRequested(const QString& tag);
     void DirectIssueRequested(const QString& tag);
 
+protected:
+    const QStringList& Codes() const override { return TagCodes; }
+    void OpenPanel(int index) override { TagDoubleClick(index); }
+    int FindTyped(const QString& typed) const override { return FindTag(typed); }
+
 private:
     int ColumnLimitWidth() const;
-    BoardPanel* PanelAt(int index);
-    void ClearSelection();
     void ShowListRows(const QVector<TagListRow>& rows, const QString& tagToLocate);
-    bool Guarded(const std::function<void()>& work);
 
-    TFdm& m_fdm;
-    QString m_areaCode;
     bool m_mayIssue = false;
     bool m_issueWithoutConfirm = false;
-    QWidget* m_canvas;
-    QVector<BoardPanel*> m_panels;  // kept for reuse; the first PanelCount() are in use
-    int m_selected = -1;
 };

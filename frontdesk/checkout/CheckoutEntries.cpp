@@ -25,17 +25,17 @@ SettleRequest requestOf(TFsfjz& w)
     SettleRequest r;
     r.bill = w.Bill;
     r.groupMainTag = w.GroupMainTag;
-    r.checkoutTag = w.labsp->text().trimmed();
+    r.checkoutTag = w.CheckoutTag();
     r.scratchTableName = login.ScratchTableName;
-    r.schemeName = w.labzk->text().trimmed().isEmpty() ? QStringLiteral("无") : w.labzk->text().trimmed();
+    r.schemeName = w.SchemeName.trimmed().isEmpty() ? QStringLiteral("无") : w.SchemeName.trimmed();
     r.memberId = login.ChosenMemberId.trimmed();
-    r.memberName = r.memberId.isEmpty() ? QStringLiteral("无") : w.labxm->text().trimmed();
+    r.memberName = r.memberId.isEmpty() ? QStringLiteral("无") : w.MemberName;
     r.accountCustomerCode = w.AccountCustomerCode;
     r.accountCustomerName = w.AccountCustomerName;
     r.cash = w.Pay->Payments.CashKept();
     for (int slot = 0; slot < Tender::SlotCount; ++slot) {
         r.amounts[slot] = w.Pay->Payments.SlotAmount(slot);
-        r.slotNames[slot] = w.Pay->SlotButtons[slot]->text().trimmed();
+        r.slotNames[slot] = w.SlotMethodName(slot).trimmed();
     }
     r.countCardMethod = w.CountCardMethod;
     r.countCardUses = w.Pay->RzSpinEdit1->value();
@@ -91,7 +91,8 @@ void SettleCheckout(TFsfjz& window)
     if (!held.isEmpty() && !TFjzlpts::Confirm(w.Login().AnswerFlag, held, &w)) return;
 
     const SettleRequest request = requestOf(w);
-    CheckoutBillSlip slip;
+    const Tender payments = w.Pay->Payments;
+    QString openTime, openRemark;
     SettleResult result;
     {
         WaitCursor hourglass;
@@ -100,8 +101,8 @@ void SettleCheckout(TFsfjz& window)
             QSqlQuery q = w.Data().Run(QStringLiteral("SELECT Deskstart, Remark FROM Sph WHERE Deskcode = ?"),
                                        {request.checkoutTag});
             if (q.next()) {
-                slip.openTime = dateTimeFromSql(q.value(0)).toString(QStringLiteral("MM-dd hh:mm"));
-                slip.openRemark = q.value(1).toString().trimmed();
+                openTime = dateTimeFromSql(q.value(0)).toString(QStringLiteral("MM-dd hh:mm"));
+                openRemark = q.value(1).toString().trimmed();
             }
         } catch (const DbError&) {
             // Only the print misses the opening data.
@@ -116,17 +117,13 @@ void SettleCheckout(TFsfjz& window)
         return;
     }
     // Committed: whatever printing does now, the bill stands.
+    CheckoutBillSlip slip = BillSlipFigures(request.bill, payments, request.schemeName);
     slip.billNo = result.billNumber;
     slip.tag = request.checkoutTag;
     slip.time = result.settleTime.toString(QStringLiteral("MM-dd hh:mm"));
-    slip.amountDue = request.bill.balance.toString();
-    slip.deposit = request.bill.deposit.toString();
-    slip.paid = w.Pay->RzEdit8->text().trimmed();
-    slip.change = w.Pay->Payments.Change().toString();
-    slip.schemeName = request.schemeName;
+    slip.openTime = openTime;
+    slip.openRemark = openRemark;
     slip.title = QStringLiteral("结账单");
-    slip.gift = request.bill.gifts.toString();
-    slip.discount = request.bill.discount.toString();
     slip.points = QString::number(result.points);
     if (w.Host().printBill) w.Host().printBill(slip);
     if (w.Host().printShoeSlips)
@@ -146,7 +143,7 @@ void ViewCheckoutGroup(TFsfjz& window)
 {
     TFsfjz& w = window;
     WaitCursor hourglass;
-    TFjzspcf viewer(TagDesk{w.Data(), w.Login(), {}, {}, {}, {}}, w.GroupMainTag, w.labsp->text(), &w);
+    TFjzspcf viewer(TagDesk{w.Data(), w.Login(), {}, {}, {}, {}}, w.GroupMainTag, w.CheckoutTag(), &w);
     hourglass.release();
     viewer.exec();
     if (!viewer.Changed()) return;

@@ -1,4 +1,5 @@
 #include "PaymentMethods.h"
+#include "Tender.h"
 #include "data/Fdm.h"
 
 PaymentMethodNames ReadPaymentMethodNames(TFdm& fdm)
@@ -20,4 +21,13 @@ PaymentMethodNames ReadPaymentMethodNames(TFdm& fdm)
         {enabled});
     while (others.next()) names.others << others.value(0).toString().trimmed();
     return names;
+}
+
+QString PaymentSlotName(const PaymentMethodNames& names, int slot)
+{
+    if (slot == Tender::MemberCard) return names.memberCard;
+    if (slot == Tender::OnAccount) return QStringLiteral("客户挂账");
+    const int other = slot - Tender::Other1;
+    if (other >= 0 && other < names.others.size()) return names.others[other];
+    return other == 0 ? QStringLiteral("代金券") : QString();
 }

@@ -14,3 +14,7 @@ struct PaymentMethodNames {
 
 // Throws DbError.
 PaymentMethodNames ReadPaymentMethodNames(TFdm& fdm);
+
+// The name of a payment slot (Tender::Slot) as the payment area shows it: the member card's
+// method, 客户挂账, then the others in list order (the first is 代金券 when none is named).
+QString PaymentSlotName(const PaymentMethodNames& names, int slot);

@@ -31,46 +31,6 @@ QLineEdit* edit(QWidget* page, const char* name)
     e->setObjectName(QString::fromLatin1(name));
     return e;
 }
-// The checkout as the dialog's target.
-class CheckoutCardTarget : public MemberCardTarget {
-public:
-    explicit CheckoutCardTarget(TFsfjz& w) : w(w) {}
-    TFdm& CardData() override { return w.Data(); }
-    void ShowCardMember(const MemberCard& card) override
-    {
-        w.Login().ChosenMemberId = card.id;
-        w.MemberUsesLeft = card.usesLeft;
-        w.MemberUsesToday = card.usesToday;
-        w.labxm->setText(card.name);
-        w.labklx->setText(card.kindText);
-        w.labkyje->setText(card.balance.toString());
-        w.labkyjf->setText(QString::number(card.points.thousandths() / 1000));
-        w.labyxq->setText(card.validUntil.isValid() ? card.validUntil.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"))
-                                                    : QString());
-        w.labcs->setText(QString::number(card.usesLeft));
-        w.labjryc->setText(QString::number(card.usesToday));
-    }
-    void ApplyCardScheme(const QString& code, const QString& name) override { w.ApplyScheme(code, name); }
-    QString CashText() override { return w.Pay->RzEdit8->text(); }
-    void SetCardPayment(Money amount) override
-    {
-        // As if typed: a card method without a name takes nothing.
-        w.Pay->SlotEdits[Tender::MemberCard]->setText(amount.toString());
-        w.Pay->SlotEdited(Tender::MemberCard);
-    }
-    std::function<QString()> CardReader() override { return StationCardReader(w.Login(), w.Host(), w.Data()); }
-    void ClearCardMember() override
-    {
-        for (QLabel* label : {w.labxm, w.labklx, w.labyxq}) label->setText(QStringLiteral("无"));
-        w.labkyjf->setText(QStringLiteral("0"));
-        w.Login().ChosenMemberId.clear();
-        w.MemberUsesLeft = w.MemberUsesToday = 0;
-        w.ApplyScheme(QString(), QStringLiteral("无"));
-    }
-
-private:
-    TFsfjz& w;
-};
 }  // namespace
 
 std::function<QString()> StationCardReader(const LoginState& login, const CheckoutHost& host, TFdm& fdm)
@@ -83,11 +43,7 @@ std::function<QString()> StationCardReader(const LoginState& login, const Checko
     };
 }
 
-TFhysk::TFhysk(TFsfjz& checkout, QWidget* parent)
-    : QDialog(parent), m_ownTarget(std::make_unique<CheckoutCardTarget>(checkout)), m_target(*m_ownTarget)
-{
-    BuildControls();
-}
+TFhysk::TFhysk(TFsfjz& checkout, QWidget* parent) : TFhysk(static_cast<MemberCardTarget&>(checkout), true, parent) {}
 
 TFhysk::TFhysk(MemberCardTarget& target, bool resetDailyUses, QWidget* parent)
     : QDialog(parent), m_target(target), m_resetDailyUses(resetDailyUses)

@@ -2,7 +2,6 @@
 #include "members/MemberCard.h"
 #include <QDialog>
 #include <functional>
-#include <memory>
 #include <optional>
 
 class QLabel;
@@ -80,7 +79,6 @@ protected:
 private:
     void BuildControls();
     void applyMember();
-    std::unique_ptr<MemberCardTarget> m_ownTarget;
     MemberCardTarget& m_target;
     bool m_resetDailyUses = true;
     std::optional<MemberCard> m_card;

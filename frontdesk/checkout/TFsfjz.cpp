@@ -45,13 +45,13 @@ QString text(const QVariant& v) { return v.toString().trimmed(); }
 }  // namespace
 
 TFsfjz::TFsfjz(TFdm& fdm, LoginState& login, const QString& checkoutTag, CheckoutHost host, QWidget* parent)
-    : QDialog(parent), m_fdm(fdm), m_login(login), m_host(std::move(host)), m_checkoutTag(checkoutTag.trimmed())
+    : BillWindow(fdm, login, std::move(host), parent), m_checkoutTag(checkoutTag.trimmed())
 {
     setObjectName(QStringLiteral("Fsfjz"));
     setWindowTitle(QStringLiteral("收费结账"));
     BuildControls();
     labsp->setText(m_checkoutTag);
-    FormCreate();
+    ReadTenderSetup();
 }
 
 TFsfjz::~TFsfjz() = default;
@@ -98,29 +98,14 @@ void TFsfjz::BuildControls()
     gd->addWidget(labgdxm);
     gdpanel->hide();
 
-    auto* member = new QFormLayout;
-    const auto memberLabel = [&](QLabel*& label, const char* name, const char* caption) {
-        label = MakeLabel(this, name);
-        member->addRow(QString::fromUtf8(caption), label);
-    };
-    memberLabel(labxm, "labxm", "会员姓名：");
-    memberLabel(labklx, "labklx", "卡 类 型：");
-    memberLabel(labkyje, "labkyje", "卡余额：");
-    memberLabel(labkyjf, "labkyjf", "可用积分：");
-    memberLabel(labyxq, "labyxq", "有效期至：");
-    memberLabel(labcs, "labcs", "可用次数：");
-    memberLabel(labjryc, "labjryc", "今日已用：");
+    QFormLayout* member = BuildMemberPanel({"卡 类 型：", "卡余额："}, QString());
+    labjryc = MakeLabel(this, "labjryc");
+    member->addRow(QStringLiteral("今日已用："), labjryc);
 
     // Lines, tags, summary.
-    const QStringList lineTitles = ConsumptionLineTitles();
-    DBGridEh1 = new QTableWidget(0, int(lineTitles.size()), this);
-    DBGridEh1->setObjectName(QStringLiteral("DBGridEh1"));
-    DBGridEh1->setHorizontalHeaderLabels(lineTitles);
-    DBGridEh1->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    DBGridEh1->setSelectionBehavior(QAbstractItemView::SelectRows);
+    BuildLineGrid();
     DBGridEh1->setFocusPolicy(Qt::NoFocus);
     DBGridEh1->verticalHeader()->hide();
-    KeepLineColumnsInView(DBGridEh1, LineNameColumn, LineAmountColumn);
 
     RzListView1 = new QTreeWidget(this);
     RzListView1->setObjectName(QStringLiteral("RzListView1"));
@@ -205,21 +190,10 @@ void TFsfjz::BuildControls()
     Timer1->setObjectName(QStringLiteral("Timer1"));
     Timer1->setInterval(1000);
     connect(Timer1, &QTimer::timeout, this, &TFsfjz::Timer1Timer);
-    BlinkTimer = new QTimer(this);
-    BlinkTimer->setInterval(500);
-    connect(BlinkTimer, &QTimer::timeout, this, [this] { labcs->setVisible(!labcs->isVisible()); });
 
     // The window sees every key before the focused control.
     installEventFilter(this);
     for (QWidget* w : findChildren<QWidget*>()) w->installEventFilter(this);
-}
-
-void TFsfjz::FormCreate()
-{
-    const PaymentMethodNames methods = ReadPaymentMethodNames(m_fdm);
-    CountCardMethod = methods.countCard;
-    Pay->NameMethods(methods);
-    Rounding = DueRounding::Read(m_fdm);
 }
 
 void TFsfjz::showEvent(QShowEvent* event)
@@ -233,13 +207,15 @@ void TFsfjz::showEvent(QShowEvent* event)
 
 void TFsfjz::FormShow()
 {
-    labzk->setText(QStringLiteral("无"));
+    SchemeName = QStringLiteral("无");
+    labzk->setText(SchemeName);
     SchemeCode.clear();
     try {
         const QDate today = m_fdm.ServerNow(QStringLiteral("yyyy-MM-dd")).date();
         if (const auto scheme = ReadDefaultScheme(m_fdm, m_login.OperatorCode, today)) {
             SchemeCode = scheme->code;
-            labzk->setText(scheme->name);
+            SchemeName = scheme->name;
+            labzk->setText(SchemeName);
         }
         QSqlQuery q = m_fdm.Run(
             QStringLiteral("SELECT Deskstart, ktr, Deskzsp, Remark FROM Sph WHERE Deskcode = ? AND DeskDepart = ?"),
@@ -269,6 +245,7 @@ void TFsfjz::FormShow()
 void TFsfjz::ClearPayer()
 {
     m_login.ChosenMemberId.clear();
+    MemberName.clear();
     MemberUsesLeft = MemberUsesToday = 0;
     AccountCustomerCode = AccountCustomerName = QStringLiteral("*");
     Pay->Reset(Bill.balance);
@@ -277,8 +254,30 @@ void TFsfjz::ClearPayer()
 void TFsfjz::ApplyScheme(const QString& code, const QString& name)
 {
     SchemeCode = code.trimmed();
-    labzk->setText(name.trimmed());
+    SchemeName = name.trimmed();
+    labzk->setText(SchemeName);
     BuildBill();
+}
+
+void TFsfjz::ShowCardMember(const MemberCard& card)
+{
+    MemberUsesLeft = card.usesLeft;
+    MemberUsesToday = card.usesToday;
+    ShowMemberLabels(card);
+    labjryc->setText(QString::number(card.usesToday));
+}
+
+void TFsfjz::SetCardPayment(Money amount)
+{
+    Pay->SlotEdits[Tender::MemberCard]->setText(amount.toString());
+    Pay->SlotEdited(Tender::MemberCard);
+}
+
+void TFsfjz::ClearCardMember()
+{
+    ClearMemberLabels();
+    MemberUsesToday = 0;
+    ApplyScheme(QString(), QStringLiteral("无"));
 }
 
 bool TFsfjz::BuildBill()
@@ -317,22 +316,7 @@ void TFsfjz::ShowBill()
         item->setCheckState(0, Qt::Unchecked);
     }
 
-    DBGridEh1->setRowCount(int(Bill.lines.size()));
-    Money listed;
-    for (int row = 0; row < Bill.lines.size(); ++row) {
-        const ConsumptionLine& l = Bill.lines[row];
-        const QStringList cells = ConsumptionLineCells(l, l.xssl.value_or(Quantity()).toString());
-        const bool refund = l.xssl.value_or(Quantity()) < Quantity();
-        const bool transferred = !l.zdsp.isEmpty() && l.zdsp != u"*";
-        for (int col = 0; col < cells.size(); ++col) {
-            auto* item = new QTableWidgetItem(cells[col]);
-            if (transferred) item->setForeground(Qt::red);
-            else if (refund) item->setForeground(QColor(0xDC, 0x65, 0x7B));  // $7B65DC
-            DBGridEh1->setItem(row, col, item);
-        }
-        listed += l.xfje.value_or(Money());
-    }
-    DBGridEh1->setToolTip(QStringLiteral("消费金额合计：") + listed.toString());
+    ShowLines([](Quantity q) { return q.toString(); }, true);
 
     RzListView2->clear();
     for (const CategorySum& c : Bill.categories) {
@@ -342,8 +326,7 @@ void TFsfjz::ShowBill()
                                           c.discount.toString(), c.amount.toString()});
     }
 
-    ShowCountCardShort(BlinkTimer, labcs, Bill.countCardShort);
-    Pay->ShowFigures(Bill);
+    ShowFigures();
 }
 
 QStringList TFsfjz::HeldTags() const
@@ -437,7 +420,7 @@ void TFsfjz::RzBitBtn14Click()
     slip.deposit = Bill.deposit.toString();
     slip.paid = QStringLiteral("0");
     slip.change = QStringLiteral("0");
-    slip.schemeName = labzk->text();
+    slip.schemeName = SchemeName;
     slip.title = QStringLiteral("预结单");
     slip.gift = Bill.gifts.toString();
     slip.discount = Bill.discount.toString();
@@ -446,7 +429,7 @@ void TFsfjz::RzBitBtn14Click()
 
 void TFsfjz::RzBitBtn15Click()
 {
-    if (m_host.openCashDrawer) m_host.openCashDrawer();
+    OpenCashDrawer();
 }
 
 void TFsfjz::MergeTypedTag()

@@ -1,10 +1,8 @@
 #pragma once
 #include "AgreementCustomers.h"
-#include "CheckoutBill.h"
+#include "BillWindow.h"
 #include "DiscountSchemes.h"
 #include "Tender.h"
-#include <QDialog>
-#include <functional>
 #include <optional>
 
 class QLabel;
@@ -16,28 +14,12 @@ class QTimer;
 class QTreeWidget;
 class QWidget;
 class TFdm;
-class TenderPanel;
-struct CheckoutBillSlip;
 struct LoginState;
-
-// What the checkout window asks of the main window: station messages, the drawer, printing.
-// Each may be left empty (nothing happens).
-struct CheckoutHost {
-    std::function<bool(const QString& codes)> sendTagsInCheckout;
-    std::function<bool(const QString& codes)> sendTagsChanged;
-    std::function<void()> openCashDrawer;
-    std::function<void(const CheckoutBillSlip& slip)> printBill;
-    // After a settle or a release: the shoe slips of the freed tags and the boards.
-    std::function<void(const QString& billNo, const QString& time)> printShoeSlips;
-    std::function<void(const QString& codes)> refreshRooms;
-    // The station's member-card reader (a CardReadResult); empty: the reader System.ini names.
-    std::function<QString()> readMemberCard;
-};
 
 // 收费结账: the checkout of one tag group. Shows the bill as BuildBill prices it, merges tags
 // in and splits them out, takes the scheme, the on-account customer and the amounts of the
 // payment methods, prints the pre-bill and hands the bill to the settle.
-class TFsfjz : public QDialog {
+class TFsfjz : public BillWindow {
     Q_OBJECT
 public:
     // The checkout tag goes into labsp. Reads the payment methods and the rounding rule;
@@ -46,22 +28,15 @@ public:
            QWidget* parent = nullptr);
     ~TFsfjz() override;
 
-    TFdm& Data() { return m_fdm; }
-    LoginState& Login() { return m_login; }
-    const CheckoutHost& Host() const { return m_host; }
-
     // State of the checkout.
     QString GroupMainTag;
     QString SchemeCode;       // stays in force through every rebuild until another is chosen
+    QString SchemeName = QStringLiteral("无");
     QString SplitOutMainTag;  // main tag of the group the split tags join
     QStringList TagNotes;
-    QString CountCardMethod;
     QString AccountCustomerCode = QStringLiteral("*");
     QString AccountCustomerName = QStringLiteral("*");
-    int MemberUsesLeft = 0;   // the member card's count-card uses, as the member dialog read them
     int MemberUsesToday = 0;
-    DueRounding Rounding;
-    CheckoutBill Bill;
 
     // Rebuilds the bill of GroupMainTag with SchemeCode and the chosen member and shows it;
     // the payments are kept, cash becomes the rest. A database error is shown; false then.
@@ -73,6 +48,15 @@ public:
     void ApplyScheme(const QString& code, const QString& name);
     // Tags ticked 保留, in list order.
     QStringList HeldTags() const;
+    // The checkout tag (labsp).
+    const QString& CheckoutTag() const { return m_checkoutTag; }
+
+    // MemberCardTarget.
+    void ShowCardMember(const MemberCard& card) override;
+    void ApplyCardScheme(const QString& code, const QString& name) override { ApplyScheme(code, name); }
+    // As if typed: a card method without a name takes nothing.
+    void SetCardPayment(Money amount) override;
+    void ClearCardMember() override;
 
     // Commands.
     void RzBitBtn2Click();   // 结账[+]
@@ -98,16 +82,8 @@ public:
     QLabel* labzk;   // 折扣方案
     QWidget* gdpanel;
     QLabel* labgdxm;
-    QLabel* labxm;
-    QLabel* labklx;
-    QLabel* labkyje;
-    QLabel* labkyjf;
-    QLabel* labyxq;
-    QLabel* labcs;
     QLabel* labjryc;
     QLineEdit* RzEdit1;  // tag box
-    TenderPanel* Pay;    // the bill's figures and the payments
-    QTableWidget* DBGridEh1;
     QTreeWidget* RzListView1;  // the group's tags
     QTreeWidget* RzListView2;  // category summary
     QTabWidget* RzPageControl1;
@@ -122,7 +98,6 @@ public:
     QPushButton* RzBitBtn16;
     QPushButton* RzBitBtn17;
     QTimer* Timer1;
-    QTimer* BlinkTimer;  // labcs blinks while the card cannot cover the count-billed items
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -130,14 +105,10 @@ protected:
     void done(int result) override;
 
 private:
-    void FormCreate();
     void BuildControls();
     void ShowBill();
     bool HandleKey(QKeyEvent* key);
 
-    TFdm& m_fdm;
-    LoginState& m_login;
-    CheckoutHost m_host;
     QString m_checkoutTag;
     bool m_shown = false;
     bool m_closed = false;

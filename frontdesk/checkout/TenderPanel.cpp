@@ -67,8 +67,7 @@ TenderPanel::TenderPanel(const Captions& captions, QWidget* parent) : QWidget(pa
         PaymentRows->addWidget(SlotEdits[i], i + 1, 1);
         connect(SlotEdits[i], &QLineEdit::textEdited, this, [this, i] { SlotEdited(i); });
     }
-    SlotButtons[Tender::OnAccount]->setText(QStringLiteral("客户挂账"));
-    SlotButtons[Tender::Other1]->setText(QStringLiteral("代金券"));
+    for (int slot = 0; slot < Tender::SlotCount; ++slot) SlotButtons[slot]->setText(PaymentSlotName({}, slot));
     connect(RzEdit8, &QLineEdit::textEdited, this, &TenderPanel::CashEdited);
     labjck = makeLabel(this, "labjck", QString());
     RzSpinEdit1 = new QSpinBox(this);
@@ -92,9 +91,7 @@ TenderPanel::TenderPanel(const Captions& captions, QWidget* parent) : QWidget(pa
 void TenderPanel::NameMethods(const PaymentMethodNames& methods)
 {
     labjck->setText(methods.countCard.isEmpty() ? QString() : methods.countCard + u':');
-    SlotButtons[Tender::MemberCard]->setText(methods.memberCard);
-    for (int i = 0; i < methods.others.size() && Tender::Other1 + i < Tender::SlotCount; ++i)
-        SlotButtons[Tender::Other1 + i]->setText(methods.others[i]);
+    for (int slot = 0; slot < Tender::SlotCount; ++slot) SlotButtons[slot]->setText(PaymentSlotName(methods, slot));
 }
 
 QLabel* TenderPanel::AddFigure(const char* name, const QString& caption, const QString& start)

@@ -1,14 +1,9 @@
 #include "TFmain.h"
 #include "app/RunModal.h"
-#include "rooms/TFkfdj.h"
-#include "login/LoginProbeWait.h"
 #include "login/StationRecord.h"
-#include "login/SystemLog.h"
-#include "app/ProgramEnd.h"
 #include "boards/BoardEntry.h"
 #include "boards/RoomBoard.h"
 #include "boards/TagBoard.h"
-#include "booking/TagIssue.h"
 #include "commands/CommandGate.h"
 #include "commands/WarningPanel.h"
 #include "data/Fdm.h"
@@ -16,19 +11,9 @@
 #include "devices/MemberCardReader.h"
 #include "devices/Wristband.h"
 #include "slips/PdmRep.h"
-#include "dialogs/TFSqlServer.h"
 #include "dialogs/TFWxts.h"
-#include "login/LoginService.h"
-#include "login/TFmmxg.h"
 #include "messages/StationAddress.h"
 #include "messages/StationMessage.h"
-#include "devices/TFICsz.h"
-#include "settings/TFbjqyxz.h"
-#include "settings/TFsydxz.h"
-#include "settings/TFsydyj.h"
-#include "settings/TFxtsp.h"
-#include "settings/TFxtsrf.h"
-#include "tags/TFspff.h"
 #include <QApplication>
 #include <QCloseEvent>
 #include <QGridLayout>
@@ -37,10 +22,8 @@
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QMessageBox>
-#include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
-#include <QSqlRecord>
 #include <QStatusBar>
 #include <QTabBar>
 #include <QTabWidget>
@@ -421,235 +404,3 @@ void TFmain::closeEvent(QCloseEvent* event)
         event->ignore();
 }
 
-bool TFmain::LoadOperatorRights(const QString& code)
-{
-    LoginService service(m_fdm);
-    if (service.LoadOperatorRights(code, *this)) return true;
-    TFWxts::ShowTip(RightsMissingText, this);
-    RequestProgramEnd(0);
-    return false;
-}
-
-void TFmain::WriteSystemLog(const QString& text, const QString& category)
-{
-    ::WriteSystemLog(m_fdm, OperatorCode, text, category);
-}
-
-bool TFmain::OperatorInUseElsewhere(const QString& code, int waitMs)
-{
-    return ::OperatorInUseElsewhere(*m_messenger, code, waitMs);
-}
-
-void TFmain::DropOperatorClaim()
-{
-    m_messenger->EndLoginProbe();
-}
-
-void TFmain::KeepOperatorClaim(const QString& code)
-{
-    m_messenger->SetOperatorCode(code);
-    m_messenger->EndLoginProbe();
-}
-
-bool TFmain::SendTagsChanged(const QString& codes)
-{
-    return m_messenger->SendTagsChanged(codes);
-}
-
-bool TFmain::SendTagsInCheckout(const QString& codes)
-{
-    return m_messenger->SendTagsInCheckout(codes);
-}
-
-bool TFmain::SendLoginProbe(const QString& text)
-{
-    return m_messenger->SendLoginProbe(text);
-}
-
-void TFmain::BuildTagBoard(int status)
-{
-    if (m_stationRead) HandTagBoard->BuildTagBoard(HandTagBoard->CurrentKind(), status);
-}
-
-void TFmain::BuildRoomBoard(int status)
-{
-    if (m_stationRead) GuestRoomBoard->BuildRoomBoard(status);
-}
-
-void TFmain::RefreshTags(const QString& codes)
-{
-    if (m_stationRead) HandTagBoard->RefreshTags(codes);
-}
-
-void TFmain::RefreshRooms(const QString& codes)
-{
-    if (m_stationRead) GuestRoomBoard->RefreshRooms(codes);
-}
-
-void TFmain::MarkBusyElsewhere(const QString& codes)
-{
-    HandTagBoard->MarkBusyElsewhere(codes);
-    GuestRoomBoard->MarkBusyElsewhere(codes);
-}
-
-void TFmain::RzPageControl1Change(int index)
-{
-    if (RzPageControl1->widget(index) == TabSheet1)
-        BuildTagBoard(-1);
-    else
-        BuildRoomBoard(-1);
-}
-
-void TFmain::DirectIssue(const QString& tag)
-{
-    CurrentRoom = QStringLiteral("*");
-    const BookingContext context{OperatorCode, AreaCode, StockKeeping};
-    const BookingResult result = DirectIssueTag(m_fdm, context, tag);
-    const QString codes = BarList(tag);
-    if (!result) {
-        if (!result.error.isEmpty()) qWarning("direct issue of %s: %s", qPrintable(tag), qPrintable(result.error));
-        TFWxts::ShowTip(result.message, this);
-        RefreshTags(codes);  // another station may have taken the tag meanwhile
-        return;
-    }
-    if (!result.lineIds.isEmpty()) CurrentCode = result.lastLineId();
-    RefreshTags(codes);
-    if (!SendTagsChanged(codes)) qWarning("station messages: %s", qPrintable(m_messenger->ErrorText()));
-}
-
-void TFmain::OpenIssueDialog(const QString& tag)
-{
-    CurrentRoom = QStringLiteral("*");
-    SelectedTag = tag;
-    RunModal<TFspff>(TagDialogDesk(), this);
-}
-
-void TFmain::OpenOrderWindow(const QString& tag)
-{
-    CurrentRoom = QStringLiteral("*");
-    SelectedMainTag = SelectedTag = tag;
-    RunOrderWindow(tag);
-}
-
-void TFmain::OpenRoomOrder(const QString& room, const QString& stayTag)
-{
-    CurrentRoom = room;
-    SelectedMainTag = SelectedTag = stayTag;
-    RunOrderWindow(stayTag);
-}
-
-void TFmain::OpenRoomOpening(const QString& room, const QString& typeName)
-{
-    RunModal<TFkfdj>(RoomDialogDesk(), room, typeName, this);
-}
-
-QString TFmain::ReadMemberCard(int kind)
-{
-    ShowCardReaderPane();
-    return ::ReadMemberCard(kind, m_fdm.Ini());
-}
-
-QString TFmain::ReadMemberCard()
-{
-    return ReadMemberCard(ReaderKindSetting(m_fdm.Ini()));
-}
-
-MemberHost TFmain::MemberWindowHost()
-{
-    return {m_fdm, OperatorCode, StationCode, StationHasIcReader, [this] { return ReadMemberCard(); }, FDMRep, OperatorRights};
-}
-
-void TFmain::OpenCashDrawer()
-{
-    QString printer;
-    try {
-        QSqlQuery q = m_fdm.Run(QStringLiteral("SELECT sy_dyjmc FROM Syd WHERE Sydbm = ?"), {StationCode});
-        if (!q.next()) return;
-        printer = q.value(0).toString();
-    } catch (const DbError& e) {
-        qWarning("cash drawer: %s", qPrintable(e.message()));
-        TFWxts::ShowTip(QStringLiteral("不能启动打印机！"), this);
-        return;
-    }
-    // The print service answers later: the window stays responsive meanwhile.
-    CashDrawer(m_printerPort).OpenCashDrawer(printer, [window = QPointer<TFmain>(this)](const DrawerResult& result) {
-        if (result.Opened) return;
-        if (!result.Detail.isEmpty()) qWarning("cash drawer: %s", qPrintable(result.Detail));
-        if (window) TFWxts::ShowTip(result.Message, window);
-    });
-}
-
-bool TFmain::ClearWristbandCard()
-{
-    WristbandOutcome outcome;
-    try {
-        outcome = ::ClearWristbandCard(*m_wristband, [this](const QString& id) -> std::optional<int> {
-            QSqlQuery q = m_fdm.Run(QStringLiteral("SELECT Deskstatus FROM Sph WHERE DeskCard = ?"), {id});
-            if (!q.next()) return std::nullopt;
-            return q.value(0).toInt();
-        });
-    } catch (const DbError& e) {
-        TFWxts::ShowTip(e.message(), this);
-        return false;
-    }
-    if (!outcome.WristbandId.isEmpty()) LastWristbandId = outcome.WristbandId;
-    if (outcome.Ok) return true;
-    TFWxts::ShowTip(outcome.Message, this);
-    return false;
-}
-
-void TFmain::SetRawPrinterPort(std::shared_ptr<RawPrinterPort> port)
-{
-    m_printerPort = std::move(port);
-}
-
-void TFmain::SetWristbandLibrary(std::shared_ptr<WristbandLibrary> library)
-{
-    m_wristband = std::move(library);
-}
-
-void TFmain::N30Click()
-{
-    RunModal<TFxtsp>(m_fdm, OperatorCode, this);
-}
-
-void TFmain::N3Click()
-{
-    RunModal<TFmmxg>(m_fdm, OperatorCode, this);
-}
-
-void TFmain::N6Click()
-{
-    AnswerFlag = 1;
-    RunModal<TFSqlServer>(m_fdm, true, this);
-    ShowServerPane();
-}
-
-void TFmain::N10Click()
-{
-    RunModal<TFxtsrf>(m_fdm.Ini(), this);
-}
-
-void TFmain::N12Click()
-{
-    RunModal<TFbjqyxz>(m_fdm, AreaCode, this);
-    // A new area needs no restart: the boards read it at their next rebuild.
-    HandTagBoard->SetStation(AreaCode, StationFlags.sy_fp, IssueWithoutConfirm);
-    GuestRoomBoard->SetAreaCode(AreaCode);
-}
-
-void TFmain::N13Click()
-{
-    RunModal<TFsydxz>(m_fdm, StationCode, this);
-}
-
-void TFmain::IC1Click()
-{
-    RunModal<TFICsz>(m_fdm.Ini(), this);
-    ShowCardReaderPane();
-}
-
-void TFmain::N32Click()
-{
-    RunModal<TFsydyj>(m_fdm.Ini(), this);
-}

@@ -2,6 +2,7 @@
 #include "app/RunModal.h"
 #include "app/WaitCursor.h"
 #include "TFmain.h"
+#include "MainWindowReads.h"
 #include "boards/RoomBoard.h"
 #include "boards/StatusColours.h"
 #include "boards/TagBoard.h"
@@ -348,9 +349,7 @@ void TFmain::RzBitBtn14Click()
 QString TFmain::OperatorName()
 {
     try {
-        return m_fdm.Scalar(QStringLiteral("SELECT user_mc FROM Users WHERE user_bh = ?"), {OperatorCode})
-            .toString()
-            .trimmed();
+        return ReadOperatorName(m_fdm, OperatorCode);
     } catch (const DbError& e) {
         qWarning("operator name: %s", qPrintable(e.message()));
         return QString();
@@ -430,7 +429,7 @@ QString TFmain::PickRoom(bool occupiedSelectionOnly, bool dropUnoccupied)
         CurrentCode = GuestRoomBoard->SelectedRoomCode();
     if (dropUnoccupied && !CurrentCode.isEmpty()) {
         try {
-            if (m_fdm.Scalar(QStringLiteral("SELECT BF_Status FROM BFH WHERE BF_bm = ?"), {CurrentCode}).toInt() != 1)
+            if (ReadRoomState(m_fdm, CurrentCode) != RoomState::Occupied)
                 CurrentCode.clear();
         } catch (const DbError& e) {
             qWarning("room pick: %s", qPrintable(e.message()));
@@ -454,7 +453,7 @@ void TFmain::RzBitBtn32Click()
     if (PickRoom(false).isEmpty() || !GuestRoomBoard->RoomActionGate(CurrentCode)) return;
     QString tag;
     if (!ShowDbError([&] {
-            tag = m_fdm.Scalar(QStringLiteral("SELECT Bfsph FROM TBFXf WHERE BFbm = ?"), {CurrentCode}).toString().trimmed();
+            tag = ReadRoomStay(m_fdm, CurrentCode).value_or(QString());
         }, this))
         return;
     if (tag.isEmpty()) {
@@ -512,9 +511,9 @@ void TFmain::RzBitBtn40Click()
     QString tag;
     bool hasStay = false;
     if (!ShowDbError([&] {
-            const QVariant stayTag = m_fdm.Scalar(QStringLiteral("SELECT Bfsph FROM TBFXf WHERE BFbm = ?"), {room});
-            hasStay = stayTag.isValid();
-            tag = stayTag.toString().trimmed();
+            const std::optional<QString> stayTag = ReadRoomStay(m_fdm, room);
+            hasStay = stayTag.has_value();
+            tag = stayTag.value_or(QString());
         }, this))
         return;
     if (!hasStay) {

@@ -25,62 +25,21 @@ namespace {
 const QString VoucherSection = QStringLiteral("XDH");
 }
 
-TFxfsl::TFxfsl(OrderDesk desk, QWidget* parent) : QDialog(parent), m_desk(desk)
+TFxfsl::TFxfsl(OrderDesk desk, QWidget* parent) : LineEntryForm(parent), m_desk(desk)
 {
     setObjectName(QStringLiteral("TFxfsl"));
     setWindowTitle(QStringLiteral("添加消费"));
-    PageControl = Named(new QStackedWidget(this), "PageControl");
-    TabSheet1 = Named(new QWidget, "TabSheet1");
-    TabSheet2 = Named(new QWidget, "TabSheet2");
     RzEdit8 = Named(new QLineEdit, "RzEdit8");
     RzEdit10 = Named(new QLineEdit, "RzEdit10");
-    RzEdit3 = Named(new QLineEdit, "RzEdit3");
-    RzEdit4 = Named(new QLineEdit(QStringLiteral("1")), "RzEdit4");
-    RzEdit7 = Named(new QLineEdit, "RzEdit7");
-    labdw = Named(new QLabel, "labdw");
     RzCheckBox3 = Named(new QCheckBox(QStringLiteral("同步后台")), "RzCheckBox3");
-    const LinePageButtons quantityButtons =
-        MakeLinePageButtons(this, "RzBitBtn3", "RzBitBtn4", [this] { RzBitBtn3Click(); });
-    RzBitBtn3 = quantityButtons.confirm;
-    RzBitBtn4 = quantityButtons.cancel;
-    auto* f1 = new QFormLayout(TabSheet1);
-    f1->addRow(QStringLiteral("单据编号："), RzEdit8);
-    f1->addRow(QStringLiteral("消费项目："), RzEdit10);
-    f1->addRow(QStringLiteral("项目单价："), RzEdit3);
-    f1->addRow(QStringLiteral("项目数量："), RzEdit4);
-    f1->addRow(labdw, RzCheckBox3);
-    f1->addRow(QStringLiteral("服务工号："), RzEdit7);
-    f1->addRow(RzBitBtn3, RzBitBtn4);
-
     RzEdit9 = Named(new QLineEdit, "RzEdit9");
     RzEdit11 = Named(new QLineEdit, "RzEdit11");
-    RzEdit1 = Named(new QLineEdit, "RzEdit1");
-    RzEdit2 = Named(new QLineEdit(QStringLiteral("1")), "RzEdit2");
-    RzEdit5 = Named(new QLineEdit, "RzEdit5");
-    RzEdit6 = Named(new QLineEdit, "RzEdit6");
-    const TechnicianFlags flags = MakeTechnicianFlags();
-    RzCheckBox1 = flags.requested;
-    RzCheckBox2 = flags.overtime;
-    labjsdw = Named(new QLabel, "labjsdw");
     RzCheckBox4 = Named(new QCheckBox(QStringLiteral("同步后台")), "RzCheckBox4");
-    const LinePageButtons technicianButtons =
-        MakeLinePageButtons(this, "RzBitBtn1", "RzBitBtn2", [this] { RzBitBtn1Click(); });
-    RzBitBtn1 = technicianButtons.confirm;
-    RzBitBtn2 = technicianButtons.cancel;
-    auto* f2 = new QFormLayout(TabSheet2);
-    f2->addRow(QStringLiteral("单据编号："), RzEdit9);
-    f2->addRow(QStringLiteral("消费项目："), RzEdit11);
-    f2->addRow(QStringLiteral("项目单价："), RzEdit1);
-    f2->addRow(QStringLiteral("项目数量："), RzEdit2);
-    f2->addRow(labjsdw, RzCheckBox4);
-    f2->addRow(QStringLiteral("技师工号："), RzEdit5);
-    f2->addRow(QStringLiteral("服务工号："), RzEdit6);
-    f2->addRow(QStringLiteral("上钟属性："), RzCheckBox1);
-    f2->addRow(QString(), RzCheckBox2);
-    f2->addRow(new QLabel(QStringLiteral("← 键可选择点钟,再次按可取消;→ 键可选择加班,再次按可取消。")));
-    f2->addRow(RzBitBtn1, RzBitBtn2);
-    PageControl->addWidget(TabSheet1);
-    PageControl->addWidget(TabSheet2);
+    BuildPages({{{QStringLiteral("单据编号："), RzEdit8}, {QStringLiteral("消费项目："), RzEdit10}},
+                {{QStringLiteral("单据编号："), RzEdit9}, {QStringLiteral("消费项目："), RzEdit11}},
+                RzCheckBox3,
+                RzCheckBox4},
+               true);
     labsph = Named(new QLabel(this), "labsph");
     labbm = Named(new QLabel(this), "labbm");
     labsph->hide();
@@ -101,9 +60,7 @@ TFxfsl::TFxfsl(OrderDesk desk, QWidget* parent) : QDialog(parent), m_desk(desk)
     pickerButtons->addWidget(RzBitBtn8);
     picker->addLayout(pickerButtons);
     YGjspanel->hide();
-    auto* layout = new QVBoxLayout(this);
-    layout->addWidget(PageControl);
-    layout->addWidget(YGjspanel);
+    layout()->addWidget(YGjspanel);
 
     const QString voucher = m_desk.fdm.Ini().readString(VoucherSection, QString(), VoucherSection);
     RzEdit8->setText(voucher);
@@ -120,11 +77,7 @@ TFxfsl::TFxfsl(OrderDesk desk, QWidget* parent) : QDialog(parent), m_desk(desk)
 
 void TFxfsl::connectKeys()
 {
-    auto* keys = new EntryKeys(this);
-    OnLinePageKeys(*keys, PageControl, TabSheet2, RzCheckBox1, RzCheckBox2, [this](bool technician) { confirm(technician); });
-    const QString numberKeys = QStringLiteral(".-");
-    for (QLineEdit* box : {RzEdit3, RzEdit4, RzEdit1, RzEdit2}) keys->AcceptOnly(box, numberKeys);
-
+    EntryKeys* keys = Keys;
     // 数量: voucher → name → price → quantity → service staff → confirm.
     keys->OnEnter(RzEdit8, [this] { EntryKeys::FocusFirst({RzEdit10, RzEdit3, RzEdit4}); });
     keys->OnEnter(RzEdit10, [this] { EntryKeys::FocusFirst({RzEdit3, RzEdit4}); });
@@ -193,26 +146,24 @@ void TFxfsl::RzBitBtn8Click()
 
 void TFxfsl::ShowPage(bool technician) { PageControl->setCurrentWidget(technician ? TabSheet2 : TabSheet1); }
 
-void TFxfsl::RzBitBtn3Click() { confirm(false); }
-void TFxfsl::RzBitBtn1Click() { confirm(true); }
-
-void TFxfsl::confirm(bool technician)
+void TFxfsl::Confirm(bool technician)
 {
     QLineEdit* voucher = technician ? RzEdit9 : RzEdit8;
     // Kept before any check, so the next dialog starts with it even after a refusal.
     m_desk.fdm.Ini().writeString(VoucherSection, voucher->text(), VoucherSection);
     WaitCursor hourglass;
+    const LineEntryTyped typed = TypedOn(technician);
     OrderEntry entry;
     entry.technicianPage = technician;
     entry.tag = labsph->text();
     entry.item = labbm->text();
     entry.voucher = voucher->text();
-    entry.priceText = (technician ? RzEdit1 : RzEdit3)->text();
-    entry.quantityText = (technician ? RzEdit2 : RzEdit4)->text();
-    entry.technician = RzEdit5->text();
-    entry.serviceStaff = (technician ? RzEdit6 : RzEdit7)->text();
-    entry.requested = RzCheckBox1->isChecked();
-    entry.overtime = RzCheckBox2->isChecked();
+    entry.priceText = typed.priceText;
+    entry.quantityText = typed.quantityText;
+    entry.technician = typed.technician;
+    entry.serviceStaff = typed.serviceStaff;
+    entry.requested = typed.requested;
+    entry.overtime = typed.overtime;
     const OrderEntryCheck check = CheckOrderEntry(m_desk.fdm, m_desk.login.StationFlags, entry);
     if (!check.ok()) {
         hourglass.release();
@@ -220,10 +171,10 @@ void TFxfsl::confirm(bool technician)
         QLineEdit* focus = nullptr;
         switch (check.field) {
         case OrderEntryCheck::Voucher: focus = voucher; break;
-        case OrderEntryCheck::Price: focus = technician ? RzEdit1 : RzEdit3; break;
-        case OrderEntryCheck::Quantity: focus = technician ? RzEdit2 : RzEdit4; break;
+        case OrderEntryCheck::Price: focus = PriceBox(technician); break;
+        case OrderEntryCheck::Quantity: focus = QuantityBox(technician); break;
         case OrderEntryCheck::Technician: focus = RzEdit5; break;
-        case OrderEntryCheck::ServiceStaff: focus = technician ? RzEdit6 : RzEdit7; break;
+        case OrderEntryCheck::ServiceStaff: focus = ServiceBox(technician); break;
         case OrderEntryCheck::None: break;
         }
         if (focus && focus->isEnabled()) focus->setFocus();

@@ -2,7 +2,10 @@
 #include "checkout/AgreementCustomers.h"
 #include "tags/TagMerge.h"
 #include "tags/TagSplit.h"
+#include "checkout/BillWindow.h"
+#include "checkout/PaymentMethods.h"
 #include "checkout/Tender.h"
+#include "slips/SlipJobs.h"
 #include "data/PasswordHash.h"
 #include <functional>
 
@@ -36,6 +39,40 @@ TEST(CheckoutTender, CashIsAlwaysTheRest)
     EXPECT_EQ(t.SlotAmount(Tender::OnAccount), m("60"));
     EXPECT_EQ(t.Change(), m("10"));  // only the cash comes back, not the 10 paid over
     EXPECT_EQ(t.CashKept(), Money());
+}
+
+TEST(CheckoutSlip, FiguresComeFromTheBillAndThePaymentsTaken)
+{
+    CheckoutBill bill;
+    bill.balance = m("88");
+    bill.deposit = m("20");
+    bill.gifts = m("5");
+    bill.discount = m("7.5");
+    Tender t;
+    t.Reset(bill.balance);
+    t.SetSlot(Tender::MemberCard, m("8"));
+    t.SetCash(m("100"));  // covers the balance alone: the card goes, 12 back
+    const CheckoutBillSlip slip = BillSlipFigures(bill, t, QStringLiteral("八折"));
+    EXPECT_EQ(slip.amountDue, QStringLiteral("88.00"));
+    EXPECT_EQ(slip.deposit, QStringLiteral("20.00"));
+    EXPECT_EQ(slip.paid, QStringLiteral("100.00"));
+    EXPECT_EQ(slip.change, QStringLiteral("12.00"));
+    EXPECT_EQ(slip.gift, QStringLiteral("5.00"));
+    EXPECT_EQ(slip.discount, QStringLiteral("7.50"));
+    EXPECT_EQ(slip.schemeName, QStringLiteral("八折"));
+}
+
+TEST(CheckoutTender, EachSlotIsNamedAfterItsPaymentMethod)
+{
+    PaymentMethodNames names;
+    names.memberCard = QStringLiteral("会员卡");
+    names.others = QStringList{QStringLiteral("银联"), QStringLiteral("支付宝")};
+    const QStringList named{QStringLiteral("会员卡"), QStringLiteral("客户挂账"), QStringLiteral("银联"),
+                            QStringLiteral("支付宝"), QString(), QString(), QString(), QString()};
+    for (int slot = 0; slot < Tender::SlotCount; ++slot) EXPECT_EQ(PaymentSlotName(names, slot), named[slot]) << slot;
+    // No other method enabled: the first slot keeps its 代金券, the card's has no name.
+    EXPECT_EQ(PaymentSlotName({}, Tender::Other1), QStringLiteral("代金券"));
+    EXPECT_EQ(PaymentSlotName({}, Tender::MemberCard), QString());
 }
 
 TEST(CheckoutTender, ChangeIsGivenOnlyFromCash)

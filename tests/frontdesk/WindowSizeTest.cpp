@@ -145,7 +145,7 @@ TEST_P(FrontdeskWindowSizeTest, EveryCashierWindowFitsTheTillsScreen)
         {"TFtsp", [&] { return make<TFtsp>(tags()); }},
         {"TFspjs", [&] { return make<TFspjs>(tags()); }},
     };
-    CheckWindowSizes({"frontdesk"}, makers, {"CodeChoiceDialog"});
+    CheckWindowSizes({"frontdesk"}, makers, {"CodeChoiceDialog", "BillWindow", "LineEntryForm"});
 }
 
 }  // namespace
