@@ -1,0 +1,37 @@
+#include "booking/LineRefunds.h"
+#include "support/DbFixture.h"
+
+// The billing monitor replaces a period's charge lines: a refund never outlives the line it
+// refunds, and a refund that belongs to another bill or another tag keeps its line.
+class ChargeLineDiscardTest : public DbTest {
+protected:
+    void line(const QString& key, const QString& tag, const QString& mode, const QString& amount)
+    {
+        fdm->Run(QStringLiteral("INSERT INTO TLbxf (Pkid, fth, Time_mode, xfje, xfkFjf) VALUES (?, ?, ?, ?, 0)"),
+                 {key, tag, mode.isEmpty() ? QVariant() : QVariant(mode), amount});
+    }
+    QStringList open()
+    {
+        QStringList keys;
+        QSqlQuery q = fdm->Run(QStringLiteral("SELECT Pkid, xfkFjf FROM TLbxf ORDER BY Pkid"));
+        while (q.next()) keys << q.value(0).toString().trimmed() + u':' + q.value(1).toString();
+        return keys;
+    }
+};
+DB_TEST_SUITE(ChargeLineDiscardTest);
+
+TEST_P(ChargeLineDiscardTest, ARefundGoesWithItsLineOrKeepsItWhereItBelongsToAnotherBill)
+{
+    line("L1", "A01", "JBSC", "60.00");   // refunded on its own tag: both go
+    line("L1T", "A01", "", "-60.00");
+    line("L2", "A01", "JBSC", "60.00");   // refunded on another tag: stays, out of the open lines
+    line("L2T", "B02", "", "-60.00");
+    line("L3", "A01", "JBSC", "60.00");   // its refund settled with another bill: stays
+    fdm->Run(QStringLiteral("INSERT INTO lbxf (Pkid, fth, xfje, JZdh) VALUES ('L3T', 'C03', -60, 'Z1')"));
+    line("L4", "A01", "JBSC", "60.00");   // never refunded: goes
+    line("L5", "A01", "CS", "30.00");     // another charge: not selected
+
+    DiscardChargeLines(*fdm, QStringLiteral("Time_mode = ? AND fth = ? AND xfkFjf = 0"), {"JBSC", "A01"});
+
+    EXPECT_EQ(open(), (QStringList{"L2:1", "L2T:0", "L3:1", "L5:0"}));
+}
