@@ -74,9 +74,7 @@ protected:
         if (IsSkipped() || HasFatalFailure()) return;
         const auto run = [this](const char* sql, const SqlParams& params = {}) { fdm->Run(QString::fromUtf8(sql), params); };
         const auto s = [](const char* text) { return QString::fromUtf8(text); };
-        run("UPDATE BFH SET BF_Status = 0 WHERE BF_bm = '301'");
-        run("INSERT INTO Xfxm (Xmbm, xmmc, Xmjp, Xmdw, xmlb, xmxsj, xmxs, xmUse) VALUES ('YL03', ?, 'KS', ?, 'YL', ?, 1, 5)",
-            {s("矿泉水"), s("瓶"), Money::fromString(QStringLiteral("0.33")).toVariant()});
+        addBusySiteBasics();
         run("UPDATE Xfxm SET xmzs = 1 WHERE Xmbm IN ('YL01', 'YL02', 'YL03', 'MP02')");
         run("INSERT INTO BFLB (BFLb_id, BFLB_mc, BFLB_Jf) VALUES ('T2', ?, 'K1')", {s("豪华间")});
         for (const auto& [room, type] : {std::pair{"102", "T1"}, std::pair{"103", "T1"}, std::pair{"601", "T2"},
@@ -93,9 +91,6 @@ protected:
             {s("八折"), today.addDays(-1), today.addDays(2)});
         for (const char* item : {"YL01", "YL02", "YL03", "MP01"})
             run("INSERT INTO zkmx (zklbbm, xmcode, xmdzzt, xmbl, xmhyj) VALUES ('S8', ?, ?, '0.8', 0)", {s(item), s("折")});
-        run("INSERT INTO hy (Id, hybh, hyxm, Status, hyfl, czje, Kcsje, Ktz, kjf, xfcs, DayUse, dqjf, xfze) "
-            "VALUES ('M001', 'M001', ?, 'KY', 'CZ', ?, ?, 0, 1, 0, 0, 0, 0)",
-            {s("张三"), Money::fromYuan(1000).toVariant(), Money::fromYuan(1000).toVariant()});
         run("INSERT INTO Cus_Gz (CusCode, Cusxm, Cuszt, cusje) VALUES ('C001', ?, ?, 0)", {s("协议单位"), s("有效")});
         // The count card: M002 with 10 uses, the bath fee MP01 paid by uses, up to 2 uses a day.
         run("INSERT INTO hy (Id, hybh, hyxm, Status, hyfl, czje, Kcsje, Ktz, kjf, xfcs, cscs, DayUse, dqjf, xfze) "

@@ -18,6 +18,21 @@ protected:
         return fdm->Scalar(QStringLiteral("SELECT count(*) FROM pg_prepared_statements")).toInt();
     }
     int Rows() { return fdm->Scalar(QStringLiteral("SELECT count(*) FROM Probe")).toInt(); }
+
+    // Another station holds row 1 of Probe until release is set.
+    std::unique_ptr<StationThread> holdProbeRow(const std::atomic<bool>& release)
+    {
+        auto holding = std::make_shared<std::atomic<bool>>(false);
+        auto other = std::make_unique<StationThread>(exeDir(), [holding, &release](TFdm& second) {
+            second.Transaction([&] {
+                second.Run(QStringLiteral("SELECT id FROM Probe WHERE id = 1 FOR UPDATE"));
+                *holding = true;
+                WaitFor(release);
+            });
+        });
+        EXPECT_TRUE(WaitFor(*holding));
+        return other;
+    }
 };
 DB_TEST_SUITE(FdmErrorTest);
 
@@ -92,20 +107,13 @@ TEST_P(FdmErrorTest, AFailedTransactionLeavesNoPreparedStatementOnTheServer)
 TEST_P(FdmErrorTest, AChangeTheServerUndidToLetAnotherOnIsRunAgainFromItsStart)
 {
     if (kind() != DbKind::Postgres) GTEST_SKIP() << "SQLite admits one writer at a time";
-    std::atomic<bool> holding{false}, release{false};
-    StationThread other(exeDir(), [&](TFdm& second) {
-        second.Transaction([&] {
-            second.Run(QStringLiteral("SELECT id FROM Probe WHERE id = 1 FOR UPDATE"));
-            holding = true;
-            WaitFor(release);
-        });
-    });
-    ASSERT_TRUE(WaitFor(holding));
+    std::atomic<bool> release{false};
+    const auto other = holdProbeRow(release);
     int tries = 0;
     const TxResult tx = fdm->Transaction([&] {
         if (++tries == 3) {
             release = true;
-            other.join();
+            other->join();
         }
         fdm->Run(QStringLiteral("INSERT INTO Probe (id, name) VALUES (?, ?)"), {10 + tries, QStringLiteral("try")});
         fdm->Run(QStringLiteral("SELECT id FROM Probe WHERE id = 1 FOR UPDATE NOWAIT"));
@@ -120,15 +128,8 @@ TEST_P(FdmErrorTest, AChangeTheServerUndidToLetAnotherOnIsRunAgainFromItsStart)
 TEST_P(FdmErrorTest, AChangeStillRefusedAfterEveryTrySaysTheDatabaseIsBusy)
 {
     if (kind() != DbKind::Postgres) GTEST_SKIP() << "SQLite admits one writer at a time";
-    std::atomic<bool> holding{false}, release{false};
-    StationThread other(exeDir(), [&](TFdm& second) {
-        second.Transaction([&] {
-            second.Run(QStringLiteral("SELECT id FROM Probe WHERE id = 1 FOR UPDATE"));
-            holding = true;
-            WaitFor(release);
-        });
-    });
-    ASSERT_TRUE(WaitFor(holding));
+    std::atomic<bool> release{false};
+    const auto other = holdProbeRow(release);
     int tries = 0;
     const TxResult tx = fdm->Transaction([&] {
         ++tries;
@@ -136,7 +137,7 @@ TEST_P(FdmErrorTest, AChangeStillRefusedAfterEveryTrySaysTheDatabaseIsBusy)
         fdm->Run(QStringLiteral("SELECT id FROM Probe WHERE id = 1 FOR UPDATE NOWAIT"));
     });
     release = true;
-    other.join();
+    other->join();
     EXPECT_FALSE(tx.ok);
     EXPECT_TRUE(tx.busy);
     EXPECT_EQ(tries, TFdm::TransactionTries);

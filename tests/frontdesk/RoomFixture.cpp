@@ -55,3 +55,14 @@ int RoomTest::count(const char* table) const
 {
     return fdm->Scalar(QStringLiteral("SELECT COUNT(*) FROM %1").arg(QLatin1String(table))).toInt();
 }
+
+void RoomTest::addBusySiteBasics()
+{
+    fdm->Run(QStringLiteral("UPDATE BFH SET BF_Status = 0 WHERE BF_bm = '301'"));
+    fdm->Run(QStringLiteral("INSERT INTO Xfxm (Xmbm, xmmc, Xmjp, Xmdw, xmlb, xmxsj, xmxs, xmUse) "
+                            "VALUES ('YL03', ?, 'KS', ?, 'YL', ?, 1, 5)"),
+             {QStringLiteral("矿泉水"), QStringLiteral("瓶"), Money::fromString(QStringLiteral("0.33")).toVariant()});
+    fdm->Run(QStringLiteral("INSERT INTO hy (Id, hybh, hyxm, Status, hyfl, czje, Kcsje, Ktz, kjf, xfcs, DayUse, dqjf, xfze) "
+                            "VALUES ('M001', 'M001', ?, 'KY', 'CZ', ?, ?, 0, 1, 0, 0, 0, 0)"),
+             {QStringLiteral("张三"), Money::fromYuan(1000).toVariant(), Money::fromYuan(1000).toVariant()});
+}

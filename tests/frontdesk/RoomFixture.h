@@ -20,4 +20,7 @@ protected:
     QSqlRecord roomRow(const QString& room) const;
     QSqlRecord stayOf(const QString& room) const;
     int count(const char* table) const;
+    // What the busy night and the several-stations site add first: room 301 free, item YL03
+    // 矿泉水 0.33 (a price with cents that halve unevenly), member M001 with 1000.00 stored.
+    void addBusySiteBasics();
 };

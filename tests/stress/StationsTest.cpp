@@ -92,9 +92,7 @@ protected:
         if (IsSkipped() || HasFatalFailure()) return;
         const auto run = [this](const char* sql, const SqlParams& params = {}) { fdm->Run(QString::fromUtf8(sql), params); };
         const auto s = [](const char* text) { return QString::fromUtf8(text); };
-        run("UPDATE BFH SET BF_Status = 0 WHERE BF_bm = '301'");
-        run("INSERT INTO Xfxm (Xmbm, xmmc, Xmjp, Xmdw, xmlb, xmxsj, xmxs, xmUse) VALUES ('YL03', ?, 'KS', ?, 'YL', ?, 1, 5)",
-            {s("矿泉水"), s("瓶"), Money::fromString(QStringLiteral("0.33")).toVariant()});
+        addBusySiteBasics();
         for (int room = 701; room <= 712; ++room)
             run("INSERT INTO BFH (BF_bm, Bf_lx, BF_syd, BF_Status, BF_Fee, BF_Czy) VALUES (?, 'T1', '01', 0, 'K0', 'boss')",
                 {QString::number(room)});
@@ -104,9 +102,6 @@ protected:
                 run("INSERT INTO Sph (Deskcode, Deskkind, DeskDepart, Deskzsp, Deskstatus, Deskusing) VALUES (?, ?, '01', ?, 0, ?)",
                     {tag, s("男宾手牌"), tag, s("空闲")});
             }
-        run("INSERT INTO hy (Id, hybh, hyxm, Status, hyfl, czje, Kcsje, Ktz, kjf, xfcs, DayUse, dqjf, xfze) "
-            "VALUES ('M001', 'M001', ?, 'KY', 'CZ', ?, ?, 0, 1, 0, 0, 0, 0)",
-            {s("张三"), Money::fromYuan(1000).toVariant(), Money::fromYuan(1000).toVariant()});
     }
 
     // QOL_STATIONS_LOGS keeps the stations' logs in that folder.
