@@ -35,6 +35,16 @@ bool IsRefundLine(const ConsumptionLine& line)
     return line.Pkid.trimmed().contains(u'T') || line.xssl.value_or(Quantity()) < Quantity();
 }
 
+namespace {
+// The key range of a line's refunds: "T", "T2", "T3", ... after the line's own key.
+SqlParams RefundKeys(const QString& lineKey) { return {lineKey + u'T', lineKey + u'U'}; }
+
+bool HasSettledRefund(TFdm& fdm, const QString& lineKey)
+{
+    return fdm.Scalar(QStringLiteral("SELECT 1 FROM lbxf WHERE Pkid >= ? AND Pkid < ?"), RefundKeys(lineKey)).isValid();
+}
+}  // namespace
+
 LineDeletion DeleteOpenLinesWithTheirRefunds(TFdm& fdm, const QStringList& group, const QString& where,
                                              const QVariantList& params)
 {
@@ -46,15 +56,14 @@ LineDeletion DeleteOpenLinesWithTheirRefunds(TFdm& fdm, const QStringList& group
     }
     q.finish();
     for (const QString& id : sold) {
-        const SqlParams refunds{id + u'T', id + u'U'};
-        if (fdm.Scalar(QStringLiteral("SELECT 1 FROM lbxf WHERE Pkid >= ? AND Pkid < ?"), refunds).isValid())
-            return LineDeletion::RefundSettled;
+        const SqlParams refunds = RefundKeys(id);
+        if (HasSettledRefund(fdm, id)) return LineDeletion::RefundSettled;
         QSqlQuery openRefunds = fdm.Run(QStringLiteral("SELECT fth FROM TLbxf WHERE Pkid >= ? AND Pkid < ?"), refunds);
         while (openRefunds.next())
             if (!group.contains(openRefunds.value(0).toString().trimmed())) return LineDeletion::RefundElsewhere;
     }
     for (const QString& id : sold)
-        fdm.Run(QStringLiteral("DELETE FROM TLbxf WHERE Pkid >= ? AND Pkid < ?"), {id + u'T', id + u'U'});
+        fdm.Run(QStringLiteral("DELETE FROM TLbxf WHERE Pkid >= ? AND Pkid < ?"), RefundKeys(id));
     fdm.Run(QStringLiteral("DELETE FROM TLbxf WHERE ") + where, params);
     return LineDeletion::Done;
 }
@@ -66,12 +75,12 @@ void DiscardChargeLines(TFdm& fdm, const QString& where, const QVariantList& par
     while (q.next()) lines.append({q.value(0).toString().trimmed(), q.value(1).toString().trimmed()});
     q.finish();
     for (const auto& [id, tag] : lines) {
-        const SqlParams refunds{id + u'T', id + u'U'};
-        const bool settled = fdm.Scalar(QStringLiteral("SELECT 1 FROM lbxf WHERE Pkid >= ? AND Pkid < ?"), refunds).isValid();
-        const bool elsewhere =
-            fdm.Scalar(QStringLiteral("SELECT 1 FROM TLbxf WHERE Pkid >= ? AND Pkid < ? AND fth <> ?"), {id + u'T', id + u'U', tag})
-                .isValid();
-        if (settled || elsewhere) {
+        const SqlParams refunds = RefundKeys(id);
+        const bool keptByItsRefund =
+            HasSettledRefund(fdm, id)
+            || fdm.Scalar(QStringLiteral("SELECT 1 FROM TLbxf WHERE Pkid >= ? AND Pkid < ? AND fth <> ?"), refunds + SqlParams{tag})
+                   .isValid();
+        if (keptByItsRefund) {
             fdm.Run(QStringLiteral("UPDATE TLbxf SET xfkFjf = 1 WHERE Pkid = ?"), {id});
             continue;
         }
