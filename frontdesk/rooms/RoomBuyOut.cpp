@@ -1,6 +1,7 @@
 #include "RoomBuyOut.h"
 #include "RoomCharge.h"
 #include "booking/LineId.h"
+#include "booking/LineRefunds.h"
 #include "data/Fdm.h"
 #include "data/RowLocks.h"
 #include <QSqlQuery>
@@ -30,7 +31,7 @@ RoomCommandResult BuyOutRoom(TFdm& fdm, const QString& operatorCode, const QStri
                                  {room});
         const bool hasStay = stay.next();
         const QString tag = hasStay ? stay.value(0).toString().trimmed() : QString();
-        if (!tag.isEmpty()) LockTagGroup(fdm, tag);
+        const QStringList group = tag.isEmpty() ? QStringList() : LockTagGroup(fdm, tag);
         const QString refused = BuyOutRefusal(fdm, room);
         if (!refused.isEmpty()) refuse(refused);
         if (!hasStay) refuse(BuyOutNotOpenText.toString());
@@ -55,8 +56,12 @@ RoomCommandResult BuyOutRoom(TFdm& fdm, const QString& operatorCode, const QStri
         fdm.Run(QStringLiteral("UPDATE TBFXf SET BFmd = 1, Kfsdsj = TJsj, Jssj = ?, Fr_sj = ?, FrTsj = ?, kfsdsc = 0 "
                                "WHERE BFbm = ?"),
                 {end, end, end, room});
-        fdm.Run(QStringLiteral("DELETE FROM TLbxf WHERE fth = ? AND Time_mode = 'JBSC' AND zdsp = '*' AND Users = ?"),
-                {tag, SystemUser});
+        // The charges go with their refunds: a refund left behind would pay back what is no
+        // longer charged.
+        const LineDeletion deleted = DeleteOpenLinesWithTheirRefunds(
+            fdm, group, QStringLiteral("fth = ? AND Time_mode = 'JBSC' AND zdsp = '*' AND Users = ?"), {tag, SystemUser});
+        if (deleted == LineDeletion::RefundSettled) refuse(BuyOutRefundSettledText.toString());
+        if (deleted == LineDeletion::RefundElsewhere) refuse(BuyOutRefundElsewhereText.toString());
         BookRoomCharge(fdm, {lineId, tag, mainTag, room, scheme.code, scheme.buyOutItem, QStringLiteral("MD"), 2,
                               operatorCode.trimmed(), opened});
     });

@@ -104,6 +104,49 @@ TEST_P(RoomCommandsTest, BuyOutBooksTheTypesBuyOutAndDropsTheSystemsBasicLines)
     }
 }
 
+// The overtime charge the buy-out drops takes its open refund with it; a refund settled, or
+// open on another guest's tag, refuses the buy-out and leaves every line as it was.
+TEST_P(RoomCommandsTest, BuyOutTakesTheRefundsOfTheChargesItDrops)
+{
+    fdm->Run("UPDATE Sph SET Deskstatus = 1, Deskzsp = 'A01', Deskstart = ? WHERE Deskcode = 'A01'", {fdm->ServerNow()});
+    struct Case { const char* name; const char* table; const char* refundTag; QStringView refusal; };
+    const Case cases[] = {
+        {"settled", "lbxf", "A01", BuyOutRefundSettledText},
+        {"open on another guest's tag", "TLbxf", "A01", BuyOutRefundElsewhereText},
+        {"open on the room's tag", "TLbxf", "101", {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fdm->Run("DELETE FROM TLbxf");
+        fdm->Run("DELETE FROM lbxf");
+        fdm->Run("DELETE FROM TBFXf");
+        fdm->Run("UPDATE BFH SET BF_Status = 0 WHERE BF_bm = '101'");
+        fdm->Run("UPDATE Sph SET Deskstatus = 0 WHERE Deskcode = '101'");
+        open("K0");
+        // The billing monitor's overtime charge and the cashier's refund of it.
+        fdm->Run("INSERT INTO TLbxf (Pkid, fth, xfhb, xmbm, Time_mode, Users, zdsp, Time_fee, Bfbh, xssl, xsdj, dqdj, xfje) "
+                 "VALUES ('X1', '101', '101', 'JB01', 'JBSC', ?, '*', 1, '101', 1, 50, 50, 50)",
+                 {QStringLiteral("系统")});
+        fdm->Run(QStringLiteral("INSERT INTO %1 (Pkid, fth, xfhb, xmbm, Users, xssl, xsdj, dqdj, xfje, JZdh) "
+                                "VALUES ('X1T', ?, ?, 'JB01', '001', -1, 50, 50, -50, ?)")
+                     .arg(QLatin1String(c.table)),
+                 {c.refundTag, c.refundTag, QString(c.table) == "lbxf" ? "2612130001" : ""});
+        const int openLines = lineCount();
+
+        const RoomCommandResult result = BuyOutRoom(*fdm, "001", "101");
+        if (c.refusal.isEmpty()) {
+            ASSERT_TRUE(result.ok) << result.error.toStdString() << result.message.toStdString();
+            EXPECT_EQ(fdm->Scalar("SELECT COUNT(*) FROM TLbxf WHERE Pkid IN ('X1', 'X1T')").toInt(), 0);
+            EXPECT_EQ(modesOn("101"), (QStringList{"JBSC/001", "MD/001"}));
+        } else {
+            EXPECT_FALSE(result.ok);
+            EXPECT_EQ(result.message, c.refusal.toString());
+            EXPECT_EQ(lineCount(), openLines);
+            EXPECT_EQ(stayOf("101").value("BFmd").toInt(), 0);
+        }
+    }
+}
+
 TEST_P(RoomCommandsTest, BuyOutFailureUsesNoNumberAndTwoStationsBookOneBuyOut)
 {
     open("K0");
