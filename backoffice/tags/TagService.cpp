@@ -15,6 +15,19 @@ const QString LogCategory = QStringLiteral("SCXG");
 // The states the back office may change: free, or stopped by the back office.
 const QString ChangeableState = QStringLiteral("(Deskstatus = 0 OR (Deskstatus = 4 AND Deskusing = ?))");
 
+// What the tag still carries for a guest, as the reason its state may not change; empty when
+// nothing. Stopping or restarting such a tag would hand it, with what it carries, to the next guest.
+QString carriedBy(TFdm& fdm, const QString& code)
+{
+    if (fdm.Scalar(QStringLiteral("SELECT 1 FROM TLbxf WHERE fth = ? LIMIT 1"), {code}).isValid())
+        return QStringLiteral("手牌%1还有未结账的消费，不能更改其状态！").arg(code);
+    if (fdm.Scalar(QStringLiteral("SELECT 1 FROM BFYfk WHERE Yfk_Sph = ? LIMIT 1"), {code}).isValid())
+        return QStringLiteral("手牌%1还有未结账的押金，不能更改其状态！").arg(code);
+    if (fdm.Scalar(QStringLiteral("SELECT 1 FROM TBFXf WHERE Bfsph = ? LIMIT 1"), {code}).isValid())
+        return QStringLiteral("手牌%1还有未结账的开房，不能更改其状态！").arg(code);
+    return {};
+}
+
 QString tagPinyin(const QString& code) { return ChineseToPinyin(code, 2, 255); }
 
 SqlParams tagValues(const TagRecord& tag)
@@ -86,6 +99,13 @@ SettingsResult TagService::Change(const TagRecord& tag)
         LockTags(m_fdm, {code});
         const SettingsResult checked = checkTag(tag, false);
         if (!checked) return checked;
+        // Only a state the back office may change at all (the update below refuses the others).
+        const QVariant status = m_fdm.Scalar(QStringLiteral("SELECT Deskstatus FROM Sph WHERE Deskcode = ? AND ") + ChangeableState,
+                                             {code, StoppedText});
+        if (status.isValid() && status.toInt() != (tag.Stopped ? 4 : 0)) {
+            const QString carried = carriedBy(m_fdm, code);
+            if (!carried.isEmpty()) return SettingsResult::Refused(carried);
+        }
         SqlParams values = tagValues(tag);
         values << StoppedText;
         const int changed =
@@ -135,6 +155,15 @@ SettingsResult TagService::AddBatch(const TagBatch& batch, QStringList* made)
     // A refusal found after the old tags were deleted undoes the delete too.
     const SettingsResult outcome = RunChange(m_fdm, [&] {
         if (batch.DeleteOld) {
+            const QString carrying =
+                m_fdm.Scalar(QStringLiteral("SELECT Deskcode FROM Sph WHERE ") + ChangeableState +
+                                 QStringLiteral(" AND (EXISTS (SELECT 1 FROM TLbxf WHERE fth = Deskcode) "
+                                                "OR EXISTS (SELECT 1 FROM BFYfk WHERE Yfk_Sph = Deskcode) "
+                                                "OR EXISTS (SELECT 1 FROM TBFXf WHERE Bfsph = Deskcode)) ORDER BY Deskcode"),
+                             {StoppedText})
+                    .toString()
+                    .trimmed();
+            if (!carrying.isEmpty()) return SettingsResult::Refused(carriedBy(m_fdm, carrying));
             m_fdm.Run(QStringLiteral("DELETE FROM Sph WHERE ") + ChangeableState, {StoppedText});
             if (m_fdm.Scalar(QStringLiteral("SELECT count(*) FROM Sph")).toInt() > 0)
                 return SettingsResult::Refused(QStringLiteral("有手牌正在使用、锁定或留牌，不能删除以前的牌号！"));

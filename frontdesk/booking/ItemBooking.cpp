@@ -3,6 +3,7 @@
 #include "booking/LineId.h"
 #include "data/Fdm.h"
 #include "data/RowLocks.h"
+#include "tags/TagRows.h"
 
 namespace {
 // An optional text of the booking is stored as an empty text, never as NULL.
@@ -38,11 +39,13 @@ BookingResult BookItem(TFdm& fdm, const BookingContext& context, const ItemBooki
             // Under the group's lock: a release of the group either sees this line or has
             // already freed the tag, which then takes no line.
             LockTagGroup(fdm, tag);
-            QSqlQuery q = fdm.Run(QStringLiteral("SELECT Deskzsp, Deskstatus FROM Sph WHERE Deskcode = ?"), {tag});
+            QSqlQuery q = fdm.Run(QStringLiteral("SELECT Deskzsp, Deskstatus, Deskusing FROM Sph WHERE Deskcode = ?"), {tag});
             if (q.next()) {
-                // Only a tag in use or held takes lines: not a free one, nor a locked (lost) one.
+                // Only a tag in use or held takes lines: not a free one, nor a locked (lost) one,
+                // nor one the back office stopped.
                 const int status = q.value(1).toInt();
-                if (status != 1 && status != 4) {
+                const bool stopped = status == TagState::Held && q.value(2).toString().trimmed() == TagState::StoppedText;
+                if ((status != TagState::InUse && status != TagState::Held) || stopped) {
                     refusal = TagFreeText.toString();
                     throw DbError(refusal);
                 }

@@ -3,6 +3,7 @@
 #include "data/Money.h"
 #include "data/RowLocks.h"
 #include "rooms/RoomDeposits.h"
+#include "tags/TagRows.h"
 
 namespace {
 QString groupCodes(TFdm& fdm, const QString& mainTag, QString* firstRemark)
@@ -89,9 +90,11 @@ GroupReleaseResult FreeEmptyTagGroup(TFdm& fdm, const QString& scratchTableName,
         for (const QString& tag : tags) ClearHandedBackDeposits(fdm, tag);
         result.codes = groupCodes(fdm, main, nullptr);
         writeGroupToScratch(fdm, scratchTableName, main);
+        // A tag the back office stopped keeps its stop.
         fdm.Run(QStringLiteral("UPDATE Sph SET Deskzsp = Deskcode, Deskstatus = 0, Deskusing = ?, Deskstart = NULL, "
-                               "ktr = ?, Remark = ? WHERE Deskzsp = ?"),
-                {QStringLiteral("空闲"), QStringLiteral(""), QStringLiteral(""), main});
+                               "ktr = ?, Remark = ? WHERE Deskzsp = ? AND NOT (Deskstatus = ? AND Deskusing = ?)"),
+                {QStringLiteral("空闲"), QStringLiteral(""), QStringLiteral(""), main, TagState::Held,
+                 TagState::StoppedText.toString()});
     });
     result.ok = tx.ok;
     if (!tx.ok) {

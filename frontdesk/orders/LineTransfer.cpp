@@ -97,6 +97,9 @@ TransferResult TransferLines(TFdm& fdm, const TransferRequest& request)
             // With no lines to move the source tag and its room stay as they are.
             if (!full || lines.isEmpty()) return;
             for (const QString& room : rooms) freeRoom(fdm, room);
+            // A tag the back office stopped keeps its stop: it is neither held for a guest nor freed.
+            const std::optional<TagRow> sourceRow = ReadTagRow(fdm, source);
+            if (sourceRow && sourceRow->status == TagState::Held && sourceRow->usingText == TagState::StoppedText) return;
             if (request.mode == TransferMode::Hold) {
                 fdm.Run(QStringLiteral("UPDATE Sph SET Deskstatus = 4, Deskusing = ?, sptip = ?, Remark = ? WHERE Deskcode = ?"),
                         {QStringLiteral("留牌"), QStringLiteral(""), request.transferNumber + QStringLiteral("留"), source});

@@ -1,6 +1,7 @@
 #include "RoomDeposits.h"
 #include "data/Fdm.h"
 #include "data/RowLocks.h"
+#include "tags/TagRows.h"
 #include <QSqlQuery>
 #include <algorithm>
 
@@ -58,11 +59,9 @@ DepositResult TakeDeposit(TFdm& fdm, const QString& operatorCode, const QString&
     QString refusal;
     const TxResult tx = fdm.Transaction([&] {
         LockTagGroup(fdm, in.tag.trimmed());
-        // A tag locked while it was free is as free as it was: its lock keeps the status to go back to.
-        if (fdm.Scalar(QStringLiteral("SELECT CASE WHEN Deskstatus = 2 THEN COALESCE(ReDeskstatus, 1) "
-                                      "ELSE COALESCE(Deskstatus, 0) END FROM Sph WHERE Deskcode = ?"),
-                       {in.tag.trimmed()})
-                .toInt() == 0) {
+        // Not on a tag freed meanwhile nor on one the back office stopped: the deposit would
+        // wait there for the next guest.
+        if (!TagServesGuest(fdm, in.tag)) {
             refusal = DepositTagNotInUseText.toString();
             throw DbError(refusal);
         }

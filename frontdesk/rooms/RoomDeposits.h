@@ -30,8 +30,9 @@ struct DepositResult {
 };
 
 // Takes a deposit on the room's tag in one transaction at the server time. The tag's group is
-// locked first and a tag that is not in use (freed a moment ago by another station) is
-// refused, so a deposit never lands on a free tag nor slips past a checkout in progress. Its
+// locked first and a tag that is not in use by a guest (freed a moment ago by another station,
+// or stopped by the back office) is refused, so a deposit never lands on a free or stopped tag
+// nor slips past a checkout in progress. Its
 // number is the server date "yymmdd" and a four-digit serial, drawn inside the transaction
 // and never one the day has given out before, open (BFYfk), settled (Jz_BFyfk) or handed back
 // and cleared with its tag.

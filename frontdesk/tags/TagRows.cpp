@@ -2,6 +2,20 @@
 #include "data/Fdm.h"
 #include <QSqlRecord>
 
+bool TagServesGuest(TFdm& fdm, const QString& tag)
+{
+    QSqlQuery q = fdm.Run(QStringLiteral("SELECT Deskstatus, Deskusing, ReDeskstatus, ReDeskusing FROM Sph WHERE Deskcode = ?"),
+                          {tag.trimmed()});
+    if (!q.next()) return false;
+    int status = q.value(0).toInt();
+    QString text = q.value(1).toString().trimmed();
+    if (status == TagState::Locked) {
+        status = q.value(2).isNull() ? TagState::InUse : q.value(2).toInt();
+        text = q.value(3).toString().trimmed();
+    }
+    return status == TagState::InUse || (status == TagState::Held && text != TagState::StoppedText);
+}
+
 std::optional<TagRow> ReadTagRow(TFdm& fdm, const QString& tag)
 {
     QSqlQuery q = fdm.Run(QStringLiteral("SELECT Deskcode, Deskzsp, Deskkind, DeskDepart, Deskusing, Deskstatus, "

@@ -1,6 +1,7 @@
 #pragma once
 #include <QDateTime>
 #include <QString>
+#include <QStringView>
 #include <QStringList>
 #include <optional>
 
@@ -12,6 +13,8 @@ inline constexpr int Free = 0;
 inline constexpr int InUse = 1;
 inline constexpr int Locked = 2;
 inline constexpr int Held = 4;
+// The back office stops a tag with Held and this text; a tag held for a guest shows another.
+inline constexpr QStringView StoppedText = u"停用";
 }  // namespace TagState
 
 // What the tag dialogs read of one Sph row, trimmed.
@@ -30,6 +33,9 @@ struct TagRow {
     bool isMain() const { return mainTag == code; }
 };
 
+// Whether the tag is in use by a guest: issued, or held for one, never stopped by the back
+// office; a locked tag counts by the state its lock saved. False for no such tag. Throws DbError.
+bool TagServesGuest(TFdm& fdm, const QString& tag);
 // The row of the tag by its number. Throws DbError.
 std::optional<TagRow> ReadTagRow(TFdm& fdm, const QString& tag);
 // The tags in use of the area that name mainTag as their group's main tag, the main tag

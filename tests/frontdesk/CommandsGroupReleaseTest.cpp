@@ -117,6 +117,17 @@ TEST_P(CommandsGroupReleaseTest, AGroupWithoutLinesBecomesFreeAndListedForTheSho
     EXPECT_EQ(shoes[1].status, 0);
 }
 
+// A tag the back office stopped is no guest's: releasing it keeps its stop.
+TEST_P(CommandsGroupReleaseTest, AStoppedTagKeepsItsStopThroughARelease)
+{
+    fdm->Run(QStringLiteral("UPDATE Sph SET Deskstatus = 4, Deskusing = ? WHERE Deskcode = 'B01'"), {QStringLiteral("停用")});
+    const GroupReleaseResult r = FreeEmptyTagGroup(*fdm, scratch, QStringLiteral("B01"));
+    ASSERT_TRUE(r.ok) << r.error.toStdString();
+    const QSqlRecord row = tagRow(QStringLiteral("B01"));
+    EXPECT_EQ(row.value("Deskstatus").toInt(), 4);
+    EXPECT_EQ(row.value("Deskusing").toString(), "停用");
+}
+
 TEST_P(CommandsGroupReleaseTest, AGroupWithLinesIsRefusedAndKept)
 {
     bookLineOnGroup();

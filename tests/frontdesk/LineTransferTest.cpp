@@ -1,4 +1,5 @@
 #include "OrderFixture.h"
+#include "booking/ItemBooking.h"
 #include "orders/LineTransfer.h"
 #include "orders/TransferSlips.h"
 #include "slips/SlipSource.h"
@@ -78,6 +79,31 @@ void LineTransferTest::checkFullTransfer(TransferMode mode)
 
 TEST_P(LineTransferTest, TransferAllAndHold) { checkFullTransfer(TransferMode::Hold); }
 TEST_P(LineTransferTest, TransferAllAndLeave) { checkFullTransfer(TransferMode::Leave); }
+
+// The back office stopped G2 while it carried lines: it takes no more, and moving all of them
+// away neither holds it for a guest nor frees it.
+TEST_P(LineTransferTest, AStoppedTagTakesNoLinesAndKeepsItsStopThroughAFullTransfer)
+{
+    for (const TransferMode mode : {TransferMode::Hold, TransferMode::Leave}) {
+        SCOPED_TRACE(mode == TransferMode::Hold ? "hold" : "leave");
+        fdm->Run(QStringLiteral("UPDATE TLbxf SET fth = 'G2' WHERE Pkid IN (?, ?)"), {first, second});
+        fdm->Run(QStringLiteral("UPDATE Sph SET Deskstatus = 4, Deskusing = ? WHERE Deskcode = 'G2'"), {QStringLiteral("停用")});
+        ItemBooking booking;
+        booking.tag = QStringLiteral("G2");
+        booking.item = QStringLiteral("YL01");
+        booking.quantity = Quantity::fromInt(1);
+        const BookingResult booked = BookItem(*fdm, stockDesk, booking);
+        EXPECT_FALSE(booked.ok);
+        EXPECT_EQ(booked.message, TagFreeText.toString());
+
+        const TransferResult r = transfer(mode);
+        ASSERT_TRUE(r.ok) << r.error.toStdString() << r.message.toStdString();
+        EXPECT_EQ(line(first).fth, "A01");
+        EXPECT_EQ(column(QStringLiteral("SELECT Deskstatus FROM Sph WHERE Deskcode = 'G2'")), "4");
+        EXPECT_EQ(column(QStringLiteral("SELECT Deskusing FROM Sph WHERE Deskcode = 'G2'")), "停用");
+        EXPECT_TRUE(r.emptiedTags.isEmpty());
+    }
+}
 
 // "全账后离开" from the main tag: the group stays whole under the next tag, with its lines, and
 // no tag or line names the freed tag.

@@ -76,7 +76,12 @@ TEST_P(RoomDepositTest, OnlyATagInUseTakesADeposit)
     const QString series = seriesCode();
     // F01 was locked while free: its lock keeps "free" to go back to.
     fdm->Run("UPDATE Sph SET ReDeskstatus = 0, Deskstatus = 2 WHERE Deskcode = 'F01'");
-    for (const char* tag : {"A02", "ZZZ", "F01"}) {
+    // The back office stopped B01, and G2 before it was locked: a deposit there would wait for
+    // the next guest the tag is issued to.
+    fdm->Run("UPDATE Sph SET Deskstatus = 4, Deskusing = ? WHERE Deskcode = 'B01'", {QStringLiteral("停用")});
+    fdm->Run("UPDATE Sph SET Deskzsp = 'G2', ReDeskstatus = 4, ReDeskusing = ?, Deskstatus = 2 WHERE Deskcode = 'G2'",
+             {QStringLiteral("停用")});
+    for (const char* tag : {"A02", "ZZZ", "F01", "B01", "G2"}) {
         SCOPED_TRACE(tag);
         const DepositResult refused = TakeDeposit(*fdm, "001", "S01", {tag, "", "现金", "100", ""});
         EXPECT_FALSE(refused.ok);
@@ -84,6 +89,9 @@ TEST_P(RoomDepositTest, OnlyATagInUseTakesADeposit)
     }
     EXPECT_EQ(count("BFYfk"), 0);
     EXPECT_EQ(seriesCode(), series);
+    // A tag held for its guest after a transfer takes one.
+    fdm->Run("UPDATE Sph SET Deskstatus = 4, Deskusing = ? WHERE Deskcode = 'A01'", {QStringLiteral("留牌")});
+    EXPECT_TRUE(TakeDeposit(*fdm, "001", "S01", {"A01", "", "现金", "100", ""}).ok);
 }
 
 // Another station frees the tag while the deposit is being taken: the deposit waits for the

@@ -147,6 +147,41 @@ TEST_P(TagServiceTest, EditAndDeleteLeaveTagsInUseLockedOrHeldAlone)
     EXPECT_EQ(service.Change(Tag(QStringLiteral("004"))).message, QStringLiteral("没有可修改的手牌信息"));
 }
 
+// A stopped tag that still carries something for a guest (a deposit taken through a window
+// left open, a line, a room stay) is not started again: the next guest would get it with it.
+TEST_P(TagServiceTest, ATagCarryingLinesDepositsOrAStayKeepsItsState)
+{
+    PutTag(QStringLiteral("004"), 4, QStringLiteral("停用"));
+    TagService service(*fdm, who);
+    struct Case { const char* name; const char* insert; const char* why; };
+    const Case cases[] = {
+        {"deposit", "INSERT INTO BFYfk (Yfk_id, Yfk_Sph, Yfk_Zdh, Yfk_je) VALUES ('Y1', '004', '*', 300)", "押金"},
+        {"line", "INSERT INTO TLbxf (Pkid, fth, xfhb, xssl, xfje) VALUES ('L1', '004', '004', 1, 10)", "消费"},
+        {"stay", "INSERT INTO TBFXf (BFid, BFbm, Bfsph) VALUES ('S1', '101', '004')", "开房"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fdm->Run(QString::fromUtf8(c.insert));
+        const SettingsResult refused = service.Change(Tag(QStringLiteral("004")));
+        EXPECT_FALSE(refused.ok);
+        EXPECT_EQ(refused.message, QStringLiteral("手牌004还有未结账的%1，不能更改其状态！").arg(QString::fromUtf8(c.why)));
+        TagBatch batch;
+        batch.From = QStringLiteral("1");
+        batch.To = QStringLiteral("2");
+        batch.DeleteOld = true;
+        batch.Template = Tag(QString());
+        EXPECT_FALSE(service.AddBatch(batch).ok);
+        EXPECT_EQ(Rows(QStringLiteral("SELECT Deskcode, Deskstatus, Deskusing FROM Sph")), QStringList{QStringLiteral("004|4|停用")});
+        // What stays stopped may still be edited.
+        TagRecord stillStopped = Tag(QStringLiteral("004"), QStringLiteral("女宾手牌"));
+        stillStopped.Stopped = true;
+        EXPECT_TRUE(service.Change(stillStopped).ok);
+        for (const char* table : {"BFYfk", "TLbxf", "TBFXf"}) fdm->Run(QStringLiteral("DELETE FROM ") + QString::fromUtf8(table));
+    }
+    ASSERT_TRUE(service.Change(Tag(QStringLiteral("004"))).ok);
+    EXPECT_EQ(Rows(QStringLiteral("SELECT Deskstatus, Deskusing FROM Sph")), QStringList{QStringLiteral("0|空闲")});
+}
+
 TEST_P(TagServiceTest, AddChecksNumberAndWristband)
 {
     PutTag(QStringLiteral("001"), 0, QStringLiteral("空闲"), QStringLiteral("男宾手牌"), QStringLiteral("0A0B0C0D"));
