@@ -1,4 +1,5 @@
 #include "MaintenanceService.h"
+#include "booking/LineRefunds.h"
 #include "BackupFolders.h"
 #include "data/Fdm.h"
 #include "data/PasswordHash.h"
@@ -174,6 +175,46 @@ SettingsResult MaintenanceService::Initialise(const QSet<InitSet>& sets, QString
     }, QStringLiteral("初始化失败！"));
 }
 
+namespace {
+// The bills settled in the period (both bounds inclusive): SQL text and its two values.
+const char* const ClearedBills = "SELECT Zdh FROM Jzzd WHERE jzsj <= ? AND jzsj >= ?";
+
+// The rows that name a bill, by table and column: what a cleared bill takes with it.
+const QList<std::pair<const char*, const char*>>& BillRows()
+{
+    static const QList<std::pair<const char*, const char*>> rows{
+        {"lbxf", "JZdh"}, {"Fkmx", "fkZdh"}, {"JzSph", "spzdh"}, {"Ygtcmx", "tczdh"}, {"BFXf", "BFzdh"}, {"Jz_BFyfk", "Yfk_Zdh"}};
+    return rows;
+}
+
+// Why a refund of a line settled in a cleared bill would outlive it: it sits open on a tag or
+// was settled with a bill the period leaves; empty when none does.
+QString RefundOutsideThePeriod(TFdm& fdm, const SqlParams& range)
+{
+    QSqlQuery q = fdm.Run(QStringLiteral("SELECT Pkid, fth, '' FROM TLbxf WHERE Pkid LIKE '%T%' UNION ALL "
+                                         "SELECT Pkid, fth, JZdh FROM lbxf WHERE Pkid LIKE '%T%' AND JZdh NOT IN (") +
+                              QString::fromUtf8(ClearedBills) + u')',
+                          range);
+    QList<std::tuple<QString, QString, QString>> refunds;  // refunded line, tag, bill
+    while (q.next()) {
+        const QString key = q.value(0).toString().trimmed();
+        refunds.append({key.left(key.indexOf(u'T')), q.value(1).toString().trimmed(), q.value(2).toString().trimmed()});
+    }
+    q.finish();
+    for (const auto& [line, tag, bill] : refunds) {
+        const QString cleared = fdm.Scalar(QStringLiteral("SELECT JZdh FROM lbxf WHERE Pkid = ? AND JZdh IN (") +
+                                               QString::fromUtf8(ClearedBills) + u')',
+                                           SqlParams{line} + range)
+                                    .toString()
+                                    .trimmed();
+        if (cleared.isEmpty()) continue;
+        if (bill.isEmpty()) return QStringLiteral("账单%1的消费在手牌%2有未结账的退单，不能清理！").arg(cleared, tag);
+        return QStringLiteral("账单%1的消费已在账单%2中退单，请一并清理！").arg(cleared, bill);
+    }
+    return {};
+}
+}  // namespace
+
 SettingsResult MaintenanceService::ClearPeriod(bool ticked, const QDateTime& start, const QDateTime& end, QString logText)
 {
     if (!m_who.OperatorRights.xtcsh) return SettingsResult::Refused(NoRightText);
@@ -182,14 +223,33 @@ SettingsResult MaintenanceService::ClearPeriod(bool ticked, const QDateTime& sta
     return RunChange(m_fdm, [&] {
         QString entry = logText;  // afresh on each try
         if (!ticked) return SettingsResult::Done(QStringLiteral("清除营业数据成功！"));
+        // A bill number carries its settle day: a day before today never draws one again, so no
+        // later bill can take a cleared bill's number, nor be read with rows of one.
+        if (to >= QDateTime(m_fdm.ServerNow().date(), QTime(0, 0)))
+            return SettingsResult::Refused(QStringLiteral("只能清理今天以前的营业数据！"));
         entry += QStringLiteral("清理从[含]") + from.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")) + QStringLiteral("至") +
                    to.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")) + QStringLiteral("的营业数据");
         const SqlParams range{to, from};
-        for (const char* sql : {"DELETE FROM lbxf WHERE jzsj <= ? AND jzsj >= ?", "DELETE FROM TLbxf WHERE jzsj <= ? AND jzsj >= ?",
-                                "DELETE FROM Fkmx WHERE Created <= ? AND Created >= ?", "DELETE FROM Jzzd WHERE jzsj <= ? AND jzsj >= ?",
-                                "DELETE FROM JzSph WHERE spjzsj <= ? AND spjzsj >= ?",
-                                "DELETE FROM Ygtcmx WHERE tcjzsj <= ? AND tcjzsj >= ?",
-                                "DELETE FROM TBFXf WHERE BFJz <= ? AND BFJz >= ?", "DELETE FROM BFXf WHERE BFJz <= ? AND BFJz >= ?"})
+        const QString openLines = QStringLiteral("jzsj <= ? AND jzsj >= ?");
+        const QStringList openLineTags =
+            column(m_fdm, QStringLiteral("SELECT DISTINCT fth FROM TLbxf WHERE ") + openLines, range);
+        LockTags(m_fdm, openLineTags);
+        // A bill modified meanwhile is settled anew today and so leaves the period.
+        LockBills(m_fdm, column(m_fdm, QString::fromUtf8(ClearedBills), range));
+        const QString outliving = RefundOutsideThePeriod(m_fdm, range);
+        if (!outliving.isEmpty()) return SettingsResult::Refused(outliving);
+        if (DeleteOpenLinesWithTheirRefunds(m_fdm, openLineTags, openLines, range) != LineDeletion::Done)
+            return SettingsResult::Refused(QStringLiteral("清理的时段内有未结账的消费已有退单，不能清理！"));
+        // Everything that names a cleared bill goes with it, whenever it was written; rows of a
+        // bill the period leaves stay, though written in the period (a modified bill is settled
+        // anew and keeps its settled tags).
+        for (const auto& [table, billColumn] : BillRows())
+            m_fdm.Run(QStringLiteral("DELETE FROM %1 WHERE %2 IN (%3)")
+                          .arg(QString::fromUtf8(table), QString::fromUtf8(billColumn), QString::fromUtf8(ClearedBills)),
+                      range);
+        // Then the bills, and the stays of the period checked out without one.
+        for (const char* sql : {"DELETE FROM Jzzd WHERE jzsj <= ? AND jzsj >= ?", "DELETE FROM TBFXf WHERE BFJz <= ? AND BFJz >= ?",
+                                "DELETE FROM BFXf WHERE BFJz <= ? AND BFJz >= ? AND COALESCE(BFzdh, '') = ''"})
             m_fdm.Run(QString::fromUtf8(sql), range);
         m_fdm.Run(QStringLiteral("DELETE FROM Cus_FKls WHERE FKlssj <= ? AND FKlssj >= ? AND FKlslx = ?"),
                   {to, from, QStringLiteral("挂单")});

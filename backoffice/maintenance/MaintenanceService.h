@@ -43,6 +43,11 @@ public:
     // A set is refused, naming the rows, while rows that stay still refer to its rows.
     SettingsResult Initialise(const QSet<InitSet>& sets, QString logText);
     // Both bounds inclusive, cut to whole seconds. Unticked: nothing is deleted, still a success.
+    // Clears the bills settled in the period with every row that names one of them (lines,
+    // payments, settled tags, commissions, archived stays and deposits), the stays checked out
+    // without a bill and the charges on account of the period. Refused for a period that reaches
+    // today, and while a refund of a cleared bill's line sits open on a tag or on a bill the
+    // period leaves.
     SettingsResult ClearPeriod(bool ticked, const QDateTime& start, const QDateTime& end, QString logText);
     // Deletes the member of one card with its bills and records, and/or resets another card's
     // password to the site's default; an empty card number means that box is not ticked.

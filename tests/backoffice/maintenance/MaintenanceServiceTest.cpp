@@ -150,6 +150,78 @@ TEST_P(MaintenanceServiceTest, ClearingAPeriodTakesItsExactBounds)
     EXPECT_EQ(LogRows("x清理从[含]2026-06-01 09:00:00至2026-06-01 17:00:00的营业数据", "SC"), 1);
 }
 
+// B1 is cleared with every row that names it, whenever written; B2, modified after the period
+// and so settled anew, keeps its rows though some were written in the period.
+TEST_P(MaintenanceServiceTest, ClearingTakesEverythingThatNamesAClearedBillAndNothingElse)
+{
+    const QDateTime in = at(10, 0, 0), later = at(18, 0, 0);
+    fdm->Run("INSERT INTO Jzzd (Zdh, jzsj) VALUES ('B1', ?), ('B2', ?)", {in, later});
+    for (const auto& [bill, time] : {std::pair{"B1", later}, std::pair{"B2", in}}) {
+        fdm->Run("INSERT INTO lbxf (Pkid, JZdh, jzsj) VALUES (?, ?, ?)", {QString("L") + bill, bill, time});
+        fdm->Run("INSERT INTO Fkmx (fkZdh, fkmc, fkje, Created) VALUES (?, '现金', 10, ?)", {bill, time});
+        fdm->Run("INSERT INTO JzSph (spzdh, Deskcode, spjzsj) VALUES (?, '101', ?)", {bill, time});
+        fdm->Run("INSERT INTO Ygtcmx (tczdh, tcxmbm, tcjzsj) VALUES (?, 'X1', ?)", {bill, time});
+        fdm->Run("INSERT INTO BFXf (BFid, BFbm, BFzdh, BFJz) VALUES (?, '201', ?, ?)", {QString("S") + bill, bill, time});
+        fdm->Run("INSERT INTO Jz_BFyfk (Yfk_id, Yfk_Sph, Yfk_Zdh, Yfk_je) VALUES (?, '101', ?, 300)", {QString("Y") + bill, bill});
+        fdm->Run("INSERT INTO jfmx (jfzdh, Hyid, zdjf) VALUES (?, 'M1', 5)", {bill});
+    }
+    // A stay checked out without settling, in the period.
+    fdm->Run("INSERT INTO BFXf (BFid, BFbm, BFzdh, BFJz) VALUES ('S0', '201', '', ?)", {in});
+
+    const SettingsResult done = service().ClearPeriod(true, at(9, 0, 0), at(17, 0, 0), QString());
+    ASSERT_TRUE(done.ok) << qPrintable(done.message + done.error);
+    EXPECT_EQ(Rows("SELECT Zdh FROM Jzzd"), QStringList{"B2"});
+    for (const auto& [table, bill] : {std::pair{"lbxf", "JZdh"}, std::pair{"Fkmx", "fkZdh"}, std::pair{"JzSph", "spzdh"},
+                                      std::pair{"Ygtcmx", "tczdh"}, std::pair{"BFXf", "BFzdh"}, std::pair{"Jz_BFyfk", "Yfk_Zdh"}})
+        EXPECT_EQ(Rows(QString("SELECT %1 FROM %2").arg(bill, table)), QStringList{"B2"}) << table;
+    // The member's points ledger keeps its rows: the points were given.
+    EXPECT_EQ(count("jfmx"), 2);
+}
+
+// A bill number carries its settle day: a period that reaches today would give its numbers out
+// again, to bills read with what is left of the cleared ones.
+TEST_P(MaintenanceServiceTest, ClearingRefusesAPeriodThatReachesToday)
+{
+    const QDateTime now = fdm->ServerNow();
+    const QDateTime today(now.date(), QTime(0, 0));
+    fdm->Run("INSERT INTO Jzzd (Zdh, jzsj) VALUES ('B1', ?), ('B2', ?)", {today.addSecs(-1), now});
+    const SettingsResult refused = service().ClearPeriod(true, today.addDays(-1), today, QString());
+    EXPECT_FALSE(refused.ok);
+    EXPECT_EQ(refused.message, "只能清理今天以前的营业数据！");
+    EXPECT_EQ(count("Jzzd"), 2);
+    ASSERT_TRUE(service().ClearPeriod(true, today.addDays(-1), today.addSecs(-1), QString()).ok);
+    EXPECT_EQ(Rows("SELECT Zdh FROM Jzzd"), QStringList{"B2"});
+}
+
+// A line of a cleared bill whose refund sits open on a tag, or settled with a bill the period
+// leaves, would leave that refund paying back a line that is gone.
+TEST_P(MaintenanceServiceTest, ClearingRefusesToLeaveARefundWithoutItsLine)
+{
+    fdm->Run("INSERT INTO Jzzd (Zdh, jzsj) VALUES ('B1', ?), ('B3', ?)", {at(10, 0, 0), at(18, 0, 0)});
+    fdm->Run("INSERT INTO lbxf (Pkid, JZdh, jzsj, xssl) VALUES ('2606010001', 'B1', ?, 1)", {at(10, 0, 0)});
+    struct Case { const char* name; const char* insert; const char* message; };
+    const Case cases[] = {
+        {"open", "INSERT INTO TLbxf (Pkid, fth, xssl) VALUES ('2606010001T', '102', -1)",
+         "账单B1的消费在手牌102有未结账的退单，不能清理！"},
+        {"settled later", "INSERT INTO lbxf (Pkid, JZdh, xssl) VALUES ('2606010001T2', 'B3', -1)",
+         "账单B1的消费已在账单B3中退单，请一并清理！"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fdm->Run(QString::fromUtf8(c.insert));
+        const SettingsResult refused = service().ClearPeriod(true, at(9, 0, 0), at(17, 0, 0), QString());
+        EXPECT_FALSE(refused.ok);
+        EXPECT_EQ(refused.message, QString::fromUtf8(c.message));
+        EXPECT_EQ(count("Jzzd"), 2);
+        fdm->Run("DELETE FROM TLbxf");
+        fdm->Run("DELETE FROM lbxf WHERE JZdh = 'B3'");
+    }
+    // Both bills in the period: the refund goes with them.
+    fdm->Run("INSERT INTO lbxf (Pkid, JZdh, xssl) VALUES ('2606010001T', 'B3', -1)");
+    ASSERT_TRUE(service().ClearPeriod(true, at(9, 0, 0), at(18, 0, 0), QString()).ok);
+    EXPECT_EQ(count("lbxf"), 0);
+}
+
 TEST_P(MaintenanceServiceTest, MemberCleanUpDeletesOneMemberAndResetsAnotherPassword)
 {
     for (const auto& [id, card] : {std::pair{"M1", "8001"}, std::pair{"M2", "8002"}})
