@@ -12,6 +12,7 @@ QString trimmed(const QVariant& v) { return v.toString().trimmed(); }
 
 const QString TakeoutTag = QString::fromUtf8("外卖窗口");
 const QString CashMethod = QString::fromUtf8("现金");
+const QString StoppedText = QString::fromUtf8("停用");
 const QString CountCardCode = QStringLiteral("ck");
 const QString MemberCardCode = QStringLiteral("hyk");
 
@@ -93,6 +94,7 @@ public:
         checkMembers();
         checkBookedRooms();
         checkAgreementCustomers();
+        checkStoppedTags();
         QList<SiteBreach> out;
         for (auto& [rule, rows] : m_breaches) out.append({rule, rows});
         return out;
@@ -515,6 +517,25 @@ private:
                 breach(QStringLiteral("an agreement customer owes the sum of his ledger"),
                        {QStringLiteral("Cus_Gz %1 cusje %2, Cus_FKls sum %3")
                             .arg(code, owed.toString(), ledger.value(code).toString())});
+        }
+    }
+
+    // A tag the back office stopped (also while locked) is no guest's: nothing open sits on it.
+    void checkStoppedTags()
+    {
+        QSqlQuery q = run(QStringLiteral("SELECT Deskcode FROM Sph WHERE (Deskstatus = 4 AND Deskusing = '%1') "
+                                         "OR (Deskstatus = 2 AND ReDeskstatus = 4 AND ReDeskusing = '%1') ORDER BY Deskcode")
+                              .arg(StoppedText));
+        QSet<QString> stopped;
+        while (q.next()) stopped.insert(trimmed(q.value(0)));
+        if (stopped.isEmpty()) return;
+        const QString rule = QStringLiteral("a stopped tag carries nothing");
+        for (const Line& l : m_open)
+            if (stopped.contains(l.tag)) breach(rule, {l.text(), tagText(l.tag)});
+        for (const char* sql : {"SELECT Yfk_Sph, 'BFYfk ' || Yfk_id FROM BFYfk", "SELECT Bfsph, 'TBFXf ' || BFid FROM TBFXf"}) {
+            q = run(QString::fromLatin1(sql));
+            while (q.next())
+                if (stopped.contains(trimmed(q.value(0)))) breach(rule, {trimmed(q.value(1)), tagText(trimmed(q.value(0)))});
         }
     }
 

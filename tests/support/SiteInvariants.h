@@ -35,6 +35,7 @@ struct SiteBreach {
 // - no bill is negative through a gift: on a bill, a gift line and its own refunds never give
 //   money back;
 // - archived deposits, payment rows and archived lines belong to a bill that exists;
+// - a tag the back office stopped carries nothing: no open line, deposit or room stay;
 // - a member card's balance is its opening balance plus its top-ups and withdrawals less what
 //   the card paid; its points are the sum of its points ledger; a count card's uses are its
 //   opening uses plus those bought less those paid;

@@ -1,0 +1,53 @@
+#include "support/DbFixture.h"
+#include "support/SiteInvariants.h"
+
+namespace {
+
+// Each rule fires on the smallest site that breaks it, and only that rule.
+class SiteInvariantsTest : public DbTest {
+protected:
+    QStringList brokenRules()
+    {
+        QStringList rules;
+        for (const SiteBreach& b : SiteInvariants(*fdm).Check()) rules << b.rule;
+        return rules;
+    }
+};
+DB_TEST_SUITE(SiteInvariantsTest);
+
+TEST_P(SiteInvariantsTest, AStoppedTagCarriesNothing)
+{
+    fdm->Run("INSERT INTO Sph (Deskcode, Deskstatus, Deskusing, Deskzsp) VALUES ('A01', 4, '停用', 'A01'), "
+             "('A02', 2, '锁定', 'A02'), ('A03', 4, '留牌', 'A03')");
+    fdm->Run("UPDATE Sph SET ReDeskstatus = 4, ReDeskusing = '停用' WHERE Deskcode = 'A02'");
+    // Held for its guest, a tag may carry a deposit.
+    fdm->Run("INSERT INTO BFYfk (Yfk_id, Yfk_Sph, Yfk_Zdh, Yfk_je) VALUES ('Y3', 'A03', '*', 300)");
+    EXPECT_TRUE(SiteHolds(*fdm));
+    const char* const carried[] = {
+        "INSERT INTO BFYfk (Yfk_id, Yfk_Sph, Yfk_Zdh, Yfk_je) VALUES ('Y1', 'A01', '*', 300)",
+        "INSERT INTO TLbxf (Pkid, fth, xfhb, xssl, xsdj, dqdj, xfje) VALUES ('L1', 'A02', 'A02', 1, 10, 10, 10)",
+        "INSERT INTO TBFXf (BFid, BFbm, Bfsph) VALUES ('S1', '101', 'A01')",
+    };
+    for (const char* insert : carried) {
+        SCOPED_TRACE(insert);
+        fdm->Run(QString::fromUtf8(insert));
+        EXPECT_TRUE(brokenRules().contains("a stopped tag carries nothing")) << SiteInvariants::Describe(SiteInvariants(*fdm).Check()).toStdString();
+        for (const char* table : {"BFYfk WHERE Yfk_Sph <> 'A03'", "TLbxf", "TBFXf"})
+            fdm->Run(QStringLiteral("DELETE FROM ") + QString::fromUtf8(table));
+    }
+    EXPECT_TRUE(SiteHolds(*fdm));
+}
+
+TEST_P(SiteInvariantsTest, EveryArchivedDepositBelongsToABillThatExists)
+{
+    fdm->Run("INSERT INTO Jzzd (Zdh, xfje, yhje, zsje, mlje, ysje, syje, yjje) VALUES ('B1', 0, 0, 0, 0, 0, -300, 300)");
+    fdm->Run("INSERT INTO Jz_BFyfk (Yfk_id, Yfk_Sph, Yfk_Zdh, Yfk_je) VALUES ('Y1', 'A01', 'B1', 300)");
+    fdm->Run("INSERT INTO Fkmx (fkZdh, fkmc, fkje) VALUES ('B1', '现金', -300)");
+    EXPECT_TRUE(SiteHolds(*fdm));
+    // The bill was cleared and its deposit left behind.
+    fdm->Run("DELETE FROM Fkmx");
+    fdm->Run("DELETE FROM Jzzd");
+    EXPECT_EQ(brokenRules(), QStringList{"an archived deposit belongs to a bill"});
+}
+
+}  // namespace
