@@ -11,6 +11,8 @@
 
 namespace {
 const QString CleanUpCategory = QStringLiteral("SC");
+const QString MemberRefundKeptText = QStringLiteral("该会员未结账的消费已有退单结账或在其他手牌，不能清理！");
+const QString FreeTagRefundKeptText = QStringLiteral("空闲手牌的消费已有退单结账或在其他手牌，不能自动校正！");
 
 QStringList column(TFdm& fdm, const QString& sql, const SqlParams& params = {})
 {
@@ -269,6 +271,11 @@ SettingsResult MaintenanceService::CleanUpMember(const QString& deleteCard, cons
         const QString byCard = QStringLiteral("SELECT Id FROM hy WHERE hybh = ?");
         const QStringList deleted = toDelete.isEmpty() ? QStringList() : column(m_fdm, byCard, {toDelete});
         const QStringList reset = toReset.isEmpty() ? QStringList() : column(m_fdm, byCard, {toReset});
+        // The member's open lines sit on guests' tags: they go with their refunds, under the tags' locks.
+        const QStringList memberTags =
+            deleted.isEmpty() ? QStringList()
+                              : column(m_fdm, QStringLiteral("SELECT DISTINCT fth FROM TLbxf WHERE khbh = ?"), {deleted.first()});
+        LockTags(m_fdm, memberTags);
         if (!deleted.isEmpty())
             LockBills(m_fdm, column(m_fdm, QStringLiteral("SELECT Zdh FROM Jzzd WHERE zdkhbh = ?"), {deleted.first()}));
         LockMembers(m_fdm, deleted + reset);
@@ -281,8 +288,9 @@ SettingsResult MaintenanceService::CleanUpMember(const QString& deleteCard, cons
                     m_fdm.Run(QStringLiteral("DELETE FROM JzSph WHERE spzdh = ?"), {bill});
                     m_fdm.Run(QStringLiteral("DELETE FROM Ygtcmx WHERE tczdh = ?"), {bill});
                 }
-                for (const char* sql : {"DELETE FROM lbxf WHERE khbh = ?", "DELETE FROM TLbxf WHERE khbh = ?",
-                                        "DELETE FROM Fkmx WHERE Fkkhbh = ?", "DELETE FROM Jzzd WHERE zdkhbh = ?",
+                if (DeleteOpenLinesWithTheirRefunds(m_fdm, memberTags, QStringLiteral("khbh = ?"), {id}) != LineDeletion::Done)
+                    return SettingsResult::Refused(MemberRefundKeptText);
+                for (const char* sql : {"DELETE FROM lbxf WHERE khbh = ?", "DELETE FROM Fkmx WHERE Fkkhbh = ?", "DELETE FROM Jzzd WHERE zdkhbh = ?",
                                         "DELETE FROM hycz WHERE CzHyId = ?", "DELETE FROM hy WHERE Id = ?",
                                         "DELETE FROM jfmx WHERE Hyid = ?"})
                     m_fdm.Run(QString::fromUtf8(sql), {id});
@@ -306,8 +314,7 @@ QString text(const QSqlQuery& q, int i) { return q.value(i).toString().trimmed()
 
 // Orphans: top-ups of missing members, open lines on free tags, card payments of missing members.
 const char* const OrphanTopUps = "FROM hycz WHERE NOT EXISTS (SELECT 1 FROM hy WHERE hy.Id = hycz.CzHyId)";
-const char* const LinesOnFreeTags =
-    "FROM TLbxf WHERE EXISTS (SELECT 1 FROM Sph WHERE Sph.Deskcode = TLbxf.fth AND Sph.Deskstatus = 0)";
+const char* const OnAFreeTag = "EXISTS (SELECT 1 FROM Sph WHERE Sph.Deskcode = TLbxf.fth AND Sph.Deskstatus = 0)";
 const char* const OrphanCardPayments =
     "FROM Fkmx WHERE LENGTH(Fkkhbh) > 1 AND fkcode IN ('hyk', 'ck') AND NOT EXISTS (SELECT 1 FROM hy WHERE hy.Id = Fkmx.Fkkhbh)";
 }  // namespace
@@ -320,9 +327,11 @@ CorrectionResult MaintenanceService::Correct(const QDateTime& localNow)
         return result;
     }
     QStringList memo;
+    QString refusal;
     const TxResult tx = m_fdm.Transaction([&] {
         memo = {LogStart(QStringLiteral("进行数据校正！"))};
-        LockTags(m_fdm, column(m_fdm, QStringLiteral("SELECT Deskcode FROM Sph WHERE Deskstatus = 0")));
+        const QStringList freeTags = column(m_fdm, QStringLiteral("SELECT Deskcode FROM Sph WHERE Deskstatus = 0"));
+        LockTags(m_fdm, freeTags);
         memo << QStringLiteral("会员充值信息校正过程中,请等待.........");
         QSqlQuery q = m_fdm.Run(QStringLiteral("SELECT Czdh, CzHyId, Czssje, Czczje, czcs, CzUser, CzCreated ") + QString::fromUtf8(OrphanTopUps));
         while (q.next())
@@ -330,12 +339,15 @@ CorrectionResult MaintenanceService::Correct(const QDateTime& localNow)
                         .arg(text(q, 0), text(q, 1), money(q.value(2)), money(q.value(3)), text(q, 4), text(q, 5), when(q.value(6)));
         m_fdm.Run(QStringLiteral("DELETE ") + QString::fromUtf8(OrphanTopUps));
         memo << Separator << QStringLiteral("空闲手牌消费校正过程中,请等待.........");
-        q = m_fdm.Run(QStringLiteral("SELECT fth, xmbm, xmmc, xssl, xfje, Users, xfsj ") + QString::fromUtf8(LinesOnFreeTags));
+        q = m_fdm.Run(QStringLiteral("SELECT fth, xmbm, xmmc, xssl, xfje, Users, xfsj FROM TLbxf WHERE ") + QString::fromUtf8(OnAFreeTag));
         while (q.next())
             memo << QStringLiteral("手牌%1 项目%2%3数量%4金额%5收银员%6时间%7的消费信息被清除！")
                         .arg(text(q, 0), text(q, 1), text(q, 2), Quantity::fromVariant(q.value(3)).toString(), money(q.value(4)),
                              text(q, 5), when(q.value(6)));
-        m_fdm.Run(QStringLiteral("DELETE ") + QString::fromUtf8(LinesOnFreeTags));
+        if (DeleteOpenLinesWithTheirRefunds(m_fdm, freeTags, QString::fromUtf8(OnAFreeTag), {}) != LineDeletion::Done) {
+            refusal = FreeTagRefundKeptText;
+            throw DbError(refusal);
+        }
         memo << Separator << QStringLiteral("关于会员付款的收银明细校正过程中,请等待.........");
         q = m_fdm.Run(QStringLiteral("SELECT fkZdh, Fkkhbh, fkmc, fkje, Users, Created ") + QString::fromUtf8(OrphanCardPayments));
         while (q.next())
@@ -347,8 +359,8 @@ CorrectionResult MaintenanceService::Correct(const QDateTime& localNow)
     });
     result.memo = memo;
     if (!tx) {
-        result.message = QStringLiteral("数据校正失败！");
-        result.error = tx.error;
+        result.message = refusal.isEmpty() ? QStringLiteral("数据校正失败！") : refusal;
+        if (refusal.isEmpty()) result.error = tx.error;
         return result;
     }
     result.ok = true;

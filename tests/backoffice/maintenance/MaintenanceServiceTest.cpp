@@ -247,6 +247,45 @@ TEST_P(MaintenanceServiceTest, MemberCleanUpDeletesOneMemberAndResetsAnotherPass
     EXPECT_TRUE(VerifyPassword("318274", fdm->Scalar("SELECT hymm FROM hy WHERE Id = 'M2'").toString()));
 }
 
+// The member clean-up and the correction delete open lines with their open refunds; a refund
+// settled already, or open on a tag the deletion does not act for, keeps its line and refuses.
+TEST_P(MaintenanceServiceTest, OpenLinesDeletedByTheMaintenanceTakeTheirRefunds)
+{
+    fdm->Run("INSERT INTO hy (Id, hybh, CardNum, hyxm) VALUES ('M1', '8001', '8001', '会员')");
+    tag("101", 1);
+    tag("102", 1);
+    tag("103", 0);
+    struct Case { const char* name; const char* refund; const char* refusal; };
+    const Case cases[] = {
+        {"settled", "INSERT INTO lbxf (Pkid, fth, JZdh, khbh, xssl) VALUES (?, '102', 'B9', '', -1)", "settled"},
+        {"open on another tag", "INSERT INTO TLbxf (Pkid, fth, khbh, xssl) VALUES (?, '102', '', -1)", "elsewhere"},
+        {"open on the line's tag", "INSERT INTO TLbxf (Pkid, fth, khbh, xssl) VALUES (?, ?, '', -1)", nullptr},
+    };
+    for (const bool member : {true, false}) {
+        const QString lineTag = member ? "101" : "103";
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(member ? "member clean-up, " : "correction, ") + c.name);
+            for (const char* table : {"TLbxf", "lbxf", "xtrz"}) fdm->Run(QStringLiteral("DELETE FROM ") + QString::fromUtf8(table));
+            line("L1", lineTag, "X1", member ? "M1" : "");
+            SqlParams refundValues{"L1T"};
+            if (!c.refusal) refundValues << lineTag;
+            fdm->Run(QString::fromUtf8(c.refund), refundValues);
+            const int open = count("TLbxf");
+            const bool ok = member ? service().CleanUpMember("8001", QString(), QString()).ok
+                                   : service().Correct(QDateTime::currentDateTime()).ok;
+            EXPECT_EQ(ok, c.refusal == nullptr);
+            if (c.refusal) {
+                EXPECT_EQ(count("TLbxf"), open);
+                EXPECT_EQ(count("hy"), 1);
+            } else {
+                EXPECT_EQ(count("TLbxf"), 0);
+            }
+            fdm->Run("INSERT INTO hy (Id, hybh, CardNum, hyxm) SELECT 'M1', '8001', '8001', '会员' WHERE NOT EXISTS "
+                     "(SELECT 1 FROM hy WHERE Id = 'M1')");
+        }
+    }
+}
+
 TEST_P(MaintenanceServiceTest, CorrectionRemovesOrphansAndWritesItsLog)
 {
     fdm->Run("INSERT INTO hy (Id, hybh, CardNum, hyxm) VALUES ('M1', '8001', '8001', '会员')");
