@@ -108,10 +108,11 @@ void MaintenanceService::deleteSet(InitSet set)
         for (const char* table : {"lbxf", "TLbxf", "Fkmx", "Jzzd", "JzSph", "Ygtcmx", "TBFXf", "BFXf", "HBGL", "BFYfk", "Jz_BFyfk"})
             m_fdm.Run(QStringLiteral("DELETE FROM ") + QString::fromUtf8(table));
         run("DELETE FROM Cus_FKls WHERE FKlslx = ?", {QStringLiteral("挂单")});
-        // Nobody holds a tag or a room once their bills and stays are gone.
+        // Nobody holds a tag or a room once their bills and stays are gone; a tag the back office
+        // stopped keeps its stop.
         run("UPDATE Sph SET Deskstatus = 0, Deskusing = ?, Deskstart = NULL, Deskzsp = Deskcode, ktr = '', Remark = '' "
-            "WHERE Deskstatus IN (1, 4)",
-            {QStringLiteral("空闲")});
+            "WHERE Deskstatus = 1 OR (Deskstatus = 4 AND Deskusing <> ?)",
+            {QStringLiteral("空闲"), QStringLiteral("停用")});
         run("UPDATE BFH SET BF_Status = 0, bf_mc = '' WHERE BF_Status = 1");
         break;
     case InitSet::TopUps: run("DELETE FROM hycz"); break;

@@ -112,6 +112,9 @@ TEST_P(MaintenanceServiceTest, BusinessDataFreesTagsAndRoomsAndAFaultUndoesEvery
 {
     tag("101", 1);
     tag("102", 2);  // locked by staff: stays locked
+    tag("103", 4);  // held for its guest
+    tag("104", 4);
+    fdm->Run("UPDATE Sph SET Deskusing = ? WHERE Deskcode = '104'", {QStringLiteral("停用")});  // stopped: stays stopped
     line("L1", "101", "X1");
     fdm->Run("INSERT INTO BFH (BF_bm, BF_Status, bf_mc) VALUES ('201', 1, '101')");
     fdm->Run("INSERT INTO BFYfk (Yfk_id, Yfk_Sph) VALUES ('Y1', '101')");
@@ -128,7 +131,7 @@ TEST_P(MaintenanceServiceTest, BusinessDataFreesTagsAndRoomsAndAFaultUndoesEvery
     allowAgain("HBGL");
     const SettingsResult done = service().Initialise({InitSet::Business}, QString());
     ASSERT_TRUE(done.ok) << qPrintable(done.error);
-    EXPECT_EQ(Rows("SELECT Deskcode, Deskstatus FROM Sph ORDER BY Deskcode"), (QStringList{"101|0", "102|2"}));
+    EXPECT_EQ(Rows("SELECT Deskcode, Deskstatus FROM Sph ORDER BY Deskcode"), (QStringList{"101|0", "102|2", "103|0", "104|4"}));
     EXPECT_EQ(Rows("SELECT BF_Status, bf_mc FROM BFH"), QStringList{"0|"});
     EXPECT_EQ(count("BFYfk"), 0);
 }
