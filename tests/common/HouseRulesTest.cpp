@@ -141,6 +141,27 @@ TEST(HouseRules, WindowsLeaveWritingToTheServices)
     EXPECT_TRUE(breaks.isEmpty()) << qPrintable(breaks.join(u'\n'));
 }
 
+// Open lines are deleted with their refunds through the one shared deletion, so that no refund
+// outlives its line. Left outside it: statements that delete one line by its key and cannot
+// leave a refund behind.
+TEST(HouseRules, OpenLinesGoThroughTheSharedDeletion)
+{
+    static const QRegularExpression deletion(QStringLiteral(R"(\bDELETE\s+FROM\s+TLbxf\b)"),
+                                             QRegularExpression::CaseInsensitiveOption);
+    const QStringList byKey{
+        QStringLiteral("common/booking/LineRefunds.cpp"),  // the shared deletion itself
+        QStringLiteral("frontdesk/orders/OrderLines.cpp"),  // one line, refused while it has refunds
+        QStringLiteral("frontdesk/takeout/TakeoutSales.cpp"),  // take-out lines: no refund is taken on them
+        QStringLiteral("frontdesk/checkout/Settle.cpp"),  // the settled lines, archived in the same change
+    };
+    QStringList breaks;
+    for (const char* folder : {"common", "frontdesk", "backoffice", "monitor"}) {
+        for (const QString& file : SourcesUnder(QString::fromLatin1(folder)))
+            if (!byKey.contains(Relative(file)) && deletion.match(Read(file)).hasMatch()) breaks << Relative(file);
+    }
+    EXPECT_TRUE(breaks.isEmpty()) << qPrintable(breaks.join(u'\n'));
+}
+
 // The windows that have moved their reading into their services keep it there: no statement
 // text at all. A window joins the list once it reads through its services.
 TEST(HouseRules, WindowsThatReadThroughTheirServicesHoldNoStatements)
