@@ -234,6 +234,7 @@ SettingsResult MaintenanceService::ClearPeriod(bool ticked, const QDateTime& sta
                    to.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")) + QStringLiteral("的营业数据");
         const SqlParams range{to, from};
         const QString openLines = QStringLiteral("jzsj <= ? AND jzsj >= ?");
+        LockRooms(m_fdm, column(m_fdm, QStringLiteral("SELECT BFbm FROM TBFXf WHERE BFJz <= ? AND BFJz >= ?"), range));
         const QStringList openLineTags =
             column(m_fdm, QStringLiteral("SELECT DISTINCT fth FROM TLbxf WHERE ") + openLines, range);
         LockTags(m_fdm, openLineTags);
