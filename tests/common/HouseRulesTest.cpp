@@ -1,5 +1,6 @@
 // The house rules of the code base, read from the sources: which folder may include which, and
-// that windows leave writing, and reading too once they have moved it, to the services. A broken rule names the file that breaks it.
+// that windows leave writing, and reading too once they have moved it, to the services. A broken
+// rule names the file that breaks it.
 #include <QDir>
 #include <algorithm>
 #include <QDirIterator>
