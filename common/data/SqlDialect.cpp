@@ -181,6 +181,47 @@ QString SqlDialect::tableExistsQuery() const
     return QStringLiteral("SELECT 1 FROM sqlite_master WHERE type IN ('table','view') AND lower(name) = lower(?)");
 }
 
+QString SqlDialect::tablesQuery() const
+{
+    return isPostgres() ? QStringLiteral("SELECT table_name FROM information_schema.tables "
+                                         "WHERE table_schema = current_schema() AND table_type = 'BASE TABLE' "
+                                         "ORDER BY table_name")
+                        : QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' "
+                                         "AND name NOT LIKE 'sqlite!_%' ESCAPE '!' ORDER BY name");
+}
+
+QString SqlDialect::rangedColumnsQuery() const
+{
+    return isPostgres() ? QStringLiteral("SELECT column_name, numeric_scale FROM information_schema.columns "
+                                         "WHERE table_schema = current_schema() AND table_name = lower(?) "
+                                         "AND data_type = 'numeric' AND numeric_precision = 18 "
+                                         "AND numeric_scale IN (2, 3) ORDER BY ordinal_position")
+                        : QStringLiteral("SELECT name, CASE upper(type) WHEN 'NUMERIC(18,2)' THEN 2 ELSE 3 END "
+                                         "FROM pragma_table_info(?) "
+                                         "WHERE upper(type) IN ('NUMERIC(18,2)', 'NUMERIC(18,3)') ORDER BY cid");
+}
+
+QStringList SqlDialect::rangeChecks(const QString& table, const QString& triggerName,
+                                    const QList<std::pair<QString, QString>>& columnBounds) const
+{
+    QStringList statements;
+    if (isPostgres()) {
+        for (const auto& [column, bound] : columnBounds)
+            statements << QStringLiteral("ALTER TABLE %1 ADD CONSTRAINT ck_%1_%2_range CHECK (%2 BETWEEN -%3 AND %3) NOT VALID")
+                              .arg(table.toLower(), column, bound);
+        return statements;
+    }
+    QStringList outside;
+    for (const auto& [column, bound] : columnBounds) outside << QStringLiteral("NEW.%1 NOT BETWEEN -%2 AND %2").arg(column, bound);
+    for (const char* event : {"INSERT", "UPDATE"}) {
+        const QString kind = QString::fromLatin1(event);
+        statements << QStringLiteral("CREATE TRIGGER %1_%2 BEFORE %3 ON %4 WHEN %5 "
+                                     "BEGIN SELECT RAISE(ABORT, 'amount out of range'); END")
+                          .arg(triggerName, kind.toLower(), kind, table, outside.join(QStringLiteral(" OR ")));
+    }
+    return statements;
+}
+
 QVariant SqlDialect::toSql(const QVariant& value) const
 {
     if (value.metaType() == QMetaType::fromType<Money>()) {

@@ -1,7 +1,10 @@
 #pragma once
 #include <QDateTime>
+#include <QList>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
+#include <utility>
 
 // The few places where SQLite and PostgreSQL speak differently. Every other statement
 // in the code base is plain SQL that both accept.
@@ -81,6 +84,17 @@ public:
     QString sumOfProductUnits(const QString& a, int scaleA, const QString& b, int scaleB) const;
     // Does a table of that name exist?
     QString tableExistsQuery() const;  // one bound value: the table name
+    // The tables of the database, by name.
+    QString tablesQuery() const;
+    // The money and quantity columns of a table (name, scale), in table order; one bound value: the
+    // table's name.
+    QString rangedColumnsQuery() const;
+    // The statements that make the database refuse a value outside -bound..bound in the given
+    // columns (name, bound) of the table, rows already stored left as they are: a CHECK per column
+    // on PostgreSQL, ck_<table>_<column>_range; on SQLite, which cannot add a constraint to a table,
+    // one pair of triggers over all of them, `triggerName`_insert and `triggerName`_update.
+    QStringList rangeChecks(const QString& table, const QString& triggerName,
+                            const QList<std::pair<QString, QString>>& columnBounds) const;
 
     // Values bound to statements: date-times travel as wall-time text "yyyy-MM-dd hh:mm:ss"
     // (an invalid one as NULL), money as numbers with exactly two decimals.

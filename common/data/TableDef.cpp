@@ -7,6 +7,15 @@ QStringList TableDef::columnNames() const
     return names;
 }
 
+TableDef TableDef::asOfVersion(int version) const
+{
+    TableDef then = *this;
+    then.columns.clear();
+    for (const ColumnDef& c : columns)
+        if (c.since <= version) then.columns << c;
+    return then;
+}
+
 QString columnTypeSql(const SqlDialect& dialect, const ColumnDef& column)
 {
     switch (column.type) {
@@ -23,15 +32,18 @@ QString columnTypeSql(const SqlDialect& dialect, const ColumnDef& column)
     return dialect.text();
 }
 
+QString columnDefinitionSql(const SqlDialect& dialect, const ColumnDef& column)
+{
+    QString part = column.name + u' ' + columnTypeSql(dialect, column);
+    if (column.notNull) part += QStringLiteral(" NOT NULL");
+    if (!column.defaultValue.isEmpty()) part += QStringLiteral(" DEFAULT ") + column.defaultValue;
+    return part;
+}
+
 QString columnDefinitionsSql(const SqlDialect& dialect, const TableDef& table)
 {
     QStringList parts;
-    for (const ColumnDef& c : table.columns) {
-        QString part = c.name + u' ' + columnTypeSql(dialect, c);
-        if (c.notNull) part += QStringLiteral(" NOT NULL");
-        if (!c.defaultValue.isEmpty()) part += QStringLiteral(" DEFAULT ") + c.defaultValue;
-        parts << part;
-    }
+    for (const ColumnDef& c : table.columns) parts << columnDefinitionSql(dialect, c);
     if (!table.primaryKey.isEmpty())
         parts << QStringLiteral("PRIMARY KEY (%1)").arg(table.primaryKey.join(QStringLiteral(", ")));
     return parts.join(QStringLiteral(", "));

@@ -19,7 +19,7 @@ void insertAdmin(TFdm& fdm)
 {
     fdm.Run(QStringLiteral("INSERT INTO Users (user_bh, user_mc, user_ztmc, user_pass) VALUES (?, ?, ?, ?)"),
             {s("Admin"), s("超级用户"), s("可用"), HashPassword(QString())});
-    QStringList columns = RightsTable().columnNames();
+    QStringList columns = RightsTableOfVersion2().columnNames();
     QStringList values{QStringLiteral("?")};
     for (int i = 1; i < columns.size(); ++i) values << QStringLiteral("1");
     fdm.Run(QStringLiteral("INSERT INTO UserQx (%1) VALUES (%2)").arg(columns.join(u','), values.join(u',')),

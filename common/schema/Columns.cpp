@@ -11,7 +11,14 @@ TableDef RenamedTable(const TableDef& table, const QString& name, const QStringL
 
 void CreateTable(TFdm& fdm, const TableDef& table, const QString& asName)
 {
-    fdm.Run(createTableSql(fdm.Dialect(), table, asName));
+    fdm.Run(createTableSql(fdm.Dialect(), table.asOfVersion(AllTablesVersion), asName));
+}
+
+void AddColumnsOfVersion(TFdm& fdm, const TableDef& table, int version)
+{
+    for (const ColumnDef& c : table.columns)
+        if (c.since == version)
+            fdm.Run(QStringLiteral("ALTER TABLE %1 ADD COLUMN %2").arg(table.name, columnDefinitionSql(fdm.Dialect(), c)));
 }
 
 void CreateIndex(TFdm& fdm, const QString& table, const QStringList& columns, bool unique)

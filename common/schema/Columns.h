@@ -20,8 +20,14 @@ inline ColumnDef withDefault(ColumnDef c, const QString& sqlLiteral) { c.default
 
 // The definition under another name and key (copies of a layout whose numbers may repeat).
 TableDef RenamedTable(const TableDef& table, const QString& name, const QStringList& primaryKey);
-// Creates the table under its own name (or asName).
+// The version of the migration that builds the tables (migration 2): it creates each table with the
+// columns it had then, whatever columns later migrations added to the definition.
+constexpr int AllTablesVersion = 2;
+// Creates the table as migration 2 made it, under its own name (or asName).
 void CreateTable(TFdm& fdm, const TableDef& table, const QString& asName = QString());
+// Adds to the table the columns that the migration of this version brought (their `since`): how a
+// later migration grows a table whose definition has gained columns.
+void AddColumnsOfVersion(TFdm& fdm, const TableDef& table, int version);
 // An index named after the table and its columns.
 void CreateIndex(TFdm& fdm, const QString& table, const QStringList& columns, bool unique = false);
 // The indexes of a table of consumption lines (TLbxf, lbxf).

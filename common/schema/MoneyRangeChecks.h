@@ -1,5 +1,6 @@
 #pragma once
 #include <QString>
+#include <QStringList>
 
 class TFdm;
 
@@ -7,10 +8,9 @@ class TFdm;
 // statement works them out itself (a balance raised by an amount): such a statement fails
 // instead of storing a value that would read back changed.
 //
-// Adds that check to every money and quantity column of the table (PostgreSQL: a CHECK
-// constraint, SQLite: triggers, since SQLite cannot add a constraint to a table). Rows already
-// stored are left as they are. A migration that adds money or quantity columns calls it for
-// their table.
-void AddMoneyRangeChecks(TFdm& fdm, const QString& table);
-// The same for every table of the database.
+// Adds that check to the given money and quantity columns of the table (PostgreSQL: a CHECK
+// constraint each, SQLite: triggers, since SQLite cannot add a constraint to a table). Rows already
+// stored are left as they are. A migration that adds money or quantity columns calls it with them.
+void AddMoneyRangeChecks(TFdm& fdm, const QString& table, const QStringList& columns);
+// Migration 12: the check for every money and quantity column of every table.
 void AddMoneyRangeChecksEverywhere(TFdm& fdm);

@@ -13,8 +13,13 @@ const TableDef& RoomStayTable();
 // BFYfk (open deposits) and Jz_BFyfk (settled deposits).
 const TableDef& RoomDepositTable();
 
-// The operators' rights: Usercode, then one flag per right.
+// The operators' rights: Usercode, then one flag per right of OPERATOR_RIGHTS.
 const TableDef& RightsTable();
+// The same as migration 2 made it.
+const TableDef& RightsTableOfVersion2();
+// How a migration brings a new right: the flag's column, off for every operator but the built-in
+// Admin, who holds every right. The right joins OPERATOR_RIGHTS in the same change.
+void AddRight(TFdm& fdm, const QString& column);
 
 // Creates the operator's scratch copy of the line layout (dropping an old one first), a
 // temporary table of the connection (TFdm::CreateScratchTable).

@@ -232,6 +232,31 @@ const TableDef& DepartmentTable()
 }
 }  // namespace
 
+// The rights UserQx was made with, frozen: migration 2 builds the table and the built-in Admin's
+// row from these, whatever OPERATOR_RIGHTS holds today.
+const TableDef& RightsTableOfVersion2()
+{
+    static const TableDef t = [] {
+        TableDef d{QStringLiteral("UserQx"), {key(text("Usercode"))}, {QStringLiteral("Usercode")}};
+        for (const char* right : {
+                "zjxf", "sfjz", "hbsp", "cfsp", "spgh", "sptd", "xfcx", "xgzd", "bdsfd", "bdqxd", "sfqx", "xmxscx",
+                "fkfsmx", "jzdcx", "fwtccx", "bmwh", "spsz", "xmflsz", "xmsz", "ygsz", "yhsz", "sydsz", "xtwh",
+                "fkfssz", "smsz", "dysz", "zksz", "fwqpz", "xtcssz", "xtcsh", "hy_fk", "hy_xgsc", "hy_cz", "hy_hk",
+                "hy_qx", "hy_czd", "hy_hycx", "qt_rj", "czy_jb", "czy_JBls", "qdxy", "xgxy", "scxy", "gdfk", "hyphtj",
+                "spphtj", "xftdcx", "yyzhtj", "bjqy", "bjsyd", "kfjl", "xmfltj", "xftd", "xfsc", "jfmx", "jfcj",
+                "kyeqc", "kjfqc", "kjcqc", "xfzs", "rztj"})
+            d.columns << bit(right);
+        return d;
+    }();
+    return t;
+}
+
+void AddRight(TFdm& fdm, const QString& column)
+{
+    fdm.Run(QStringLiteral("ALTER TABLE UserQx ADD COLUMN %1").arg(columnDefinitionSql(fdm.Dialect(), bit(column.toLatin1().constData()))));
+    fdm.Run(QStringLiteral("UPDATE UserQx SET %1 = 1 WHERE Usercode = ?").arg(column), {QStringLiteral("Admin")});
+}
+
 const TableDef& RightsTable()
 {
     static const TableDef t = [] {
@@ -253,7 +278,7 @@ void CreateMasterDataTables(TFdm& fdm)
     CreateTable(fdm, ParameterTable());
     CreateTable(fdm, AreaTable());
     CreateTable(fdm, OperatorTable());
-    CreateTable(fdm, RightsTable());
+    CreateTable(fdm, RightsTableOfVersion2());
     CreateTable(fdm, DiscountGrantTable());
     CreateTable(fdm, PaymentMethodTable());
     CreateIndex(fdm, QStringLiteral("Fkfs"), {QStringLiteral("Fkfsmc")});

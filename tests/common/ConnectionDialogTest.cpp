@@ -424,8 +424,8 @@ TEST(ConnectionDialog, TheStoredPasswordGoesToTheStoredServerOnly)
         EXPECT_EQ(dialog.outcome(), TFSqlServer::Outcome::ProgramEnded);
         const QByteArray received = listener.received();
         ASSERT_TRUE(received.contains(QByteArrayLiteral("user\0sa\0"))) << "the client never reached the listener";
-        if (c.sent != StoredSecret) EXPECT_FALSE(received.contains(StoredSecret)) << received.toStdString();
-        if (!c.sent.isEmpty()) EXPECT_TRUE(received.contains(c.sent + '\0')) << received.toStdString();
+        if (c.sent != StoredSecret) { EXPECT_FALSE(received.contains(StoredSecret)) << received.toStdString(); }
+        if (!c.sent.isEmpty()) { EXPECT_TRUE(received.contains(c.sent + '\0')) << received.toStdString(); }
     }
 }
 

@@ -1,10 +1,12 @@
 // The house rules of the code base, read from the sources: which folder may include which, and
-// that windows leave writing to the services. A broken rule names the file that breaks it.
+// that windows leave writing, and reading too once they have moved it, to the services. A broken
+// rule names the file that breaks it.
 #include <QDir>
 #include <algorithm>
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QMultiHash>
 #include <QRegularExpression>
 #include <QStringList>
 #include <gtest/gtest.h>
@@ -115,28 +117,136 @@ TEST(HouseRules, BackOfficeAreasDoNotReachUpToTheMainWindow)
     EXPECT_TRUE(breaks.isEmpty()) << qPrintable(breaks.join(u'\n'));
 }
 
-// A window is a source whose header declares a class over a Qt window or widget.
-bool IsWindowSource(const QString& cppPath)
+// Qt's widget classes the project's windows and their parts derive from.
+const QStringList QtWidgetClasses{
+    QStringLiteral("QWidget"),
+    QStringLiteral("QDialog"),
+    QStringLiteral("QMainWindow"),
+    QStringLiteral("QFrame"),
+    QStringLiteral("QTableWidget"),
+    QStringLiteral("QTableView"),
+    QStringLiteral("QLineEdit"),
+    QStringLiteral("QLabel"),
+    QStringLiteral("QGroupBox"),
+    QStringLiteral("QTabWidget"),
+    QStringLiteral("QComboBox"),
+    QStringLiteral("QScrollArea"),
+    QStringLiteral("QStackedWidget"),
+    QStringLiteral("QTreeWidget"),
+    QStringLiteral("QListWidget")};
+
+const QStringList ProductFolders{QStringLiteral("common"), QStringLiteral("frontdesk"), QStringLiteral("backoffice"),
+                                 QStringLiteral("monitor")};
+
+// A source's code without its comments, string literals kept (statements live in them).
+QString Code(const QString& text)
 {
-    static const QRegularExpression window(
-        QStringLiteral(R"(class\s+\w+\s*(final\s*)?:\s*public\s+Q(Dialog|Widget|MainWindow|Frame)\b)"));
-    const QString header = cppPath.chopped(4) + QStringLiteral(".h");
-    return window.match(Read(header)).hasMatch() || window.match(Read(cppPath)).hasMatch();
+    static const QRegularExpression comments(QStringLiteral(R"(//[^\n]*|/\*.*?\*/)"),
+                                             QRegularExpression::DotMatchesEverythingOption);
+    static const QRegularExpression includes(QStringLiteral(R"(^\s*#\s*include[^\n]*)"),
+                                             QRegularExpression::MultilineOption);
+    return QString(text).remove(comments).remove(includes);
+}
+
+// Every class of the product whose ancestry through the tree reaches a Qt widget: the checkout over
+// BillWindow over QDialog is a window as much as a class over QDialog itself.
+QStringList WindowClasses()
+{
+    static const QRegularExpression declaration(QStringLiteral(R"(\b(?:class|struct)\s+(\w+)\s*(?:final\s*)?:\s*([^{;]+)\{)"));
+    static const QRegularExpression access(QStringLiteral(R"(\b(public|protected|private|virtual)\b)"));
+    QMultiHash<QString, QString> bases;
+    for (const QString& folder : ProductFolders)
+        for (const QString& file : SourcesUnder(folder))
+            for (auto m = declaration.globalMatch(Code(Read(file))); m.hasNext();) {
+                const auto d = m.next();
+                for (QString base : d.captured(2).split(u','))
+                    bases.insert(d.captured(1), base.remove(access).trimmed().section(u'<', 0, 0));
+            }
+    QStringList windows;
+    for (bool grew = true; grew;) {
+        grew = false;
+        for (auto it = bases.cbegin(); it != bases.cend(); ++it) {
+            if (windows.contains(it.key())) continue;
+            if (QtWidgetClasses.contains(it.value()) || windows.contains(it.value())) {
+                windows << it.key();
+                grew = true;
+            }
+        }
+    }
+    return windows;
+}
+
+// Window code: a source that declares a window class, defines one's members or takes one as an
+// argument. Its own folder and role decide, not how directly the class derives from Qt's.
+bool IsWindowCode(const QString& code)
+{
+    static const QRegularExpression uses = [] {
+        return QRegularExpression(QStringLiteral(R"(\b(%1)\b\s*(::|&|\*|:\s*public\b))").arg(WindowClasses().join(u'|')));
+    }();
+    static const QRegularExpression declares(QStringLiteral(R"(\b(?:class|struct)\s+\w+\s*(?:final\s*)?:\s*public\s+(%1)\b)")
+                                                 .arg(QtWidgetClasses.join(u'|')));
+    return uses.match(code).hasMatch() || declares.match(code).hasMatch();
+}
+
+// What the write rule finds in a window's code: the first statement that changes data.
+QString WriteIn(const QString& code)
+{
+    static const QRegularExpression write(QStringLiteral(R"(\b(INSERT\s+INTO|UPDATE\s+\w+\s+SET|DELETE\s+FROM)\b)"),
+                                          QRegularExpression::CaseInsensitiveOption);
+    return IsWindowCode(code) ? write.match(code).captured(1) : QString();
+}
+
+// The window sources that still read with statements of their own. The list only shrinks: a window
+// that reads through its services leaves it, and a new window reads through a service from the start.
+const QStringList WindowsStillReadingThemselves{
+    QStringLiteral("common/members/TFhycz.cpp"), QStringLiteral("common/members/TFhyfk.cpp"),
+    QStringLiteral("common/members/TFhygl.cpp"), QStringLiteral("common/rooms/TFkfkfls.cpp"),
+    QStringLiteral("frontdesk/checkout/CheckoutEntries.cpp"), QStringLiteral("frontdesk/checkout/TFhysk.cpp"),
+    QStringLiteral("frontdesk/checkout/TFsfjz.cpp"), QStringLiteral("frontdesk/orders/TFxftd.cpp"),
+    QStringLiteral("frontdesk/orders/TFxfxg.cpp"), QStringLiteral("frontdesk/orders/TFxfzz.cpp"),
+    QStringLiteral("frontdesk/rooms/TFfjyd.cpp"), QStringLiteral("frontdesk/rooms/TFqxkf.cpp"),
+    QStringLiteral("frontdesk/rooms/TFydfjdj.cpp"), QStringLiteral("frontdesk/rooms/TFyfkgl.cpp"),
+    QStringLiteral("frontdesk/settings/TFbjqyxz.cpp"), QStringLiteral("frontdesk/settings/TFsydxz.cpp"),
+    QStringLiteral("frontdesk/takeout/TFwmsf.cpp"), QStringLiteral("backoffice/catalogue/ItemForms.cpp"),
+    QStringLiteral("backoffice/catalogue/TFqyxx.cpp"), QStringLiteral("backoffice/catalogue/TFxfxmsz.cpp"),
+    QStringLiteral("backoffice/dictionaries/TFJkzdxx.cpp"), QStringLiteral("backoffice/discounts/TFzkxxsz.cpp"),
+    QStringLiteral("backoffice/rooms/RoomDialogs.cpp"), QStringLiteral("backoffice/rooms/TFjffa.cpp"),
+    QStringLiteral("backoffice/tags/TFjbxmsz.cpp"), QStringLiteral("backoffice/tags/TFspjfsz.cpp")
+};
+
+// What the read rule finds in a window's code: the first statement of any kind.
+QString StatementIn(const QString& code)
+{
+    static const QRegularExpression statement(
+        QStringLiteral(R"(\b(SELECT\s|INSERT\s+INTO|UPDATE\s+\w+\s+SET|DELETE\s+FROM)\b)"));
+    return IsWindowCode(code) ? statement.match(code).captured(1).trimmed() : QString();
+}
+
+QStringList ProductSources()
+{
+    QStringList files;
+    for (const QString& folder : ProductFolders)
+        for (const QString& file : SourcesUnder(folder))
+            if (file.endsWith(QStringLiteral(".cpp"))) files << file;
+    return files;
 }
 
 TEST(HouseRules, WindowsLeaveWritingToTheServices)
 {
-    static const QRegularExpression write(
-        QStringLiteral(R"(\b(INSERT\s+INTO|UPDATE\s+\w+\s+SET|DELETE\s+FROM)\b)"),
-        QRegularExpression::CaseInsensitiveOption);
     QStringList breaks;
-    for (const char* folder : {"common", "frontdesk", "backoffice", "monitor"}) {
-        for (const QString& file : SourcesUnder(QString::fromLatin1(folder))) {
-            if (!file.endsWith(QStringLiteral(".cpp")) || !IsWindowSource(file)) continue;
-            const QString text = Read(file);
-            if (const auto m = write.match(text); m.hasMatch())
-                breaks << Relative(file) + QStringLiteral(": ") + m.captured(1);
-        }
+    for (const QString& file : ProductSources())
+        if (const QString found = WriteIn(Code(Read(file))); !found.isEmpty())
+            breaks << Relative(file) + QStringLiteral(": ") + found;
+    EXPECT_TRUE(breaks.isEmpty()) << qPrintable(breaks.join(u'\n'));
+}
+
+TEST(HouseRules, WindowsReadThroughTheirServices)
+{
+    QStringList breaks;
+    for (const QString& file : ProductSources()) {
+        if (WindowsStillReadingThemselves.contains(Relative(file))) continue;
+        if (const QString found = StatementIn(Code(Read(file))); !found.isEmpty())
+            breaks << Relative(file) + QStringLiteral(": ") + found;
     }
     EXPECT_TRUE(breaks.isEmpty()) << qPrintable(breaks.join(u'\n'));
 }
@@ -162,18 +272,51 @@ TEST(HouseRules, OpenLinesGoThroughTheSharedDeletion)
     EXPECT_TRUE(breaks.isEmpty()) << qPrintable(breaks.join(u'\n'));
 }
 
-// The windows that have moved their reading into their services keep it there: no statement
-// text at all. A window joins the list once it reads through its services.
-TEST(HouseRules, WindowsThatReadThroughTheirServicesHoldNoStatements)
+// A window that has moved its reading into its services leaves the list, so the list names no
+// window that holds no statement.
+TEST(HouseRules, TheListOfWindowsStillReadingThemselvesIsCurrent)
 {
-    static const QRegularExpression statement(QStringLiteral(R"(\b(SELECT|INSERT\s+INTO|UPDATE\s+\w+\s+SET|DELETE\s+FROM)\b)"));
-    QStringList breaks;
-    for (const char* window : {"frontdesk/rooms/TFkfdj.cpp", "frontdesk/rooms/TFghkf.cpp", "frontdesk/orders/TFzjxf.cpp",
-                               "backoffice/staff/TFygzl.cpp"}) {
-        const QString path = Root + u'/' + QString::fromLatin1(window);
-        EXPECT_TRUE(QFileInfo::exists(path)) << window;
-        if (const auto m = statement.match(Read(path)); m.hasMatch()) breaks << Relative(path) + QStringLiteral(": ") + m.captured(1);
-    }
-    EXPECT_TRUE(breaks.isEmpty()) << qPrintable(breaks.join(u'\n'));
+    QStringList stale;
+    for (const QString& window : WindowsStillReadingThemselves)
+        if (StatementIn(Code(Read(Root + u'/' + window))).isEmpty()) stale << window;
+    EXPECT_TRUE(stale.isEmpty()) << qPrintable(stale.join(u'\n'));
 }
+
+// A statement put into any kind of window source is found: windows deriving through the project's
+// own bases, window code without a class of its own, and the plain ones.
+struct PlantedBreak {
+    const char* file;
+    const char* statement;
+};
+
+void PrintTo(const PlantedBreak& b, std::ostream* os) { *os << b.file << " + " << b.statement; }
+
+class PlantedWriteTest : public ::testing::TestWithParam<PlantedBreak> {};
+
+TEST_P(PlantedWriteTest, IsFound)
+{
+    const QString path = Root + u'/' + QString::fromLatin1(GetParam().file);
+    ASSERT_TRUE(QFileInfo::exists(path)) << GetParam().file;
+    const QString planted = Read(path) + QStringLiteral("\nstatic const char* planted = \"") +
+                            QString::fromLatin1(GetParam().statement) + QStringLiteral("\";\n");
+    EXPECT_FALSE(WriteIn(Code(planted)).isEmpty());
+    EXPECT_FALSE(StatementIn(Code(planted)).isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EveryKindOfWindow, PlantedWriteTest,
+    ::testing::Values(PlantedBreak{"frontdesk/checkout/TFsfjz.cpp", "UPDATE Sph SET zt = 0"},
+                      PlantedBreak{"frontdesk/billmod/TFzdxg.cpp", "DELETE FROM Fkmx WHERE 1 = 1"},
+                      PlantedBreak{"frontdesk/orders/TFxfsl.cpp", "INSERT INTO lbxf (xh) VALUES (1)"},
+                      PlantedBreak{"frontdesk/boards/TagBoard.cpp", "UPDATE Sph SET zt = 0"},
+                      PlantedBreak{"frontdesk/checkout/CheckoutEntries.cpp", "UPDATE Jzzd SET ssje = 0"},
+                      PlantedBreak{"frontdesk/rooms/TFkfdj.cpp", "UPDATE BFH SET zt = 0"},
+                      PlantedBreak{"frontdesk/rooms/TFghkf.cpp", "DELETE FROM BFH WHERE 1 = 1"},
+                      PlantedBreak{"frontdesk/orders/TFzjxf.cpp", "INSERT INTO lbxf (xh) VALUES (1)"},
+                      PlantedBreak{"backoffice/staff/TFygzl.cpp", "UPDATE Yg SET xm = ''"},
+                      PlantedBreak{"common/queries/TFczdcx.cpp", "DELETE FROM xtrz WHERE 1 = 1"},
+                      PlantedBreak{"monitor/main/TFmain.cpp", "UPDATE Sph SET zt = 0"}),
+    [](const ::testing::TestParamInfo<PlantedBreak>& info) {
+        return QFileInfo(QString::fromLatin1(info.param.file)).baseName().toStdString();
+    });
 }  // namespace

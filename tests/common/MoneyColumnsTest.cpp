@@ -10,7 +10,7 @@ protected:
                                {{QStringLiteral("je"), ColumnType::Money}, {QStringLiteral("sl"), ColumnType::Quantity}},
                                {}};
         fdm->Run(createTableSql(fdm->Dialect(), amounts));
-        AddMoneyRangeChecks(*fdm, amounts.name);
+        AddMoneyRangeChecks(*fdm, amounts.name, amounts.columnNames());
     }
 };
 DB_TEST_SUITE(MoneyColumnsTest);

@@ -89,7 +89,7 @@ TEST(Money, AmountsTheColumnsCannotGiveBackExactlyAreNoNumbers)
         const Money m = Money::fromString(QString::fromUtf8(c.text), &ok);
         EXPECT_EQ(ok, c.ok) << c.text;
         EXPECT_EQ(m.inRange(), true) << c.text;
-        if (!c.ok) EXPECT_EQ(m, Money()) << c.text;
+        if (!c.ok) { EXPECT_EQ(m, Money()) << c.text; }
     }
     EXPECT_EQ(Money::fromString(QStringLiteral("-9999999999999.99")).cents(), -Money::MaxCents);
     bool ok = true;

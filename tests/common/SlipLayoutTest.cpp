@@ -73,6 +73,6 @@ TEST(SlipLayoutTest, NumbersNeverBreakOnAnyTemplateOrPaper)
         const QString name = file.chopped(SlipTemplateExtension.size());
         const bool elsewhere = name == QStringLiteral("换班管理") || name.startsWith(QStringLiteral("押金单")) ||
                                name == QStringLiteral("客房开房历史") || name == QStringLiteral("营业综合分类统计");
-        if (!elsewhere) EXPECT_TRUE(rendered.contains(name)) << name.toStdString() << " not laid out";
+        if (!elsewhere) { EXPECT_TRUE(rendered.contains(name)) << name.toStdString() << " not laid out"; }
     }
 }
