@@ -1,30 +1,18 @@
 #pragma once
 #include "BillEdit.h"
-#include "checkout/Tender.h"
+#include "checkout/BillPayments.h"
 #include <QString>
-#include <array>
 
 class TFdm;
 
 // What the modification window hands to the re-settle: the bill as loaded, the edited bill as
-// RecalcEditedBill figured it (its lines are in the scratch table) and the payments.
-struct ResettleRequest {
+// RecalcEditedBill figured it (its lines are in the scratch table) and the payments (the
+// on-account slot is not paid here).
+struct ResettleRequest : BillPayments {
     BillUnderEdit loaded;
     CheckoutBill bill;
     QString scratchTableName;
     QString schemeName;  // picked in the modification; empty: the bill keeps its own
-    QString memberId;    // empty: no member
-    QString memberName = QStringLiteral("无");
-    Money cash;          // cash kept: tendered less change
-    // Non-cash amounts by Tender slot; the on-account slot is not paid here.
-    std::array<Money, Tender::SlotCount> amounts{};
-    std::array<QString, Tender::SlotCount> slotNames{};
-    QString countCardMethod;
-    int countCardUses = 0;
-    QString operatorCode;
-    QString stationCode;
-    bool pointsEnabled = false;
-    qint64 moneyPerPoint = 0;  // 0: no points
     bool stockKeeping = false;
 };
 

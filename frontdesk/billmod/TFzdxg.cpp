@@ -286,15 +286,7 @@ bool TFzdxg::RecalcEditedBill()
     r.cardUsesLeft = MemberUsesLeft;
     r.deposit = Loaded->deposit;
     r.rounding = Rounding;
-    try {
-        WaitCursor hourglass;
-        Bill = ::RecalcEditedBill(m_fdm, r);
-    } catch (const DbError& e) {
-        TFWxts::ShowTip(e.message(), this);
-        return false;
-    }
-    ShowBill();
-    return true;
+    return RefigureBill([&] { return ::RecalcEditedBill(m_fdm, r); });
 }
 
 void TFzdxg::ShowBill()
@@ -469,24 +461,11 @@ void TFzdxg::ClearCardMember()
 void TFzdxg::RzBitBtn2Click()
 {
     if (!Loaded) return;
-    ResettleRequest r;
+    ResettleRequest r{Payments()};
     r.loaded = *Loaded;
     r.bill = Bill;
     r.scratchTableName = m_login.ScratchTableName;
     r.schemeName = SchemeName;
-    r.memberId = m_login.ChosenMemberId.trimmed();
-    r.memberName = r.memberId.isEmpty() ? QStringLiteral("无") : MemberName;
-    r.cash = Pay->Payments.CashKept();
-    for (int slot = 0; slot < Tender::SlotCount; ++slot) {
-        r.amounts[slot] = Pay->Payments.SlotAmount(slot);
-        r.slotNames[slot] = SlotMethodName(slot).trimmed();
-    }
-    r.countCardMethod = CountCardMethod;
-    r.countCardUses = Pay->RzSpinEdit1->value();
-    r.operatorCode = m_login.OperatorCode;
-    r.stationCode = m_login.StationCode;
-    r.pointsEnabled = m_login.PointsEnabled;
-    r.moneyPerPoint = m_login.MoneyPerPoint;
     r.stockKeeping = m_login.StockKeeping;
 
     ResettleResult result;

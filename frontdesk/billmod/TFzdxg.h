@@ -88,7 +88,7 @@ protected:
 
 private:
     void BuildControls();
-    void ShowBill();
+    void ShowBill() override;
     void ConnectKeys();
     void SearchEnter();
     void SearchArrow();

@@ -1,14 +1,19 @@
 #include "BillWindow.h"
 #include "BillWindowParts.h"
 #include "TenderPanel.h"
+#include "app/WaitCursor.h"
 #include "booking/ConsumptionLine.h"
+#include "data/Fdm.h"
+#include "devices/MemberCardReader.h"
 #include "dialogs/FormParts.h"
+#include "dialogs/TFWxts.h"
 #include "login/LoginState.h"
 #include "slips/SlipJobs.h"
 #include <QFormLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QSpinBox>
 #include <QTableWidget>
 #include <QTimer>
 
@@ -36,7 +41,35 @@ BillWindow::~BillWindow() = default;
 
 QString BillWindow::SlotMethodName(int slot) const { return PaymentSlotName(Methods, slot); }
 
-std::function<QString()> BillWindow::CardReader() { return StationCardReader(m_login, m_host, m_fdm); }
+BillPayments BillWindow::Payments() const
+{
+    BillPayments p;
+    p.memberId = m_login.ChosenMemberId.trimmed();
+    p.memberName = p.memberId.isEmpty() ? QStringLiteral("无") : MemberName;
+    p.cash = Pay->Payments.CashKept();
+    for (int slot = 0; slot < Tender::SlotCount; ++slot) {
+        p.amounts[slot] = Pay->Payments.SlotAmount(slot);
+        p.slotNames[slot] = SlotMethodName(slot).trimmed();
+    }
+    p.countCardMethod = CountCardMethod;
+    p.countCardUses = Pay->RzSpinEdit1->value();
+    p.operatorCode = m_login.OperatorCode;
+    p.stationCode = m_login.StationCode;
+    p.pointsEnabled = m_login.PointsEnabled;
+    p.moneyPerPoint = m_login.MoneyPerPoint;
+    return p;
+}
+
+// The host's reader, else the one System.ini names; none on a station without a card reader.
+std::function<QString()> BillWindow::CardReader()
+{
+    if (!m_login.StationHasIcReader) return {};
+    if (m_host.readMemberCard) return m_host.readMemberCard;
+    return [&fdm = m_fdm] {
+        SystemIni& ini = fdm.Ini();
+        return ReadMemberCard(ReaderKindSetting(ini), ini);
+    };
+}
 
 QString BillWindow::CashText() { return Pay->RzEdit8->text(); }
 
@@ -102,6 +135,19 @@ void BillWindow::ShowFigures()
 {
     ShowCountCardShort(BlinkTimer, labcs, Bill.countCardShort);
     Pay->ShowFigures(Bill);
+}
+
+bool BillWindow::RefigureBill(const std::function<CheckoutBill()>& figure)
+{
+    try {
+        WaitCursor hourglass;
+        Bill = figure();
+    } catch (const DbError& e) {
+        TFWxts::ShowTip(e.message(), this);
+        return false;
+    }
+    ShowBill();
+    return true;
 }
 
 void BillWindow::ShowMemberLabels(const MemberCard& card)

@@ -1,8 +1,9 @@
 #pragma once
+#include "BillPayments.h"
 #include "CheckoutBill.h"
 #include "DueRounding.h"
+#include "MemberCardTarget.h"
 #include "PaymentMethods.h"
-#include "TFhysk.h"
 #include <QDialog>
 #include <functional>
 
@@ -58,6 +59,9 @@ public:
 
     // The payment methods' names of the slots, as the payment area shows them.
     QString SlotMethodName(int slot) const;
+    // The payments as Pay holds them, the chosen member and who takes them: the half of the
+    // settle's and the re-settle's request the two windows share.
+    BillPayments Payments() const;
 
     // MemberCardTarget: the member panel and the bill.
     TFdm& CardData() override { return m_fdm; }
@@ -91,6 +95,11 @@ protected:
     void ShowLines(const std::function<QString(Quantity)>& quantityText, bool markLines);
     // The figures, the payments and the count-card warning of Bill.
     void ShowFigures();
+    // Bill as figure gives it (under the hourglass), then shown. A database error is shown;
+    // false then, and Bill stays.
+    bool RefigureBill(const std::function<CheckoutBill()>& figure);
+    // The window's view of Bill.
+    virtual void ShowBill() = 0;
     // The member's card on the panel: MemberName, and MemberUsesLeft as the uses.
     void ShowMemberLabels(const MemberCard& card);
     // The panel emptied (无), no member chosen.

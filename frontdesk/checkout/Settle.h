@@ -1,37 +1,25 @@
 #pragma once
+#include "BillPayments.h"
 #include "CheckoutBill.h"
-#include "Tender.h"
 #include <QDateTime>
 #include <QString>
 #include <QStringList>
-#include <array>
 #include <optional>
 
 class TFdm;
 
 // What the checkout hands to the settle: the bill as BuildBill priced it (the settle writes its
 // lines to the scratch table, where the printed bill finds them), the payments and who pays.
-struct SettleRequest {
+struct SettleRequest : BillPayments {
     CheckoutBill bill;
     QString groupMainTag;
     QString checkoutTag;
     QString scratchTableName;
     QString schemeName = QStringLiteral("无");
-    QString memberId;                         // empty: no member
-    QString memberName = QStringLiteral("无");
     QString accountCustomerCode = QStringLiteral("*");
     QString accountCustomerName = QStringLiteral("*");
-    Money cash;                               // cash kept: tendered less change; negative hands money back
-    std::array<Money, Tender::SlotCount> amounts{};
-    std::array<QString, Tender::SlotCount> slotNames{};  // Fkmx.fkmc of each non-cash slot
-    QString countCardMethod;
-    int countCardUses = 0;
     QStringList heldTags;                     // in list order; the first becomes their main tag
-    QString operatorCode;
-    QString stationCode;
     bool dirtyRooms = false;                  // SYZF: rooms left dirty (5) instead of free (0)
-    bool pointsEnabled = false;
-    qint64 moneyPerPoint = 0;                 // 0: no points
 };
 
 struct SettleResult {

@@ -1,13 +1,10 @@
 #include "TFhysk.h"
-#include "TFsfjz.h"
 #include "Tender.h"
 #include "TenderPanel.h"
 #include "app/WaitCursor.h"
 #include "data/Fdm.h"
 #include "devices/CardReadResult.h"
-#include "devices/MemberCardReader.h"
 #include "dialogs/TFWxts.h"
-#include "login/LoginState.h"
 #include <QFormLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -33,17 +30,7 @@ QLineEdit* edit(QWidget* page, const char* name)
 }
 }  // namespace
 
-std::function<QString()> StationCardReader(const LoginState& login, const CheckoutHost& host, TFdm& fdm)
-{
-    if (!login.StationHasIcReader) return {};
-    if (host.readMemberCard) return host.readMemberCard;
-    return [&fdm] {
-        SystemIni& ini = fdm.Ini();
-        return ReadMemberCard(ReaderKindSetting(ini), ini);
-    };
-}
-
-TFhysk::TFhysk(TFsfjz& checkout, QWidget* parent) : TFhysk(static_cast<MemberCardTarget&>(checkout), true, parent) {}
+TFhysk::TFhysk(MemberCardTarget& checkout, QWidget* parent) : TFhysk(checkout, true, parent) {}
 
 TFhysk::TFhysk(MemberCardTarget& target, bool resetDailyUses, QWidget* parent)
     : QDialog(parent), m_target(target), m_resetDailyUses(resetDailyUses)

@@ -2,6 +2,7 @@
 #include "TenderPanel.h"
 #include "BillWindowParts.h"
 #include "CheckoutEntries.h"
+#include "CheckoutTag.h"
 #include "Settle.h"
 #include "PaymentMethods.h"
 #include "TFxykhjz.h"
@@ -40,8 +41,6 @@ constexpr QStringView NoMergeRightText = u"您没有合并手牌的权限！";
 const QString TagBoxRefused = QStringLiteral("*+,-./\\~`");
 // The tag list and the tag box: the tick and the tag's code show, the rest is scrolled to.
 constexpr int TagColumnWidth = 200;
-
-QString text(const QVariant& v) { return v.toString().trimmed(); }
 }  // namespace
 
 TFsfjz::TFsfjz(TFdm& fdm, LoginState& login, const QString& checkoutTag, CheckoutHost host, QWidget* parent)
@@ -217,14 +216,11 @@ void TFsfjz::FormShow()
             SchemeName = scheme->name;
             labzk->setText(SchemeName);
         }
-        QSqlQuery q = m_fdm.Run(
-            QStringLiteral("SELECT Deskstart, ktr, Deskzsp, Remark FROM Sph WHERE Deskcode = ? AND DeskDepart = ?"),
-            {m_checkoutTag, m_login.AreaCode});
-        if (q.next()) {
-            labsj->setText(dateTimeFromSql(q.value(0)).toString(QStringLiteral("yyyy年MM月dd日hh点mm分")));
-            labfpr->setText(text(q.value(1)));
-            GroupMainTag = text(q.value(2));
-            labbz->setText(text(q.value(3)));
+        if (const auto tag = LoadCheckoutTag(m_fdm, m_checkoutTag, m_login.AreaCode)) {
+            labsj->setText(tag->openTime.toString(QStringLiteral("yyyy年MM月dd日hh点mm分")));
+            labfpr->setText(tag->opener);
+            GroupMainTag = tag->groupMainTag;
+            labbz->setText(tag->remark);
         }
     } catch (const DbError& e) {
         TFWxts::ShowTip(e.message(), this);
@@ -267,6 +263,21 @@ void TFsfjz::ShowCardMember(const MemberCard& card)
     labjryc->setText(QString::number(card.usesToday));
 }
 
+SettleRequest TFsfjz::Request() const
+{
+    SettleRequest r{Payments()};
+    r.bill = Bill;
+    r.groupMainTag = GroupMainTag;
+    r.checkoutTag = m_checkoutTag;
+    r.scratchTableName = m_login.ScratchTableName;
+    r.schemeName = SchemeName.trimmed().isEmpty() ? QStringLiteral("无") : SchemeName.trimmed();
+    r.accountCustomerCode = AccountCustomerCode;
+    r.accountCustomerName = AccountCustomerName;
+    r.heldTags = HeldTags();
+    r.dirtyRooms = m_login.DirtyRoomSetting != 0;
+    return r;
+}
+
 void TFsfjz::SetCardPayment(Money amount)
 {
     Pay->SlotEdits[Tender::MemberCard]->setText(amount.toString());
@@ -292,15 +303,7 @@ bool TFsfjz::BuildBill()
     r.previousCountCardUses = Bill.countCardUses;
     r.previousCountCardAmount = Bill.countCardAmount;
     r.rounding = Rounding;
-    try {
-        WaitCursor hourglass;
-        Bill = ::BuildBill(m_fdm, r);
-    } catch (const DbError& e) {
-        TFWxts::ShowTip(e.message(), this);
-        return false;
-    }
-    ShowBill();
-    return true;
+    return RefigureBill([&] { return ::BuildBill(m_fdm, r); });
 }
 
 void TFsfjz::ShowBill()
@@ -341,7 +344,9 @@ QStringList TFsfjz::HeldTags() const
 
 void TFsfjz::RzBitBtn2Click()
 {
-    SettleCheckout(*this);
+    if (!SettleCheckout(*this, Request(), RzBitBtn2, [this] { return BuildBill(); })) return;
+    ClearPayer();
+    accept();
 }
 
 void TFsfjz::RzBitBtn3Click()
@@ -352,7 +357,10 @@ void TFsfjz::RzBitBtn3Click()
 
 void TFsfjz::RzBitBtn4Click()
 {
-    ViewCheckoutGroup(*this);
+    const std::optional<QString> regrouped = ViewCheckoutGroup(*this, GroupMainTag, m_checkoutTag);
+    if (!regrouped) return;
+    GroupMainTag = *regrouped;
+    BuildBill();
 }
 
 std::optional<DiscountScheme> TFsfjz::PickScheme()
@@ -404,10 +412,9 @@ void TFsfjz::RzBitBtn14Click()
             BuildBill();
             return;
         }
-        QSqlQuery q = m_fdm.Run(QStringLiteral("SELECT Deskstart, Remark FROM Sph WHERE Deskcode = ?"), {m_checkoutTag});
-        if (q.next()) {
-            slip.openTime = dateTimeFromSql(q.value(0)).toString(QStringLiteral("MM-dd hh:mm"));
-            slip.openRemark = text(q.value(1));
+        if (const auto tag = LoadCheckoutTag(m_fdm, m_checkoutTag)) {
+            slip.openTime = tag->openTime.toString(QStringLiteral("MM-dd hh:mm"));
+            slip.openRemark = tag->remark;
         }
         slip.time = m_fdm.ServerNow().toString(QStringLiteral("MM-dd hh:mm"));
     } catch (const DbError& e) {

@@ -15,6 +15,7 @@ class QTreeWidget;
 class QWidget;
 class TFdm;
 struct LoginState;
+struct SettleRequest;
 
 // 收费结账: the checkout of one tag group. Shows the bill as BuildBill prices it, merges tags
 // in and splits them out, takes the scheme, the on-account customer and the amounts of the
@@ -50,6 +51,9 @@ public:
     QStringList HeldTags() const;
     // The checkout tag (labsp).
     const QString& CheckoutTag() const { return m_checkoutTag; }
+    // The settle's request of the bill shown: its group, the tags held, the scheme, the
+    // on-account customer and the payments.
+    SettleRequest Request() const;
 
     // MemberCardTarget.
     void ShowCardMember(const MemberCard& card) override;
@@ -106,7 +110,7 @@ protected:
 
 private:
     void BuildControls();
-    void ShowBill();
+    void ShowBill() override;
     bool HandleKey(QKeyEvent* key);
 
     QString m_checkoutTag;
