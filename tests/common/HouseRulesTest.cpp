@@ -201,7 +201,7 @@ QString WriteIn(const QString& code)
 const QStringList WindowsStillReadingThemselves{
     QStringLiteral("common/members/TFhycz.cpp"), QStringLiteral("common/members/TFhyfk.cpp"),
     QStringLiteral("common/members/TFhygl.cpp"), QStringLiteral("common/rooms/TFkfkfls.cpp"),
-    QStringLiteral("frontdesk/checkout/CheckoutEntries.cpp"), QStringLiteral("frontdesk/checkout/TFhysk.cpp"),
+    QStringLiteral("frontdesk/checkout/TFhysk.cpp"),
     QStringLiteral("frontdesk/checkout/TFsfjz.cpp"), QStringLiteral("frontdesk/orders/TFxftd.cpp"),
     QStringLiteral("frontdesk/orders/TFxfxg.cpp"), QStringLiteral("frontdesk/orders/TFxfzz.cpp"),
     QStringLiteral("frontdesk/rooms/TFfjyd.cpp"), QStringLiteral("frontdesk/rooms/TFqxkf.cpp"),
