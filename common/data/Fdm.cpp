@@ -540,6 +540,8 @@ TxResult TFdm::Transaction(const std::function<void()>& work)
             result.message = DatabaseBusyText.toString();
             break;
         }
+        if (restart) ++m_orderRestarts;
+        else ++m_victimRetries;
         // Apart a little, and more each time, so that the two changes do not meet again at once.
         if (m_victim) QThread::msleep(5 * victims + QRandomGenerator::global()->bounded(10 * victims));
     }
