@@ -334,9 +334,11 @@ QString TFdm::NextDocNumber(const QString& field, const QString& table, const QS
         draw.bindValue(0, series);
         draw.bindValue(1, prefix);
         if (!draw.exec()) {
-            const QString error = draw.lastError().text();
+            // As any failed statement: a draw the server undid to let another change on is run
+            // again with its transaction.
+            const QSqlQuery failed = std::move(draw);
             m_keptStatements.remove(drawSql);
-            throw DbError(error + QStringLiteral("\n") + drawSql);
+            throwFailed(failed, drawSql);
         }
         *haveRow = draw.next();
         QString number;

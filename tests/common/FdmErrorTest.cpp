@@ -182,3 +182,45 @@ TEST_P(FdmErrorTest, AChangeStillRefusedAfterEveryTrySaysTheDatabaseIsBusy)
     EXPECT_FALSE(failed.busy);
     EXPECT_EQ(failed.failureText(u"加单失败！"), QStringLiteral("加单失败！"));
 }
+
+// The number draw is a statement like any other: refused to let another change on (here: the
+// series is held by another station past this one's lock wait), the change runs again.
+TEST_P(FdmErrorTest, AChangeWhoseNumberDrawTheServerRefusedIsRunAgain)
+{
+    if (kind() != DbKind::Postgres) GTEST_SKIP() << "SQLite admits one writer at a time";
+    const auto draw = [](TFdm& station) {
+        return station.NextDocNumber(QStringLiteral("name"), QStringLiteral("Probe"), QStringLiteral("P"),
+                                     QStringLiteral("0000"));
+    };
+    ASSERT_TRUE(fdm->Transaction([&] {
+        fdm->Run(QStringLiteral("INSERT INTO Probe (id, name) VALUES (?, ?)"), {2, draw(*fdm)});
+    }).ok);
+    std::atomic<bool> holding{false}, release{false};
+    StationThread other(exeDir(), [&](TFdm& second) {
+        second.Transaction([&] {
+            draw(second);
+            holding = true;
+            WaitFor(release);
+            throw DbError(QStringLiteral("not kept"));
+        });
+    });
+    ASSERT_TRUE(WaitFor(holding));
+    fdm->Run(QStringLiteral("SET lock_timeout = '200ms'"));
+    const int before = victimRetries();
+    int tries = 0;
+    QString number;
+    const TxResult tx = fdm->Transaction([&] {
+        if (++tries == 2) {
+            release = true;
+            other.join();
+        }
+        number = draw(*fdm);
+        fdm->Run(QStringLiteral("INSERT INTO Probe (id, name) VALUES (?, ?)"), {3, number});
+    });
+    release = true;
+    other.join();
+    EXPECT_TRUE(tx.ok) << tx.error.toStdString();
+    EXPECT_EQ(tries, 2);
+    EXPECT_EQ(victimRetries() - before, 1);
+    EXPECT_EQ(number, "P0001");
+}
