@@ -334,9 +334,11 @@ QString TFdm::NextDocNumber(const QString& field, const QString& table, const QS
         draw.bindValue(0, series);
         draw.bindValue(1, prefix);
         if (!draw.exec()) {
-            const QString error = draw.lastError().text();
+            // As any failed statement: a draw the server undid to let another change on is run
+            // again with its transaction.
+            const QSqlQuery failed = std::move(draw);
             m_keptStatements.remove(drawSql);
-            throw DbError(error + QStringLiteral("\n") + drawSql);
+            throwFailed(failed, drawSql);
         }
         *haveRow = draw.next();
         QString number;
@@ -540,6 +542,8 @@ TxResult TFdm::Transaction(const std::function<void()>& work)
             result.message = DatabaseBusyText.toString();
             break;
         }
+        if (restart) ++m_orderRestarts;
+        else ++m_victimRetries;
         // Apart a little, and more each time, so that the two changes do not meet again at once.
         if (m_victim) QThread::msleep(5 * victims + QRandomGenerator::global()->bounded(10 * victims));
     }

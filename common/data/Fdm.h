@@ -11,6 +11,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QVariantList>
+#include <atomic>
 #include <functional>
 #include <memory>
 
@@ -125,6 +126,14 @@ public:
     TxResult Transaction(const std::function<void()>& work);
     static constexpr int TransactionTries = 6;  // when the server undid it
     static constexpr int OrderRestarts = 30;    // when it would have locked out of order
+    // How often this connection's changes were run again since it was made: after the server
+    // undid a try to let another change on (victims), and after a try would have locked a row
+    // out of order (orderRestarts). Another thread may read them while a change runs.
+    struct RetryCounts {
+        int victims = 0;
+        int orderRestarts = 0;
+    };
+    RetryCounts Retries() const { return {m_victimRetries.load(), m_orderRestarts.load()}; }
     // The rows the current transaction has locked (RowLocks).
     LockLedger& Locks() { return m_locks; }
     bool InTransaction() const { return m_txDepth > 0; }
@@ -169,6 +178,7 @@ private:
     bool m_txAborted = false;  // a PostgreSQL statement failed; the transaction was rolled back
     bool m_victim = false;     // a statement of this try failed because another change went first
     LockLedger m_locks;
+    std::atomic<int> m_victimRetries{0}, m_orderRestarts{0};
     TxResult transactionTry(const std::function<void()>& work);
 };
 

@@ -172,3 +172,11 @@ void LockAgreementCustomers(TFdm& fdm, QStringList customerCodes)
 {
     lockRows(fdm, LockLedger::AgreementCustomers, sortedUnique(customerCodes));
 }
+
+void RestartUnlessLocked(TFdm& fdm, LockLedger::Kind kind, QStringList keys)
+{
+    if (!locksRows(fdm)) return;
+    LockLedger& ledger = fdm.Locks();
+    const QStringList missing = minus(sortedUnique(std::move(keys)), ledger.held[kind]);
+    if (!missing.isEmpty()) restartWith(ledger, kind, missing);
+}

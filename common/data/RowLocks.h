@@ -1,4 +1,5 @@
 #pragma once
+#include "LockLedger.h"
 #include <QString>
 #include <QStringList>
 
@@ -72,3 +73,8 @@ void LockBills(TFdm& fdm, QStringList billNumbers);
 void LockMembers(TFdm& fdm, QStringList memberIds);
 // Locks the named agreement customers (Cus_Gz by CusCode); after the member cards.
 void LockAgreementCustomers(TFdm& fdm, QStringList customerCodes);
+// For a change whose pass has moved beyond a kind (a number drawn, say) and that finds rows of
+// that kind it changes by a condition but did not lock (a bill settled meanwhile): the
+// transaction runs again from its start, with those rows locked at their turn. Nothing when
+// every key is held, or where nothing is locked (SQLite, no transaction).
+void RestartUnlessLocked(TFdm& fdm, LockLedger::Kind kind, QStringList keys);

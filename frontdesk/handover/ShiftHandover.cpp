@@ -49,14 +49,35 @@ QStringList Keys(TFdm& fdm, const QString& sql, const SqlParams& params)
     return keys;
 }
 
+struct OpenRows {
+    QStringList bills, members;
+};
+
+OpenRows ReadOpenBillsAndCards(TFdm& fdm, const QDateTime& end)
+{
+    const QString open = OpenShiftCode;
+    return {Keys(fdm, QStringLiteral("SELECT Zdh FROM Jzzd WHERE jzsj<=? AND jbbc=?"), {end, open}),
+            Keys(fdm, QStringLiteral("SELECT Id FROM hy WHERE Created<=? AND jbbc=?"), {end, open})};
+}
+
 // The open bills, then the open member cards, in the order every change locks them: a re-settle
 // holding its bill and waiting for its member card never waits for a handover that holds the
 // card and waits for the bill.
-void LockOpenBillsAndCards(TFdm& fdm, const QDateTime& end)
+OpenRows LockOpenBillsAndCards(TFdm& fdm, const QDateTime& end)
 {
-    const QString open = OpenShiftCode;
-    LockBills(fdm, Keys(fdm, QStringLiteral("SELECT Zdh FROM Jzzd WHERE jzsj<=? AND jbbc=?"), {end, open}));
-    LockMembers(fdm, Keys(fdm, QStringLiteral("SELECT Id FROM hy WHERE Created<=? AND jbbc=?"), {end, open}));
+    const OpenRows rows = ReadOpenBillsAndCards(fdm, end);
+    LockBills(fdm, rows.bills);
+    LockMembers(fdm, rows.members);
+    return rows;
+}
+
+QString Marks(const QStringList& keys) { return QStringList(keys.size(), QStringLiteral("?")).join(u','); }
+
+SqlParams Params(const SqlParams& first, const QStringList& keys)
+{
+    SqlParams params = first;
+    for (const QString& key : keys) params << key;
+    return params;
 }
 }  // namespace
 
@@ -70,10 +91,16 @@ HandoverOutcome ShiftHandover::HandOver(const QDateTime& start, const QDateTime&
             repeated = true;
             throw DbError(QStringLiteral("不能重复交班！"));
         }
-        LockOpenBillsAndCards(m_fdm, end);
+        const OpenRows locked = LockOpenBillsAndCards(m_fdm, end);
         outcome.number = m_fdm.NextDocNumber(QStringLiteral("Hbid"), QStringLiteral("hbgl"),
                                              NumberPrefix(stationDate), QStringLiteral("0000"));
-        Stamp(outcome.number, start, end);
+        Stamp(outcome.number, start, end, locked.bills, locked.members);
+        // A bill settled or a card issued meanwhile, dated up to the end, was not locked: it may
+        // be held by another handover that waits for the number this one holds, so it is not
+        // stamped here; the handover runs again with it locked at its turn.
+        const OpenRows left = ReadOpenBillsAndCards(m_fdm, end);
+        RestartUnlessLocked(m_fdm, LockLedger::Bills, left.bills);
+        RestartUnlessLocked(m_fdm, LockLedger::Members, left.members);
     });
     outcome.ok = tx.ok;
     outcome.repeated = repeated;
@@ -82,7 +109,8 @@ HandoverOutcome ShiftHandover::HandOver(const QDateTime& start, const QDateTime&
     return outcome;
 }
 
-void ShiftHandover::Stamp(const QString& number, const QDateTime& start, const QDateTime& end)
+void ShiftHandover::Stamp(const QString& number, const QDateTime& start, const QDateTime& end, const QStringList& bills,
+                          const QStringList& members)
 {
     const QString open = OpenShiftCode;
     m_fdm.Run(QStringLiteral("INSERT INTO hbgl (Hbid, begtime, endtime, jbgh) VALUES (?, ?, ?, ?)"),
@@ -90,7 +118,10 @@ void ShiftHandover::Stamp(const QString& number, const QDateTime& start, const Q
     // Every row still open up to the end joins this handover, also one timed before the start: a
     // bill re-settled after its shift was handed over writes its rows open again at its first
     // checkout time, and a row committed just after the last handover may carry its end time.
-    m_fdm.Run(QStringLiteral("UPDATE hy SET jbsj=?, jbbc=? WHERE Created<=? AND jbbc=?"), {end, number, end, open});
+    // The bills and cards only as locked: one settled or issued since is left to the check after.
+    if (!members.isEmpty())
+        m_fdm.Run(QStringLiteral("UPDATE hy SET jbsj=?, jbbc=? WHERE jbbc=? AND Id IN (%1)").arg(Marks(members)),
+                  Params({end, number, open}, members));
     m_fdm.Run(QStringLiteral("UPDATE hycz SET Czjbbc=?, Czjbsj=? WHERE CzCreated<=? AND Czjbbc=?"),
               {number, end, end, open});
     // Room stays and lines find their bills by the bills' open mark, so they go before the bills.
@@ -100,7 +131,9 @@ void ShiftHandover::Stamp(const QString& number, const QDateTime& start, const Q
     m_fdm.Run(QStringLiteral("UPDATE lbxf SET jbbc=?, jbsj=? WHERE JZdh IN "
                              "(SELECT Zdh FROM Jzzd WHERE jzsj<=? AND jbbc=?)"),
               {number, end, end, open});
-    m_fdm.Run(QStringLiteral("UPDATE Jzzd SET jbbc=?, jbsj=? WHERE jzsj<=? AND jbbc=?"), {number, end, end, open});
+    if (!bills.isEmpty())
+        m_fdm.Run(QStringLiteral("UPDATE Jzzd SET jbbc=?, jbsj=? WHERE jbbc=? AND Zdh IN (%1)").arg(Marks(bills)),
+                  Params({number, end, open}, bills));
     m_fdm.Run(QStringLiteral("UPDATE Fkmx SET jbbc=?, jbsj=? WHERE Created<=? AND jbbc=?"), {number, end, end, open});
     m_fdm.Run(QStringLiteral("UPDATE Ygtcmx SET Tcjbbc=?, tcjbsj=? WHERE tcjzsj<=? AND Tcjbbc=?"),
               {number, end, end, open});

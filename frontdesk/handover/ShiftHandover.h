@@ -57,7 +57,9 @@ public:
 
 private:
     ShiftReport PreviewFigures(const QDateTime& start, const QDateTime& end, const QString& operatorCode);
-    void Stamp(const QString& number, const QDateTime& start, const QDateTime& end);
+    // bills and members: the open bills and cards locked for the handover.
+    void Stamp(const QString& number, const QDateTime& start, const QDateTime& end, const QStringList& bills,
+               const QStringList& members);
     QList<NamedCount> Counts(const QString& sql, const SqlParams& params);
     QList<NamedCount> MembersIssued(const QString& cardKind, const QDateTime& end, const QString& operatorCode);
 

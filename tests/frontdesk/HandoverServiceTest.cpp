@@ -305,3 +305,50 @@ TEST_P(HandoverServiceTest, AHandoverWaitsForABillBeforeTakingTheCardsItStamps)
     EXPECT_TRUE(handedOver);
     EXPECT_EQ(fdm->Scalar(QStringLiteral("SELECT COUNT(*) FROM hy WHERE jbbc = '*'")).toInt(), 0);
 }
+
+// Two stations hand over at once. The first has locked the open bill B2 and waits for the
+// handover number; meanwhile bill B1 is settled, dated within both periods, and the second
+// handover locks B1 and waits for B2. The first then draws its number: were it to stamp B1,
+// which it never locked, it would wait for the second, which waits for it. It stamps what it
+// locked, finds B1 and runs again with B1 locked at its turn, after the second.
+TEST_P(HandoverServiceTest, TwoHandoversAtOnceNeverWaitForEachOther)
+{
+    if (kind() != DbKind::Postgres) GTEST_SKIP() << "SQLite admits one writer at a time";
+    HandoverRows r = rows();
+    r.Bill("B2", kStart.addSecs(60));
+    std::atomic<bool> holdingNumber{false}, releaseNumber{false};
+    StationThread numbers(exeDir(), [&](TFdm& other) {
+        other.Transaction([&] {
+            other.NextDocNumber(QStringLiteral("Hbid"), QStringLiteral("hbgl"), ShiftHandover::NumberPrefix(kStationDate),
+                                QStringLiteral("0000"));
+            holdingNumber = true;
+            WaitFor(releaseNumber);
+            throw DbError(QStringLiteral("not kept"));
+        });
+    });
+    ASSERT_TRUE(WaitFor(holdingNumber));
+    const auto handOver = [&](const QString& op, std::atomic<bool>& ok, TFdm::RetryCounts& retried) {
+        return [&, op](TFdm& own) {
+            own.Run(QStringLiteral("SET deadlock_timeout = '100ms'"));
+            ok = ShiftHandover(own, op, QStringLiteral("0000")).HandOver(kStart, kEnd, kStationDate).ok;
+            retried = own.Retries();
+        };
+    };
+    std::atomic<bool> firstOk{false}, secondOk{false};
+    TFdm::RetryCounts firstRetried, secondRetried;
+    StationThread first(exeDir(), handOver(QStringLiteral("A01"), firstOk, firstRetried));
+    const bool firstWaited = IsWaitingForALock(*fdm, first.backendPid());
+    r.Bill("B1", kStart.addSecs(120));
+    StationThread second(exeDir(), handOver(QStringLiteral("A02"), secondOk, secondRetried));
+    const bool secondWaited = IsWaitingForALock(*fdm, second.backendPid());
+    releaseNumber = true;
+    numbers.join();
+    first.join();
+    second.join();
+    EXPECT_TRUE(firstWaited);
+    EXPECT_TRUE(secondWaited);
+    EXPECT_TRUE(firstOk);
+    EXPECT_TRUE(secondOk);
+    EXPECT_EQ(firstRetried.victims + secondRetried.victims, 0) << "a deadlock the server broke";
+    EXPECT_EQ(fdm->Scalar(QStringLiteral("SELECT COUNT(*) FROM Jzzd WHERE jbbc = '*'")).toInt(), 0);
+}

@@ -1,6 +1,8 @@
 #include "RoomFixture.h"
 #include "rooms/RoomBuyOut.h"
 #include "rooms/RoomCheckOut.h"
+#include "data/RowLocks.h"
+#include "support/StationThread.h"
 #include <QSqlQuery>
 #include <QThread>
 #include <atomic>
@@ -179,6 +181,42 @@ TEST_P(RoomCommandsTest, BuyOutFailureUsesNoNumberAndTwoStationsBookOneBuyOut)
     EXPECT_FALSE(second.ok);
     EXPECT_EQ(second.message, "该房已经设置为买断状态！");
     EXPECT_EQ(fdm->Scalar("SELECT COUNT(*) FROM TLbxf WHERE Time_mode = 'MD'").toInt(), 1);
+}
+
+// The buy-out has locked the room and read the stay (tag 101, in group 205) when it comes to
+// 101's group, which another station holds while it splits 101 out. Once the buy-out holds the
+// group, 101 heads a group of its own: the buy-out line goes there, not to 205 as read with the
+// stay, where it would be billed to 205's guest.
+TEST_P(RoomCommandsTest, BuyOutBooksToTheGroupTheTagWasSplitIntoWhileItWaitedForIt)
+{
+    if (kind() != DbKind::Postgres) GTEST_SKIP() << "SQLite admits one writer at a time";
+    open("K0");
+    fdm->Run("UPDATE Sph SET Deskstatus = 1, Deskzsp = '205' WHERE Deskcode IN ('101', '205')");
+    fdm->Run("UPDATE TLbxf SET xfhb = '205' WHERE fth = '101'");
+    std::atomic<bool> holding{false}, split{false};
+    StationThread desk(exeDir(), [&](TFdm& other) {
+        other.Transaction([&] {
+            LockTagGroup(other, "205");
+            holding = true;
+            WaitFor(split);
+            other.Run("UPDATE Sph SET Deskzsp = '101' WHERE Deskcode = '101'");
+            other.Run("UPDATE TLbxf SET xfhb = '101' WHERE fth = '101'");
+        });
+    });
+    ASSERT_TRUE(WaitFor(holding));
+    RoomCommandResult result;
+    StationThread cashier(exeDir(), [&](TFdm& own) { result = BuyOutRoom(own, "002", "101"); });
+    const bool waited = IsWaitingForALock(*fdm, cashier.backendPid());
+    split = true;
+    desk.join();
+    cashier.join();
+    ASSERT_TRUE(waited);
+    ASSERT_TRUE(result.ok) << result.error.toStdString();
+    EXPECT_EQ(modesOn("101"), (QStringList{"JBSC/001", "MD/002"}));
+    QStringList groups;
+    QSqlQuery q = fdm->Run("SELECT DISTINCT xfhb FROM TLbxf WHERE fth = '101'");
+    while (q.next()) groups << q.value(0).toString().trimmed();
+    EXPECT_EQ(groups, QStringList{"101"});
 }
 
 TEST_P(RoomCommandsTest, CheckOutMovesTheStayAndLeavesTheTag)

@@ -68,6 +68,18 @@ TEST_P(DayRentRoomTest, HalfDayBetweenItsTimesThenFullDays)
     }
 }
 
+// The guest was paid back for the half day the full day replaces: the refund goes with it, or
+// it would take 100.00 off the bill for a line no longer on it.
+TEST_P(DayRentRoomTest, TheFullDayTakesTheRefundOfTheHalfDayItReplaces)
+{
+    openDayRent(QStringLiteral("309"), "10:00:00", false);
+    sweep(at(1, "12:00:00"));
+    refundLine(keys(QStringLiteral("309")).first(), "100.00", at(1, "12:30:00"));
+    sweep(at(1, "18:00:00"));
+    EXPECT_EQ(keys(QStringLiteral("309")).size(), 1);
+    EXPECT_EQ(dayLines(QStringLiteral("309")), QStringList{"QRZ 1 200.00"});
+}
+
 TEST_P(DayRentRoomTest, OpenedAfterTheHalfDayTimeTheHalfDayAppliesAtOnce)
 {
     openDayRent(QStringLiteral("303"), "14:00:00", false);

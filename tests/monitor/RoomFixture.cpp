@@ -51,6 +51,14 @@ void RoomTest::addLine(const QString& room, const QString& item, const QString& 
               QString::fromLatin1(amount).toDouble(), at, mode, room, zdsp, locked ? 1 : 0});
 }
 
+void RoomTest::refundLine(const QString& key, const char* amount, const QDateTime& at)
+{
+    // As the front desk writes it: the refund key, no charge mode, no room.
+    fdm->Run(QStringLiteral("INSERT INTO TLbxf (Pkid, fth, xmbm, xssl, xfje, xfsj, zdsp, xfkFjf) "
+                            "SELECT ?, fth, xmbm, -1, ?, ?, '*', 0 FROM TLbxf WHERE Pkid = ?"),
+             {key + u'T', -QString::fromLatin1(amount).toDouble(), at, key});
+}
+
 QStringList RoomTest::lines(const QString& room) const
 {
     QStringList texts;

@@ -25,6 +25,8 @@ protected:
     // A line on the room's tag as the front desk or an earlier sweep left it.
     void addLine(const QString& room, const QString& item, const QString& mode, const char* amount,
                  const QDateTime& at, bool locked = false, const QString& zdsp = QStringLiteral("*"));
+    // The front desk's refund of the whole line (one unit), open on the line's own tag.
+    void refundLine(const QString& key, const char* amount, const QDateTime& at);
 
     SweepReport sweep(const QDateTime& now) { return sweepAt(now, TagRules{}); }
     // One text per line of the room's tag, by booking time then key:

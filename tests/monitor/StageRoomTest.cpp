@@ -87,6 +87,18 @@ TEST_P(StageRoomTest, StagesByTimeJumpByTheStagesText)
     }
 }
 
+// The guest was paid back for the basic line the jump replaces: the refund goes with it, or it
+// would take 60.00 off the bill for a line no longer on it.
+TEST_P(StageRoomTest, AJumpThatReplacesARefundedLineTakesTheRefundWithIt)
+{
+    openForJump(3, QStringLiteral("390"), 1, QStringLiteral("中间时长"), 60);
+    refundLine(keys(QStringLiteral("390")).first(), "60.00", at(1, "10:30:00"));
+    sweep(at(1, "12:00:00"));
+    QStringList actual = lines(QStringLiteral("390"));
+    actual.sort();
+    EXPECT_EQ(actual, (QStringList{"CS01 JBSC 1 1 7.00 1 11:00:00 L", "ZJ01 JBSC 3 1 40.00 1 12:00:00"}));
+}
+
 TEST_P(StageRoomTest, StagesByFeeJumpByTheStagesText)
 {
     const Jump jumps[] = {

@@ -58,4 +58,34 @@ TEST_P(SweepGroupChangeTest, TheChargeGoesToTheGroupAsItStandsUnderItsLock)
     EXPECT_EQ(groupsOfLines(), QStringList{"R101"});
 }
 
+// The sweep has locked the room and read the stay (R101 in G1) when it comes to R101's group,
+// which the front desk holds while it splits R101 out. The sweep waits for the group; once it
+// holds it, R101 heads a group of its own, and the charge must go there, not to G1 as read
+// with the room.
+TEST_P(SweepGroupChangeTest, TheChargeGoesToTheGroupTheTagWasSplitIntoWhileTheSweepWaitedForIt)
+{
+    if (kind() != DbKind::Postgres) GTEST_SKIP() << "SQLite admits one writer at a time";
+    std::atomic<bool> holding{false}, split{false};
+    StationThread desk(exeDir(), [&](TFdm& other) {
+        other.Transaction([&] {
+            LockTagGroup(other, QStringLiteral("G1"));
+            holding = true;
+            WaitFor(split);
+            other.Run(QStringLiteral("UPDATE Sph SET Deskzsp = 'R101' WHERE Deskcode = 'R101'"));
+            other.Run(QStringLiteral("UPDATE TLbxf SET xfhb = 'R101' WHERE fth = 'R101'"));
+        });
+    });
+    ASSERT_TRUE(WaitFor(holding));
+    SweepReport report;
+    StationThread monitor(exeDir(), [&](TFdm& own) { report = sweepAt(at(1, "12:20:00"), TagRules{}, &own); });
+    const bool waited = IsWaitingForALock(*fdm, monitor.backendPid());
+    split = true;
+    desk.join();
+    monitor.join();
+    ASSERT_TRUE(waited);
+    EXPECT_TRUE(report.failures.isEmpty()) << report.failures.join(u'\n').toStdString();
+    EXPECT_EQ(report.booked, 1);
+    EXPECT_EQ(groupsOfLines(), QStringList{"R101"});
+}
+
 DB_TEST_SUITE(SweepGroupChangeTest);

@@ -30,7 +30,7 @@ int setting(const char* name, int fallback)
 
 struct Summary {
     QString station;
-    int steps = 0, ok = 0, refused = 0, busy = 0, dberrors = 0, deadlocks = 0;
+    int steps = 0, ok = 0, refused = 0, busy = 0, dberrors = 0, deadlocks = 0, retries = 0, restarts = 0;
     double seconds = 0;
     bool read = false;
 };
@@ -40,7 +40,8 @@ Summary summaryOf(const QString& station, const QString& output)
     Summary s;
     s.station = station;
     static const QRegularExpression line(QStringLiteral("summary steps=(\\d+) ok=(\\d+) refused=(\\d+) busy=(\\d+) "
-                                                        "dberrors=(\\d+) deadlocks=(\\d+) seconds=([0-9.]+)"));
+                                                        "dberrors=(\\d+) deadlocks=(\\d+) retries=(\\d+) restarts=(\\d+) "
+                                                        "seconds=([0-9.]+)"));
     const QRegularExpressionMatch m = line.match(output);
     if (!m.hasMatch()) return s;
     s.steps = m.captured(1).toInt();
@@ -49,7 +50,9 @@ Summary summaryOf(const QString& station, const QString& output)
     s.busy = m.captured(4).toInt();
     s.dberrors = m.captured(5).toInt();
     s.deadlocks = m.captured(6).toInt();
-    s.seconds = m.captured(7).toDouble();
+    s.retries = m.captured(7).toInt();
+    s.restarts = m.captured(8).toInt();
+    s.seconds = m.captured(9).toDouble();
     s.read = true;
     return s;
 }
@@ -83,7 +86,8 @@ struct Breach {
 }  // namespace
 
 // The room tests' site made larger for several tills: the busy night's extras, tags A001-A012,
-// B001-B012 and V001-V012 (男宾手牌, area "01") and rooms 701-712 of type T1.
+// B001-B012 and V001-V012 (男宾手牌, area "01"), rooms 701-712 of type T1 and the bath fee MP01
+// the monitor books on 男宾手牌.
 class StationsTest : public RoomTest {
 protected:
     void SetUp() override
@@ -102,6 +106,7 @@ protected:
                 run("INSERT INTO Sph (Deskcode, Deskkind, DeskDepart, Deskzsp, Deskstatus, Deskusing) VALUES (?, ?, '01', ?, 0, ?)",
                     {tag, s("男宾手牌"), tag, s("空闲")});
             }
+        run("INSERT INTO spjfxm (spjfbm, spjfmc, spjflx) VALUES ('MP01', ?, ?)", {s("浴资"), s("男宾手牌")});
     }
 
     // QOL_STATIONS_LOGS keeps the stations' logs in that folder.
@@ -203,16 +208,19 @@ TEST_P(StationsTest, SeveralStationsAndTheSweepKeepTheSiteRulesWithoutDeadlocks)
     QList<Summary> all;
     for (int r = 0; r < rounds; ++r) all += round(stations, seconds, seed + quint32(r), &breaches, &logs);
 
-    int busy = 0, dberrors = 0, deadlocks = 0;
+    int busy = 0, dberrors = 0, deadlocks = 0, retries = 0, restarts = 0;
     double cashierSteps = 0, cashierSeconds = 0;
     for (const Summary& s : all) {
         std::printf("stations: %s %s: %d steps in %.1f s (%.1f per second), ok %d, refused %d, busy %d, "
-                    "database errors %d, deadlocks reported %d\n",
+                    "database errors %d, deadlocks reported %d, retried %d, lock-order restarts %d\n",
                     kind() == DbKind::Postgres ? "PostgreSQL" : "SQLite", qPrintable(s.station), s.steps, s.seconds,
-                    s.seconds > 0 ? s.steps / s.seconds : 0.0, s.ok, s.refused, s.busy, s.dberrors, s.deadlocks);
+                    s.seconds > 0 ? s.steps / s.seconds : 0.0, s.ok, s.refused, s.busy, s.dberrors, s.deadlocks, s.retries,
+                    s.restarts);
         busy += s.busy;
         dberrors += s.dberrors;
         deadlocks += s.deadlocks;
+        retries += s.retries;
+        restarts += s.restarts;
         if (s.station != u"sweep") {
             cashierSteps += s.steps;
             cashierSeconds += s.seconds;
@@ -220,9 +228,9 @@ TEST_P(StationsTest, SeveralStationsAndTheSweepKeepTheSiteRulesWithoutDeadlocks)
     }
     const double perStation = cashierSeconds > 0 ? cashierSteps / cashierSeconds : 0;
     std::printf("stations: %s, %d stations x %d s x %d rounds: %.1f steps per second per station; busy %d, "
-                "database errors %d, deadlocks %d, snapshots with a broken rule %d\n",
+                "database errors %d, deadlocks %d, retried %d, lock-order restarts %d, snapshots with a broken rule %d\n",
                 kind() == DbKind::Postgres ? "PostgreSQL" : "SQLite", stations, seconds, rounds, perStation, busy,
-                dberrors, deadlocks, int(breaches.size()));
+                dberrors, deadlocks, retries, restarts, int(breaches.size()));
 
     // Every broken rule once, as first seen, with the steps before it (for the first few).
     QList<LogEntry> entries;

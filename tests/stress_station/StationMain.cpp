@@ -6,10 +6,12 @@
 //
 // Each step is one line of the log: "<ms since epoch> <station> <step> -> <outcome>". The last
 // line on standard output sums the run up for the parent:
-//   summary steps=N ok=N refused=N busy=N dberrors=N deadlocks=N seconds=S
+//   summary steps=N ok=N refused=N busy=N dberrors=N deadlocks=N retries=N restarts=N seconds=S
 // steps: the services called (a step that found nothing to act on is logged, not counted); busy: the cashier read "数据库正忙，请稍后重试！"; dberrors: a step failed on a database error
 // other than a deadlock the change outlived; deadlocks: every deadlock the server reported,
-// whether or not the change was run again and went through.
+// whether or not the change was run again and went through; retries: changes the data module ran
+// again after the server undid them (deadlock, lock not available, SQLite busy); restarts: changes
+// it ran again because they would have locked a row out of order.
 #include "StationSteps.h"
 #include "data/DbError.h"
 #include "data/Fdm.h"
@@ -85,6 +87,15 @@ int main(int argc, char** argv)
 
     StationSteps steps(fdm, station, seed);
     MovedClock clock;
+    // The tag passes too: a bath fee every two hours after three, an overnight fee from 01:00 to 05:00.
+    TagRules rules;
+    rules.BathFeeOn = true;
+    rules.BathFeeDelay = 180;
+    rules.BathFeeGrace = 60;
+    rules.OvernightOn = true;
+    rules.OvernightFrom = QTime(1, 0);
+    rules.OvernightTo = QTime(5, 0);
+    rules.OvernightItem = QStringLiteral("MP02");
     QRandomGenerator rng(seed);
     Tally tally;
     QElapsedTimer timer;
@@ -96,7 +107,7 @@ int main(int argc, char** argv)
             if (sweep) {
                 if (!clock.now.isValid()) clock.now = fdm.ServerNow();
                 clock.now = clock.now.addSecs(60 * (5 + int(rng.bounded(55u))));
-                const SweepReport report = MakeTimedChargeSweep(fdm, clock, TagRules{})->BookTimedCharges();
+                const SweepReport report = MakeTimedChargeSweep(fdm, clock, rules)->BookTimedCharges();
                 out.text = QStringLiteral("sweep at %1: %2 lines").arg(clock.now.toString(QStringLiteral("MM-dd hh:mm"))).arg(report.booked);
                 out.ok = report.failures.isEmpty();
                 out.message = report.failures.join(QStringLiteral("; "));
@@ -121,7 +132,7 @@ int main(int argc, char** argv)
         } else if (out.message == BusyText) {
             ++tally.busy;
             outcome = QStringLiteral("BUSY \"%1\"").arg(out.message);
-        } else if (sweep || lastTryFailedOnDatabase ||
+        } else if (sweep || out.failed || lastTryFailedOnDatabase ||
                    (!warnings.texts.isEmpty() && out.message.endsWith(QStringLiteral("失败！")))) {
             // The sweep refuses nothing: a charge it could not book is a failure.
             ++tally.dberrors;
@@ -136,7 +147,9 @@ int main(int argc, char** argv)
         if (sweep) QThread::msleep(100);
     }
     log.flush();
-    std::printf("summary steps=%d ok=%d refused=%d busy=%d dberrors=%d deadlocks=%d seconds=%.1f\n", tally.steps, tally.ok,
-                tally.refused, tally.busy, tally.dberrors, warnings.deadlocks, double(timer.elapsed()) / 1000.0);
+    const TFdm::RetryCounts retried = fdm.Retries();
+    std::printf("summary steps=%d ok=%d refused=%d busy=%d dberrors=%d deadlocks=%d retries=%d restarts=%d seconds=%.1f\n",
+                tally.steps, tally.ok, tally.refused, tally.busy, tally.dberrors, warnings.deadlocks, retried.victims,
+                retried.orderRestarts, double(timer.elapsed()) / 1000.0);
     return 0;
 }

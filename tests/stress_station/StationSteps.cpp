@@ -6,9 +6,12 @@
 #include "checkout/Tender.h"
 #include "commands/EmptyGroupRelease.h"
 #include "data/Fdm.h"
+#include "handover/ShiftHandover.h"
 #include "members/MemberTopUp.h"
 #include "orders/LineTransfer.h"
 #include "orders/OrderLines.h"
+#include "rooms/RoomBuyOut.h"
+#include "rooms/RoomCancel.h"
 #include "rooms/RoomChange.h"
 #include "rooms/RoomCheckOut.h"
 #include "rooms/RoomDeposits.h"
@@ -50,7 +53,7 @@ const QStringList& StationSteps::Kinds()
                                    "book",  "refund", "settle",      "settle",      "settle", "release", "return",
                                    "merge", "split",  "swap",        "transfer",    "room-open", "room-change",
                                    "room-open", "room-check-out", "room-clean", "deposit", "deposit",
-                                   "top-up"};
+                                   "top-up", "room-buy-out", "room-cancel", "handover"};
     return kinds;
 }
 
@@ -74,6 +77,9 @@ StationSteps::Outcome StationSteps::run(const QString& kind)
     if (kind == u"room-check-out") return roomCheckOut();
     if (kind == u"room-clean") return roomClean();
     if (kind == u"deposit") return deposit();
+    if (kind == u"room-buy-out") return roomBuyOut();
+    if (kind == u"room-cancel") return roomCancel();
+    if (kind == u"handover") return handover();
     return topUp();
 }
 
@@ -342,4 +348,34 @@ StationSteps::Outcome StationSteps::roomClean()
     const QString room = pick(rooms);
     const RoomStateResult r = SetRoomState(m_fdm, room, 0, QString());
     return done(QStringLiteral("clean room %1").arg(room), r.ok, r.message);
+}
+
+StationSteps::Outcome StationSteps::roomBuyOut()
+{
+    const QStringList rooms = column(QStringLiteral("SELECT BF_bm FROM BFH WHERE BF_syd = '01' AND BF_Status = 1 ORDER BY BF_bm"));
+    if (rooms.isEmpty()) return nothing(QStringLiteral("no occupied room"));
+    const QString room = pick(rooms);
+    const RoomCommandResult r = BuyOutRoom(m_fdm, m_op, room);
+    return done(QStringLiteral("buy out room %1").arg(room), r.ok, r.message);
+}
+
+StationSteps::Outcome StationSteps::roomCancel()
+{
+    const QStringList rooms = column(QStringLiteral("SELECT BF_bm FROM BFH WHERE BF_syd = '01' AND BF_Status = 1 ORDER BY BF_bm"));
+    if (rooms.isEmpty()) return nothing(QStringLiteral("no occupied room"));
+    const QString room = pick(rooms);
+    const RoomCancelResult r = CancelRoomOpening(m_fdm, m_op, room, u8("客人要求"));
+    return done(QStringLiteral("cancel room %1").arg(room), r.ok, r.message);
+}
+
+StationSteps::Outcome StationSteps::handover()
+{
+    ShiftHandover shift(m_fdm, m_op, Area);
+    const ShiftPeriod period = shift.Period();
+    const HandoverOutcome out = shift.HandOver(period.start, period.end, QDate::currentDate());
+    // A handover refuses only a second one of the same period; anything else is a failure.
+    Outcome outcome = done(QStringLiteral("handover %1 %2").arg(m_op, out.number), out.ok,
+                           out.repeated ? u8("不能重复交班！") : out.error);
+    outcome.failed = !out.ok && !out.repeated;
+    return outcome;
 }

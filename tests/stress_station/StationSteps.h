@@ -14,6 +14,7 @@ public:
         bool ok = true;
         QString message;  // what the cashier read when it was not done
         bool acted = true;  // false: nothing on the site to act on, no service called
+        bool failed = false;  // not done, and no refusal in the system's words: a failure
     };
 
     StationSteps(TFdm& fdm, int station, quint32 seed);
@@ -38,6 +39,9 @@ private:
     Outcome roomChange();
     Outcome roomCheckOut();
     Outcome roomClean();
+    Outcome roomBuyOut();
+    Outcome roomCancel();
+    Outcome handover();
     Outcome deposit();
     Outcome topUp();
 

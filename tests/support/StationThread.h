@@ -7,16 +7,17 @@
 #include <thread>
 
 // A second station in a thread of its own, on its own connection (a connection belongs to the
-// thread that made it), for tests that make two changes meet on PostgreSQL. work runs once the
+// thread that made it), for tests that make two changes meet. work runs once the
 // connection is open; backendPid() tells the server's process of the connection, which
-// IsWaitingForALock uses to see the station stopped on a row another change holds.
+// IsWaitingForALock uses to see the station stopped on a row another change holds (PostgreSQL only).
 class StationThread {
 public:
     StationThread(const QString& exeDir, std::function<void(TFdm&)> work)
         : m_thread([this, exeDir, work = std::move(work)] {
               TFdm fdm(exeDir);
               if (fdm.Connect()) {
-                  m_pid = fdm.Scalar(QStringLiteral("SELECT pg_backend_pid()")).toLongLong();
+                  if (fdm.Dialect().isPostgres())
+                      m_pid = fdm.Scalar(QStringLiteral("SELECT pg_backend_pid()")).toLongLong();
                   m_connected = true;
                   work(fdm);
               }
