@@ -40,14 +40,13 @@ void CatalogueGrid::Load(QSqlQuery query, const QString& key)
             const QVariant value = record.value(column.Field);
             if (column.Type == Kind::Money) {
                 setItem(row, c, MakeCell(Money::fromVariant(value)));
-                continue;
+            } else if (column.Type == Kind::Number) {
+                setItem(row, c, MakeCell(Quantity::fromVariant(value)));
+            } else {
+                const QString text = column.Type == Kind::Flag ? (value.toInt() != 0 ? QStringLiteral("√") : QString())
+                                                               : value.toString().trimmed();
+                setItem(row, c, MakeCell(CellKind::Text, text));
             }
-            QString text = value.toString().trimmed();
-            if (column.Type == Kind::Flag) text = value.toInt() != 0 ? QStringLiteral("√") : QString();
-            if (column.Type == Kind::Number) text = QString::number(value.toDouble());
-            auto* cell = new QTableWidgetItem(text);
-            if (column.Type == Kind::Number) cell->setTextAlignment(CellAlignment(CellKind::Quantity));
-            setItem(row, c, cell);
         }
         if (!m_stateField.isEmpty() && m_columns.size() > 0) {
             const QString state = values.value(m_stateField.toLower());

@@ -15,7 +15,7 @@ const TableDef& TagTable()
                              withDefault(text("Deskusing"), QStringLiteral("'空闲'")), text("DeskCard"),
                              text("Deskkind"), text("DeskJP"), text("DeskDepart"), text("DeskPrint"), bit("DeskFee"),
                              bit("Deskyj"), bit("Deskkey"), bit("Deskrs"), bit("spgyf"), dateTime("Deskstart"),
-                             text("Deskzsp"), text("ktr"), note("Remark"), text("sptip"), dateTime("yzsj"),
+                             text("Deskzsp"), text("ktr"), note("Remark"), note("sptip"), dateTime("yzsj"),
                              dateTime("gyfsj"), integer("ReDeskstatus"), text("ReDeskusing"), text("blzt")},
                             {}};
     return t;
@@ -244,7 +244,10 @@ const TableDef& RightsTable()
 
 QList<const TableDef*> MasterDataTableDefs()
 {
-    return {&TagTable(), &StationTable(), &ParameterTable(), &AreaTable(), &OperatorTable(), &RightsTable(), &DiscountGrantTable(), &PaymentMethodTable(), &ItemTable(), &CategoryTable(), &PackageComponentTable(), &UnitTable(), &TagKindItemTable(), &SurchargeItemTable(), &StaffTable(), &JobTitleTable(), &DictionaryTable(), &AddressTable(), &RemarkTable(), &RemarkCategoryTable(), &DepartmentTable()};
+    return {&TagTable(), &StationTable(), &ParameterTable(), &AreaTable(), &OperatorTable(), &RightsTable(),
+            &DiscountGrantTable(), &PaymentMethodTable(), &ItemTable(), &CategoryTable(), &PackageComponentTable(),
+            &UnitTable(), &TagKindItemTable(), &SurchargeItemTable(), &StaffTable(), &JobTitleTable(),
+            &DictionaryTable(), &AddressTable(), &RemarkTable(), &RemarkCategoryTable(), &DepartmentTable()};
 }
 
 void CreateMasterDataTables(TFdm& fdm)
