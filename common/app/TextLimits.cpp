@@ -1,10 +1,12 @@
 #include "TextLimits.h"
 #include "schema/TextLengths.h"
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
 #include <QEvent>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QStyledItemDelegate>
 #include <QTextCursor>
 #include <QTextEdit>
 #include <algorithm>
@@ -33,6 +35,20 @@ void limitMemo(Memo* memo, int length)
     if (memo->document()->characterCount() - 1 > memo->property(LimitProperty).toInt()) emit memo->textChanged();
 }
 
+class LimitedEditors : public QStyledItemDelegate {
+public:
+    LimitedEditors(int length, QObject* parent) : QStyledItemDelegate(parent), m_length(length) {}
+    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        QWidget* editor = QStyledItemDelegate::createEditor(parent, option, index);
+        if (editor) LimitText(editor, m_length);
+        return editor;
+    }
+
+private:
+    int m_length;
+};
+
 class TextLimitFilter : public QObject {
 public:
     using QObject::QObject;
@@ -57,6 +73,11 @@ void LimitText(QWidget* box, int length)
 void LimitToColumn(QWidget* box, const char* table, const char* column)
 {
     LimitText(box, TextLength(QString::fromLatin1(table), QString::fromLatin1(column)));
+}
+
+void LimitEditorsToColumn(QAbstractItemView* view, const char* table, const char* column)
+{
+    view->setItemDelegate(new LimitedEditors(TextLength(QString::fromLatin1(table), QString::fromLatin1(column)), view));
 }
 
 QObject* InstallTextLimits()

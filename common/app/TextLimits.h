@@ -1,5 +1,6 @@
 #pragma once
 
+class QAbstractItemView;
 class QObject;
 class QWidget;
 
@@ -9,6 +10,8 @@ class QWidget;
 void LimitText(QWidget* box, int length);
 // The box takes at most what the column it writes holds (TextLength of common/schema).
 void LimitToColumn(QWidget* box, const char* table, const char* column);
+// The same for the boxes a list or tree opens to edit its items in place (a category's name).
+void LimitEditorsToColumn(QAbstractItemView* view, const char* table, const char* column);
 
 // Every one-line text box of the program takes at most the longest text a column holds
 // (LongestTextLength), the boxes bound by LimitToColumn their column's length: a paste of a

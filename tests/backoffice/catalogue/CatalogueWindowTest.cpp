@@ -175,7 +175,10 @@ TEST_P(CatalogueWindowTest, AnItemsPastedNameIsCutAndItsPriceShowsAsMoney)
     TFxfxmsz window(*fdm, *main);
     window.show();
     window.RzTreeView1->setCurrentItem(window.NodeOf(QStringLiteral("XYLFWXM")));
-    window.RzBitBtn7Click();
+    window.RzBitBtn7Click();  // the new category's name is edited in place, as long as its column takes
+    auto* nameEditor = window.RzTreeView1->viewport()->findChild<QLineEdit*>();
+    ASSERT_NE(nameEditor, nullptr);
+    EXPECT_EQ(nameEditor->maxLength(), 50);
     QTreeWidgetItem* fresh = window.RzTreeView1->currentItem();
     fresh->setText(0, QStringLiteral("饮品"));
     const QString code = window.Record(fresh).kinid;
