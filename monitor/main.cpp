@@ -2,6 +2,8 @@
 #include "app/ProgramEnd.h"
 #include "app/SingleInstance.h"
 #include "app/Startup.h"
+#include "app/TextLimits.h"
+#include "app/WindowPlacement.h"
 #include "data/Fdm.h"
 #include "main/BillingMonitor.h"
 #include "main/TFmain.h"
@@ -17,6 +19,8 @@ int main(int argc, char* argv[])
     QApplication app(argc, argv);
     InstallQtChinese();
     InstallPlainTextLabels();
+    InstallTextLimits();
+    InstallWindowPlacement();
     // The window only hides to the tray; the monitor ends by "退出监控".
     QApplication::setQuitOnLastWindowClosed(false);
     SingleInstanceGuard guard(MonitorMutexName);

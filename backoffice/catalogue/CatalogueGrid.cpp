@@ -1,4 +1,5 @@
 #include "CatalogueGrid.h"
+#include "app/GridCells.h"
 #include <QHeaderView>
 #include <QSqlRecord>
 
@@ -37,11 +38,15 @@ void CatalogueGrid::Load(QSqlQuery query, const QString& key)
         for (int c = 0; c < m_columns.size(); ++c) {
             const Column& column = m_columns[c];
             const QVariant value = record.value(column.Field);
-            QString text = value.toString().trimmed();
-            if (column.Type == Kind::Money) text = Money::fromVariant(value).toString();
-            if (column.Type == Kind::Flag) text = value.toInt() != 0 ? QStringLiteral("√") : QString();
-            if (column.Type == Kind::Number) text = QString::number(value.toDouble());
-            setItem(row, c, new QTableWidgetItem(text));
+            if (column.Type == Kind::Money) {
+                setItem(row, c, MakeCell(Money::fromVariant(value)));
+            } else if (column.Type == Kind::Number) {
+                setItem(row, c, MakeCell(Quantity::fromVariant(value)));
+            } else {
+                const QString text = column.Type == Kind::Flag ? (value.toInt() != 0 ? QStringLiteral("√") : QString())
+                                                               : value.toString().trimmed();
+                setItem(row, c, MakeCell(CellKind::Text, text));
+            }
         }
         if (!m_stateField.isEmpty() && m_columns.size() > 0) {
             const QString state = values.value(m_stateField.toLower());

@@ -6,7 +6,7 @@
 
 // A read-only grid of whole rows filled from a statement: one column per field, the first
 // listed field (or keyField) being the key the list is positioned by. Money columns show
-// "0.00", flag columns a tick.
+// "0.00" and number columns a quantity, both right-aligned (app/GridCells); flag columns a tick.
 class CatalogueGrid : public QTableWidget {
     Q_OBJECT
 public:

@@ -1,4 +1,6 @@
 #include "ItemForms.h"
+#include "app/GridCells.h"
+#include "app/TextLimits.h"
 #include "CatalogueGrid.h"
 #include "FormSupport.h"
 #include "TFjldw.h"
@@ -53,6 +55,9 @@ ItemFormBase::ItemFormBase(TFdm& fdm, const LoginState& login, const QString& ob
     RzComboBox7 = namedCombo(this, "RzComboBox7");
     RzEdit14 = MakeEdit(this, "RzEdit14");
     for (QLineEdit* number : {RzEdit4, Rzedit12, RzEdit10, RzEdit14}) NumbersOnly(number);
+    LimitToColumn(RzEdit2, "Xfxm", "Xmbm");
+    LimitToColumn(RzEdit1, "Xfxm", "xmmc");
+    LimitToColumn(RzEdit3, "Xfxm", "Xmjp");
     RzComboBox6->addItems(CommissionInput::Captions());
     RzComboBox7->addItems(CommissionInput::Captions());
     labtjr = new QLabel(this);
@@ -440,7 +445,7 @@ void TFtpxmsz::ShowComponents()
         ListView1->insertRow(row);
         ListView1->setItem(row, 0, new QTableWidgetItem(c.tpxmbm));
         ListView1->setItem(row, 1, new QTableWidgetItem(c.tpxmmc));
-        ListView1->setItem(row, 2, new QTableWidgetItem(c.tpxmsl));
+        ListView1->setItem(row, 2, MakeCell(CellKind::Quantity, c.tpxmsl));
     }
 }
 

@@ -1,4 +1,5 @@
 #include "TFfkfssz.h"
+#include "app/TextLimits.h"
 #include "CatalogueGrid.h"
 #include "CatalogueText.h"
 #include "FormSupport.h"
@@ -20,6 +21,8 @@ TFfkfsxx::TFfkfsxx(TFdm& fdm, const LoginState& login, const QString& code, QWid
     setWindowTitle(QStringLiteral("付款方式信息"));
     RzEdit1 = MakeEdit(this, "RzEdit1");
     RzEdit2 = MakeEdit(this, "RzEdit2");
+    LimitToColumn(RzEdit1, "Fkfs", "FKbm");
+    LimitToColumn(RzEdit2, "Fkfs", "Fkfsmc");
     RzComboBox1 = new QComboBox(this);
     RzComboBox1->setObjectName(QStringLiteral("RzComboBox1"));
     RzComboBox1->addItems({QStringLiteral("禁用"), QStringLiteral("启用")});

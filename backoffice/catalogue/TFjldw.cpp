@@ -1,4 +1,5 @@
 #include "TFjldw.h"
+#include "app/TextLimits.h"
 #include "CatalogueGrid.h"
 #include "CatalogueText.h"
 #include "FormSupport.h"
@@ -14,6 +15,7 @@ TFjldwxx::TFjldwxx(TFdm& fdm, const LoginState& login, QWidget* parent) : QDialo
     setObjectName(QStringLiteral("Fjldwxx"));
     setWindowTitle(QStringLiteral("计量单位"));
     RzEdit1 = MakeEdit(this, "RzEdit1");
+    LimitToColumn(RzEdit1, "jldw", "dwmc");
     RzBitBtn2 = MakeButton(this, "RzBitBtn2", "确认");
     RzBitBtn1 = MakeButton(this, "RzBitBtn1", "退出");
     auto* form = new QFormLayout(this);

@@ -1,4 +1,5 @@
 #include "TFqyxx.h"
+#include "app/TextLimits.h"
 #include "AreaService.h"
 #include "FormSupport.h"
 #include "app/WaitCursor.h"
@@ -17,6 +18,8 @@ TFqyxx::TFqyxx(TFdm& fdm, const LoginState& login, const QString& code, QWidget*
     setWindowTitle(QStringLiteral("手牌区域信息"));
     RzEdit3 = MakeEdit(this, "RzEdit3");
     RzEdit4 = MakeEdit(this, "RzEdit4");
+    LimitToColumn(RzEdit3, "Area", "qybm");
+    LimitToColumn(RzEdit4, "Area", "qymc");
     RzComboBox1 = new QComboBox(this);
     RzComboBox1->setObjectName(QStringLiteral("RzComboBox1"));
     RzComboBox1->addItems({QStringLiteral("开"), QStringLiteral("关")});

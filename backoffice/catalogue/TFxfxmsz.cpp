@@ -1,4 +1,5 @@
 #include "TFxfxmsz.h"
+#include "app/TextLimits.h"
 #include "CatalogueGrid.h"
 #include "CatalogueText.h"
 #include "FormSupport.h"
@@ -33,6 +34,7 @@ TFxfxmsz::TFxfxmsz(TFdm& fdm, LoginState& login, QWidget* parent) : QDialog(pare
     RzTreeView1->setObjectName(QStringLiteral("RzTreeView1"));
     RzTreeView1->setHeaderHidden(true);
     RzTreeView1->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    LimitEditorsToColumn(RzTreeView1, "xmlb", "kindname");
     RzTreeView1->setContextMenuPolicy(Qt::CustomContextMenu);
     DBGridEh1 = new CatalogueGrid(
         QStringLiteral("DBGridEh1"),

@@ -1,4 +1,5 @@
 #include "TFdzlbxz.h"
+#include "app/TextLimits.h"
 #include "AddressService.h"
 #include "data/Fdm.h"
 #include "dialogs/TFWxts.h"
@@ -22,6 +23,7 @@ TFdzlbxz::TFdzlbxz(const BackOfficeDesk& desk, QWidget* parent) : QDialog(parent
     setObjectName(QStringLiteral("Fdzlbxz"));
     setWindowTitle(QStringLiteral("地址列表选择"));
     RzTreeView1 = new QTreeWidget(this);
+    LimitEditorsToColumn(RzTreeView1, "PP_Addres", "pp_mc");
     RzTreeView1->setObjectName(QStringLiteral("RzTreeView1"));
     RzTreeView1->setHeaderHidden(true);
     RzTreeView1->setContextMenuPolicy(Qt::CustomContextMenu);

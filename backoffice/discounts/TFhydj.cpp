@@ -1,4 +1,5 @@
 #include "TFhydj.h"
+#include "app/TextLimits.h"
 #include "DiscountEntryService.h"
 #include "DiscountSchemeService.h"
 #include "TFhydjxx.h"
@@ -42,6 +43,7 @@ QTreeWidget* HeadTree(const char* name, QWidget* parent)
     tree->setObjectName(QLatin1String(name));
     tree->setHeaderHidden(true);
     tree->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    LimitEditorsToColumn(tree, "zkfs", "zkfsmc");  // the levels and the schemes are both named there
     return tree;
 }
 

@@ -1,4 +1,5 @@
 #include "TFxtsmsz.h"
+#include "app/TextLimits.h"
 #include "catalogue/FormSupport.h"
 #include "dialogs/TFWxts.h"
 #include "dialogs/TFtip.h"
@@ -121,6 +122,7 @@ TFbzsm::TFbzsm(const BackOfficeDesk& desk, QWidget* parent) : QDialog(parent), m
     }
     RzComboBox1->setCurrentIndex(-1);
     RzMemo1 = new QPlainTextEdit(this);
+    LimitToColumn(RzMemo1, "bzsm", "mc");
     RzMemo1->setObjectName(QStringLiteral("RzMemo1"));
     form->addRow(QStringLiteral("说明类别："), RzComboBox1);
     form->addRow(QStringLiteral("说明内容："), RzMemo1);

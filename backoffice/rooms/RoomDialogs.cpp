@@ -1,4 +1,5 @@
 #include "RoomDialogs.h"
+#include "app/TextLimits.h"
 #include "RoomService.h"
 #include "RoomTypeService.h"
 #include "app/WaitCursor.h"
@@ -69,6 +70,10 @@ TFkfxxsz::TFkfxxsz(const BackOfficeDesk& desk, const QString& room, QWidget* par
     RzComboBox4 = PrinterCombo(this, "RzComboBox4");
     RzComboBox5 = PrinterCombo(this, "RzComboBox5");
     RzEdit8 = MakeEdit(this, "RzEdit8");
+    for (const auto& [box, column] : {std::pair<QWidget*, const char*>{RzEdit1, "BF_bm"}, {RzEdit6, "BF_Key"},
+                                       {RzEdit2, "BF_Tel"}, {RzEdit4, "BF_LD"}, {RzEdit5, "BF_LC"}, {RzEdit7, "BF_Bed"},
+                                       {RzEdit8, "Bf_Remark"}})
+        LimitToColumn(box, "BFH", column);
     RzCheckBox5 = NamedBox(this, QStringLiteral("RzCheckBox5"), QStringLiteral("如果是门锁房间，请√否则不能制门卡"));
     RzBitBtn1 = MakeButton(this, "RzBitBtn1", "确认[F2]");
     RzBitBtn2 = MakeButton(this, "RzBitBtn2", "退出[Esc]");

@@ -1,4 +1,5 @@
 #include "TFygzl.h"
+#include "app/TextLimits.h"
 #include "JobTitleService.h"
 #include "StaffService.h"
 #include "TFygzlxx.h"
@@ -33,6 +34,7 @@ TFygzl::TFygzl(const BackOfficeDesk& desk, QWidget* parent) : QDialog(parent), m
         setFont(f);
     }
     cptree = new QTreeWidget(this);
+    LimitEditorsToColumn(cptree, "Zwjb", "kindname");
     cptree->setObjectName(QStringLiteral("cptree"));
     cptree->setHeaderHidden(true);
     cptree->setContextMenuPolicy(Qt::CustomContextMenu);

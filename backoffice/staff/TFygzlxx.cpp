@@ -1,4 +1,5 @@
 #include "TFygzlxx.h"
+#include "app/TextLimits.h"
 #include "JobTitleService.h"
 #include "StaffService.h"
 #include "app/WaitCursor.h"
@@ -54,6 +55,9 @@ TFygzlxx::TFygzlxx(const BackOfficeDesk& desk, const QString& number, QWidget* p
     RzComboBox5->addItems({QStringLiteral("正常"), QStringLiteral("离职")});
     bzsm_me = new QPlainTextEdit(this);
     bzsm_me->setObjectName(QStringLiteral("bzsm_me"));
+    for (const auto& [box, column] : {std::pair<QWidget*, const char*>{RzEdit1, "yggh"}, {RzEdit2, "ygxm"}, {RzEdit3, "lxdz"},
+                                       {RzEdit4, "ygphone"}, {RzEdit5, "ygtel"}, {RzEdit6, "ygjp"}, {bzsm_me, "ygbz"}})
+        LimitToColumn(box, "ygzl", column);
     RzBitBtn1 = MakeButton(this, "RzBitBtn1", "保存");
     RzBitBtn2 = MakeButton(this, "RzBitBtn2", "关闭");
 

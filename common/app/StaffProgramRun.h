@@ -3,6 +3,8 @@
 #include "app/ProgramEnd.h"
 #include "app/SingleInstance.h"
 #include "app/StaffProgram.h"
+#include "app/TextLimits.h"
+#include "app/WindowPlacement.h"
 #include "app/Startup.h"
 #include "data/Fdm.h"
 #include "login/TFlogin.h"
@@ -23,6 +25,8 @@ int RunStaffProgram(int& argc, char* argv[], const QString& mutexName, MainWindo
     QApplication app(argc, argv);
     InstallQtChinese();
     InstallPlainTextLabels();
+    InstallTextLimits();
+    InstallWindowPlacement();
     SingleInstanceGuard guard(mutexName);
     if (!StartStaffProgram(guard)) return 0;
 

@@ -1,4 +1,5 @@
 #include "TFxykh.h"
+#include "app/TextLimits.h"
 #include "data/Fdm.h"
 #include "dialogs/FormParts.h"
 #include <QComboBox>
@@ -42,6 +43,10 @@ TFxykh::TFxykh(MemberHost host, std::optional<AgreementCustomerData> editing,
     RzMemo1 = new QPlainTextEdit(this);
     RzMemo1->setObjectName(QStringLiteral("RzMemo1"));
     form->addRow(QStringLiteral("协议备注："), RzMemo1);
+    for (const auto& [box, column] : {std::pair<QWidget*, const char*>{RzEdit10, "CusCode"}, {RzEdit2, "Cusxm"},
+                                       {RzEdit3, "Cusfzr"}, {RzEdit4, "Custel"}, {RzEdit1, "Cushand"},
+                                       {RzEdit7, "Cusdz"}, {RzMemo1, "Cusbz"}})
+        LimitToColumn(box, "Cus_Gz", column);
     SpeedButton3 = new QPushButton(QStringLiteral("确定[F10]"), this);
     SpeedButton3->setObjectName(QStringLiteral("SpeedButton3"));
     SpeedButton4 = new QPushButton(QStringLiteral("放弃[Esc]"), this);

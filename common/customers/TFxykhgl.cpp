@@ -1,4 +1,5 @@
 #include "TFxykhgl.h"
+#include "app/GridCells.h"
 #include "dialogs/FormParts.h"
 #include "TFgdfk.h"
 #include "TFxgxymm.h"
@@ -39,9 +40,11 @@ QString timeText(const QDateTime& t)
     return t.isValid() ? t.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")) : QString();
 }
 
-void fillRow(QTableWidget* g, int row, const QStringList& cells)
+// The row's cells; those of moneyColumns hold amounts already written as money.
+void fillRow(QTableWidget* g, int row, const QStringList& cells, std::initializer_list<int> moneyColumns)
 {
-    for (int c = 0; c < cells.size(); ++c) g->setItem(row, c, new QTableWidgetItem(cells[c]));
+    for (int c = 0; c < cells.size(); ++c) g->setItem(row, c, MakeCell(CellKind::Text, cells[c]));
+    for (int c : moneyColumns) g->item(row, c)->setTextAlignment(CellAlignment(CellKind::Money));
 }
 }  // namespace
 
@@ -179,7 +182,8 @@ void TFxykhgl::search(const QString& moveTo)
         fillRow(DBGridEh5, i,
                 {r.data.code, r.data.name, r.owed.toString(), r.data.person, r.data.address, r.data.phone, r.data.mobile,
                  r.data.state, r.needsCode ? QStringLiteral("是") : QStringLiteral("否"), r.data.remark, timeText(r.signedAt),
-                 r.signedBy, timeText(r.editedAt), r.editedBy});
+                 r.signedBy, timeText(r.editedAt), r.editedBy},
+                {2});
         owed += r.owed;
         if (!keep.isEmpty() && r.data.code == keep) at = i;
     }
@@ -214,7 +218,8 @@ void TFxykhgl::ShowLedger()
         const AgreementLedgerRow& r = rows[i];
         fillRow(DBGridEh2, i,
                 {r.name, r.onAccount.toString(), r.received.toString(), r.how, r.kind, timeText(r.bookedAt), r.shift,
-                 timeText(r.shiftAt), timeText(r.dayCloseAt), r.operatorCode, r.remark, r.number});
+                 timeText(r.shiftAt), timeText(r.dayCloseAt), r.operatorCode, r.remark, r.number},
+                {1, 2});
         onAccount += r.onAccount;
         received += r.received;
     }

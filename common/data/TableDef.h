@@ -15,7 +15,21 @@ struct ColumnDef {
     bool notNull = false;
     QString defaultValue;      // an SQL literal, or empty
     int since = 0;             // the migration that added it to its table; 0: one of the table's first
+    int entryLength = 0;       // text: the longest a person may enter (0 = DefaultEntryLength); not in the DDL
 };
+
+// What a text column takes from a person when its definition says nothing else: names, codes,
+// numbers, short texts.
+inline constexpr int DefaultEntryLength = 50;
+// Remarks, addresses and the other free texts.
+inline constexpr int NoteEntryLength = 200;
+// The longest text a person may enter into the column: its length in the database when it has
+// one, else what its definition allows.
+inline int EntryLength(const ColumnDef& column)
+{
+    if (column.size > 0) return column.size;
+    return column.entryLength > 0 ? column.entryLength : DefaultEntryLength;
+}
 
 struct TableDef {
     QString name;

@@ -1,4 +1,5 @@
 #include "FormParts.h"
+#include "app/WindowPlacement.h"
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -6,11 +7,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
-
-namespace {
-// What a window's frame takes on the screen: its borders and its title bar.
-constexpr QSize FrameRoom(16, 40);
-}  // namespace
 
 QPushButton* MakeButton(QWidget* parent, const char* name, const QString& caption)
 {
@@ -98,6 +94,6 @@ void EnterChain(const QList<QWidget*>& chain)
 void SpanScreenWidth(QWidget* window, int height)
 {
     const QRect screen = window->screen()->availableGeometry();
-    window->resize(screen.width() - FrameRoom.width(),
-                   std::min(height > 0 ? height : window->sizeHint().height(), screen.height() - FrameRoom.height()));
+    const QRect room = screen.marginsRemoved(FrameAllowance);
+    window->resize(room.width(), std::min(height > 0 ? height : window->sizeHint().height(), room.height()));
 }

@@ -1,4 +1,5 @@
 #include "dialogs/TFxttx.h"
+#include "app/TextLimits.h"
 #include "data/Fdm.h"
 #include "dialogs/TagReminder.h"
 #include <QApplication>
@@ -15,6 +16,7 @@ TFxttx::TFxttx(TFdm& fdm, QWidget* parent) : QDialog(parent), m_fdm(fdm)
     Label4 = new QLabel(QStringLiteral("请输入要提示的备注信息："), this);
     Label4->setObjectName(QStringLiteral("Label4"));
     RzMemo1 = new QPlainTextEdit(this);
+    LimitToColumn(RzMemo1, "Sph", "sptip");
     RzMemo1->setObjectName(QStringLiteral("RzMemo1"));
     labsph = new QLabel(this);
     labsph->setObjectName(QStringLiteral("labsph"));

@@ -1,4 +1,5 @@
 #include "TFcjjf.h"
+#include "app/TextLimits.h"
 #include "dialogs/FormParts.h"
 #include "MemberFormSupport.h"
 #include "MemberPickList.h"
@@ -42,6 +43,7 @@ TFcjjf::TFcjjf(MemberHost host, QWidget* parent) : QDialog(parent), m_host(std::
     pointsRow->addWidget(new QLabel(QStringLiteral("负数扣减积分，正数充积分！"), this));
     form->addRow(QStringLiteral("本次冲减："), pointsRow);
     Memo1 = new QPlainTextEdit(this);
+    LimitToColumn(Memo1, "jfmx", "jfbz");
     Memo1->setObjectName(QStringLiteral("Memo1"));
     Memo1->setTabChangesFocus(true);
     form->addRow(QStringLiteral("备    注："), Memo1);

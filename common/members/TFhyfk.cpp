@@ -1,4 +1,5 @@
 #include "TFhyfk.h"
+#include "app/TextLimits.h"
 #include "MemberFormSupport.h"
 #include "app/WaitCursor.h"
 #include "data/Fdm.h"
@@ -149,6 +150,9 @@ void TFhyfk::build()
     form->addRow(QStringLiteral("可用次数："), RzSpinEdit1);
     form->addRow(QStringLiteral("推销人员："), RzComboBox5 = named(new QComboBox(this), "RzComboBox5"));
     form->addRow(QStringLiteral("会员地址："), RzEdit5 = named(new QLineEdit(this), "RzEdit5"));
+    for (const auto& [box, column] : {std::pair<QWidget*, const char*>{RzEdit1, "CardNum"}, {RzEdit10, "hybh"},
+                                       {RzEdit2, "hyxm"}, {RzEdit4, "hydh"}, {RzEdit3, "sfzh"}, {RzEdit5, "hydz"}})
+        LimitToColumn(box, "hy", column);
     // The password, the card's options and the quick top-up make a second column: one column
     // would not fit a 1024x768 screen.
     auto* more = new QFormLayout;

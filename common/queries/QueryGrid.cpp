@@ -1,4 +1,5 @@
 #include "QueryGrid.h"
+#include "app/GridCells.h"
 #include <QHeaderView>
 #include <QScrollBar>
 #include <QSqlRecord>
@@ -152,13 +153,8 @@ QString QueryRows::Display(const GridColumn& column, const QVariant& value)
 {
     if (value.isNull() || !value.isValid()) return {};
     switch (column.kind) {
-    case GridColumn::Kind::Money: return Money::fromVariant(value).toString();
-    case GridColumn::Kind::Quantity: {
-        QString text = Quantity::fromVariant(value).toString();
-        while (text.endsWith(u'0')) text.chop(1);
-        if (text.endsWith(u'.')) text.chop(1);
-        return text;
-    }
+    case GridColumn::Kind::Money: return CellText(CellKind::Money, value);
+    case GridColumn::Kind::Quantity: return CellText(CellKind::Quantity, value);
     case GridColumn::Kind::DateTime: return SqlDialect::dateTimeText(dateTimeFromSql(value));
     case GridColumn::Kind::Flag: {
         const QString t = value.toString().trimmed();
@@ -178,7 +174,7 @@ QVariant QueryRows::data(const QModelIndex& index, int role) const
     const GridColumn& column = m_columns[index.column()];
     if (role == Qt::DisplayRole) return Display(column, m_rows[index.row()][index.column()]);
     if (role == Qt::TextAlignmentRole && (column.kind == GridColumn::Kind::Money || column.kind == GridColumn::Kind::Quantity))
-        return int(Qt::AlignRight | Qt::AlignVCenter);
+        return int(CellAlignment(CellKind::Money));
     return {};
 }
 
@@ -353,7 +349,7 @@ void QueryGrid::showTotals(const QueryTotals& totals)
             break;
         }
         auto* item = new QTableWidgetItem(text);
-        if (column.footer == GridColumn::Footer::Sum) item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        if (column.footer == GridColumn::Footer::Sum) item->setTextAlignment(CellAlignment(CellKind::Money));
         FooterRow->setItem(0, c, item);
     }
 }

@@ -6,6 +6,8 @@ class TFdm;
 // Short forms for the table definitions of the schema files.
 namespace col {
 inline ColumnDef text(const char* name, int size = 0) { return {QString::fromLatin1(name), ColumnType::Text, size}; }
+// A remark, an address or another free text: longer than the default a person may enter.
+inline ColumnDef note(const char* name) { ColumnDef c = text(name); c.entryLength = NoteEntryLength; return c; }
 inline ColumnDef integer(const char* name) { return {QString::fromLatin1(name), ColumnType::Integer}; }
 // Flags hold 0 or 1 and are never NULL: the statements compare them with 1 and 0.
 inline ColumnDef bit(const char* name) { return {QString::fromLatin1(name), ColumnType::Bit, 0, true, QStringLiteral("0")}; }

@@ -35,5 +35,14 @@ void CreateMasterDataTables(TFdm& fdm);
 void CreatePricingTables(TFdm& fdm);
 // The rows every new database starts with.
 void InsertBuiltinRows(TFdm& fdm);
+// The definitions of each part, for what reads them (the lengths of texts); the settled copies
+// of a layout (lbxf, BFXf, Jz_BFyfk) share their open table's definition.
+QList<const TableDef*> CheckoutTableDefs();
+QList<const TableDef*> FrontdeskTableDefs();
+QList<const TableDef*> MemberTableDefs();
+QList<const TableDef*> MonitorTableDefs();
+QList<const TableDef*> PricingTableDefs();
+QList<const TableDef*> RoomTableDefs();
+QList<const TableDef*> MasterDataTableDefs();
 // Migration 2: all of the above.
 void CreateAllTables(TFdm& fdm);

@@ -11,7 +11,7 @@ const TableDef& SettledBillTable()
                             {key(text("Zdh")), text("zdkhbh"), text("zdkhxm"), text("zdxmjp"), text("zdfth"),
                              money("xfje"), money("yhje"), money("zsje"), money("mlje"), money("ysje"),
                              money("ssje"), money("syje"), money("mdje"), money("lqje"), money("yjje"),
-                             money("djq"), text("jzbz"), dateTime("jzsj"), text("jzd"), text("Users"),
+                             money("djq"), note("jzbz"), dateTime("jzsj"), text("jzd"), text("Users"),
                              text("ZKms"), text("Sybm"), dateTime("jbsj"), text("jbbc"), text("zsp"),
                              text("lhsp"), dateTime("rjsj"), dateTime("xgsj"), text("xgms")},
                             {QStringLiteral("Zdh")}};
@@ -34,7 +34,7 @@ const TableDef& SettledTagTable()
     static const TableDef t{QStringLiteral("JzSph"),
                             {text("spzdh"), text("Deskcode"), text("DeskCard"), text("Deskkind"),
                              dateTime("Deskstart"), text("DeskJP"), text("DeskDepart"), text("DeskPrint"),
-                             text("Deskzsp"), text("ktr"), text("Remark"), text("blzt"), dateTime("spjzsj"),
+                             text("Deskzsp"), text("ktr"), note("Remark"), text("blzt"), dateTime("spjzsj"),
                              withDefault(text("spjbbc"), QStringLiteral("'*'")), dateTime("spjbsj"),
                              dateTime("sprjsj")},
                             {}};
@@ -60,6 +60,11 @@ const TableDef& StockTable()
     return t;
 }
 }  // namespace
+
+QList<const TableDef*> CheckoutTableDefs()
+{
+    return {&SettledBillTable(), &PaymentTable(), &SettledTagTable(), &CommissionTable(), &StockTable()};
+}
 
 void CreateCheckoutTables(TFdm& fdm)
 {

@@ -90,6 +90,11 @@ void CreateLineIndexes(TFdm& fdm, const QString& table)
     CreateIndex(fdm, table, {QStringLiteral("Bfbh")});
 }
 
+QList<const TableDef*> FrontdeskTableDefs()
+{
+    return {&ConsumptionLineTable(), &SystemLogTable(), &HandoverTable()};
+}
+
 void CreateFrontdeskTables(TFdm& fdm)
 {
     CreateTable(fdm, ConsumptionLineTable());

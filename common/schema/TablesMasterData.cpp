@@ -15,7 +15,7 @@ const TableDef& TagTable()
                              withDefault(text("Deskusing"), QStringLiteral("'空闲'")), text("DeskCard"),
                              text("Deskkind"), text("DeskJP"), text("DeskDepart"), text("DeskPrint"), bit("DeskFee"),
                              bit("Deskyj"), bit("Deskkey"), bit("Deskrs"), bit("spgyf"), dateTime("Deskstart"),
-                             text("Deskzsp"), text("ktr"), text("Remark"), text("sptip"), dateTime("yzsj"),
+                             text("Deskzsp"), text("ktr"), note("Remark"), note("sptip"), dateTime("yzsj"),
                              dateTime("gyfsj"), integer("ReDeskstatus"), text("ReDeskusing"), text("blzt")},
                             {}};
     return t;
@@ -137,8 +137,8 @@ const TableDef& CategoryTable()
 {
     static const TableDef t{QStringLiteral("xmlb"),
                             {identity("id"), key(text("kinid")), text("kindname"), text("Parent"),
-                             withDefault(integer("sign"), QStringLiteral("1")), text("Remark"), integer("leve"),
-                             text("SRemark"), text("DCJlb")},
+                             withDefault(integer("sign"), QStringLiteral("1")), note("Remark"), integer("leve"),
+                             note("SRemark"), text("DCJlb")},
                             {}};
     return t;
 }
@@ -179,7 +179,7 @@ const TableDef& StaffTable()
 {
     static const TableDef t{QStringLiteral("ygzl"),
                             {key(text("yggh")), text("ygxm"), text("ygzw"), text("ygxb"), dateTime("ygsr"),
-                             text("lxdz"), text("ygxl"), text("ygphone"), text("ygtel"), text("ygjp"), text("ygbz"),
+                             note("lxdz"), text("ygxl"), text("ygphone"), text("ygtel"), text("ygjp"), note("ygbz"),
                              withDefault(text("dqzt"), QStringLiteral("'正常'")), text("zjr"), dateTime("zjsj"),
                              text("xgr"), dateTime("xgsj")},
                             {QStringLiteral("yggh")}};
@@ -213,7 +213,7 @@ const TableDef& AddressTable()
 
 const TableDef& RemarkTable()
 {
-    static const TableDef t{QStringLiteral("bzsm"), {key(text("id")), text("mc"), text("lb")}, {QStringLiteral("id")}};
+    static const TableDef t{QStringLiteral("bzsm"), {key(text("id")), note("mc"), text("lb")}, {QStringLiteral("id")}};
     return t;
 }
 
@@ -265,6 +265,14 @@ const TableDef& RightsTable()
         return d;
     }();
     return t;
+}
+
+QList<const TableDef*> MasterDataTableDefs()
+{
+    return {&TagTable(), &StationTable(), &ParameterTable(), &AreaTable(), &OperatorTable(), &RightsTable(),
+            &DiscountGrantTable(), &PaymentMethodTable(), &ItemTable(), &CategoryTable(), &PackageComponentTable(),
+            &UnitTable(), &TagKindItemTable(), &SurchargeItemTable(), &StaffTable(), &JobTitleTable(),
+            &DictionaryTable(), &AddressTable(), &RemarkTable(), &RemarkCategoryTable(), &DepartmentTable()};
 }
 
 void CreateMasterDataTables(TFdm& fdm)

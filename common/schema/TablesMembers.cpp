@@ -15,7 +15,7 @@ const TableDef& MemberTable()
                              text("hyxm"),
                              text("hydh"),
                              text("hyxb"),
-                             text("hydz"),
+                             note("hydz"),
                              text("hysr"),
                              text("hydj"),
                              text("sfzh"),
@@ -53,7 +53,7 @@ const TableDef& TopUpTable()
 {
     static const TableDef t{QStringLiteral("hycz"),
                             {key(text("Czdh")), text("CzHyId"), money("Czssje"), money("Czczje"), dateTime("CzCreated"),
-                             text("CzUser"), text("CzRemark"), text("Czbm"), text("CZsyd"), dateTime("Czrjsj"),
+                             text("CzUser"), note("CzRemark"), text("Czbm"), text("CZsyd"), dateTime("Czrjsj"),
                              dateTime("Czjbsj"), withDefault(text("Czjbbc"), QStringLiteral("'*'")),
                              withDefault(integer("czcs"), QStringLiteral("0")), text("Czfs")},
                             {QStringLiteral("Czdh")}};
@@ -65,7 +65,7 @@ const TableDef& PointsTable()
     static const TableDef t{QStringLiteral("jfmx"),
                             {identity("id"), text("jfzdh"), text("Hyid"), quantity("zdjf"), text("Users"),
                              dateTime("jfsj"), text("jfsyd"), text("jfbm"), dateTime("jfrj"), dateTime("jfjb"),
-                             withDefault(text("Jfjbbc"), QStringLiteral("'*'")), text("jfbz")},
+                             withDefault(text("Jfjbbc"), QStringLiteral("'*'")), note("jfbz")},
                             {}};
     return t;
 }
@@ -80,8 +80,8 @@ const TableDef& AgreementCustomerTable()
 {
     static const TableDef t{QStringLiteral("Cus_Gz"),
                             {identity("Cusid"), key(text("CusCode")), text("Cusxm"), text("Cusfzr"), text("Custel"),
-                             text("Cusdz"), text("Cushand"), text("Cuszt"), dateTime("Cusrq"), text("Cuscjr"),
-                             text("CusPass"), text("Cusbz"), withDefault(money("cusje"), QStringLiteral("0")),
+                             note("Cusdz"), text("Cushand"), text("Cuszt"), dateTime("Cusrq"), text("Cuscjr"),
+                             text("CusPass"), note("Cusbz"), withDefault(money("cusje"), QStringLiteral("0")),
                              dateTime("Cusxg"), text("Cusxgr"), text("Cussafe")},
                             {}};
     return t;
@@ -92,12 +92,17 @@ const TableDef& AgreementLedgerTable()
     static const TableDef t{QStringLiteral("Cus_FKls"),
                             {text("FKlsCode"), text("FKlsxm"), text("FKlsfzr"), money("FKlsgdje"), text("FKlsfs"),
                              text("FKlslx"), dateTime("FKlssj"), withDefault(text("FKlsjbbc"), QStringLiteral("'*'")),
-                             dateTime("FKlsjbsj"), dateTime("FKlsrj"), text("FKlsczy"), text("FKlsbz"),
+                             dateTime("FKlsjbsj"), dateTime("FKlsrj"), text("FKlsczy"), note("FKlsbz"),
                              text("FKlszdh"), money("FKlsssje"), identity("FKlsid")},
                             {}};
     return t;
 }
 }  // namespace
+
+QList<const TableDef*> MemberTableDefs()
+{
+    return {&MemberTable(), &TopUpTable(), &PointsTable(), &GradeTable(), &AgreementCustomerTable(), &AgreementLedgerTable()};
+}
 
 void CreateMemberTables(TFdm& fdm)
 {

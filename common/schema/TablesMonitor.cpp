@@ -14,6 +14,11 @@ const TableDef& HeartbeatTable()
 }
 }  // namespace
 
+QList<const TableDef*> MonitorTableDefs()
+{
+    return {&HeartbeatTable()};
+}
+
 void CreateMonitorTables(TFdm& fdm)
 {
     CreateTable(fdm, HeartbeatTable());

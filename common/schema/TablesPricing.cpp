@@ -11,7 +11,7 @@ const TableDef& RoomTable()
                             {identity("BF_id"), key(text("BF_bm")), text("bf_mc"), text("Bf_lx"), text("BF_syd"),
                              text("BF_Tel"), text("BF_Key"), text("BF_LD"), text("BF_LC"),
                              withDefault(text("BF_Bed"), QStringLiteral("'2'")), text("BF_ZF"), text("BF_Bf"),
-                             bit("Bf_Mk"), text("Bf_Remark"), withDefault(integer("BF_Status"), QStringLiteral("0")),
+                             bit("Bf_Mk"), note("Bf_Remark"), withDefault(integer("BF_Status"), QStringLiteral("0")),
                              text("BF_Fee"), dateTime("BF_Start"), dateTime("BF_CJ"), dateTime("BF_xg"),
                              text("BF_Czy"), dateTime("Bf_yl"), bit("BF_ylzt"), integer("BF_wake")},
                             {}};
@@ -65,6 +65,11 @@ const TableDef& DiscountEntryTable()
     return t;
 }
 }  // namespace
+
+QList<const TableDef*> PricingTableDefs()
+{
+    return {&RoomTable(), &RoomTypeTable(), &BillingSchemeTable(), &DiscountSchemeTable(), &DiscountEntryTable()};
+}
 
 void CreatePricingTables(TFdm& fdm)
 {

@@ -26,7 +26,7 @@ const TableDef& RoomStayTable()
                              text("KHZJ"),
                              text("KHZJHM"),
                              text("KHTEL"),
-                             text("BFBZ"),
+                             note("BFBZ"),
                              text("BFzdh"),
                              dateTime("Bfjb"),
                              dateTime("BFrj"),
@@ -42,7 +42,7 @@ const TableDef& RoomStayTable()
                              bit("BFjfzt"),
                              text("zrbfh"),
                              text("Zrsph"),
-                             text("ZrRemark")},
+                             note("ZrRemark")},
                             {}};
     return t;
 }
@@ -52,7 +52,7 @@ const TableDef& RoomDepositTable()
     static const TableDef t{QStringLiteral("BFYfk"),
                             {key(text("Yfk_id")), text("Yfk_Sph"), dateTime("Yfk_Cj"), text("Yfk_Czy"),
                              text("Yfk_Fkfs"), text("Yfk_Hyid"), text("Yfk_Zdh"), text("Yfk_djh"), money("Yfk_je"),
-                             text("Yfk_Syd"), text("Yfk_Remark"), withDefault(integer("YFk_dycs"), QStringLiteral("0")),
+                             text("Yfk_Syd"), note("Yfk_Remark"), withDefault(integer("YFk_dycs"), QStringLiteral("0")),
                              dateTime("Yfk_jB"), dateTime("Yfk_rj"), text("Yfk_KFH")},
                             {QStringLiteral("Yfk_id")}};
     return t;
@@ -76,7 +76,7 @@ const TableDef& BookingTable()
     static const TableDef t{QStringLiteral("BFYD"),
                             {key(text("YDid")), text("YDPhone"), text("YDTel"), text("YDname"), text("Ydjp"),
                              withDefault(integer("YDRs"), QStringLiteral("1")), dateTime("YDReach"), integer("YDUndo"),
-                             integer("YDwake"), text("YDRemark"), text("YDFS"),
+                             integer("YDwake"), note("YDRemark"), text("YDFS"),
                              withDefault(integer("YDStatus"), QStringLiteral("0")), text("YDUser"), dateTime("YDsj"),
                              bit("YDld")},
                             {QStringLiteral("YDid")}};
@@ -98,6 +98,11 @@ const TableDef& CancelRecordTable()
     return t;
 }
 }  // namespace
+
+QList<const TableDef*> RoomTableDefs()
+{
+    return {&RoomStayTable(), &RoomDepositTable(), &BookingTable(), &BookedRoomTable(), &CancelRecordTable()};
+}
 
 void CreateRoomTables(TFdm& fdm)
 {

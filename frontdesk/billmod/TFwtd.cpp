@@ -1,4 +1,5 @@
 #include "TFwtd.h"
+#include "app/GridCells.h"
 #include "ProblemBills.h"
 #include "TFzdxg.h"
 #include "app/RunModal.h"
@@ -19,7 +20,7 @@
 #include <QVBoxLayout>
 
 namespace {
-enum class Kind { Text, Money, Time, Flag };
+enum class Kind { Text, Money, Quantity, Time, Flag };
 struct Column {
     const char* title;
     const char* field;
@@ -33,7 +34,7 @@ const Column BillColumns[] = {
     {"收银点", "Sybm"}, {"相关手牌", "lhsp"}};
 const Column LineColumns[] = {
     {"手牌", "fth"}, {"手工单号", "sjdh"}, {"项目类别", "lbmc"}, {"项目名称", "xmmc"}, {"惠前价", "xsdj", Kind::Money},
-    {"折扣率", "dzbl"}, {"惠后价", "dqdj", Kind::Money}, {"单位", "xsdw"}, {"数量", "xssl"},
+    {"折扣率", "dzbl"}, {"惠后价", "dqdj", Kind::Money}, {"单位", "xsdw"}, {"数量", "xssl", Kind::Quantity},
     {"金额", "xfje", Kind::Money}, {"加单员", "Users"}, {"加单时间", "xfsj", Kind::Time}, {"加钟", "xfjb", Kind::Flag},
     {"点钟", "xfdz", Kind::Flag}, {"技师工号", "jsgh"}, {"赠送", "xmzs", Kind::Flag}, {"客户姓名", "khxm"},
     {"服务工号", "fwygh"}, {"转单手牌", "zdsp"}, {"交班时间", "jbsj", Kind::Time}, {"交班班次", "jbbc"},
@@ -47,7 +48,8 @@ QString cell(const QSqlRecord& r, const Column& c)
     const QVariant v = r.value(QLatin1String(c.field));
     if (v.isNull()) return QString();
     switch (c.kind) {
-    case Kind::Money: return Money::fromVariant(v).toString();
+    case Kind::Money: return CellText(CellKind::Money, v);
+    case Kind::Quantity: return CellText(CellKind::Quantity, v);
     case Kind::Time: return dateTimeFromSql(v).toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
     case Kind::Flag: return v.toInt() != 0 ? QStringLiteral("√") : QString();
     case Kind::Text: break;
@@ -74,7 +76,12 @@ void fill(QTableWidget* grid, const Column (&columns)[N], const QList<QSqlRecord
 {
     grid->setRowCount(int(rows.size()));
     for (int row = 0; row < rows.size(); ++row)
-        for (size_t col = 0; col < N; ++col) grid->setItem(row, int(col), new QTableWidgetItem(cell(rows[row], columns[col])));
+        for (size_t col = 0; col < N; ++col) {
+            auto* item = new QTableWidgetItem(cell(rows[row], columns[col]));
+            const Kind kind = columns[col].kind;
+            if (kind == Kind::Money || kind == Kind::Quantity) item->setTextAlignment(CellAlignment(CellKind::Money));
+            grid->setItem(row, int(col), item);
+        }
 }
 
 QString unknownCaption() { return QStringLiteral("以下显示 [未知] 账单的消费明细"); }

@@ -1,4 +1,5 @@
 #include "TFzdxg.h"
+#include "app/GridCells.h"
 #include "Resettle.h"
 #include "TFxghysk.h"
 #include "TFxgxfsl.h"
@@ -39,13 +40,6 @@ QTableWidget* makeGrid(QWidget* parent, const char* name, const QStringList& tit
     g->setSelectionBehavior(QAbstractItemView::SelectRows);
     g->setSelectionMode(QAbstractItemView::SingleSelection);
     return g;
-}
-
-QString plainNumber(Quantity q)
-{
-    QString text = q.toString();
-    while (text.contains(u'.') && (text.endsWith(u'0') || text.endsWith(u'.'))) text.chop(1);
-    return text;
 }
 
 QString tick(bool on) { return on ? QStringLiteral("√") : QString(); }
@@ -292,7 +286,7 @@ bool TFzdxg::RecalcEditedBill()
 void TFzdxg::ShowBill()
 {
     const QString current = currentLineId();
-    ShowLines(plainNumber, false);
+    ShowLines(false);
     selectLine(current);
     ShowFigures();
 }
@@ -360,9 +354,10 @@ void TFzdxg::SearchItems()
     DBGridEh2->setRowCount(int(m_items.size()));
     for (int row = 0; row < m_items.size(); ++row) {
         const EditItemChoice& i = m_items[row];
-        const QStringList cells{i.name, i.price.toString(), i.unit, tick(i.technicianItem), tick(i.head), tick(i.add),
+        const QStringList cells{i.name, QString(), i.unit, tick(i.technicianItem), tick(i.head), tick(i.add),
                                 tick(i.rotation)};
         for (int col = 0; col < cells.size(); ++col) DBGridEh2->setItem(row, col, new QTableWidgetItem(cells[col]));
+        DBGridEh2->setItem(row, 1, MakeCell(i.price));
     }
     if (!m_items.isEmpty()) DBGridEh2->selectRow(0);
     if (!m_items.isEmpty() && !text.trimmed().isEmpty()) {

@@ -109,18 +109,18 @@ void BillWindow::ReadTenderSetup()
     Rounding = DueRounding::Read(m_fdm);
 }
 
-void BillWindow::ShowLines(const std::function<QString(Quantity)>& quantityText, bool markLines)
+void BillWindow::ShowLines(bool markLines)
 {
     DBGridEh1->setRowCount(int(Bill.lines.size()));
     Money listed;
     for (int row = 0; row < Bill.lines.size(); ++row) {
         const ConsumptionLine& l = Bill.lines[row];
         const Quantity quantity = l.xssl.value_or(Quantity());
-        const QStringList cells = ConsumptionLineCells(l, quantityText(quantity));
+        const QList<QTableWidgetItem*> cells = ConsumptionLineCells(l);
         const bool refund = markLines && quantity < Quantity();
         const bool transferred = markLines && !l.zdsp.isEmpty() && l.zdsp != u"*";
         for (int col = 0; col < cells.size(); ++col) {
-            auto* item = new QTableWidgetItem(cells[col]);
+            QTableWidgetItem* item = cells[col];
             if (col == 0) item->setData(Qt::UserRole, l.Pkid);
             if (transferred) item->setForeground(Qt::red);
             else if (refund) item->setForeground(QColor(0xDC, 0x65, 0x7B));  // $7B65DC

@@ -91,8 +91,8 @@ protected:
     // The payment methods named in Pay; the rounding rule read. Throws DbError.
     void ReadTenderSetup();
     // The lines in DBGridEh1: each line's id in its first cell; refunds and transferred lines
-    // coloured when markLines. The quantity as quantityText writes it.
-    void ShowLines(const std::function<QString(Quantity)>& quantityText, bool markLines);
+    // coloured when markLines.
+    void ShowLines(bool markLines);
     // The figures, the payments and the count-card warning of Bill.
     void ShowFigures();
     // Bill as figure gives it (under the hourglass), then shown. A database error is shown;

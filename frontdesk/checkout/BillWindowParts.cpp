@@ -1,4 +1,6 @@
 #include "BillWindowParts.h"
+#include "app/GridCells.h"
+#include <QTableWidgetItem>
 #include "booking/ConsumptionLine.h"
 #include "dialogs/TFWxts.h"
 #include <QEvent>
@@ -69,23 +71,24 @@ QStringList ConsumptionLineTitles()
             QStringLiteral("技师号"), QStringLiteral("赠送"),     QStringLiteral("服务员")};
 }
 
-QStringList ConsumptionLineCells(const ConsumptionLine& l, const QString& quantity)
+QList<QTableWidgetItem*> ConsumptionLineCells(const ConsumptionLine& l)
 {
-    return {l.fth,
-            l.xmmc,
-            l.sjdh,
-            l.xsdj.value_or(Money()).toString(),
-            l.dzbl,
-            quantity,
-            l.xsdw,
-            l.xfje.value_or(Money()).toString(),
-            l.Users,
-            l.xfsj.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")),
-            tick(l.xfjb),
-            tick(l.xfdz),
-            l.jsgh,
-            tick(l.xmzs),
-            l.fwygh};
+    const auto text = [](const QString& value) { return MakeCell(CellKind::Text, value); };
+    return {text(l.fth),
+            text(l.xmmc),
+            text(l.sjdh),
+            MakeCell(l.xsdj.value_or(Money())),
+            text(l.dzbl),
+            MakeCell(l.xssl.value_or(Quantity())),
+            text(l.xsdw),
+            MakeCell(l.xfje.value_or(Money())),
+            text(l.Users),
+            text(l.xfsj.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"))),
+            text(tick(l.xfjb)),
+            text(tick(l.xfdz)),
+            text(l.jsgh),
+            text(tick(l.xmzs)),
+            text(l.fwygh)};
 }
 
 void ShowCountCardShort(QTimer* blink, QLabel* uses, bool cardShort)

@@ -8,6 +8,7 @@
 
 class QLabel;
 class QTableWidget;
+class QTableWidgetItem;
 class QTimer;
 class QWidget;
 struct ConsumptionLine;
@@ -16,8 +17,8 @@ struct ConsumptionLine;
 
 // The column titles of the consumption-line grid (DBGridEh1).
 QStringList ConsumptionLineTitles();
-// A line's cells in the grid's column order; the quantity as the window writes it.
-QStringList ConsumptionLineCells(const ConsumptionLine& line, const QString& quantity);
+// A line's cells in the grid's column order, each showing its value by its kind.
+QList<QTableWidgetItem*> ConsumptionLineCells(const ConsumptionLine& line);
 
 // The line grid keeps its columns up to lastShown inside its viewport at every width and after
 // every change of its rows: each column as wide as its contents, the item name's column given

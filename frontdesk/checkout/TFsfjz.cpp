@@ -1,4 +1,5 @@
 #include "TFsfjz.h"
+#include "app/GridCells.h"
 #include "TenderPanel.h"
 #include "BillWindowParts.h"
 #include "CheckoutEntries.h"
@@ -319,14 +320,16 @@ void TFsfjz::ShowBill()
         item->setCheckState(0, Qt::Unchecked);
     }
 
-    ShowLines([](Quantity q) { return q.toString(); }, true);
+    ShowLines(true);
 
     RzListView2->clear();
     for (const CategorySum& c : Bill.categories) {
-        new QTreeWidgetItem(RzListView2, {c.name, Money::fromCents(decimal::roundDiv(c.quantity.thousandths(), 10))
-                                                          .toString()
-                                                          .chopped(1),
-                                          c.discount.toString(), c.amount.toString()});
+        auto* item = new QTreeWidgetItem(RzListView2, {c.name, Money::fromCents(decimal::roundDiv(c.quantity.thousandths(), 10))
+                                                                   .toString()
+                                                                   .chopped(1)});
+        item->setTextAlignment(1, CellAlignment(CellKind::Quantity));
+        SetCell(item, 2, CellKind::Money, c.discount.toVariant());
+        SetCell(item, 3, CellKind::Money, c.amount.toVariant());
     }
 
     ShowFigures();

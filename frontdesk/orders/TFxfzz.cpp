@@ -1,4 +1,5 @@
 #include "TFxfzz.h"
+#include "app/GridCells.h"
 #include "EntryKeys.h"
 #include "LineTransfer.h"
 #include "app/WaitCursor.h"
@@ -61,9 +62,11 @@ TFxfzz::TFxfzz(OrderDesk desk, QWidget* parent) : QDialog(parent), m_desk(desk),
     QSqlQuery q = m_desk.fdm.Run(QStringLiteral("SELECT fth, xmmc, xssl, xsdw, dqdj, xfje, Pkid FROM TLbxf WHERE fth = ?"), {m_source});
     while (q.next()) {
         auto* item = new QTreeWidgetItem(RzListView1, {QString(), q.value(0).toString().trimmed(), q.value(1).toString().trimmed(),
-                                                       Quantity::fromVariant(q.value(2)).toString(), q.value(3).toString().trimmed(),
-                                                       Money::fromVariant(q.value(4)).toString(),
-                                                       Money::fromVariant(q.value(5)).toString(), q.value(6).toString().trimmed()});
+                                                       QString(), q.value(3).toString().trimmed(), QString(), QString(),
+                                                       q.value(6).toString().trimmed()});
+        SetCell(item, 3, CellKind::Quantity, q.value(2));
+        SetCell(item, 5, CellKind::Money, q.value(4));
+        SetCell(item, 6, CellKind::Money, q.value(5));
         item->setCheckState(0, Qt::Checked);
     }
     RzCheckBox2->setChecked(true);

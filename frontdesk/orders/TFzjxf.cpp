@@ -7,6 +7,7 @@
 #include "TFxftd.h"
 #include "TFxfxg.h"
 #include "TFxfzz.h"
+#include "app/GridCells.h"
 #include "app/RunModal.h"
 #include "checkout/BillWindowParts.h"
 #include "commands/CommandGate.h"
@@ -43,14 +44,19 @@
 #include <QVBoxLayout>
 
 namespace {
-struct Column { const char* caption; const char* field; };
-const Column LineColumns[] = {{"项目名称", "xmmc"}, {"手工单号", "sjdh"}, {"单价", "xsdj"}, {"折扣", "dzbl"}, {"数量", "xssl"},
-                              {"单位", "xsdw"}, {"消费金额", "xfje"}, {"原手牌", "zdsp"}, {"加单员", "Users"}, {"加单时间", "xfsj"},
-                              {"加班", "xfjb"}, {"点钟", "xfdz"}, {"技师号", "jsgh"}, {"赠送", "xmzs"}, {"服务员", "fwygh"},
-                              {"序号", "Pkid"}, {"已下单", "xfld"}};
-const Column ItemColumns[] = {{"项目名称", "xmmc"}, {"价格", "xmxsj"}, {"单位", "Xmdw"}, {"参考库存", "xmkc"}, {"服务", "xmxyfw"},
-                              {"头钟", "xmhead"}, {"加钟", "XmAdd"}, {"轮钟", "Xmlz"}, {"编码", "Xmbm"}, {"时价", "xmsjsp"},
-                              {"临时", "xmLsc"}};
+struct Column {
+    const char* caption;
+    const char* field;
+    CellKind kind = CellKind::Text;
+};
+constexpr CellKind MoneyCell = CellKind::Money, QuantityCell = CellKind::Quantity;
+const Column LineColumns[] = {{"项目名称", "xmmc"}, {"手工单号", "sjdh"}, {"单价", "xsdj", MoneyCell}, {"折扣", "dzbl"},
+                              {"数量", "xssl", QuantityCell}, {"单位", "xsdw"}, {"消费金额", "xfje", MoneyCell},
+                              {"原手牌", "zdsp"}, {"加单员", "Users"}, {"加单时间", "xfsj"}, {"加班", "xfjb"}, {"点钟", "xfdz"},
+                              {"技师号", "jsgh"}, {"赠送", "xmzs"}, {"服务员", "fwygh"}, {"序号", "Pkid"}, {"已下单", "xfld"}};
+const Column ItemColumns[] = {{"项目名称", "xmmc"}, {"价格", "xmxsj", MoneyCell}, {"单位", "Xmdw"},
+                              {"参考库存", "xmkc", QuantityCell}, {"服务", "xmxyfw"}, {"头钟", "xmhead"}, {"加钟", "XmAdd"},
+                              {"轮钟", "Xmlz"}, {"编码", "Xmbm"}, {"时价", "xmsjsp"}, {"临时", "xmLsc"}};
 
 int columnOf(const Column* columns, int count, const char* field)
 {
@@ -69,7 +75,7 @@ void fill(QTableWidget* grid, const Column* columns, int count, QSqlQuery& q)
         grid->insertRow(row);
         const QSqlRecord rec = q.record();
         for (int c = 0; c < count; ++c)
-            grid->setItem(row, c, new QTableWidgetItem(rec.value(QString::fromLatin1(columns[c].field)).toString().trimmed()));
+            grid->setItem(row, c, MakeCell(columns[c].kind, rec.value(QString::fromLatin1(columns[c].field))));
     }
 }
 

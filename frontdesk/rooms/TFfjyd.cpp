@@ -96,7 +96,7 @@ void TFfjyd::Query(const QString& locate)
             const int r = DBGridEh1->rowCount();
             DBGridEh1->insertRow(r);
             for (int c = 0; c < int(std::size(Columns)); ++c)
-                DBGridEh1->setItem(r, c, new QTableWidgetItem(row.text(QString::fromLatin1(Columns[c].field)).trimmed()));
+                DBGridEh1->setItem(r, c, ListCell(Columns[c], row.text(QString::fromLatin1(Columns[c].field))));
             if (!locate.isEmpty() && row.text(QStringLiteral("YDid")).trimmed() == locate) located = r;
         }
         if (DBGridEh1->rowCount() > 0) DBGridEh1->setCurrentCell(located >= 0 ? located : 0, 1);

@@ -1,4 +1,5 @@
 #include "TFkfdj.h"
+#include "app/TextLimits.h"
 #include "RoomCharge.h"
 #include "RoomLookups.h"
 #include "RoomOpeningCheck.h"
@@ -82,6 +83,9 @@ TFkfdj::TFkfdj(RoomDesk desk, const QString& room, const QString& typeName, QWid
     RzSpinEdit1->setRange(0, 10000);
     RzSpinEdit1->setValue(15);
     RzMemo1 = new QPlainTextEdit(this);
+    for (const auto& [box, column] : {std::pair<QWidget*, const char*>{RzEdit3, "djh"}, {RzEdit4, "BFFwGh"}, {RzEdit5, "BfKH"},
+                                       {RzEdit7, "KHZJHM"}, {RzEdit8, "KHTEL"}, {RzMemo1, "BFBZ"}})
+        LimitToColumn(box, "TBFXf", column);
     RzMemo1->setObjectName(QStringLiteral("RzMemo1"));
     RzComboBox2 = makeList(this, "RzComboBox2");
     panelsdsc = new QWidget(this);

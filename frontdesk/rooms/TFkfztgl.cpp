@@ -1,4 +1,5 @@
 #include "TFkfztgl.h"
+#include "app/TextLimits.h"
 #include "RoomStateChange.h"
 #include "dialogs/TFWxts.h"
 #include "login/LoginState.h"
@@ -35,6 +36,7 @@ TFkfztgl::TFkfztgl(RoomDesk desk, const QString& room, QWidget* parent) : QDialo
     RzRadioButton1->setChecked(true);
     RzMemo1 = new QPlainTextEdit(this);
     RzMemo1->setObjectName(QStringLiteral("RzMemo1"));
+    LimitToColumn(RzMemo1, "BFH", "Bf_Remark");
     RzBitBtn1 = MakeButton(this, "RzBitBtn1", QStringLiteral("确认"));
     RzBitBtn2 = MakeButton(this, "RzBitBtn2", QStringLiteral("取消"));
     auto* layout = new QVBoxLayout(this);

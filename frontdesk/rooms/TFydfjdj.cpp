@@ -1,4 +1,5 @@
 #include "TFydfjdj.h"
+#include "app/TextLimits.h"
 #include "app/WaitCursor.h"
 #include "data/Fdm.h"
 #include "login/LoginState.h"
@@ -48,6 +49,9 @@ TFydfjdj::TFydfjdj(RoomDesk desk, const QString& bookingId, QWidget* parent) : Q
     RzComboBox1->setObjectName(QStringLiteral("RzComboBox1"));
     RzComboBox1->addItem(QStringLiteral("电话预订"));
     RzMemo1 = new QPlainTextEdit(this);
+    for (const auto& [box, column] : {std::pair<QWidget*, const char*>{RzEdit1, "YDPhone"}, {RzEdit2, "YDname"},
+                                       {RzEdit3, "YDTel"}, {RzMemo1, "YDRemark"}})
+        LimitToColumn(box, "BFYD", column);
     RzMemo1->setObjectName(QStringLiteral("RzMemo1"));
     RzListView1 = new QTreeWidget(this);
     RzListView1->setObjectName(QStringLiteral("RzListView1"));

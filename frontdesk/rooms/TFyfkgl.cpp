@@ -25,7 +25,7 @@
 
 namespace {
 // The list's columns in order; those without a caption are hidden.
-const ListColumn Columns[] = {{"Yfk_id", "流水号"}, {"Yfk_Fkfs", "付款方式"}, {"Yfk_je", "金额"}, {"Yfk_Sph", "手牌号"},
+const ListColumn Columns[] = {{"Yfk_id", "流水号"}, {"Yfk_Fkfs", "付款方式"}, {"Yfk_je", "金额", CellKind::Money}, {"Yfk_Sph", "手牌号"},
                               {"Yfk_djh", ""},      {"Yfk_Cj", "时间"},       {"Yfk_Czy", "操作员"}, {"Yfk_Hyid", ""},
                               {"Yfk_Zdh", ""},      {"Yfk_Syd", "收银点"},    {"Yfk_Remark", "备注"}, {"YFk_dycs", ""}};
 }  // namespace
@@ -124,7 +124,7 @@ void TFyfkgl::reload(bool newestFirst, const QString& locate)
         const int r = DBGridEh1->rowCount();
         DBGridEh1->insertRow(r);
         for (int c = 0; c < int(std::size(Columns)); ++c)
-            DBGridEh1->setItem(r, c, new QTableWidgetItem(row.text(QString::fromLatin1(Columns[c].field))));
+            DBGridEh1->setItem(r, c, ListCell(Columns[c], row.text(QString::fromLatin1(Columns[c].field))));
         sum = sum + Money::fromVariant(q.value(2));
         if (!locate.isEmpty() && q.value(0).toString().trimmed() == locate) located = r;
     }

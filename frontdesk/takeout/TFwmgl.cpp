@@ -1,4 +1,5 @@
 #include "TFwmgl.h"
+#include "app/GridCells.h"
 #include "TFwmsf.h"
 #include "TakeoutSales.h"
 #include "data/Fdm.h"
@@ -40,13 +41,13 @@ QTableWidget* grid(const Column* columns, int count, QWidget* parent)
     return g;
 }
 
-QString shown(const QVariant& value, const char* field)
+QTableWidgetItem* shown(const QVariant& value, const char* field)
 {
     const QString name = QString::fromLatin1(field);
-    if (name == u"xsdj" || name == u"xfje" || name == u"xmxsj") return Money::fromVariant(value).toString();
-    if (name == u"xssl") return Quantity::fromVariant(value).toString();
-    if (name == u"xfsj") return value.toDateTime().toString(QStringLiteral("MM-dd HH:mm:ss"));
-    return value.toString().trimmed();
+    if (name == u"xsdj" || name == u"xfje" || name == u"xmxsj") return MakeCell(Money::fromVariant(value));
+    if (name == u"xssl") return MakeCell(Quantity::fromVariant(value));
+    if (name == u"xfsj") return MakeCell(CellKind::Text, value.toDateTime().toString(QStringLiteral("MM-dd HH:mm:ss")));
+    return MakeCell(CellKind::Text, value);
 }
 }  // namespace
 
@@ -166,7 +167,7 @@ void TFwmgl::SearchItems()
         DBGridEh2->insertRow(row);
         const QSqlRecord rec = q.record();
         for (int c = 0; c < int(std::size(ItemColumns)); ++c)
-            DBGridEh2->setItem(row, c, new QTableWidgetItem(shown(rec.value(QString::fromLatin1(ItemColumns[c].field)), ItemColumns[c].field)));
+            DBGridEh2->setItem(row, c, shown(rec.value(QString::fromLatin1(ItemColumns[c].field)), ItemColumns[c].field));
     }
     if (DBGridEh2->rowCount() > 0) DBGridEh2->selectRow(0);
     labdw->setText(itemCell("Xmdw"));
@@ -184,7 +185,7 @@ void TFwmgl::LoadBasket()
         for (const auto& [name, value] : line.columnValues()) values.insert(name.toLower(), value);
         for (int c = 0; c < int(std::size(LineColumns)); ++c) {
             const QVariant value = values.value(QString::fromLatin1(LineColumns[c].field).toLower());
-            DBGridEh1->setItem(row, c, new QTableWidgetItem(shown(value, LineColumns[c].field)));
+            DBGridEh1->setItem(row, c, shown(value, LineColumns[c].field));
         }
         sum += line.xfje.value_or(Money());
     }

@@ -13,6 +13,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QStackedWidget>
 #include <QTableWidget>
 #include <QTest>
@@ -89,6 +90,49 @@ TEST_P(BillModWindowTest, BrowserFindsTodaysBillsAndReprintsByRight)
     w.RzBitBtn4Click();
     w.RzBitBtn3Click();
     EXPECT_EQ(printed, (QStringList{u8("鞋|") + bill, u8("补打单|") + bill + u8("|88.00|88.00")}));
+}
+
+// The problem bills and the bill modification show money with two decimals, right-aligned,
+// a quantity by its own rule, and text left-aligned.
+TEST_P(BillModWindowTest, MoneyColumnsReadAsMoneyRightAligned)
+{
+    const auto cell = [](const QTableWidget* grid, int row, const char* title) -> const QTableWidgetItem* {
+        for (int c = 0; c < grid->columnCount(); ++c)
+            if (grid->horizontalHeaderItem(c)->text() == QString::fromUtf8(title)) return grid->item(row, c);
+        ADD_FAILURE() << title;
+        return nullptr;
+    };
+    // Money: two decimals; a quantity: the decimals it has; both right-aligned. Text: left.
+    enum Kind { AsMoney, AsNumber, AsText };
+    struct Case {
+        const char* title;
+        Kind kind;
+    };
+    const QRegularExpression money(QStringLiteral("^-?\\d+\\.\\d\\d$")), number(QStringLiteral("^-?\\d+(\\.\\d*[1-9])?$"));
+    const auto check = [&](const QTableWidget* grid, std::initializer_list<Case> cases, const char* where) {
+        ASSERT_GT(grid->rowCount(), 0) << where;
+        for (const Case& c : cases) {
+            const QTableWidgetItem* item = cell(grid, 0, c.title);
+            ASSERT_NE(item, nullptr) << where << ' ' << c.title;
+            const bool right = Qt::Alignment(item->textAlignment()) & Qt::AlignRight;
+            EXPECT_EQ(right, c.kind != AsText) << where << ' ' << c.title;
+            if (c.kind == AsText) continue;
+            EXPECT_TRUE((c.kind == AsMoney ? money : number).match(item->text()).hasMatch())
+                << where << ' ' << c.title << ' ' << item->text().toStdString();
+        }
+    };
+    TFwtd problems(*fdm, login, host);
+    problems.Search();
+    problems.ShowBill(0);
+    check(problems.DBGridEh1, {{"消费金额", AsMoney}, {"应收额", AsMoney}, {"账单号", AsText}}, "bills");
+    EXPECT_EQ(cell(problems.DBGridEh1, 0, "应收额")->text(), "88.00");
+    check(problems.DBGridEh2, {{"惠前价", AsMoney}, {"金额", AsMoney}, {"数量", AsNumber}, {"项目名称", AsText}}, "lines");
+    check(problems.DBGridEh3, {{"付款金额", AsMoney}, {"付款方式", AsText}}, "payments");
+    EXPECT_EQ(cell(problems.DBGridEh3, 0, "付款金额")->text(), "88.00");
+
+    TFzdxg edit(*fdm, login, bill, host);
+    edit.FormShow();
+    check(edit.DBGridEh1, {{"单价", AsMoney}, {"消费金额", AsMoney}, {"数量", AsNumber}, {"项目名称", AsText}}, "modification");
 }
 
 TEST_P(BillModWindowTest, TheCardDialogReadsTheStationsReader)

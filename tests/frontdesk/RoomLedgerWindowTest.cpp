@@ -119,6 +119,20 @@ TEST_P(RoomLedgerWindowTest, TheDepositWindowShowsTheWholeTime)
     EXPECT_GE(textStart, 0) << "the time is cut at its start";
 }
 
+// The deposits' amounts read as money, right-aligned; the other columns stay left.
+TEST_P(RoomLedgerWindowTest, TheDepositWindowShowsAmountsAsMoney)
+{
+    fdm->Run("INSERT INTO BFYfk (Yfk_id, Yfk_Sph, Yfk_Fkfs, Yfk_je) VALUES ('Y1', '101', ?, 500)", {QStringLiteral("现金")});
+    TFyfkgl window(desk(), QStringLiteral("101"), QStringLiteral("101"));
+    ASSERT_EQ(window.DBGridEh1->rowCount(), 1);
+    const auto right = [](const QTableWidgetItem* cell) { return bool(Qt::Alignment(cell->textAlignment()) & Qt::AlignRight); };
+    const QTableWidgetItem* amount = window.DBGridEh1->item(0, 2);
+    EXPECT_EQ(window.DBGridEh1->horizontalHeaderItem(2)->text(), "金额");
+    EXPECT_EQ(amount->text(), "500.00");
+    EXPECT_TRUE(right(amount));
+    EXPECT_FALSE(right(window.DBGridEh1->item(0, 1)));
+}
+
 TEST_P(RoomLedgerWindowTest, DepositWindowTakesDepositsAndCountsOnlyAPrintedSlip)
 {
     fdm->Run("INSERT INTO Fkfs (FKbm, Fkfsmc, Fkfsqy, fkfspl) VALUES ('91', ?, ?, 0)",

@@ -17,6 +17,8 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QApplication>
+#include <QClipboard>
 #include <QSpinBox>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
@@ -107,6 +109,32 @@ TEST_P(RoomWindowTest, OpeningFormChecksTheStationRulesInOrderThenOpens)
     EXPECT_EQ(refreshed, (QStringList{"|101|101|"}));
     EXPECT_EQ(sent, refreshed);
     EXPECT_EQ(printed, (QStringList{"101"}));
+}
+
+// 5,000 characters pasted into 客户姓名 are cut to what the stay's column takes; the stay is
+// written with the cut name.
+TEST_P(RoomWindowTest, OpeningFormCutsAPastedNameToItsColumn)
+{
+    SiteBuilder site(*fdm);
+    site.Row("Syd", {{"Sydbm", "S01"}}).Staff("07", {}, "小李");
+    TFkfdj form(desk(), QStringLiteral("101"), QStringLiteral("标准间"));
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    QApplication::clipboard()->setText(QString(5000, QChar(u'张')));
+    form.RzEdit5->setFocus();
+    QTest::keyClick(form.RzEdit5, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(form.RzEdit5->text().size(), 50);
+    form.RzEdit3->setText("V1");
+    form.RzEdit4->setText("07");
+    form.RzEdit7->setText("110");
+    form.RzEdit8->setText("139");
+    form.RzComboBox2->setCurrentText("S3");
+    form.ChooseScheme("S3");
+    form.RzCheckBox1->setChecked(false);
+    form.RzCheckBox4->setChecked(true);
+    form.RzBitBtn1->click();
+    ASSERT_EQ(form.result(), QDialog::Accepted);
+    EXPECT_EQ(stayOf("101").value("BfKH").toString(), QString(50, QChar(u'张')));
 }
 
 TEST_P(RoomWindowTest, OpeningFormAddsFreeTagsAndRefusesAMissingMainTag)

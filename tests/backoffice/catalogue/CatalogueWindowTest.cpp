@@ -6,12 +6,15 @@
 #include "catalogue/TFjldw.h"
 #include "catalogue/TFqyxx.h"
 #include "catalogue/TFxfxmsz.h"
+#include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableWidget>
+#include <QTest>
 #include <QTreeWidget>
 
 namespace {
@@ -162,6 +165,48 @@ TEST_P(CatalogueWindowTest, ItemWindowTreeRightsAndCategoryOperations)
     EXPECT_FALSE(limited.RzBitBtn5->isEnabled() || limited.RzBitBtn6->isEnabled() || limited.RzBitBtn7->isEnabled()
                  || limited.RzBitBtn8->isEnabled());
     EXPECT_TRUE(limited.RzBitBtn1->isEnabled());
+    EXPECT_EQ(PendingModalActions(), 0);
+}
+
+// 5,000 characters pasted into an item's name are cut to the column's length and the item is
+// written with the cut name; the item list shows its prices as money, right-aligned.
+TEST_P(CatalogueWindowTest, AnItemsPastedNameIsCutAndItsPriceShowsAsMoney)
+{
+    TFxfxmsz window(*fdm, *main);
+    window.show();
+    window.RzTreeView1->setCurrentItem(window.NodeOf(QStringLiteral("XYLFWXM")));
+    window.RzBitBtn7Click();  // the new category's name is edited in place, as long as its column takes
+    auto* nameEditor = window.RzTreeView1->viewport()->findChild<QLineEdit*>();
+    ASSERT_NE(nameEditor, nullptr);
+    EXPECT_EQ(nameEditor->maxLength(), 50);
+    QTreeWidgetItem* fresh = window.RzTreeView1->currentItem();
+    fresh->setText(0, QStringLiteral("饮品"));
+    const QString code = window.Record(fresh).kinid;
+
+    Tfxfxmxx item(*fdm, *main, QString(), code);
+    item.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&item));
+    QApplication::clipboard()->setText(QString(5000, QChar(u'茶')));
+    item.RzEdit1->setFocus();
+    QTest::keyClick(item.RzEdit1, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(item.RzEdit1->text().size(), 50);
+    item.RzEdit4->setText(QStringLiteral("38"));
+    item.RzComboBox1->addItem(QStringLiteral("瓶"));
+    item.RzComboBox1->setCurrentText(QStringLiteral("瓶"));
+    QString seen;
+    AnswerModals({ClickButton(QStringLiteral("OK"), &seen)});
+    item.RzBitBtn1Click();
+    EXPECT_EQ(seen, QStringLiteral("操作成功！"));
+    EXPECT_EQ(fdm->Scalar(QStringLiteral("SELECT xmmc FROM Xfxm WHERE Xmbm = '000000'")).toString(), QString(50, QChar(u'茶')));
+
+    window.RefreshItemList();
+    ASSERT_EQ(window.DBGridEh1->rowCount(), 1);
+    for (int c = 0; c < window.DBGridEh1->columnCount(); ++c) {
+        if (window.DBGridEh1->horizontalHeaderItem(c)->text() != QStringLiteral("销售价")) continue;
+        const QTableWidgetItem* price = window.DBGridEh1->item(0, c);
+        EXPECT_EQ(price->text(), QStringLiteral("38.00"));
+        EXPECT_TRUE(Qt::Alignment(price->textAlignment()) & Qt::AlignRight);
+    }
     EXPECT_EQ(PendingModalActions(), 0);
 }
 

@@ -1,0 +1,69 @@
+#include "app/TextLimits.h"
+#include "data/TableDef.h"
+#include "schema/TextLengths.h"
+#include <QApplication>
+#include <QClipboard>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTest>
+#include <gtest/gtest.h>
+#include <memory>
+
+namespace {
+const QString Pasted = QString(5000, QChar(u'张'));
+
+void paste(QWidget* box)
+{
+    QApplication::clipboard()->setText(Pasted);
+    box->setFocus();
+    QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
+}
+}  // namespace
+
+// The lengths come from the table definitions: a name its default, a remark the longer one, a
+// column with a length in the database that length; the settled copies read as the open table.
+TEST(TextLimitsTest, ColumnsKeepTheLengthsOfTheirDefinitions)
+{
+    struct Case {
+        const char* table;
+        const char* column;
+        int length;
+    };
+    for (const Case& c : {Case{"TBFXf", "BfKH", DefaultEntryLength}, Case{"tbfxf", "bfkh", DefaultEntryLength},
+                          Case{"Xfxm", "xmmc", DefaultEntryLength}, Case{"TBFXf", "BFBZ", NoteEntryLength},
+                          Case{"BFXf", "BFBZ", NoteEntryLength}, Case{"hy", "hyjp", 255},
+                          Case{"NoSuchTable", "x", DefaultEntryLength}})
+        EXPECT_EQ(TextLength(QString::fromLatin1(c.table), QString::fromLatin1(c.column)), c.length) << c.table << '.' << c.column;
+    EXPECT_EQ(LongestTextLength(), 255);
+}
+
+// A paste of 5,000 characters is cut to the box's column; an unbound box to the longest
+// column; a multi-line box bound to a remark to the remark's length.
+TEST(TextLimitsTest, APasteIsCutToTheBoxsLength)
+{
+    const std::unique_ptr<QObject> rule(InstallTextLimits());
+    QWidget window;
+    auto* name = new QLineEdit(&window);
+    LimitToColumn(name, "TBFXf", "BfKH");
+    auto* search = new QLineEdit(&window);
+    auto* shown = new QLineEdit(&window);
+    shown->setReadOnly(true);
+    auto* code = new QLineEdit(&window);
+    code->setMaxLength(6);
+    auto* remark = new QPlainTextEdit(&window);
+    LimitToColumn(remark, "TBFXf", "BFBZ");
+    auto* script = new QPlainTextEdit(&window);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+
+    for (QWidget* box : std::initializer_list<QWidget*>{name, search, code, remark, script}) paste(box);
+    EXPECT_EQ(name->text().size(), DefaultEntryLength);
+    EXPECT_EQ(search->text().size(), LongestTextLength());
+    EXPECT_EQ(code->text().size(), 6);
+    EXPECT_EQ(shown->maxLength(), 32767);  // not typed into
+    EXPECT_EQ(remark->toPlainText().size(), NoteEntryLength);
+    EXPECT_EQ(script->toPlainText().size(), 5000);  // a file's text is not held
+
+    remark->setPlainText(Pasted);
+    EXPECT_EQ(remark->toPlainText().size(), NoteEntryLength);
+}
