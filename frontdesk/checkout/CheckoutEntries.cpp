@@ -87,10 +87,16 @@ void SettleCheckout(TFsfjz& window)
             return;
         }
     }
+    const SettleRequest request = requestOf(w);
+    // A payment that cannot settle is told before the held tags are asked about.
+    if (const QString refusal = SettlePaymentRefusal(request); !refusal.isEmpty()) {
+        TFWxts::ShowTip(refusal, &w);
+        w.Pay->RzEdit8->setFocus();
+        return;
+    }
     const QStringList held = w.HeldTags();
     if (!held.isEmpty() && !TFjzlpts::Confirm(w.Login().AnswerFlag, held, &w)) return;
 
-    const SettleRequest request = requestOf(w);
     const Tender payments = w.Pay->Payments;
     QString openTime, openRemark;
     SettleResult result;
