@@ -10,6 +10,9 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
+#include <QPixmap>
+#include <QFontMetricsF>
 #include <QPieSeries>
 #include <QPieSlice>
 #include <QPushButton>
@@ -37,6 +40,10 @@ QColor SliceColour(int slice, int slices)
     return PieColours[colour];
 }
 const QString TimeFormat = QStringLiteral("yyyy-MM-dd hh:mm:ss");
+// A chart label reads text as markup: a name is escaped so that it shows as typed.
+QString ChartText(const QString& name) { return name.toHtmlEscaped(); }
+
+QString ShareText(const QPieSlice* slice) { return QStringLiteral("%1%").arg(slice->percentage() * 100, 0, 'f', 1); }
 
 QList<GridColumn> ItemColumns()
 {
@@ -79,7 +86,7 @@ RankingWindow::RankingWindow(TFdm& fdm, const QString& objectName, const QString
 
     auto* chart = new QChart;
     chart->setTitle(QStringLiteral("项目排行统计分析"));
-    chart->legend()->setAlignment(Qt::AlignRight);
+    // The chart's own legend cuts long names; the list beside the chart names every slice or bar whole.
     chart->legend()->hide();
     Series1 = new QPieSeries(chart);
     Series1->setObjectName(QStringLiteral("Series1"));
@@ -92,6 +99,12 @@ RankingWindow::RankingWindow(TFdm& fdm, const QString& objectName, const QString
     Chart1 = new QChartView(chart, this);
     Chart1->setObjectName(QStringLiteral("Chart1"));
     Chart1->setRubberBand(QChartView::NoRubberBand);
+    ChartLegend = new QListWidget(this);
+    ChartLegend->setObjectName(QStringLiteral("ChartLegend"));
+    ChartLegend->setSelectionMode(QAbstractItemView::NoSelection);
+    ChartLegend->setFocusPolicy(Qt::NoFocus);
+    ChartLegend->setSizeAdjustPolicy(QAbstractScrollArea::AdjustToContents);
+    ChartLegend->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Expanding);
 
     RzPageControl1 = new QTabWidget(this);
     RzPageControl1->setObjectName(QStringLiteral("RzPageControl1"));
@@ -105,7 +118,10 @@ RankingWindow::RankingWindow(TFdm& fdm, const QString& objectName, const QString
     choices->addWidget(RzComboBox3);
     choices->addStretch();
     chartLayout->addLayout(choices);
-    chartLayout->addWidget(Chart1, 1);
+    auto* chartRow = new QHBoxLayout;
+    chartRow->addWidget(Chart1, 1);
+    chartRow->addWidget(ChartLegend);
+    chartLayout->addLayout(chartRow, 1);
     RzPageControl1->addTab(chartPage, pageCaptions.value(1));
 
     auto* row = new QHBoxLayout;
@@ -157,7 +173,7 @@ void RankingWindow::DrawRankingChart()
     chart->setTitle(ChartTitle());
 
     auto* bars = pie ? nullptr : new QBarSet(RzComboBox2->currentText());
-    QStringList labels;
+    QStringList labels, names, heights;
     for (int r = 0; r < DBGridEh2->LoadedRows(); ++r) {
         // A chart point is a drawing, not a sum: the exact figures stay in the list.
         const QVariant value = DBGridEh2->Value(r, amount ? QStringLiteral("je") : QStringLiteral("sl"));
@@ -165,26 +181,38 @@ void RankingWindow::DrawRankingChart()
                                : qreal(Quantity::fromVariant(value).thousandths()) / 1000;
         const QString label = DBGridEh2->Value(r, m_labelField).toString().trimmed();
         if (pie) {
-            QPieSlice* slice = Series1->append(label, y);
+            names << label;
+            QPieSlice* slice = Series1->append(ChartText(label), y);
             slice->setBorderColor(Qt::white);
         } else {
             bars->append(y);
             // The category axis takes a name once: a name listed twice (an item in two categories)
             // would lose its bar. Each bar is its row.
-            labels << QString::number(r + 1) + u' ' + label;
+            names << QString::number(r + 1) + u' ' + label;
+            labels << ChartText(names.constLast());
+            heights << (amount ? Money::fromVariant(value).toString() : Quantity::fromVariant(value).toString());
         }
     }
-    chart->legend()->setVisible(pie);
+    ChartLegend->clear();
     if (pie) {
         const QList<QPieSlice*> slices = Series1->slices();
         for (int i = 0; i < slices.size(); ++i) {
             QPieSlice* slice = slices[i];
             slice->setColor(SliceColour(i, int(slices.size())));
-            slice->setLabel(QStringLiteral("%1 %2%").arg(slice->label()).arg(slice->percentage() * 100, 0, 'f', 1));
+            slice->setLabel(slice->label() + u' ' + ShareText(slice));
             slice->setLabelVisible(slice->percentage() >= LabelledShare);
+            QPixmap swatch(12, 12);
+            swatch.fill(slice->color());
+            ChartLegend->addItem(new QListWidgetItem(QIcon(swatch), names.value(i) + u' ' + ShareText(slice)));
         }
+        ChartLegend->updateGeometry();
         return;
     }
+    // A name too long for the room under its bar is cut there; its rank leads it, and the list
+    // beside the chart gives it whole.
+    for (int i = 0; i < names.size(); ++i)
+        ChartLegend->addItem(names[i] + u' ' + heights[i]);
+    ChartLegend->updateGeometry();
     bars->setColor(BarColour);
     Series2->append(bars);
     auto* x = new QBarCategoryAxis;
@@ -198,12 +226,19 @@ void RankingWindow::DrawRankingChart()
     chart->addAxis(y, Qt::AlignLeft);
     Series2->attachAxis(x);
     Series2->attachAxis(y);
-    // The axes draw nothing, yet stay in the chart: a hidden axis leaves its bars undrawn.
+    // The axes draw no lines, yet stay in the chart: a hidden axis leaves its bars undrawn. The
+    // names show under the bars; the heights are the bars' own labels.
     for (QAbstractAxis* axis : {static_cast<QAbstractAxis*>(x), static_cast<QAbstractAxis*>(y)}) {
         axis->setLineVisible(false);
-        axis->setLabelsVisible(false);
         axis->setGridLineVisible(false);
     }
+    y->setLabelsVisible(false);
+    // A name wider than its bar's share of the plot stands upright under it, whole.
+    const qreal share = chart->plotArea().width() / qreal(std::max<qsizetype>(labels.size(), 1));
+    const QFontMetricsF metrics(x->labelsFont());
+    bool upright = share <= 0;
+    for (const QString& name : std::as_const(names)) upright = upright || metrics.horizontalAdvance(name) > share;
+    x->setLabelsAngle(upright ? -90 : 0);
 }
 
 TFspxfphtj::TFspxfphtj(TFdm& fdm, QWidget* parent)

@@ -6,6 +6,7 @@ class QChart;
 class QChartView;
 class QBarSeries;
 class QBarSet;
+class QListWidget;
 class QPieSeries;
 class QTabWidget;
 class QTreeWidget;
@@ -24,7 +25,8 @@ public:
     QueryGrid* DBGridEh2;
     QChartView* Chart1;
     QPieSeries* Series1;         // red slices, label and percentage
-    QBarSeries* Series2;         // green bars with their values
+    QBarSeries* Series2;         // green bars with their values, each named under it
+    QListWidget* ChartLegend;    // beside the chart: every slice or bar by its whole name
 
     static constexpr int ListPage = 0;
     static constexpr int ChartPage = 1;

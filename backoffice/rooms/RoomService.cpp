@@ -2,6 +2,7 @@
 #include "data/CodeSeries.h"
 #include "data/Fdm.h"
 #include "data/RowLocks.h"
+#include "data/StoredText.h"
 #include "login/SystemLog.h"
 #include "settings/RunChange.h"
 
@@ -12,10 +13,12 @@ const QString LogCategory = QStringLiteral("SCXG");
 
 SqlParams roomValues(const RoomRecord& room)
 {
-    return {room.Type.trimmed(),        room.Area.trimmed(),       room.Telephone.trimmed(),
-            room.LockNumber.trimmed(),  room.Building.trimmed(),   room.Floor.trimmed(),
-            room.Beds.trimmed(),        room.ClockPrinter.trimmed(), room.PrivatePrinter.trimmed(),
-            room.DoorCard,              room.Remark.trimmed()};
+    return {StoredText(room.Type.trimmed()),       StoredText(room.Area.trimmed()),
+            StoredText(room.Telephone.trimmed()),  StoredText(room.LockNumber.trimmed()),
+            StoredText(room.Building.trimmed()),   StoredText(room.Floor.trimmed()),
+            StoredText(room.Beds.trimmed()),       StoredText(room.ClockPrinter.trimmed()),
+            StoredText(room.PrivatePrinter.trimmed()), room.DoorCard,
+            StoredText(room.Remark.trimmed())};
 }
 const QString RoomColumns = QStringLiteral("Bf_lx, BF_syd, BF_Tel, BF_Key, BF_LD, BF_LC, BF_Bed, BF_ZF, BF_Bf, Bf_Mk, Bf_Remark");
 }  // namespace
@@ -35,7 +38,7 @@ SettingsResult RoomService::check(const RoomRecord& room)
 QString RoomService::schemeOfType(const QString& type)
 {
     const QVariant scheme = m_fdm.Scalar(QStringLiteral("SELECT BFLB_Jf FROM BFLB WHERE BFLb_id = ?"), {type.trimmed()});
-    return scheme.isValid() ? scheme.toString().trimmed() : QStringLiteral("*");
+    return scheme.isValid() ? StoredText(scheme.toString().trimmed()) : QStringLiteral("*");
 }
 
 SettingsResult RoomService::Add(const RoomRecord& room)
@@ -47,7 +50,7 @@ SettingsResult RoomService::Add(const RoomRecord& room)
             return SettingsResult::Refused(ExistsText);
         }
         SqlParams values = roomValues(room);
-        values << code << QString() << m_fdm.ServerNow() << m_who.OperatorCode << schemeOfType(room.Type);
+        values << code << QStringLiteral("") << m_fdm.ServerNow() << m_who.OperatorCode << schemeOfType(room.Type);
         m_fdm.Run(QStringLiteral("INSERT INTO BFH (%1, BF_bm, bf_mc, BF_CJ, BF_Czy, BF_Fee, BF_Status) "
                                  "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 0)").arg(RoomColumns),
                   values);
@@ -73,7 +76,7 @@ SettingsResult RoomService::Change(const RoomRecord& room)
             return SettingsResult::Refused(InUseText);
         }
         SqlParams values = roomValues(room);
-        values << QString() << m_fdm.ServerNow() << m_who.OperatorCode << schemeOfType(room.Type) << code;
+        values << QStringLiteral("") << m_fdm.ServerNow() << m_who.OperatorCode << schemeOfType(room.Type) << code;
         m_fdm.Run(QStringLiteral("UPDATE BFH SET Bf_lx = ?, BF_syd = ?, BF_Tel = ?, BF_Key = ?, BF_LD = ?, BF_LC = ?, "
                                  "BF_Bed = ?, BF_ZF = ?, BF_Bf = ?, Bf_Mk = ?, Bf_Remark = ?, bf_mc = ?, BF_xg = ?, "
                                  "BF_Czy = ?, BF_Fee = ? WHERE BF_bm = ?"),
@@ -146,11 +149,11 @@ SettingsResult RoomService::AddBatch(const RoomBatch& batch, QStringList* made)
         const RoomRecord& t = batch.Template;
         const QDateTime now = m_fdm.ServerNow();
         for (const QString& code : codes)
-            m_fdm.Run(QStringLiteral("INSERT INTO BFH (BF_bm, BF_CJ, BF_Czy, Bf_lx, BF_syd, BF_LD, BF_LC, BF_Bed, BF_ZF, "
-                                     "BF_Bf, Bf_Mk, BF_Status) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 0)"),
-                      {code, now, m_who.OperatorCode, t.Type.trimmed(), t.Area.trimmed(), t.Building.trimmed(),
-                       t.Floor.trimmed(), t.Beds.trimmed(), t.ClockPrinter.trimmed(), t.PrivatePrinter.trimmed(),
-                       t.DoorCard});
+            m_fdm.Run(QStringLiteral("INSERT INTO BFH (BF_bm, bf_mc, BF_CJ, BF_Czy, Bf_lx, BF_syd, BF_LD, BF_LC, BF_Bed, "
+                                     "BF_ZF, BF_Bf, Bf_Mk, BF_Status) VALUES (?, '', ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 0)"),
+                      {code, now, m_who.OperatorCode, StoredText(t.Type.trimmed()), StoredText(t.Area.trimmed()),
+                       StoredText(t.Building.trimmed()), StoredText(t.Floor.trimmed()), StoredText(t.Beds.trimmed()),
+                       StoredText(t.ClockPrinter.trimmed()), StoredText(t.PrivatePrinter.trimmed()), t.DoorCard});
         WriteSystemLog(m_fdm, m_who.OperatorCode, QStringLiteral("批量添加房号"), LogCategory);
         return SettingsResult::Done(QStringLiteral("批量设置完成！"));
     });

@@ -1,4 +1,5 @@
 #include "RoomTypeService.h"
+#include "data/StoredText.h"
 #include "BillingSchemeService.h"
 #include "data/CodeSeries.h"
 #include "data/Fdm.h"
@@ -33,7 +34,7 @@ SettingsResult RoomTypeService::Change(const RoomType& type) { return save(type,
 SettingsResult RoomTypeService::save(const RoomType& type, bool adding)
 {
     if (!m_who.OperatorRights.dysz) return SettingsResult::Refused(NoRightText);
-    const QString code = type.Code.trimmed(), name = type.Name.trimmed(), scheme = type.Scheme.trimmed();
+    const QString code = type.Code.trimmed(), name = type.Name.trimmed(), scheme = StoredText(type.Scheme.trimmed());
     if (code.isEmpty()) return SettingsResult::Refused(QStringLiteral("编号不能为空！"));
     if (name.isEmpty()) return SettingsResult::Refused(QStringLiteral("类别名称不能为空！"));
     const SettingsResult outcome = RunChange(m_fdm, [&] {

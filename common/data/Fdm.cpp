@@ -7,6 +7,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QHeaderView>
+#include <QTreeView>
 #include <QFileInfo>
 #include <QHostInfo>
 #include <QMessageBox>
@@ -435,6 +437,10 @@ bool TFdm::AskOrTell(const QString& message, int kind)
     return false;
 }
 
+namespace {
+constexpr int FileDialogTimeColumn = 3;  // name, size, type, modified
+}  // namespace
+
 void TFdm::ExportGrid(QTableView* grid, int kind)
 {
     QAbstractItemModel* model = grid ? grid->model() : nullptr;
@@ -446,6 +452,9 @@ void TFdm::ExportGrid(QTableView* grid, int kind)
     dialog.setObjectName(QStringLiteral("dlgSave1"));
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setOption(QFileDialog::DontUseNativeDialog);
+    // The modification time shows whole in every locale's format, not cut after its day.
+    if (auto* details = dialog.findChild<QTreeView*>(QStringLiteral("treeView")))
+        details->header()->setSectionResizeMode(FileDialogTimeColumn, QHeaderView::ResizeToContents);
     if (known) dialog.setNameFilter(filters[kind]);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
     const QString fileName = dialog.selectedFiles().constFirst().trimmed() + (known ? filters[kind].mid(1) : QString());

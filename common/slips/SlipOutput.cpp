@@ -10,6 +10,7 @@
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QTextDocument>
+#include <QToolBar>
 
 namespace {
 QString tr(const char* text) { return QCoreApplication::translate("SlipOutput", text); }
@@ -71,6 +72,22 @@ void SetUpPage(const RenderedSlip& slip, QPrinter& printer)
                                       QPageLayout::Portrait,
                                       QMarginsF(kMarginMm, kMarginMm, kMarginMm, kMarginMm), QPageLayout::Millimeter));
 }
+// The print button leads the preview's toolbar: a narrow window hides the toolbar's end behind
+// its extension button, and printing is what the operator opened the preview for.
+void PutPrintFirst(QPrintPreviewDialog& preview)
+{
+    const QString print = QCoreApplication::translate("QPrintPreviewDialog", "Print");
+    for (QToolBar* bar : preview.findChildren<QToolBar*>()) {
+        const QList<QAction*> actions = bar->actions();
+        for (QAction* action : actions) {
+            if (action->text() != print || action == actions.first()) continue;
+            bar->removeAction(action);
+            bar->insertAction(actions.first(), action);
+            bar->insertSeparator(actions.first());
+            break;
+        }
+    }
+}
 }  // namespace
 
 SendOutcome QtSlipOutput::Send(const RenderedSlip& slip, const SlipDestination& destination)
@@ -88,6 +105,7 @@ SendOutcome QtSlipOutput::Send(const RenderedSlip& slip, const SlipDestination& 
         QPrintPreviewDialog preview(&printer);
         QObject::connect(&preview, &QPrintPreviewDialog::paintRequested, &preview,
                          [&slip](QPrinter* p) { Paint(slip, *p); });
+        PutPrintFirst(preview);
         preview.exec();
         return {};
     }

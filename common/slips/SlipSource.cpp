@@ -1,5 +1,6 @@
 #include "slips/SlipSource.h"
 #include "data/Fdm.h"
+#include "slips/SlipJobs.h"
 #include <QSet>
 #include <QSqlRecord>
 
@@ -69,6 +70,12 @@ std::optional<SlipRow> SqlSlipSource::Station(const QString& stationCode)
     SlipDataset ds = Rows(QStringLiteral("SELECT * FROM Syd WHERE Sydbm = ?"), {stationCode});
     if (ds.rows.isEmpty()) return std::nullopt;
     return ds.rows.first();
+}
+
+bool StationPrintsSlips(SlipSource& source, const QString& stationCode)
+{
+    const std::optional<SlipRow> row = source.Station(stationCode);
+    return row && StationPrinting::fromRow(*row).printSlips;
 }
 
 bool SqlSlipSource::SystemBit(const QString& code)

@@ -66,6 +66,12 @@ private:
     TFdm& m_fdm;
 };
 
+// Does the station print its slips (sy_dyj of its Syd row)? A station without a row prints none.
+// Throws DbError.
+bool StationPrintsSlips(SlipSource& source, const QString& stationCode);
+// Why a slip asked for in so many words did not come out.
+inline constexpr QStringView StationPrintsNoSlipsText = u"本收银点设置为不打印单据，账单未打印！";
+
 // The display text of one database value: amounts "0.00", dates "yyyy-MM-dd hh:mm:ss",
 // other numbers without trailing zeros.
 QString SlipText(const QVariant& value, const QString& column);

@@ -1,4 +1,5 @@
 #include "Resettle.h"
+#include "data/StoredText.h"
 #include "checkout/Settle.h"
 #include "checkout/SettleTransaction.h"
 #include "data/Fdm.h"
@@ -158,7 +159,7 @@ private:
         m_fdm.Run(QStringLiteral("UPDATE %1 SET JZdh = ?, rjxf = ?, jzsj = ?, jbsj = ?, jbbc = '', xmjp = ?, khbh = ?, "
                                  "khxm = ?")
                       .arg(r.scratchTableName),
-                  {m_bill, m_time, m_time, m_time, m_pinyin, r.memberId, r.memberName.trimmed()});
+                  {m_bill, m_time, m_time, m_time, m_pinyin, StoredText(r.memberId), r.memberName.trimmed()});
         m_fdm.Run(copyRowsSql(ConsumptionLineTable(), QStringLiteral("lbxf"), r.scratchTableName));
     }
 
@@ -173,7 +174,7 @@ private:
                                  "zsje = ?, mlje = ?, ysje = ?, ssje = ?, syje = ?, mdje = ?, lqje = ?, yjje = ?, djq = ?, "
                                  "jzbz = ?, jzsj = ?, jzd = ?, Users = ?, ZKms = ?, Sybm = ?, jbsj = ?, jbbc = ?, zsp = ?, "
                                  "lhsp = ?, rjsj = ?, xgsj = ?, xgms = ? WHERE Zdh = ?"),
-                  {r.memberId, r.memberName.trimmed(), m_pinyin, m_tag, b.total.toVariant(), b.discount.toVariant(),
+                  {StoredText(r.memberId), r.memberName.trimmed(), m_pinyin, m_tag, b.total.toVariant(), b.discount.toVariant(),
                    b.gifts.toVariant(), b.countCardAmount.toVariant(), b.receivable.toVariant(), Money().toVariant(),
                    b.balance.toVariant(), Money().toVariant(), Money().toVariant(), m_deposit.toVariant(),
                    Money().toVariant(), QStringLiteral(""), m_time, r.stationCode, r.operatorCode, m_schemeName,
@@ -186,7 +187,7 @@ private:
         m_fdm.Run(QStringLiteral("INSERT INTO Fkmx (fkZdh, fkcode, fkmc, fkje, Fkkhbh, Fkkhxm, Fkxmjp, Created, Users, "
                                  "syd, symxbm, jbsj, jbbc, gzCode, gzxm, fkrj) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, "
                                  "?, ?, ?, ?, ?)"),
-                  {m_bill, code, name, amount.toVariant(), r.memberId, r.memberName.trimmed(), m_pinyin, m_time,
+                  {m_bill, code, name, amount.toVariant(), StoredText(r.memberId), r.memberName.trimmed(), m_pinyin, m_time,
                    r.operatorCode, r.stationCode, QStringLiteral(""), m_time, OpenShift, OpenShift, OpenShift, m_time});
     }
 

@@ -1,5 +1,6 @@
 #include "TFwtd.h"
 #include "app/GridCells.h"
+#include "slips/SlipSource.h"
 #include "ProblemBills.h"
 #include "TFzdxg.h"
 #include "app/RunModal.h"
@@ -82,6 +83,9 @@ void fill(QTableWidget* grid, const Column (&columns)[N], const QList<QSqlRecord
             if (kind == Kind::Money || kind == Kind::Quantity) item->setTextAlignment(CellAlignment(CellKind::Money));
             grid->setItem(row, int(col), item);
         }
+    // A time shows whole in any locale's font, its seconds included.
+    for (size_t col = 0; col < N; ++col)
+        if (columns[col].kind == Kind::Time) grid->resizeColumnToContents(int(col));
 }
 
 QString unknownCaption() { return QStringLiteral("以下显示 [未知] 账单的消费明细"); }
@@ -252,6 +256,11 @@ void TFwtd::RzBitBtn3Click()
     }
     std::optional<CheckoutBillSlip> slip;
     try {
+        SqlSlipSource source(m_fdm);
+        if (!StationPrintsSlips(source, m_login.StationCode)) {
+            TFWxts::ShowTip(StationPrintsNoSlipsText.toString(), this);
+            return;
+        }
         slip = PrepareBillReprint(m_fdm, bill, m_login.ScratchTableName);
     } catch (const DbError& e) {
         TFWxts::ShowTip(e.message(), this);

@@ -189,6 +189,8 @@ void TagBoard::ShowListRows(const QVector<TagListRow>& rows, const QString& tagT
         if (located < 0 && !tagToLocate.isEmpty() && r.Code.compare(tagToLocate.trimmed(), Qt::CaseInsensitive) == 0)
             located = i;
     }
+    // The arrival time shows whole in any locale's font.
+    DBGridEh1->resizeColumnToContents(1);
     DBGridEh1->setUpdatesEnabled(true);
     if (located >= 0) {
         DBGridEh1->selectRow(located);

@@ -58,6 +58,12 @@ bool SettleCheckout(BillWindow& window, const SettleRequest& request, QPushButto
             return false;
         }
     }
+    // A payment that cannot settle is told before the held tags are asked about.
+    if (const QString refusal = SettlePaymentRefusal(request); !refusal.isEmpty()) {
+        TFWxts::ShowTip(refusal, &w);
+        w.Pay->RzEdit8->setFocus();
+        return false;
+    }
     const QStringList& held = request.heldTags;
     if (!held.isEmpty() && !TFjzlpts::Confirm(w.Login().AnswerFlag, held, &w)) return false;
 

@@ -1,4 +1,5 @@
 #include "Settle.h"
+#include "data/StoredText.h"
 #include "SettleTransaction.h"
 #include "data/Fdm.h"
 #include "data/RowLocks.h"
@@ -87,7 +88,9 @@ bool amountsFit(const SettleRequest& r, Money& paid)
     return true;
 }
 
-QString refusalOfAmounts(const SettleRequest& r)
+}  // namespace
+
+QString SettlePaymentRefusal(const SettleRequest& r)
 {
     for (const Money& m : r.amounts)
         if (m < Money()) return text("付款金额不能为负数！");
@@ -107,8 +110,6 @@ QString refusalOfAmounts(const SettleRequest& r)
         return text("请选择挂账客户！");
     return {};
 }
-
-}  // namespace
 
 QString DrawBillNumber(TFdm& fdm, const QDateTime& settleTime)
 {
@@ -234,7 +235,7 @@ private:
         m_fdm.Run(QStringLiteral("UPDATE %1 SET JZdh = ?, rjxf = ?, jzsj = ?, jbsj = ?, jbbc = '', xmjp = ?, khbh = ?, "
                                  "khxm = ?")
                       .arg(r.scratchTableName),
-                  {m_bill, m_time, m_time, m_time, m_pinyin, r.memberId, memberName});
+                  {m_bill, m_time, m_time, m_time, m_pinyin, StoredText(r.memberId), memberName});
         m_fdm.Run(copyRowsSql(ConsumptionLineTable(), QStringLiteral("lbxf"), r.scratchTableName));
     }
 
@@ -245,7 +246,7 @@ private:
                                  "ssje, syje, mdje, lqje, yjje, djq, jzbz, jzsj, jzd, Users, ZKms, Sybm, jbsj, jbbc, zsp, "
                                  "lhsp, rjsj) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, "
                                  "?, ?, ?, ?, ?)"),
-                  {m_bill, r.memberId, r.memberName.trimmed(), m_pinyin, r.checkoutTag, b.total.toVariant(),
+                  {m_bill, StoredText(r.memberId), r.memberName.trimmed(), m_pinyin, r.checkoutTag, b.total.toVariant(),
                    b.discount.toVariant(), b.gifts.toVariant(), b.countCardAmount.toVariant(),
                    b.receivable.toVariant(), Money().toVariant(), b.balance.toVariant(), b.waived.toVariant(),
                    Money().toVariant(), b.deposit.toVariant(), Money().toVariant(), QStringLiteral(""), m_time,
@@ -258,7 +259,7 @@ private:
         m_fdm.Run(QStringLiteral("INSERT INTO Fkmx (fkZdh, fkcode, fkmc, fkje, Fkkhbh, Fkkhxm, Fkxmjp, Created, Users, "
                                  "syd, symxbm, jbsj, jbbc, gzCode, gzxm, fkrj) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, "
                                  "?, ?, ?, ?, ?)"),
-                  {m_bill, code, name, amount.toVariant(), r.memberId, r.memberName.trimmed(), m_pinyin, m_time,
+                  {m_bill, code, name, amount.toVariant(), StoredText(r.memberId), r.memberName.trimmed(), m_pinyin, m_time,
                    r.operatorCode, r.stationCode, QStringLiteral(""), m_time, OpenShift, r.accountCustomerCode,
                    r.accountCustomerName, m_time});
     }
@@ -336,7 +337,7 @@ SettleResult Settle::Run(const SettleRequest& request)
     r.groupMainTag = r.groupMainTag.trimmed();
     r.memberId = r.memberId.trimmed();
     SettleResult out;
-    if (const QString refusal = refusalOfAmounts(r); !refusal.isEmpty()) {
+    if (const QString refusal = SettlePaymentRefusal(r); !refusal.isEmpty()) {
         out.message = refusal;
         return out;
     }

@@ -30,6 +30,11 @@ struct SettleResult {
     qint64 points = 0;    // credited to the member
 };
 
+// The settle's checks of the payment, which need no database: the refusal, or empty when the
+// amounts are whole, cover the balance and name the member or customer they charge. The checkout
+// runs them before it asks about held tags; the settle runs them again.
+QString SettlePaymentRefusal(const SettleRequest& request);
+
 // 结账: writes the settled bill in one transaction. Under the locks of the group's rooms, tags
 // and member card it checks that the group's open lines are still the billed ones, draws the
 // bill number, writes Jzzd, Fkmx, JzSph, Ygtcmx, jfmx and Cus_FKls, moves the lines to lbxf

@@ -49,23 +49,47 @@ QStringList Keys(TFdm& fdm, const QString& sql, const SqlParams& params)
     return keys;
 }
 
-struct OpenRows {
+// The open bills and cards a handover locks before it stamps them.
+struct LockedRows {
     QStringList bills, members;
 };
 
-OpenRows ReadOpenBillsAndCards(TFdm& fdm, const QDateTime& end)
+LockedRows ReadOpenBillsAndCards(TFdm& fdm, const QDateTime& end)
 {
     const QString open = OpenShiftCode;
     return {Keys(fdm, QStringLiteral("SELECT Zdh FROM Jzzd WHERE jzsj<=? AND jbbc=?"), {end, open}),
             Keys(fdm, QStringLiteral("SELECT Id FROM hy WHERE Created<=? AND jbbc=?"), {end, open})};
 }
 
+// The rows a handover of the period stamps, whoever booked them: every row still open up to the
+// end, also one timed before the start (a bill re-settled after its shift was handed over writes
+// its rows open again at its first checkout time, and a row committed just after the last
+// handover may carry its end time). Settled tags follow their bill's time, marked or not, and
+// those still open join as above. The preview reads the same rows, so it shows what is stamped.
+struct OpenRows {
+    OpenRows(const QDateTime& start, const QDateTime& end)
+        : params{end, OpenShiftCode}, tagParams{end, start, OpenShiftCode}
+    {
+    }
+    const QString members = QStringLiteral("Created<=? AND jbbc=?");
+    const QString topUps = QStringLiteral("CzCreated<=? AND Czjbbc=?");
+    const QString roomStays = QStringLiteral("Bfzdh IN (SELECT Zdh FROM Jzzd WHERE jzsj<=? AND jbbc=?)");
+    const QString lines = QStringLiteral("JZdh IN (SELECT Zdh FROM Jzzd WHERE jzsj<=? AND jbbc=?)");
+    const QString bills = QStringLiteral("jzsj<=? AND jbbc=?");
+    const QString payments = QStringLiteral("Created<=? AND jbbc=?");
+    const QString commissions = QStringLiteral("tcjzsj<=? AND Tcjbbc=?");
+    const QString settledTags =
+        QStringLiteral("spzdh IN (SELECT Zdh FROM Jzzd WHERE jzsj<=? AND (jzsj>? OR JzSph.spjbbc=?))");
+    const SqlParams params;     // for every condition but the settled tags'
+    const SqlParams tagParams;  // for the settled tags'
+};
+
 // The open bills, then the open member cards, in the order every change locks them: a re-settle
 // holding its bill and waiting for its member card never waits for a handover that holds the
 // card and waits for the bill.
-OpenRows LockOpenBillsAndCards(TFdm& fdm, const QDateTime& end)
+LockedRows LockOpenBillsAndCards(TFdm& fdm, const QDateTime& end)
 {
-    const OpenRows rows = ReadOpenBillsAndCards(fdm, end);
+    const LockedRows rows = ReadOpenBillsAndCards(fdm, end);
     LockBills(fdm, rows.bills);
     LockMembers(fdm, rows.members);
     return rows;
@@ -91,14 +115,14 @@ HandoverOutcome ShiftHandover::HandOver(const QDateTime& start, const QDateTime&
             repeated = true;
             throw DbError(QStringLiteral("不能重复交班！"));
         }
-        const OpenRows locked = LockOpenBillsAndCards(m_fdm, end);
+        const LockedRows locked = LockOpenBillsAndCards(m_fdm, end);
         outcome.number = m_fdm.NextDocNumber(QStringLiteral("Hbid"), QStringLiteral("hbgl"),
                                              NumberPrefix(stationDate), QStringLiteral("0000"));
         Stamp(outcome.number, start, end, locked.bills, locked.members);
         // A bill settled or a card issued meanwhile, dated up to the end, was not locked: it may
         // be held by another handover that waits for the number this one holds, so it is not
         // stamped here; the handover runs again with it locked at its turn.
-        const OpenRows left = ReadOpenBillsAndCards(m_fdm, end);
+        const LockedRows left = ReadOpenBillsAndCards(m_fdm, end);
         RestartUnlessLocked(m_fdm, LockLedger::Bills, left.bills);
         RestartUnlessLocked(m_fdm, LockLedger::Members, left.members);
     });
@@ -112,35 +136,25 @@ HandoverOutcome ShiftHandover::HandOver(const QDateTime& start, const QDateTime&
 void ShiftHandover::Stamp(const QString& number, const QDateTime& start, const QDateTime& end, const QStringList& bills,
                           const QStringList& members)
 {
-    const QString open = OpenShiftCode;
     m_fdm.Run(QStringLiteral("INSERT INTO hbgl (Hbid, begtime, endtime, jbgh) VALUES (?, ?, ?, ?)"),
               {number, start, end, m_operatorCode});
-    // Every row still open up to the end joins this handover, also one timed before the start: a
-    // bill re-settled after its shift was handed over writes its rows open again at its first
-    // checkout time, and a row committed just after the last handover may carry its end time.
     // The bills and cards only as locked: one settled or issued since is left to the check after.
+    const OpenRows open(start, end);
     if (!members.isEmpty())
         m_fdm.Run(QStringLiteral("UPDATE hy SET jbsj=?, jbbc=? WHERE jbbc=? AND Id IN (%1)").arg(Marks(members)),
-                  Params({end, number, open}, members));
-    m_fdm.Run(QStringLiteral("UPDATE hycz SET Czjbbc=?, Czjbsj=? WHERE CzCreated<=? AND Czjbbc=?"),
-              {number, end, end, open});
+                  Params({end, number, OpenShiftCode}, members));
+    m_fdm.Run(QStringLiteral("UPDATE hycz SET Czjbbc=?, Czjbsj=? WHERE ") + open.topUps, SqlParams{number, end} + open.params);
     // Room stays and lines find their bills by the bills' open mark, so they go before the bills.
-    m_fdm.Run(QStringLiteral("UPDATE BFXf SET BFjbbc=?, Bfjb=? WHERE Bfzdh IN "
-                             "(SELECT Zdh FROM Jzzd WHERE jzsj<=? AND jbbc=?)"),
-              {number, end, end, open});
-    m_fdm.Run(QStringLiteral("UPDATE lbxf SET jbbc=?, jbsj=? WHERE JZdh IN "
-                             "(SELECT Zdh FROM Jzzd WHERE jzsj<=? AND jbbc=?)"),
-              {number, end, end, open});
+    m_fdm.Run(QStringLiteral("UPDATE BFXf SET BFjbbc=?, Bfjb=? WHERE ") + open.roomStays, SqlParams{number, end} + open.params);
+    m_fdm.Run(QStringLiteral("UPDATE lbxf SET jbbc=?, jbsj=? WHERE ") + open.lines, SqlParams{number, end} + open.params);
     if (!bills.isEmpty())
         m_fdm.Run(QStringLiteral("UPDATE Jzzd SET jbbc=?, jbsj=? WHERE jbbc=? AND Zdh IN (%1)").arg(Marks(bills)),
-                  Params({number, end, open}, bills));
-    m_fdm.Run(QStringLiteral("UPDATE Fkmx SET jbbc=?, jbsj=? WHERE Created<=? AND jbbc=?"), {number, end, end, open});
-    m_fdm.Run(QStringLiteral("UPDATE Ygtcmx SET Tcjbbc=?, tcjbsj=? WHERE tcjzsj<=? AND Tcjbbc=?"),
-              {number, end, end, open});
-    // Settled tags follow their bill's time, marked or not, and those still open join as above.
-    m_fdm.Run(QStringLiteral("UPDATE JzSph SET spjbbc=?, spjbsj=? WHERE spzdh IN "
-                             "(SELECT Zdh FROM Jzzd WHERE jzsj<=? AND (jzsj>? OR JzSph.spjbbc=?))"),
-              {number, end, end, start, open});
+                  Params({number, end, OpenShiftCode}, bills));
+    m_fdm.Run(QStringLiteral("UPDATE Fkmx SET jbbc=?, jbsj=? WHERE ") + open.payments, SqlParams{number, end} + open.params);
+    m_fdm.Run(QStringLiteral("UPDATE Ygtcmx SET Tcjbbc=?, tcjbsj=? WHERE ") + open.commissions,
+              SqlParams{number, end} + open.params);
+    m_fdm.Run(QStringLiteral("UPDATE JzSph SET spjbbc=?, spjbsj=? WHERE ") + open.settledTags,
+              SqlParams{number, end} + open.tagParams);
 }
 
 QList<NamedCount> ShiftHandover::Counts(const QString& sql, const SqlParams& params)
@@ -151,11 +165,11 @@ QList<NamedCount> ShiftHandover::Counts(const QString& sql, const SqlParams& par
     return counts;
 }
 
-QList<NamedCount> ShiftHandover::MembersIssued(const QString& cardKind, const QDateTime& end, const QString& operatorCode)
+QList<NamedCount> ShiftHandover::MembersIssued(const QString& cardKind, const QString& open, const SqlParams& params)
 {
     return Counts(QStringLiteral("SELECT COUNT(Id) AS rs, zkfsmc FROM hy, zkfs WHERE hydj=zkfsbm AND djLb='VIP' "
-                                 "AND hyfl=? AND jbbc=? AND Created<=? AND czy=? GROUP BY zkfsmc ORDER BY zkfsmc"),
-                  {cardKind, OpenShiftCode, end, operatorCode});
+                                 "AND hyfl=? AND ") + open + QStringLiteral(" GROUP BY zkfsmc ORDER BY zkfsmc"),
+                  SqlParams{cardKind} + params);
 }
 
 ShiftReport ShiftHandover::Report(ShiftMode mode, const QDateTime& start, const QDateTime& end,
@@ -168,13 +182,10 @@ ShiftReport ShiftHandover::Report(ShiftMode mode, const QDateTime& start, const 
     report.tagsInHouse = Counts(QStringLiteral("SELECT COUNT(Deskcode) AS zsl, Deskkind FROM Sph WHERE Deskstatus>=1 "
                                                "AND Deskstatus<=4 AND DeskDepart=? GROUP BY Deskkind ORDER BY Deskkind"),
                                 {m_areaCode});
-    report.tagsLeft = preview
-        ? Counts(QStringLiteral("SELECT COUNT(Deskcode) AS zsl, Deskkind FROM JzSph WHERE spjbbc=? AND DeskDepart=? "
-                                "AND spjzsj>=? GROUP BY Deskkind ORDER BY Deskkind"),
-                 {OpenShiftCode, m_areaCode, start})
-        : Counts(QStringLiteral("SELECT COUNT(Deskcode) AS zsl, Deskkind FROM JzSph WHERE spjbbc=? "
-                                "GROUP BY Deskkind ORDER BY Deskkind"),
-                 {number});
+    if (!preview)
+        report.tagsLeft = Counts(QStringLiteral("SELECT COUNT(Deskcode) AS zsl, Deskkind FROM JzSph WHERE spjbbc=? "
+                                                "GROUP BY Deskkind ORDER BY Deskkind"),
+                                 {number});
     return report;
 }
 
@@ -186,17 +197,18 @@ ShiftReport ShiftHandover::PreviewFigures(const QDateTime& start, const QDateTim
     report.start = start;
     report.end = end;
 
-    QSqlQuery topUps = m_fdm.Run(QStringLiteral("SELECT Czssje, Czczje FROM hycz WHERE CzCreated<=? AND Czjbbc=? "
-                                                "AND CzUser=?"),
-                                 {end, OpenShiftCode, operatorCode});
+    const OpenRows open(start, end);
+    QSqlQuery topUps = m_fdm.Run(QStringLiteral("SELECT Czssje, Czczje FROM hycz WHERE ") + open.topUps, open.params);
     AddTopUps(topUps, report);
-    QSqlQuery payments = m_fdm.Run(QStringLiteral("SELECT %1 FROM Fkmx WHERE Created<=? AND jbbc=? AND Users=?")
-                                       .arg(PaymentFigureColumns),
-                                   {end, OpenShiftCode, operatorCode});
+    QSqlQuery payments =
+        m_fdm.Run(QStringLiteral("SELECT %1 FROM Fkmx WHERE ").arg(PaymentFigureColumns) + open.payments, open.params);
     report.payments = PaymentTotals(payments);
 
-    report.valueCardMembers = MembersIssued(QStringLiteral("CZ"), end, operatorCode);
-    report.discountCardMembers = MembersIssued(QStringLiteral("ZK"), end, operatorCode);
+    report.valueCardMembers = MembersIssued(QStringLiteral("CZ"), open.members, open.params);
+    report.discountCardMembers = MembersIssued(QStringLiteral("ZK"), open.members, open.params);
+    report.tagsLeft = Counts(QStringLiteral("SELECT COUNT(Deskcode) AS zsl, Deskkind FROM JzSph WHERE ") + open.settledTags +
+                                 QStringLiteral(" GROUP BY Deskkind ORDER BY Deskkind"),
+                             open.tagParams);
     report.printedAt = m_fdm.ServerNow();
     return report;
 }

@@ -50,8 +50,8 @@ public:
     HandoverOutcome HandOver(const QDateTime& start, const QDateTime& end, const QDate& stationDate);
 
     // The report figures. HandOver and Reprint read the rows stamped with the number;
-    // Preview the rows the handover would stamp, those of this operator where the table
-    // records one. Throws DbError.
+    // Preview the rows a handover of the period would stamp now, every operator's, so that
+    // it shows the figures the handover prints. Throws DbError.
     ShiftReport Report(ShiftMode mode, const QDateTime& start, const QDateTime& end, const QString& operatorCode,
                        const QString& number);
 
@@ -61,7 +61,7 @@ private:
     void Stamp(const QString& number, const QDateTime& start, const QDateTime& end, const QStringList& bills,
                const QStringList& members);
     QList<NamedCount> Counts(const QString& sql, const SqlParams& params);
-    QList<NamedCount> MembersIssued(const QString& cardKind, const QDateTime& end, const QString& operatorCode);
+    QList<NamedCount> MembersIssued(const QString& cardKind, const QString& open, const SqlParams& params);
 
     TFdm& m_fdm;
     QString m_operatorCode;

@@ -393,6 +393,8 @@ bool TFmain::FormCloseQuery()
 {
     QMessageBox box(QMessageBox::Information, QStringLiteral("系统提示"), QStringLiteral("真的要退出系统吗？"),
                     QMessageBox::Yes | QMessageBox::No, this);
+    // Esc then Enter must not end the program by accident.
+    box.setDefaultButton(QMessageBox::No);
     return box.exec() == QMessageBox::Yes;
 }
 

@@ -5,10 +5,11 @@
 #include "tags/TagRows.h"
 
 namespace {
+// Only a room the tag still occupies: a room left dirty by a checkout keeps the old tag's number.
 QStringList roomsHeldBy(TFdm& fdm, const QString& tag)
 {
     QStringList rooms;
-    QSqlQuery q = fdm.Run(QStringLiteral("SELECT BF_bm FROM BFH WHERE bf_mc = ?"), {tag});
+    QSqlQuery q = fdm.Run(QStringLiteral("SELECT BF_bm FROM BFH WHERE bf_mc = ? AND BF_Status = 1"), {tag});
     while (q.next()) rooms << q.value(0).toString().trimmed();
     return rooms;
 }

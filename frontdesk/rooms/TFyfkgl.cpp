@@ -90,6 +90,7 @@ TFyfkgl::TFyfkgl(RoomDesk desk, const QString& tag, const QString& room, QWidget
     connect(RzBitBtn4, &QPushButton::clicked, this, &QDialog::reject);
     for (QObject* w : std::initializer_list<QObject*>{RzComboBox1, RzEdit2, RzComboBox2}) w->installEventFilter(this);
 
+    RzComboBox1->setFocus();
     RzEdit5->setText(m_desk.login.OperatorCode);
     ShowDbError([this] {
         QSqlQuery methods = m_desk.fdm.Run(QStringLiteral("SELECT Fkfsmc FROM Fkfs WHERE COALESCE(Fkfsqy, '') <> ? "
@@ -213,6 +214,17 @@ bool TFyfkgl::eventFilter(QObject* watched, QEvent* event)
         }
     }
     return QDialog::eventFilter(watched, event);
+}
+
+// The window opens on the payment method, and comes back to where it was, with the focus frame
+// drawn as after a key: a window worked by the keyboard shows where typing goes. Qt takes the
+// mark of a keyboard focus away whenever the window is activated.
+void TFyfkgl::changeEvent(QEvent* event)
+{
+    QDialog::changeEvent(event);
+    if (event->type() != QEvent::ActivationChange || !isActiveWindow()) return;
+    setAttribute(Qt::WA_KeyboardFocusChange);
+    if (QWidget* focused = focusWidget()) focused->update();
 }
 
 void TFyfkgl::keyPressEvent(QKeyEvent* event)

@@ -142,9 +142,11 @@ void TFmain::Start()
 
 void TFmain::showLoginPage()
 {
+    // A password left in the box would open the log page again with one Return: a wrong one
+    // would only repeat its message.
+    m_password->clear();
     m_pages->setCurrentWidget(m_loginPage);
     m_password->setFocus();
-    m_password->selectAll();
 }
 
 void TFmain::Restore()

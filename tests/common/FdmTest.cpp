@@ -7,6 +7,10 @@
 #include <QThread>
 #include <QFile>
 #include <QFileDialog>
+#include <QHeaderView>
+#include <QTreeView>
+#include <QSettings>
+#include <QStyle>
 #include <QLineEdit>
 #include <QTest>
 #include <thread>
@@ -283,6 +287,48 @@ TEST(FdmStatic, AskOrTellKinds)
     EXPECT_FALSE(TFdm::AskOrTell(QStringLiteral("无"), 2));
     EXPECT_EQ(PendingModalActions(), 1);  // kind 2 showed nothing
     AnswerModals({});
+}
+
+// The save dialog's modification time shows whole, whatever the locale writes it as and in
+// whichever font: here a font wider than the one the dialog sized its columns for.
+TEST(FdmStatic, TheSaveDialogShowsTheWholeModificationTime)
+{
+    QTemporaryDir dir;
+    TFdm fdm(dir.path());
+    QFile file(dir.path() + "/导出.txt");
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
+    QTableView grid;
+    QStandardItemModel model(0, 1);
+    model.appendRow(new QStandardItem("A01"));
+    grid.setModel(&model);
+    // The column widths a file dialog saved last time are left out: the dialog starts from its own.
+    QSettings(QSettings::UserScope, QStringLiteral("QtProject")).remove(QStringLiteral("FileDialog/treeViewHeader"));
+    QString shown;
+    int room = 0, needed = 0;
+    AnswerModals({[&](QWidget* modal) {
+        auto* dialog = qobject_cast<QFileDialog*>(modal);
+        ASSERT_NE(dialog, nullptr);
+        auto* details = dialog->findChild<QTreeView*>("treeView");
+        ASSERT_NE(details, nullptr);
+        QFont wide(QStringLiteral("Monospace"));
+        wide.setPointSize(details->font().pointSize() + 3);
+        details->setFont(wide);
+        dialog->setDirectory(dir.path());
+        for (int i = 0; i < 200 && details->model()->rowCount(details->rootIndex()) == 0; ++i) QTest::qWait(20);
+        QTest::qWait(50);
+        ASSERT_GT(details->model()->rowCount(details->rootIndex()), 0);
+        shown = details->model()->index(0, 3, details->rootIndex()).data().toString();
+        // The text and the delegate's margins on both sides.
+        needed = details->fontMetrics().horizontalAdvance(shown) +
+                 2 * (details->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, details) + 1);
+        room = details->header()->sectionSize(3);
+        dialog->reject();
+    }});
+    fdm.ExportGrid(&grid, 1);
+    EXPECT_EQ(PendingModalActions(), 0);
+    EXPECT_FALSE(shown.isEmpty());
+    EXPECT_GE(room, needed) << shown.toStdString();
 }
 
 TEST(FdmStatic, ExportGridWritesRowsOrShowsNothing)

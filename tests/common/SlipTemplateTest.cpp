@@ -4,6 +4,10 @@
 #include "support/ModalHelper.h"
 #include "support/QtPrint.h"
 #include <QTemporaryDir>
+#include <QAction>
+#include <QCoreApplication>
+#include <QLayout>
+#include <QToolBar>
 #include <QTextDocument>
 #include <gtest/gtest.h>
 
@@ -110,6 +114,35 @@ TEST(SlipOutputTest, UnknownPrinterIsReportedOnlyWhenSending)
     EXPECT_TRUE(r.ok) << r.error.toStdString();
     EXPECT_EQ(PendingModalActions(), 0);
     EXPECT_EQ(shown, QStringLiteral("QPrintPreviewDialog"));
+}
+
+// The preview's print button shows on a narrow preview (682 pixels wide, English captions),
+// never behind the toolbar's extension button.
+TEST(SlipOutputTest, ThePreviewsPrintButtonShowsOnANarrowWindow)
+{
+    QtSlipOutput output;
+    const RenderedSlip slip{QStringLiteral("换班管理"), QStringLiteral("<p>交班报表</p>"), PaperWidth::Mm80};
+    bool printShown = false;
+    int toolbars = 0;
+    AnswerModals({[&](QWidget* modal) {
+        modal->resize(682, 500);
+        QCoreApplication::processEvents();
+        const QString print = QCoreApplication::translate("QPrintPreviewDialog", "Print");
+        for (QToolBar* bar : modal->findChildren<QToolBar*>()) {
+            ++toolbars;
+            bar->layout()->activate();
+            for (QAction* action : bar->actions()) {
+                if (action->text() != print) continue;
+                const QWidget* button = bar->widgetForAction(action);
+                printShown = button && button->isVisible() && bar->rect().contains(button->geometry());
+            }
+        }
+        modal->close();
+    }});
+    output.Send(slip, {QString(), false, 1, true});
+    EXPECT_EQ(PendingModalActions(), 0);
+    EXPECT_GT(toolbars, 0);
+    EXPECT_TRUE(printShown);
 }
 
 TEST(SlipOutputTest, WritesRollAndPlainSlipsAsPdf)

@@ -330,6 +330,31 @@ TEST_P(BillModTest, HeaderAndLinesOfAReSettledBill)
     EXPECT_EQ(count(QStringLiteral("BFYfk")) + count(QStringLiteral("Jz_BFyfk")), 1) << "deposits stay as they were";
 }
 
+// A bill without a member writes the empty text where the member's number goes, at the checkout
+// and at a re-settle: reports and exports made outside the programs look for it, not for NULL.
+TEST_P(BillModTest, ABillWithoutAMemberWritesTheEmptyTextNotNull)
+{
+    const auto nulls = [&](const QString& bill) {
+        return count(QStringLiteral("Jzzd"), QStringLiteral("Zdh = ? AND (zdkhbh IS NULL OR zdkhxm IS NULL OR zdxmjp IS NULL "
+                                                            "OR ZKms IS NULL OR lhsp IS NULL OR zdfth IS NULL)"),
+                     {bill}) +
+               count(QStringLiteral("Fkmx"), QStringLiteral("fkZdh = ? AND (Fkkhbh IS NULL OR Fkkhxm IS NULL OR Fkxmjp IS NULL)"),
+                     {bill}) +
+               count(QStringLiteral("lbxf"), QStringLiteral("JZdh = ? AND (khbh IS NULL OR khxm IS NULL)"), {bill});
+    };
+    const QString bill = settle();
+    EXPECT_EQ(nulls(bill), 0);
+    EXPECT_EQ(count(QStringLiteral("Jzzd"), QStringLiteral("Zdh = ? AND zdkhbh = ''"), {bill}), 1);
+    EXPECT_EQ(count(QStringLiteral("Fkmx"), QStringLiteral("fkZdh = ? AND Fkkhbh = ''"), {bill}), 1);
+    EXPECT_EQ(count(QStringLiteral("lbxf"), QStringLiteral("JZdh = ? AND khbh = ''"), {bill}), 2);
+
+    const BillUnderEdit loaded = load(bill);
+    ASSERT_TRUE(Resettle(*fdm, resettleOf(loaded, figure(loaded))).ok);
+    EXPECT_EQ(nulls(bill), 0);
+    EXPECT_EQ(count(QStringLiteral("Jzzd"), QStringLiteral("Zdh = ? AND zdkhbh = ''"), {bill}), 1);
+    EXPECT_EQ(count(QStringLiteral("lbxf"), QStringLiteral("JZdh = ? AND khbh = ''"), {bill}), 2);
+}
+
 TEST_P(BillModTest, AFaultAfterTheUndoLeavesEveryTableAsBefore)
 {
     fdm->Run(QStringLiteral("INSERT INTO Cus_Gz (CusCode, Cusxm, cusje) VALUES ('K1', ?, 100)"), {u8("甲公司")});

@@ -35,6 +35,7 @@ protected:
         fdm->Run(QStringLiteral("INSERT INTO Fkfs (FKbm, Fkfsmc, fkfspl, Fkfsqy, hyk) VALUES ('T9', ?, 0, ?, 1)"),
                  {u8("会员储值卡"), u8("启用")});
         bill = settle();
+        fdm->Run(QStringLiteral("INSERT INTO Syd (Sydbm, sy_dyj) VALUES ('001', 1)"));
         host.printBill = [this](const CheckoutBillSlip& slip) {
             printed << slip.title + u'|' + slip.billNo + u'|' + slip.amountDue + u'|' + slip.paid;
         };
@@ -72,6 +73,17 @@ TEST_P(BillModWindowTest, BrowserFindsTodaysBillsAndReprintsByRight)
     w.Search();
     ASSERT_EQ(w.DBGridEh1->rowCount(), 1);
     EXPECT_EQ(w.CurrentBill(), bill);
+    // The times show whole, seconds included, in any locale's font.
+    for (QTableWidget* grid : {w.DBGridEh1, w.DBGridEh2, w.DBGridEh3}) {
+        for (int col = 0; col < grid->columnCount(); ++col) {
+            const QString title = grid->horizontalHeaderItem(col)->text();
+            if (!title.endsWith(u8("时间")) || grid->rowCount() == 0) continue;
+            const QString time = grid->item(0, col)->text();
+            if (time.isEmpty()) continue;
+            EXPECT_EQ(time.size(), 19) << title.toStdString();
+            EXPECT_GT(grid->columnWidth(col), grid->fontMetrics().horizontalAdvance(time)) << title.toStdString();
+        }
+    }
     EXPECT_EQ(w.DBGridEh2->rowCount(), 2);
     EXPECT_EQ(w.linesCaption->text(), u8("以下显示 [未知] 账单的消费明细"));
     w.ShowBill(0);
@@ -90,6 +102,14 @@ TEST_P(BillModWindowTest, BrowserFindsTodaysBillsAndReprintsByRight)
     w.RzBitBtn4Click();
     w.RzBitBtn3Click();
     EXPECT_EQ(printed, (QStringList{u8("鞋|") + bill, u8("补打单|") + bill + u8("|88.00|88.00")}));
+
+    // A station that prints no slips says so instead of doing nothing.
+    fdm->Run(QStringLiteral("UPDATE Syd SET sy_dyj = 0"));
+    AnswerModals({ClickButton(QStringLiteral("SpeedButton1"), &tip)});
+    w.RzBitBtn3Click();
+    EXPECT_EQ(PendingModalActions(), 0);
+    EXPECT_EQ(tip, u8("本收银点设置为不打印单据，账单未打印！"));
+    EXPECT_EQ(printed.size(), 2);
 }
 
 // The problem bills and the bill modification show money with two decimals, right-aligned,

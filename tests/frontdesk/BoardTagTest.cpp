@@ -81,9 +81,14 @@ TEST_P(BoardTagTest, FiltersByKindAndStatusAndCountsTheHeads)
     EXPECT_EQ(board->DBGridEh1->rowCount(), 1);
     EXPECT_EQ(board->DBGridEh1Footer->text(), QStringLiteral("共1位"));
 
+    fdm->Run(QStringLiteral("UPDATE Sph SET Deskstart = ? WHERE Deskcode = 'A02'"), {QDateTime(QDate(2026, 12, 15), QTime(21, 5))});
     board->RzBitBtn25->click();
     EXPECT_EQ(board->PanelCount(), 5);
     EXPECT_EQ(board->DBGridEh1->item(0, 0)->text(), QStringLiteral("A02"));  // -1 lists the tags in use
+    // Its arrival time shows whole, not cut after the date.
+    const QString arrived = board->DBGridEh1->item(0, 1)->text();
+    EXPECT_EQ(arrived, QStringLiteral("2026-12-15 21:05"));
+    EXPECT_GT(board->DBGridEh1->columnWidth(1), board->DBGridEh1->fontMetrics().horizontalAdvance(arrived));
     EXPECT_EQ(board->labkf->text(), QStringLiteral("在店共:3位[男宾1;女宾2] 本班离店:2位[男宾2] 总计:[消费+离店]5位"));
 
     ASSERT_TRUE(board->UpdateKindTabCaptions());

@@ -203,6 +203,33 @@ TEST_P(CheckoutWindowTest, SplitAndHeldTagsFromTheTagList)
     EXPECT_EQ(w->Pay->labys->text(), "38.00");
 }
 
+// Too little money with a held tag: the cashier reads "付款金额不足！" first, and is asked about
+// the held tags only once the payment covers the bill.
+TEST_P(CheckoutWindowTest, ShortPaymentIsToldBeforeTheHeldTagsNotice)
+{
+    auto w = open();
+    QTreeWidget* list = w->RzListView1;
+    list->setFocus();
+    list->setCurrentItem(list->topLevelItem(1));
+    QTest::keyClick(list, Qt::Key_Return);
+    ASSERT_EQ(w->HeldTags(), QStringList{"G2"});
+    w->Pay->RzEdit8->clear();
+    QTest::keyClicks(w->Pay->RzEdit8, QStringLiteral("10"));
+
+    QStringList seen;
+    QString tip;
+    AnswerModals({[&](QWidget* modal) {
+        seen << QString::fromLatin1(modal->metaObject()->className());
+        ClickButton(QStringLiteral("SpeedButton1"), &tip)(modal);
+    }});
+    w->RzBitBtn2Click();
+    EXPECT_EQ(PendingModalActions(), 0);
+    EXPECT_EQ(seen, QStringList{"TFWxts"});
+    EXPECT_EQ(tip, "付款金额不足！");
+    EXPECT_EQ(fdm->Scalar(QStringLiteral("SELECT COUNT(*) FROM Jzzd")).toInt(), 0);
+    EXPECT_EQ(w->result(), 0);
+}
+
 TEST_P(CheckoutWindowTest, GroupViewSplitsAndTheBillFollowsTheCheckoutTag)
 {
     auto w = open(QStringLiteral("G2"));

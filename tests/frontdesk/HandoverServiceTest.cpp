@@ -197,39 +197,68 @@ TEST_P(HandoverServiceTest, ReportTotalsComeFromTheStampedRows)
     }
 }
 
-TEST_P(HandoverServiceTest, PreviewShowsTheOperatorsOpenRows)
+// The preview shows what the handover then stamps and prints, whoever booked the rows: a preview
+// of one operator's rows alone told 106.00 where the sheet printed 202.00.
+TEST_P(HandoverServiceTest, PreviewShowsExactlyWhatTheHandoverStamps)
 {
     HandoverRows r = rows();
     r.Level("V1", "金卡");
+    r.Level("V2", "银卡");
     const QDateTime in = kStart.addSecs(3600);
     r.Bill("B1", in, "A01", "现金", "12.50");
-    r.Bill("B2", in, "B02", "现金", "40.00");
-    // Before the start: a bill re-settled and still open shows, one handed over does not.
-    r.Bill("B3", kStart.addSecs(-60), "A01", "现金", "7.50");
-    r.Bill("B4", kStart.addSecs(-60), "A01", "现金", "100.00");
-    r.HandedOver("B4", "2024020007");
+    r.Bill("B2", in, "B02", "现金", "40.00", "女宾手牌");
+    r.Bill("B3", in, "C03", "次卡", "30.00");
+    // Before the start: a bill re-settled and still open joins, one handed over does not.
+    r.Bill("B4", kStart.addSecs(-60), "A01", "现金", "7.50");
+    r.Bill("B5", kStart.addSecs(-60), "A01", "现金", "100.00");
+    r.HandedOver("B5", "2024020007");
+    r.Bill("B6", kEnd.addSecs(1), "B02", "现金", "99.00");  // after the end: next shift
     r.Member("M1", in, "CZ", "V1");
     r.Member("M2", in, "CZ", "V1", "B02");
+    r.Member("M3", in, "ZK", "V2", "C03");
     r.TopUp("C1", in, "100.00", "90.00");  // a top-up below the amount paid: negative bonus
     r.TopUp("C2", in, "5.00", "50.00", "B02");
+    r.Tag("101", "男宾手牌", 1);
 
-    const ShiftReport rep = handover().Report(ShiftMode::Preview, kStart, kEnd, "A01", QString());
-    EXPECT_EQ(rep.topUpReceived.toString(), "100.00");
-    EXPECT_EQ(rep.topUpBonus.toString(), "-10.00");
-    ASSERT_EQ(rep.payments.size(), 1);
-    EXPECT_EQ(rep.payments[0].other.toString(), "20.00");
-    ASSERT_EQ(rep.valueCardMembers.size(), 1);
-    EXPECT_EQ(rep.valueCardMembers[0].count, 1);
-    ASSERT_EQ(rep.tagsLeft.size(), 1);
-    EXPECT_EQ(rep.tagsLeft[0].count, 2);  // tags are not the operator's: the area's
+    ShiftHandover a = handover();
+    const ShiftReport preview = a.Report(ShiftMode::Preview, kStart, kEnd, "A01", QString());
+    const HandoverOutcome out = a.HandOver(kStart, kEnd, kStationDate);
+    ASSERT_TRUE(out.ok) << out.error.toStdString();
+    const ShiftReport sheet = a.Report(ShiftMode::HandOver, kStart, kEnd, "A01", out.number);
+
+    const auto payments = [](const ShiftReport& rep) {
+        QStringList list;
+        for (const PaymentTotal& p : rep.payments) list << p.method + u'|' + p.countCard.toString() + u'|' + p.other.toString();
+        return list;
+    };
+    const auto counts = [](const QList<NamedCount>& named) {
+        QStringList list;
+        for (const NamedCount& c : named) list << c.name + u'|' + QString::number(c.count);
+        list.sort();  // the database's collation orders the names
+        return list;
+    };
+    EXPECT_EQ(payments(preview), payments(sheet));
+    EXPECT_EQ(payments(preview), (QStringList{"次卡|30.00|0.00", "现金|0.00|60.00"}));
+    EXPECT_EQ(preview.topUpReceived.toString(), "105.00");
+    EXPECT_EQ(preview.topUpReceived, sheet.topUpReceived);
+    EXPECT_EQ(preview.topUpBonus.toString(), "35.00");
+    EXPECT_EQ(preview.topUpBonus, sheet.topUpBonus);
+    EXPECT_EQ(counts(preview.valueCardMembers), counts(sheet.valueCardMembers));
+    EXPECT_EQ(counts(preview.valueCardMembers), QStringList{"金卡|2"});
+    EXPECT_EQ(counts(preview.discountCardMembers), counts(sheet.discountCardMembers));
+    EXPECT_EQ(counts(preview.discountCardMembers), QStringList{"银卡|1"});
+    EXPECT_EQ(counts(preview.tagsLeft), counts(sheet.tagsLeft));
+    EXPECT_EQ(counts(preview.tagsLeft), (QStringList{"女宾手牌|1", "男宾手牌|3"}));
+    EXPECT_EQ(counts(preview.tagsInHouse), counts(sheet.tagsInHouse));
+    EXPECT_EQ(preview.totalTags(), sheet.totalTags());
 
     // A negative bonus keeps its sign in the preview as in the handover.
+    r.TopUp("C3", kEnd.addSecs(60), "100.00", "90.00");
+    const ShiftReport next = a.Report(ShiftMode::Preview, kEnd, kEnd.addSecs(3600), "A01", QString());
     const StationPrinting station;
-    EXPECT_EQ(BuildShiftReport(station, rep).data.variables.value("充值优惠"), "-10.00");
-    ShiftReport handedOver = rep;
-    handedOver.mode = ShiftMode::HandOver;
-    EXPECT_EQ(BuildShiftReport(station, handedOver).data.variables.value("充值优惠"), "-10.00");
-    EXPECT_EQ(BuildShiftReport(station, handedOver).data.variables.value("状态"), "交班(A01)");
+    EXPECT_EQ(BuildShiftReport(station, next).data.variables.value("充值优惠"), "-10.00");
+    EXPECT_EQ(BuildShiftReport(station, sheet).data.variables.value("状态"), "交班(A01)");
+    EXPECT_EQ(BuildShiftReport(station, preview).data.variables.value("状态"), "预览(A01)");
 }
 
 // The back office reprints a handover from its number alone: the same sheet as the reprint here.

@@ -73,8 +73,8 @@ TEST_P(HandoverWindowTest, ShowsThePeriodAndPreviewsTheOpenShift)
     EXPECT_TRUE(sent[0].destination.preview);
     EXPECT_EQ(sent[0].destination.printerName, "前台打印机");
     EXPECT_TRUE(sent[0].text.contains("预览(A01)"));
-    EXPECT_TRUE(sent[0].text.contains("88.50"));
-    EXPECT_FALSE(sent[0].text.contains("11.50"));  // the preview shows this operator's money only
+    EXPECT_TRUE(sent[0].text.contains("100.00"));  // both operators' cash, as the handover stamps it: 88.50 + 11.50
+    EXPECT_TRUE(sent[0].text.contains("全店截至本班结束尚未交班"));
     EXPECT_TRUE(sent[0].text.contains("充值实收：200.00"));
     EXPECT_TRUE(sent[0].text.contains("充值优惠：40.00"));
     EXPECT_EQ(HandoverRows{*fdm}.OpenMarks(), 13);  // a preview stamps nothing

@@ -105,6 +105,29 @@ TEST_P(LineTransferTest, AStoppedTagTakesNoLinesAndKeepsItsStopThroughAFullTrans
     }
 }
 
+// An earlier checkout of G2 left room 802 dirty with G2's number on it: a full transfer frees only
+// the room G2 occupies now and leaves the dirty room as the checkout left it.
+TEST_P(LineTransferTest, AFullTransferLeavesARoomTheTagNoLongerOccupies)
+{
+    for (const TransferMode mode : {TransferMode::Hold, TransferMode::Leave}) {
+        SCOPED_TRACE(mode == TransferMode::Hold ? "hold" : "leave");
+        fdm->Run(QStringLiteral("DELETE FROM BFH WHERE BF_bm = '802'"));
+        const QDateTime checkedOut = fdm->ServerNow().addSecs(-3600);
+        fdm->Run(QStringLiteral("INSERT INTO BFH (BF_bm, bf_mc, BF_Status, BF_Czy, BF_Start) VALUES ('802', 'G2', 5, '001', ?)"),
+                 {checkedOut});
+        fdm->Run(QStringLiteral("UPDATE Sph SET Deskstatus = 1, Deskzsp = 'G1' WHERE Deskcode = 'G2'"));
+        book(QStringLiteral("G2"), QStringLiteral("YL01"), QStringLiteral("1"));
+
+        const TransferResult r = transfer(mode);
+        ASSERT_TRUE(r.ok) << r.error.toStdString();
+        EXPECT_EQ(column(QStringLiteral("SELECT BF_Status FROM BFH WHERE BF_bm = '802'")), "5");
+        EXPECT_EQ(roomOf(QStringLiteral("802")), "G2");
+        EXPECT_EQ(column(QStringLiteral("SELECT BF_Czy FROM BFH WHERE BF_bm = '802'")), "001");
+        EXPECT_EQ(dateTimeFromSql(fdm->Scalar(QStringLiteral("SELECT BF_Start FROM BFH WHERE BF_bm = '802'"))), checkedOut);
+        EXPECT_EQ(column(QStringLiteral("SELECT BF_Status FROM BFH WHERE BF_bm = '801'")), "0");
+    }
+}
+
 // "全账后离开" from the main tag: the group stays whole under the next tag, with its lines, and
 // no tag or line names the freed tag.
 TEST_P(LineTransferTest, AMainTagThatLeavesHandsItsGroupToTheNextTag)

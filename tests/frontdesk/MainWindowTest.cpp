@@ -9,11 +9,13 @@
 #include <QAction>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QSignalSpy>
 #include <QTabBar>
 #include <QTableView>
+#include <QTest>
 #include <QTimer>
 #include <QUdpSocket>
 
@@ -215,6 +217,18 @@ TEST_P(MainWindowTest, ExitIsAskedAndNoKeepsRunning)
     AnswerModals({ClickButton(QStringLiteral("No"), &seen)});
     EXPECT_FALSE(main->close());
     EXPECT_EQ(seen, QStringLiteral("真的要退出系统吗？"));
+    EXPECT_TRUE(main->isVisible());
+
+    // Esc then Enter: Enter answers 否, the default.
+    bool noIsDefault = false;
+    AnswerModals({[&](QWidget* modal) {
+        if (auto* box = qobject_cast<QMessageBox*>(modal))
+            noIsDefault = box->defaultButton() && box->defaultButton() == box->button(QMessageBox::No);
+        QTest::keyClick(modal, Qt::Key_Return);
+    }});
+    EXPECT_FALSE(main->close());
+    EXPECT_EQ(PendingModalActions(), 0);
+    EXPECT_TRUE(noIsDefault);
     EXPECT_TRUE(main->isVisible());
 
     AnswerModals({ClickButton(QStringLiteral("Yes"))});

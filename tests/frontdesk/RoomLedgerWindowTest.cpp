@@ -133,6 +133,22 @@ TEST_P(RoomLedgerWindowTest, TheDepositWindowShowsAmountsAsMoney)
     EXPECT_FALSE(right(window.DBGridEh1->item(0, 1)));
 }
 
+// The deposit window opens on its payment method with the focus frame drawn: the combo looks
+// different with the focus than without it.
+TEST_P(RoomLedgerWindowTest, TheDepositWindowOpensWithAVisibleFocus)
+{
+    TFyfkgl window(desk(), QStringLiteral("101"), QStringLiteral("101"));
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    QComboBox* method = window.RzComboBox1;
+    ASSERT_TRUE(method->hasFocus());
+    const QImage focused = method->grab().toImage();
+    window.RzEdit2->setFocus();
+    ASSERT_FALSE(method->hasFocus());
+    EXPECT_NE(method->grab().toImage(), focused) << "the focus on the combo is not drawn";
+}
+
 TEST_P(RoomLedgerWindowTest, DepositWindowTakesDepositsAndCountsOnlyAPrintedSlip)
 {
     fdm->Run("INSERT INTO Fkfs (FKbm, Fkfsmc, Fkfsqy, fkfspl) VALUES ('91', ?, ?, 0)",

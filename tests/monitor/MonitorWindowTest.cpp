@@ -9,6 +9,7 @@
 #include "support/ModalHelper.h"
 #include "support/ProgramEndRecorder.h"
 #include "sweep/TimedChargeSweep.h"
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -74,8 +75,21 @@ TEST_P(MonitorWindowTest, EveryRestoreAsksForThePasswordBeforeTheLogPage)
 
     find<QPushButton>(*w, "RzBitBtn6")->click();  // 监控最小化
     w->Restore();
+    QCoreApplication::processEvents();  // the window's state change comes in after the restore
     EXPECT_FALSE(w->LogPageShown());
-    EXPECT_EQ(password->text(), " Ab1");  // the entry stays in the box
+    EXPECT_TRUE(password->text().isEmpty());  // Return alone opens nothing
+
+    // A wrong password typed, the window hidden and shown: the box is empty again.
+    password->setText(QStringLiteral("wrong"));
+    AnswerModals({ClickButton(QStringLiteral("OK"), &seen)});
+    find<QPushButton>(*w, "RzBitBtn8")->click();
+    EXPECT_EQ(password->text(), "wrong");
+    EXPECT_EQ(password->selectedText(), "wrong");
+    w->MinimiseToTray();
+    w->Restore();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(password->text().isEmpty());
+    EXPECT_FALSE(w->LogPageShown());
 }
 
 TEST_P(MonitorWindowTest, TheLockedPageSaysWhatTheWindowIsAndThatAdminsPasswordOpensIt)

@@ -11,6 +11,10 @@
 #include <QLineEdit>
 #include <QPieSeries>
 #include <QPieSlice>
+#include <QGraphicsScene>
+#include <QRegularExpression>
+#include <QListWidget>
+#include <QGraphicsTextItem>
 #include <QTabWidget>
 #include <QTableView>
 #include <QSet>
@@ -178,7 +182,7 @@ TEST_P(RankingTest, ChartsDrawFromTheListWithoutAnotherStatement)
     EXPECT_TRUE(w.Series1->isVisible());
     EXPECT_FALSE(w.Series2->isVisible());
     for (QPieSlice* slice : w.Series1->slices()) EXPECT_TRUE(slice->label().endsWith('%')) << slice->label().toStdString();
-    EXPECT_TRUE(w.Chart1->chart()->legend()->isVisible());
+    EXPECT_EQ(w.ChartLegend->count(), 3);
     EXPECT_EQ(Slices(w.Series1).value("烟"), 100.0);
 
     // With the source gone, every redraw still comes from the list.
@@ -202,9 +206,9 @@ TEST_P(RankingTest, ChartsDrawFromTheListWithoutAnotherStatement)
     EXPECT_EQ(heights, (QList<qreal>{1.0, 2.0, 10.0}));
     ASSERT_EQ(w.Chart1->chart()->axes().size(), 2);
     for (QAbstractAxis* axis : w.Chart1->chart()->axes()) {
-        // Nothing of the axes shows.
+        // Of the axes only the names under the bars show.
         EXPECT_FALSE(axis->isLineVisible());
-        EXPECT_FALSE(axis->labelsVisible());
+        EXPECT_EQ(axis->labelsVisible(), axis->orientation() == Qt::Horizontal);
         EXPECT_FALSE(axis->isGridLineVisible());
     }
     w.RzComboBox3->setCurrentIndex(0);
@@ -243,6 +247,61 @@ TEST_P(RankingTest, TheBarChartDrawsOneBarPerListedRow)
     }
 }
 
+// Each bar is named under it, each slice by the list beside the pie, whole and as typed: markup in
+// a name shows as its characters, never as formatting.
+TEST_P(RankingTest, ChartsNameEveryBarAndSliceAsTyped)
+{
+    const QString markup = QStringLiteral("<b>足疗</b>");
+    const QString longName = QStringLiteral("特级养生足疗套餐").repeated(3);
+    Line("L5", "03", "<b>足疗</b>", "ZL", "XYLKCXM", "库存", "1", "500.00", "", 0);
+    Line("L6", "04", "特级养生足疗套餐特级养生足疗套餐特级养生足疗套餐", "TC", "XYLKCXM", "库存", "1", "400.00", "", 0);
+    TFspxfphtj w(*fdm);
+    w.resize(1024, 700);
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    w.RzPageControl1->setCurrentIndex(RankingWindow::ChartPage);
+    QCoreApplication::processEvents();
+    const auto shownTexts = [&w] {
+        QStringList texts;
+        for (QGraphicsItem* item : w.Chart1->scene()->items())
+            if (auto* text = dynamic_cast<QGraphicsTextItem*>(item); text && text->isVisible()) texts << text->toPlainText();
+        return texts;
+    };
+
+    // The pie: the list names every slice whole, and the list is wide enough to show it.
+    QStringList legend;
+    for (int i = 0; i < w.ChartLegend->count(); ++i) legend << w.ChartLegend->item(i)->text();
+    ASSERT_EQ(legend.size(), 5);
+    for (const QString& name : {markup, longName}) {
+        SCOPED_TRACE(name.toStdString());
+        EXPECT_EQ(legend.filter(QRegularExpression(u'^' + QRegularExpression::escape(name) + " \\d+\\.\\d%$")).size(), 1);
+    }
+    EXPECT_GE(w.ChartLegend->viewport()->width(), w.ChartLegend->sizeHintForColumn(0));
+    // On the pie its label shows the markup's characters (cut when the slice's room is short).
+    EXPECT_EQ(shownTexts().filter(QRegularExpression(QStringLiteral("^<b>足"))).size(), 1) << shownTexts().join('|').toStdString();
+
+    // The bars: every listed row's rank and name under its bar, a name too long for the room
+    // there cut after its rank, and whole in the list beside the chart.
+    w.RzComboBox3->setCurrentIndex(1);
+    QCoreApplication::processEvents();
+    const QStringList texts = shownTexts();
+    QStringList listed;
+    for (int i = 0; i < w.ChartLegend->count(); ++i) listed << w.ChartLegend->item(i)->text();
+    ASSERT_EQ(listed.size(), w.DBGridEh2->LoadedRows());
+    for (int r = 0; r < w.DBGridEh2->LoadedRows(); ++r) {
+        const QString name = w.DBGridEh2->Value(r, "xmmc").toString().trimmed();
+        const QString named = QString::number(r + 1) + u' ' + name;
+        SCOPED_TRACE(named.toStdString());
+        EXPECT_TRUE(listed[r].startsWith(named + u' ')) << listed[r].toStdString();
+        if (name == longName) {
+            EXPECT_EQ(texts.filter(QRegularExpression(u'^' + QString::number(r + 1) + " 特级养生.*\\.\\.\\.$")).size(), 1)
+                << texts.join('|').toStdString();
+        } else {
+            EXPECT_TRUE(texts.contains(named)) << texts.join('|').toStdString();
+        }
+    }
+}
+
 TEST_P(RankingTest, FootersAndChartCoverMoreRowsThanAPage)
 {
     for (int i = 0; i < QueryRows::PageSize + 10; ++i) {
@@ -277,7 +336,7 @@ TEST_P(RankingTest, EverySliceDiffersFromItsNeighboursAndThinSlicesLeaveTheirNam
     QSet<QRgb> colours;
     for (QPieSlice* slice : slices.mid(0, 12)) colours.insert(slice->color().rgb());
     EXPECT_EQ(colours.size(), 12) << "the first dozen slices each have a colour of their own";
-    EXPECT_TRUE(w.Chart1->chart()->legend()->isVisible());
+    EXPECT_EQ(w.ChartLegend->count(), 25);
 }
 
 }  // namespace

@@ -111,6 +111,37 @@ TEST_P(RoomServiceTest, EmptySchemeEmptiesTheRoomsAndGuardsKeepBusyTypes)
     EXPECT_EQ(Rows(QStringLiteral("SELECT BFLb_id, BFLB_mc FROM BFLB")), QStringList{"001|标间"});
 }
 
+// Reports and exports made outside the programs read the empty text where nothing was entered:
+// a room added or changed here, one of a batch and a type saved without a scheme write no NULL
+// in those columns.
+TEST_P(RoomServiceTest, TextsLeftEmptyAreWrittenAsEmptyTextNotNull)
+{
+    RoomTypeService types(*fdm, who);
+    ASSERT_TRUE(types.Add({QStringLiteral("001"), QStringLiteral("标间"), QString()}));
+    fdm->Run(QStringLiteral("INSERT INTO Time_Fee (Time_code, FeeBZ) VALUES ('包房', 0)"));
+    ASSERT_TRUE(types.Add({QStringLiteral("002"), QStringLiteral("豪华"), QStringLiteral("包房")}));
+    RoomService service(*fdm, who);
+    ASSERT_TRUE(service.Add(Room(QStringLiteral("101"))));
+    ASSERT_TRUE(service.Add(Room(QStringLiteral("102"), QStringLiteral("002"))));
+    ASSERT_TRUE(service.Change(Room(QStringLiteral("102"), QStringLiteral("002"))));
+    RoomBatch batch;
+    batch.From = QStringLiteral("201");
+    batch.To = QStringLiteral("202");
+    batch.Template = Room(QString());
+    ASSERT_TRUE(service.AddBatch(batch));
+    ASSERT_TRUE(types.Change({QStringLiteral("001"), QStringLiteral("标间"), QString()}));
+
+    EXPECT_EQ(Count(QStringLiteral("SELECT count(*) FROM BFH WHERE bf_mc IS NULL")), 0);
+    EXPECT_EQ(Count(QStringLiteral("SELECT count(*) FROM BFH WHERE bf_mc = ''")), 4);
+    EXPECT_EQ(Count(QStringLiteral("SELECT count(*) FROM BFH WHERE BF_bm IN ('101', '102') AND (BF_Fee IS NULL OR "
+                                   "BF_Tel IS NULL OR BF_Key IS NULL OR BF_LD IS NULL OR Bf_Remark IS NULL)")),
+              0);
+    EXPECT_EQ(Rows(QStringLiteral("SELECT BF_bm, BF_Fee FROM BFH WHERE BF_bm IN ('101', '102') ORDER BY BF_bm")),
+              (QStringList{"101|", "102|包房"}));
+    EXPECT_EQ(Count(QStringLiteral("SELECT count(*) FROM BFLB WHERE BFLB_Jf IS NULL")), 0);
+    EXPECT_EQ(Count(QStringLiteral("SELECT count(*) FROM BFLB WHERE BFLB_Jf = ''")), 1);
+}
+
 TEST_P(RoomServiceTest, BatchNumbersSkipsAndRefusals)
 {
     struct Case {
