@@ -1,3 +1,4 @@
+#include "app/KeyFocusSelection.h"
 #include "app/PlainTextLabels.h"
 #include "app/ProgramEnd.h"
 #include "app/SingleInstance.h"
@@ -21,6 +22,7 @@ int main(int argc, char* argv[])
     InstallPlainTextLabels();
     InstallTextLimits();
     InstallWindowPlacement();
+    InstallKeyFocusSelection();
     // The window only hides to the tray; the monitor ends by "退出监控".
     QApplication::setQuitOnLastWindowClosed(false);
     SingleInstanceGuard guard(MonitorMutexName);

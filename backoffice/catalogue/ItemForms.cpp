@@ -8,6 +8,7 @@
 #include "data/CodeSeries.h"
 #include "login/LoginState.h"
 #include "text/ChineseToPinyin.h"
+#include "dialogs/FormParts.h"
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFormLayout>
@@ -272,7 +273,7 @@ Tfxfxmxx::Tfxfxmxx(TFdm& fdm, const LoginState& login, const QString& code, cons
         Rzedit13->setText(QStringLiteral("0"));
         RzEdit2->setText(items.ProposeItemCode());
         FillFooter(true);
-        RzEdit2->setFocus();
+        FocusByKey(RzEdit2);
         return;
     }
     ItemInput item;
@@ -309,7 +310,7 @@ void Tfxfxmxx::RzBitBtn1Click()
     RzEdit1->clear();
     Rzedit13->setText(QStringLiteral("0"));
     RzPageControl1->setCurrentIndex(0);
-    RzEdit2->setFocus();
+    FocusByKey(RzEdit2);
 }
 
 TFtpxmxx::TFtpxmxx(const QString& code, const QString& name, QList<PackageComponent>& list, QWidget* parent)
@@ -477,5 +478,5 @@ void TFtpxmsz::RzBitBtn1Click()
     RzPageControl1->setCurrentIndex(0);
     RzEdit2->setText(ItemService(m_fdm, m_login).ProposePackageCode());
     RzEdit1->clear();
-    RzEdit2->setFocus();
+    FocusByKey(RzEdit2);
 }

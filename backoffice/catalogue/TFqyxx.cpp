@@ -4,6 +4,7 @@
 #include "FormSupport.h"
 #include "app/WaitCursor.h"
 #include "data/Fdm.h"
+#include "dialogs/FormParts.h"
 #include <QComboBox>
 #include <QFormLayout>
 #include <QKeyEvent>
@@ -73,7 +74,7 @@ void TFqyxx::RzBitBtn1Click()
     } catch (const DbError&) {
     }
     RzEdit4->clear();
-    RzEdit3->setFocus();
+    FocusByKey(RzEdit3);
 }
 
 void TFqyxx::keyPressEvent(QKeyEvent* event)

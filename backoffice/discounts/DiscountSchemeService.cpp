@@ -68,6 +68,9 @@ SettingsResult DiscountSchemeService::AddLevel(const DiscountHead& level)
     if (level.Name.trimmed().isEmpty()) return SettingsResult::Refused(QStringLiteral("等级名称不能为空！"));
     qint64 micro = 0;
     if (!decimal::parseScaled(level.Ratio, 6, micro)) return SettingsResult::Refused(QStringLiteral("储值折扣有误！"));
+    // A top-up credits the paid amount times the ratio: nothing or less would take money, and a
+    // ratio past a hundredfold is a slip of the keys.
+    if (micro <= 0 || micro > MaxStoredValueRatio * 1000000) return SettingsResult::Refused(StoredValueRatioRangeText.toString());
     DiscountHead row = level;
     row.Kind = VipKind;
     row.Ratio = decimal::formatScaled(micro, 6);

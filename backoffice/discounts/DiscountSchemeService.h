@@ -9,6 +9,9 @@ class TFdm;
 
 inline const QString VipKind = QStringLiteral("VIP");
 inline const QString SchemeKind = QStringLiteral("NORMAL");
+// A level's stored-value ratio lies above 0 and at most this.
+inline constexpr qint64 MaxStoredValueRatio = 100;
+inline constexpr QStringView StoredValueRatioRangeText = u"储值比率必须大于0且不超过100！";
 
 // One row of zkfs: a member level (kind VIP, with its stored-value ratio) or a discount
 // scheme (kind NORMAL, offered at the checkout between two dates).

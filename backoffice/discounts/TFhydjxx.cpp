@@ -123,7 +123,7 @@ void TFhydjxx::Save()
     if (!saved) {
         const QString& m = saved.message;
         QWidget* field = m.startsWith(QStringLiteral("编码")) || m.contains(QStringLiteral("编码不能")) ? code
-                         : m == QStringLiteral("储值折扣有误！")                                      ? static_cast<QWidget*>(RzEdit1)
+                         : m == QStringLiteral("储值折扣有误！") || m == StoredValueRatioRangeText ? static_cast<QWidget*>(RzEdit1)
                          : m == QStringLiteral("不是合法的有效期！") ? static_cast<QWidget*>(RzDateTimePicker1)
                                                                    : name;
         InformResult(this, saved);

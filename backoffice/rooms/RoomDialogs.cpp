@@ -9,6 +9,7 @@
 #include "settings/BackOfficeDesk.h"
 #include "settings/ShowResult.h"
 #include "tags/TagFormParts.h"
+#include "dialogs/FormParts.h"
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFormLayout>
@@ -160,8 +161,7 @@ void TFkfxxsz::RzBitBtn1Click()
     RzEdit1->setText(RoomService(m_fdm, m_desk.login).ProposeNumber());
     RzEdit6->clear();
     RzEdit8->clear();
-    RzEdit1->setFocus();
-    RzEdit1->selectAll();
+    FocusByKey(RzEdit1);
 }
 
 void TFkfxxsz::keyPressEvent(QKeyEvent* event)
@@ -324,7 +324,7 @@ void TFkflxxx::RzBitBtn1Click()
     if (ChangeMode()) return accept();
     RzEdit1->setText(RoomTypeService(m_fdm, m_desk.login).ProposeCode());
     RzEdit2->clear();
-    RzEdit1->setFocus();
+    FocusByKey(RzEdit1);
 }
 
 void TFkflxxx::keyPressEvent(QKeyEvent* event)

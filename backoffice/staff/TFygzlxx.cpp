@@ -11,6 +11,7 @@
 #include "data/Fdm.h"
 #include "settings/BackOfficeDesk.h"
 #include "settings/ShowResult.h"
+#include "dialogs/FormParts.h"
 #include <QComboBox>
 #include <QDateEdit>
 #include <QFormLayout>
@@ -190,6 +191,5 @@ void TFygzlxx::RzBitBtn1Click()
     RzEdit1->setText(StaffService(m_fdm, m_desk.login).ProposeNumber());
     for (QLineEdit* edit : {RzEdit2, RzEdit3, RzEdit4, RzEdit5}) edit->clear();
     bzsm_me->clear();
-    RzEdit1->setFocus();
-    RzEdit1->selectAll();
+    FocusByKey(RzEdit1);
 }

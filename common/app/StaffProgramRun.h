@@ -1,4 +1,5 @@
 #pragma once
+#include "app/KeyFocusSelection.h"
 #include "app/PlainTextLabels.h"
 #include "app/ProgramEnd.h"
 #include "app/SingleInstance.h"
@@ -27,6 +28,7 @@ int RunStaffProgram(int& argc, char* argv[], const QString& mutexName, MainWindo
     InstallPlainTextLabels();
     InstallTextLimits();
     InstallWindowPlacement();
+    InstallKeyFocusSelection();
     SingleInstanceGuard guard(mutexName);
     if (!StartStaffProgram(guard)) return 0;
 

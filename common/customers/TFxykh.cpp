@@ -94,7 +94,7 @@ void TFxykh::propose()
     } catch (const DbError& e) {
         TFdm::AskOrTell(e.message(), 0);
     }
-    RzEdit10->setFocus();
+    FocusByKey(RzEdit10);
 }
 
 void TFxykh::keyPressEvent(QKeyEvent* event)

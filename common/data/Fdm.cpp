@@ -610,6 +610,10 @@ QString DatabaseErrorText(const QSqlError& error, DbKind kind)
             return QStringLiteral("数据库连接出错，请检查网络或数据库服务器！");
     }
     if (IsVictimError(error, kind)) return DatabaseBusyText.toString();
+    // The range checks on the money and quantity columns: a balance raised past what it holds.
+    if (kind == DbKind::Postgres ? code == u"23514" && error.databaseText().contains(u"_range")
+                                 : error.databaseText().contains(u"amount out of range"))
+        return AmountOutOfRangeText.toString();
     return QStringLiteral("数据库操作失败！");
 }
 

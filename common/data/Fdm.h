@@ -31,7 +31,11 @@ struct TxResult {
     explicit operator bool() const { return ok; }
     // What the operator reads when the change failed without a refusal of its own: the
     // action's failure text, or that the database is busy.
-    QString failureText(QStringView actionFailedText) const { return busy ? message : actionFailedText.toString(); }
+    // An amount beyond its column says so whatever the action.
+    QString failureText(QStringView actionFailedText) const
+    {
+        return busy || message == AmountOutOfRangeText ? message : actionFailedText.toString();
+    }
 };
 
 // Thrown by the lock routines when a transaction would lock a row out of the lock order: the

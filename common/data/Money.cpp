@@ -60,8 +60,15 @@ bool parseScaled(const QString& text, int scale, qint64& out)
 
 bool parseEntry(const QString& text, int scale, qint64& out)
 {
+    // What a person types is written as typed or refused, never rounded: a digit beyond the
+    // scale may only be a trailing zero ("12.500").
+    const QString s = text.trimmed();
+    const qsizetype point = s.indexOf(u'.');
+    if (point >= 0)
+        for (qsizetype i = point + 1 + scale; i < s.size(); ++i)
+            if (s[i] != u'0') return false;
     qint64 units = 0;
-    if (!parseScaled(text, scale, units)) return false;
+    if (!parseScaled(s, scale, units)) return false;
     qint64 limit = EntryLimitWhole;
     for (int k = 0; k < scale; ++k) limit *= 10;
     if (units <= -limit || units >= limit) return false;

@@ -25,7 +25,8 @@ inline constexpr qint64 EntryLimitWhole = 100'000'000;
 // Parses plain decimal text ("-12.345", "7", " 3.5 ") into units of 10^-scale,
 // rounding half away from zero; false on anything else and on a value the columns cannot hold.
 bool parseScaled(const QString& text, int scale, qint64& out);
-// The same for a typed amount: false also at or beyond the entry limit.
+// The same for a typed amount, never rounded: false also on a non-zero digit beyond the scale and
+// at or beyond the entry limit.
 bool parseEntry(const QString& text, int scale, qint64& out);
 // numerator / denominator rounded half away from zero; a result beyond MaxUnits comes out as
 // MaxUnits + 1 with its sign (out of range), never wrapped round.
@@ -35,6 +36,10 @@ qint64 bounded(__int128 value, bool outOfRange = false);
 QString formatScaled(qint64 value, int scale);
 qint64 scaledFromVariant(const QVariant& v, int scale, bool* ok = nullptr);
 }  // namespace decimal
+
+// What the cashier reads when an amount is beyond what may be typed or stored: a price x quantity
+// over the entry cap, a balance raised past what its column holds.
+inline constexpr QStringView AmountOutOfRangeText = u"金额超出范围！";
 
 class Quantity;
 
@@ -51,8 +56,9 @@ public:
     // Text such as "12.345" (rounded to cents); ok tells whether it was a number the money
     // columns can hold (at most 13 digits before the point).
     static Money fromString(const QString& text, bool* ok = nullptr);
-    // An amount typed into a box: ok is false when it is no number or beyond the entry cap
-    // either side of zero, and the box says its own "not a number" words.
+    // An amount typed into a box: ok is false when it is no number, has a non-zero digit beyond
+    // the cents or is beyond the entry cap either side of zero, and the box says its own "not a
+    // number" words.
     static Money fromEntry(const QString& text, bool* ok = nullptr);
     // A value read from the database (number, text or NULL = 0); a number past the range is
     // out of range.
@@ -96,8 +102,8 @@ public:
     static constexpr Quantity fromThousandths(qint64 t) { Quantity q; q.m_milli = t; return q; }
     static Quantity fromInt(qint64 n) { return fromThousandths(n * 1000); }
     static Quantity fromString(const QString& text, bool* ok = nullptr);
-    // A quantity or points typed into a box: ok is false when it is no number or beyond the entry
-    // limit either side of zero.
+    // A quantity or points typed into a box: ok is false when it is no number, has a non-zero
+    // digit beyond the thousandths or is beyond the entry limit either side of zero.
     static Quantity fromEntry(const QString& text, bool* ok = nullptr);
     static Quantity fromVariant(const QVariant& v);
 

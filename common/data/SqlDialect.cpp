@@ -6,7 +6,7 @@
 
 namespace {
 // A sum or product left the money columns: the statement is refused and its change undone.
-QString OutOfRangeText() { return QString::fromUtf8("金额超出范围！"); }
+QString OutOfRangeText() { return AmountOutOfRangeText.toString(); }
 }  // namespace
 
 QString SqlDialect::temporaryColumns() const

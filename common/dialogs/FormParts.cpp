@@ -1,6 +1,8 @@
 #include "FormParts.h"
 #include "app/WindowPlacement.h"
+#include <QAbstractSpinBox>
 #include <QComboBox>
+#include <QDateTimeEdit>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -75,6 +77,16 @@ void FocusByKey(QWidget* widget)
     // Only a key's reason marks the window's focus as moved by the keyboard (Tab's own reason does
     // so only inside Qt's handling of the Tab key).
     widget->setFocus(Qt::ShortcutFocusReason);
+    SelectBoxText(widget);
+}
+
+void SelectBoxText(QWidget* widget)
+{
+    // A date or time box keeps its own way: the focus selects one of its parts.
+    if (qobject_cast<QDateTimeEdit*>(widget) || qobject_cast<QDateTimeEdit*>(widget->parentWidget())) return;
+    if (auto* edit = qobject_cast<QLineEdit*>(widget)) edit->selectAll();
+    else if (auto* spin = qobject_cast<QAbstractSpinBox*>(widget)) spin->selectAll();
+    else if (auto* combo = qobject_cast<QComboBox*>(widget); combo && combo->lineEdit()) combo->lineEdit()->selectAll();
 }
 
 void EnterChain(const QList<QWidget*>& chain)

@@ -33,8 +33,12 @@ QHBoxLayout* PlainButtonRow(const QList<QPushButton*>& buttons);
 // Enter (either key) in the widget runs the action instead of the widget's own handling: the
 // key press goes nowhere else, so one press never both opens a question and answers it.
 void OnEnter(QWidget* widget, std::function<void()> action);
-// The focus moved by a key, as Tab moves it: a box's text is selected (typing replaces it) and
-// the style draws the focus frame, on a combo box too.
+// The focus moved by a key, as Tab moves it: a box's text is selected (typing replaces it), also
+// when the box had the focus already (a box the window has just filled again), and the style
+// draws the focus frame, on a combo box too.
 void FocusByKey(QWidget* widget);
+// Selects the whole text of a line edit, a number box or an editable combo box; nothing otherwise
+// (a date or time box keeps selecting one of its parts).
+void SelectBoxText(QWidget* widget);
 // Enter in each widget of the chain but the last moves the focus (FocusByKey) to the next enabled one.
 void EnterChain(const QList<QWidget*>& chain);

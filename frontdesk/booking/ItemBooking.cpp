@@ -71,7 +71,7 @@ BookingResult BookItem(TFdm& fdm, const BookingContext& context, const ItemBooki
         line.xfje = price * booking.quantity;
         // A line's amount is held to the cap of what a person types, as its price and quantity are.
         if (!line.xfje->withinEntryCap())
-            throw DbError(BookingFailedText.toString(), QStringLiteral("line amount beyond the entry cap"));
+            throw DbError(AmountOutOfRangeText.toString(), QStringLiteral("line amount beyond the entry cap"));
         line.Users = context.OperatorCode;
         line.xfsj = fdm.ServerNow();
         line.xfbz = orEmpty(booking.note);

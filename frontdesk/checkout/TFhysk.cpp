@@ -5,6 +5,8 @@
 #include "data/Fdm.h"
 #include "devices/CardReadResult.h"
 #include "dialogs/TFWxts.h"
+#include "login/LoginState.h"
+#include "dialogs/FormParts.h"
 #include <QFormLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -191,7 +193,7 @@ void TFhysk::applyMember()
     RzEdit3->setEnabled(m_card->paysAmounts());
     RzEdit3->setText(m_card->paysAmounts() ? m_target.CashText() : QStringLiteral("0"));
     Pages->setCurrentIndex(2);
-    if (RzEdit3->isEnabled()) RzEdit3->setFocus();
+    if (RzEdit3->isEnabled()) FocusByKey(RzEdit3);
 }
 
 void TFhysk::AmountConfirm()

@@ -554,7 +554,7 @@ bool TFsfjz::HandleKey(QKeyEvent* key)
         if (RzBitBtn2->isEnabled()) RzBitBtn2Click();
         return true;
     case Qt::Key_Delete: RzBitBtn15Click(); return true;
-    case Qt::Key_Backslash: RzEdit1->setFocus(); return true;
+    case Qt::Key_Backslash: FocusByKey(RzEdit1); return true;
     case Qt::Key_End:
         if (!RzListView1->currentItem()) {
             TFWxts::ShowTip(ChooseSplitTagText, this);

@@ -27,7 +27,11 @@ OrderEntryCheck CheckOrderEntry(TFdm& fdm, const StationFlags& flags, const Orde
     if (!ok) return refuse("数量不是一个合法的实数！", OrderEntryCheck::Quantity);
     if (quantity <= Quantity()) return refuse("数量必须大于0！", OrderEntryCheck::Quantity);
     if (price < Money()) return refuse("项目单价不是一个合法的实数！", OrderEntryCheck::Price);
-    if (!(price * quantity).withinEntryCap()) return refuse("数量不是一个合法的实数！", OrderEntryCheck::Quantity);
+    if (!(price * quantity).withinEntryCap()) {
+        check.message = AmountOutOfRangeText.toString();
+        check.field = OrderEntryCheck::Quantity;
+        return check;
+    }
     const QString technician = entry.technicianPage ? entry.technician.trimmed() : QString();
     if (entry.technicianPage) {
         if (flags.sy_jsgh && technician.isEmpty()) return refuse("技师工号不能为空！", OrderEntryCheck::Technician);

@@ -116,7 +116,7 @@ BookingResult EditLine(TFdm& fdm, const BookingContext& context, const LineEdit&
     if (!ok) return Refused(QuantityNotNumberText.toString());
     if (price < Money()) return Refused(PriceNotNumberText.toString());
     if (quantity <= Quantity()) return Refused(QuantityNotPositiveText.toString());
-    if (!(price * quantity).withinEntryCap()) return Refused(QuantityNotNumberText.toString());
+    if (!(price * quantity).withinEntryCap()) return Refused(AmountOutOfRangeText.toString());
 
     return ChangeLine(fdm, edit.lineId, EditFailedText.toString(), [&](const ConsumptionLine& line) {
         if (line.Users.trimmed() == SystemUser) throw LineRefusal(SystemLineText.toString());

@@ -134,7 +134,7 @@ void TFxfsl::RzBitBtn7Click()
     if (row < 0 || !DBGridEh2->item(row, 0)) return;
     RzEdit5->setText(DBGridEh2->item(row, 0)->text());
     YGjspanel->hide();
-    RzEdit5->setFocus();
+    FocusByKey(RzEdit5);
 }
 
 void TFxfsl::RzBitBtn8Click()

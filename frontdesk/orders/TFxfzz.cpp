@@ -130,7 +130,7 @@ void TFxfzz::run(int modeValue)
 void TFxfzz::keyPressEvent(QKeyEvent* event)
 {
     switch (event->key()) {
-    case Qt::Key_F2: RzEdit2->setFocus(); return;
+    case Qt::Key_F2: FocusByKey(RzEdit2); return;
     case Qt::Key_F3: RzBitBtn4Click(); return;
     case Qt::Key_F4: RzBitBtn2Click(); return;
     case Qt::Key_F5: RzBitBtn5Click(); return;

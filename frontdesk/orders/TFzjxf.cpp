@@ -555,7 +555,7 @@ void TFzjxf::SwitchTag()
 void TFzjxf::keyPressEvent(QKeyEvent* event)
 {
     switch (event->key()) {
-    case Qt::Key_F2: RzEdit1->setFocus(); return;
+    case Qt::Key_F2: FocusByKey(RzEdit1); return;
     case Qt::Key_F3:
         if (!RzBitBtn1->isEnabled()) {
             // Another operator with the refund right may allow it; the button stays as he decided.

@@ -9,6 +9,7 @@
 #include "dialogs/TFWxts.h"
 #include "login/LoginState.h"
 #include "tags/TagForm.h"
+#include "dialogs/FormParts.h"
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateTimeEdit>
@@ -438,10 +439,10 @@ void TFkfdj::keyPressEvent(QKeyEvent* event)
 {
     switch (event->key()) {
     case Qt::Key_F8: RzBitBtn1->click(); return;
-    case Qt::Key_F2: RzEdit2->setFocus(); return;
-    case Qt::Key_F4: RzEdit3->setFocus(); return;
-    case Qt::Key_F5: RzEdit4->setFocus(); return;
-    case Qt::Key_F6: RzEdit5->setFocus(); return;
+    case Qt::Key_F2: FocusByKey(RzEdit2); return;
+    case Qt::Key_F4: FocusByKey(RzEdit3); return;
+    case Qt::Key_F5: FocusByKey(RzEdit4); return;
+    case Qt::Key_F6: FocusByKey(RzEdit5); return;
     case Qt::Key_F7:
         if (RzComboBox2->isEnabled()) RzComboBox2->setFocus();
         return;

@@ -1,6 +1,7 @@
 #include "TFkfzjsp.h"
 #include "RoomStateChange.h"
 #include "booking/BookingResult.h"
+#include "dialogs/FormParts.h"
 #include "dialogs/TFWxts.h"
 #include "dialogs/TFtip.h"
 #include "login/LoginState.h"
@@ -155,7 +156,7 @@ void TFkfzjsp::keyPressEvent(QKeyEvent* event)
         return;
     }
     if (event->key() == Qt::Key_F3) {
-        RzEdit1->setFocus();
+        FocusByKey(RzEdit1);
         return;
     }
     QDialog::keyPressEvent(event);

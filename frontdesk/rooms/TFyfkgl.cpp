@@ -9,6 +9,7 @@
 #include "slips/PdmRep.h"
 #include "slips/SlipSource.h"
 #include "tags/TagForm.h"
+#include "dialogs/FormParts.h"
 #include <QComboBox>
 #include <QFile>
 #include <QFormLayout>
@@ -160,7 +161,7 @@ void TFyfkgl::RzBitBtn2Click()
         showTime();
         reload(true, result.id);
     }, this);
-    RzEdit2->setFocus();
+    FocusByKey(RzEdit2);
 }
 
 void TFyfkgl::RzBitBtn1Click()

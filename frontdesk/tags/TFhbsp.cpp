@@ -5,6 +5,7 @@
 #include "dialogs/TFWxts.h"
 #include "dialogs/TFtip.h"
 #include "login/LoginState.h"
+#include "dialogs/FormParts.h"
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -159,7 +160,7 @@ void TFhbsp::keyPressEvent(QKeyEvent* event)
 {
     switch (event->key()) {
     case Qt::Key_F2: RzBitBtn3->click(); return;
-    case Qt::Key_F3: RzEdit1->setFocus(); return;
+    case Qt::Key_F3: FocusByKey(RzEdit1); return;
     default: QDialog::keyPressEvent(event);
     }
 }

@@ -216,7 +216,7 @@ void TFwmgl::RzBitBtn6Click()
         return;
     }
     if (!r.ok) {
-        TFdm::AskOrTell(QStringLiteral("加单失败！"), 0);
+        TFdm::AskOrTell(r.message.isEmpty() ? QStringLiteral("加单失败！") : r.message, 0);
         return;
     }
     resetEntry();
@@ -263,7 +263,7 @@ void TFwmgl::RzToolButton4Click()
 void TFwmgl::keyPressEvent(QKeyEvent* event)
 {
     switch (event->key()) {
-    case Qt::Key_F2: RzEdit2->setFocus(); return;
+    case Qt::Key_F2: FocusByKey(RzEdit2); return;
     case Qt::Key_F6: RzToolButton4Click(); return;
     case Qt::Key_F7: RzBitBtn6Click(); return;
     default: QDialog::keyPressEvent(event);

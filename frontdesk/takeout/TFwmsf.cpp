@@ -70,7 +70,7 @@ TFwmsf::TFwmsf(TakeoutDesk desk, QWidget* parent) : QDialog(parent), m_desk(desk
     auto* keys = new EntryKeys(this);
     const auto focus = [](QWidget* box) {
         return [box] {
-            box->setFocus();
+            FocusByKey(box);
             return true;
         };
     };

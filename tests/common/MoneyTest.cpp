@@ -156,7 +156,7 @@ TEST(Money, TypedAmountsStopAtTheEntryCap)
     struct Case { const char* text; bool ok; qint64 cents; };
     const Case cases[] = {
         {"99999999.99", true, 9'999'999'999},    {"-99999999.99", true, -9'999'999'999},
-        {"99999999.994", true, 9'999'999'999},   {"99999999.995", false, 0},
+        {"99999999.990", true, 9'999'999'999},   {"99999999.995", false, 0},
         {"100000000", false, 0},                 {"-100000000.00", false, 0},
         {"6901234567892", false, 0},             {"12345678.91", true, 1'234'567'891},
         {"0.01", true, 1},                       {"abc", false, 0},
@@ -184,4 +184,27 @@ TEST(Money, TypedAmountsStopAtTheEntryCap)
         EXPECT_TRUE(q.withinEntryCap()) << c.text;
     }
     EXPECT_FALSE(Quantity::fromInt(100'000'000).withinEntryCap());
+}
+
+// A typed amount is written as typed or refused, never rounded: trailing zeros beyond the cents
+// (thousandths for a quantity) are fine, any other digit there is no amount. What the database
+// gives back keeps its reading.
+TEST(Money, TypedAmountsWithMoreDecimalsThanTheyHoldAreRefused)
+{
+    struct Case { const char* text; int scale; bool ok; qint64 units; };
+    const Case cases[] = {
+        {"12.345", 2, false, 0},   {"0.00500", 2, false, 0}, {"12.500", 2, true, 1250},  {"-3.100000", 2, true, -310},
+        {"0.001", 2, false, 0},    {" 7.10 ", 2, true, 710}, {"12.", 2, true, 1200},     {"1.0005", 3, false, 0},
+        {"1.2345", 3, false, 0},   {"1.2340", 3, true, 1234}, {"-0.0010", 3, true, -1},  {"5", 3, true, 5000},
+    };
+    for (const Case& c : cases) {
+        bool ok = !c.ok;
+        const qint64 units = c.scale == 2 ? Money::fromEntry(QString::fromUtf8(c.text), &ok).cents()
+                                          : Quantity::fromEntry(QString::fromUtf8(c.text), &ok).thousandths();
+        EXPECT_EQ(ok, c.ok) << c.text;
+        EXPECT_EQ(units, c.units) << c.text;
+    }
+    EXPECT_EQ(Money::fromString(QStringLiteral("12.345")).cents(), 1235);
+    EXPECT_EQ(Money::fromVariant(QStringLiteral("0.005")).cents(), 1);
+    EXPECT_EQ(Quantity::fromVariant(QStringLiteral("1.0005")).thousandths(), 1001);
 }

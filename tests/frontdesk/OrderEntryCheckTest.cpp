@@ -36,7 +36,7 @@ TEST_P(OrderEntryCheckTest, EntriesAreCheckedInTheDialogsOrder)
         {"price past the cap", [](OrderEntry& e) { e.priceText = QStringLiteral("100000000"); }, "项目单价不是一个合法的实数！"},
         {"bar code as price", [](OrderEntry& e) { e.priceText = QStringLiteral("6901234567892"); }, "项目单价不是一个合法的实数！"},
         {"fifteen 9s as quantity", [](OrderEntry& e) { e.quantityText = QStringLiteral("999999999999999"); }, "数量不是一个合法的实数！"},
-        {"line amount past the cap", [](OrderEntry& e) { e.priceText = QStringLiteral("99999999.99"); }, "数量不是一个合法的实数！"},
+        {"line amount past the cap", [](OrderEntry& e) { e.priceText = QStringLiteral("99999999.99"); }, "金额超出范围！"},
         {"price x 1000 that once wrapped", [](OrderEntry& e) { e.priceText = QStringLiteral("184467440737095.52"); e.quantityText = QStringLiteral("1000"); }, "项目单价不是一个合法的实数！"},
         {"no technician", [](OrderEntry& e) { e.technician.clear(); }, "技师工号不能为空！"},
         {"title only containing JS", [](OrderEntry& e) { e.technician = QStringLiteral("X01"); }, "技师工号不存在！"},

@@ -151,7 +151,7 @@ TEST_P(OrderLinesTest, EditRefusesBadInputSentAndMonitorLines)
                           Case{"-6", "1", PriceNotNumberText}, Case{"100000000", "1", PriceNotNumberText},
                           Case{"184467440737095.52", "1000", PriceNotNumberText},
                           Case{"100", "999999999999999", QuantityNotNumberText},
-                          Case{"99999999.99", "2", QuantityNotNumberText}, Case{"50000000", "2", QuantityNotNumberText}}) {
+                          Case{"99999999.99", "2", AmountOutOfRangeText}, Case{"50000000", "2", AmountOutOfRangeText}}) {
         const BookingResult r = EditLine(*fdm, stockDesk, {id, QString::fromLatin1(c.price), QString::fromLatin1(c.quantity)}, true);
         EXPECT_FALSE(r.ok);
         EXPECT_EQ(r.message, c.message) << c.price << " " << c.quantity;
@@ -206,7 +206,8 @@ TEST_P(OrderLinesTest, RefundInputIsCheckedFirst)
     const QString id = book(QStringLiteral("G2"), QStringLiteral("YL01"), QStringLiteral("3"));
     struct Case { const char* quantity; const char* reason; QStringView message; };
     for (const Case& c : {Case{" ", "坏了", RefundQuantityEmptyText}, Case{"a", "坏了", RefundQuantityNotNumberText},
-                          Case{"0.0004", "坏了", RefundQuantityNotPositiveText}, Case{"0", "坏了", RefundQuantityNotPositiveText},
+                          Case{"0.0004", "坏了", RefundQuantityNotNumberText}, Case{"0.000", "坏了", RefundQuantityNotPositiveText},
+                          Case{"0", "坏了", RefundQuantityNotPositiveText},
                           Case{"1", "    ", RefundReasonEmptyText}}) {
         const BookingResult r = RefundConsumption(*fdm, stockDesk, id, QString::fromLatin1(c.quantity), QString::fromUtf8(c.reason));
         EXPECT_EQ(r.message, c.message) << c.quantity;
@@ -384,7 +385,7 @@ TEST_P(OrderLinesTest, BookingRefusesALineAmountPastTheCapAndWritesNothing)
         b.price = c.price;
         const BookingResult r = BookItem(*fdm, stockDesk, b);
         EXPECT_FALSE(r.ok) << c.what;
-        EXPECT_EQ(r.message, BookingFailedText) << c.what;
+        EXPECT_EQ(r.message, AmountOutOfRangeText) << c.what;
     }
     EXPECT_EQ(column(QStringLiteral("SELECT COUNT(*) FROM TLbxf")), linesBefore);
     EXPECT_EQ(stock().toString(), "10.000");

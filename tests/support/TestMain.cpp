@@ -1,3 +1,4 @@
+#include "app/KeyFocusSelection.h"
 #include "support/WindowSizes.h"
 #include <QApplication>
 #include <QTemporaryFile>
@@ -25,6 +26,8 @@ int main(int argc, char** argv)
     QTemporaryFile screenConfig;
     UseTillScreen(screenConfig);
     QApplication app(argc, argv);
+    // The windows take the keys as in the programs.
+    InstallKeyFocusSelection();
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

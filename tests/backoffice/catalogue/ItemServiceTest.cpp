@@ -32,7 +32,7 @@ TEST_P(ItemServiceTest, SaveStoresExactValuesAndLogsWithTheChange)
     EXPECT_EQ(items.ProposeItemCode(), QStringLiteral("000000"));
     ItemInput item = Item(QStringLiteral("000000"), QStringLiteral(" 张三按摩 "));
     item.Xmjp = QStringLiteral("ZSAM");
-    item.PurchasePrice = QStringLiteral("3.333");
+    item.PurchasePrice = QStringLiteral("3.330");  // a trailing zero beyond the cents is no digit more
     item.Stock = QStringLiteral("1.5");
     item.Technician = {2, QStringLiteral("12.5")};
     item.Waiter = {1, QStringLiteral("1.2.3")};  // not a number: counts as 0

@@ -39,6 +39,11 @@ TEST_P(DiscountSchemeServiceTest, NewHeadsAreRefusedInTheOrderOfTheChecks)
         {Level(QStringLiteral(" "), QStringLiteral("银卡")), true, QStringLiteral("编码不能为空！")},
         {Level(QStringLiteral("0002"), QStringLiteral(" ")), true, QStringLiteral("等级名称不能为空！")},
         {Level(QStringLiteral("0002"), QStringLiteral("银卡"), QStringLiteral("abc")), true, QStringLiteral("储值折扣有误！")},
+        // A top-up credits the paid amount times the ratio.
+        {Level(QStringLiteral("0002"), QStringLiteral("银卡"), QStringLiteral("0")), true, StoredValueRatioRangeText.toString()},
+        {Level(QStringLiteral("0002"), QStringLiteral("银卡"), QStringLiteral("-5")), true, StoredValueRatioRangeText.toString()},
+        {Level(QStringLiteral("0002"), QStringLiteral("银卡"), QStringLiteral("100.000001")), true, StoredValueRatioRangeText.toString()},
+        {Level(QStringLiteral("0002"), QStringLiteral("银卡"), QStringLiteral("999999999")), true, StoredValueRatioRangeText.toString()},
         {Level(QStringLiteral(" 0001"), QStringLiteral("银卡")), true, QStringLiteral("编码已经存在！")},
         {Level(QStringLiteral("0002"), QStringLiteral("周末八折 ")), true, QStringLiteral("等级名称已经存在！")},
         {Scheme(QStringLiteral(""), QStringLiteral("节日")), false, QStringLiteral("折扣方案编码不能为空！")},
@@ -55,6 +60,8 @@ TEST_P(DiscountSchemeServiceTest, NewHeadsAreRefusedInTheOrderOfTheChecks)
     }
     EXPECT_EQ(Count(QStringLiteral("SELECT count(*) FROM zkfs")), 2);
     EXPECT_TRUE(service.AddScheme(Scheme(QStringLiteral("0002"), QStringLiteral("一天"), QDate(2026, 12, 5), QDate(2026, 12, 5))));
+    EXPECT_TRUE(service.AddLevel(Level(QStringLiteral("0003"), QStringLiteral("银卡"), QStringLiteral("100"))));
+    EXPECT_TRUE(service.AddLevel(Level(QStringLiteral("0004"), QStringLiteral("铜卡"), QStringLiteral("0.000001"))));
 
     LoginState nobody;
     DiscountSchemeService refused(*fdm, nobody);
