@@ -9,7 +9,6 @@
 #include "commands/EmptyGroupRelease.h"
 #include "data/DbError.h"
 #include "data/Fdm.h"
-#include "data/ShiftCodes.h"
 #include "data/SqlDialect.h"
 #include "handover/ShiftHandover.h"
 #include "customers/AgreementCustomerBook.h"
@@ -349,26 +348,29 @@ QStringList BusyNight::checkHandedOver(const QString& number)
     TFdm& fdm = m_a.fdm;
     const QDateTime end = fdm.Scalar(QStringLiteral("SELECT endtime FROM hbgl WHERE Hbid = ?"), {number}).toDateTime();
     if (!end.isValid()) return {QStringLiteral("broken: an accepted handover writes its sheet (%1)").arg(number)};
-    // Every table the handover stamps, each row with its date: its own, or its bill's.
-    static const char* const stamped[][3] = {
-        {"hy", "Id", "Created <= ? AND jbbc = ?"},
-        {"hycz", "CzHyId", "CzCreated <= ? AND Czjbbc = ?"},
-        {"Jzzd", "Zdh", "jzsj <= ? AND jbbc = ?"},
-        {"Fkmx", "fkZdh", "Created <= ? AND jbbc = ?"},
-        {"Ygtcmx", "tcjzsj", "tcjzsj <= ? AND Tcjbbc = ?"},
-        {"BFXf", "BFid", "Bfzdh IN (SELECT Zdh FROM Jzzd WHERE jzsj <= ?) AND BFjbbc = ?"},
-        {"lbxf", "Pkid", "JZdh IN (SELECT Zdh FROM Jzzd WHERE jzsj <= ?) AND jbbc = ?"},
-        {"JzSph", "Deskcode", "spzdh IN (SELECT Zdh FROM Jzzd WHERE jzsj <= ?) AND spjbbc = ?"},
+    // Every table the handover stamps, each row with its date (its own, or its bill's): a row of
+    // its own still open ("*"; a withdrawal carries no mark and is never stamped), a row found
+    // through its bill without the number of a sheet (settled lines and tags are written unmarked).
+    static const char* const stamped[][4] = {
+        {"hy", "Id", "Created <= ?", "jbbc = '*'"},
+        {"hycz", "Czdh", "CzCreated <= ?", "Czjbbc = '*'"},
+        {"Jzzd", "Zdh", "jzsj <= ?", "jbbc = '*'"},
+        {"Fkmx", "fkZdh", "Created <= ?", "jbbc = '*'"},
+        {"Ygtcmx", "tcjzsj", "tcjzsj <= ?", "Tcjbbc = '*'"},
+        {"BFXf", "BFid", "Bfzdh IN (SELECT Zdh FROM Jzzd WHERE jzsj <= ?)", "COALESCE(BFjbbc, '') NOT IN (SELECT Hbid FROM hbgl)"},
+        {"lbxf", "Pkid", "JZdh IN (SELECT Zdh FROM Jzzd WHERE jzsj <= ?)", "COALESCE(jbbc, '') NOT IN (SELECT Hbid FROM hbgl)"},
+        {"JzSph", "Deskcode", "spzdh IN (SELECT Zdh FROM Jzzd WHERE jzsj <= ?)",
+         "COALESCE(spjbbc, '') NOT IN (SELECT Hbid FROM hbgl)"},
     };
     QStringList open;
-    for (const auto& [table, key, where] : stamped) {
-        QSqlQuery q = fdm.Run(QStringLiteral("SELECT %1 FROM %2 WHERE %3 ORDER BY %1")
-                                  .arg(QLatin1String(key), QLatin1String(table), QLatin1String(where)),
-                              {end, OpenShiftCode});
+    for (const auto& [table, key, dated, unstamped] : stamped) {
+        QSqlQuery q = fdm.Run(QStringLiteral("SELECT %1 FROM %2 WHERE %3 AND %4 ORDER BY %1")
+                                  .arg(QLatin1String(key), QLatin1String(table), QLatin1String(dated), QLatin1String(unstamped)),
+                              {end});
         while (q.next()) open << QStringLiteral("%1 %2").arg(QLatin1String(table), trimmed(q.value(0)));
     }
     if (open.isEmpty()) return {};
-    return {QStringLiteral("broken: after a handover no row dated up to its end (%1 %2) is still open\n    %3")
+    return {QStringLiteral("broken: after a handover every row dated up to its end (%1 %2) is on a handover sheet\n    %3")
                 .arg(number, end.toString(QStringLiteral("MM-dd hh:mm:ss")), open.join(QStringLiteral("\n    ")))};
 }
 
