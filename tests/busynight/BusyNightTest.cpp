@@ -220,10 +220,11 @@ protected:
     // One night on this database; empty when every rule held.
     QString night(quint32 seed, int steps, const QSet<QString>& kinds, bool focused, QByteArray* digest = nullptr)
     {
-        // Every fourth night rounds the amount due to tenths up, every fourth to whole yuan; a
+        // Of four nights one rounds the amount due to tenths up, one to tenths down, one to whole yuan; a
         // focused night always rounds, odd seeds to tenths up, even ones to whole yuan.
         if (focused ? seed % 2 == 1 : seed % 4 == 1) setRounding("0.0", "+");
         if (focused ? seed % 2 == 0 : seed % 4 == 3) setRounding("0", "");
+        if (!focused && seed % 4 == 2) setRounding("0.0", "-");
         // Every second night, and every focused night, a room may change to a room of another type.
         if (focused || seed % 2 == 0) fdm->Run(QStringLiteral("UPDATE xtcs SET Bitvalue = 0 WHERE code = 'KFHZ'"));
         std::unique_ptr<TFdm> second = openSecond();
