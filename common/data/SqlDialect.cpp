@@ -17,8 +17,22 @@ QString SqlDialect::temporaryColumns() const
     return QStringLiteral("SELECT name FROM pragma_table_info(?, 'temp') ORDER BY cid");
 }
 
+namespace {
+QDateTime& fixedNow()
+{
+    static QDateTime now;
+    return now;
+}
+}  // namespace
+
+void SqlDialect::SetFixedNow(const QDateTime& now) { fixedNow() = now.isValid() ? now.addMSecs(-now.time().msec()) : QDateTime(); }
+
 QString SqlDialect::now() const
 {
+    if (const QDateTime& fixed = fixedNow(); fixed.isValid()) {
+        const QString text = fixed.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
+        return isPostgres() ? QStringLiteral("TIMESTAMP '%1'").arg(text) : QStringLiteral("'%1'").arg(text);
+    }
     return isPostgres() ? QStringLiteral("LOCALTIMESTAMP(0)")
                         : QStringLiteral("datetime('now','localtime')");
 }

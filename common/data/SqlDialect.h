@@ -18,6 +18,9 @@ public:
 
     // The server's clock as an expression (local time, whole seconds).
     QString now() const;
+    // Stands a fixed time in for the server's clock of every connection in this process, or (an
+    // invalid time) gives the server's clock back: a test replays the same day and hour anywhere.
+    static void SetFixedNow(const QDateTime& now);
     // Lists the column names of the connection's own temporary table named by the one bound
     // value, in table order; no rows when there is none.
     QString temporaryColumns() const;

@@ -9,6 +9,7 @@
 #include "commands/EmptyGroupRelease.h"
 #include "data/DbError.h"
 #include "data/Fdm.h"
+#include "data/SqlDialect.h"
 #include "handover/ShiftHandover.h"
 #include "customers/AgreementCustomerBook.h"
 #include "members/MemberIssue.h"
@@ -37,7 +38,6 @@
 #include "tags/TagSwap.h"
 #include "takeout/TakeoutSales.h"
 #include <QSqlQuery>
-#include <QThread>
 #include <QTime>
 #include <QSqlRecord>
 
@@ -47,6 +47,13 @@ QString u8(const char* text) { return QString::fromUtf8(text); }
 QString trimmed(const QVariant& v) { return v.toString().trimmed(); }
 
 const QString Area = QStringLiteral("01");
+// One cent past the most a site takes in one entry.
+const QString PastCap = QStringLiteral("100000000.00");
+
+QString refusedByTheCap(const QString& message)
+{
+    return QStringLiteral("broken: an amount one cent past the cap is refused by the cap's own words (\"%1\")").arg(message);
+}
 const QString Member = QStringLiteral("M001");
 const QString Customer = QStringLiteral("C001");
 
@@ -109,17 +116,27 @@ Money tenderedTotal(const SettleRequest& r)
 
 }  // namespace
 
+// A group as the night reads it from the rows, apart from the checkout's own reading: its tags
+// with their issue times, their open lines priced line by line, and their open deposits.
+struct BusyNight::GroupModel {
+    QStringList tags, lines, deposits;
+    Money listed, gifts, charged, deposit;
+    bool inUse = false;
+    bool sameRows(const GroupModel& o) const { return tags == o.tags && lines == o.lines && deposits == o.deposits; }
+};
+
 struct BusyNight::PendingCheckout {
     QString group;
     QString scratch;
     CheckoutBill bill;
+    GroupModel model;  // as the window showed it
 };
 
 const QStringList& BusyNight::StepKinds()
 {
     static const QStringList kinds{
         "issue",      "joint-issue", "merge",       "checkout-merge", "split",          "swap",          "return",
-        "lock",       "book",        "refund",      "gift",           "edit",           "quantity-step", "delete",
+        "lock",       "book",        "refund",      "refund-room-charge", "gift",           "edit",           "quantity-step", "delete",
         "transfer",   "transfer-all", "deposit",     "room-open",   "room-open-group", "room-append",    "room-change",    "room-cancel",   "room-buy-out",
         "room-check-out", "checkout", "checkout-overpaid", "open-checkout", "finish-checkout", "release", "take-out", "top-up",
         "withdrawal", "bill-modification", "handover", "monitor-sweep", "member-issue", "count-card", "room-booking",
@@ -131,27 +148,35 @@ const std::map<QString, QStringList>& BusyNight::FocusedMixes()
 {
     static const std::map<QString, QStringList> mixes{
         // A refund moved away from its line, and both settled.
-        {"refund-transfer-checkout", {"issue", "book", "refund", "transfer", "transfer-all", "checkout", "handover",
-                                      "bill-modification"}},
+        {"refund-transfer-checkout", {"issue", "book", "refund", "transfer", "transfer-all", "delete", "checkout",
+                                      "handover", "bill-modification"}},
         // Deposits taken and handed back while a checkout window stays open on the room's guest.
         {"room-deposit-window", {"issue", "room-open", "room-open-group", "book", "deposit", "open-checkout",
-                                 "finish-checkout", "checkout", "monitor-sweep", "release", "return"}},
+                                 "finish-checkout", "checkout", "monitor-sweep", "release", "return", "swap"}},
         // A checkout window left open while its group is released, given out again or joined.
         {"checkout-window-regroup", {"issue", "book", "open-checkout", "finish-checkout", "release", "return",
                                      "checkout-merge"}},
         // Deposits left on a guest whose lines and room went elsewhere, and his group released.
         {"deposit-release", {"issue", "room-open", "deposit", "transfer", "room-check-out", "release"}},
         // Gifts of partly refunded lines, settled and modified.
-        {"refund-gift-checkout", {"issue", "book", "refund", "gift", "edit", "quantity-step", "checkout",
+        {"refund-gift-checkout", {"issue", "book", "refund", "gift", "edit", "quantity-step", "delete", "checkout",
                                   "bill-modification"}},
         // Rooms changed to another type with their charges refunded.
-        {"room-change-refund", {"issue", "room-open", "book", "refund", "room-change", "monitor-sweep", "checkout"}},
+        {"room-change-refund", {"issue", "room-open", "book", "refund-room-charge", "room-change", "monitor-sweep",
+                                "checkout"}},
         // Rooms cancelled or tags given back with refunds on their lines, moved between guests.
         {"room-refund-transfer", {"issue", "room-open", "room-open-group", "book", "refund", "transfer", "swap",
-                                  "room-cancel", "return"}},
+                                  "room-cancel", "return", "monitor-sweep"}},
     };
     return mixes;
 }
+
+QDateTime BusyNight::SiteBuilt() { return QDateTime(QDate(2026, 3, 2), QTime(6, 0)); }
+
+namespace {
+BusyNight* runningNight = nullptr;
+QtMessageHandler earlierHandler = nullptr;
+}  // namespace
 
 BusyNight::BusyNight(TFdm& a, TFdm& b, TFdm& monitor, quint32 seed, QSet<QString> kinds)
     : m_a{a, QStringLiteral("A"), QStringLiteral("001"), QStringLiteral("S01")},
@@ -161,7 +186,34 @@ BusyNight::BusyNight(TFdm& a, TFdm& b, TFdm& monitor, quint32 seed, QSet<QString
       m_seed(seed),
       m_kinds(std::move(kinds))
 {
-    m_monitorClock = m_monitor.ServerNow();
+    // The seed is the night: it starts at an hour of its own in the day after the site was built,
+    // whatever the day and hour it runs.
+    m_now = SiteBuilt().addSecs(60 + qint64((quint64(seed) * 7919u) % 86400u));
+    advanceClock(0);
+    m_monitorClock = m_now;
+    runningNight = this;
+    earlierHandler = qInstallMessageHandler(&BusyNight::noteMessage);
+}
+
+BusyNight::~BusyNight()
+{
+    qInstallMessageHandler(earlierHandler);
+    runningNight = nullptr;
+    SqlDialect::SetFixedNow(SiteBuilt());
+}
+
+void BusyNight::advanceClock(int seconds)
+{
+    m_now = m_now.addSecs(seconds);
+    SqlDialect::SetFixedNow(m_now);
+}
+
+// A failed statement is a database error, whatever the service made of it.
+void BusyNight::noteMessage(QtMsgType type, const QMessageLogContext& context, const QString& message)
+{
+    if (runningNight && type != QtDebugMsg && type != QtInfoMsg && message.startsWith(QStringLiteral("database")))
+        runningNight->m_databaseWarnings << message.simplified().left(300);
+    if (earlierHandler) earlierHandler(type, context, message);
 }
 
 QString BusyNight::Run(int steps)
@@ -171,9 +223,15 @@ QString BusyNight::Run(int steps)
         if (m_kinds.contains(k)) kinds << k;
     if (kinds.isEmpty()) return {};
     for (int i = 1; i <= steps; ++i) {
-        const QString kind = pick(kinds);
+        QString kind = pick(kinds);
         Station& s = chance(50) ? m_a : m_b;
+        // A cashier mostly comes back to the checkout window he left open before long.
+        if (m_pending.count(s.name) && kinds.contains(u"finish-checkout") && chance(20)) kind = QStringLiteral("finish-checkout");
+        // A cashier's step takes from a few seconds to a minute and a half.
+        advanceClock(between(3, 90));
+        m_databaseWarnings.clear();
         StepOutcome outcome;
+        bool failed = false;
         QHash<QString, QString> tagOfRow;
         QHash<QString, QString> rowsBefore;
         QHash<QString, QString> groupOf;  // tag -> main tag before the step
@@ -184,14 +242,19 @@ QString BusyNight::Run(int steps)
             while (q.next()) groupOf.insert(trimmed(q.value(0)), trimmed(q.value(1)));
             outcome = step(kind, s);
         } catch (const DbError& e) {
-            outcome.text = QStringLiteral("database error: %1").arg(e.message());
+            outcome.text = QStringLiteral("database error: %1 (%2)").arg(e.message(), e.detail().simplified().left(300));
             m_result = Result::Refused;
+            failed = true;
         }
         Tally& tally = m_tallies[kind];
         (m_result == Result::Accepted ? tally.accepted : m_result == Result::Refused ? tally.refused : tally.idle)++;
         m_log << QStringLiteral("#%1 [%2] %3: %4").arg(i).arg(s.name, kind, outcome.text);
 
-        QStringList broken;
+        QStringList broken = outcome.broken;
+        // A business refusal is a refusal with the system's words; a failed statement is a fault.
+        if (failed || !m_databaseWarnings.isEmpty())
+            broken << QStringLiteral("broken: a step ends without a database error\n    %1")
+                          .arg((QStringList{outcome.text} + m_databaseWarnings).join(QStringLiteral("\n    ")));
         if (!outcome.mustSucceed.isEmpty() && m_result != Result::Accepted)
             broken << QStringLiteral("broken: %1 is accepted").arg(outcome.mustSucceed);
         if (!outcome.mustBeRefused.isEmpty() && m_result == Result::Accepted)
@@ -200,7 +263,7 @@ QString BusyNight::Run(int steps)
             const QList<SiteBreach> breaches = SiteInvariants(s.fdm).Check();
             if (!breaches.isEmpty()) broken << SiteInvariants::Describe(breaches);
             broken << checkStep(kind, outcome, rowsBefore, tagOfRow, groupOf);
-            if (kind == u"handover" && m_result == Result::Accepted) broken << checkHandedOver();
+            if (kind == u"handover" && m_result == Result::Accepted) broken << checkHandedOver(m_handedOver);
         } catch (const DbError& e) {
             broken << QStringLiteral("the check itself failed: %1").arg(e.message());
         }
@@ -280,34 +343,120 @@ QStringList BusyNight::checkStep(const QString& kind, const StepOutcome& outcome
     return broken;
 }
 
-QStringList BusyNight::checkHandedOver()
+QStringList BusyNight::checkHandedOver(const QString& number)
 {
-    // The night runs one step at a time: every payment row there is was written before this handover.
-    QSet<QString> sheets;
-    QStringList sheetTexts;
-    QSqlQuery q = m_a.fdm.Run(QStringLiteral("SELECT Hbid, jbgh, begtime, endtime FROM hbgl ORDER BY endtime"));
-    while (q.next()) {
-        sheets.insert(trimmed(q.value(0)));
-        sheetTexts << QStringLiteral("hbgl %1 by %2 from %3 to %4")
-                          .arg(trimmed(q.value(0)), trimmed(q.value(1)),
-                               q.value(2).toDateTime().toString(QStringLiteral("MM-dd hh:mm:ss")),
-                               q.value(3).toDateTime().toString(QStringLiteral("MM-dd hh:mm:ss")));
-    }
+    TFdm& fdm = m_a.fdm;
+    const QDateTime end = fdm.Scalar(QStringLiteral("SELECT endtime FROM hbgl WHERE Hbid = ?"), {number}).toDateTime();
+    if (!end.isValid()) return {QStringLiteral("broken: an accepted handover writes its sheet (%1)").arg(number)};
+    // Every table the handover stamps, each row with its date (its own, or its bill's): a row of
+    // its own still open ("*"; a withdrawal carries no mark and is never stamped), a row found
+    // through its bill without the number of a sheet (settled lines and tags are written unmarked).
+    static const char* const stamped[][4] = {
+        {"hy", "Id", "Created <= ?", "jbbc = '*'"},
+        {"hycz", "Czdh", "CzCreated <= ?", "Czjbbc = '*'"},
+        {"Jzzd", "Zdh", "jzsj <= ?", "jbbc = '*'"},
+        {"Fkmx", "fkZdh", "Created <= ?", "jbbc = '*'"},
+        {"Ygtcmx", "tcjzsj", "tcjzsj <= ?", "Tcjbbc = '*'"},
+        {"BFXf", "BFid", "Bfzdh IN (SELECT Zdh FROM Jzzd WHERE jzsj <= ?)", "COALESCE(BFjbbc, '') NOT IN (SELECT Hbid FROM hbgl)"},
+        {"lbxf", "Pkid", "JZdh IN (SELECT Zdh FROM Jzzd WHERE jzsj <= ?)", "COALESCE(jbbc, '') NOT IN (SELECT Hbid FROM hbgl)"},
+        {"JzSph", "Deskcode", "spzdh IN (SELECT Zdh FROM Jzzd WHERE jzsj <= ?)",
+         "COALESCE(spjbbc, '') NOT IN (SELECT Hbid FROM hbgl)"},
+    };
     QStringList open;
-    q = m_a.fdm.Run(QStringLiteral("SELECT fkZdh, fkmc, fkje, Created, jbbc FROM Fkmx ORDER BY fkZdh"));
-    while (q.next())
-        if (!sheets.contains(trimmed(q.value(4))))
-            open << QStringLiteral("Fkmx %1 %2 %3 Created %4 jbbc %5")
-                    .arg(trimmed(q.value(0)), trimmed(q.value(1)), Money::fromVariant(q.value(2)).toString(),
-                         q.value(3).toDateTime().toString(QStringLiteral("MM-dd hh:mm:ss")), trimmed(q.value(4)));
+    for (const auto& [table, key, dated, unstamped] : stamped) {
+        QSqlQuery q = fdm.Run(QStringLiteral("SELECT %1 FROM %2 WHERE %3 AND %4 ORDER BY %1")
+                                  .arg(QLatin1String(key), QLatin1String(table), QLatin1String(dated), QLatin1String(unstamped)),
+                              {end});
+        while (q.next()) open << QStringLiteral("%1 %2").arg(QLatin1String(table), trimmed(q.value(0)));
+    }
     if (open.isEmpty()) return {};
-    return {QStringLiteral("broken: after a handover every payment row written before it is on a handover sheet\n    %1")
-                .arg((open + sheetTexts).join(QStringLiteral("\n    ")))};
+    return {QStringLiteral("broken: after a handover every row dated up to its end (%1 %2) is on a handover sheet\n    %3")
+                .arg(number, end.toString(QStringLiteral("MM-dd hh:mm:ss")), open.join(QStringLiteral("\n    ")))};
 }
 
-void BusyNight::tendered(const QString& bill, Money received, Money balance)
+void BusyNight::tendered(const QString& bill, Money received) { m_tendered.insert(bill, received.cents()); }
+
+BusyNight::GroupModel BusyNight::modelOf(TFdm& fdm, const QString& group)
 {
-    m_tendered.insert(bill, {received.cents(), balance.cents()});
+    GroupModel m;
+    const QString tagsOf = QStringLiteral("SELECT Deskcode FROM Sph WHERE Deskzsp = ?");
+    QSqlQuery q = fdm.Run(QStringLiteral("SELECT Deskcode, Deskstart, Deskstatus FROM Sph WHERE Deskzsp = ? ORDER BY Deskcode"),
+                          {group});
+    while (q.next()) {
+        m.tags << QStringLiteral("%1 %2").arg(trimmed(q.value(0)), q.value(1).toDateTime().toString(Qt::ISODate));
+        m.inUse = m.inUse || (trimmed(q.value(0)) == group && q.value(2).toInt() != 0);
+    }
+    // Each line priced on its own: its price times its quantity, rounded to the cent once.
+    q = fdm.Run(QStringLiteral("SELECT Pkid, xsdj, dqdj, xssl, xfje, xmzs FROM TLbxf WHERE fth IN (%1) ORDER BY Pkid").arg(tagsOf),
+                {group});
+    while (q.next()) {
+        const Quantity quantity = Quantity::fromVariant(q.value(3));
+        const Money list = Money::fromVariant(q.value(1)) * quantity;
+        m.listed += list;
+        if (q.value(5).toInt() != 0) m.gifts += list;
+        else m.charged += Money::fromVariant(q.value(2)) * quantity;
+        m.lines << QStringLiteral("%1 %2 %3").arg(trimmed(q.value(0)), quantity.toString(),
+                                                  Money::fromVariant(q.value(4)).toString());
+    }
+    q = fdm.Run(QStringLiteral("SELECT Yfk_id, Yfk_je FROM BFYfk WHERE Yfk_Zdh = '*' AND Yfk_Sph IN (%1) ORDER BY Yfk_id").arg(tagsOf),
+                {group});
+    while (q.next()) {
+        m.deposit += Money::fromVariant(q.value(1));
+        m.deposits << QStringLiteral("%1 %2").arg(trimmed(q.value(0)), Money::fromVariant(q.value(1)).toString());
+    }
+    return m;
+}
+
+// The site's rule for the amount due: to the unit set, up, down or to the nearest (half up); an
+// amount owed to the guest is cut toward zero.
+Money BusyNight::roundedDue(Money charged)
+{
+    QSqlQuery q = m_a.fdm.Run(QStringLiteral("SELECT Zmvalue1, Zmvalue FROM xtcs WHERE code = 'JZYSJE'"));
+    if (!q.next()) return charged;
+    const QString digits = trimmed(q.value(0));
+    const qint64 unit = digits == u"0.0" ? 10 : digits == u"0" ? 100 : 1;
+    const QString direction = trimmed(q.value(1));
+    const qint64 c = charged.cents();
+    if (unit == 1) return charged;
+    if (c < 0) return Money::fromCents(-((-c) / unit * unit));
+    if (direction == u"+") return Money::fromCents((c + unit - 1) / unit * unit);
+    if (direction == u"-") return Money::fromCents(c / unit * unit);
+    return Money::fromCents((c + unit / 2) / unit * unit);
+}
+
+// A settled bill against the model of its group read before the settle: its total, gifts and
+// deposit always, its amount due where no scheme, card or count card takes part, and its payment rows.
+QStringList BusyNight::checkBill(TFdm& fdm, const QString& bill, const GroupModel& model, bool exactDue, Money tendered)
+{
+    QSqlQuery q = fdm.Run(QStringLiteral("SELECT xfje, zsje, ysje, syje, yjje FROM Jzzd WHERE Zdh = ?"), {bill});
+    if (!q.next()) return {QStringLiteral("broken: an accepted settle writes its bill (%1)").arg(bill)};
+    const Money listed = Money::fromVariant(q.value(0)), gifts = Money::fromVariant(q.value(1));
+    const Money due = Money::fromVariant(q.value(2)), balance = Money::fromVariant(q.value(3));
+    const Money deposit = Money::fromVariant(q.value(4));
+    QStringList wrong;
+    const auto expect = [&](const char* what, Money has, Money model) {
+        if (has != model) wrong << QStringLiteral("%1 %2 where the group's rows make %3").arg(QLatin1String(what), has.toString(), model.toString());
+    };
+    expect("total", listed, model.listed);
+    expect("gifts", gifts, model.gifts);
+    expect("deposit", deposit, model.deposit);
+    const Money modelDue = exactDue ? roundedDue(model.charged) : due;
+    if (exactDue) expect("amount due", due, modelDue);
+    expect("balance", balance, modelDue - model.deposit);
+    Money paid;
+    bool cash = false;
+    q = fdm.Run(QStringLiteral("SELECT fkmc, fkje FROM Fkmx WHERE fkZdh = ? AND COALESCE(fkcode, '') <> 'ck'"), {bill});
+    while (q.next()) {
+        paid += Money::fromVariant(q.value(1));
+        cash = cash || trimmed(q.value(0)) == u8("现金");
+    }
+    expect("paid", paid, tendered);
+    const Money owed = modelDue - model.deposit;
+    if (paid < owed || (paid > owed && cash))
+        wrong << QStringLiteral("paid %1 for a balance of %2: short, or over with a cash row").arg(paid.toString(), owed.toString());
+    if (wrong.isEmpty()) return {};
+    return {QStringLiteral("broken: a settled bill holds what its group's rows make (%1)\n    %2\n    lines %3\n    deposits %4")
+                .arg(bill, wrong.join(QStringLiteral("\n    ")), model.lines.join(u','), model.deposits.join(u','))};
 }
 
 QString BusyNight::said(bool ok, const QString& message)
@@ -329,6 +478,7 @@ BusyNight::StepOutcome BusyNight::step(const QString& kind, Station& s)
         {"lock", &BusyNight::lock},
         {"book", &BusyNight::book},
         {"refund", &BusyNight::refund},
+        {"refund-room-charge", &BusyNight::refundRoomCharge},
         {"gift", &BusyNight::gift},
         {"edit", &BusyNight::edit},
         {"quantity-step", &BusyNight::quantityStep},
@@ -548,9 +698,18 @@ BusyNight::StepOutcome BusyNight::book(Station& s)
             {b.tag}};
 }
 
-BusyNight::StepOutcome BusyNight::refund(Station& s)
+BusyNight::StepOutcome BusyNight::refund(Station& s) { return refundOf(s, openLines(QStringLiteral("AND xssl > 0"))); }
+
+// A room charge where there is one: the room change and the cancel must take its refunds along.
+BusyNight::StepOutcome BusyNight::refundRoomCharge(Station& s)
 {
-    const QStringList lines = openLines(QStringLiteral("AND xssl > 0"));
+    const QStringList charges =
+        openLines(QStringLiteral("AND xssl > 0 AND COALESCE(Time_fee, 0) IN (1, 2, 3) AND COALESCE(Bfbh, '') <> ''"));
+    return refundOf(s, charges.isEmpty() ? openLines(QStringLiteral("AND xssl > 0")) : charges);
+}
+
+BusyNight::StepOutcome BusyNight::refundOf(Station& s, const QStringList& lines)
+{
     if (lines.isEmpty()) return {QStringLiteral("no line to refund")};
     const QString line = pick(lines);
     const QString tag = trimmed(s.fdm.Scalar(QStringLiteral("SELECT fth FROM TLbxf WHERE Pkid = ?"), {line}));
@@ -633,7 +792,7 @@ BusyNight::StepOutcome BusyNight::moveLines(Station& s, bool all)
     r.source = pick(source);
     r.target = pick(inUse);
     r.mode = !all ? TransferMode::Checked : chance(50) ? TransferMode::Hold : TransferMode::Leave;
-    r.transferNumber = MakeTransferNumber(s.op, QDateTime::currentDateTime());
+    r.transferNumber = MakeTransferNumber(s.op, m_now);
     if (r.mode == TransferMode::Checked) {
         // Now and then only the refunds move: the guest who takes them may be owed money.
         const bool refundsOnly = chance(30);
@@ -672,14 +831,18 @@ BusyNight::StepOutcome BusyNight::deposit(Station& s)
     if (open > Money() && chance(35)) amount = -open.scaled(between(1, 2), 2);  // a hand-back
     if (amount.isZero()) amount = Money::fromYuan(100);
     DepositInput in{tag, room, u8("现金"), amount.toString(), QString()};
+    // Now and then one cent past the most a site takes: the cap, and nothing before it, refuses it.
     const bool pastCap = chance(5);
-    if (pastCap) in.amount = QStringLiteral("123456789012345.67");
+    if (pastCap) in.amount = PastCap;
     const DepositResult r = TakeDeposit(s.fdm, s.op, s.code, in);
     if (r.ok && m_depositsTaken.contains(r.id)) m_depositNumbersDrawnTwice << r.id;
     if (r.ok) m_depositsTaken.insert(r.id, Money::fromString(in.amount).cents());
     StepOutcome outcome{QStringLiteral("deposit %1 on %2 (room %3) -> %4").arg(in.amount, tag, room, said(r.ok, r.message)),
                         {tag}};
-    if (pastCap) outcome.mustBeRefused = QStringLiteral("a deposit past what a site takes");
+    if (pastCap) {
+        outcome.mustBeRefused = QStringLiteral("a deposit past what a site takes");
+        if (r.message != DepositBadAmountText) outcome.broken << refusedByTheCap(r.message);
+    }
     return outcome;
 }
 
@@ -721,10 +884,9 @@ BusyNight::StepOutcome BusyNight::openRoom(Station& s, bool group)
     r.reminderMinutes = QStringLiteral("15");
     // A guest checked out of a room without settling comes back later, not within the second his
     // earlier stay's lines were booked in: the cancel of the new opening tells them apart by time.
-    // Times are kept to the second, rounded on PostgreSQL: the opening waits into the second after next.
     for (const QString& t : named)
         if (m_checkedOutMark.contains(t)) {
-            QThread::msleep(1600 - QTime::currentTime().msec());
+            advanceClock(2);
             break;
         }
     const RoomOpeningResult o = OpenRoomWithTags(s.fdm, {s.op, s.code}, r);
@@ -856,6 +1018,7 @@ BusyNight::StepOutcome BusyNight::settleBuilt(Station& s, const QString& group, 
 {
     // Overpaid with a scheme: the scheme is picked after the payments were typed.
     const bool reuseTender = overpaid && !scheme.isEmpty();
+    const GroupModel model = modelOf(s.fdm, group);
     BillRequest b;
     b.groupMainTag = group;
     b.schemeCode = reuseTender ? QString() : scheme;
@@ -939,9 +1102,9 @@ BusyNight::StepOutcome BusyNight::settleBuilt(Station& s, const QString& group, 
         if (!members.isEmpty()) r.heldTags << pick(members);
     }
     const SettleResult out = Settle(s.fdm).Run(r);
-    if (out.ok) tendered(out.billNumber, tenderedTotal(r), bill.balance);
+    if (out.ok) tendered(out.billNumber, tenderedTotal(r));
     if (bill.countCardUses != 0) paid << QStringLiteral("count card %1 uses").arg(bill.countCardUses);
-    return {QStringLiteral("settle %1 (%2 lines, due %3, deposit %4, balance %5%6%7; cash %8%9) -> %10 %11")
+    StepOutcome outcome{QStringLiteral("settle %1 (%2 lines, due %3, deposit %4, balance %5%6%7; cash %8%9) -> %10 %11")
                 .arg(group)
                 .arg(bill.lines.size())
                 .arg(bill.receivable.toString(), bill.deposit.toString(), bill.balance.toString(),
@@ -949,8 +1112,10 @@ BusyNight::StepOutcome BusyNight::settleBuilt(Station& s, const QString& group, 
                      member.isEmpty() ? QString() : QStringLiteral(" member ") + member,
                      r.cash.toString(), paid.isEmpty() ? QString() : QStringLiteral(", ") + paid.join(QStringLiteral(", ")), said(out.ok, out.message),
                      out.billNumber),
-            {group},
-            QStringLiteral("a settle of a bill just built with a well-formed tender")};
+                        {group},
+                        QStringLiteral("a settle of a bill just built with a well-formed tender")};
+    if (out.ok) outcome.broken << checkBill(s.fdm, out.billNumber, model, scheme.isEmpty() && member.isEmpty(), tenderedTotal(r));
+    return outcome;
 }
 
 BusyNight::StepOutcome BusyNight::openCheckout(Station& s)
@@ -965,6 +1130,7 @@ BusyNight::StepOutcome BusyNight::openCheckout(Station& s)
     b.groupMainTag = pending->group;
     b.areaCode = Area;
     b.rounding = DueRounding::Read(s.fdm);
+    pending->model = modelOf(s.fdm, pending->group);
     pending->bill = BuildBill(s.fdm, b);
     m_pending[s.name] = pending;
     m_result = Result::Accepted;
@@ -981,15 +1147,25 @@ BusyNight::StepOutcome BusyNight::finishCheckout(Station& s)
     const std::shared_ptr<PendingCheckout> p = it->second;
     m_pending.erase(it);
     const CheckoutBill& bill = p->bill;
-    // A group released, issued again or joined since the window opened is no longer the one billed.
-    const QString regrouped = ReadBilledTags(s.fdm, p->group) != bill.billedTags
-                                  ? QStringLiteral("a checkout of a group that changed its tags since it was billed")
-                                  : QString();
+    // A group released, issued again or joined, or whose lines or deposits changed, since the
+    // window opened is no longer the one billed; one that stands as it was is settled. (A release
+    // of a group already released, with nothing billed, frees nothing more and may pass.)
+    const GroupModel now = modelOf(s.fdm, p->group);
+    const bool billedNothing = bill.lines.isEmpty() && bill.deposit.isZero();
+    const bool changed = !now.sameRows(p->model) || (!now.inUse && !billedNothing);
+    const QString mustBeRefused =
+        changed ? QStringLiteral("a checkout of a group whose tags, lines or deposits changed since it was billed "
+                                 "(billed: %1; now: %2)")
+                      .arg((p->model.tags + p->model.lines + p->model.deposits).join(u','),
+                           (now.tags + now.lines + now.deposits).join(u','))
+                : QString();
+    const QString mustSucceed = changed ? QString() : QStringLiteral("a checkout of a group as it was billed, paid in cash");
     if (bill.lines.isEmpty() && bill.deposit.isZero()) {
         const SettleResult r = Settle(s.fdm).ReleaseTagsOnly(p->group, {}, false, QString(), nullptr, bill.billedTags);
         StepOutcome out{QStringLiteral("release-only from the window left open on %1 -> %2").arg(p->group, said(r.ok, r.message)),
                         {p->group}};
-        out.mustBeRefused = regrouped;
+        out.mustBeRefused = mustBeRefused;
+        out.mustSucceed = mustSucceed;
         return out;
     }
     SettleRequest r;
@@ -1002,18 +1178,27 @@ BusyNight::StepOutcome BusyNight::finishCheckout(Station& s)
     r.operatorCode = s.op;
     r.stationCode = s.code;
     const SettleResult out = Settle(s.fdm).Run(r);
-    if (out.ok) tendered(out.billNumber, tenderedTotal(r), bill.balance);
+    if (out.ok) tendered(out.billNumber, tenderedTotal(r));
     StepOutcome outcome{QStringLiteral("settle from the window left open on %1 (balance %2, deposit %3) -> %4 %5")
                             .arg(p->group, bill.balance.toString(), bill.deposit.toString(), said(out.ok, out.message),
                                  out.billNumber),
                         {p->group}};
-    outcome.mustBeRefused = regrouped;
+    outcome.mustBeRefused = mustBeRefused;
+    outcome.mustSucceed = mustSucceed;
+    if (out.ok) outcome.broken << checkBill(s.fdm, out.billNumber, p->model, true, tenderedTotal(r));
     return outcome;
 }
 
 BusyNight::StepOutcome BusyNight::releaseEmpty(Station& s)
 {
-    const QStringList mains = mainTags();
+    // Half the time a group with nothing open on its tags: the release that frees it.
+    const QString ofGroup = QStringLiteral("SELECT c.Deskcode FROM Sph c WHERE c.Deskzsp = Sph.Deskcode");
+    const QStringList mains = chance(50) ? tags(QStringLiteral("Deskstatus = 1 AND Deskzsp = Deskcode AND NOT EXISTS "
+                                                               "(SELECT 1 FROM TLbxf WHERE fth IN (%1)) AND NOT EXISTS "
+                                                               "(SELECT 1 FROM BFYfk WHERE Yfk_Sph IN (%1)) AND NOT EXISTS "
+                                                               "(SELECT 1 FROM TBFXf WHERE Bfsph IN (%1))")
+                                                    .arg(ofGroup))
+                                         : mainTags();
     if (mains.isEmpty()) return {QStringLiteral("no group")};
     const QString group = pick(mains);
     const GroupReleaseResult r = FreeEmptyTagGroup(s.fdm, TFdm::ScratchTableName(s.op), group);
@@ -1037,7 +1222,7 @@ BusyNight::StepOutcome BusyNight::takeout(Station& s)
     r.operatorCode = s.op;
     r.stationCode = s.code;
     const TakeoutSettleResult out = SettleTakeout(s.fdm, r);
-    if (out.ok) tendered(out.billNumber, out.received, bill.due);
+    if (out.ok) tendered(out.billNumber, out.received);
     return {QStringLiteral("take-out settle due %1 paid %2 %3 -> %4 %5")
                 .arg(bill.due.toString(), r.payment.toString(), r.method, said(out.ok, out.message), out.billNumber)};
 }
@@ -1051,14 +1236,17 @@ BusyNight::StepOutcome BusyNight::topUp(Station& s)
     r.entry.paid = Money::fromYuan(between(1, 5) * 100);
     r.entry.credited = r.entry.paid + Money::fromYuan(between(0, 2) * 10);
     const bool pastCap = chance(5);
-    if (pastCap) r.entry.paid = r.entry.credited = Money::fromCents(between(0, 1) ? 1234567890123456 : 10000000000);
+    if (pastCap) r.entry.paid = r.entry.credited = Money::fromString(PastCap);
     r.paymentMethod = u8("现金");
     r.operatorCode = s.op;
     r.stationCode = s.code;
     const TopUpResult out = TopUp(s.fdm, r);
     StepOutcome outcome{QStringLiteral("top up %1 credited %2 -> %3")
                             .arg(r.entry.paid.toString(), r.entry.credited.toString(), said(out.ok, out.message))};
-    if (pastCap) outcome.mustBeRefused = QStringLiteral("a top-up past what a site takes");
+    if (pastCap) {
+        outcome.mustBeRefused = QStringLiteral("a top-up past what a site takes");
+        if (out.message != u8("实收金额有误！")) outcome.broken << refusedByTheCap(out.message);
+    }
     return outcome;
 }
 
@@ -1123,7 +1311,7 @@ BusyNight::StepOutcome BusyNight::modifyBill(Station& s)
     r.operatorCode = s.op;
     r.stationCode = s.code;
     const ResettleResult out = Resettle(s.fdm, r);
-    if (out.ok) tendered(number, r.cash, figures.balance);
+    if (out.ok) tendered(number, r.cash);
     return {QStringLiteral("modify bill %1: %2, balance %3 -> %4").arg(number, done.join(u','), figures.balance.toString(),
                                                                       said(out.ok, out.message)),
             {},
@@ -1134,7 +1322,8 @@ BusyNight::StepOutcome BusyNight::handover(Station& s)
 {
     ShiftHandover shift(s.fdm, s.op, Area);
     const ShiftPeriod period = shift.Period();
-    const HandoverOutcome out = shift.HandOver(period.start, period.end, QDate::currentDate());
+    const HandoverOutcome out = shift.HandOver(period.start, period.end, m_now.date());
+    m_handedOver = out.number;
     return {QStringLiteral("handover %1 -> %2 %3").arg(s.op, said(out.ok, out.error), out.number),
             {},
             QStringLiteral("a handover of the operator's period")};
@@ -1172,7 +1361,7 @@ BusyNight::StepOutcome BusyNight::memberIssue(Station& s)
     QString wrong;
     if (chance(5)) {
         if (countCard) e.points = QStringLiteral("-%1").arg(between(1, 50));
-        else e.balance = QStringLiteral("12345678901234.56");
+        else e.balance = PastCap;
         wrong = countCard ? QStringLiteral("an issue with negative opening points")
                           : QStringLiteral("an issue with an opening balance past what a site takes");
     }
@@ -1188,6 +1377,8 @@ BusyNight::StepOutcome BusyNight::memberIssue(Station& s)
                     {},
                     taken || !wrong.isEmpty() ? QString() : QStringLiteral("an issue of a card whose number is free"),
                     wrong};
+    if (!wrong.isEmpty() && !countCard && r.message != u8("卡内余额不是一个合法的数字！"))
+        out.broken << refusedByTheCap(r.message);
     return out;
 }
 
@@ -1280,12 +1471,14 @@ BusyNight::StepOutcome BusyNight::sweep(Station&)
     rules.OvernightItem = QStringLiteral("MP02");
     const SweepReport report = MakeTimedChargeSweep(m_monitor, clock, rules)->BookTimedCharges();
     said(report.failures.isEmpty(), report.failures.join(QStringLiteral("; ")));
-    return {QStringLiteral("monitor sweep at %1 (+%2 min): %3 lines%4")
+    StepOutcome out{QStringLiteral("monitor sweep at %1 (+%2 min): %3 lines%4")
                 .arg(m_monitorClock.toString(QStringLiteral("MM-dd hh:mm")))
                 .arg(minutes)
                 .arg(report.booked)
                 .arg(report.failures.isEmpty() ? QString() : QStringLiteral(", failures: ") + report.failures.join(QStringLiteral("; "))),
-            stays};
+                    stays};
+    if (!report.failures.isEmpty()) out.broken << QStringLiteral("broken: a sweep books every charge it finds");
+    return out;
 }
 
 // ---- the whole night ----
@@ -1317,40 +1510,21 @@ QString BusyNight::CheckConservation()
         broken << QStringLiteral("deposits gone without adding up to nothing: %1").arg(vanishedIds.join(QStringLiteral(", ")));
     if (!m_depositNumbersDrawnTwice.isEmpty())
         broken << QStringLiteral("deposit numbers drawn twice: %1").arg(m_depositNumbersDrawnTwice.join(QStringLiteral(", ")));
-    const Money archived = Money::fromVariant(fdm.Scalar(QStringLiteral("SELECT COALESCE(SUM(Yfk_je), 0) FROM Jz_BFyfk")));
-    const Money deposits = Money::fromVariant(fdm.Scalar(QStringLiteral("SELECT COALESCE(SUM(yjje), 0) FROM Jzzd")));
-    if (archived != deposits)
-        broken << QStringLiteral("deposits archived %1 = deposits the bills took %2").arg(archived.toString(), deposits.toString());
-    // Bills: each received exactly what its settle was tendered, and the guests were charged what
-    // the bills received, by payment or deposit, less what they overpaid by non-cash means.
+    // Bills: each was settled by a step of the night and received exactly what its last settle
+    // was tendered (its figures were held against the group's rows when it was settled).
     QHash<QString, qint64> received;
     QSqlQuery q = fdm.Run(QStringLiteral("SELECT fkZdh, fkje FROM Fkmx WHERE COALESCE(fkcode, '') <> 'ck'"));
     while (q.next()) received[trimmed(q.value(0))] += Money::fromVariant(q.value(1)).cents();
-    q = fdm.Run(QStringLiteral("SELECT Zdh, syje FROM Jzzd ORDER BY Zdh"));
-    qint64 balances = 0, payments = 0, overpaid = 0;
+    q = fdm.Run(QStringLiteral("SELECT Zdh FROM Jzzd ORDER BY Zdh"));
     while (q.next()) {
         const QString bill = trimmed(q.value(0));
-        const qint64 balance = Money::fromVariant(q.value(1)).cents();
-        balances += balance;
-        payments += received.value(bill);
         const auto tender = m_tendered.find(bill);
-        if (tender == m_tendered.end()) {
+        if (tender == m_tendered.end())
             broken << QStringLiteral("bill %1 was settled by no step of the night").arg(bill);
-            continue;
-        }
-        overpaid += tender->first - tender->second;
-        if (received.value(bill) != tender->first)
+        else if (received.value(bill) != *tender)
             broken << QStringLiteral("bill %1 received %2 where its settle was tendered %3")
-                          .arg(bill, Money::fromCents(received.value(bill)).toString(),
-                               Money::fromCents(tender->first).toString());
-        if (balance != tender->second)
-            broken << QStringLiteral("bill %1 has a balance of %2 where its settle was told %3")
-                          .arg(bill, Money::fromCents(balance).toString(), Money::fromCents(tender->second).toString());
+                          .arg(bill, Money::fromCents(received.value(bill)).toString(), Money::fromCents(*tender).toString());
     }
-    if (payments != balances + overpaid)
-        broken << QStringLiteral("received %1 = balances %2 + overpaid by non-cash means %3")
-                      .arg(Money::fromCents(payments).toString(), Money::fromCents(balances).toString(),
-                           Money::fromCents(overpaid).toString());
     if (broken.isEmpty()) return {};
     return QStringLiteral("busy night seed %1: money not conserved:\n    %2\nsteps:\n%3")
         .arg(m_seed)

@@ -37,6 +37,10 @@ public:
     };
 
     BusyNight(TFdm& a, TFdm& b, TFdm& monitor, quint32 seed, QSet<QString> kinds);
+    ~BusyNight();
+
+    // When the site of a night is built: every night starts within the day after it.
+    static QDateTime SiteBuilt();
 
     // Runs the steps; empty when every rule held, else the seed, the broken rules and the steps.
     QString Run(int steps);
@@ -53,9 +57,20 @@ private:
         QString mustSucceed;
         // Set by a step that must be refused: a request the site forbids.
         QString mustBeRefused;
+        // What the step's result broke of the night's own model.
+        QStringList broken;
     };
     enum class Result { Idle, Accepted, Refused };
     struct PendingCheckout;
+    struct GroupModel;
+
+    // The night's own reading of a group about to be billed, and what its bill must then hold.
+    GroupModel modelOf(TFdm& fdm, const QString& group);
+    QStringList checkBill(TFdm& fdm, const QString& bill, const GroupModel& model, bool exactDue, Money tendered);
+    Money roundedDue(Money charged);
+    // Moves the server's clock of every station on by a number of seconds.
+    void advanceClock(int seconds);
+    static void noteMessage(QtMsgType type, const QMessageLogContext& context, const QString& message);
 
     StepOutcome step(const QString& kind, Station& s);
     // "ok" or the refusal, and the step's result for the tally.
@@ -63,10 +78,10 @@ private:
     // What a step broke beyond the site's rules.
     QStringList checkStep(const QString& kind, const StepOutcome& outcome, const QHash<QString, QString>& rowsBefore,
                           const QHash<QString, QString>& tagOfRow, const QHash<QString, QString>& groupOf);
-    // Every payment row written before a handover is on a handover sheet after it.
-    QStringList checkHandedOver();
+    // No row a handover stamps, dated up to the handover's end, still carries the open mark.
+    QStringList checkHandedOver(const QString& number);
     // Records what a settle was tendered (payment rows, count card aside) for its bill.
-    void tendered(const QString& bill, Money received, Money balance);
+    void tendered(const QString& bill, Money received);
 
     // The site as it stands.
     QStringList tags(const QString& where, const QVariantList& params = {});
@@ -94,6 +109,8 @@ private:
     StepOutcome lock(Station& s);
     StepOutcome book(Station& s);
     StepOutcome refund(Station& s);
+    StepOutcome refundRoomCharge(Station& s);
+    StepOutcome refundOf(Station& s, const QStringList& lines);
     StepOutcome gift(Station& s);
     StepOutcome edit(Station& s);
     StepOutcome quantityStep(Station& s);
@@ -137,10 +154,13 @@ private:
     quint32 m_seed;
     QSet<QString> m_kinds;
     QStringList m_log;
-    QDateTime m_monitorClock;
+    QDateTime m_now;           // the server's clock
+    QDateTime m_monitorClock;  // the billing monitor's, ahead of the server's
+    QStringList m_databaseWarnings;  // of the step running
     std::map<QString, std::shared_ptr<PendingCheckout>> m_pending;      // by station
     QHash<QString, QString> m_earlierStayMark;  // by room: its tag's checked-out mark when it was opened
     QString m_cancelledRoom;
+    QString m_handedOver;  // the number of the last handover step
     QString m_deletedTakeoutLine;
     QSet<QString> m_stampedAhead;  // open lines the monitor's clock timed after the server's now
     std::map<QString, std::pair<QString, QString>> m_depositWindow;     // station -> (tag, room)
@@ -151,6 +171,6 @@ private:
     QStringList m_depositNumbersDrawnTwice;
     Result m_result = Result::Idle;
     std::map<QString, Tally> m_tallies;
-    // Bill -> (what its settle was tendered, its balance then).
-    QHash<QString, std::pair<qint64, qint64>> m_tendered;
+    // Bill -> what its last settle was tendered.
+    QHash<QString, qint64> m_tendered;
 };

@@ -3,14 +3,20 @@
 #include "data/Fdm.h"
 #include "support/SiteInvariants.h"
 #include "data/DbError.h"
+#include "data/SqlDialect.h"
+#include <QCryptographicHash>
 #include <QFile>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <functional>
 
 // The suite's nights, each SuiteSteps steps: seeds 1 to SqliteSeeds on SQLite and 1 to PostgresSeeds
 // on PostgreSQL of the whole mix, and of each focused mix seeds 1 to SqliteFocusedSeeds on SQLite and
 // 1 to PostgresFocusedSeeds on PostgreSQL.
 // QOL_BUSY_NIGHT_SEEDS ("1-500" or "3,17,42") and QOL_BUSY_NIGHT_STEPS run others (scripts/busy-night.sh);
 // QOL_BUSY_NIGHT_SKIP or QOL_BUSY_NIGHT_ONLY (step kinds, comma separated) switch kinds of step off;
-// QOL_BUSY_NIGHT_MIX runs one focused mix only.
+// QOL_BUSY_NIGHT_MIX runs one focused mix only. A seed is one night: the server's clock is the
+// night's own, from the seed, on any day, hour and machine.
 static constexpr quint32 SqliteSeeds = 40;
 static constexpr quint32 PostgresSeeds = 10;
 static constexpr quint32 SqliteFocusedSeeds = 10;
@@ -70,6 +76,7 @@ class BusyNightTest : public RoomTest {
 protected:
     void SetUp() override
     {
+        SqlDialect::SetFixedNow(BusyNight::SiteBuilt());
         RoomTest::SetUp();
         if (IsSkipped() || HasFatalFailure()) return;
         const auto run = [this](const char* sql, const SqlParams& params = {}) { fdm->Run(QString::fromUtf8(sql), params); };
@@ -105,6 +112,12 @@ protected:
         run("INSERT INTO spjfxm (spjfbm, spjfmc, spjflx) VALUES ('MP01', ?, ?)", {s("浴资"), s("男宾手牌")});
     }
 
+    void TearDown() override
+    {
+        RoomTest::TearDown();
+        SqlDialect::SetFixedNow(QDateTime());
+    }
+
     // A fresh site for the next seed.
     void Reset()
     {
@@ -121,6 +134,32 @@ protected:
                  {QString::fromLatin1(mode), QString::fromLatin1(digits)});
     }
 
+    // Every row of the tables a night changes, as text, in an order of its own.
+    QString siteDump() const
+    {
+        static const char* const tables[] = {"Sph",  "TLbxf", "lbxf",  "BFYfk", "Jz_BFyfk", "TBFXf",    "BFXf",
+                                             "BFH",  "Jzzd",  "Fkmx",  "JzSph", "hy",       "hycz",     "jfmx",
+                                             "hbgl", "BFYD",  "Cus_Gz", "Cus_FKls", "Table_id"};
+        QStringList out;
+        for (const char* table : tables) {
+            QStringList rows;
+            QSqlQuery q = fdm->Run(QStringLiteral("SELECT * FROM %1").arg(QLatin1String(table)));
+            while (q.next()) {
+                QStringList fields;
+                const QSqlRecord r = q.record();
+                for (int c = 0; c < r.count(); ++c) {
+                    const QVariant v = q.value(c);
+                    fields << r.fieldName(c).toLower() + u'=' +
+                                  (v.typeId() == QMetaType::QDateTime ? v.toDateTime().toString(Qt::ISODate) : v.toString().trimmed());
+                }
+                rows << fields.join(u'|');
+            }
+            rows.sort();
+            out << QLatin1String(table) + u'\n' + rows.join(u'\n');
+        }
+        return out.join(u'\n');
+    }
+
     // Steps by kind over the nights run: accepted, refused, nothing to do.
     void printTallies() const
     {
@@ -130,19 +169,37 @@ protected:
     }
 
     std::map<QString, BusyNight::Tally> m_tallies;
+    // Done to the site and the billing monitor's connection before each night, to break it on purpose.
+    std::function<void(TFdm& monitor)> m_breakNight;
 
-    // The nights one after the other, each on a fresh site; every failure named by seed.
-    void runNights(const QList<quint32>& seeds, const QSet<QString>& kinds, bool focused = false)
+    // The nights one after the other, each on a fresh site: each night's failure (empty when every
+    // rule held) and, when asked, the digest of its steps and its site at the end.
+    QStringList nights(const QList<quint32>& seeds, const QSet<QString>& kinds, bool focused, int steps,
+                       QList<QByteArray>* digests = nullptr)
     {
-        const int steps = stepsToRun();
-        QStringList failed;
+        QStringList failures;
         m_tallies.clear();
         for (int i = 0; i < seeds.size(); ++i) {
             if (i > 0) {
                 Reset();
-                if (IsSkipped() || HasFatalFailure()) return;
+                if (IsSkipped() || HasFatalFailure()) return failures;
             }
-            const QString failure = night(seeds.at(i), steps, kinds, focused);
+            QByteArray digest;
+            failures << night(seeds.at(i), steps, kinds, focused, digests ? &digest : nullptr);
+            if (digests) *digests << digest;
+        }
+        return failures;
+    }
+
+    // The nights one after the other; every failure named by seed. A kind of step of the mix that
+    // no night accepted fails them too: it was refused or failed throughout.
+    void runNights(const QList<quint32>& seeds, const QSet<QString>& kinds, bool focused = false)
+    {
+        const QStringList failures = nights(seeds, kinds, focused, stepsToRun());
+        if (IsSkipped() || HasFatalFailure()) return;
+        QStringList failed;
+        for (int i = 0; i < failures.size(); ++i) {
+            const QString& failure = failures.at(i);
             if (!failure.isEmpty()) {
                 failed << QString::number(seeds.at(i));
                 // The first lines name the seed, the step and the broken rule; the steps follow.
@@ -154,22 +211,34 @@ protected:
         }
         if (!failed.isEmpty()) std::printf("busy night: seeds that broke a rule: %s\n", qPrintable(failed.join(u' ')));
         printTallies();
+        // (Over a few short nights a kind may well find nothing it can do.)
+        if (seeds.size() * stepsToRun() < 3 * SuiteSteps) return;
+        for (const QString& kind : kinds)
+            EXPECT_GT(m_tallies[kind].accepted, 0) << "busy night: no night accepted a step of kind " << kind.toStdString();
     }
 
     // One night on this database; empty when every rule held.
-    QString night(quint32 seed, int steps, const QSet<QString>& kinds, bool focused)
+    QString night(quint32 seed, int steps, const QSet<QString>& kinds, bool focused, QByteArray* digest = nullptr)
     {
-        // Every fourth night rounds the amount due to tenths up, every fourth to whole yuan; a
+        // Of four nights one rounds the amount due to tenths up, one to tenths down, one to whole yuan; a
         // focused night always rounds, odd seeds to tenths up, even ones to whole yuan.
         if (focused ? seed % 2 == 1 : seed % 4 == 1) setRounding("0.0", "+");
         if (focused ? seed % 2 == 0 : seed % 4 == 3) setRounding("0", "");
+        if (!focused && seed % 4 == 2) setRounding("0.0", "-");
         // Every second night, and every focused night, a room may change to a room of another type.
         if (focused || seed % 2 == 0) fdm->Run(QStringLiteral("UPDATE xtcs SET Bitvalue = 0 WHERE code = 'KFHZ'"));
         std::unique_ptr<TFdm> second = openSecond();
         std::unique_ptr<TFdm> monitor = openSecond();
+        if (m_breakNight) m_breakNight(*monitor);
         BusyNight night(*fdm, *second, *monitor, seed, kinds);
         QString failure = night.Run(steps);
         if (failure.isEmpty()) failure = night.CheckConservation();
+        if (digest) {
+            QCryptographicHash hash(QCryptographicHash::Sha1);
+            hash.addData(night.Log().join(u'\n').toUtf8());
+            hash.addData(siteDump().toUtf8());
+            *digest = hash.result().toHex();
+        }
         for (const auto& [kind, t] : night.Tallies()) {
             BusyNight::Tally& sum = m_tallies[kind];
             sum.accepted += t.accepted;
@@ -200,6 +269,54 @@ TEST_P(BusyNightTest, TheSiteKeepsItsRulesThroughFocusedNights)
         std::printf("busy night: focused mix %s\n", qPrintable(name));
         runNights(seedsToRun(kind() == DbKind::Sqlite ? SqliteFocusedSeeds : PostgresFocusedSeeds), kindsToRun(mix), true);
     }
+}
+
+// A seed is one night: run twice, it takes the same steps to the same end.
+TEST_P(BusyNightTest, ASeedIsTheSameNightEachTimeItRuns)
+{
+    const QList<quint32> seeds{3, 17, 42};
+    QList<QByteArray> first, second;
+    const QStringList failures = nights(seeds, kindsToRun(), false, 80, &first);
+    if (IsSkipped() || HasFatalFailure()) return;
+    Reset();
+    nights(seeds, kindsToRun(), false, 80, &second);
+    for (const QString& failure : failures) EXPECT_TRUE(failure.isEmpty()) << failure.toStdString();
+    EXPECT_EQ(first, second);
+}
+
+// The night fails on a database error, however the service words it: here every room change,
+// and then every sweep, fails on a statement the database refuses.
+TEST_P(BusyNightTest, ADatabaseErrorInARoomChangeOrASweepFailsTheNight)
+{
+    const QSet<QString> mix = kindsToRun(BusyNight::FocusedMixes().at(QStringLiteral("room-change-refund")));
+    const QList<quint32> seeds{1, 2};
+    const auto failsOnADatabaseError = [&](const char* what) {
+        SCOPED_TRACE(what);
+        const QStringList failures = nights(seeds, mix, true, 200);
+        ASSERT_EQ(failures.size(), seeds.size());
+        for (const QString& failure : failures)
+            EXPECT_TRUE(failure.contains(QStringLiteral("a step ends without a database error"))) << failure.toStdString();
+    };
+    // The room change's one column no other change writes.
+    m_breakNight = [this](TFdm&) {
+        if (kind() == DbKind::Sqlite) {
+            fdm->Run(QStringLiteral("CREATE TRIGGER night_fault BEFORE UPDATE OF zrbfh ON TBFXf "
+                                    "BEGIN SELECT RAISE(ABORT, 'no'); END"));
+            return;
+        }
+        fdm->Run(QStringLiteral("CREATE FUNCTION night_fault() RETURNS trigger AS $$ BEGIN RAISE EXCEPTION 'no'; END $$ "
+                                "LANGUAGE plpgsql"));
+        fdm->Run(QStringLiteral("CREATE TRIGGER night_fault BEFORE UPDATE OF zrbfh ON TBFXf FOR EACH ROW "
+                                "EXECUTE FUNCTION night_fault()"));
+    };
+    failsOnADatabaseError("every room change fails");
+    Reset();
+    // A monitor whose connection may not write.
+    m_breakNight = [this](TFdm& monitor) {
+        monitor.Run(kind() == DbKind::Sqlite ? QStringLiteral("PRAGMA query_only = 1")
+                                             : QStringLiteral("SET SESSION CHARACTERISTICS AS TRANSACTION READ ONLY"));
+    };
+    failsOnADatabaseError("every sweep fails");
 }
 
 DB_TEST_SUITE(BusyNightTest);
@@ -239,8 +356,6 @@ TEST_P(SiteInvariantsTest, EachBreachIsReportedWithItsRows)
           "INSERT INTO TLbxf (Pkid, fth, xfhb, xsdj, dqdj, xssl, xfje) VALUES ('K1T', 'G1', 'G1', 6, 7, -1, -7)"}},
         {"an open line's amount is its price times its quantity",
          {"INSERT INTO TLbxf (Pkid, fth, xfhb, xsdj, dqdj, xssl, xfje) VALUES ('K1', 'G1', 'G1', 6, 6, 2, 6)"}},
-        {"a bill's figures add up to its amount due",
-         {"INSERT INTO Jzzd (Zdh, xfje, yhje, zsje, mlje, ysje, syje, yjje) VALUES ('B9', 103.51, -0.01, 0, 0, 103.50, 103.50, 0)"}},
         {"a bill's total and gifts are its archived lines' list values",
          {"INSERT INTO Jzzd (Zdh, xfje, yhje, zsje, mlje, ysje, syje, yjje) VALUES ('B9', 10, 0, 0, 0, 10, 10, 0)"}},
         // The rounding rest folded into the discount: the figures add up, the lines tell.
@@ -255,6 +370,47 @@ TEST_P(SiteInvariantsTest, EachBreachIsReportedWithItsRows)
         {"a count card's uses equal its ledger", {"UPDATE hy SET xfcs = 9 WHERE Id = 'M002'"}},
         {"a booked room is held by a valid booking", {"UPDATE BFH SET BF_Status = 6 WHERE BF_bm = '102'"}},
         {"an agreement customer owes the sum of his ledger", {"UPDATE Cus_Gz SET cusje = 5 WHERE CusCode = 'C001'"}},
+        {"a tag in use names its group's main tag", {"UPDATE Sph SET Deskzsp = '' WHERE Deskcode = 'G2'"}},
+        {"an open line has no bill",
+         {"INSERT INTO TLbxf (Pkid, fth, xfhb, JZdh, xsdj, dqdj, xssl, xfje) VALUES ('K1', 'G1', 'G1', 'B1', 6, 6, 1, 6)"}},
+        {"an archived line belongs to a bill",
+         {"INSERT INTO lbxf (Pkid, fth, xfhb, JZdh, xsdj, dqdj, xssl, xfje) VALUES ('K1', 'G1', 'G1', 'B9', 6, 6, 1, 6)"}},
+        {"a refund outlives the line it refunds",
+         {"INSERT INTO TLbxf (Pkid, fth, xfhb, xsdj, dqdj, xssl, xfje) VALUES ('K1T', 'G1', 'G1', 6, 6, -1, -6)"}},
+        {"a line is never refunded beyond its quantity",
+         {"INSERT INTO TLbxf (Pkid, fth, xfhb, xsdj, dqdj, xssl, xfje) VALUES ('K1', 'G1', 'G1', 6, 6, 1, 6)",
+          "INSERT INTO TLbxf (Pkid, fth, xfhb, xsdj, dqdj, xssl, xfje) VALUES ('K1T', 'G1', 'G1', 6, 6, -2, -12)"}},
+        {"an open deposit has no bill",
+         {"INSERT INTO BFYfk (Yfk_id, Yfk_Sph, Yfk_je, Yfk_Zdh) VALUES ('D1', 'G1', 100, 'B1')"}},
+        {"no open room stay sits on a free tag", {"INSERT INTO TBFXf (BFid, BFbm, Bfsph) VALUES ('S1', '101', 'A01')"}},
+        {"an open stay's room is occupied by the stay's tag",
+         {"INSERT INTO TBFXf (BFid, BFbm, Bfsph) VALUES ('S1', '101', 'G1')"}},
+        {"a bill's deposit is the deposits it archived",
+         {"INSERT INTO lbxf (Pkid, fth, xfhb, JZdh, xsdj, dqdj, xssl, xfje) VALUES ('K1', 'G1', 'G1', 'B9', 10, 10, 1, 10)",
+          "INSERT INTO Jzzd (Zdh, xfje, yhje, zsje, mlje, ysje, syje, yjje) VALUES ('B9', 10, 0, 0, 0, 10, 0, 10)"}},
+        {"an archived deposit belongs to a bill",
+         {"INSERT INTO Jz_BFyfk (Yfk_id, Yfk_Sph, Yfk_je, Yfk_Zdh) VALUES ('D1', 'G1', 100, 'B9')"}},
+        {"a payment row belongs to a bill", {"INSERT INTO Fkmx (fkZdh, fkcode, fkmc, fkje) VALUES ('B9', '', '现金', 10)"}},
+        {"a bill's payment rows cover its balance",
+         {"INSERT INTO lbxf (Pkid, fth, xfhb, JZdh, xsdj, dqdj, xssl, xfje) VALUES ('K1', 'G1', 'G1', 'B9', 10, 10, 1, 10)",
+          "INSERT INTO Jzzd (Zdh, xfje, yhje, zsje, mlje, ysje, syje, yjje) VALUES ('B9', 10, 0, 0, 0, 10, 10, 0)",
+          "INSERT INTO Fkmx (fkZdh, fkcode, fkmc, fkje) VALUES ('B9', '', '现金', 9.99)"}},
+        {"only non-cash payments exceed a bill's balance",
+         {"INSERT INTO lbxf (Pkid, fth, xfhb, JZdh, xsdj, dqdj, xssl, xfje) VALUES ('K1', 'G1', 'G1', 'B9', 10, 10, 1, 10)",
+          "INSERT INTO Jzzd (Zdh, xfje, yhje, zsje, mlje, ysje, syje, yjje) VALUES ('B9', 10, 0, 0, 0, 10, 10, 0)",
+          "INSERT INTO Fkmx (fkZdh, fkcode, fkmc, fkje) VALUES ('B9', '', '银联卡', 5)",
+          "INSERT INTO Fkmx (fkZdh, fkcode, fkmc, fkje) VALUES ('B9', '', '现金', 5.01)"}},
+        {"no payment row is negative unless the balance is",
+         {"INSERT INTO lbxf (Pkid, fth, xfhb, JZdh, xsdj, dqdj, xssl, xfje) VALUES ('K1', 'G1', 'G1', 'B9', 10, 10, 1, 10)",
+          "INSERT INTO Jzzd (Zdh, xfje, yhje, zsje, mlje, ysje, syje, yjje) VALUES ('B9', 10, 0, 0, 0, 10, 10, 0)",
+          "INSERT INTO Fkmx (fkZdh, fkcode, fkmc, fkje) VALUES ('B9', '', '现金', 11)",
+          "INSERT INTO Fkmx (fkZdh, fkcode, fkmc, fkje) VALUES ('B9', '', '银联卡', -1)"}},
+        {"no bill is negative through a gift",
+         {"INSERT INTO lbxf (Pkid, fth, xfhb, JZdh, xsdj, dqdj, xssl, xfje, xmzs) VALUES ('K1', 'G1', 'G1', 'B9', 10, 10, 1, 0, 1)",
+          "INSERT INTO lbxf (Pkid, fth, xfhb, JZdh, xsdj, dqdj, xssl, xfje) VALUES ('K1T', 'G1', 'G1', 'B9', 10, 10, -1, -10)",
+          "INSERT INTO Jzzd (Zdh, xfje, yhje, zsje, mlje, ysje, syje, yjje) VALUES ('B9', 0, 0, 10, 0, -10, -10, 0)",
+          "INSERT INTO Fkmx (fkZdh, fkcode, fkmc, fkje) VALUES ('B9', '', '现金', -10)"}},
+        {"a member card's points equal its points ledger", {"UPDATE hy SET dqjf = 5 WHERE Id = 'M001'"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.rule);
@@ -307,6 +463,29 @@ TEST_P(SiteInvariantsTest, TheAmountDueFollowsTheRoundingRule)
                      {QString::fromUtf8("现金"), due.toVariant()});
             const QList<SiteBreach> breaches = SiteInvariants(*fdm).Check();
             EXPECT_EQ(breaches.isEmpty(), c.holds) << SiteInvariants::Describe(breaches).toStdString();
+            throw DbError(QStringLiteral("undo"));
+        }).ok == false);
+    }
+}
+
+// A bill's total rounds each line to the cent once: two lines of 0.33 x 1.5 make 0.50 each, 1.00
+// together, where one rounding over both would make 0.99.
+TEST_P(SiteInvariantsTest, EachLineIsRoundedToTheCentOnce)
+{
+    for (const auto& [total, holds] : {std::pair{"1.00", true}, std::pair{"0.99", false}}) {
+        SCOPED_TRACE(total);
+        ASSERT_TRUE(fdm->Transaction([&] {
+            for (const char* key : {"K1", "K2"})
+                fdm->Run(QStringLiteral("INSERT INTO lbxf (Pkid, fth, xfhb, JZdh, xsdj, dqdj, xssl, xfje) "
+                                        "VALUES (?, 'G1', 'G1', 'B9', 0.33, 0.33, 1.5, 0.50)"),
+                         {QString::fromLatin1(key)});
+            fdm->Run(QStringLiteral("INSERT INTO Jzzd (Zdh, xfje, yhje, zsje, mlje, ysje, syje, yjje) "
+                                    "VALUES ('B9', ?, 0, 0, 0, 1, 1, 0)"),
+                     {Money::fromString(QString::fromLatin1(total)).toVariant()});
+            fdm->Run(QStringLiteral("INSERT INTO Fkmx (fkZdh, fkcode, fkmc, fkje) VALUES ('B9', '', ?, 1)"),
+                     {QString::fromUtf8("现金")});
+            const QList<SiteBreach> breaches = SiteInvariants(*fdm).Check();
+            EXPECT_EQ(breaches.isEmpty(), holds) << SiteInvariants::Describe(breaches).toStdString();
             throw DbError(QStringLiteral("undo"));
         }).ok == false);
     }

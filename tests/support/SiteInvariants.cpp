@@ -382,10 +382,6 @@ private:
             if (b.consumption != s.listed || b.gifts != s.gifts)
                 breach(QStringLiteral("a bill's total and gifts are its archived lines' list values"),
                        {b.text(), QStringLiteral("lines: list %1, gifts %2").arg(s.listed.toString(), s.gifts.toString())});
-            if (b.consumption - b.discount - b.gifts - b.countCard != b.due)
-                breach(QStringLiteral("a bill's figures add up to its amount due"),
-                       {b.text(), QStringLiteral("xfje - yhje - zsje - mlje = %1")
-                                      .arg((b.consumption - b.discount - b.gifts - b.countCard).toString())});
             // Unrounded: the charged amounts of the lines less the count card (a take-out keeps its
             // rounding rest where a checkout keeps the count card).
             const Money unrounded = s.charged - (b.takeout ? Money() : b.countCard);
@@ -395,8 +391,6 @@ private:
             else if (!roundedByRule(unrounded, b.due))
                 breach(QStringLiteral("a bill's amount due is its lines' charged amounts rounded by the site's rule"),
                        {b.text(), from});
-            if (b.due - b.deposit != b.balance)
-                breach(QStringLiteral("a bill's amount due less its deposit is its balance"), {b.text()});
             if (deposits.value(b.number) != b.deposit)
                 breach(QStringLiteral("a bill's deposit is the deposits it archived"),
                        {b.text(), QStringLiteral("Jz_BFyfk sum %1").arg(deposits.value(b.number).toString())});

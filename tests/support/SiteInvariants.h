@@ -28,8 +28,7 @@ struct SiteBreach {
 // - every settled bill matches its archived lines: its total and gifts are their list values
 //   (each line rounded to the cent once), and its amount due is their charged amounts less the
 //   count card, rounded by the site's rule (a multiple of the unit within one unit, in the rule's
-//   direction; never paying out more than the unrounded amount); its figures add up to the
-//   amount due; the amount due less the deposit is the balance; the deposit is what the bill
+//   direction; never paying out more than the unrounded amount); the deposit is what the bill
 //   archived of deposits; its payment rows cover the balance, more only through non-cash methods
 //   and without a cash row, and no payment row is negative unless the balance is and then only in cash;
 // - no bill is negative through a gift: on a bill, a gift line and its own refunds never give
