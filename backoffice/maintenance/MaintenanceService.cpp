@@ -154,8 +154,8 @@ SettingsResult MaintenanceService::Initialise(const QSet<InitSet>& sets, QString
     if (!m_who.OperatorRights.xtcsh) return SettingsResult::Refused(NoRightText);
     return RunChange(m_fdm, [&] {
         QString entry = logText;  // afresh on each try
-        LockRooms(m_fdm, column(m_fdm, QStringLiteral("SELECT BF_bm FROM BFH")));
-        LockTags(m_fdm, column(m_fdm, QStringLiteral("SELECT Deskcode FROM Sph")));
+        LockRoomsWhere(m_fdm, QStringLiteral("1 = 1"));
+        LockTagsWhere(m_fdm, QStringLiteral("1 = 1"));
         for (const InitGuard& guard : initGuards()) {
             if (!sets.contains(guard.set) || sets.contains(guard.unlessAlso)) continue;
             const QStringList users = column(m_fdm, QString::fromUtf8(guard.sql));
@@ -185,6 +185,9 @@ SettingsResult MaintenanceService::ClearPeriod(bool ticked, const QDateTime& sta
         entry += QStringLiteral("清理从[含]") + from.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")) + QStringLiteral("至") +
                    to.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")) + QStringLiteral("的营业数据");
         const SqlParams range{to, from};
+        // The rooms of the stays and the bills it deletes, in the order the tills lock them.
+        LockRoomsWhere(m_fdm, QStringLiteral("BF_bm IN (SELECT BFbm FROM TBFXf WHERE BFJz <= ? AND BFJz >= ?)"), range);
+        LockBillsWhere(m_fdm, QStringLiteral("jzsj <= ? AND jzsj >= ?"), range);
         for (const char* sql : {"DELETE FROM lbxf WHERE jzsj <= ? AND jzsj >= ?", "DELETE FROM TLbxf WHERE jzsj <= ? AND jzsj >= ?",
                                 "DELETE FROM Fkmx WHERE Created <= ? AND Created >= ?", "DELETE FROM Jzzd WHERE jzsj <= ? AND jzsj >= ?",
                                 "DELETE FROM JzSph WHERE spjzsj <= ? AND spjzsj >= ?",

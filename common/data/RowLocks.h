@@ -1,8 +1,10 @@
 #pragma once
 #include <QString>
 #include <QStringList>
+#include <QVariantList>
 
 class TFdm;
+using SqlParams = QVariantList;
 
 // The lock rule. Two stations (or a station and the billing monitor) acting on the same tag
 // group, room, bill or member card must give exactly one result, so every change that relies on
@@ -72,3 +74,15 @@ void LockBills(TFdm& fdm, QStringList billNumbers);
 void LockMembers(TFdm& fdm, QStringList memberIds);
 // Locks the named agreement customers (Cus_Gz by CusCode); after the member cards.
 void LockAgreementCustomers(TFdm& fdm, QStringList customerCodes);
+
+// A change of every row a condition picks ("every tag of this kind", "the rooms of this type")
+// locks them with these first: they read the rows' keys, lock them, and read again until no row
+// joined (one that joined below what is held restarts the transaction). They return the keys
+// as last read, sorted; the change then names exactly these rows (KeyMarks), never the
+// condition, so that a row that comes to meet the condition later is not changed unlocked.
+// condition: this program's own SQL text with "?" placeholders for params.
+QStringList LockTagsWhere(TFdm& fdm, const QString& condition, const SqlParams& params = {});
+QStringList LockRoomsWhere(TFdm& fdm, const QString& condition, const SqlParams& params = {});
+QStringList LockBillsWhere(TFdm& fdm, const QString& condition, const SqlParams& params = {});
+// "?,?,?": the placeholders of an IN list of n keys.
+QString KeyMarks(qsizetype n);
