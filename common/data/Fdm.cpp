@@ -132,11 +132,12 @@ bool TFdm::ConnectWith(const DbSettings& settings)
     ADOQpub1 = QSqlQuery(m_db);
     ADOQpub2 = QSqlQuery(m_db);
     ServerIsLocal = postgres ? IsLocalServer(settings.server.trimmed(), ComputerName) : true;
+    m_connected = true;
     if (m_linkLost) {
         m_linkLost = false;
         m_backOffMs = ReconnectFirstMs;
         if (m_reconnectTimer) m_reconnectTimer->stop();
-        qWarning("database: the link to the server is back");
+        qInfo("database: the link to the server is back");
         emit ConnectionRestored();
     }
     return true;
@@ -144,12 +145,14 @@ bool TFdm::ConnectWith(const DbSettings& settings)
 
 bool TFdm::noteFailure(const QSqlError& error)
 {
-    if (!IsConnectionError(error, m_dialect.kind())) return false;
+    // The driver closes a connection it finds broken, at times without a word of why.
+    const bool closedUnderUs = m_connected && m_dialect.isPostgres() && !m_db.isOpen();
+    if (!IsConnectionError(error, m_dialect.kind()) && !closedUnderUs) return false;
     if (!m_linkLost) {
         m_linkLost = true;
         m_backOffMs = ReconnectFirstMs;
         m_nextAttemptMs = 0;  // the first try at once: the server may well be there again
-        qWarning("database: the link to the server was lost: %s", qPrintable(error.text()));
+        qInfo("database: the link to the server was lost: %s", qPrintable(error.text()));
         emit ConnectionLost(error.text());
         scheduleReconnect();
     }
@@ -188,12 +191,14 @@ bool TFdm::RestoreConnection(bool ignoringBackOff)
 
 void TFdm::ensureLink()
 {
+    if (!m_linkLost && m_connected && !m_db.isOpen()) noteFailure(QSqlError());
     if (m_linkLost && !RestoreConnection())
         throw DbError(ConnectionLostText.toString(), QStringLiteral("no link to the database server: ") + m_lastError);
 }
 
 void TFdm::Disconnect()
 {
+    m_connected = false;
     m_keptStatements.clear();
     ADOQpub = QSqlQuery();
     ADOQdh = QSqlQuery();

@@ -177,6 +177,7 @@ private:
     void ensureLink();
     void scheduleReconnect();
     bool m_linkLost = false;
+    bool m_connected = false;   // ConnectWith opened the link and Disconnect has not closed it
     bool m_commitSent = false;  // the failure came at COMMIT: whether it was committed is unknown
     int m_backOffMs = ReconnectFirstMs;
     qint64 m_nextAttemptMs = 0;

@@ -28,7 +28,9 @@ BillingMonitor::BillingMonitor(TFdm& fdm, std::unique_ptr<TimedChargeSweep> swee
     });
     connect(&m_beatTimer, &QTimer::timeout, this, &BillingMonitor::HeartbeatTick);
     connect(&m_fdm, &TFdm::ConnectionLost, this,
-            [this](const QString& error) { log(QStringLiteral("数据库连接中断：") + error.simplified()); });
+            [this](const QString& error) {
+                log(QStringLiteral("数据库连接中断") + (error.trimmed().isEmpty() ? QString() : u'：' + error.simplified()));
+            });
     connect(&m_fdm, &TFdm::ConnectionRestored, this, [this] { log(QStringLiteral("数据库连接已恢复，补计中断期间到期的费用")); });
 }
 
