@@ -199,6 +199,16 @@ QStringList LockBillsWhere(TFdm& fdm, const QString& condition, const SqlParams&
     return lockWhere(fdm, LockLedger::Bills, condition, params);
 }
 
+QStringList LockMembersWhere(TFdm& fdm, const QString& condition, const SqlParams& params)
+{
+    return lockWhere(fdm, LockLedger::Members, condition, params);
+}
+
+QStringList LockAgreementCustomersWhere(TFdm& fdm, const QString& condition, const SqlParams& params)
+{
+    return lockWhere(fdm, LockLedger::AgreementCustomers, condition, params);
+}
+
 QString KeyMarks(qsizetype n)
 {
     return QStringList(n, QStringLiteral("?")).join(u',');

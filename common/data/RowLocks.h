@@ -84,5 +84,7 @@ void LockAgreementCustomers(TFdm& fdm, QStringList customerCodes);
 QStringList LockTagsWhere(TFdm& fdm, const QString& condition, const SqlParams& params = {});
 QStringList LockRoomsWhere(TFdm& fdm, const QString& condition, const SqlParams& params = {});
 QStringList LockBillsWhere(TFdm& fdm, const QString& condition, const SqlParams& params = {});
+QStringList LockMembersWhere(TFdm& fdm, const QString& condition, const SqlParams& params = {});
+QStringList LockAgreementCustomersWhere(TFdm& fdm, const QString& condition, const SqlParams& params = {});
 // "?,?,?": the placeholders of an IN list of n keys.
 QString KeyMarks(qsizetype n);
