@@ -9,15 +9,20 @@
 # Defaults: 4 stations, 180 s, 3 rounds. BACKEND=SQLite or BACKEND=PostgreSQL runs one only (set
 # QOL_TEST_PG_HOST first: source scripts/test-postgres.sh). SEED (default 1) starts the seeds;
 # LOGS keeps the stations' logs in that folder. BUILD: the build folder (default build-tests).
+# The back office works beside the stations (BACKOFFICE=0 leaves it out). RESTART=1 runs the rounds
+# on a PostgreSQL cluster of the test's own instead and restarts it half way through the first.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 BUILD=${BUILD:-build-tests}
 export QT_QPA_PLATFORM=offscreen TZ=${TZ:-Asia/Shanghai} QOL_EXE_DIR=$PWD/$BUILD/bin
 export QOL_STATIONS_SEED=${SEED:-1}
 [ -n "${LOGS:-}" ] && mkdir -p "$LOGS" && export QOL_STATIONS_LOGS=$LOGS
+[ -n "${BACKOFFICE:-}" ] && export QOL_STATIONS_BACKOFFICE=$BACKOFFICE
 filter="Db/StationsTest.SeveralStationsAndTheSweepKeepTheSiteRulesWithoutDeadlocks/${BACKEND:-*}"
+[ "${RESTART:-0}" = 1 ] && filter="Db/StationsRestartTest.*"
 run() {
-  QOL_STATIONS=$1 QOL_STATIONS_SECONDS=$2 QOL_STATIONS_ROUNDS=$3 "$BUILD/tests/stress_tests" --gtest_filter="$filter"
+  QOL_STATIONS=$1 QOL_STATIONS_SECONDS=$2 QOL_STATIONS_RESTART_SECONDS=$2 QOL_STATIONS_ROUNDS=$3 \
+    "$BUILD/tests/stress_tests" --gtest_filter="$filter"
 }
 if [ "${1:-}" = table ]; then
   status=0

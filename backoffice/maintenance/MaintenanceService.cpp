@@ -158,8 +158,12 @@ SettingsResult MaintenanceService::Initialise(const QSet<InitSet>& sets, QString
     if (!m_who.OperatorRights.xtcsh) return SettingsResult::Refused(NoRightText);
     return RunChange(m_fdm, [&] {
         QString entry = logText;  // afresh on each try
-        LockRooms(m_fdm, column(m_fdm, QStringLiteral("SELECT BF_bm FROM BFH")));
-        LockTags(m_fdm, column(m_fdm, QStringLiteral("SELECT Deskcode FROM Sph")));
+        // Everything a till may hold that this deletes or frees, in the tills' lock order.
+        LockRoomsWhere(m_fdm, QStringLiteral("1 = 1"));
+        LockTagsWhere(m_fdm, QStringLiteral("1 = 1"));
+        if (sets.contains(InitSet::Business)) LockBillsWhere(m_fdm, QStringLiteral("1 = 1"));
+        if (sets.contains(InitSet::Members)) LockMembersWhere(m_fdm, QStringLiteral("1 = 1"));
+        if (sets.contains(InitSet::Customers)) LockAgreementCustomersWhere(m_fdm, QStringLiteral("1 = 1"));
         for (const InitGuard& guard : initGuards()) {
             if (!sets.contains(guard.set) || sets.contains(guard.unlessAlso)) continue;
             const QStringList users = column(m_fdm, QString::fromUtf8(guard.sql));

@@ -130,11 +130,9 @@ SettingsResult RoomService::AddBatch(const RoomBatch& batch, QStringList* made)
     if (batch.Template.Area.trimmed().isEmpty()) return SettingsResult::Refused(QStringLiteral("收银点不能为空！"));
     const QStringList codes = batch.MadeCodes();
     const SettingsResult outcome = RunChange(m_fdm, [&] {
+        QStringList old;  // afresh on each try
         if (batch.DeleteOld) {
-            QStringList all;
-            QSqlQuery q = m_fdm.Run(QStringLiteral("SELECT BF_bm FROM BFH"));
-            while (q.next()) all << q.value(0).toString().trimmed();
-            LockRooms(m_fdm, all);
+            old = LockRoomsWhere(m_fdm, QStringLiteral("1 = 1"));
             if (const QStringList busy = RoomsInUse(); !busy.isEmpty()) {
                 return SettingsResult::Refused(QStringLiteral("客房 %1 正在使用或已预订，不能删除以前的房号！")
                                                       .arg(busy.join(QStringLiteral("、"))));
@@ -145,7 +143,11 @@ SettingsResult RoomService::AddBatch(const RoomBatch& batch, QStringList* made)
                     return SettingsResult::Refused(code + QStringLiteral(" 在系统已经存在,请重新设置起始和终止！"));
                 }
         }
-        if (batch.DeleteOld) m_fdm.Run(QStringLiteral("DELETE FROM BFH"));
+        if (!old.isEmpty()) {
+            SqlParams params;
+            for (const QString& room : old) params << room;
+            m_fdm.Run(QStringLiteral("DELETE FROM BFH WHERE BF_bm IN (%1)").arg(KeyMarks(old.size())), params);
+        }
         const RoomRecord& t = batch.Template;
         const QDateTime now = m_fdm.ServerNow();
         for (const QString& code : codes)

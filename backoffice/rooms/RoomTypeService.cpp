@@ -38,10 +38,7 @@ SettingsResult RoomTypeService::save(const RoomType& type, bool adding)
     if (code.isEmpty()) return SettingsResult::Refused(QStringLiteral("编号不能为空！"));
     if (name.isEmpty()) return SettingsResult::Refused(QStringLiteral("类别名称不能为空！"));
     const SettingsResult outcome = RunChange(m_fdm, [&] {
-        QStringList rooms;
-        QSqlQuery q = m_fdm.Run(QStringLiteral("SELECT BF_bm FROM BFH WHERE Bf_lx = ?"), {code});
-        while (q.next()) rooms << q.value(0).toString().trimmed();
-        LockRooms(m_fdm, rooms);
+        const QStringList rooms = LockRoomsWhere(m_fdm, QStringLiteral("Bf_lx = ?"), {code});
         // The scheme may not be deleted or changed while the type comes to name it.
         if (!scheme.isEmpty() && !LockScheme(m_fdm, scheme)) return SettingsResult::Refused(QStringLiteral("该计费方案不存在！"));
         const QVariant oldName = m_fdm.Scalar(QStringLiteral("SELECT BFLB_mc FROM BFLB WHERE BFLb_id = ?"), {code});
@@ -56,7 +53,11 @@ SettingsResult RoomTypeService::save(const RoomType& type, bool adding)
             m_fdm.Run(QStringLiteral("UPDATE BFLB SET BFLB_mc = ?, BFLB_Czy = ?, BFLB_xg = ?, BFLB_Jf = ? WHERE BFLb_id = ?"),
                       {name, m_who.OperatorCode, now, scheme, code});
         }
-        m_fdm.Run(QStringLiteral("UPDATE BFH SET BF_Fee = ? WHERE Bf_lx = ?"), {scheme, code});
+        if (!rooms.isEmpty()) {
+            SqlParams params{scheme};
+            for (const QString& room : rooms) params << room;
+            m_fdm.Run(QStringLiteral("UPDATE BFH SET BF_Fee = ? WHERE BF_bm IN (%1)").arg(KeyMarks(rooms.size())), params);
+        }
         WriteSystemLog(m_fdm, m_who.OperatorCode,
                        QStringLiteral("修改客房 ") + (adding ? QString() : oldName.toString().trimmed()) + QStringLiteral("为") + name,
                        LogCategory);
@@ -73,11 +74,7 @@ SettingsResult RoomTypeService::Delete(const QString& input)
     if (!m_who.OperatorRights.dysz) return SettingsResult::Refused(NoRightText);
     const QString code = input.trimmed();
     return RunChange(m_fdm, [&] {
-        QStringList rooms;
-        QSqlQuery q = m_fdm.Run(QStringLiteral("SELECT BF_bm FROM BFH WHERE Bf_lx = ?"), {code});
-        while (q.next()) rooms << q.value(0).toString().trimmed();
-        LockRooms(m_fdm, rooms);
-        if (!rooms.isEmpty()) {
+        if (!LockRoomsWhere(m_fdm, QStringLiteral("Bf_lx = ?"), {code}).isEmpty()) {
             return SettingsResult::Refused(DeleteInUseText);
         }
         const QVariant name = m_fdm.Scalar(QStringLiteral("SELECT BFLB_mc FROM BFLB WHERE BFLb_id = ?"), {code});

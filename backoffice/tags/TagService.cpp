@@ -68,24 +68,47 @@ SettingsResult TagService::checkTag(const TagRecord& tag, bool adding)
     return SettingsResult::Done();
 }
 
-void TagService::applyPrinterToKind(const TagRecord& tag)
+namespace {
+bool printsToKind(const TagRecord& tag) { return tag.PrinterToKind && !tag.Printer.trimmed().isEmpty(); }
+}  // namespace
+
+QStringList TagService::lockTagAndKind(const TagRecord& tag, bool adding)
 {
-    if (!tag.PrinterToKind || tag.Printer.trimmed().isEmpty()) return;
-    m_fdm.Run(QStringLiteral("UPDATE Sph SET DeskPrint = ? WHERE Deskkind = ? AND Deskcode <> ?"),
-              {tag.Printer.trimmed(), tag.Kind.trimmed(), tag.Code.trimmed()});
+    const QString code = tag.Code.trimmed();
+    if (!printsToKind(tag)) {
+        if (!adding) LockTags(m_fdm, {code});
+        return {};
+    }
+    // The tills lock tags in ascending order: the kind's tags are taken in the same pass as the
+    // tag itself, never after it (that waited on a till holding a lower tag of the kind while
+    // the till waited for this one).
+    QStringList kindTags = adding ? LockTagsWhere(m_fdm, QStringLiteral("Deskkind = ?"), {tag.Kind.trimmed()})
+                                  : LockTagsWhere(m_fdm, QStringLiteral("Deskcode = ? OR Deskkind = ?"),
+                                                  {code, tag.Kind.trimmed()});
+    kindTags.removeAll(code);
+    return kindTags;
+}
+
+void TagService::applyPrinterToKind(const TagRecord& tag, const QStringList& kindTags)
+{
+    if (!printsToKind(tag) || kindTags.isEmpty()) return;
+    SqlParams params{tag.Printer.trimmed()};
+    for (const QString& other : kindTags) params << other;
+    m_fdm.Run(QStringLiteral("UPDATE Sph SET DeskPrint = ? WHERE Deskcode IN (%1)").arg(KeyMarks(kindTags.size())), params);
 }
 
 SettingsResult TagService::Add(const TagRecord& tag)
 {
     if (!m_who.OperatorRights.spsz) return SettingsResult::Refused(NoRightText);
     return RunChange(m_fdm, [&] {
+        const QStringList kindTags = lockTagAndKind(tag, true);
         const SettingsResult checked = checkTag(tag, true);
         if (!checked) return checked;
         m_fdm.Run(QStringLiteral("INSERT INTO Sph (Deskstatus, Deskusing, DeskCard, Deskkind, DeskJP, DeskDepart, "
                                  "DeskPrint, DeskFee, Deskyj, Deskkey, Deskrs, spgyf, Deskcode) "
                                  "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
                   tagValues(tag));
-        applyPrinterToKind(tag);
+        applyPrinterToKind(tag, kindTags);
         WriteSystemLog(m_fdm, m_who.OperatorCode, QStringLiteral("单个添加手牌") + tag.Code.trimmed(), LogCategory);
         return SettingsResult::Done(QStringLiteral("保存成功！"));
     }, SaveFailedText);
@@ -96,7 +119,7 @@ SettingsResult TagService::Change(const TagRecord& tag)
     if (!m_who.OperatorRights.spsz) return SettingsResult::Refused(NoRightText);
     const QString code = tag.Code.trimmed();
     return RunChange(m_fdm, [&] {
-        LockTags(m_fdm, {code});
+        const QStringList kindTags = lockTagAndKind(tag, false);
         const SettingsResult checked = checkTag(tag, false);
         if (!checked) return checked;
         // Only a state the back office may change at all (the update below refuses the others).
@@ -118,7 +141,7 @@ SettingsResult TagService::Change(const TagRecord& tag)
             const bool exists = m_fdm.Scalar(QStringLiteral("SELECT Deskcode FROM Sph WHERE Deskcode = ?"), {code}).isValid();
             return SettingsResult::Refused(exists ? InUseText : NoTagText);
         }
-        applyPrinterToKind(tag);
+        applyPrinterToKind(tag, kindTags);
         WriteSystemLog(m_fdm, m_who.OperatorCode, QStringLiteral("修改手牌%1的属性").arg(code), LogCategory);
         return SettingsResult::Done(QStringLiteral("保存成功！"));
     }, SaveFailedText);
@@ -155,6 +178,7 @@ SettingsResult TagService::AddBatch(const TagBatch& batch, QStringList* made)
     // A refusal found after the old tags were deleted undoes the delete too.
     const SettingsResult outcome = RunChange(m_fdm, [&] {
         if (batch.DeleteOld) {
+            const QStringList old = LockTagsWhere(m_fdm, QStringLiteral("1 = 1"));
             const QString carrying =
                 m_fdm.Scalar(QStringLiteral("SELECT Deskcode FROM Sph WHERE ") + ChangeableState +
                                  QStringLiteral(" AND (EXISTS (SELECT 1 FROM TLbxf WHERE fth = Deskcode) "
@@ -164,7 +188,13 @@ SettingsResult TagService::AddBatch(const TagBatch& batch, QStringList* made)
                     .toString()
                     .trimmed();
             if (!carrying.isEmpty()) return SettingsResult::Refused(carriedBy(m_fdm, carrying));
-            m_fdm.Run(QStringLiteral("DELETE FROM Sph WHERE ") + ChangeableState, {StoppedText});
+            SqlParams params;
+            for (const QString& code : old) params << code;
+            params << StoppedText;
+            if (!old.isEmpty())
+                m_fdm.Run(QStringLiteral("DELETE FROM Sph WHERE Deskcode IN (%1) AND ").arg(KeyMarks(old.size())) +
+                              ChangeableState,
+                          params);
             if (m_fdm.Scalar(QStringLiteral("SELECT count(*) FROM Sph")).toInt() > 0)
                 return SettingsResult::Refused(QStringLiteral("有手牌正在使用、锁定或留牌，不能删除以前的牌号！"));
         }

@@ -51,7 +51,10 @@ public:
 
 private:
     SettingsResult checkTag(const TagRecord& tag, bool adding);
-    void applyPrinterToKind(const TagRecord& tag);
+    // Locks the tag (none when adding) and, when its printer goes to its whole kind, every
+    // other tag of the kind, in one ascending pass; returns those other tags.
+    QStringList lockTagAndKind(const TagRecord& tag, bool adding);
+    void applyPrinterToKind(const TagRecord& tag, const QStringList& kindTags);
 
     TFdm& m_fdm;
     const LoginState& m_who;

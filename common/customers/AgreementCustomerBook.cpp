@@ -157,7 +157,7 @@ AgreementOutcome EditAgreement(TFdm& fdm, const AgreementCustomerData& data, con
                               p);
         if (q.numRowsAffected() != 1) throw DbError(FailedText);
     });
-    if (!tx) return refused(FailedText, AgreementOutcome::None);
+    if (!tx) return refused(tx.failureText(FailedText), AgreementOutcome::None);
     return {true, QStringLiteral("操作成功！"), AgreementOutcome::None, {}};
 }
 
@@ -249,6 +249,6 @@ AgreementOutcome PayOnAccount(TFdm& fdm, const AgreementPayment& payment)
                                     {(-payment.settled).toVariant(), code});
         if (lowered.numRowsAffected() != 1) throw DbError(FailedText);
     });
-    if (!tx) return refused(FailedText, AgreementOutcome::None);
+    if (!tx) return refused(tx.failureText(FailedText), AgreementOutcome::None);
     return {true, {}, AgreementOutcome::None, number};
 }

@@ -5,6 +5,7 @@
 #include <QAtomicInt>
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileDialog>
 #include <QHeaderView>
@@ -18,11 +19,23 @@
 #include <QTableView>
 #include <QTextStream>
 #include <QThread>
+#include <QTimer>
+#include <algorithm>
 
 TFdm* Fdm = nullptr;
 
 namespace {
 QAtomicInt connectionCounter;
+
+qint64 steadyMs()
+{
+    static const QElapsedTimer started = [] {
+        QElapsedTimer t;
+        t.start();
+        return t;
+    }();
+    return started.elapsed();
+}
 
 QString withTrailingSeparator(QString dir)
 {
@@ -121,11 +134,73 @@ bool TFdm::ConnectWith(const DbSettings& settings)
     ADOQpub1 = QSqlQuery(m_db);
     ADOQpub2 = QSqlQuery(m_db);
     ServerIsLocal = postgres ? IsLocalServer(settings.server.trimmed(), ComputerName) : true;
+    m_connected = true;
+    if (m_linkLost) {
+        m_linkLost = false;
+        m_backOffMs = ReconnectFirstMs;
+        if (m_reconnectTimer) m_reconnectTimer->stop();
+        qInfo("database: the link to the server is back");
+        emit ConnectionRestored();
+    }
     return true;
+}
+
+bool TFdm::noteFailure(const QSqlError& error)
+{
+    // The driver closes a connection it finds broken, at times without a word of why.
+    const bool closedUnderUs = m_connected && m_dialect.isPostgres() && !m_db.isOpen();
+    if (!IsConnectionError(error, m_dialect.kind()) && !closedUnderUs) return false;
+    if (!m_linkLost) {
+        m_linkLost = true;
+        m_backOffMs = ReconnectFirstMs;
+        m_nextAttemptMs = 0;  // the first try at once: the server may well be there again
+        qInfo("database: the link to the server was lost: %s", qPrintable(error.text()));
+        emit ConnectionLost(error.text());
+        scheduleReconnect();
+    }
+    return true;
+}
+
+void TFdm::scheduleReconnect()
+{
+    // Without an event loop (a thread of its own) the link comes back at the next statement.
+    if (QThread::currentThread() != thread() || !thread()->eventDispatcher()) return;
+    if (!m_reconnectTimer) {
+        m_reconnectTimer = new QTimer(this);
+        m_reconnectTimer->setSingleShot(true);
+        connect(m_reconnectTimer, &QTimer::timeout, this, [this] {
+            if (!m_linkLost) return;
+            if (m_txDepth > 0) scheduleReconnect();
+            else RestoreConnection();
+        });
+    }
+    m_reconnectTimer->start(int(std::clamp<qint64>(m_nextAttemptMs - steadyMs(), m_backOffMs, ReconnectLongestMs)));
+}
+
+bool TFdm::RestoreConnection(bool ignoringBackOff)
+{
+    if (!m_linkLost) return true;
+    if (m_txDepth > 0) return false;
+    const qint64 now = steadyMs();
+    if (!ignoringBackOff && now < m_nextAttemptMs) return false;
+    const DbSettings settings = m_settings;
+    if (ConnectWith(settings)) return true;
+    m_nextAttemptMs = now + m_backOffMs;
+    m_backOffMs = std::min(m_backOffMs * 2, ReconnectLongestMs);
+    scheduleReconnect();
+    return false;
+}
+
+void TFdm::ensureLink()
+{
+    if (!m_linkLost && m_connected && !m_db.isOpen()) noteFailure(QSqlError());
+    if (m_linkLost && !RestoreConnection())
+        throw DbError(ConnectionLostText.toString(), QStringLiteral("no link to the database server: ") + m_lastError);
 }
 
 void TFdm::Disconnect()
 {
+    m_connected = false;
     m_keptStatements.clear();
     ADOQpub = QSqlQuery();
     ADOQdh = QSqlQuery();
@@ -140,7 +215,9 @@ bool TFdm::IsConnected() const { return m_db.isValid() && m_db.isOpen(); }
 
 void TFdm::refuseIfTransactionAborted() const
 {
-    if (m_txDepth > 0 && m_txAborted) throw DbError(tr("数据库操作失败！"), QStringLiteral("statement after a failed one in the same transaction"));
+    if (m_txDepth > 0 && m_txAborted)
+        throw DbError(m_linkLost ? ConnectionLostText.toString() : tr("数据库操作失败！"),
+                      QStringLiteral("statement after a failed one in the same transaction"));
 }
 
 void TFdm::throwFailed(const QSqlQuery& query, const QString& sql)
@@ -148,14 +225,16 @@ void TFdm::throwFailed(const QSqlQuery& query, const QString& sql)
     const QSqlError error = query.lastError();
     const QString detail = error.text() + QStringLiteral("\n") + sql;
     qWarning("database: %s", qPrintable(detail));
+    const bool lost = noteFailure(error);
     if (m_txDepth > 0 && IsVictimError(error, m_dialect.kind())) m_victim = true;
     // PostgreSQL refuses every further statement of a transaction after a failed one, also
     // the DEALLOCATE of the prepared statements that the unwinding frees: rolled back here,
     // they are freed on the way out instead of staying on the server for the whole session.
+    // A lost link took the transaction with it.
     if (m_txDepth > 0 && m_dialect.isPostgres() && !m_txAborted) {
         m_txAborted = true;
         QSqlQuery rollback(m_db);
-        if (!rollback.exec(QStringLiteral("ROLLBACK")))
+        if (!lost && !rollback.exec(QStringLiteral("ROLLBACK")))
             qWarning("database: rollback failed: %s", qPrintable(rollback.lastError().text()));
     }
     throw DbError(DatabaseErrorText(error, m_dialect.kind()), detail);
@@ -177,6 +256,7 @@ void TFdm::execOrThrow(QSqlQuery& query, const QString& sql)
 
 void TFdm::Open(QSqlQuery& query, const QString& sql, const SqlParams& params)
 {
+    if (m_txDepth == 0) ensureLink();
     if (params.isEmpty()) {
         if (!m_db.isOpen()) throw DbError(tr("数据库未连接"));
         refuseIfTransactionAborted();
@@ -203,6 +283,7 @@ QSqlQuery TFdm::Run(const QString& sql, const SqlParams& params)
 
 QSqlQuery& TFdm::RunKept(const QString& sql, const SqlParams& params)
 {
+    if (m_txDepth == 0) ensureLink();
     refuseIfTransactionAborted();
     QSqlQuery& query = keptStatement(sql);
     query.finish();
@@ -392,7 +473,7 @@ QSqlQuery& TFdm::keptStatement(const QString& sql)
     if (!m_db.isOpen()) throw DbError(tr("数据库未连接"));
     QSqlQuery query(m_db);
     query.setForwardOnly(m_dialect.keptForwardOnly());
-    if (!query.prepare(sql)) throw DbError(query.lastError().text() + QStringLiteral("\n") + sql);
+    if (!query.prepare(sql)) throwFailed(query, sql);
     return *m_keptStatements.insert(sql, query);
 }
 
@@ -504,6 +585,7 @@ bool TFdm::IsLocalServer(const QString& server, const QString& computerName)
 void TFdm::ReadTogether(const std::function<void()>& work)
 {
     const QString begin = m_dialect.beginRead();
+    if (m_txDepth == 0) ensureLink();
     if (m_txDepth > 0 || begin.isEmpty()) return work();
     QSqlQuery control(m_db);
     if (!control.exec(begin)) throwFailed(control, begin);
@@ -536,10 +618,28 @@ TxResult TFdm::Transaction(const std::function<void()>& work)
     m_locks.clear();
     TxResult result;
     int victims = 0, restarts = 0;
+    bool relinked = false;
     for (;;) {
         m_victim = false;
         m_locks.startTry();
+        try {
+            ensureLink();
+        } catch (const DbError& e) {
+            result = {false, e.detail(), e.message()};
+            result.linkLost = true;
+            break;
+        }
         result = transactionTry(work);
+        if (result.linkLost) {
+            // Lost before the COMMIT went out: not committed, so it runs again when the link is
+            // back at once. Lost at the COMMIT: whether it was committed cannot be told, and it
+            // is never run again.
+            if (!m_commitSent && !relinked && RestoreConnection(true)) {
+                relinked = true;
+                continue;
+            }
+            break;
+        }
         // Asked for whatever the work made of the exception.
         const bool restart = m_locks.restartAsked;
         if (result.ok || !(m_victim || restart)) break;
@@ -564,10 +664,13 @@ TxResult TFdm::Transaction(const std::function<void()>& work)
 TxResult TFdm::transactionTry(const std::function<void()>& work)
 {
     QSqlQuery control(m_db);
+    m_commitSent = false;
     if (!control.exec(m_dialect.beginWrite())) {
         qWarning("database: %s", qPrintable(control.lastError().text()));
         m_victim = IsVictimError(control.lastError(), m_dialect.kind());
-        return {false, control.lastError().text(), DatabaseErrorText(control.lastError(), m_dialect.kind())};
+        TxResult failed{false, control.lastError().text(), DatabaseErrorText(control.lastError(), m_dialect.kind())};
+        failed.linkLost = noteFailure(control.lastError());
+        return failed;
     }
     m_txDepth = 1;
     m_txAborted = false;
@@ -576,6 +679,7 @@ TxResult TFdm::transactionTry(const std::function<void()>& work)
         work();
         // The work caught a failed statement: PostgreSQL has already undone the rest.
         if (m_txAborted) throw DbError(tr("数据库操作失败！"), QStringLiteral("a failed statement was caught inside the transaction"));
+        m_commitSent = true;
         if (!control.exec(QStringLiteral("COMMIT"))) throwFailed(control, QStringLiteral("COMMIT"));
     } catch (const DbError& e) {
         result = {false, e.detail(), e.message()};
@@ -585,7 +689,12 @@ TxResult TFdm::transactionTry(const std::function<void()>& work)
     m_txDepth = 0;
     if (!result.ok) {
         for (QSqlQuery* q : {&ADOQpub, &ADOQdh, &ADOQpub1, &ADOQpub2}) q->finish();
-        if (!m_txAborted) control.exec(QStringLiteral("ROLLBACK"));
+        if (m_linkLost) {
+            result.linkLost = true;
+            result.message = ConnectionLostText.toString();
+        } else if (!m_txAborted) {
+            control.exec(QStringLiteral("ROLLBACK"));
+        }
     }
     m_txAborted = false;
     return result;
@@ -600,16 +709,25 @@ bool IsVictimError(const QSqlError& error, DbKind kind)
     return primary == 5 || primary == 6;       // busy, locked
 }
 
+bool IsConnectionError(const QSqlError& error, DbKind kind)
+{
+    if (kind != DbKind::Postgres || error.type() == QSqlError::NoError) return false;
+    // SQLSTATE classes: 08 connection, 57P0x server shut down; a lost link has no state.
+    const QString code = error.nativeErrorCode();
+    if (code.startsWith(u"08") || code.startsWith(u"57P0")) return true;
+    if (!code.isEmpty()) return false;
+    const QString text = error.databaseText();
+    return error.type() == QSqlError::ConnectionError || text.contains(u"server closed the connection") ||
+           text.contains(u"no connection to the server") || text.contains(u"terminating connection") ||
+           text.contains(u"connection to server") || text.contains(u"could not send data to server") ||
+           text.contains(u"could not receive data from server");
+}
+
 QString DatabaseErrorText(const QSqlError& error, DbKind kind)
 {
-    const QString code = error.nativeErrorCode();
-    if (kind == DbKind::Postgres) {
-        // SQLSTATE classes: 08 connection, 57P0x server shut down; a lost link has no state.
-        if (code.startsWith(u"08") || code.startsWith(u"57P0") ||
-            (code.isEmpty() && error.type() == QSqlError::ConnectionError))
-            return QStringLiteral("数据库连接出错，请检查网络或数据库服务器！");
-    }
+    if (IsConnectionError(error, kind)) return ConnectionLostText.toString();
     if (IsVictimError(error, kind)) return DatabaseBusyText.toString();
+    const QString code = error.nativeErrorCode();
     // The range checks on the money and quantity columns: a balance raised past what it holds.
     if (kind == DbKind::Postgres ? code == u"23514" && error.databaseText().contains(u"_range")
                                  : error.databaseText().contains(u"amount out of range"))

@@ -28,13 +28,16 @@ struct TxResult {
     // The server kept choosing this change as the one to undo (deadlock, serialisation
     // failure, lock not available, SQLite busy) through every retry; message says so.
     bool busy = false;
+    // The link to the server was lost on the way; message says so. The change was not
+    // committed, or (lost at the commit itself) it cannot be told: it is not run again.
+    bool linkLost = false;
     explicit operator bool() const { return ok; }
     // What the operator reads when the change failed without a refusal of its own: the
-    // action's failure text, or that the database is busy.
+    // action's failure text, or that the database is busy or out of reach.
     // An amount beyond its column says so whatever the action.
     QString failureText(QStringView actionFailedText) const
     {
-        return busy || message == AmountOutOfRangeText ? message : actionFailedText.toString();
+        return busy || linkLost || message == AmountOutOfRangeText ? message : actionFailedText.toString();
     }
 };
 
@@ -69,6 +72,18 @@ public:
     bool ConnectWith(const DbSettings& settings);
     void Disconnect();
     bool IsConnected() const;
+    // The link to the server was lost (a statement failed for the connection, the server
+    // restarted). The data module opens it again by itself: at the next statement or
+    // transaction, and on a timer of its own where the thread runs an event loop, no sooner
+    // than a short back-off that grows while the server stays away. Until then every statement
+    // is refused with ConnectionLostText. Kept statements are prepared again as they are used;
+    // a connection's temporary tables are gone with it.
+    bool LinkLost() const { return m_linkLost; }
+    // Opens the connection again now when it was lost and the back-off has passed (or
+    // ignoringBackOff). True when the link is up.
+    bool RestoreConnection(bool ignoringBackOff = false);
+    static constexpr int ReconnectFirstMs = 250;
+    static constexpr int ReconnectLongestMs = 2000;
     QString LastError() const { return m_lastError; }
     QSqlDatabase& ADOCon() { return m_db; }
     const SqlDialect& Dialect() const { return m_dialect; }
@@ -160,7 +175,23 @@ public:
     void CreateScratchTable(const QString& name, const QString& columnDefinitions);
     static bool IsSafeIdentifier(const QString& name);
 
+signals:
+    // The link was lost (the database's words), and came back.
+    void ConnectionLost(const QString& error);
+    void ConnectionRestored();
+
 private:
+    // Marks the link lost when the error says the connection failed; true then.
+    bool noteFailure(const QSqlError& error);
+    // Throws DbError with ConnectionLostText while the link is lost and cannot be opened again.
+    void ensureLink();
+    void scheduleReconnect();
+    bool m_linkLost = false;
+    bool m_connected = false;   // ConnectWith opened the link and Disconnect has not closed it
+    bool m_commitSent = false;  // the failure came at COMMIT: whether it was committed is unknown
+    int m_backOffMs = ReconnectFirstMs;
+    qint64 m_nextAttemptMs = 0;
+    class QTimer* m_reconnectTimer = nullptr;
     // The highest number of the prefix in table.field (longest first), empty when none.
     QString highestDocNumber(const QString& field, const QString& table, const QString& prefix);
     QSqlQuery& keptStatement(const QString& sql);
@@ -191,6 +222,11 @@ private:
 bool IsVictimError(const QSqlError& error, DbKind kind);
 // The operator's words when the database stayed busy.
 inline constexpr QStringView DatabaseBusyText = u"数据库正忙，请稍后重试！";
+
+// The operator's words while the link to the database server is down.
+inline constexpr QStringView ConnectionLostText = u"数据库连接出错，请检查网络或数据库服务器！";
+// True when the statement failed because the connection to the server failed or was ended.
+bool IsConnectionError(const QSqlError& error, DbKind kind);
 
 // The operator's words for a failed statement (the raw text goes to the log).
 QString DatabaseErrorText(const QSqlError& error, DbKind kind);

@@ -32,15 +32,21 @@ QStringList minus(const QStringList& keys, const QStringList& taken)
 
 void lockRowsNow(TFdm& fdm, LockLedger::Kind kind, const QStringList& keys)
 {
+    // Many rows (the bills of a period) go in ascending slices: a statement binds only so many values.
+    constexpr qsizetype Slice = 1000;
+    if (keys.size() > Slice) {
+        for (qsizetype from = 0; from < keys.size(); from += Slice) lockRowsNow(fdm, kind, keys.mid(from, Slice));
+        return;
+    }
     if (keys.isEmpty()) return;
     const QString table = QString::fromLatin1(KindTables[kind].table);
     const QString keyColumn = QString::fromLatin1(KindTables[kind].keyColumn);
-    const QString marks = QStringList(keys.size(), QStringLiteral("?")).join(u',');
     SqlParams params;
     for (const QString& k : keys) params << k;
     // Kept prepared: the billing monitor and the cashiers lock rows many times a second.
     fdm.RunKept(QStringLiteral("SELECT %2 FROM %1 WHERE %2 IN (%3) ORDER BY %4%5")
-                    .arg(table, keyColumn, marks, fdm.Dialect().codeOrder(keyColumn), fdm.Dialect().forUpdate()),
+                    .arg(table, keyColumn, KeyMarks(keys.size()), fdm.Dialect().codeOrder(keyColumn),
+                         fdm.Dialect().forUpdate()),
                 params)
         .finish();
 }
@@ -151,6 +157,61 @@ QStringList LockTagGroups(TFdm& fdm, const QStringList& anyTagsOfGroups)
         if (missing.isEmpty()) return groups;
         lockInOrder(fdm, LockLedger::Tags, missing);
     }
+}
+
+namespace {
+QStringList keysWhere(TFdm& fdm, LockLedger::Kind kind, const QString& condition, const SqlParams& params)
+{
+    QSqlQuery q = fdm.Run(QStringLiteral("SELECT %2 FROM %1 WHERE %3")
+                              .arg(QString::fromLatin1(KindTables[kind].table),
+                                   QString::fromLatin1(KindTables[kind].keyColumn), condition),
+                          params);
+    QStringList keys;
+    while (q.next()) keys << q.value(0).toString();
+    return sortedUnique(keys);
+}
+
+QStringList lockWhere(TFdm& fdm, LockLedger::Kind kind, const QString& condition, const SqlParams& params)
+{
+    QStringList keys = keysWhere(fdm, kind, condition, params);
+    if (!locksRows(fdm)) return keys;
+    for (;;) {
+        lockInOrder(fdm, kind, keys);
+        const QStringList again = keysWhere(fdm, kind, condition, params);
+        if (minus(again, fdm.Locks().held[kind]).isEmpty()) return again;
+        keys = again;
+    }
+}
+}  // namespace
+
+QStringList LockTagsWhere(TFdm& fdm, const QString& condition, const SqlParams& params)
+{
+    return lockWhere(fdm, LockLedger::Tags, condition, params);
+}
+
+QStringList LockRoomsWhere(TFdm& fdm, const QString& condition, const SqlParams& params)
+{
+    return lockWhere(fdm, LockLedger::Rooms, condition, params);
+}
+
+QStringList LockBillsWhere(TFdm& fdm, const QString& condition, const SqlParams& params)
+{
+    return lockWhere(fdm, LockLedger::Bills, condition, params);
+}
+
+QStringList LockMembersWhere(TFdm& fdm, const QString& condition, const SqlParams& params)
+{
+    return lockWhere(fdm, LockLedger::Members, condition, params);
+}
+
+QStringList LockAgreementCustomersWhere(TFdm& fdm, const QString& condition, const SqlParams& params)
+{
+    return lockWhere(fdm, LockLedger::AgreementCustomers, condition, params);
+}
+
+QString KeyMarks(qsizetype n)
+{
+    return QStringList(n, QStringLiteral("?")).join(u',');
 }
 
 void LockRooms(TFdm& fdm, QStringList roomCodes)

@@ -2,8 +2,10 @@
 #include "LockLedger.h"
 #include <QString>
 #include <QStringList>
+#include <QVariantList>
 
 class TFdm;
+using SqlParams = QVariantList;
 
 // The lock rule. Two stations (or a station and the billing monitor) acting on the same tag
 // group, room, bill or member card must give exactly one result, so every change that relies on
@@ -78,3 +80,17 @@ void LockAgreementCustomers(TFdm& fdm, QStringList customerCodes);
 // transaction runs again from its start, with those rows locked at their turn. Nothing when
 // every key is held, or where nothing is locked (SQLite, no transaction).
 void RestartUnlessLocked(TFdm& fdm, LockLedger::Kind kind, QStringList keys);
+
+// A change of every row a condition picks ("every tag of this kind", "the rooms of this type")
+// locks them with these first: they read the rows' keys, lock them, and read again until no row
+// joined (one that joined below what is held restarts the transaction). They return the keys
+// as last read, sorted; the change then names exactly these rows (KeyMarks), never the
+// condition, so that a row that comes to meet the condition later is not changed unlocked.
+// condition: this program's own SQL text with "?" placeholders for params.
+QStringList LockTagsWhere(TFdm& fdm, const QString& condition, const SqlParams& params = {});
+QStringList LockRoomsWhere(TFdm& fdm, const QString& condition, const SqlParams& params = {});
+QStringList LockBillsWhere(TFdm& fdm, const QString& condition, const SqlParams& params = {});
+QStringList LockMembersWhere(TFdm& fdm, const QString& condition, const SqlParams& params = {});
+QStringList LockAgreementCustomersWhere(TFdm& fdm, const QString& condition, const SqlParams& params = {});
+// "?,?,?": the placeholders of an IN list of n keys.
+QString KeyMarks(qsizetype n);

@@ -190,7 +190,7 @@ MemberSaveResult IssueMember(TFdm& fdm, const MemberEntry& entry, const QString&
         } catch (const DbError&) {
         }
         if (taken) return refused(CardExistsText, MemberField::CardNumber);
-        return refused(QStringLiteral("操作失败！"), MemberField::None, true);
+        return refused(tx.failureText(u"操作失败！"), MemberField::None, true);
     }
     result.ok = true;
     result.message = QStringLiteral("操作成功！");
@@ -229,7 +229,7 @@ MemberSaveResult EditMember(TFdm& fdm, const QString& memberId, const MemberEntr
                            QStringLiteral(";及其他信息"),
                        QStringLiteral("XGSC"));
     });
-    if (!tx) return refused(QStringLiteral("操作失败！"), MemberField::None, true);
+    if (!tx) return refused(tx.failureText(u"操作失败！"), MemberField::None, true);
     MemberSaveResult result;
     result.ok = true;
     result.message = QStringLiteral("操作成功！");

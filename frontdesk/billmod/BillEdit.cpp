@@ -234,7 +234,7 @@ EditAddResult AddEditedLine(TFdm& fdm, const BillUnderEdit& bill, const QString&
         InsertConsumptionLine(fdm, line, scratchTableName);
     });
     if (!tx.ok) {
-        result.message = QStringLiteral("加单失败！");
+        result.message = tx.failureText(u"加单失败！");
         qWarning("bill modification: %s", qPrintable(tx.error));
         return result;
     }

@@ -129,6 +129,7 @@ HandoverOutcome ShiftHandover::HandOver(const QDateTime& start, const QDateTime&
     outcome.ok = tx.ok;
     outcome.repeated = repeated;
     outcome.error = tx.error;
+    outcome.linkLost = tx.linkLost;
     if (!tx.ok) outcome.number.clear();
     return outcome;
 }

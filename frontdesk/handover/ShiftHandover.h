@@ -20,6 +20,7 @@ struct ShiftPeriod {
 struct HandoverOutcome {
     bool ok = false;
     bool repeated = false;  // refused: the operator has handed over after the start already
+    bool linkLost = false;  // the link to the database server was lost on the way
     QString number;
     QString error;
 };

@@ -35,7 +35,7 @@ BookingResult inTransaction(TFdm& fdm, const std::function<void()>& work)
     BookingResult r;
     r.ok = tx.ok;
     if (!tx.ok) {
-        r.message = QStringLiteral("操作失败！");
+        r.message = tx.failureText(u"操作失败！");
         r.error = tx.error;
     }
     return r;

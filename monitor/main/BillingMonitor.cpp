@@ -27,6 +27,11 @@ BillingMonitor::BillingMonitor(TFdm& fdm, std::unique_ptr<TimedChargeSweep> swee
         m_sweepTimer.start();
     });
     connect(&m_beatTimer, &QTimer::timeout, this, &BillingMonitor::HeartbeatTick);
+    connect(&m_fdm, &TFdm::ConnectionLost, this,
+            [this](const QString& error) {
+                log(QStringLiteral("数据库连接中断") + (error.trimmed().isEmpty() ? QString() : u'：' + error.simplified()));
+            });
+    connect(&m_fdm, &TFdm::ConnectionRestored, this, [this] { log(QStringLiteral("数据库连接已恢复，补计中断期间到期的费用")); });
 }
 
 BillingMonitor::~BillingMonitor() = default;
@@ -45,6 +50,15 @@ void BillingMonitor::Stop()
 
 SweepReport BillingMonitor::SweepTick()
 {
+    // While the server is away the sweep waits for the link (logged once, when lost); the first
+    // sweep after it is back books what fell due meanwhile.
+    if (!m_fdm.RestoreConnection()) {
+        m_sweepFailing = true;
+        SweepReport waiting;
+        waiting.ok = false;
+        waiting.failures << ConnectionLostText.toString();
+        return waiting;
+    }
     const SweepReport report = m_sweep->BookTimedCharges([this] { beatIfDue(); });
     m_sweepFailing = !report.ok;
     for (const QString& failure : report.failures) log(failure);

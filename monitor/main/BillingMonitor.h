@@ -11,7 +11,8 @@ class TimedChargeSweep;
 // The monitor's work without its window: Timer1 runs a sweep about a second after the
 // previous one ended; Timer2 writes the heartbeat each second. The heartbeat means "billing
 // works": it is also written during a long sweep, and withheld while sweeps fail, so the
-// cashier stations warn. A failed sweep is tried again at the next tick.
+// cashier stations warn. A failed sweep is tried again at the next tick. A lost link to the
+// database is logged when lost and when back; meanwhile the sweeps wait for it.
 class BillingMonitor : public QObject {
     Q_OBJECT
 public:

@@ -23,6 +23,7 @@ void SweepContext::Charge(const QString& what, const std::function<int()>& work)
     int booked = 0;
     m_keys.Expect(1);
     const TxResult tx = inTransaction([&] { booked = work(); });
+    if (tx.linkLost) throw DbError(tx.message, tx.error);  // the pass ends: nothing more can be booked
     if (tx.ok) report.booked += booked;
     else report.failures << QStringLiteral("%1 计费失败：%2").arg(what, tx.error);
 }
@@ -53,6 +54,7 @@ void SweepContext::ChargeInBatches(int count, const std::function<QString(int)>&
             first += done;
             continue;
         }
+        if (tx.linkLost) throw DbError(tx.message, tx.error);
         // done is the item that failed (or 0 when the locks did).
         for (int i = first; i <= first + std::min(done, n - 1); ++i)
             Charge(what(i), [&] {
@@ -143,6 +145,8 @@ SweepReport TimedChargeSweep::BookTimedCharges(const std::function<void()>& prog
         } catch (const DbError& e) {
             context.PassFailed(pass->Name(), e.message());
         }
+        // The rest waits for the link: the first sweep after it is back books what fell due.
+        if (m_fdm.LinkLost()) break;
     }
     return context.report;
 }

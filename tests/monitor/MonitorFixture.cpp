@@ -7,6 +7,12 @@ void MonitorTest::SetUp()
 {
     DbTest::SetUp();
     if (IsSkipped() || HasFatalFailure()) return;
+    SeedMonitorCatalogue(*fdm);
+}
+
+void SeedMonitorCatalogue(TFdm& on)
+{
+    TFdm* fdm = &on;
     const auto s = [](const char* text) { return QString::fromUtf8(text); };
     fdm->Run(QStringLiteral("INSERT INTO xmlb (kinid, kindname, Parent) VALUES (?, ?, 'XYL')"), {s("MP"), s("门票")});
     struct Item { const char *code, *name, *pinyin, *unit, *price; };

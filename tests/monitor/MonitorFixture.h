@@ -13,6 +13,9 @@ public:
     QDateTime Now() override { return now; }
 };
 
+// The small catalogue below, on any database.
+void SeedMonitorCatalogue(TFdm& fdm);
+
 // A small catalogue for the tag passes:
 // - category MP 门票; items MP01 浴资 38.00, MP05 加收浴资 20.00, GY01 过夜费 30.00;
 // - bath-fee items: kind 男宾 MP05; kind 双项 MP05 and MP01; kind 缺项 the vanished item GONE;

@@ -1,6 +1,7 @@
 #include "RoomFixture.h"
 #include "data/DbError.h"
 #include "data/Fdm.h"
+#include "support/PrivatePostgres.h"
 #include "support/SiteInvariants.h"
 #include <QDateTime>
 #include <QElapsedTimer>
@@ -18,7 +19,8 @@
 // sweep, while the site's rules are checked on one snapshot of the database once a second and
 // at the end. The suite runs a short round; scripts/stations.sh runs long ones and the
 // throughput table. QOL_STATIONS (default 4), QOL_STATIONS_SECONDS (30), QOL_STATIONS_ROUNDS (1),
-// QOL_STATIONS_SEED (1), QOL_STATIONS_LOGS (a folder to keep the stations' logs in).
+// QOL_STATIONS_SEED (1), QOL_STATIONS_LOGS (a folder to keep the stations' logs in). The back
+// office works beside them (QOL_STATIONS_BACKOFFICE=0 leaves it out).
 
 namespace {
 int setting(const char* name, int fallback)
@@ -33,6 +35,8 @@ struct Summary {
     int steps = 0, ok = 0, refused = 0, busy = 0, dberrors = 0, deadlocks = 0, retries = 0, restarts = 0;
     double seconds = 0;
     bool read = false;
+    int lost = 0;          // steps that met a lost link to the server
+    qint64 lastLost = 0;   // when the last of them ended (ms since epoch)
 };
 
 Summary summaryOf(const QString& station, const QString& output)
@@ -54,6 +58,10 @@ Summary summaryOf(const QString& station, const QString& output)
     s.restarts = m.captured(8).toInt();
     s.seconds = m.captured(9).toDouble();
     s.read = true;
+    static const QRegularExpression link(QStringLiteral("lost=(\\d+) lastlost=(\\d+)"));
+    const QRegularExpressionMatch l = link.match(output);
+    s.lost = l.captured(1).toInt();
+    s.lastLost = l.captured(2).toLongLong();
     return s;
 }
 
@@ -137,14 +145,19 @@ protected:
         return breaches;
     }
 
-    // One round: the stations and the sweep for the given seconds. Returns the stations' summaries.
-    QList<Summary> round(int stations, int seconds, quint32 seed, QList<Breach>* breaches, QStringList* logs)
+    // One round: the stations, the sweep and the back office for the given seconds; restartMidway,
+    // when given, is called once half way (the database server restarted). Returns the stations'
+    // summaries.
+    QList<Summary> round(int stations, int seconds, quint32 seed, QList<Breach>* breaches, QStringList* logs,
+                         const std::function<void()>& restartMidway = {}, qint64* restartedAt = nullptr)
     {
         std::vector<std::unique_ptr<QProcess>> processes;
         QStringList names;
-        for (int i = 0; i <= stations; ++i) {
+        const int backOffice = qgetenv("QOL_STATIONS_BACKOFFICE") == "0" ? 0 : 1;
+        for (int i = 0; i <= stations + backOffice; ++i) {
             const bool sweep = i == stations;
-            const QString name = sweep ? QStringLiteral("sweep") : QString::number(i);
+            const bool office = i > stations;
+            const QString name = office ? QStringLiteral("backoffice") : sweep ? QStringLiteral("sweep") : QString::number(i);
             const QString log = logFolder() + QStringLiteral("station-%1-%2-%3.log").arg(kindName()).arg(seed).arg(name);
             auto p = std::make_unique<QProcess>();
             p->setProcessChannelMode(QProcess::SeparateChannels);
@@ -152,10 +165,11 @@ protected:
                      {exeDir(), name, QString::number(seed * 100 + quint32(i)), QString::number(seconds), log});
             EXPECT_TRUE(p->waitForStarted(10000)) << name.toStdString();
             processes.push_back(std::move(p));
-            names << (sweep ? name : QStringLiteral("S%1").arg(i + 1));
+            names << (sweep || office ? name : QStringLiteral("S%1").arg(i + 1));
             *logs << log;
         }
         std::unique_ptr<TFdm> checker = openSecond();
+        qint64 restarted = 0;
         const auto check = [&] {
             const qint64 at = QDateTime::currentMSecsSinceEpoch();
             try {
@@ -163,6 +177,8 @@ protected:
                 if (!found.isEmpty())
                     breaches->append({at, QDateTime::currentMSecsSinceEpoch(), SiteInvariants::Describe(found)});
             } catch (const DbError& e) {
+                // Right after a restart the checker's own link is opened again first.
+                if (restarted > 0 && at - restarted < 10000 && checker->LinkLost()) return;
                 breaches->append({at, QDateTime::currentMSecsSinceEpoch(),
                                   QStringLiteral("the check could not read the site: ") + e.detail()});
             }
@@ -177,6 +193,11 @@ protected:
         while (running() && limit.elapsed() < qint64(seconds + 120) * 1000) {
             QElapsedTimer second;
             second.start();
+            if (restartMidway && restarted == 0 && limit.elapsed() >= qint64(seconds) * 500) {
+                restartMidway();
+                restarted = QDateTime::currentMSecsSinceEpoch();
+                if (restartedAt) *restartedAt = restarted;
+            }
             check();
             for (const auto& p : processes) p->waitForFinished(int(std::max<qint64>(1, 1000 - second.elapsed())));
         }
@@ -256,6 +277,109 @@ TEST_P(StationsTest, SeveralStationsAndTheSweepKeepTheSiteRulesWithoutDeadlocks)
     EXPECT_EQ(dberrors, 0) << shown.mid(0, 20).join(u'\n').toStdString();
     EXPECT_EQ(deadlocks, 0);
     EXPECT_GT(cashierSteps, 0);
+    for (const Summary& s : all) EXPECT_EQ(s.lost, 0) << s.station.toStdString() << " lost its link";
 }
 
 DB_TEST_SUITE(StationsTest);
+
+// The same on a PostgreSQL cluster of the test's own, restarted (pg_ctl restart -m fast) half way
+// through the first round: every station, the sweep and the back office work again within
+// seconds, no change shows a database error outside the restart's seconds, and the site's rules
+// hold throughout. QOL_STATIONS_RESTART_SECONDS (20) and the settings above.
+class StationsRestartTest : public StationsTest {
+protected:
+    static void SetUpTestSuite()
+    {
+        if (PrivatePostgres::BinDir().isEmpty()) return;
+        s_server = std::make_unique<PrivatePostgres>();
+        if (!s_server->Start(&s_startError)) s_server.reset();
+    }
+    static void TearDownTestSuite() { s_server.reset(); }
+    void SetUp() override
+    {
+        if (PrivatePostgres::BinDir().isEmpty()) GTEST_SKIP() << "PostgreSQL is not installed";
+        ASSERT_TRUE(s_server) << s_startError.toStdString();
+        for (const char* name : {"QOL_TEST_PG_HOST", "QOL_TEST_PG_PORT", "QOL_TEST_PG_USER", "QOL_TEST_PG_PASSWORD"})
+            m_saved.append({name, qgetenv(name), qEnvironmentVariableIsSet(name)});
+        const DbSettings own = s_server->Settings(QString());
+        qputenv("QOL_TEST_PG_HOST", own.server.toUtf8());
+        qputenv("QOL_TEST_PG_PORT", QByteArray::number(own.port));
+        qputenv("QOL_TEST_PG_USER", own.user.toUtf8());
+        qputenv("QOL_TEST_PG_PASSWORD", QByteArray());
+        StationsTest::SetUp();
+    }
+    void TearDown() override
+    {
+        StationsTest::TearDown();
+        for (const auto& [name, value, set] : m_saved) {
+            if (set) qputenv(name, value);
+            else qunsetenv(name);
+        }
+    }
+
+    static std::unique_ptr<PrivatePostgres> s_server;
+    static QString s_startError;
+
+private:
+    struct Saved {
+        const char* name;
+        QByteArray value;
+        bool set;
+    };
+    QList<Saved> m_saved;
+};
+std::unique_ptr<PrivatePostgres> StationsRestartTest::s_server;
+QString StationsRestartTest::s_startError;
+
+TEST_P(StationsRestartTest, AfterTheServerRestartsEveryStationAndTheSweepWorkAgainWithinSeconds)
+{
+    const int stations = setting("QOL_STATIONS", 4);
+    const int seconds = setting("QOL_STATIONS_RESTART_SECONDS", 20);
+    const int rounds = setting("QOL_STATIONS_ROUNDS", 1);
+    const quint32 seed = quint32(setting("QOL_STATIONS_SEED", 1));
+    QList<Breach> breaches;
+    QStringList logs;
+    QList<Summary> all;
+    qint64 restartedAt = 0;
+    const auto restart = [&] {
+        QString error;
+        EXPECT_TRUE(s_server->Restart(&error)) << error.toStdString();
+    };
+    for (int r = 0; r < rounds; ++r)
+        all += round(stations, seconds, seed + quint32(r), &breaches, &logs, r == 0 ? restart : std::function<void()>(),
+                     r == 0 ? &restartedAt : nullptr);
+    ASSERT_GT(restartedAt, 0);
+
+    QList<LogEntry> entries;
+    for (const QString& log : logs) entries += readLog(log);
+    int busy = 0, dberrors = 0, deadlocks = 0, lost = 0;
+    qint64 recoveredAfter = 0;
+    for (const Summary& s : all) {
+        busy += s.busy;
+        dberrors += s.dberrors;
+        deadlocks += s.deadlocks;
+        lost += s.lost;
+        if (s.lastLost > 0) recoveredAfter = std::max(recoveredAfter, s.lastLost - restartedAt);
+        // Each station worked again after the restart.
+        bool workedAgain = false;
+        for (const LogEntry& e : entries)
+            workedAgain = workedAgain || (e.at > restartedAt && e.text.section(u' ', 1, 1) == s.station &&
+                                          e.text.contains(QStringLiteral(" -> ok")));
+        EXPECT_TRUE(workedAgain) << s.station.toStdString() << " did not work again after the restart";
+    }
+    std::printf("stations: PostgreSQL restarted, %d stations + sweep + back office x %d s x %d rounds: busy %d, "
+                "database errors %d, deadlocks %d, steps that met the lost link %d, last of them %lld ms after the "
+                "restart ended, snapshots with a broken rule %d\n",
+                stations, seconds, rounds, busy, dberrors, deadlocks, lost, recoveredAfter, int(breaches.size()));
+    for (const Breach& breach : breaches)
+        ADD_FAILURE() << "a snapshot at " << breach.at << " ms broke the site's rules:\n" << breach.text.toStdString();
+    QStringList shown;
+    for (const LogEntry& e : entries)
+        if (e.text.contains(QStringLiteral("-> BUSY")) || e.text.contains(QStringLiteral("-> DBERROR"))) shown << e.text;
+    EXPECT_EQ(busy, 0) << shown.mid(0, 20).join(u'\n').toStdString();
+    EXPECT_EQ(dberrors, 0) << shown.mid(0, 20).join(u'\n').toStdString();
+    EXPECT_EQ(deadlocks, 0);
+    EXPECT_LE(recoveredAfter, 5000);
+}
+
+INSTANTIATE_TEST_SUITE_P(Db, StationsRestartTest, ::testing::Values(DbKind::Postgres), BackendName);

@@ -2,7 +2,7 @@
 // desk's services, or the billing monitor's sweep with its clock moved ahead faster than real
 // time, on the site of the given program folder, for the given seconds.
 //
-//   stress_station <folder> <station number | sweep> <seed> <seconds> <log file>
+//   stress_station <folder> <station number | sweep | backoffice> <seed> <seconds> <log file>
 //
 // Each step is one line of the log: "<ms since epoch> <station> <step> -> <outcome>". The last
 // line on standard output sums the run up for the parent:
@@ -11,7 +11,12 @@
 // other than a deadlock the change outlived; deadlocks: every deadlock the server reported,
 // whether or not the change was run again and went through; retries: changes the data module ran
 // again after the server undid them (deadlock, lock not available, SQLite busy); restarts: changes
-// it ran again because they would have locked a row out of order.
+// it ran again because they would have locked a row out of order. The line goes on with
+//   lost=N lastlost=MS
+// lost: steps that met a lost link to the server ("数据库连接出错，请检查网络或数据库服务器！", a
+// server restart), counted apart from the database errors; lastlost: when the last of them
+// ended (ms since epoch; 0: none).
+#include "BackOfficeSteps.h"
 #include "StationSteps.h"
 #include "data/DbError.h"
 #include "data/Fdm.h"
@@ -50,6 +55,15 @@ bool isVictimText(const QString& text)
            text.contains(QStringLiteral("database is locked")) || text.contains(QStringLiteral("could not obtain lock"));
 }
 
+// The server ended the session (a restart): a change cut off so before its commit is run again
+// on the link opened anew, and what it then says is its own outcome.
+bool isLinkText(const QString& text)
+{
+    return text.contains(QStringLiteral("terminating connection")) ||
+           text.contains(QStringLiteral("server closed the connection")) ||
+           text.contains(QStringLiteral("no connection to the server"));
+}
+
 class MovedClock : public SweepClock {
 public:
     QDateTime now;
@@ -57,7 +71,8 @@ public:
 };
 
 struct Tally {
-    int steps = 0, ok = 0, refused = 0, busy = 0, dberrors = 0;
+    int steps = 0, ok = 0, refused = 0, busy = 0, dberrors = 0, lost = 0;
+    qint64 lastLost = 0;
 };
 }  // namespace
 
@@ -70,13 +85,14 @@ int main(int argc, char** argv)
         return 2;
     }
     const bool sweep = args.at(2) == u"sweep";
-    const int station = sweep ? -1 : args.at(2).toInt();
+    const bool backOffice = args.at(2) == u"backoffice";
+    const int station = sweep || backOffice ? -1 : args.at(2).toInt();
     const quint32 seed = args.at(3).toUInt();
     const int seconds = args.at(4).toInt();
     QFile logFile(args.at(5));
     if (!logFile.open(QIODevice::WriteOnly | QIODevice::Text)) return 2;
     QTextStream log(&logFile);
-    const QString name = sweep ? QStringLiteral("sweep") : QStringLiteral("S%1").arg(station + 1);
+    const QString name = sweep || backOffice ? args.at(2) : QStringLiteral("S%1").arg(station + 1);
 
     TFdm fdm(args.at(1));
     if (!fdm.Connect()) {
@@ -86,6 +102,7 @@ int main(int argc, char** argv)
     qInstallMessageHandler(recordWarning);
 
     StationSteps steps(fdm, station, seed);
+    BackOfficeSteps backOfficeSteps(fdm, seed);
     MovedClock clock;
     // The tag passes too: a bath fee every two hours after three, an overnight fee from 01:00 to 05:00.
     TagRules rules;
@@ -111,6 +128,9 @@ int main(int argc, char** argv)
                 out.text = QStringLiteral("sweep at %1: %2 lines").arg(clock.now.toString(QStringLiteral("MM-dd hh:mm"))).arg(report.booked);
                 out.ok = report.failures.isEmpty();
                 out.message = report.failures.join(QStringLiteral("; "));
+            } else if (backOffice) {
+                out = backOfficeSteps.Step();
+                if (!out.acted) QThread::msleep(50);
             } else {
                 out = steps.Step();
             }
@@ -126,9 +146,15 @@ int main(int argc, char** argv)
         ++tally.steps;
         QString outcome = QStringLiteral("ok");
         const bool lastTryFailedOnDatabase =
-            !out.ok && !warnings.texts.isEmpty() && !isVictimText(warnings.texts.last());
+            !out.ok && !warnings.texts.isEmpty() && !isVictimText(warnings.texts.last()) &&
+            !isLinkText(warnings.texts.last());
         if (out.ok) {
             ++tally.ok;
+        } else if (out.message.contains(ConnectionLostText)) {
+            ++tally.lost;
+            tally.lastLost = QDateTime::currentMSecsSinceEpoch();
+            outcome = QStringLiteral("LOST \"%1\"").arg(out.message);
+            QThread::msleep(50);  // a cashier reads the message before trying again
         } else if (out.message == BusyText) {
             ++tally.busy;
             outcome = QStringLiteral("BUSY \"%1\"").arg(out.message);
@@ -145,11 +171,13 @@ int main(int argc, char** argv)
         for (const QString& w : warnings.texts) log << QStringLiteral("\n    ") << w.left(300);
         log << u'\n';
         if (sweep) QThread::msleep(100);
+        if (backOffice) QThread::msleep(20);
     }
     log.flush();
     const TFdm::RetryCounts retried = fdm.Retries();
-    std::printf("summary steps=%d ok=%d refused=%d busy=%d dberrors=%d deadlocks=%d retries=%d restarts=%d seconds=%.1f\n",
+    std::printf("summary steps=%d ok=%d refused=%d busy=%d dberrors=%d deadlocks=%d retries=%d restarts=%d seconds=%.1f "
+                "lost=%d lastlost=%lld\n",
                 tally.steps, tally.ok, tally.refused, tally.busy, tally.dberrors, warnings.deadlocks, retried.victims,
-                retried.orderRestarts, double(timer.elapsed()) / 1000.0);
+                retried.orderRestarts, double(timer.elapsed()) / 1000.0, tally.lost, tally.lastLost);
     return 0;
 }

@@ -24,6 +24,8 @@ bool TestPostgres::adminExec(const QString& sql, QString* error)
     const QString name = QStringLiteral("test-admin");
     QSqlDatabase db = QSqlDatabase::contains(name) ? QSqlDatabase::database(name)
                                                   : QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), name);
+    // A test that points the tests at a server of its own (PrivatePostgres) moves this connection too.
+    if (db.isOpen() && (db.hostName() != a.server || db.port() != a.port)) db.close();
     db.setHostName(a.server);
     db.setPort(a.port);
     db.setUserName(a.user);

@@ -1,0 +1,105 @@
+#include "data/Fdm.h"
+#include "support/PrivatePostgres.h"
+#include <QSignalSpy>
+#include <QTest>
+
+// The data module on a private PostgreSQL server that is restarted or stopped under it.
+namespace {
+
+class FdmReconnectTest : public PrivateServerTest {
+protected:
+    int logRows() { return fdm->Scalar(QStringLiteral("SELECT count(*) FROM xtrz WHERE xtrz_Czy = 't'")).toInt(); }
+    void addLogRow(const char* text)
+    {
+        fdm->Run(QStringLiteral("INSERT INTO xtrz (xtrz_Czy, xtrz_nr) VALUES ('t', ?)"), {QString::fromUtf8(text)});
+    }
+};
+
+// Statements, kept ones too, work again within seconds; meanwhile a statement is refused in
+// the system's words for a lost link.
+TEST_F(FdmReconnectTest, StatementsWorkAgainWithinSecondsOfARestart)
+{
+    const QString kept = QStringLiteral("SELECT count(*) FROM xtrz WHERE xtrz_Czy = ?");
+    fdm->RunKept(kept, {QStringLiteral("t")}).finish();
+    RestartServer();
+    QStringList refusals;
+    const qint64 ms = MsUntil([&] {
+        try {
+            fdm->RunKept(kept, {QStringLiteral("t")}).finish();
+            addLogRow("after");
+            return true;
+        } catch (const DbError& e) {
+            refusals << e.message();
+            return false;
+        }
+    }, 5000);
+    EXPECT_GE(ms, 0) << "still refused: " << refusals.value(refusals.size() - 1).toStdString();
+    for (const QString& r : refusals) EXPECT_EQ(r, ConnectionLostText);
+    EXPECT_FALSE(fdm->LinkLost());
+    EXPECT_EQ(logRows(), 1);
+}
+
+// A change the restart cut off before its commit was sent was not committed: it runs again
+// on the link opened anew, and its rows are there once.
+TEST_F(FdmReconnectTest, AChangeCutOffBeforeItsCommitRunsAgainOnce)
+{
+    int tries = 0;
+    const TxResult tx = fdm->Transaction([&] {
+        ++tries;
+        addLogRow("one");
+        if (tries == 1) RestartServer();
+        addLogRow("two");
+    });
+    EXPECT_TRUE(tx.ok) << tx.error.toStdString();
+    EXPECT_EQ(tries, 2);
+    EXPECT_EQ(logRows(), 2);
+}
+
+// Lost at the commit itself, a change may or may not have been committed: it is not run again,
+// and the operator reads that the link failed.
+TEST_F(FdmReconnectTest, AChangeLostAtItsCommitIsNotRunAgain)
+{
+    fdm->Run(QStringLiteral("CREATE TABLE commit_probe (id integer)"));
+    fdm->Run(QStringLiteral("CREATE FUNCTION end_session() RETURNS trigger AS "
+                            "'BEGIN PERFORM pg_terminate_backend(pg_backend_pid()); RETURN NULL; END' LANGUAGE plpgsql"));
+    fdm->Run(QStringLiteral("CREATE CONSTRAINT TRIGGER at_commit AFTER INSERT ON commit_probe DEFERRABLE INITIALLY DEFERRED "
+                            "FOR EACH ROW EXECUTE FUNCTION end_session()"));
+    int tries = 0;
+    const TxResult tx = fdm->Transaction([&] {
+        ++tries;
+        fdm->Run(QStringLiteral("INSERT INTO commit_probe (id) VALUES (1)"));
+    });
+    EXPECT_FALSE(tx.ok);
+    EXPECT_TRUE(tx.linkLost);
+    EXPECT_EQ(tries, 1);
+    EXPECT_EQ(tx.failureText(u"开房失败！"), ConnectionLostText);
+    EXPECT_GE(MsUntil([&] { return fdm->RestoreConnection(); }, 5000), 0);
+    EXPECT_EQ(fdm->Scalar(QStringLiteral("SELECT count(*) FROM commit_probe")).toInt(), 0);
+}
+
+// While the server is down a change fails with the lost link's words, not its own, and
+// nothing is written; the data module's own timer opens the link again once the server is
+// back, without an action.
+TEST_F(FdmReconnectTest, WhileTheServerIsDownChangesSayTheLinkFailedAndItComesBackByItself)
+{
+    QSignalSpy lost(fdm.get(), &TFdm::ConnectionLost);
+    QSignalSpy restored(fdm.get(), &TFdm::ConnectionRestored);
+    QString error;
+    ASSERT_TRUE(Server().Stop(&error)) << error.toStdString();
+    for (int i = 0; i < 3; ++i) {
+        const TxResult tx = fdm->Transaction([&] { addLogRow("down"); });
+        EXPECT_FALSE(tx.ok);
+        EXPECT_TRUE(tx.linkLost);
+        EXPECT_EQ(tx.failureText(u"开房失败！"), ConnectionLostText);
+        EXPECT_THROW(fdm->Scalar(QStringLiteral("SELECT 1")), DbError);
+    }
+    EXPECT_TRUE(fdm->LinkLost());
+    EXPECT_EQ(lost.count(), 1);
+    ASSERT_TRUE(Server().StartAgain(&error)) << error.toStdString();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !fdm->LinkLost(); }, 5000));
+    EXPECT_EQ(restored.count(), 1);
+    addLogRow("up");
+    EXPECT_EQ(logRows(), 1);
+}
+
+}  // namespace
