@@ -1,4 +1,5 @@
 #include "app/KeyFocusSelection.h"
+#include "dialogs/AskOrTell.h"
 #include "app/PlainTextLabels.h"
 #include "app/ProgramEnd.h"
 #include "app/SingleInstance.h"
@@ -38,7 +39,7 @@ int main(int argc, char* argv[])
     try {
         rules = ReadTagRules(dataModule, &notes);
     } catch (const DbError& e) {
-        TFdm::AskOrTell(QStringLiteral("读取手牌计费设置失败：") + e.message(), 0);
+        AskOrTell(QStringLiteral("读取手牌计费设置失败：") + e.message(), 0);
         return 0;
     }
     ServerClock clock(dataModule);

@@ -1,4 +1,5 @@
 #include "FormSupport.h"
+#include "dialogs/AskOrTell.h"
 #include "data/Fdm.h"
 #include "dialogs/TFWxts.h"
 #include <QCheckBox>
@@ -45,8 +46,8 @@ void Tip(QWidget* form, const SettingsResult& result)
 
 void Inform(QWidget* form, const SettingsResult& result)
 {
-    if (!result.message.isEmpty()) TFdm::AskOrTell(result.message, 0);
+    if (!result.message.isEmpty()) AskOrTell(result.message, 0);
     focusField(form, result);
 }
 
-bool Ask(const QString& question) { return TFdm::AskOrTell(question, 1); }
+bool Ask(const QString& question) { return AskOrTell(question, 1); }

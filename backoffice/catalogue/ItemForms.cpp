@@ -1,4 +1,5 @@
 #include "ItemForms.h"
+#include "dialogs/CodeCombo.h"
 #include "app/GridCells.h"
 #include "app/TextLimits.h"
 #include "CatalogueGrid.h"

@@ -1,4 +1,5 @@
 #include "TFxttc.h"
+#include "dialogs/AskOrTell.h"
 #include "maintenance/DatabaseBackup.h"
 #include "TFmain.h"
 #include "app/WaitCursor.h"
@@ -69,7 +70,7 @@ void TFxttc::RzBitBtn1Click()
     }
     const QString cause = m_main.BackupFailure();
     if (result != BackupResult::Written &&
-        !TFdm::AskOrTell(cause.isEmpty() ? QStringLiteral("备份失败！是否不备份直接退出系统？")
+        !AskOrTell(cause.isEmpty() ? QStringLiteral("备份失败！是否不备份直接退出系统？")
                                          : QStringLiteral("备份失败：%1\n是否不备份直接退出系统？").arg(cause),
                          1))
         return;

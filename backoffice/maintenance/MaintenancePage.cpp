@@ -1,4 +1,5 @@
 #include "MaintenancePage.h"
+#include "dialogs/AskOrTell.h"
 #include "BackupFolders.h"
 #include "MaintenanceService.h"
 #include "OperatorBackup.h"
@@ -38,25 +39,25 @@ QPushButton* button(const QString& caption, const char* name, QWidget* parent)
     return b;
 }
 
-void tell(const QString& text) { TFdm::AskOrTell(text, 0); }
+void tell(const QString& text) { AskOrTell(text, 0); }
 }  // namespace
 
 bool MaintenanceConfirm(const BackOfficeDesk& desk, const QString& lastQuestion, const std::function<void()>& beforeBackup)
 {
-    if (!TFdm::AskOrTell(QStringLiteral("此操作将会删除勾选项的对应数据，建议你备份后再进行此操作，是否继续？"), 1)) return false;
-    if (TFdm::AskOrTell(QStringLiteral("点[是]将会进行备份数据,[否]将退出备份操作，请确认！"), 1)) {
+    if (!AskOrTell(QStringLiteral("此操作将会删除勾选项的对应数据，建议你备份后再进行此操作，是否继续？"), 1)) return false;
+    if (AskOrTell(QStringLiteral("点[是]将会进行备份数据,[否]将退出备份操作，请确认！"), 1)) {
         if (beforeBackup) beforeBackup();
         SettingsResult result;
         {
             WaitCursor hourglass;
             result = RunOperatorBackup(desk);
         }
-        if (!result && !TFdm::AskOrTell(result.error.isEmpty() ? QStringLiteral("备份失败，是否继续")
+        if (!result && !AskOrTell(result.error.isEmpty() ? QStringLiteral("备份失败，是否继续")
                                                                : QStringLiteral("备份失败，是否继续\n原因：") + result.error,
                                         1))
             return false;
     }
-    return TFdm::AskOrTell(lastQuestion, 1);
+    return AskOrTell(lastQuestion, 1);
 }
 
 MaintenancePage::MaintenancePage(const BackOfficeDesk& desk, QWidget* parent) : QWidget(parent), m_desk(desk)
@@ -231,7 +232,7 @@ void MaintenancePage::RzBitBtn17Click()
 
 void MaintenancePage::RzBitBtn12Click()
 {
-    if (!TFdm::AskOrTell(QStringLiteral("恢复以后当前的数据就会丢失，真的要恢复数据吗？"), 1)) return;
+    if (!AskOrTell(QStringLiteral("恢复以后当前的数据就会丢失，真的要恢复数据吗？"), 1)) return;
     RestoreResult result;
     {
         WaitCursor hourglass;

@@ -1,4 +1,5 @@
 #include "TFczysz.h"
+#include "dialogs/AskOrTell.h"
 #include "catalogue/FormSupport.h"
 #include "TFczyxx.h"
 #include "TFtjzkqx.h"
@@ -168,10 +169,10 @@ void TFczysz::RzBitBtn9Click()
     const QString code = CurrentCode();
     if (code.isEmpty()) return;
     if (code == BuiltinOperator) {
-        TFdm::AskOrTell(QStringLiteral("系统默认不能进行删除！"), 0);
+        AskOrTell(QStringLiteral("系统默认不能进行删除！"), 0);
         return;
     }
-    if (!TFdm::AskOrTell(QStringLiteral("真的要删除吗？"), 1)) return;
+    if (!AskOrTell(QStringLiteral("真的要删除吗？"), 1)) return;
     const SettingsResult result = OperatorService(m_desk.fdm, m_desk.login).Delete(code);
     if (!result) TFWxts::ShowTip(result.message, this);
     Reload();
@@ -190,7 +191,7 @@ void TFczysz::RzBitBtn1Click()
 {
     const QString code = CurrentCode();
     if (code.isEmpty()) return;
-    if (!TFdm::AskOrTell(QStringLiteral("真的要删除吗？"), 1)) return;
+    if (!AskOrTell(QStringLiteral("真的要删除吗？"), 1)) return;
     const SettingsResult result = OperatorService(m_desk.fdm, m_desk.login).DeleteGrants(code);
     if (!result) TFWxts::ShowTip(result.message, this);
     ShowOperatorGrants(code);

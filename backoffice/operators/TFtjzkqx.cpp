@@ -1,4 +1,5 @@
 #include "TFtjzkqx.h"
+#include "dialogs/AskOrTell.h"
 #include "data/Fdm.h"
 #include "settings/BackOfficeDesk.h"
 #include <QHBoxLayout>
@@ -55,5 +56,5 @@ void TFtjzkqx::RzBitBtn1Click()
         accept();
         return;
     }
-    TFdm::AskOrTell(result.message, 0);
+    AskOrTell(result.message, 0);
 }

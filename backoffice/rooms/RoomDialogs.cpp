@@ -1,4 +1,5 @@
 #include "RoomDialogs.h"
+#include "dialogs/CodeCombo.h"
 #include "app/TextLimits.h"
 #include "RoomService.h"
 #include "RoomTypeService.h"

@@ -1,4 +1,5 @@
 #include "TemplateEditor.h"
+#include "dialogs/AskOrTell.h"
 #include "data/Fdm.h"
 #include "dialogs/TFWxts.h"
 #include "slips/SlipTemplate.h"
@@ -72,7 +73,7 @@ bool TFDesigner::RzBitBtn1Click()
     const QString text = Memo1->toPlainText();
     QString problem;
     if (!SlipTemplate::parse(text, &problem) &&
-        !TFdm::AskOrTell(QStringLiteral("模板格式有误：%1\n仍要保存吗？").arg(problem), 1))
+        !AskOrTell(QStringLiteral("模板格式有误：%1\n仍要保存吗？").arg(problem), 1))
         return false;
     QString error;
     if (!SaveTemplateText(m_path, text, &error)) {

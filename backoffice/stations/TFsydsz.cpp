@@ -1,4 +1,5 @@
 #include "TFsydsz.h"
+#include "dialogs/AskOrTell.h"
 #include "catalogue/FormSupport.h"
 #include "TFsydxx.h"
 #include "data/Fdm.h"
@@ -373,7 +374,7 @@ void TFsydsz::RzBitBtn9Click()
         TFWxts::ShowTip(QStringLiteral("系统默认不能删除！"), this);
         return;
     }
-    if (!TFdm::AskOrTell(QStringLiteral("删除此收银点可能会造成部分数据的丢失,系统建议使用禁用功能,真的要删除吗？"), 1))
+    if (!AskOrTell(QStringLiteral("删除此收银点可能会造成部分数据的丢失,系统建议使用禁用功能,真的要删除吗？"), 1))
         return;
     StationService(m_desk.fdm, m_desk.login).Delete(m_stations[row].Code);  // a failure shows in the list
     Reload();

@@ -1,4 +1,5 @@
 #include "TagFormParts.h"
+#include "dialogs/CodeCombo.h"
 #include "TagService.h"
 #include "catalogue/FormSupport.h"
 #include "data/CodeSeries.h"

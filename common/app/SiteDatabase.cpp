@@ -1,4 +1,5 @@
 #include "app/SiteDatabase.h"
+#include "dialogs/AskOrTell.h"
 #include "data/Fdm.h"
 #include "data/Schema.h"
 #include "login/SystemLog.h"
@@ -6,7 +7,7 @@
 
 bool AskForNewSite(const QString& path)
 {
-    return TFdm::AskOrTell(QStringLiteral("数据库文件“%1”不存在。\n要新建一个空的营业数据库吗？").arg(path), 1);
+    return AskOrTell(QStringLiteral("数据库文件“%1”不存在。\n要新建一个空的营业数据库吗？").arg(path), 1);
 }
 
 SiteOpenResult OpenSiteDatabase(TFdm& fdm, const DbSettings& settings, const ConfirmNewSite& confirmNewSite)

@@ -1,4 +1,5 @@
 #include "app/Startup.h"
+#include "dialogs/AskOrTell.h"
 #include "app/ProgramEnd.h"
 #include "data/Fdm.h"
 #include "app/SiteDatabase.h"
@@ -17,15 +18,15 @@ bool ConnectDataModule(TFdm& fdm, const QString& dialogTitle)
     const DbSettings s = DbSettings::read(fdm.Ini());
     const SiteOpenResult opened = OpenSiteDatabase(fdm, s, &AskForNewSite);
     if (opened.outcome == SiteOpen::Unusable) {
-        TFdm::AskOrTell(opened.message, 0);
+        AskOrTell(opened.message, 0);
         return false;
     }
     if (opened.ready()) {
-        for (const QString& notice : opened.notices) TFdm::AskOrTell(notice, 0);
+        for (const QString& notice : opened.notices) AskOrTell(notice, 0);
         return true;
     }
     if (opened.outcome == SiteOpen::NotConnected && s.kind == DbKind::Sqlite && QFileInfo::exists(fdm.SqliteFilePath(s)))
-        TFdm::AskOrTell(fdm.LastError(), 0);
+        AskOrTell(fdm.LastError(), 0);
     QApplication::setOverrideCursor(Qt::WaitCursor);
     TFSqlServer dialog(fdm, false);
     if (!dialogTitle.isEmpty()) dialog.setWindowTitle(dialogTitle);

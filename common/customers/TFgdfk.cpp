@@ -1,4 +1,5 @@
 #include "TFgdfk.h"
+#include "dialogs/AskOrTell.h"
 #include "AgreementCustomerBook.h"
 #include "data/Fdm.h"
 #include "dialogs/TFWxts.h"
@@ -103,13 +104,13 @@ void TFgdfk::RzBitBtn1Click()
     }
     const Money discount = settled - received;
     if (!discount.isZero() &&
-        !TFdm::AskOrTell(QStringLiteral("本次付款优惠") + discount.toString() + QStringLiteral(",是否继续？"), 1))
+        !AskOrTell(QStringLiteral("本次付款优惠") + discount.toString() + QStringLiteral(",是否继续？"), 1))
         return;
-    if (settled > m_owed && !TFdm::AskOrTell(QStringLiteral("本次付款已经超过挂账总金额,是否继续？"), 1)) return;
+    if (settled > m_owed && !AskOrTell(QStringLiteral("本次付款已经超过挂账总金额,是否继续？"), 1)) return;
     const AgreementOutcome out = PayOnAccount(
         m_host.fdm, {labxyh->text(), labxm->text(), received, settled, RzEdit4->text(), m_host.OperatorCode});
     if (!out.ok) {
-        TFdm::AskOrTell(out.message, 0);
+        AskOrTell(out.message, 0);
         return;
     }
     accept();

@@ -1,4 +1,5 @@
 #include "TFxykh.h"
+#include "dialogs/AskOrTell.h"
 #include "app/TextLimits.h"
 #include "data/Fdm.h"
 #include "dialogs/FormParts.h"
@@ -92,7 +93,7 @@ void TFxykh::propose()
     try {
         RzEdit10->setText(ProposeAgreementCode(m_host.fdm));
     } catch (const DbError& e) {
-        TFdm::AskOrTell(e.message(), 0);
+        AskOrTell(e.message(), 0);
     }
     FocusByKey(RzEdit10);
 }
@@ -113,7 +114,7 @@ void TFxykh::SpeedButton3Click()
                                      RzMemo1->toPlainText()};
     const AgreementOutcome out = m_new ? SignAgreement(m_host.fdm, data, RzEdit8->text(), RzEdit5->text(), m_host.OperatorCode)
                                        : EditAgreement(m_host.fdm, data, m_host.OperatorCode);
-    TFdm::AskOrTell(out.message, 0);
+    AskOrTell(out.message, 0);
     if (!out.ok) {
         if (out.field == AgreementOutcome::Code) RzEdit10->setFocus();
         else if (out.field == AgreementOutcome::Name) RzEdit2->setFocus();

@@ -1,4 +1,6 @@
 #include "TFxykhgl.h"
+#include "dialogs/ExportGrid.h"
+#include "dialogs/AskOrTell.h"
 #include "app/GridCells.h"
 #include "dialogs/FormParts.h"
 #include "TFgdfk.h"
@@ -228,7 +230,7 @@ void TFxykhgl::ShowLedger()
 
 void TFxykhgl::RzBitBtn2Click()
 {
-    m_host.fdm.ExportGrid(DBGridEh5, 0);
+    ExportGrid(DBGridEh5, 0);
 }
 
 void TFxykhgl::RzBitBtn4Click()
@@ -266,7 +268,7 @@ void TFxykhgl::RzBitBtn6Click()
         TFWxts::ShowTip(refusal, this);
         return;
     }
-    if (!TFdm::AskOrTell(QStringLiteral("真的要删除吗？"), 1)) return;
+    if (!AskOrTell(QStringLiteral("真的要删除吗？"), 1)) return;
     const AgreementOutcome out = DeleteAgreement(m_host.fdm, code);
     if (!out.ok) TFWxts::ShowTip(out.message, this);
     search();

@@ -1,5 +1,4 @@
 #include "CodeSeries.h"
-#include <QComboBox>
 #include <QSet>
 #include <QSqlRecord>
 
@@ -34,21 +33,6 @@ QString firstFree(qint64 counter, const QString& prefix, const QString& pattern,
     return code;
 }
 }  // namespace
-
-QStringList FillComboWithCodes(TFdm& fdm, QComboBox* combo, const QString& sql, const QString& codeColumn,
-                               const QString& displayColumn, const SqlParams& params)
-{
-    combo->clear();
-    fdm.Open(fdm.ADOQpub, sql, params);
-    QStringList codes;
-    while (fdm.ADOQpub.next()) {
-        const QSqlRecord row = fdm.ADOQpub.record();
-        codes << (codeColumn.isEmpty() ? QString() : row.value(codeColumn).toString().trimmed());
-        combo->addItem(row.value(displayColumn).toString().trimmed());
-    }
-    codes << QString();
-    return codes;
-}
 
 QString NextSerialCode(TFdm& fdm, const QString& column, const QString& table, const QString& pattern)
 {

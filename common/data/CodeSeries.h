@@ -3,14 +3,6 @@
 #include <QStringList>
 #include "Fdm.h"
 
-class QComboBox;
-
-// Fills the combo with the trimmed display column of each row of the statement and returns
-// the codes beside them (index i of the combo = index i of the list, plus one empty entry at
-// the end); without a code column the codes stay empty. Throws DbError.
-QStringList FillComboWithCodes(TFdm& fdm, QComboBox* combo, const QString& sql, const QString& codeColumn,
-                               const QString& displayColumn, const SqlParams& params = {});
-
 // The next code of a column holding plain numbers: one above the numeric maximum of the
 // values that are whole numbers, zero-padded to the pattern ("00" first, "09" gives "10",
 // "99" gives "100"). Values with other characters are passed over. Throws DbError.

@@ -117,10 +117,6 @@ public:
     // The server's time for a form's proposed dates and times; the station's clock (logged)
     // when the server cannot be read, so a form still opens.
     QDateTime ClockForForms();
-    // Kind 0: information box, false. Kind 1: Yes/No question, true on Yes. Other kinds: false.
-    static bool AskOrTell(const QString& message, int kind);
-    // Writes the grid's rows as text to a file the user chooses (kind: 0 xls, 1 txt, 2 htm, 3 rtf).
-    void ExportGrid(QTableView* grid, int kind);
     static QString HostToIp(const QString& host);
     static bool IsLocalServer(const QString& server, const QString& computerName);
 

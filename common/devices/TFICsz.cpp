@@ -1,4 +1,5 @@
 #include "TFICsz.h"
+#include "dialogs/AskOrTell.h"
 #include "CardReaderSetup.h"
 #include "data/Fdm.h"
 #include <QCheckBox>
@@ -72,7 +73,7 @@ void TFICsz::RzBitBtn1Click()
     bool ok = false;
     const int baud = RzEdit1->text().trimmed().toInt(&ok);
     if (!ok) {
-        TFdm::AskOrTell(QStringLiteral("请设置正确的波特率！"), 0);
+        AskOrTell(QStringLiteral("请设置正确的波特率！"), 0);
         RzEdit1->setFocus();
         return;
     }
@@ -86,7 +87,7 @@ void TFICsz::RzBitBtn1Click()
         }
     }
     if (!settings.SetCardReader(kind, RzComboBox1->currentIndex(), baud)) {
-        TFdm::AskOrTell(QStringLiteral("保存失败！"), 0);
+        AskOrTell(QStringLiteral("保存失败！"), 0);
         return;
     }
     accept();

@@ -1,4 +1,5 @@
 #include "dialogs/TFSqlServer.h"
+#include "dialogs/AskOrTell.h"
 #include "app/ProgramEnd.h"
 #include "app/WaitCursor.h"
 #include "app/SiteDatabase.h"
@@ -134,10 +135,10 @@ void TFSqlServer::RzBitBtn1Click()
     case SiteOpen::NotConnected:
         return fail();
     case SiteOpen::Unusable:
-        TFdm::AskOrTell(opened.message, 0);
+        AskOrTell(opened.message, 0);
         return endProgram();
     case SiteOpen::Ready:
-        for (const QString& notice : opened.notices) TFdm::AskOrTell(notice, 0);
+        for (const QString& notice : opened.notices) AskOrTell(notice, 0);
         break;
     }
 
@@ -153,13 +154,13 @@ void TFSqlServer::RzBitBtn1Click()
     m_fdm.ServerIsLocal = TFdm::IsLocalServer(s.server, m_fdm.ComputerName);
     m_outcome = Outcome::Connected;
     // Connected all the same; the next start will not find these settings.
-    if (!saved) TFdm::AskOrTell(QStringLiteral("保存失败！"), 0);
+    if (!saved) AskOrTell(QStringLiteral("保存失败！"), 0);
     accept();
 }
 
 void TFSqlServer::fail()
 {
-    TFdm::AskOrTell(QStringLiteral("服务器连接出错，请重新启动软件重试！"), 0);
+    AskOrTell(QStringLiteral("服务器连接出错，请重新启动软件重试！"), 0);
     endProgram();
 }
 

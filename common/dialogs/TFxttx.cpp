@@ -1,4 +1,5 @@
 #include "dialogs/TFxttx.h"
+#include "dialogs/AskOrTell.h"
 #include "app/TextLimits.h"
 #include "data/Fdm.h"
 #include "dialogs/TagReminder.h"
@@ -73,7 +74,7 @@ void TFxttx::RzBitBtn1Click()
     }
     QApplication::restoreOverrideCursor();
     if (!saved) {
-        TFdm::AskOrTell(QStringLiteral("保存失败！"), 0);
+        AskOrTell(QStringLiteral("保存失败！"), 0);
         return;
     }
     accept();

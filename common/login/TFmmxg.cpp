@@ -1,4 +1,5 @@
 #include "TFmmxg.h"
+#include "dialogs/AskOrTell.h"
 #include "data/Fdm.h"
 #include <QFormLayout>
 #include <QHBoxLayout>
@@ -51,10 +52,10 @@ void TFmmxg::RzBitBtn1Click()
     try {
         result = m_service.ChangePassword(RzEdit1->text(), RzEdit2->text(), RzEdit3->text(), RzEdit4->text());
     } catch (const DbError& e) {
-        TFdm::AskOrTell(e.message(), 0);
+        AskOrTell(e.message(), 0);
         return;
     }
-    TFdm::AskOrTell(PasswordChangeText(result), 0);
+    AskOrTell(PasswordChangeText(result), 0);
     if (result == PasswordChange::Changed) {
         accept();
         return;

@@ -1,4 +1,5 @@
 #include "MemberFormSupport.h"
+#include "dialogs/AskOrTell.h"
 #include "MemberHost.h"
 #include "data/Fdm.h"
 #include "devices/CardReadResult.h"
@@ -28,7 +29,7 @@ bool ReadCardInto(MemberHost& host, QLineEdit* edit)
 {
     const QString result = host.readCard ? host.readCard() : CardReadStatus::UnknownReader;
     if (!IsCardRead(result)) {
-        TFdm::AskOrTell(CardReadMessage(result), 0);
+        AskOrTell(CardReadMessage(result), 0);
         return false;
     }
     edit->setText(CardNumberOf(result));

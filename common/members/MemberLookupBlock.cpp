@@ -1,4 +1,5 @@
 #include "MemberLookupBlock.h"
+#include "dialogs/AskOrTell.h"
 #include "MemberFormSupport.h"
 #include "MemberHost.h"
 #include "data/Fdm.h"
@@ -42,7 +43,7 @@ std::optional<MemberCard> MemberLookupBlock::Find(LookupTrigger trigger)
         return std::nullopt;
     }
     if (!found.account) {
-        if (found.refusalInBox) TFdm::AskOrTell(found.refusal, 0);
+        if (found.refusalInBox) AskOrTell(found.refusal, 0);
         else TFWxts::ShowTip(found.refusal, m_form);
         return std::nullopt;
     }

@@ -1,4 +1,5 @@
 #include "TFcjjf.h"
+#include "dialogs/AskOrTell.h"
 #include "app/TextLimits.h"
 #include "dialogs/FormParts.h"
 #include "MemberFormSupport.h"
@@ -102,7 +103,7 @@ void TFcjjf::LookupMember()
         return;
     }
     if (found.isEmpty()) {
-        TFdm::AskOrTell(QStringLiteral("该客户信息不存在！"), 0);
+        AskOrTell(QStringLiteral("该客户信息不存在！"), 0);
         RzEdit1->clear();
         RzEdit1->setFocus();
         return;
@@ -125,27 +126,27 @@ void TFcjjf::LookupMember()
 void TFcjjf::RzBitBtn1Click()
 {
     if (RzEdit1->text().trimmed().isEmpty()) {
-        TFdm::AskOrTell(TypeCardText, 0);
+        AskOrTell(TypeCardText, 0);
         RzEdit1->setFocus();
         return;
     }
     const std::optional<Quantity> points = ParseAdjustment(RzEdit4->text());
     if (!points) {
-        TFdm::AskOrTell(NoAdjustmentText, 0);
+        AskOrTell(NoAdjustmentText, 0);
         RzEdit4->setFocus();
         return;
     }
     if (Memo1->toPlainText().trimmed().isEmpty()) {
-        TFdm::AskOrTell(QStringLiteral("请输入备注信息！"), 0);
+        AskOrTell(QStringLiteral("请输入备注信息！"), 0);
         Memo1->setFocus();
         return;
     }
     if (!m_member) {
-        TFdm::AskOrTell(TypeCardText, 0);
+        AskOrTell(TypeCardText, 0);
         RzEdit1->setFocus();
         return;
     }
-    if (!TFdm::AskOrTell(QStringLiteral("确认要进行此次操作吗？"), 1)) return;
+    if (!AskOrTell(QStringLiteral("确认要进行此次操作吗？"), 1)) return;
     PointsAdjustment adjustment;
     adjustment.memberId = m_member->id;
     adjustment.points = *points;
@@ -153,7 +154,7 @@ void TFcjjf::RzBitBtn1Click()
     adjustment.operatorCode = m_host.OperatorCode;
     adjustment.stationCode = m_host.StationCode;
     const PointsResult result = AdjustPoints(m_host.fdm, adjustment);
-    TFdm::AskOrTell(result.message, 0);
+    AskOrTell(result.message, 0);
     if (!result.ok) return;
     m_done = true;
     accept();

@@ -1,4 +1,5 @@
 #include "TFhycz.h"
+#include "dialogs/AskOrTell.h"
 #include "dialogs/FormParts.h"
 #include "MemberFormSupport.h"
 #include "MemberTopUp.h"
@@ -167,13 +168,13 @@ void TFhycz::RzBitBtn1Click()
         TFWxts::ShowTip(check.refusal, this);
         RzEdit1->setFocus();
         return;
-    case TopUpField::Credited: TFdm::AskOrTell(check.refusal, 0); return;
+    case TopUpField::Credited: AskOrTell(check.refusal, 0); return;
     case TopUpField::Uses:
-        TFdm::AskOrTell(check.refusal, 0);
+        AskOrTell(check.refusal, 0);
         RzEdit5->setFocus();
         return;
     }
-    if (!TFdm::AskOrTell(QStringLiteral("将会向会员") + m_account->name + QStringLiteral("的卡内充值,是否继续？"), 1)) return;
+    if (!AskOrTell(QStringLiteral("将会向会员") + m_account->name + QStringLiteral("的卡内充值,是否继续？"), 1)) return;
 
     RzBitBtn1->setEnabled(false);
     WaitCursor hourglass;
@@ -186,7 +187,7 @@ void TFhycz::RzBitBtn1Click()
     request.stationCode = m_host.StationCode;
     const TopUpResult result = TopUp(m_host.fdm, request);
     hourglass.release();
-    TFdm::AskOrTell(result.message, 0);
+    AskOrTell(result.message, 0);
     if (!result.ok) {
         RzBitBtn1->setEnabled(true);
         return;

@@ -1,4 +1,5 @@
 #include "TFhyfk.h"
+#include "dialogs/AskOrTell.h"
 #include "app/TextLimits.h"
 #include "MemberFormSupport.h"
 #include "app/WaitCursor.h"
@@ -368,7 +369,7 @@ void TFhyfk::RzBitBtn1Click()
         RzEdit6->clear();
         RzEdit7->clear();
     }
-    if (result.messageInBox) TFdm::AskOrTell(result.message, 0);
+    if (result.messageInBox) AskOrTell(result.message, 0);
     else TFWxts::ShowTip(result.message, this);
     if (!result.ok) {
         focusField(result.field);

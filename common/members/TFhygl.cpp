@@ -1,4 +1,6 @@
 #include "TFhygl.h"
+#include "dialogs/ExportGrid.h"
+#include "dialogs/AskOrTell.h"
 #include "dialogs/FormParts.h"
 #include "customers/TFxykhgl.h"
 #include "MemberRangeFilter.h"
@@ -224,7 +226,7 @@ void TFhygl::build()
     connect(RzBmpButton10, &QPushButton::clicked, this, [this] { RunModal<TFczdcx>(m_host, this); });
     connect(RzBmpButton3, &QPushButton::clicked, this, [this] { OpenMemberRanking(m_host, this); });
     connect(RzBmpButton4, &QPushButton::clicked, this, [this] { RunModal<TFjfmxtj>(m_host, this); });
-    connect(RzBitBtn3, &QPushButton::clicked, this, [this] { m_host.fdm.ExportGrid(DBGridEh9, 0); });
+    connect(RzBitBtn3, &QPushButton::clicked, this, [this] { ExportGrid(DBGridEh9, 0); });
 }
 
 void TFhygl::applyRights()
@@ -397,16 +399,16 @@ void TFhygl::RzBitBtn6Click()
     try {
         const QString refusal = MemberDeleteRefusal(m_host.fdm, id);
         if (!refusal.isEmpty()) {
-            TFdm::AskOrTell(refusal, 0);
+            AskOrTell(refusal, 0);
             return;
         }
     } catch (const DbError& e) {
         TFWxts::ShowTip(e.message(), this);
         return;
     }
-    if (!TFdm::AskOrTell(QStringLiteral("真的要删除吗？"), 1)) return;
+    if (!AskOrTell(QStringLiteral("真的要删除吗？"), 1)) return;
     const QString refusal = DeleteMember(m_host.fdm, id);
-    if (!refusal.isEmpty()) TFdm::AskOrTell(refusal, 0);
+    if (!refusal.isEmpty()) AskOrTell(refusal, 0);
     Search();
 }
 
@@ -470,7 +472,7 @@ void TFhygl::N12Click()
         return;
     }
     if (!latest) {
-        TFdm::AskOrTell(QStringLiteral("该客户还没有充值信息！"), 0);
+        AskOrTell(QStringLiteral("该客户还没有充值信息！"), 0);
         return;
     }
     if (!m_host.slips) return;

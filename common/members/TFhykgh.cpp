@@ -1,4 +1,5 @@
 #include "TFhykgh.h"
+#include "dialogs/AskOrTell.h"
 #include "MemberFormSupport.h"
 #include "app/WaitCursor.h"
 #include "data/Fdm.h"
@@ -95,7 +96,7 @@ void TFhykgh::Lookup()
     kh_ed->clear();
     if (!holder) {
         for (QLabel* l : {kzbhlab, xmlab, xblab, klablab, Idlab, khlab}) l->clear();
-        TFdm::AskOrTell(QStringLiteral("该会员卡已停用或不存在，请与系统管理员联系！"), 0);
+        AskOrTell(QStringLiteral("该会员卡已停用或不存在，请与系统管理员联系！"), 0);
         kh_ed->setFocus();
         return;
     }

@@ -1,4 +1,5 @@
 #include "TFhykmm.h"
+#include "dialogs/AskOrTell.h"
 #include "dialogs/FormParts.h"
 #include "MemberFormSupport.h"
 #include "app/WaitCursor.h"
@@ -76,7 +77,7 @@ void TFhykmm::Lookup()
     }
     if (!holder) {
         // The member found before stays.
-        TFdm::AskOrTell(QStringLiteral("没有可操作的会员信息！"), 0);
+        AskOrTell(QStringLiteral("没有可操作的会员信息！"), 0);
         return;
     }
     RzEdit2->setText(holder->name);

@@ -1,4 +1,5 @@
 #include "TFhyqx.h"
+#include "dialogs/AskOrTell.h"
 #include "dialogs/FormParts.h"
 #include "MemberFormSupport.h"
 #include "MemberWithdrawal.h"
@@ -84,7 +85,7 @@ void TFhyqx::RzBitBtn2Click()
         RzEdit1->setFocus();
         return;
     }
-    if (!TFdm::AskOrTell(QStringLiteral("将会从") + m_account->name + QStringLiteral("的卡内取现") + check.amount.toString() +
+    if (!AskOrTell(QStringLiteral("将会从") + m_account->name + QStringLiteral("的卡内取现") + check.amount.toString() +
                              QStringLiteral("元,是否继续？"),
                          1))
         return;

@@ -1,4 +1,5 @@
 #include "QueryGrid.h"
+#include "dialogs/ExportGrid.h"
 #include "app/GridCells.h"
 #include <QHeaderView>
 #include <QScrollBar>
@@ -295,7 +296,7 @@ void QueryGrid::Clear()
 void QueryGrid::Export(TFdm& fdm, int kind)
 {
     if (IsEmpty()) return;
-    fdm.ExportGrid(View, kind);
+    ExportGrid(View, kind);
 }
 
 bool QueryGrid::IsEmpty() const { return Rows->rowCount() == 0; }

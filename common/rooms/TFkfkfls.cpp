@@ -1,4 +1,5 @@
 #include "TFkfkfls.h"
+#include "dialogs/AskOrTell.h"
 #include "RoomHistory.h"
 #include "app/WaitCursor.h"
 #include "data/Fdm.h"
@@ -94,7 +95,7 @@ void TFkfkfls::RzBitBtn2Click()
     filter.to = at(RzDateTimePicker7->date(), RzDateTimePicker8->time());
     const QString file = RoomHistoryTemplate + SlipTemplateExtension;
     if (!QFile::exists(SlipTemplatePath(m_fdm.ExeDir, RoomHistoryTemplate))) {
-        TFdm::AskOrTell(QStringLiteral("软件目录下缺少文件（") + file + QStringLiteral(")文件"), 0);
+        AskOrTell(QStringLiteral("软件目录下缺少文件（") + file + QStringLiteral(")文件"), 0);
         return;
     }
     SlipDataset stays;

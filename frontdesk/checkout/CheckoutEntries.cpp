@@ -1,4 +1,5 @@
 #include "CheckoutEntries.h"
+#include "dialogs/AskOrTell.h"
 #include "BillWindow.h"
 #include "CheckoutTag.h"
 #include "Settle.h"
@@ -47,7 +48,7 @@ bool SettleCheckout(BillWindow& window, const SettleRequest& request, QPushButto
 {
     BillWindow& w = window;
     if (request.bill.lines.isEmpty()) {
-        if (TFdm::AskOrTell(NoLinesQuestion, 1) && request.bill.deposit.isZero()) {
+        if (AskOrTell(NoLinesQuestion, 1) && request.bill.deposit.isZero()) {
             const QStringList& held = request.heldTags;
             if (!held.isEmpty() && !TFjzlpts::Confirm(w.Login().AnswerFlag, held, &w)) return false;
             try {

@@ -1,4 +1,5 @@
 #include "TFhysk.h"
+#include "dialogs/AskOrTell.h"
 #include "Tender.h"
 #include "TenderPanel.h"
 #include "app/WaitCursor.h"
@@ -124,7 +125,7 @@ void TFhysk::ReadCard()
         result = reader();
     }
     if (!IsCardRead(result)) {
-        TFdm::AskOrTell(CardReadMessage(result), 0);
+        AskOrTell(CardReadMessage(result), 0);
         return;
     }
     RzEdit1->setText(CardNumberOf(result));

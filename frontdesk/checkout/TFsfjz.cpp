@@ -1,4 +1,5 @@
 #include "TFsfjz.h"
+#include "dialogs/AskOrTell.h"
 #include "app/GridCells.h"
 #include "TenderPanel.h"
 #include "BillWindowParts.h"
@@ -487,7 +488,7 @@ void TFsfjz::SplitSelectedTag()
     }
     try {
         if (m_fdm.Scalar(QStringLiteral("SELECT Bitvalue FROM xtcs WHERE code = ?"), {QStringLiteral("SPCFTS")}).toInt() == 1 &&
-            !TFdm::AskOrTell(QStringLiteral("是否要把手牌") + tag + QStringLiteral("拆分出去吗？"), 1))
+            !AskOrTell(QStringLiteral("是否要把手牌") + tag + QStringLiteral("拆分出去吗？"), 1))
             return;
     } catch (const DbError& e) {
         TFWxts::ShowTip(e.message(), this);

@@ -1,4 +1,5 @@
 #include "WarningPanel.h"
+#include "dialogs/AskOrTell.h"
 #include "HeartbeatWatcher.h"
 #include "data/Fdm.h"
 #include "data/SystemIni.h"
@@ -81,7 +82,7 @@ void WarningPanel::PlaceAtStoredPosition()
 
 void WarningPanel::AskToStopWatching(const QString& code)
 {
-    if (!TFdm::AskOrTell(HeartbeatWatcher::SwitchOffQuestion(code), 1)) return;
+    if (!AskOrTell(HeartbeatWatcher::SwitchOffQuestion(code), 1)) return;
     QString error;
     if (!m_watcher.StopWatching(code, &error)) TFWxts::ShowTip(QStringLiteral("设置失败：") + error, this);
 }

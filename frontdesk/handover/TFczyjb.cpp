@@ -1,4 +1,5 @@
 #include "handover/TFczyjb.h"
+#include "dialogs/AskOrTell.h"
 #include "app/ProgramEnd.h"
 #include "dialogs/TFWxts.h"
 #include <QDateEdit>
@@ -133,7 +134,7 @@ void TFczyjb::RzBitBtn2Click()
         TFWxts::ShowTip(e.message(), this);
         return;
     }
-    if (!TFdm::AskOrTell(tr("交班后系统会自动退出,确认交班吗？"), 1)) return;
+    if (!AskOrTell(tr("交班后系统会自动退出,确认交班吗？"), 1)) return;
     m_lastRun = RunShiftHandover(m_fdm, m_rep, m_session, Start(), End(), ShiftMode::HandOver,
                                  m_session.OperatorCode, QString(), this);
     // The shift is over either way: the next operator logs in anew.

@@ -1,4 +1,5 @@
 #include "TFczyyz.h"
+#include "dialogs/AskOrTell.h"
 #include "data/Fdm.h"
 #include "dialogs/FormParts.h"
 #include <QFormLayout>
@@ -52,20 +53,20 @@ void TFczyyz::RzBitBtn1Click()
     try {
         check = m_service.VerifyAuthoriser(RzEdit1->text(), RzEdit3->text(), holdsRefundRight);
     } catch (const DbError& e) {
-        TFdm::AskOrTell(e.message(), 0);
+        AskOrTell(e.message(), 0);
         return;
     }
     switch (check) {
     case OperatorCheck::EmptyCode:
-        TFdm::AskOrTell(QStringLiteral("用户工号不能为空！"), 0);
+        AskOrTell(QStringLiteral("用户工号不能为空！"), 0);
         RzEdit1->setFocus();
         return;
     case OperatorCheck::StoppedOperator:
-        TFdm::AskOrTell(OperatorCheckText(check), 0);
+        AskOrTell(OperatorCheckText(check), 0);
         RzEdit1->setFocus();
         return;
     case OperatorCheck::WrongPassword:
-        TFdm::AskOrTell(QStringLiteral("密码不正确,请重新输入！"), 0);
+        AskOrTell(QStringLiteral("密码不正确,请重新输入！"), 0);
         RzEdit3->clear();
         RzEdit3->setFocus();
         return;
@@ -74,7 +75,7 @@ void TFczyyz::RzBitBtn1Click()
         accept();
         return;
     default:
-        TFdm::AskOrTell(QStringLiteral("用户工号不存在！"), 0);
+        AskOrTell(QStringLiteral("用户工号不存在！"), 0);
         RzEdit1->setFocus();
         return;
     }

@@ -1,5 +1,6 @@
 // The main window's commands: buttons, menus, keys and the three timers.
 #include "app/RunModal.h"
+#include "dialogs/AskOrTell.h"
 #include "app/WaitCursor.h"
 #include "TFmain.h"
 #include "MainWindowReads.h"
@@ -286,7 +287,7 @@ void TFmain::RzBitBtn3Click()
     }
     const int index = HandTagBoard->SelectedTagIndex();
     if (index < 0) {
-        TFdm::AskOrTell(ChooseCheckoutTagText.toString(), 0);
+        AskOrTell(ChooseCheckoutTagText.toString(), 0);
         return;
     }
     if (HandTagBoard->TagStatuses.value(index) == TagStatus::Locked) return;
@@ -470,13 +471,13 @@ void TFmain::RzBitBtn28Click()
     QString refusal;
     if (!ShowDbError([&] { refusal = BuyOutRefusal(m_fdm, room); }, this)) return;
     if (!refusal.isEmpty()) {
-        TFdm::AskOrTell(refusal, 0);
+        AskOrTell(refusal, 0);
         return;
     }
-    if (!TFdm::AskOrTell(room + QStringLiteral("设置为买断状态吗？"), 1)) return;
+    if (!AskOrTell(room + QStringLiteral("设置为买断状态吗？"), 1)) return;
     const RoomCommandResult result = BuyOutRoom(m_fdm, OperatorCode, room);
     if (!result.error.isEmpty()) qWarning("buy-out of room %s: %s", qPrintable(room), qPrintable(result.error));
-    TFdm::AskOrTell(result.message, 0);
+    AskOrTell(result.message, 0);
 }
 
 void TFmain::RzBitBtn31Click()
@@ -489,8 +490,8 @@ void TFmain::RzBitBtn31Click()
         TFWxts::ShowTip(refusal, this);
         return;
     }
-    if (!TFdm::AskOrTell(QStringLiteral("确认要退") + room + QStringLiteral("吗？"), 1)) return;
-    if (!TFdm::AskOrTell(QStringLiteral("该操作将不会退掉消费项目及手牌,是否继续？"), 1)) return;
+    if (!AskOrTell(QStringLiteral("确认要退") + room + QStringLiteral("吗？"), 1)) return;
+    if (!AskOrTell(QStringLiteral("该操作将不会退掉消费项目及手牌,是否继续？"), 1)) return;
     RoomCommandResult result;
     {
         WaitCursor wait;
@@ -498,7 +499,7 @@ void TFmain::RzBitBtn31Click()
     }
     if (!result.ok) {
         if (!result.error.isEmpty()) qWarning("check-out of room %s: %s", qPrintable(room), qPrintable(result.error));
-        TFdm::AskOrTell(result.message, 0);
+        AskOrTell(result.message, 0);
         return;
     }
     RoomDialogDesk().announce(u'|' + room + u'|');

@@ -1,4 +1,5 @@
 #include "TFxfsl.h"
+#include "dialogs/AskOrTell.h"
 #include "EntryKeys.h"
 #include "ItemSearch.h"
 #include "LinePageParts.h"
@@ -184,7 +185,7 @@ void TFxfsl::Confirm(bool technician)
     const BookingResult r = BookItem(m_desk.fdm, context, check.booking);
     hourglass.release();
     if (!r.ok) {
-        TFdm::AskOrTell(r.message, 0);
+        AskOrTell(r.message, 0);
         return;
     }
     m_desk.login.CurrentCode = r.lastLineId();

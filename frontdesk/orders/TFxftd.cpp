@@ -1,4 +1,5 @@
 #include "TFxftd.h"
+#include "dialogs/AskOrTell.h"
 #include "EntryKeys.h"
 #include "OrderLines.h"
 #include "app/WaitCursor.h"
@@ -63,7 +64,7 @@ void TFxftd::RzBitBtn1Click()
         RzEdit3->setFocus();
         return;
     }
-    if (!r.ok) TFdm::AskOrTell(r.message, 0);
+    if (!r.ok) AskOrTell(r.message, 0);
     m_desk.login.CurrentCode = labid->text().trimmed();
     accept();
 }

@@ -1,4 +1,5 @@
 #include "TFxfzz.h"
+#include "dialogs/AskOrTell.h"
 #include "app/GridCells.h"
 #include "EntryKeys.h"
 #include "LineTransfer.h"
@@ -93,7 +94,7 @@ TFxfzz::TFxfzz(OrderDesk desk, QWidget* parent) : QDialog(parent), m_desk(desk),
         for (int i = 0; i < RzListView1->topLevelItemCount(); ++i)
             allChecked = allChecked && RzListView1->topLevelItem(i)->checkState(0) == Qt::Checked;
         if (!allChecked) RzBitBtn4Click();
-        else if (TFdm::AskOrTell(QStringLiteral("全转后是否离开？"), 1)) RzBitBtn5Click();
+        else if (AskOrTell(QStringLiteral("全转后是否离开？"), 1)) RzBitBtn5Click();
         else RzBitBtn2Click();
     });
 }
@@ -115,7 +116,7 @@ void TFxfzz::run(int modeValue)
     const TransferResult r = TransferLines(m_desk.fdm, request);
     hourglass.release();
     if (!r.ok) {
-        TFdm::AskOrTell(r.message, 0);
+        AskOrTell(r.message, 0);
         if (r.message == TransferNoTargetText || r.message == TransferTargetNotIssuedText) RzEdit2->setFocus();
         return;
     }

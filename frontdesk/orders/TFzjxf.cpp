@@ -1,4 +1,5 @@
 #include "TFzjxf.h"
+#include "dialogs/AskOrTell.h"
 #include "EntryKeys.h"
 #include "ItemSearch.h"
 #include "OrderLines.h"
@@ -373,7 +374,7 @@ QString TFzjxf::currentLineId() const { return lineCell(QStringLiteral("Pkid"));
 void TFzjxf::tell(const BookingResult& r, bool quietRefusal)
 {
     // A step on a sent or billing-monitor line just does nothing; any other refusal is told.
-    if (!r.ok && !(quietRefusal && r.error.isEmpty() && r.message == SentLineText)) TFdm::AskOrTell(r.message, 0);
+    if (!r.ok && !(quietRefusal && r.error.isEmpty() && r.message == SentLineText)) AskOrTell(r.message, 0);
     LoadLines(r.ok ? r.lastLineId() : currentLineId());
 }
 
@@ -429,7 +430,7 @@ void TFzjxf::RzBitBtn2Click()
     if (id.isEmpty()) return;
     if (flagOn(lineCell(QStringLiteral("xfld"))) ||
         lineCell(QStringLiteral("Users")) == QStringLiteral("系统")) {
-        TFdm::AskOrTell(SentLineText.toString(), 0);
+        AskOrTell(SentLineText.toString(), 0);
         return;
     }
     if (!TFtip::Ask(QStringLiteral("真的要删除吗？"), m_desk.login.AnswerFlag, this)) return;
@@ -442,7 +443,7 @@ void TFzjxf::RzBitBtn11Click()
 {
     const QString id = currentLineId();
     if (id.isEmpty()) {
-        TFdm::AskOrTell(QStringLiteral("没有可操作的项目！"), 0);
+        AskOrTell(QStringLiteral("没有可操作的项目！"), 0);
         return;
     }
     if (!TFtip::Ask(QStringLiteral("真的要赠送 ") + lineCell(QStringLiteral("xmmc")), m_desk.login.AnswerFlag, this)) return;

@@ -1,4 +1,5 @@
 #include "TFfjyd.h"
+#include "dialogs/AskOrTell.h"
 #include "ListGrid.h"
 #include "TFydfjdj.h"
 #include "app/WaitCursor.h"
@@ -133,18 +134,18 @@ void TFfjyd::Act(BookingAction action)
             locked = m_desk.fdm.Scalar(QStringLiteral("SELECT COALESCE(YDld, 0) FROM BFYD WHERE YDid = ?"), {id}).toInt() != 0;
         }, this);
         if (locked) {
-            TFdm::AskOrTell(BookingLockedText.toString(), 0);
+            AskOrTell(BookingLockedText.toString(), 0);
             return;
         }
     }
     const QString question = action == BookingAction::Delete ? QStringLiteral("真的要删除吗？")
                              : action == BookingAction::Cancel ? QStringLiteral("真的要取消吗？")
                                                                : QStringLiteral("确认达到了吗？");
-    if (!TFdm::AskOrTell(question, 1)) return;
+    if (!AskOrTell(question, 1)) return;
     const RoomBookingResult result = ApplyBookingAction(m_desk.fdm, m_desk.login.OperatorCode, id, action);
     if (!result.ok) {
         if (!result.error.isEmpty()) qWarning("booking %s: %s", qPrintable(id), qPrintable(result.error));
-        TFdm::AskOrTell(result.message, 0);
+        AskOrTell(result.message, 0);
         return;
     }
     if (!result.rooms.isEmpty()) m_desk.announce(result.rooms);

@@ -1,4 +1,5 @@
 #include "TFghkf.h"
+#include "dialogs/AskOrTell.h"
 #include "RoomCharge.h"
 #include "RoomLookups.h"
 #include "app/WaitCursor.h"
@@ -148,13 +149,13 @@ void TFghkf::RzBitBtn1Click()
     // Checked first here only for the focus; the change checks everything again under its locks.
     if (RzEdit5->text().trimmed().isEmpty() || RzEdit4->text().trimmed().isEmpty()) {
         const bool room = RzEdit5->text().trimmed().isEmpty();
-        TFdm::AskOrTell(room ? QStringLiteral("新房间号不能为空！") : QStringLiteral("新手牌号不能为空！"), 0);
+        AskOrTell(room ? QStringLiteral("新房间号不能为空！") : QStringLiteral("新手牌号不能为空！"), 0);
         (room ? RzEdit5 : RzEdit4)->setFocus();
         return;
     }
     if (panelsdsc->isVisibleTo(this) && !RzCheckBox3->isChecked() && !RzCheckBox4->isChecked() &&
         !RzCheckBox5->isChecked()) {
-        TFdm::AskOrTell(QStringLiteral("请选择有效的计费方式！"), 0);
+        AskOrTell(QStringLiteral("请选择有效的计费方式！"), 0);
         RzCheckBox3->setFocus();
         return;
     }
@@ -177,7 +178,7 @@ void TFghkf::RzBitBtn1Click()
     if (!result.ok) {
         if (!result.error.isEmpty()) qWarning("change of room %s: %s", qPrintable(request.oldRoom), qPrintable(result.error));
         if (result.tip) TFWxts::ShowTip(result.message, this);
-        else TFdm::AskOrTell(result.message, 0);
+        else AskOrTell(result.message, 0);
         if (result.focus == RoomChangeResult::Focus::NewRoom) RzEdit5->setFocus();
         if (result.focus == RoomChangeResult::Focus::NewTag) RzEdit4->setFocus();
         return;

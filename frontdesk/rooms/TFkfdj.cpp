@@ -1,4 +1,5 @@
 #include "TFkfdj.h"
+#include "dialogs/AskOrTell.h"
 #include "app/TextLimits.h"
 #include "RoomCharge.h"
 #include "RoomLookups.h"
@@ -235,7 +236,7 @@ void TFkfdj::AddTag()
 {
     const QString tag = RzEdit2->text();
     if (tag.trimmed().isEmpty()) {
-        TFdm::AskOrTell(QStringLiteral("请输入手牌号！"), 0);
+        AskOrTell(QStringLiteral("请输入手牌号！"), 0);
         return;
     }
     bool free = false;
@@ -244,11 +245,11 @@ void TFkfdj::AddTag()
         }, this))
         return;
     if (!free) {
-        TFdm::AskOrTell(QStringLiteral("该手牌号不存在或已经发出,请重输！"), 0);
+        AskOrTell(QStringLiteral("该手牌号不存在或已经发出,请重输！"), 0);
         RzEdit2->setFocus();
         return;
     }
-    const bool withRoom = TFdm::AskOrTell(tag.trimmed() + QStringLiteral("客房是否也同时开？"), 1);
+    const bool withRoom = AskOrTell(tag.trimmed() + QStringLiteral("客房是否也同时开？"), 1);
     AddRow(tag.trimmed(), withRoom ? tag.trimmed() : QString(), withRoom);
     RzEdit2->clear();
     RzEdit2->setFocus();
@@ -287,7 +288,7 @@ void TFkfdj::AcceptTagCell()
         }, this))
         return;
     if (!exists) {
-        TFdm::AskOrTell(TagCellEditor->text() + QStringLiteral("手牌不存在，不能开房！"), 0);
+        AskOrTell(TagCellEditor->text() + QStringLiteral("手牌不存在，不能开房！"), 0);
         TagCellEditor->setFocus();
         return;
     }
@@ -304,12 +305,12 @@ void TFkfdj::ReadWristband()
     const std::shared_ptr<WristbandLibrary> reader = m_desk.wristband ? m_desk.wristband : AbsentWristbandLibrary();
     WristbandLibrary& library = *reader;
     if (library.OpenReader(1) == 0) {
-        TFdm::AskOrTell(WristbandReaderMissingText, 0);
+        AskOrTell(WristbandReaderMissingText, 0);
         return;
     }
     QByteArray id;
     if (const int rc = library.ReadRFID(id); rc != 0) {
-        TFdm::AskOrTell(QStringLiteral("读卡错误:") + QString::number(rc), 0);
+        AskOrTell(QStringLiteral("读卡错误:") + QString::number(rc), 0);
         return;
     }
     m_desk.login.LastWristbandId = WristbandIdText(id);
@@ -355,7 +356,7 @@ void TFkfdj::RzBitBtn1Click()
         return;
     if (!check.ok()) {
         if (check.unknownStaff) RzEdit4->clear();
-        TFdm::AskOrTell(check.message, 0);
+        AskOrTell(check.message, 0);
         const QHash<RoomOpeningCheck::Field, QWidget*> boxes{
             {RoomOpeningCheck::Voucher, RzEdit3},     {RoomOpeningCheck::ServiceStaff, RzEdit4},
             {RoomOpeningCheck::GuestName, RzEdit5},   {RoomOpeningCheck::IdKind, RzComboBox1},
@@ -374,7 +375,7 @@ void TFkfdj::RzBitBtn1Click()
     }
     if (!result.ok) {
         if (!result.error.isEmpty()) qWarning("room opening of %s: %s", qPrintable(m_room), qPrintable(result.error));
-        TFdm::AskOrTell(result.message, 0);
+        AskOrTell(result.message, 0);
         return;
     }
     m_desk.announce(codes);

@@ -1,4 +1,5 @@
 #include "TFqxkf.h"
+#include "dialogs/AskOrTell.h"
 #include "RoomCancel.h"
 #include "app/WaitCursor.h"
 #include "data/Fdm.h"
@@ -65,7 +66,7 @@ void TFqxkf::RzBitBtn7Click()
     }
     if (!result.error.isEmpty()) {
         qWarning("cancel of room %s: %s", qPrintable(room), qPrintable(result.error));
-        TFdm::AskOrTell(result.message, 0);
+        AskOrTell(result.message, 0);
         return;
     }
     TFWxts::ShowTip(result.message, this);

@@ -1,4 +1,5 @@
 #include "TFydfjdj.h"
+#include "dialogs/AskOrTell.h"
 #include "app/TextLimits.h"
 #include "app/WaitCursor.h"
 #include "data/Fdm.h"
@@ -147,7 +148,7 @@ void TFydfjdj::RzBitBtn7Click()
     RzBitBtn7->setEnabled(true);
     if (!result.ok) {
         if (!result.error.isEmpty()) qWarning("booking: %s", qPrintable(result.error));
-        TFdm::AskOrTell(result.message, 0);
+        AskOrTell(result.message, 0);
         switch (result.focus) {
         case RoomBookingResult::Focus::Mobile: RzEdit1->setFocus(); break;
         case RoomBookingResult::Focus::Name: RzEdit2->setFocus(); break;

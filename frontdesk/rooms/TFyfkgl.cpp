@@ -1,4 +1,5 @@
 #include "TFyfkgl.h"
+#include "dialogs/AskOrTell.h"
 #include "ListGrid.h"
 #include "RoomDeposits.h"
 #include "TFdyylgl.h"
@@ -176,7 +177,7 @@ void TFyfkgl::RzBitBtn1Click()
             if (!station.printSlips) return;
             SlipJob built = BuildDepositSlip(station, m_desk.login.OperatorCode, m_deposits);
             if (!QFile::exists(SlipTemplatePath(m_desk.fdm.ExeDir, built.templateFile))) {
-                TFdm::AskOrTell(QStringLiteral("软件目录下缺少文件（") + built.templateFile + SlipTemplateExtension +
+                AskOrTell(QStringLiteral("软件目录下缺少文件（") + built.templateFile + SlipTemplateExtension +
                                     QStringLiteral(")文件"),
                                 0);
                 return;

@@ -1,4 +1,5 @@
 #include "TFsydyj.h"
+#include "dialogs/AskOrTell.h"
 #include "StationSettings.h"
 #include "data/Fdm.h"
 #include <QComboBox>
@@ -30,7 +31,7 @@ TFsydyj::TFsydyj(SystemIni& ini, QWidget* parent) : QDialog(parent), m_ini(ini)
 void TFsydyj::RzBitBtn1Click()
 {
     if (!StationSettings(m_ini).SetCheckoutPrinter(RzComboBox2->currentText())) {
-        TFdm::AskOrTell(StationSettings::SaveFailedText(), 0);
+        AskOrTell(StationSettings::SaveFailedText(), 0);
         return;
     }
     accept();

@@ -1,4 +1,5 @@
 #include "TFxtsp.h"
+#include "dialogs/AskOrTell.h"
 #include "data/Fdm.h"
 #include "login/LoginService.h"
 #include "login/SystemLog.h"
@@ -105,7 +106,7 @@ void TFxtsp::RzBitBtn1Click()
     }
     QApplication::restoreOverrideCursor();
     if (check != OperatorCheck::Ok) {
-        TFdm::AskOrTell(error.isEmpty() ? OperatorCheckText(check) : error, 0);
+        AskOrTell(error.isEmpty() ? OperatorCheckText(check) : error, 0);
         RzEdit1->setFocus();
         RzEdit1->selectAll();
         return;

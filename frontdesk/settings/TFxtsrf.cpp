@@ -1,4 +1,5 @@
 #include "TFxtsrf.h"
+#include "dialogs/AskOrTell.h"
 #include "StationSettings.h"
 #include "data/Fdm.h"
 #include <QCheckBox>
@@ -62,5 +63,5 @@ void TFxtsrf::RzBitBtn1Click()
 {
     const bool saved = StationSettings(m_ini).SetInputMethod(RzComboBox1->currentText().trimmed(),
                                                               RzCheckBox3->isChecked());
-    TFdm::AskOrTell(saved ? QStringLiteral("保存成功！") : StationSettings::SaveFailedText(), 0);
+    AskOrTell(saved ? QStringLiteral("保存成功！") : StationSettings::SaveFailedText(), 0);
 }

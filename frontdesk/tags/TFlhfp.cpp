@@ -1,4 +1,5 @@
 #include "TFlhfp.h"
+#include "dialogs/AskOrTell.h"
 #include "TagForm.h"
 #include "TagIssueDialogs.h"
 #include "app/WaitCursor.h"
@@ -90,7 +91,7 @@ void TFlhfp::RzBitBtn3Click()
     }
     if (ListedTags().contains(typed)) {
         hourglass.release();
-        TFdm::AskOrTell(TagListedText.toString(), 0);
+        AskOrTell(TagListedText.toString(), 0);
         RzEdit1->clear();
         return;
     }
@@ -99,7 +100,7 @@ void TFlhfp::RzBitBtn3Click()
     if (pick.tag.isEmpty()) return refuse(pick.message);
     if (ListedTags().contains(pick.tag)) {  // typed by its wristband id
         hourglass.release();
-        TFdm::AskOrTell(TagListedText.toString(), 0);
+        AskOrTell(TagListedText.toString(), 0);
         RzEdit1->clear();
         return;
     }

@@ -1,4 +1,5 @@
 #include "TFspjs.h"
+#include "dialogs/AskOrTell.h"
 #include "TagForm.h"
 #include "TagLock.h"
 #include "app/WaitCursor.h"
@@ -66,12 +67,12 @@ void TFspjs::RzBitBtn1Click()
 {
     const QString tag = RzEdit2->text().trimmed();
     if (tag.isEmpty()) {
-        TFdm::AskOrTell(EnterTagThenReturnText.toString(), 0);
+        AskOrTell(EnterTagThenReturnText.toString(), 0);
         RzEdit2->setFocus();
         return;
     }
     if (RzEdit3->text().trimmed().isEmpty()) {
-        TFdm::AskOrTell(RemarkRequiredText.toString(), 0);
+        AskOrTell(RemarkRequiredText.toString(), 0);
         RzEdit3->setFocus();
         return;
     }
@@ -85,7 +86,7 @@ void TFspjs::RzBitBtn1Click()
     }
     const bool unlock = m_loadedStatus == 2;
     const QString question = QStringLiteral("确认") + tag + (unlock ? QStringLiteral("要解锁吗？") : QStringLiteral("要锁定吗？"));
-    if (!TFdm::AskOrTell(question, 1)) return;
+    if (!AskOrTell(question, 1)) return;
     WaitCursor hourglass;
     const TagChange r = LockOrUnlockTag(m_desk.fdm, m_desk.login.OperatorCode, tag, RzEdit3->text(), m_loadedStatus);
     hourglass.release();

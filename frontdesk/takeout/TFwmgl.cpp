@@ -1,4 +1,5 @@
 #include "TFwmgl.h"
+#include "dialogs/AskOrTell.h"
 #include "app/GridCells.h"
 #include "TFwmsf.h"
 #include "TakeoutSales.h"
@@ -216,7 +217,7 @@ void TFwmgl::RzBitBtn6Click()
         return;
     }
     if (!r.ok) {
-        TFdm::AskOrTell(r.message.isEmpty() ? QStringLiteral("加单失败！") : r.message, 0);
+        AskOrTell(r.message.isEmpty() ? QStringLiteral("加单失败！") : r.message, 0);
         return;
     }
     resetEntry();
@@ -238,7 +239,7 @@ void TFwmgl::RzToolButton2Click()
     if (!TFtip::Ask(QStringLiteral("真的要全部删除吗？"), m_desk.login.AnswerFlag, this)) return;
     BookingContext context{m_desk.login.OperatorCode, m_desk.login.AreaCode, m_desk.login.StockKeeping};
     const BookingResult r = ClearTakeoutBasket(m_desk.fdm, context);
-    if (!r.ok) TFdm::AskOrTell(r.message, 0);
+    if (!r.ok) AskOrTell(r.message, 0);
     resetEntry();
 }
 

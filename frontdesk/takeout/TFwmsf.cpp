@@ -1,4 +1,5 @@
 #include "TFwmsf.h"
+#include "dialogs/AskOrTell.h"
 #include "app/WaitCursor.h"
 #include "checkout/Settle.h"
 #include "data/Fdm.h"
@@ -135,7 +136,7 @@ void TFwmsf::RzBitBtn6Click()
         return;
     }
     if (!r.error.isEmpty()) qWarning("take-out settle: %s", qPrintable(r.error));
-    TFdm::AskOrTell(r.message, 0);
+    AskOrTell(r.message, 0);
     // The basket changed under the bill: its figures no longer hold.
     if (r.message == LinesChangedText) reject();
 }

@@ -1,4 +1,5 @@
 #include "data/CodeSeries.h"
+#include "dialogs/CodeCombo.h"
 #include "support/DbFixture.h"
 #include <QComboBox>
 

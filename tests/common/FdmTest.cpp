@@ -1,4 +1,6 @@
 #include "support/DbFixture.h"
+#include "dialogs/ExportGrid.h"
+#include "dialogs/AskOrTell.h"
 #include "support/ModalHelper.h"
 #include "schema/Tables.h"
 #include <QStandardItemModel>
@@ -276,15 +278,15 @@ TEST(FdmStatic, AskOrTellKinds)
 {
     QString seen;
     AnswerModals({ClickButton("OK", &seen)});
-    EXPECT_FALSE(TFdm::AskOrTell(QStringLiteral("保存成功"), 0));
+    EXPECT_FALSE(AskOrTell(QStringLiteral("保存成功"), 0));
     EXPECT_EQ(seen, QStringLiteral("保存成功"));
     AnswerModals({ClickButton("Yes")});
-    EXPECT_TRUE(TFdm::AskOrTell(QStringLiteral("确定?"), 1));
+    EXPECT_TRUE(AskOrTell(QStringLiteral("确定?"), 1));
     AnswerModals({ClickButton("No")});
-    EXPECT_FALSE(TFdm::AskOrTell(QStringLiteral("确定?"), 1));
+    EXPECT_FALSE(AskOrTell(QStringLiteral("确定?"), 1));
     EXPECT_EQ(PendingModalActions(), 0);
     AnswerModals({ClickButton("OK")}, 200);
-    EXPECT_FALSE(TFdm::AskOrTell(QStringLiteral("无"), 2));
+    EXPECT_FALSE(AskOrTell(QStringLiteral("无"), 2));
     EXPECT_EQ(PendingModalActions(), 1);  // kind 2 showed nothing
     AnswerModals({});
 }
@@ -325,7 +327,7 @@ TEST(FdmStatic, TheSaveDialogShowsTheWholeModificationTime)
         room = details->header()->sectionSize(3);
         dialog->reject();
     }});
-    fdm.ExportGrid(&grid, 1);
+    ExportGrid(&grid, 1);
     EXPECT_EQ(PendingModalActions(), 0);
     EXPECT_FALSE(shown.isEmpty());
     EXPECT_GE(room, needed) << shown.toStdString();
@@ -340,7 +342,7 @@ TEST(FdmStatic, ExportGridWritesRowsOrShowsNothing)
     model.setHorizontalHeaderLabels({QStringLiteral("编号"), QStringLiteral("名称")});
     grid.setModel(&model);
     AnswerModals({ClickButton("OK")}, 200);
-    fdm.ExportGrid(&grid, 1);  // empty: no dialog
+    ExportGrid(&grid, 1);  // empty: no dialog
     EXPECT_EQ(PendingModalActions(), 1);
 
     model.appendRow({new QStandardItem("A01"), new QStandardItem(QStringLiteral("男宾"))});
@@ -356,7 +358,7 @@ TEST(FdmStatic, ExportGridWritesRowsOrShowsNothing)
                       QTest::keyClick(name, Qt::Key_Return);
                   },
                   ClickButton("OK", &result)});
-    fdm.ExportGrid(&grid, 1);
+    ExportGrid(&grid, 1);
     EXPECT_EQ(result, QStringLiteral("导出成功！"));
     QFile f(target + ".txt");
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));

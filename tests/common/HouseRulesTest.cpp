@@ -6,6 +6,7 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QLibraryInfo>
 #include <QMultiHash>
 #include <QRegularExpression>
 #include <QStringList>
@@ -101,6 +102,25 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<FloorRule>& info) {
         return QString::fromLatin1(info.param.folder).replace(u'/', u'_').toStdString();
     });
+
+// The data module shows nothing: no header of Qt's widgets or GUI comes into common/data, so
+// services run without a screen and dialogs live in common/dialogs.
+TEST(HouseRules, TheDataModuleHoldsNoWidgets)
+{
+    static const QRegularExpression include(QStringLiteral(R"re(^\s*#\s*include\s+<(\w+)>)re"),
+                                            QRegularExpression::MultilineOption);
+    const QString qtHeaders = QLibraryInfo::path(QLibraryInfo::HeadersPath);
+    ASSERT_TRUE(QFileInfo::exists(qtHeaders + QStringLiteral("/QtWidgets/QWidget"))) << qtHeaders.toStdString();
+    QStringList breaks;
+    for (const QString& file : SourcesUnder(QStringLiteral("common/data")))
+        for (auto m = include.globalMatch(Read(file)); m.hasNext();) {
+            const QString name = m.next().captured(1);
+            for (const char* module : {"QtWidgets", "QtGui", "QtPrintSupport", "QtCharts"})
+                if (QFileInfo::exists(qtHeaders + u'/' + QString::fromLatin1(module) + u'/' + name))
+                    breaks << Relative(file) + QStringLiteral(" includes <") + name + u'>';
+        }
+    EXPECT_TRUE(breaks.isEmpty()) << qPrintable(breaks.join(u'\n'));
+}
 
 // The back office's windows reach the main window only through BackOfficeDesk: no area folder
 // includes backoffice/main, which launches them.

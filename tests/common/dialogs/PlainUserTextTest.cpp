@@ -1,4 +1,5 @@
 #include "app/PlainTextLabels.h"
+#include "dialogs/AskOrTell.h"
 #include "data/Fdm.h"
 #include "dialogs/TFWxts.h"
 #include "dialogs/TFtip.h"
@@ -29,8 +30,8 @@ TEST(PlainUserText, TheSharedMessageBoxesShowMarkupAsTyped)
 {
     int flag = 0;
     const QList<std::pair<const char*, std::function<void()>>> boxes{
-        {"AskOrTell tell", [] { TFdm::AskOrTell(QStringLiteral("会员") + Marked, 0); }},
-        {"AskOrTell ask", [] { TFdm::AskOrTell(QStringLiteral("会员") + Marked, 1); }},
+        {"AskOrTell tell", [] { AskOrTell(QStringLiteral("会员") + Marked, 0); }},
+        {"AskOrTell ask", [] { AskOrTell(QStringLiteral("会员") + Marked, 1); }},
         {"TFWxts", [] { TFWxts::ShowTip(QStringLiteral("会员") + Marked); }},
         {"TFtip", [&flag] { TFtip::Ask(QStringLiteral("会员") + Marked, flag); }},
     };
