@@ -50,6 +50,10 @@ public:
     // The column in the order of its characters' codes, whatever the database's collation: the
     // order rows are locked in, the same as the data module's own comparison of keys.
     QString codeOrder(const QString& column) const;
+    // A table or column name read from the catalogue, as a statement may hold it: PostgreSQL's
+    // always in double quotes; SQLite's bare when it is a plain name (letters, digits and "_",
+    // no keyword), as this system's own names are, else quoted. A quote in it is doubled.
+    QString quotedName(const QString& name) const;
     // Column types.
     QString identity() const;  // auto-numbered integer key column
     QString money() const { return QStringLiteral("NUMERIC(18,2)"); }

@@ -21,7 +21,7 @@ QList<RangedColumn> RangedColumns(TFdm& fdm, const QString& table)
                                                "WHERE table_schema = current_schema() AND table_name = ? "
                                                "AND data_type = 'numeric' AND numeric_precision = 18 "
                                                "AND numeric_scale IN (2, 3) ORDER BY ordinal_position"),
-                                {table.toLower()})
+                                {table})
                       : fdm.Run(QStringLiteral("SELECT name, CASE upper(type) WHEN 'NUMERIC(18,2)' THEN 2 ELSE 3 END "
                                                "FROM pragma_table_info(?) "
                                                "WHERE upper(type) IN ('NUMERIC(18,2)', 'NUMERIC(18,3)') ORDER BY cid"),
@@ -30,31 +30,57 @@ QList<RangedColumn> RangedColumns(TFdm& fdm, const QString& table)
     return columns;
 }
 
+// Names come from the catalogue: a site's own table or column may need quotes ("site report", "order").
 void AddPostgresChecks(TFdm& fdm, const QString& table, const QList<RangedColumn>& columns)
 {
+    const SqlDialect& d = fdm.Dialect();
     for (const RangedColumn& c : columns) {
-        const QString bound = Bound(c.scale);
-        fdm.Run(QStringLiteral("ALTER TABLE %1 ADD CONSTRAINT ck_%1_%2_range CHECK (%2 BETWEEN -%3 AND %3) NOT VALID")
-                    .arg(table.toLower(), c.name, bound));
+        const QString constraint = QStringLiteral("ck_%1_%2_range").arg(table.toLower(), c.name);
+        fdm.Run(QStringLiteral("ALTER TABLE %1 ADD CONSTRAINT %2 CHECK (%3 BETWEEN -%4 AND %4) NOT VALID")
+                    .arg(d.quotedName(table), d.quotedName(constraint), d.quotedName(c.name), Bound(c.scale)));
     }
 }
 
 void AddSqliteTriggers(TFdm& fdm, const QString& table, const QList<RangedColumn>& columns)
 {
+    const SqlDialect& d = fdm.Dialect();
     QStringList outside;
-    for (const RangedColumn& c : columns) outside << QStringLiteral("NEW.%1 NOT BETWEEN -%2 AND %2").arg(c.name, Bound(c.scale));
+    for (const RangedColumn& c : columns)
+        outside << QStringLiteral("NEW.%1 NOT BETWEEN -%2 AND %2").arg(d.quotedName(c.name), Bound(c.scale));
     const QString when = outside.join(QStringLiteral(" OR "));
     for (const char* event : {"INSERT", "UPDATE"}) {
         const QString kind = QString::fromLatin1(event);
-        fdm.Run(QStringLiteral("CREATE TRIGGER ck_%1_range_%2 BEFORE %3 ON %1 WHEN %4 "
+        const QString trigger = QStringLiteral("ck_%1_range_%2").arg(table, kind.toLower());
+        fdm.Run(QStringLiteral("CREATE TRIGGER %1 BEFORE %2 ON %3 WHEN %4 "
                                "BEGIN SELECT RAISE(ABORT, 'amount out of range'); END")
-                    .arg(table, kind.toLower(), kind, when));
+                    .arg(d.quotedName(trigger), kind, d.quotedName(table), when));
     }
+}
+
+QStringList tablesOf(TFdm& fdm)
+{
+    QStringList tables;
+    QSqlQuery q = fdm.Run(fdm.Dialect().isPostgres()
+                              ? QStringLiteral("SELECT table_name FROM information_schema.tables "
+                                               "WHERE table_schema = current_schema() AND table_type = 'BASE TABLE' "
+                                               "ORDER BY table_name")
+                              : QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' "
+                                               "AND name NOT LIKE 'sqlite!_%' ESCAPE '!' ORDER BY name"));
+    while (q.next()) tables << q.value(0).toString();
+    return tables;
 }
 }  // namespace
 
-void AddMoneyRangeChecks(TFdm& fdm, const QString& table)
+void AddMoneyRangeChecks(TFdm& fdm, const QString& tableName)
 {
+    // PostgreSQL keeps an unquoted name in lower case: the table as the catalogue names it.
+    const QString table = fdm.Dialect().isPostgres()
+                              ? fdm.Scalar(QStringLiteral("SELECT table_name FROM information_schema.tables "
+                                                          "WHERE table_schema = current_schema() AND table_name IN (?, ?) "
+                                                          "ORDER BY table_name = ? DESC LIMIT 1"),
+                                           {tableName, tableName.toLower(), tableName})
+                                    .toString()
+                              : tableName;
     const QList<RangedColumn> columns = RangedColumns(fdm, table);
     if (columns.isEmpty()) return;
     if (fdm.Dialect().isPostgres())
@@ -65,13 +91,18 @@ void AddMoneyRangeChecks(TFdm& fdm, const QString& table)
 
 void AddMoneyRangeChecksEverywhere(TFdm& fdm)
 {
-    QStringList tables;
-    QSqlQuery q = fdm.Run(fdm.Dialect().isPostgres()
-                              ? QStringLiteral("SELECT table_name FROM information_schema.tables "
-                                               "WHERE table_schema = current_schema() AND table_type = 'BASE TABLE' "
-                                               "ORDER BY table_name")
-                              : QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' "
-                                               "AND name NOT LIKE 'sqlite!_%' ESCAPE '!' ORDER BY name"));
-    while (q.next()) tables << q.value(0).toString();
-    for (const QString& t : tables) AddMoneyRangeChecks(fdm, t);
+    for (const QString& t : tablesOf(fdm)) AddMoneyRangeChecks(fdm, t);
+}
+
+QStringList MoneyOutOfRange(TFdm& fdm)
+{
+    const SqlDialect& d = fdm.Dialect();
+    QStringList found;
+    for (const QString& table : tablesOf(fdm))
+        for (const RangedColumn& c : RangedColumns(fdm, table))
+            if (fdm.Scalar(QStringLiteral("SELECT 1 FROM %1 WHERE %2 NOT BETWEEN -%3 AND %3 LIMIT 1")
+                               .arg(d.quotedName(table), d.quotedName(c.name), Bound(c.scale)))
+                    .isValid())
+                found << table + u'.' + c.name;
+    return found;
 }

@@ -1,5 +1,5 @@
 #pragma once
-#include <QString>
+#include <QStringList>
 
 class TFdm;
 
@@ -14,3 +14,5 @@ class TFdm;
 void AddMoneyRangeChecks(TFdm& fdm, const QString& table);
 // The same for every table of the database.
 void AddMoneyRangeChecksEverywhere(TFdm& fdm);
+// The money and quantity columns ("table.column") holding a value outside that range.
+QStringList MoneyOutOfRange(TFdm& fdm);
