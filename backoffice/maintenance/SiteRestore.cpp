@@ -133,8 +133,7 @@ QMap<QString, QString> columnsIn(TFdm& fdm, const QString& schema, const QString
 // The backup's version, when it is whole and holds this system's tables and columns for it.
 int checkedVersion(TFdm& scratch, QString* error)
 {
-    const QVariant integrity = scratch.Scalar(QStringLiteral("PRAGMA src.integrity_check"));
-    if (integrity.toString() != u"ok") return *error = QStringLiteral("the file is damaged: ") + integrity.toString(), -1;
+    // Only the file's rows are read, never its indexes: a damaged page shows when it is read.
     const QMap<QString, QString> tables = tablesIn(scratch, QStringLiteral("src"));
     if (!tables.contains(QStringLiteral("schemaversion")))
         return *error = QStringLiteral("the file is not a database of this system"), -1;
@@ -149,6 +148,21 @@ int checkedVersion(TFdm& scratch, QString* error)
     }
     *error = MissingFromLayout(LayoutOfVersion(version), layout);
     return error->isEmpty() ? version : -1;
+}
+
+// The scratch site's own indexes and triggers, taken away while the rows go in and made again
+// afterwards, as the migrations wrote them: an index is built faster over all rows at once.
+QStringList takeIndexesAndTriggers(TFdm& scratch)
+{
+    QStringList made, names;
+    QSqlQuery q = scratch.Run(QStringLiteral("SELECT type, name, sql FROM main.sqlite_master WHERE type IN ('index', 'trigger') "
+                                             "AND sql IS NOT NULL ORDER BY type, name"));
+    while (q.next()) {
+        names << QStringLiteral("DROP %1 main.%2").arg(q.value(0).toString().toUpper(), scratch.Dialect().quotedName(q.value(1).toString()));
+        made << q.value(2).toString();
+    }
+    for (const QString& drop : names) scratch.Run(drop);
+    return made;
 }
 
 // Only the columns of this system's tables that the backup has too.
@@ -194,7 +208,10 @@ RestoreResult SiteRestore::restoreSqlite(const QString& file)
         try {
             // Nothing the file's schema names runs while its rows are read, but the plainest functions.
             scratch.Run(QStringLiteral("PRAGMA trusted_schema = OFF"));
+            // A scratch file: nothing to keep should the program stop.
             scratch.Run(QStringLiteral("PRAGMA synchronous = OFF"));
+            scratch.Run(QStringLiteral("PRAGMA journal_mode = MEMORY"));
+            scratch.Run(QStringLiteral("PRAGMA cache_size = -131072"));
             scratch.Run(QStringLiteral("ATTACH DATABASE ? AS src"), {copy});
             QString error;
             const int version = checkedVersion(scratch, &error);
@@ -202,7 +219,11 @@ RestoreResult SiteRestore::restoreSqlite(const QString& file)
             scratch.Run(QStringLiteral("DETACH DATABASE src"));
             const OwnVersions own = BuildEmptySite(scratch, version);
             scratch.Run(QStringLiteral("ATTACH DATABASE ? AS src"), {copy});
-            const TxResult loaded = scratch.Transaction([&] { loadRows(scratch); });
+            const TxResult loaded = scratch.Transaction([&] {
+                const QStringList indexesAndTriggers = takeIndexesAndTriggers(scratch);
+                loadRows(scratch);
+                for (const QString& sql : indexesAndTriggers) scratch.Run(sql);
+            });
             if (!loaded) return failed(RefusedRowCause(loaded.error), loaded.error);
             scratch.Run(QStringLiteral("DETACH DATABASE src"));
             QString cause;

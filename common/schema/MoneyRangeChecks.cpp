@@ -98,11 +98,18 @@ QStringList MoneyOutOfRange(TFdm& fdm)
 {
     const SqlDialect& d = fdm.Dialect();
     QStringList found;
-    for (const QString& table : tablesOf(fdm))
-        for (const RangedColumn& c : RangedColumns(fdm, table))
-            if (fdm.Scalar(QStringLiteral("SELECT 1 FROM %1 WHERE %2 NOT BETWEEN -%3 AND %3 LIMIT 1")
-                               .arg(d.quotedName(table), d.quotedName(c.name), Bound(c.scale)))
-                    .isValid())
-                found << table + u'.' + c.name;
+    const auto outside = [&](const QString& table, const QList<RangedColumn>& columns) {
+        QStringList any;
+        for (const RangedColumn& c : columns) any << QStringLiteral("%1 NOT BETWEEN -%2 AND %2").arg(d.quotedName(c.name), Bound(c.scale));
+        return fdm.Scalar(QStringLiteral("SELECT 1 FROM %1 WHERE %2 LIMIT 1").arg(d.quotedName(table), any.join(QStringLiteral(" OR "))))
+            .isValid();
+    };
+    // One pass over each table; its columns one by one only where a value is out.
+    for (const QString& table : tablesOf(fdm)) {
+        const QList<RangedColumn> columns = RangedColumns(fdm, table);
+        if (columns.isEmpty() || !outside(table, columns)) continue;
+        for (const RangedColumn& c : columns)
+            if (outside(table, {c})) found << table + u'.' + c.name;
+    }
     return found;
 }
