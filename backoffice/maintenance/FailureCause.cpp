@@ -19,7 +19,7 @@ const QList<Known>& knownCauses()
         {{"must be owner of", "must be member of role", "permission denied for", "must be superuser"},
          "当前数据库登录没有足够的权限"},
         {{"does not appear to be a valid archive", "not a database", "is damaged", "input file is too short",
-          "could not read input file", "not a database of this system", "不是有效的数据库文件"},
+          "could not read input file", "not a database of this system", "disk image is malformed", "不是有效的数据库文件"},
          "该文件不是本系统可用的数据库备份，或已经损坏"},
         {{"newer than this program"}, "该备份由更新版本的程序生成，请先升级程序"},
         {{"Permission denied", "Read-only file system", "unable to open database file"}, "没有读写该文件或文件夹的权限"},

@@ -1,6 +1,7 @@
 #include "SiteRestore.h"
 #include "BackupLayout.h"
 #include "FailureCause.h"
+#include "RestoredSite.h"
 #include "data/Fdm.h"
 #include "data/Schema.h"
 #include "login/LoginState.h"
@@ -18,61 +19,52 @@ SiteRestore::SiteRestore(TFdm& fdm, const LoginState& who, PostgresTools tools)
 {
 }
 
+void SiteRestore::log(const QString& text) const
+{
+    try {
+        WriteSystemLog(m_fdm, m_who.OperatorCode, text, QStringLiteral("SC"));
+    } catch (const DbError& e) {
+        qWarning("restore not logged: %s (%s)", qPrintable(text), qPrintable(e.detail()));
+    }
+}
+
+namespace {
+QString safetyCopyText(const QString& path) { return QStringLiteral("恢复前的数据已另存为“%1”").arg(path); }
+}  // namespace
+
 RestoreResult SiteRestore::failed(const QString& cause, const QString& detail) const
 {
-    const QString shown = cause.isEmpty() ? FailureCause(detail) : cause;
+    QString shown = cause.isEmpty() ? FailureCause(detail) : cause;
     qWarning("restore: %s (%s)", qPrintable(shown), qPrintable(detail));
-    try {
-        WriteSystemLog(m_fdm, m_who.OperatorCode, QStringLiteral("数据恢复失败：") + shown, QStringLiteral("SC"));
-    } catch (const DbError& e) {
-        qWarning("restore failure not logged: %s", qPrintable(e.detail()));
-    }
+    if (!m_safetyCopy.isEmpty()) shown += (shown.isEmpty() ? QString() : QStringLiteral("；")) + safetyCopyText(m_safetyCopy);
+    log(QStringLiteral("数据恢复失败：") + shown);
     return {false, shown.isEmpty() ? RestoreFailedText : RestoreFailedText + QStringLiteral("\n原因：") + shown,
-            detail.isEmpty() ? shown : detail};
+            detail.isEmpty() ? shown : detail, m_safetyCopy};
+}
+
+RestoreResult SiteRestore::done(const QString& notice) const
+{
+    QStringList told;
+    if (!m_safetyCopy.isEmpty()) told << safetyCopyText(m_safetyCopy);
+    if (!notice.isEmpty()) told << notice;
+    if (!told.isEmpty()) log(QStringLiteral("数据恢复：") + told.join(QStringLiteral("；")));
+    told.prepend(RestoreDoneText);
+    return {true, told.join(u'\n'), {}, m_safetyCopy};
 }
 
 RestoreResult SiteRestore::RestoreFrom(const QString& file)
 {
-    if (!m_who.OperatorRights.xtcsh) return {false, NoRightText, QStringLiteral("no right")};
+    if (!m_who.OperatorRights.xtcsh) return {false, NoRightText, QStringLiteral("no right"), {}};
+    m_safetyCopy.clear();
     // The file as chosen: blanks are part of a name.
     const QString& path = file;
     if (!QFileInfo(path).isFile())
         return failed(QStringLiteral("找不到备份文件“%1”").arg(path), QStringLiteral("no such file: ") + path);
     if (m_fdm.InTransaction()) return failed(QStringLiteral("数据库正在处理其它操作，请稍后再试"), QStringLiteral("a transaction is open"));
-    RestoreResult result = m_fdm.Dialect().kind() == DbKind::Sqlite ? restoreSqlite(path) : restorePostgres(path);
-    if (!result.ok) return result;
-    QString error;
-    if (!PrepareSchema(m_fdm, &error)) return failed(error, error);
-    return {true, RestoreDoneText, {}};
+    return m_fdm.Dialect().kind() == DbKind::Sqlite ? restoreSqlite(path) : restorePostgres(path);
 }
 
 namespace {
-// Checks a copy of the backup and brings it up to this program's layout. Empty when it is good.
-QString prepareSqliteCopy(const QString& copy)
-{
-    TFdm checker(QFileInfo(copy).absolutePath() + u'/');
-    DbSettings settings;
-    settings.kind = DbKind::Sqlite;
-    settings.database = copy;
-    if (!checker.ConnectWith(settings)) return checker.LastError();
-    try {
-        const QVariant integrity = checker.Scalar(QStringLiteral("PRAGMA integrity_check"));
-        if (integrity.toString() != u"ok") return QStringLiteral("the file is damaged: ") + integrity.toString();
-        if (!checker.TableExists(QStringLiteral("SchemaVersion")))
-            return QStringLiteral("the file is not a database of this system");
-        const int version = CurrentSchemaVersion(checker);
-        if (version > LatestSchemaVersion()) return QStringLiteral("the backup is newer than this program");
-        if (const QString missing = MissingFromLayout(LayoutOfVersion(version), SqliteLayout(checker)); !missing.isEmpty())
-            return missing;
-    } catch (const DbError& e) {
-        return e.detail();
-    }
-    QString error;
-    if (!PrepareSchema(checker, &error)) return error;
-    checker.Disconnect();
-    return {};
-}
-
 sqlite3* handleOf(QSqlDatabase& db)
 {
     const QVariant handle = db.driver()->handle();
@@ -81,7 +73,8 @@ sqlite3* handleOf(QSqlDatabase& db)
 }
 
 // Copies every page of the source into the open database in one write transaction: the
-// database is replaced whole or, on any error, left as it was.
+// database is replaced whole or, on any error, left as it was. Other programs' connections
+// read the new pages from then on.
 QString copyInto(sqlite3* target, const QString& sourcePath)
 {
     sqlite3* source = nullptr;
@@ -108,6 +101,90 @@ QString copyInto(sqlite3* target, const QString& sourcePath)
     sqlite3_close(source);
     return error;
 }
+
+QString names(const QStringList& list, const SqlDialect& d)
+{
+    QStringList quoted;
+    for (const QString& n : list) quoted << d.quotedName(n);
+    return quoted.join(u',');
+}
+
+// The tables (lower-case name -> name as written) of the attached backup "src" or of "main".
+QMap<QString, QString> tablesIn(TFdm& fdm, const QString& schema)
+{
+    QMap<QString, QString> tables;
+    QSqlQuery q = fdm.Run(QStringLiteral("SELECT name, sql FROM %1.sqlite_master WHERE type = 'table' "
+                                         "AND name NOT LIKE 'sqlite!_%' ESCAPE '!'").arg(schema));
+    while (q.next())
+        // A virtual table would run its module's code when read.
+        if (!q.value(1).toString().trimmed().startsWith(QStringLiteral("CREATE VIRTUAL"), Qt::CaseInsensitive))
+            tables.insert(q.value(0).toString().toLower(), q.value(0).toString());
+    return tables;
+}
+
+QMap<QString, QString> columnsIn(TFdm& fdm, const QString& schema, const QString& table)
+{
+    QMap<QString, QString> columns;
+    QSqlQuery q = fdm.Run(QStringLiteral("SELECT name FROM pragma_table_info(?, ?)"), {table, schema});
+    while (q.next()) columns.insert(q.value(0).toString().toLower(), q.value(0).toString());
+    return columns;
+}
+
+// The backup's version, when it is whole and holds this system's tables and columns for it.
+int checkedVersion(TFdm& scratch, QString* error)
+{
+    // Only the file's rows are read, never its indexes: a damaged page shows when it is read.
+    const QMap<QString, QString> tables = tablesIn(scratch, QStringLiteral("src"));
+    if (!tables.contains(QStringLiteral("schemaversion")))
+        return *error = QStringLiteral("the file is not a database of this system"), -1;
+    const int version = scratch.Scalar(QStringLiteral("SELECT MAX(version) FROM src.%1")
+                                           .arg(scratch.Dialect().quotedName(tables.value(QStringLiteral("schemaversion")))))
+                            .toInt();
+    if (version > LatestSchemaVersion()) return *error = QStringLiteral("the backup is newer than this program"), -1;
+    TableLayout layout;
+    for (auto t = tables.cbegin(); t != tables.cend(); ++t) {
+        QSet<QString>& columns = layout[t.key()];
+        for (const QString& c : columnsIn(scratch, QStringLiteral("src"), t.value()).keys()) columns.insert(c);
+    }
+    *error = MissingFromLayout(LayoutOfVersion(version), layout);
+    return error->isEmpty() ? version : -1;
+}
+
+// The scratch site's own indexes and triggers, taken away while the rows go in and made again
+// afterwards, as the migrations wrote them: an index is built faster over all rows at once.
+QStringList takeIndexesAndTriggers(TFdm& scratch)
+{
+    QStringList made, names;
+    QSqlQuery q = scratch.Run(QStringLiteral("SELECT type, name, sql FROM main.sqlite_master WHERE type IN ('index', 'trigger') "
+                                             "AND sql IS NOT NULL ORDER BY type, name"));
+    while (q.next()) {
+        names << QStringLiteral("DROP %1 main.%2").arg(q.value(0).toString().toUpper(), scratch.Dialect().quotedName(q.value(1).toString()));
+        made << q.value(2).toString();
+    }
+    for (const QString& drop : names) scratch.Run(drop);
+    return made;
+}
+
+// Only the columns of this system's tables that the backup has too.
+void loadRows(TFdm& scratch)
+{
+    const SqlDialect& d = scratch.Dialect();
+    const QMap<QString, QString> from = tablesIn(scratch, QStringLiteral("src"));
+    const QMap<QString, QString> into = tablesIn(scratch, QStringLiteral("main"));
+    for (auto t = into.cbegin(); t != into.cend(); ++t) {
+        if (!from.contains(t.key())) continue;
+        const QMap<QString, QString> source = columnsIn(scratch, QStringLiteral("src"), from.value(t.key()));
+        const QMap<QString, QString> own = columnsIn(scratch, QStringLiteral("main"), t.value());
+        QStringList target, read;
+        for (auto c = source.cbegin(); c != source.cend(); ++c) {
+            if (!own.contains(c.key())) continue;
+            target << own.value(c.key());
+            read << c.value();
+        }
+        scratch.Run(QStringLiteral("INSERT INTO main.%1 (%2) SELECT %3 FROM src.%4")
+                        .arg(d.quotedName(t.value()), names(target, d), names(read, d), d.quotedName(from.value(t.key()))));
+    }
+}
 }  // namespace
 
 RestoreResult SiteRestore::restoreSqlite(const QString& file)
@@ -116,128 +193,56 @@ RestoreResult SiteRestore::restoreSqlite(const QString& file)
     if (!LooksLikeSqliteDatabase(file)) return failed(QString(), QStringLiteral("the file is not a database of this system"));
     QTemporaryDir work;
     if (!work.isValid()) return failed(QStringLiteral("无法建立临时文件夹"), QStringLiteral("no temporary folder"));
-    const QString copy = work.filePath(QStringLiteral("restore.db"));
+    const QString copy = work.filePath(QStringLiteral("backup.db"));
     if (!QFile::copy(file, copy))
         return failed(QStringLiteral("备份文件无法读取或磁盘空间不足"), QStringLiteral("the file cannot be read"));
     QFile::setPermissions(copy, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    if (const QString error = prepareSqliteCopy(copy); !error.isEmpty()) return failed(QString(), error);
+    const QString built = work.filePath(QStringLiteral("site.db"));
+    QString notice;
+    {
+        TFdm scratch(work.path() + u'/');
+        DbSettings settings;
+        settings.kind = DbKind::Sqlite;
+        settings.database = built;
+        if (!scratch.ConnectWith(settings)) return failed(QString(), scratch.LastError());
+        try {
+            // Nothing the file's schema names runs while its rows are read, but the plainest functions.
+            scratch.Run(QStringLiteral("PRAGMA trusted_schema = OFF"));
+            // A scratch file: nothing to keep should the program stop.
+            scratch.Run(QStringLiteral("PRAGMA synchronous = OFF"));
+            scratch.Run(QStringLiteral("PRAGMA journal_mode = MEMORY"));
+            scratch.Run(QStringLiteral("PRAGMA cache_size = -131072"));
+            scratch.Run(QStringLiteral("ATTACH DATABASE ? AS src"), {copy});
+            QString error;
+            const int version = checkedVersion(scratch, &error);
+            if (version < 0) return failed(QString(), error);
+            scratch.Run(QStringLiteral("DETACH DATABASE src"));
+            const OwnVersions own = BuildEmptySite(scratch, version);
+            scratch.Run(QStringLiteral("ATTACH DATABASE ? AS src"), {copy});
+            const TxResult loaded = scratch.Transaction([&] {
+                const QStringList indexesAndTriggers = takeIndexesAndTriggers(scratch);
+                loadRows(scratch);
+                for (const QString& sql : indexesAndTriggers) scratch.Run(sql);
+            });
+            if (!loaded) return failed(RefusedRowCause(loaded.error), loaded.error);
+            scratch.Run(QStringLiteral("DETACH DATABASE src"));
+            QString cause;
+            const TxResult finished = scratch.Transaction([&] {
+                try {
+                    FinishRestoredSite(scratch, own, &notice);
+                } catch (const DbError& e) {
+                    if (e.message() == e.detail()) cause = e.message();
+                    throw;
+                }
+            });
+            if (!finished) return failed(cause, finished.error);
+        } catch (const DbError& e) {
+            return failed(e.message() == e.detail() ? e.message() : QString(), e.detail());
+        }
+        scratch.Disconnect();
+    }
     sqlite3* target = handleOf(m_fdm.ADOCon());
     if (!target) return failed(QString(), QStringLiteral("the database connection gives no SQLite handle"));
-    if (const QString error = copyInto(target, copy); !error.isEmpty()) return failed(QString(), error);
-    return {true, RestoreDoneText, {}};
-}
-
-namespace {
-// The highest layout version held in a PostgreSQL archive; -1 when it holds none.
-int archiveSchemaVersion(const QByteArray& dataScript)
-{
-    int version = -1;
-    bool inCopy = false;
-    for (const QByteArray& line : dataScript.split('\n')) {
-        if (!inCopy) {
-            inCopy = line.startsWith("COPY ") && line.toLower().contains("schemaversion");
-            continue;
-        }
-        if (line == "\\.") break;
-        bool ok = false;
-        const int v = line.split('\t').value(0).toInt(&ok);
-        if (ok) version = std::max(version, v);
-    }
-    return version;
-}
-}  // namespace
-
-RestoreResult SiteRestore::restorePostgres(const QString& file)
-{
-    const QString tool = FindTool(m_tools.Restore);
-    if (tool.isEmpty())
-        return failed(QStringLiteral("找不到恢复程序 %1，请安装 PostgreSQL 客户端工具").arg(m_tools.Restore),
-                      QStringLiteral("%1 is not installed").arg(m_tools.Restore));
-    if (!LooksLikePostgresArchive(file)) return failed(QString(), QStringLiteral("the file is not a database of this system"));
-    const DbSettings settings = m_fdm.Settings();
-    const QString endOfOptions = QStringLiteral("--");
-    // The archive is read before anything of the site is dropped: it must hold this system's
-    // tables with their columns for the version it claims.
-    const ToolRun tables = RunPostgresTool(tool, settings, {QStringLiteral("--schema-only"), QStringLiteral("--file=-"), endOfOptions, file}, false);
-    if (!tables.ok) return failed(QString(), tables.error);
-    const ToolRun versions = RunPostgresTool(
-        tool, settings,
-        {QStringLiteral("--data-only"), QStringLiteral("--table=schemaversion"), QStringLiteral("--file=-"), endOfOptions, file}, false);
-    if (!versions.ok) return failed(QString(), versions.error);
-    const int version = archiveSchemaVersion(versions.output);
-    if (version < 0) return failed(QString(), QStringLiteral("the file is not a database of this system"));
-    if (version > LatestSchemaVersion()) return failed(QString(), QStringLiteral("the backup is newer than this program"));
-    if (const QString missing = MissingFromLayout(LayoutOfVersion(version), ArchiveLayout(tables.output)); !missing.isEmpty())
-        return failed(QString(), missing);
-    const QString dumpTool = FindTool(m_tools.Dump);
-    if (dumpTool.isEmpty())
-        return failed(QStringLiteral("找不到备份程序 %1，请安装 PostgreSQL 客户端工具").arg(m_tools.Dump),
-                      QStringLiteral("%1 is not installed").arg(m_tools.Dump));
-    QTemporaryDir work;
-    if (!work.isValid()) return failed(QStringLiteral("无法建立临时文件夹"), QStringLiteral("no temporary folder"));
-    try {
-        if (const QString blocking = endOtherSessions(); !blocking.isEmpty()) return failed(blocking, blocking);
-    } catch (const DbError& e) {
-        return failed(QString(), e.detail());
-    }
-    // What the site holds now, put back should the backup not come up to this program's layout.
-    const QString siteCopy = work.filePath(QStringLiteral("site.bak"));
-    const ToolRun saved =
-        RunPostgresTool(dumpTool, settings, {QStringLiteral("--format=custom"), QStringLiteral("--file=") + siteCopy}, true);
-    if (!saved.ok) return failed(QString(), saved.error);
-    // Owners and grants are those of the site where the backup was made: the restoring login
-    // owns what it restores.
-    const auto restoreArchive = [&](const QString& archive) {
-        return RunPostgresTool(tool, settings,
-                               {QStringLiteral("--single-transaction"), QStringLiteral("--clean"), QStringLiteral("--if-exists"),
-                                QStringLiteral("--exit-on-error"), QStringLiteral("--no-owner"), QStringLiteral("--no-privileges"),
-                                QStringLiteral("--no-comments"), endOfOptions, archive},
-                               true);
-    };
-    const ToolRun restore = restoreArchive(file);
-    if (!restore.ok) return failed(QString(), restore.error);
-    QString upgrade;
-    if (PrepareSchema(m_fdm, &upgrade)) return {true, RestoreDoneText, {}};
-    const ToolRun putBack = restoreArchive(siteCopy);
-    if (!putBack.ok)
-        return failed(upgrade + QStringLiteral("；原有数据未能放回：") + FailureCause(putBack.error), upgrade + u'\n' + putBack.error);
-    return failed(upgrade, upgrade);
-}
-
-QString SiteRestore::endOtherSessions()
-{
-    // As taking the database offline would: the other sessions end (their stations reconnect),
-    // those this login may end. A superuser ends any; another login the sessions of roles it
-    // belongs to, or with pg_signal_backend those of any login but a superuser.
-    const QString sessions = QStringLiteral(
-        "FROM pg_stat_activity a LEFT JOIN pg_roles r ON r.oid = a.usesysid "
-        "WHERE a.datname = current_database() AND a.pid <> pg_backend_pid() AND a.usesysid IS NOT NULL "
-        // Another login's session shows no type to a login that is no superuser.
-        "AND COALESCE(a.backend_type, 'client backend') = 'client backend'");
-    const QString mayEnd = QStringLiteral(
-        "((SELECT rolsuper FROM pg_roles WHERE rolname = current_user) OR (NOT COALESCE(r.rolsuper, false) AND "
-        "(pg_has_role(a.usesysid, 'MEMBER') OR pg_has_role('pg_signal_backend', 'MEMBER'))))");
-    QStringList blocking;
-    for (int attempt = 0; attempt < 50; ++attempt) {
-        m_fdm.Run(QStringLiteral("SELECT pg_terminate_backend(a.pid) ") + sessions + QStringLiteral(" AND ") + mayEnd);
-        QSqlQuery left = m_fdm.Run(QStringLiteral("SELECT a.usename, host(a.client_addr), a.application_name, ") + mayEnd +
-                                   u' ' + sessions + QStringLiteral(" ORDER BY a.usename, a.pid"));
-        blocking.clear();
-        bool ending = false;
-        while (left.next()) {
-            if (left.value(3).toBool()) {
-                ending = true;  // terminated, not gone yet
-                continue;
-            }
-            QString who = left.value(0).toString();
-            if (!left.value(1).toString().isEmpty()) who += u'@' + left.value(1).toString();
-            if (!left.value(2).toString().trimmed().isEmpty()) who += QStringLiteral("（%1）").arg(left.value(2).toString().trimmed());
-            blocking << who;
-        }
-        if (!ending) break;
-        QThread::msleep(100);
-    }
-    if (blocking.isEmpty()) return {};
-    return QStringLiteral("数据库正被以下连接使用，当前登录“%1”无权结束它们：%2。请先关闭这些程序，或用数据库管理员登录后再恢复")
-        .arg(m_fdm.Settings().user.trimmed(), blocking.join(QStringLiteral("、")));
+    if (const QString error = copyInto(target, built); !error.isEmpty()) return failed(QString(), error);
+    return done(notice);
 }

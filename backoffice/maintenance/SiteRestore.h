@@ -9,20 +9,25 @@ struct RestoreResult {
     bool ok = false;
     QString message;  // for the operator
     QString error;    // what went wrong, for the log and the tests
+    QString safetyCopy;  // the site's data as it was before, when a copy was taken
     explicit operator bool() const { return ok; }
 };
 
-// Replaces the whole site database with a backup file, or changes nothing. The file is checked
-// first, before anything of the site is touched: a database or archive by its header, holding
-// this system's tables and columns for the version it claims, not newer than the program,
-// whole. The file name is used as chosen, blanks included. An older backup is brought
-// up to the program's layout; should that fail, the site's own data is put back (on SQLite the
-// copy is brought up before it goes in, on PostgreSQL a copy of the site is taken first). Needs
-// the operator's right xtcsh. On PostgreSQL the backup goes in
-// without the owners and grants it was made with, so any login that owns the database restores
-// it; the other sessions on the database are ended where the login may end them, and any left
-// are named as what blocks the restore. Other stations must reconnect afterwards. A failure's
-// message names its cause, which is also written to the system log ("SC").
+// Replaces the site's data with a backup's, or changes nothing. Needs the operator's right xtcsh.
+//
+// The backup's file is read, never put in place: a new site of the backup's version is built by
+// this program's own migrations (SQLite: a scratch file; PostgreSQL: a scratch schema in the
+// site's database), and only the rows of this system's tables and columns are loaded into it,
+// so no trigger, view, function, index, constraint, sequence or grant of the file comes in.
+// The rows are checked (RestoredSite), the scratch site is brought up to this program's
+// version, and only then takes the site's place in one step: SQLite copies it into the site's
+// file in one write transaction of its own; PostgreSQL renames the site's schema away and the
+// scratch schema to "public" in the transaction that built it, then drops the old one. Until
+// that step the site is untouched, and any failure leaves it so, its message naming the check
+// that failed. On PostgreSQL the site is first copied (pg_dump) into the backup folder, kept
+// owner-only whatever happens and named in the message and the system log ("SC"). The other
+// sessions on the database are ended where the login may end them; any left are named as what
+// blocks the restore. Other stations must reconnect afterwards.
 class SiteRestore {
 public:
     SiteRestore(TFdm& fdm, const LoginState& who, PostgresTools tools = {});
@@ -33,11 +38,15 @@ private:
     RestoreResult restorePostgres(const QString& file);
     // cause: in the system's words; detail: the tool's or the database's own.
     RestoreResult failed(const QString& cause, const QString& detail = QString()) const;
+    RestoreResult done(const QString& notice) const;
+    void log(const QString& text) const;
     QString endOtherSessions();
+    QString takeSafetyCopy(const QString& dumpTool);
 
     TFdm& m_fdm;
     const LoginState& m_who;
     PostgresTools m_tools;
+    QString m_safetyCopy;
 };
 
 inline const QString RestoreDoneText = QStringLiteral("数据恢复成功,请重新启动软件！");

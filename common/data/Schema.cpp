@@ -58,7 +58,7 @@ bool PrepareSchemaWith(TFdm& fdm, const std::vector<Migration>& migrations, QStr
         // Only a migration that was left out for the site's data comes back below the current version.
         if (applied.contains(m.version) || (m.version <= current && !m.blockedBy)) continue;
         QString blocked;
-        const TxResult tx = fdm.Transaction([&] {
+        const auto migrate = [&] {
             if (!fdm.TableExists(QString::fromLatin1(kVersionTable)))
                 fdm.Run(QStringLiteral("CREATE TABLE SchemaVersion (version INTEGER NOT NULL PRIMARY KEY, "
                                        "description TEXT, applied TEXT)"));
@@ -68,7 +68,15 @@ bool PrepareSchemaWith(TFdm& fdm, const std::vector<Migration>& migrations, QStr
             fdm.Run(QStringLiteral("INSERT INTO SchemaVersion (version, description, applied) VALUES (?, ?, ?)"),
                     {m.version, QString::fromUtf8(m.description),
                      QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"))});
-        });
+        };
+        TxResult tx;
+        // Inside a caller's transaction a failing migration throws out of the joined one.
+        try {
+            tx = fdm.Transaction(migrate);
+        } catch (const DbError& e) {
+            tx.ok = false;
+            tx.message = e.message();
+        }
         if (!tx) {
             if (error)
                 *error = QStringLiteral("数据库升级到版本 %1 失败：%2").arg(m.version).arg(tx.message);

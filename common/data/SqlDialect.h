@@ -56,6 +56,10 @@ public:
     // The column in the order of its characters' codes, whatever the database's collation: the
     // order rows are locked in, the same as the data module's own comparison of keys.
     QString codeOrder(const QString& column) const;
+    // A table or column name read from the catalogue, as a statement may hold it: PostgreSQL's
+    // always in double quotes; SQLite's bare when it is a plain name (letters, digits and "_",
+    // no keyword), as this system's own names are, else quoted. A quote in it is doubled.
+    QString quotedName(const QString& name) const;
     // Column types.
     QString identity() const;  // auto-numbered integer key column
     QString money() const { return QStringLiteral("NUMERIC(18,2)"); }
@@ -90,10 +94,11 @@ public:
     // The tables of the database, by name.
     QString tablesQuery() const;
     // The money and quantity columns of a table (name, scale), in table order; one bound value: the
-    // table's name.
+    // table's name as the catalogue spells it.
     QString rangedColumnsQuery() const;
     // The statements that make the database refuse a value outside -bound..bound in the given
-    // columns (name, bound) of the table, rows already stored left as they are: a CHECK per column
+    // columns (name, bound) of the table, rows already stored left as they are, every name quoted
+    // where it needs it (a site's own "site report" or "order"): a CHECK per column
     // on PostgreSQL, ck_<table>_<column>_range; on SQLite, which cannot add a constraint to a table,
     // one pair of triggers over all of them, `triggerName`_insert and `triggerName`_update.
     QStringList rangeChecks(const QString& table, const QString& triggerName,

@@ -16,18 +16,27 @@ bool sameName(const QString& a, const QString& b)
     return a.compare(b, Qt::CaseInsensitive) == 0;
 }
 
-// The file is UTF-8 when read as UTF-8 it holds more good characters beyond ASCII than bad
-// bytes (GBK text read as UTF-8 is mostly bad bytes), else GBK. Each line is decoded on its
-// own: a bad byte spoils one character, never the line break or a line after it.
-QString decode(QByteArray bytes)
+// One encoding for the whole file. A byte order mark says UTF-8. Otherwise GBK wherever the
+// bytes read as GBK, also when they happen to read as UTF-8 too (the site's tools write GBK);
+// else UTF-8 when they read as UTF-8. A damaged file is UTF-8 when read as UTF-8 it holds more
+// good characters beyond ASCII than bad bytes (GBK text read as UTF-8 is mostly bad bytes), else
+// GBK, each line decoded on its own: a bad byte spoils one character, never the line break or a
+// line after it.
+QString decode(QByteArray bytes, bool* gbk)
 {
-    if (bytes.startsWith("\xEF\xBB\xBF")) bytes.remove(0, 3);
+    *gbk = false;
+    if (bytes.startsWith("\xEF\xBB\xBF")) return QString::fromUtf8(bytes.remove(0, 3));
+    if (const std::optional<QString> text = FromGbkStrict(bytes)) {
+        *gbk = true;
+        return *text;
+    }
     qsizetype good = 0, bad = 0;
     for (const QChar c : QString::fromUtf8(bytes)) {
         if (c == QChar::ReplacementCharacter) ++bad;
         else if (c.unicode() >= 0x80 && !c.isLowSurrogate()) ++good;
     }
     const bool utf8 = bad == 0 || good > bad;
+    *gbk = !utf8;
     QStringList lines;
     for (const QByteArray& line : bytes.split('\n')) lines << (utf8 ? QString::fromUtf8(line) : FromGbk(line));
     return lines.join(u'\n');
@@ -72,7 +81,7 @@ void SystemIni::load()
     m_lines.clear();
     QFile file(m_path);
     if (!file.open(QIODevice::ReadOnly)) return;
-    const QString text = decode(file.readAll());
+    const QString text = decode(file.readAll(), &m_gbk);
     m_crlf = text.contains(QStringLiteral("\r\n"));
     QString section;
     for (QString line : text.split(u'\n')) {
@@ -181,7 +190,11 @@ bool SystemIni::save() const
     const QString newline = m_crlf ? QStringLiteral("\r\n") : QStringLiteral("\n");
     QString text;
     for (const Line& line : m_lines) text += line.text + newline;
-    if (file.write(text.toUtf8()) < 0 || !file.flush()) return false;
+    // Written as it was read; UTF-8, marked as such, where GBK cannot hold the text.
+    const QByteArray gbk = m_gbk ? ToGbk(text) : QByteArray();
+    const bool asGbk = m_gbk && FromGbk(gbk) == text;
+    const QByteArray bytes = asGbk ? gbk : QByteArrayLiteral("\xEF\xBB\xBF") + text.toUtf8();
+    if (file.write(bytes) < 0 || !file.flush()) return false;
     file.close();
     if (std::rename(QFile::encodeName(file.fileName()).constData(), QFile::encodeName(target.absoluteFilePath()).constData()) != 0)
         return false;

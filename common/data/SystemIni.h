@@ -54,6 +54,7 @@ private:
     QString m_path;
     QList<Line> m_lines;
     QList<Change> m_pending;
+    bool m_gbk = true;  // how the file is written: as it was read; a new file as the site's tools write it
     bool m_crlf = false;
     bool m_ok = true;
 };

@@ -94,6 +94,8 @@ void insertParameters(TFdm& fdm)
 }
 }  // namespace
 
+void InsertBuiltinAdmin(TFdm& fdm) { insertAdmin(fdm); }
+
 void InsertBuiltinRows(TFdm& fdm)
 {
     insertHeartbeats(fdm);

@@ -9,7 +9,20 @@ using ColumnBounds = QList<std::pair<QString, QString>>;
 // The bound lies half a unit beyond the last value, clear of SQLite's doubles.
 QString Bound(int scale) { return decimal::formatScaled(decimal::MaxUnits, scale) + u'5'; }
 
-// The money and quantity columns of the table with their bounds, those of `only` when it is given.
+// The table as the catalogue names it: PostgreSQL keeps an unquoted name in lower case.
+QString CatalogueName(TFdm& fdm, const QString& table)
+{
+    if (!fdm.Dialect().isPostgres()) return table;
+    return fdm
+        .Scalar(QStringLiteral("SELECT table_name FROM information_schema.tables "
+                               "WHERE table_schema = current_schema() AND table_name IN (?, ?) "
+                               "ORDER BY table_name = ? DESC LIMIT 1"),
+                {table, table.toLower(), table})
+        .toString();
+}
+
+// The money and quantity columns of the table (its catalogue name) with their bounds, those of
+// `only` when it is given.
 ColumnBounds RangedColumns(TFdm& fdm, const QString& table, const QStringList& only = {})
 {
     ColumnBounds columns;
@@ -20,14 +33,23 @@ ColumnBounds RangedColumns(TFdm& fdm, const QString& table, const QStringList& o
     return columns;
 }
 
+QStringList Tables(TFdm& fdm)
+{
+    QStringList tables;
+    QSqlQuery q = fdm.Run(fdm.Dialect().tablesQuery());
+    while (q.next()) tables << q.value(0).toString();
+    return tables;
+}
+
 void Run(TFdm& fdm, const QStringList& statements)
 {
     for (const QString& s : statements) fdm.Run(s);
 }
 }  // namespace
 
-void AddMoneyRangeChecks(TFdm& fdm, const QString& table, const QStringList& columns)
+void AddMoneyRangeChecks(TFdm& fdm, const QString& tableName, const QStringList& columns)
 {
+    const QString table = CatalogueName(fdm, tableName);
     // One pair of triggers per column, so that a later migration's columns get theirs beside them.
     for (const auto& column : RangedColumns(fdm, table, columns))
         Run(fdm, fdm.Dialect().rangeChecks(table, QStringLiteral("ck_%1_%2_range").arg(table, column.first), {column}));
@@ -35,10 +57,28 @@ void AddMoneyRangeChecks(TFdm& fdm, const QString& table, const QStringList& col
 
 void AddMoneyRangeChecksEverywhere(TFdm& fdm)
 {
-    QStringList tables;
-    QSqlQuery q = fdm.Run(fdm.Dialect().tablesQuery());
-    while (q.next()) tables << q.value(0).toString();
-    for (const QString& t : tables)
+    for (const QString& t : Tables(fdm))
         if (const ColumnBounds columns = RangedColumns(fdm, t); !columns.isEmpty())
             Run(fdm, fdm.Dialect().rangeChecks(t, QStringLiteral("ck_%1_range").arg(t), columns));
+}
+
+QStringList MoneyOutOfRange(TFdm& fdm)
+{
+    const SqlDialect& d = fdm.Dialect();
+    QStringList found;
+    const auto outside = [&](const QString& table, const ColumnBounds& columns) {
+        QStringList any;
+        for (const auto& [column, bound] : columns)
+            any << QStringLiteral("%1 NOT BETWEEN -%2 AND %2").arg(d.quotedName(column), bound);
+        return fdm.Scalar(QStringLiteral("SELECT 1 FROM %1 WHERE %2 LIMIT 1").arg(d.quotedName(table), any.join(QStringLiteral(" OR "))))
+            .isValid();
+    };
+    // One pass over each table; its columns one by one only where a value is out.
+    for (const QString& table : Tables(fdm)) {
+        const ColumnBounds columns = RangedColumns(fdm, table);
+        if (columns.isEmpty() || !outside(table, columns)) continue;
+        for (const auto& column : columns)
+            if (outside(table, {column})) found << table + u'.' + column.first;
+    }
+    return found;
 }

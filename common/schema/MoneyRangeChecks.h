@@ -14,3 +14,5 @@ class TFdm;
 void AddMoneyRangeChecks(TFdm& fdm, const QString& table, const QStringList& columns);
 // Migration 12: the check for every money and quantity column of every table.
 void AddMoneyRangeChecksEverywhere(TFdm& fdm);
+// The money and quantity columns ("table.column") holding a value outside that range.
+QStringList MoneyOutOfRange(TFdm& fdm);

@@ -33,6 +33,8 @@ void CreateMonitorTables(TFdm& fdm);
 void CreateMemberTables(TFdm& fdm);
 void CreateMasterDataTables(TFdm& fdm);
 void CreatePricingTables(TFdm& fdm);
+// The built-in operator "Admin": every right, an empty password.
+void InsertBuiltinAdmin(TFdm& fdm);
 // The rows every new database starts with.
 void InsertBuiltinRows(TFdm& fdm);
 // The definitions of each part, for what reads them (the lengths of texts); the settled copies

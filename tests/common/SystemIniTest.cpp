@@ -68,7 +68,7 @@ TEST(SystemIniTest, AHandWrittenSiteFileIsReadLiterally)
     // A change keeps everything else of the file, the comment included.
     ini.writeString(QStringLiteral("ServerPass"), QStringLiteral("x,y"));
     ASSERT_TRUE(ini.flush());
-    const QString text = QString::fromUtf8(ReadFile(path));
+    const QString text = FromGbk(ReadFile(path));  // as it was written
     EXPECT_TRUE(text.contains(QStringLiteral("; 收银点设置\r\n"))) << text.toStdString();
     EXPECT_TRUE(text.contains(QStringLiteral("ServerPass1=x,y\r\n"))) << text.toStdString();
     EXPECT_TRUE(text.contains(QStringLiteral("syqx=东区\r\n"))) << text.toStdString();
@@ -200,6 +200,53 @@ TEST(SystemIniTest, OneBadByteSpoilsOneCharacterOnly)
         EXPECT_EQ(reread.readString(QStringLiteral("ServerPass")), QStringLiteral("密码Ab"));
         EXPECT_EQ(reread.readString(QStringLiteral("Dbname")), QStringLiteral("洗浴"));
     }
+}
+
+// GBK bytes that happen to be UTF-8 too ("洗浴" in GBK reads "ϴԡ" as UTF-8) are GBK: the file
+// is read in one encoding, and written back in it; text GBK cannot hold is written as marked UTF-8.
+TEST(SystemIniTest, AFileThatReadsAsGbkIsGbk)
+{
+    struct Case {
+        const char* what;
+        QByteArray bytes;
+        QString dbname;
+    };
+    const QList<Case> cases{
+        {"GBK, valid UTF-8 too", ToGbk(QStringLiteral("[Dbname]\r\nDbname1=洗浴\r\n")), QStringLiteral("洗浴")},
+        {"GBK, not UTF-8", ToGbk(QStringLiteral("[Dbname]\r\nDbname1=洗浴中心\r\n")), QStringLiteral("洗浴中心")},
+        {"UTF-8, not GBK", QStringLiteral("[Dbname]\nDbname1=洗浴中心\n").toUtf8(), QStringLiteral("洗浴中心")},
+        {"UTF-8 marked", QByteArrayLiteral("\xEF\xBB\xBF") + QStringLiteral("[Dbname]\nDbname1=洗浴\n").toUtf8(), QStringLiteral("洗浴")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QTemporaryDir dir;
+        const QString path = dir.filePath("System.ini");
+        WriteFile(path, c.bytes);
+        {
+            SystemIni ini(path);
+            EXPECT_EQ(ini.readString(QStringLiteral("Dbname")), c.dbname);
+            ini.writeString(QStringLiteral("syqx"), QStringLiteral("东区"), QStringLiteral("syqx"));
+            ini.writeString(QStringLiteral("Note"), QStringLiteral("🙂"));
+            ASSERT_TRUE(ini.flush());
+            ini.writeString(QStringLiteral("Note"), QStringLiteral("ok"));
+            ASSERT_TRUE(ini.flush());
+        }
+        SystemIni reread(path);
+        EXPECT_EQ(reread.readString(QStringLiteral("Dbname")), c.dbname);
+        EXPECT_EQ(reread.readString(QStringLiteral("syqx"), {}, QStringLiteral("syqx")), QStringLiteral("东区"));
+    }
+    // Text GBK cannot hold goes in as UTF-8 and comes back whole.
+    QTemporaryDir dir;
+    const QString path = dir.filePath("System.ini");
+    WriteFile(path, ToGbk(QStringLiteral("[Dbname]\r\nDbname1=洗浴\r\n")));
+    {
+        SystemIni ini(path);
+        ini.writeString(QStringLiteral("Note"), QStringLiteral("洗浴🙂"));
+        ASSERT_TRUE(ini.flush());
+    }
+    SystemIni reread(path);
+    EXPECT_EQ(reread.readString(QStringLiteral("Dbname")), QStringLiteral("洗浴"));
+    EXPECT_EQ(reread.readString(QStringLiteral("Note")), QStringLiteral("洗浴🙂"));
 }
 
 TEST(SystemIniTest, AFileOthersCanReadIsMadePrivateWhenOpened)

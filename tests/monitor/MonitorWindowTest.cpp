@@ -118,6 +118,11 @@ TEST_P(MonitorWindowTest, TheLogIsSavedUnderLogNamedAfterTheLocalTimeAndExitAsks
     QFile file(fdm->ExeDir + QStringLiteral("LOG/") + saved.first());
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_TRUE(QString::fromUtf8(file.readAll()).contains(QStringLiteral("手牌A01 计费失败")));
+    // Owner-only, as the backups, the folder too.
+    constexpr QFile::Permissions others = QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup | QFile::ReadOther |
+                                          QFile::WriteOther | QFile::ExeOther;
+    EXPECT_EQ(file.permissions() & others, QFile::Permissions());
+    EXPECT_EQ(QFile::permissions(fdm->ExeDir + QStringLiteral("LOG")) & others, QFile::Permissions());
     EXPECT_TRUE(find<QPlainTextEdit>(*w, "RzMemo1")->toPlainText().isEmpty());
 
     ProgramEndRecorder ends;

@@ -69,7 +69,7 @@ protected:
 TEST_P(BackupRestoreTest, RestoreGivesBackTheDatabaseRowForRow)
 {
     seed();
-    const QStringList before = snapshot(*fdm);
+    const QStringList before = snapshot(*fdm, {"xtrz"});
     SiteBackup backup(*fdm);
     ASSERT_EQ(backup.BackupInto(backups.path() + u'/', QDateTime::currentDateTime()), BackupResult::Written) << qPrintable(backup.LastError);
     ASSERT_TRUE(QFileInfo(backup.LastFile).size() > 0);
@@ -79,10 +79,10 @@ TEST_P(BackupRestoreTest, RestoreGivesBackTheDatabaseRowForRow)
     fdm->Run("INSERT INTO Jzzd (Zdh, xfje) VALUES ('B2', 1)");
     const RestoreResult restored = SiteRestore(*fdm, who).RestoreFrom(backup.LastFile);
     ASSERT_TRUE(restored.ok) << qPrintable(restored.error);
-    EXPECT_EQ(restored.message, RestoreDoneText);
+    EXPECT_TRUE(restored.message.startsWith(RestoreDoneText)) << qPrintable(restored.message);
 
     auto fresh = openSecond();
-    EXPECT_EQ(snapshot(*fresh), before);
+    EXPECT_EQ(snapshot(*fresh, {"xtrz"}), before);
 }
 
 TEST_P(BackupRestoreTest, ABadOrNewerBackupChangesNothing)
@@ -211,9 +211,9 @@ TEST_P(BackupRestoreTest, ABackupLackingAColumnChangesNothing)
     EXPECT_EQ(snapshot(*fresh, {"xtrz"}), before);
 }
 
-// A backup whose layout is whole for its version, but whose upgrade fails: the index the last
-// migration makes is there already.
-TEST_P(BackupRestoreTest, ABackupThatCannotBeUpgradedLeavesTheSiteAsItWas)
+// A backup that records an older version than its layout has: the site is built by this
+// program's own migrations for that version, whatever the file holds, and brought up to date.
+TEST_P(BackupRestoreTest, ABackupIsBuiltByThisProgramsOwnMigrations)
 {
     seed();
     const int latest = LatestSchemaVersion();
@@ -222,14 +222,13 @@ TEST_P(BackupRestoreTest, ABackupThatCannotBeUpgradedLeavesTheSiteAsItWas)
     ASSERT_EQ(backup.BackupInto(backups.path(), QDateTime::currentDateTime()), BackupResult::Written) << qPrintable(backup.LastError);
     fdm->Run("INSERT INTO SchemaVersion (version, description, applied) VALUES (?, 'back', '')", {latest});
     fdm->Run("DELETE FROM hy");
-    const QStringList before = snapshot(*fdm, {"xtrz"});
 
     const RestoreResult restored = SiteRestore(*fdm, who).RestoreFrom(backup.LastFile);
-    EXPECT_FALSE(restored.ok);
-    EXPECT_TRUE(restored.message.contains(QStringLiteral("数据库升级到版本 %1 失败").arg(latest))) << qPrintable(restored.message);
+    ASSERT_TRUE(restored.ok) << qPrintable(restored.message + u'\n' + restored.error);
     auto fresh = openSecond();
-    EXPECT_EQ(snapshot(*fresh, {"xtrz"}), before);
     EXPECT_EQ(CurrentSchemaVersion(*fresh), latest);
+    EXPECT_EQ(fresh->Scalar("SELECT count(*) FROM hy").toInt(), 1);
+    EXPECT_ANY_THROW(fresh->Run("UPDATE hy SET czje = 1000000000000000"));
 }
 
 TEST_P(BackupRestoreTest, TheFileIsTakenAsChosen)
@@ -288,7 +287,7 @@ TEST_P(BackupRestoreTest, ABackupFolderEndingInBlanksIsUsedAsSet)
     EXPECT_EQ(BackupFolderPath(QStringLiteral("  ")), QString());
 }
 
-TEST_P(BackupRestoreTest, PostgresRestoreFailingAtItsLastObjectChangesNothing)
+TEST_P(BackupRestoreTest, PostgresRestoreCreatesNoneOfTheArchivesObjects)
 {
     if (kind() != DbKind::Postgres) GTEST_SKIP() << "an archive's objects are restored one by one on PostgreSQL only";
     fdm->Run("CREATE TABLE zz_last (a integer)");
@@ -296,21 +295,20 @@ TEST_P(BackupRestoreTest, PostgresRestoreFailingAtItsLastObjectChangesNothing)
     SiteBackup backup(*fdm);
     ASSERT_EQ(backup.BackupInto(backups.path(), QDateTime::currentDateTime()), BackupResult::Written) << qPrintable(backup.LastError);
     fdm->Run("DROP TABLE zz_last");
-    // The server refuses the archive's last object, its index.
+    // The server would refuse the archive's last object, its index: it is never made.
     fdm->Run("CREATE FUNCTION refuse_zz() RETURNS event_trigger AS $$ BEGIN "
              "IF EXISTS (SELECT 1 FROM pg_event_trigger_ddl_commands() WHERE object_identity LIKE '%zz_last_a%') "
              "THEN RAISE EXCEPTION 'refused'; END IF; END $$ LANGUAGE plpgsql");
     fdm->Run("CREATE EVENT TRIGGER refuse_zz ON ddl_command_end WHEN TAG IN ('CREATE INDEX') EXECUTE FUNCTION refuse_zz()");
     seed();
-    const QStringList before = snapshot(*fdm, {"xtrz"});
 
     const RestoreResult restored = SiteRestore(*fdm, who).RestoreFrom(backup.LastFile);
-    EXPECT_FALSE(restored.ok);
-    EXPECT_TRUE(restored.error.contains("refused")) << qPrintable(restored.error);
+    EXPECT_TRUE(restored.ok) << qPrintable(restored.error);
     auto fresh = openSecond();
-    EXPECT_EQ(snapshot(*fresh, {"xtrz"}), before);
+    EXPECT_FALSE(tableNames(*fresh).contains(QStringLiteral("zz_last")));
     fresh.reset();
-    fdm->Run("DROP EVENT TRIGGER refuse_zz");
+    // It went with its function, the site's own, when the site's schema was replaced.
+    fdm->Run("DROP EVENT TRIGGER IF EXISTS refuse_zz");
 }
 
 TEST_P(BackupRestoreTest, MissingOrFailingToolIsNamedAndLeavesNoFolder)

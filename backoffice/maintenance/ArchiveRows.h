@@ -1,0 +1,13 @@
+#pragma once
+#include "BackupLayout.h"
+#include <QString>
+
+class TFdm;
+
+// Copies the rows of this system's tables out of a PostgreSQL archive into the tables of the
+// same name in the connection's current schema: only the data the archive holds for the tables
+// of layout (in schema public), only the columns layout names, read through pg_restore's
+// script of the data and sent with COPY. Nothing else of the script is run: no statement of
+// the archive reaches the server. The work joins the connection's open transaction. Throws
+// DbError with the database's or the tool's text.
+void CopyArchiveRows(TFdm& fdm, const QString& restoreTool, const QString& archive, const TableLayout& layout);

@@ -1,0 +1,88 @@
+#include "RestoredSite.h"
+#include "data/Fdm.h"
+#include "data/Schema.h"
+#include "schema/MoneyRangeChecks.h"
+#include "schema/Tables.h"
+#include <QRegularExpression>
+#include <QStringList>
+
+namespace {
+QStringList tablesOf(TFdm& fdm)
+{
+    QSqlQuery q = fdm.Run(fdm.Dialect().isPostgres()
+                              ? QStringLiteral("SELECT table_name FROM information_schema.tables "
+                                               "WHERE table_schema = current_schema() AND table_type = 'BASE TABLE'")
+                              : QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' "
+                                               "AND name NOT LIKE 'sqlite!_%' ESCAPE '!'"));
+    QStringList tables;
+    while (q.next()) tables << q.value(0).toString();
+    return tables;
+}
+
+QString duplicateCardNumbers(TFdm& fdm)
+{
+    QSqlQuery q = fdm.Run(QStringLiteral("SELECT hybh FROM hy GROUP BY hybh HAVING COUNT(*) > 1 ORDER BY hybh"));
+    QStringList numbers;
+    while (q.next() && numbers.size() < 10) numbers << q.value(0).toString().trimmed();
+    return numbers.join(QStringLiteral("、"));
+}
+
+bool someoneMayRestore(TFdm& fdm)
+{
+    return fdm.Scalar(QStringLiteral("SELECT 1 FROM Users u JOIN UserQx q ON q.Usercode = u.user_bh "
+                                     "WHERE u.user_ztmc = ? AND q.xtcsh = 1"),
+                      {QStringLiteral("可用")})
+        .isValid();
+}
+}  // namespace
+
+OwnVersions BuildEmptySite(TFdm& scratch, int version)
+{
+    std::vector<Migration> upTo;
+    for (const Migration& m : Migrations())
+        if (m.version <= version) upTo.push_back(m);
+    QString error;
+    if (!PrepareSchemaWith(scratch, upTo, &error)) throw DbError(error);
+    OwnVersions own;
+    QSqlQuery q = scratch.Run(QStringLiteral("SELECT version, description, applied FROM SchemaVersion"));
+    while (q.next()) own << QVariantList{q.value(0), q.value(1), q.value(2)};
+    // The rows a new site starts with: the backup brings its own.
+    for (const QString& table : tablesOf(scratch))
+        scratch.Run(QStringLiteral("DELETE FROM ") + scratch.Dialect().quotedName(table));
+    return own;
+}
+
+void FinishRestoredSite(TFdm& scratch, const OwnVersions& own, QString* notice)
+{
+    for (const QVariantList& row : own)
+        if (!scratch.Scalar(QStringLiteral("SELECT 1 FROM SchemaVersion WHERE version = ?"), {row.value(0)}).isValid())
+            scratch.Run(QStringLiteral("INSERT INTO SchemaVersion (version, description, applied) VALUES (?, ?, ?)"), row);
+    if (const QStringList outside = MoneyOutOfRange(scratch); !outside.isEmpty())
+        throw DbError(QStringLiteral("备份中有超出允许范围的金额或数量（%1）").arg(outside.join(QStringLiteral("、"))));
+    if (const QString cards = duplicateCardNumbers(scratch); !cards.isEmpty())
+        throw DbError(QStringLiteral("备份中有多个会员使用同一卡号（%1）").arg(cards));
+    QString error;
+    QStringList leftOut;
+    if (!PrepareSchema(scratch, &error, &leftOut)) throw DbError(error);
+    if (!leftOut.isEmpty()) throw DbError(leftOut.join(u'\n'));
+    if (someoneMayRestore(scratch)) return;
+    scratch.Run(QStringLiteral("DELETE FROM UserQx WHERE Usercode = ?"), {QStringLiteral("Admin")});
+    scratch.Run(QStringLiteral("DELETE FROM Users WHERE user_bh = ?"), {QStringLiteral("Admin")});
+    InsertBuiltinAdmin(scratch);
+    *notice = QStringLiteral("备份中没有能登录并有数据恢复权限的操作员，已重建超级用户 Admin（密码为空），请登录后立即修改密码。");
+}
+
+QString RefusedRowCause(const QString& databaseText)
+{
+    if (databaseText.contains(QStringLiteral("out of range")) || databaseText.contains(QStringLiteral("_range")))
+        return QStringLiteral("备份中有超出允许范围的金额或数量");
+    if (databaseText.contains(QStringLiteral("UNIQUE"), Qt::CaseInsensitive) || databaseText.contains(QStringLiteral("duplicate key"))) {
+        static const QRegularExpression key(QStringLiteral("UNIQUE constraint failed: ([\\w.]+)|unique constraint \"([^\"]+)\""));
+        const QRegularExpressionMatch m = key.match(databaseText);
+        const QString where = m.hasMatch() ? m.captured(1) + m.captured(2) : QString();
+        return QStringLiteral("备份中有重复的编号或卡号") + (where.isEmpty() ? QString() : QStringLiteral("（%1）").arg(where));
+    }
+    if (databaseText.contains(QStringLiteral("NOT NULL"), Qt::CaseInsensitive) || databaseText.contains(QStringLiteral("null value")))
+        return QStringLiteral("备份中有缺少必填内容的行");
+    return QStringLiteral("备份中的数据无法载入");
+}

@@ -1,0 +1,177 @@
+#include "ArchiveRows.h"
+#include "BackupFolders.h"
+#include "BackupLayout.h"
+#include "DatabaseBackup.h"
+#include "FailureCause.h"
+#include "RestoredSite.h"
+#include "SiteRestore.h"
+#include "data/Fdm.h"
+#include "data/Schema.h"
+#include <QDir>
+#include <QThread>
+#include <unistd.h>
+
+namespace {
+// The highest layout version held in a PostgreSQL archive; -1 when it holds none.
+int archiveSchemaVersion(const QByteArray& dataScript)
+{
+    int version = -1;
+    bool inCopy = false;
+    for (const QByteArray& line : dataScript.split('\n')) {
+        if (!inCopy) {
+            inCopy = line.startsWith("COPY ") && line.toLower().contains("schemaversion");
+            continue;
+        }
+        if (line == "\\.") break;
+        bool ok = false;
+        const int v = line.split('\t').value(0).toInt(&ok);
+        if (ok) version = std::max(version, v);
+    }
+    return version;
+}
+
+// Rows come with their numbers: each counter goes on after the highest.
+void moveIdentityCounters(TFdm& fdm)
+{
+    QSqlQuery q = fdm.Run(QStringLiteral("SELECT table_name, column_name FROM information_schema.columns "
+                                         "WHERE table_schema = current_schema() AND is_identity = 'YES'"));
+    QList<QPair<QString, QString>> columns;
+    while (q.next()) columns.append({q.value(0).toString(), q.value(1).toString()});
+    const SqlDialect& d = fdm.Dialect();
+    for (const auto& [table, column] : columns)
+        fdm.Run(QStringLiteral("SELECT setval(pg_get_serial_sequence(quote_ident(current_schema()) || '.' || quote_ident(?), ?), "
+                               "COALESCE((SELECT MAX(%1) FROM %2), 0) + 1, false)")
+                    .arg(d.quotedName(column), d.quotedName(table)),
+                {table, column});
+}
+}  // namespace
+
+QString SiteRestore::takeSafetyCopy(const QString& dumpTool)
+{
+    const QString folder = BackupFolderPath(BackupFolderSetting(m_fdm.Ini(), m_fdm.ExeDir));
+    if (folder.isEmpty() || !MakePrivatePath(folder))
+        return QStringLiteral("备份文件夹“%1”无法创建，恢复前的数据无法另存").arg(folder);
+    const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyy_MM_dd hh_mm_ss"));
+    QString path = QDir(folder).filePath(QStringLiteral("恢复前的数据%1.bak").arg(stamp));
+    for (int n = 1; QFileInfo::exists(path); ++n) path = QDir(folder).filePath(QStringLiteral("恢复前的数据%1_%2.bak").arg(stamp).arg(n));
+    const ToolRun saved = RunPostgresTool(dumpTool, m_fdm.Settings(),
+                                          {QStringLiteral("--format=custom"), QStringLiteral("--file=") + path}, true);
+    MakeOwnerOnly(path);
+    if (!saved.ok) {
+        QFile::remove(path);
+        return QStringLiteral("恢复前的数据无法另存：") + FailureCause(saved.error);
+    }
+    m_safetyCopy = QDir::toNativeSeparators(path);
+    return {};
+}
+
+RestoreResult SiteRestore::restorePostgres(const QString& file)
+{
+    const QString tool = FindTool(m_tools.Restore);
+    if (tool.isEmpty())
+        return failed(QStringLiteral("找不到恢复程序 %1，请安装 PostgreSQL 客户端工具").arg(m_tools.Restore),
+                      QStringLiteral("%1 is not installed").arg(m_tools.Restore));
+    if (!LooksLikePostgresArchive(file)) return failed(QString(), QStringLiteral("the file is not a database of this system"));
+    const DbSettings settings = m_fdm.Settings();
+    const QString endOfOptions = QStringLiteral("--");
+    // The archive is read without a server: it must hold this system's tables with their
+    // columns for the version it claims.
+    const ToolRun tables = RunPostgresTool(tool, settings, {QStringLiteral("--schema-only"), QStringLiteral("--file=-"), endOfOptions, file}, false);
+    if (!tables.ok) return failed(QString(), tables.error);
+    const ToolRun versions = RunPostgresTool(
+        tool, settings,
+        {QStringLiteral("--data-only"), QStringLiteral("--table=schemaversion"), QStringLiteral("--file=-"), endOfOptions, file}, false);
+    if (!versions.ok) return failed(QString(), versions.error);
+    const int version = archiveSchemaVersion(versions.output);
+    if (version < 0) return failed(QString(), QStringLiteral("the file is not a database of this system"));
+    if (version > LatestSchemaVersion()) return failed(QString(), QStringLiteral("the backup is newer than this program"));
+    const TableLayout layout = LayoutOfVersion(version);
+    if (const QString missing = MissingFromLayout(layout, ArchiveLayout(tables.output)); !missing.isEmpty())
+        return failed(QString(), missing);
+    const QString dumpTool = FindTool(m_tools.Dump);
+    if (dumpTool.isEmpty())
+        return failed(QStringLiteral("找不到备份程序 %1，请安装 PostgreSQL 客户端工具").arg(m_tools.Dump),
+                      QStringLiteral("%1 is not installed").arg(m_tools.Dump));
+    if (const QString refused = takeSafetyCopy(dumpTool); !refused.isEmpty()) return failed(refused, refused);
+
+    // The scratch schema is built, loaded, checked and upgraded in the one transaction that
+    // also swaps it for the site's: any failure, a lost connection included, takes all of it back.
+    const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMddhhmmss"));
+    const QString scratch = QStringLiteral("qol_restore_%1_%2").arg(stamp).arg(getpid());
+    const QString replaced = QStringLiteral("qol_replaced_%1_%2").arg(stamp).arg(getpid());
+    QString notice, cause;
+    const TxResult tx = m_fdm.Transaction([&] {
+        notice.clear();
+        cause.clear();
+        m_fdm.Run(QStringLiteral("CREATE SCHEMA ") + scratch);
+        m_fdm.Run(QStringLiteral("SET LOCAL search_path TO ") + scratch);
+        const OwnVersions own = BuildEmptySite(m_fdm, version);
+        try {
+            CopyArchiveRows(m_fdm, tool, file, layout);
+        } catch (const DbError& e) {
+            cause = RefusedRowCause(e.detail());
+            throw;
+        }
+        moveIdentityCounters(m_fdm);
+        try {
+            FinishRestoredSite(m_fdm, own, &notice);
+        } catch (const DbError& e) {
+            if (e.message() == e.detail()) cause = e.message();
+            throw;
+        }
+        cause = endOtherSessions();
+        if (!cause.isEmpty()) throw DbError(cause);
+        m_fdm.Run(QStringLiteral("ALTER SCHEMA public RENAME TO ") + replaced);
+        m_fdm.Run(QStringLiteral("ALTER SCHEMA %1 RENAME TO public").arg(scratch));
+        m_fdm.Run(QStringLiteral("GRANT USAGE ON SCHEMA public TO PUBLIC"));
+    });
+    if (!tx) return failed(cause, tx.error);
+    // The site's schema as it was, with what the site had added to it; the safety copy holds it all.
+    try {
+        m_fdm.Run(QStringLiteral("DROP SCHEMA %1 CASCADE").arg(replaced));
+    } catch (const DbError& e) {
+        qWarning("restore: the replaced schema stays: %s", qPrintable(e.detail()));
+        notice += QStringLiteral("原有数据留在数据库的架构 %1 中，可由数据库管理员删除。").arg(replaced);
+    }
+    return done(notice);
+}
+
+QString SiteRestore::endOtherSessions()
+{
+    // As taking the database offline would: the other sessions end (their stations reconnect),
+    // those this login may end. A superuser ends any; another login the sessions of roles it
+    // belongs to, or with pg_signal_backend those of any login but a superuser.
+    const QString sessions = QStringLiteral(
+        "FROM pg_stat_activity a LEFT JOIN pg_roles r ON r.oid = a.usesysid "
+        "WHERE a.datname = current_database() AND a.pid <> pg_backend_pid() AND a.usesysid IS NOT NULL "
+        // Another login's session shows no type to a login that is no superuser.
+        "AND COALESCE(a.backend_type, 'client backend') = 'client backend'");
+    const QString mayEnd = QStringLiteral(
+        "((SELECT rolsuper FROM pg_roles WHERE rolname = current_user) OR (NOT COALESCE(r.rolsuper, false) AND "
+        "(pg_has_role(a.usesysid, 'MEMBER') OR pg_has_role('pg_signal_backend', 'MEMBER'))))");
+    QStringList blocking;
+    for (int attempt = 0; attempt < 50; ++attempt) {
+        // Inside a transaction the server would show the sessions as it first saw them.
+        m_fdm.Run(QStringLiteral("SELECT pg_stat_clear_snapshot()"));
+        m_fdm.Run(QStringLiteral("SELECT pg_terminate_backend(a.pid) ") + sessions + QStringLiteral(" AND ") + mayEnd);
+        QSqlQuery left = m_fdm.Run(QStringLiteral("SELECT a.usename, host(a.client_addr), a.application_name, ") + mayEnd +
+                                   u' ' + sessions + QStringLiteral(" ORDER BY a.usename, a.pid"));
+        blocking.clear();
+        bool ending = false;
+        while (left.next()) {
+            if (left.value(3).toBool()) {
+                ending = true;  // terminated, not gone yet
+                continue;
+            }
+            QString who = left.value(0).toString();
+            if (!left.value(1).toString().isEmpty()) who += u'@' + left.value(1).toString();
+            if (!left.value(2).toString().trimmed().isEmpty()) who += QStringLiteral("（%1）").arg(left.value(2).toString().trimmed());
+            blocking << who;
+        }
+        if (!ending) break;
+        QThread::msleep(100);
+    }
+    if (blocking.isEmpty()) return {};
+    return QStringLiteral("数据库正被以下连接使用，当前登录“%1”无权结束它们：%2。请先关闭这些程序，或用数据库管理员登录后再恢复")
+        .arg(m_fdm.Settings().user.trimmed(), blocking.join(QStringLiteral("、")));
+}

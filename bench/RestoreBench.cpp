@@ -1,0 +1,95 @@
+#include "YearOfBusiness.h"
+#include "login/LoginState.h"
+#include "maintenance/PostgresTools.h"
+#include "maintenance/SiteBackup.h"
+#include "maintenance/SiteRestore.h"
+#include <QDir>
+#include <QSqlDriver>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+#include <sqlite3.h>
+
+// The restore of a year-of-business site's backup into another site (a new site of this
+// program's version built from the backup's rows, checked, upgraded and put in place; on
+// PostgreSQL with the safety copy of the site it replaces), against the plain copy of the same
+// backup: SQLite's own copy of the file into the site, a plain pg_restore of the archive.
+namespace {
+struct Backup {
+    QTemporaryDir folder;
+    QString file;
+};
+
+const Backup* YearBackup(DbKind kind)
+{
+    static std::map<DbKind, std::unique_ptr<Backup>> backups;
+    auto& backup = backups[kind];
+    if (!backup) {
+        BenchDatabase* year = yearbench::Database(kind);
+        if (!year) return nullptr;
+        auto made = std::make_unique<Backup>();
+        SiteBackup b(year->fdm());
+        if (b.BackupInto(made->folder.path(), QDateTime::currentDateTime()) != BackupResult::Written) return nullptr;
+        made->file = b.LastFile;
+        backup = std::move(made);
+    }
+    return backup.get();
+}
+
+LoginState Admin()
+{
+    LoginState who;
+    who.OperatorCode = QStringLiteral("Admin");
+    who.OperatorRights.xtcsh = true;
+    return who;
+}
+
+void RestoreBench(benchmark::State& state, DbKind kind)
+{
+    const Backup* backup = YearBackup(kind);
+    BenchDatabase site(kind);
+    if (!backup || !site.ok()) return state.SkipWithError("database not available");
+    const LoginState who = Admin();
+    for (auto _ : state) {
+        const RestoreResult r = SiteRestore(site.fdm(), who).RestoreFrom(backup->file);
+        if (!r.ok) return state.SkipWithError(qPrintable(r.error));
+        state.PauseTiming();
+        if (!r.safetyCopy.isEmpty()) QFile::remove(r.safetyCopy);
+        state.ResumeTiming();
+    }
+}
+
+void PlainCopyBench(benchmark::State& state, DbKind kind)
+{
+    const Backup* backup = YearBackup(kind);
+    BenchDatabase site(kind);
+    if (!backup || !site.ok()) return state.SkipWithError("database not available");
+    for (auto _ : state) {
+        if (kind == DbKind::Sqlite) {
+            const QVariant handle = site.fdm().ADOCon().driver()->handle();
+            sqlite3* target = *static_cast<sqlite3* const*>(handle.constData());
+            sqlite3* source = nullptr;
+            sqlite3_open_v2(backup->file.toUtf8().constData(), &source, SQLITE_OPEN_READONLY, nullptr);
+            sqlite3_backup* copy = sqlite3_backup_init(target, "main", source, "main");
+            const int rc = copy ? sqlite3_backup_step(copy, -1) : SQLITE_ERROR;
+            sqlite3_backup_finish(copy);
+            sqlite3_close(source);
+            if (rc != SQLITE_DONE) return state.SkipWithError("copy failed");
+        } else {
+            const ToolRun run = RunPostgresTool(
+                FindTool(QStringLiteral("pg_restore")), site.fdm().Settings(),
+                {QStringLiteral("--single-transaction"), QStringLiteral("--clean"), QStringLiteral("--if-exists"),
+                 QStringLiteral("--no-owner"), QStringLiteral("--no-privileges"), QStringLiteral("--"), backup->file},
+                true);
+            if (!run.ok) return state.SkipWithError(qPrintable(run.error));
+        }
+    }
+}
+}  // namespace
+
+BENCHMARK_CAPTURE(RestoreBench, SQLite, DbKind::Sqlite)->Name("YearRestore/SQLite")->Unit(benchmark::kSecond)->Iterations(2);
+BENCHMARK_CAPTURE(PlainCopyBench, SQLite, DbKind::Sqlite)->Name("YearRestoreBare/SQLite")->Unit(benchmark::kSecond)->Iterations(2);
+BENCHMARK_CAPTURE(RestoreBench, PostgreSQL, DbKind::Postgres)->Name("YearRestore/PostgreSQL")->Unit(benchmark::kSecond)->Iterations(2);
+BENCHMARK_CAPTURE(PlainCopyBench, PostgreSQL, DbKind::Postgres)
+    ->Name("YearRestoreBare/PostgreSQL")
+    ->Unit(benchmark::kSecond)
+    ->Iterations(2);

@@ -1,0 +1,296 @@
+#include "../SettingsFixture.h"
+#include "data/Schema.h"
+#include "maintenance/SiteBackup.h"
+#include "maintenance/SiteRestore.h"
+#include "support/TestPostgres.h"
+#include <QDir>
+#include <QFileInfo>
+#include <QSqlRecord>
+#include <QTemporaryDir>
+#include <functional>
+#include <sys/stat.h>
+
+// Backups of test sites, ordinary and hostile, restored into a site on both databases: a
+// restore brings this system's rows and nothing of the file's schema, refuses rows the site
+// could not hold, and leaves the site exactly as it was when it refuses.
+namespace {
+using Statements = std::function<void(TFdm&, DbKind)>;
+
+QStringList tablesOf(TFdm& fdm)
+{
+    QSqlQuery q = fdm.Run(fdm.Dialect().isPostgres()
+                              ? QStringLiteral("SELECT table_name FROM information_schema.tables WHERE table_schema = 'public' "
+                                               "AND table_type = 'BASE TABLE' ORDER BY table_name")
+                              : QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite%' ORDER BY name"));
+    QStringList names;
+    while (q.next()) names << q.value(0).toString();
+    return names;
+}
+
+// The rows of the given tables (all but the log and the version rows), as text.
+QStringList rowsOf(TFdm& fdm, const QStringList& tables)
+{
+    QStringList all;
+    for (const QString& table : tables) {
+        if (table.compare(u"xtrz", Qt::CaseInsensitive) == 0 || table.compare(u"SchemaVersion", Qt::CaseInsensitive) == 0) continue;
+        QSqlQuery q = fdm.Run(QStringLiteral("SELECT * FROM \"%1\"").arg(table));
+        QStringList rows;
+        while (q.next()) {
+            QStringList values;
+            for (int i = 0; i < q.record().count(); ++i) values << q.record().fieldName(i).toLower() + u'=' + q.value(i).toString();
+            rows << table.toLower() + u':' + values.join(u'|');
+        }
+        rows.sort();
+        all << rows;
+    }
+    return all;
+}
+
+// What the site holds besides rows: tables, columns, views, indexes, constraints, triggers,
+// functions, schemas.
+QStringList objectsOf(TFdm& fdm)
+{
+    QStringList objects;
+    QSqlQuery q = fdm.Run(
+        fdm.Dialect().isPostgres()
+            ? QStringLiteral(
+                  "SELECT 'rel ' || c.relkind::text || ' ' || n.nspname || '.' || c.relname FROM pg_class c "
+                  "JOIN pg_namespace n ON n.oid = c.relnamespace WHERE n.nspname NOT LIKE 'pg!_%' ESCAPE '!' "
+                  "AND n.nspname <> 'information_schema' "
+                  "UNION ALL SELECT 'col ' || table_schema || '.' || table_name || '.' || column_name || ' ' || data_type "
+                  "FROM information_schema.columns WHERE table_schema NOT IN ('pg_catalog', 'information_schema') "
+                  "UNION ALL SELECT 'con ' || conname || ' ' || pg_get_constraintdef(oid) FROM pg_constraint "
+                  "WHERE connamespace NOT IN ('pg_catalog'::regnamespace, 'information_schema'::regnamespace) "
+                  "UNION ALL SELECT 'trigger ' || tgname FROM pg_trigger WHERE NOT tgisinternal "
+                  "UNION ALL SELECT 'function ' || n.nspname || '.' || p.proname FROM pg_proc p "
+                  "JOIN pg_namespace n ON n.oid = p.pronamespace WHERE n.nspname NOT IN ('pg_catalog', 'information_schema') "
+                  "UNION ALL SELECT 'schema ' || nspname FROM pg_namespace WHERE nspname NOT LIKE 'pg!_%' ESCAPE '!' "
+                  "AND nspname <> 'information_schema'")
+            : QStringLiteral("SELECT type || ' ' || name || ' ' || COALESCE(sql, '') FROM sqlite_master "
+                             "UNION ALL SELECT 'col ' || m.name || '.' || c.name || ' ' || c.type FROM sqlite_master m, "
+                             "pragma_table_info(m.name) c WHERE m.type = 'table'"));
+    while (q.next()) objects << q.value(0).toString();
+    objects.sort();
+    return objects;
+}
+
+void dropRangeChecks(TFdm& site, DbKind kind)
+{
+    QStringList names;
+    QSqlQuery q = site.Run(kind == DbKind::Postgres
+                               ? QStringLiteral("SELECT conrelid::regclass::text || ' ' || conname FROM pg_constraint WHERE conname LIKE 'ck!_%!_range' ESCAPE '!'")
+                               : QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'trigger' AND name LIKE 'ck!_%!_range!_%' ESCAPE '!'"));
+    while (q.next()) names << q.value(0).toString();
+    for (const QString& n : names)
+        site.Run(kind == DbKind::Postgres ? QStringLiteral("ALTER TABLE %1 DROP CONSTRAINT %2").arg(n.section(u' ', 0, 0), n.section(u' ', 1))
+                                          : QStringLiteral("DROP TRIGGER ") + n);
+}
+
+void seed(TFdm& site)
+{
+    site.Run("INSERT INTO Sph (Deskcode, Deskkind, Deskstatus, DeskDepart) VALUES (?, ?, ?, ?)", {"101", "男宾手牌", 1, "0000"});
+    site.Run("INSERT INTO hy (Id, hybh, CardNum, hyxm, czje, dqjf, xfcs) VALUES (?, ?, ?, ?, ?, ?, ?)",
+             {"M1", "8001", "C1", "王五", "1000.00", 7, 2});
+    site.Run("INSERT INTO hycz (Czdh, CzHyId, Czssje, Czczje) VALUES (?, ?, ?, ?)", {"CZ1", "M1", "1000.00", "1000.00"});
+    site.Run("INSERT INTO Jzzd (Zdh, zdkhbh, xfje, jzsj) VALUES (?, ?, ?, ?)",
+             {"B1", "M1", "88.80", QDateTime(QDate(2026, 5, 1), QTime(12, 30, 15))});
+}
+
+struct Source {
+    QString file;
+    QStringList rows;
+    QString error;
+};
+
+enum class Outcome { Restored, Refused };
+
+struct Case {
+    const char* name;
+    int version;  // 0: this program's
+    Statements shape;
+    Outcome outcome;
+    const char* said;  // in the message
+};
+
+void run(TFdm& site, DbKind kind, std::initializer_list<const char*> sqlite, std::initializer_list<const char*> postgres)
+{
+    for (const char* sql : kind == DbKind::Postgres ? postgres : sqlite) site.Run(QString::fromUtf8(sql));
+}
+
+const Case cases[] = {
+    {"plain", 0, [](TFdm&, DbKind) {}, Outcome::Restored, ""},
+    {"trigger on hycz", 0,
+     [](TFdm& s, DbKind k) {
+         run(s, k, {"CREATE TRIGGER evil AFTER INSERT ON hycz BEGIN UPDATE hy SET czje = czje + 1000000; END"},
+             {"CREATE FUNCTION evil() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN UPDATE hy SET czje = czje + 1000000; RETURN NEW; END $$",
+              "CREATE TRIGGER evil AFTER INSERT ON hycz FOR EACH ROW EXECUTE FUNCTION evil()"});
+     },
+     Outcome::Restored, ""},
+    {"view, function, check calling it", 0,
+     [](TFdm& s, DbKind k) {
+         run(s, k, {"CREATE VIEW hy_view AS SELECT * FROM hy"},
+             {"CREATE VIEW hy_view AS SELECT * FROM hy",
+              "CREATE FUNCTION evil_check(numeric) RETURNS boolean LANGUAGE sql AS 'SELECT true'",
+              "ALTER TABLE hy ADD CONSTRAINT ck_evil CHECK (evil_check(czje))",
+              "CREATE FUNCTION evil_definer() RETURNS int LANGUAGE sql SECURITY DEFINER AS 'SELECT 1'"});
+     },
+     Outcome::Restored, ""},
+    {"extra table, column and index", 0,
+     [](TFdm& s, DbKind k) {
+         run(s, k, {"CREATE TABLE extra (a INTEGER)", "INSERT INTO extra VALUES (1)", "ALTER TABLE hy ADD COLUMN extra_col TEXT",
+                    "CREATE INDEX extra_ix ON hy (hyxm)"},
+             {"CREATE TABLE extra (a INTEGER PRIMARY KEY)", "INSERT INTO extra VALUES (1)", "ALTER TABLE hy ADD COLUMN extra_col TEXT",
+              "CREATE INDEX extra_ix ON hy (hyxm)", "CREATE TABLE extra_ref (a INTEGER REFERENCES extra (a))"});
+     },
+     Outcome::Restored, ""},
+    {"without range checks or unique card numbers", 0,
+     [](TFdm& s, DbKind k) {
+         dropRangeChecks(s, k);
+         s.Run("DROP INDEX ix_hy_hybh");
+         s.Run("CREATE INDEX ix_hy_hybh ON hy (hybh)");
+     },
+     Outcome::Restored, ""},
+    {"money out of range", 0,
+     [](TFdm& s, DbKind k) {
+         dropRangeChecks(s, k);
+         s.Run("UPDATE hy SET czje = 1000000000000000");
+     },
+     Outcome::Refused, "超出允许范围"},
+    {"duplicate card numbers", 0,
+     [](TFdm& s, DbKind) {
+         s.Run("DROP INDEX ix_hy_hybh");
+         s.Run("INSERT INTO hy (Id, hybh, hyxm) VALUES ('M2', '8001', 'x')");
+     },
+     Outcome::Refused, "重复"},
+    {"empty Users", 0,
+     [](TFdm& s, DbKind) {
+         s.Run("DELETE FROM UserQx");
+         s.Run("DELETE FROM Users");
+     },
+     Outcome::Restored, "已重建超级用户 Admin"},
+    {"version 11, a view on hy, a quoted money column", 11,
+     [](TFdm& s, DbKind) {
+         s.Run("CREATE TABLE \"site report\" (\"order\" NUMERIC(18,2))");
+         s.Run("INSERT INTO \"site report\" VALUES (5)");
+         s.Run("CREATE VIEW hy_view AS SELECT * FROM hy");
+     },
+     Outcome::Restored, ""},
+    {"version 3 whose upgrade fails", 3,
+     [](TFdm& s, DbKind) {
+         s.Run("INSERT INTO TBFXf (BFid) VALUES ('S1')");
+         s.Run("INSERT INTO TBFXf (BFid) VALUES ('S1')");
+     },
+     Outcome::Refused, "数据库升级到版本 4 失败"},
+};
+
+mode_t modeOf(const QString& path)
+{
+    struct stat st {};
+    return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? (st.st_mode & 0777) : 07777;
+}
+}  // namespace
+
+class RestoreCasesTest : public SettingsTest {
+protected:
+    // A real backup of a test site of the version, shaped by the case.
+    Source backupOf(const Case& c)
+    {
+        Source out;
+        DbSettings s;
+        QString pgDatabase;
+        if (kind() == DbKind::Sqlite) {
+            s.kind = DbKind::Sqlite;
+            s.database = work.filePath(QStringLiteral("%1.db").arg(++m_sources));
+        } else {
+            pgDatabase = TestPostgres::createDatabase(QStringLiteral("source"), &out.error);
+            if (pgDatabase.isEmpty()) return out;
+            s = TestPostgres::settings(pgDatabase);
+        }
+        {
+            TFdm source(work.path() + u'/');
+            if (!source.ConnectWith(s)) {
+                out.error = source.LastError();
+            } else {
+                std::vector<Migration> upTo;
+                for (const Migration& m : Migrations())
+                    if (c.version == 0 || m.version <= c.version) upTo.push_back(m);
+                try {
+                    if (!PrepareSchemaWith(source, upTo, &out.error)) return out;
+                    seed(source);
+                    out.rows = rowsOf(source, tablesOf(*fdm));
+                    c.shape(source, kind());
+                    SiteBackup backup(source);
+                    if (backup.BackupInto(work.filePath(QStringLiteral("backups")), QDateTime::currentDateTime()) == BackupResult::Written)
+                        out.file = backup.LastFile;
+                    else
+                        out.error = backup.LastError;
+                } catch (const DbError& e) {
+                    out.error = e.detail();
+                }
+                source.Disconnect();
+            }
+        }
+        if (!pgDatabase.isEmpty()) TestPostgres::dropDatabase(pgDatabase);
+        return out;
+    }
+    QTemporaryDir work;
+    int m_sources = 0;
+};
+DB_TEST_SUITE(RestoreCasesTest);
+
+TEST_P(RestoreCasesTest, ABackupBringsThisSystemsRowsOnlyOrChangesNothing)
+{
+    const QStringList newSite = objectsOf(*fdm);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Source source = backupOf(c);
+        ASSERT_FALSE(source.file.isEmpty()) << qPrintable(source.error);
+        // The site as it stands: other rows than the backup's.
+        fdm->Run("DELETE FROM hycz");
+        fdm->Run("DELETE FROM hy");
+        fdm->Run("INSERT INTO hy (Id, hybh, hyxm, czje) VALUES ('S9', '9009', 'site', 1.5)");
+        const QStringList rowsBefore = rowsOf(*fdm, tablesOf(*fdm));
+        const QStringList objectsBefore = objectsOf(*fdm);
+
+        const RestoreResult result = SiteRestore(*fdm, who).RestoreFrom(source.file);
+        auto fresh = openSecond();
+        ASSERT_TRUE(fresh);
+        const QStringList objectsAfter = objectsOf(*fresh);
+        EXPECT_TRUE(result.message.contains(QString::fromUtf8(c.said))) << qPrintable(result.message);
+        if (c.outcome == Outcome::Restored) {
+            ASSERT_TRUE(result.ok) << qPrintable(result.message + u'\n' + result.error);
+            QStringList expected = source.rows;
+            if (QString::fromUtf8(c.said).contains(u"Admin")) {
+                EXPECT_EQ(fresh->Scalar("SELECT count(*) FROM Users WHERE user_bh = 'Admin'").toInt(), 1);
+                EXPECT_EQ(fresh->Scalar("SELECT xtcsh FROM UserQx WHERE Usercode = 'Admin'").toInt(), 1);
+            } else {
+                EXPECT_EQ(rowsOf(*fresh, tablesOf(*fresh)), expected);
+            }
+            EXPECT_EQ(objectsAfter, newSite) << "the site holds other objects than a new site's";
+            EXPECT_EQ(CurrentSchemaVersion(*fresh), LatestSchemaVersion());
+            // A top-up raises the balance by what it says, and no more than the stored range.
+            fresh->Run("INSERT INTO hycz (Czdh, CzHyId, Czssje, Czczje) VALUES ('CZ9', 'M1', 100, 100)");
+            if (!QString::fromUtf8(c.said).contains(u"Admin"))
+                EXPECT_EQ(fresh->Scalar("SELECT czje FROM hy WHERE Id = 'M1'").toString().toDouble(), 1000.0);
+            EXPECT_ANY_THROW(fresh->Run("UPDATE hy SET czje = 1000000000000000 WHERE Id = 'M1'"));
+            EXPECT_ANY_THROW(fresh->Run("INSERT INTO hy (Id, hybh, hyxm) VALUES ('M3', '8001', 'y')"));
+        } else {
+            EXPECT_FALSE(result.ok);
+            EXPECT_TRUE(result.message.startsWith(RestoreFailedText)) << qPrintable(result.message);
+            EXPECT_EQ(rowsOf(*fresh, tablesOf(*fresh)), rowsBefore);
+            EXPECT_EQ(objectsAfter, objectsBefore);
+            EXPECT_EQ(CurrentSchemaVersion(*fresh), LatestSchemaVersion());
+        }
+        if (kind() == DbKind::Postgres) {
+            // The site as it was is kept, private, beside the backups, and named.
+            ASSERT_FALSE(result.safetyCopy.isEmpty());
+            EXPECT_TRUE(QFileInfo(result.safetyCopy).isFile());
+            EXPECT_EQ(modeOf(result.safetyCopy), 0600u);
+            EXPECT_TRUE(result.message.contains(result.safetyCopy)) << qPrintable(result.message);
+            EXPECT_EQ(fresh->Scalar("SELECT count(*) FROM xtrz WHERE xtrz_lb = 'SC' AND xtrz_nr LIKE ?", {u'%' + result.safetyCopy + u'%'})
+                          .toInt(),
+                      1);
+        }
+        fresh.reset();
+    }
+}
