@@ -31,7 +31,7 @@ const TableDef& SettledBillTable()
                              text("ZKms"),  // discount scheme name; "无" without one
                              text("Sybm"),  // empty; take-out: the station
                              dateTime("jbsj"),  // handover time
-                             text("jbbc"),  // handover number; "*" until handed over
+                             text("jbbc"),  // handover number; "*" while open
                              text("zsp"),  // main tag of the settled group
                              text("lhsp"),  // the group's tags as "|A||B|"
                              dateTime("rjsj"),  // day-close time
@@ -56,7 +56,7 @@ const TableDef& PaymentTable()
                              text("syd"),  // station
                              text("symxbm"),  // empty; take-out: the station
                              dateTime("jbsj"),  // handover time
-                             text("jbbc"),  // handover number; "*" until handed over
+                             text("jbbc"),  // handover number; "*" while open
                              text("gzCode"),  // on-account customer code (Cus_Gz.CusCode); "*" for none
                              text("gzxm"),  // on-account customer name
                              identity("Id"),  // row number, drawn by the database
@@ -81,7 +81,7 @@ const TableDef& SettledTagTable()
                              note("Remark"),  // issue remark
                              text("blzt"),  // copied from Sph, not otherwise used
                              dateTime("spjzsj"),  // checkout time
-                             withDefault(text("spjbbc"), QStringLiteral("'*'")),  // handover number; "*" until handed over
+                             withDefault(text("spjbbc"), QStringLiteral("'*'")),  // handover number; "*" while open
                              dateTime("spjbsj"),  // handover time
                              dateTime("sprjsj")},  // day-close time
                             {}};
@@ -107,7 +107,7 @@ const TableDef& CommissionTable()
                              dateTime("tcjbsj"),  // handover time
                              text("syd"),  // station
                              text("tcczy"),  // operator who booked the line
-                             withDefault(text("Tcjbbc"), QStringLiteral("'*'"))},  // handover number; "*" until handed over
+                             withDefault(text("Tcjbbc"), QStringLiteral("'*'"))},  // handover number; "*" while open
                             {}};
     return t;
 }

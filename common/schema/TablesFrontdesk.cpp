@@ -44,9 +44,9 @@ const TableDef& ConsumptionLineTable()
                              text("Bfbh"),  // guest-room number
                              text("dqzt"),  // print mark; "[留]" on held tags
                              bit("xfld"),  // order sent (已下单): the line can no longer be edited freely
-                             integer("Time_fee"),  // automatic line: 1 opening, 2 buy-out, 3 monitor room, 6 monitor tag
+                             integer("Time_fee"),  // 1 opening, 2 buy-out, 3 monitor room, 6 monitor tag line
                              text("Time_fs"),  // billing scheme code, or "加收浴资"/"加收过夜费"
-                             withDefault(integer("Time_md"), QStringLiteral("0")),  // always 0; written on automatic room lines
+                             withDefault(integer("Time_md"), QStringLiteral("0")),  // always 0 (automatic room lines)
                              text("Time_mode"),  // charge mode, e.g. "JBSC", "MD"; empty on hand-booked lines
                              text("xfzzbz"),  // transfer note: source + "转入" + target
                              text("zzlsh"),  // transfer number

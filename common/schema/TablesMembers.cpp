@@ -35,7 +35,7 @@ const TableDef& MemberTable()
                              withDefault(money("xfze"), QStringLiteral("0")),  // total spent
                              withDefault(money("czje"), QStringLiteral("0")),  // stored-value balance
                              withDefault(integer("xfcs"), QStringLiteral("0")),  // count-card uses left
-                             withDefault(text("jbbc"), QStringLiteral("'*'")),  // handover number; "*" until handed over
+                             withDefault(text("jbbc"), QStringLiteral("'*'")),  // handover number; "*" while open
                              bit("Ktz"),  // overdraft allowed
                              withDefault(money("Kcsje"), QStringLiteral("0")),  // opening balance
                              withDefault(integer("cscs"), QStringLiteral("0")),  // opening count-card uses
@@ -63,7 +63,7 @@ const TableDef& TopUpTable()
                              text("CZsyd"),  // station
                              dateTime("Czrjsj"),  // day-close time
                              dateTime("Czjbsj"),  // handover time
-                             withDefault(text("Czjbbc"), QStringLiteral("'*'")),  // handover number; "*" until handed over
+                             withDefault(text("Czjbbc"), QStringLiteral("'*'")),  // handover number; "*" while open
                              withDefault(integer("czcs"), QStringLiteral("0")),  // count-card uses added
                              text("Czfs")},  // payment method name (Fkfs.Fkfsmc)
                             {QStringLiteral("Czdh")}};
@@ -83,7 +83,7 @@ const TableDef& PointsTable()
                              text("jfbm"),  // kind: "发卡积分", "结账积分" or "冲减积分"
                              dateTime("jfrj"),  // day-close time
                              dateTime("jfjb"),  // handover time
-                             withDefault(text("Jfjbbc"), QStringLiteral("'*'")),  // handover number; "*" (never stamped)
+                             withDefault(text("Jfjbbc"), QStringLiteral("'*'")),  // handover number; "*", never stamped
                              note("jfbz")},  // remark of a manual adjustment
                             {}};
     return t;
@@ -131,7 +131,7 @@ const TableDef& AgreementLedgerTable()
                              text("FKlsfs"),  // "挂单" charge or "付款" payment
                              text("FKlslx"),  // "挂单" charge or "付款" payment
                              dateTime("FKlssj"),  // time of the entry
-                             withDefault(text("FKlsjbbc"), QStringLiteral("'*'")),  // handover number; "*" until handed over
+                             withDefault(text("FKlsjbbc"), QStringLiteral("'*'")),  // handover number; "*" while open
                              dateTime("FKlsjbsj"),  // handover time
                              dateTime("FKlsrj"),  // day-close time
                              text("FKlsczy"),  // operator

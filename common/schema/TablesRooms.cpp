@@ -30,11 +30,11 @@ const TableDef& RoomStayTable()
                              text("BFzdh"),  // bill number; empty until settled
                              dateTime("Bfjb"),  // handover time
                              dateTime("BFrj"),  // day-close time
-                             withDefault(text("BFjbbc"), QStringLiteral("'*'")),  // handover number; "*" until handed over
+                             withDefault(text("BFjbbc"), QStringLiteral("'*'")),  // handover number; "*" while open
                              dateTime("Jssj"),  // end of the paid time
                              dateTime("Fr_sj"),  // first overtime checkpoint, or end of the stage
                              withDefault(integer("KFmd"), QStringLiteral("0")),  // 1: in a buy-out period
-                             withDefault(integer("kfsdsc"), QStringLiteral("0")),  // stage: 0 none, 1 basic, 2 middle, 3 buy-out
+                             withDefault(integer("kfsdsc"), QStringLiteral("0")),  // stage: 0 none 1 basic 2 middle 3 buy-out
                              withDefault(integer("KFsdtz"), QStringLiteral("0")),  // unused, 0
                              dateTime("Kfsdsj"),  // start of the current period or stage
                              dateTime("FrTsj"),  // second overtime checkpoint
