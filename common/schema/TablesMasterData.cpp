@@ -337,7 +337,7 @@ const TableDef& RemarkTable()
     static const TableDef t{QStringLiteral("bzsm"),
                             {key(text("id")),  // remark code
                              note("mc"),  // remark text, unique over the table
-                             text("lb")},  // category (Bzlb.bzbm): "0" issue, "2" identity document, "3" deposit, ...
+                             text("lb")},  // category (Bzlb.bzbm): 0 issue, 2 ID kind, 3 deposit, 5 cancel, 6 room change
                             {QStringLiteral("id")}};
     return t;
 }
