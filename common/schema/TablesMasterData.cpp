@@ -367,14 +367,69 @@ const TableDef& DepartmentTable()
 const TableDef& RightsTableOfVersion2()
 {
     static const TableDef t = [] {
+        // Usercode: the operator (Users.user_bh); then one flag per right, 1 = allowed.
         TableDef d{QStringLiteral("UserQx"), {key(text("Usercode"))}, {QStringLiteral("Usercode")}};
-        for (const char* right : {
-                "zjxf", "sfjz", "hbsp", "cfsp", "spgh", "sptd", "xfcx", "xgzd", "bdsfd", "bdqxd", "sfqx", "xmxscx",
-                "fkfsmx", "jzdcx", "fwtccx", "bmwh", "spsz", "xmflsz", "xmsz", "ygsz", "yhsz", "sydsz", "xtwh",
-                "fkfssz", "smsz", "dysz", "zksz", "fwqpz", "xtcssz", "xtcsh", "hy_fk", "hy_xgsc", "hy_cz", "hy_hk",
-                "hy_qx", "hy_czd", "hy_hycx", "qt_rj", "czy_jb", "czy_JBls", "qdxy", "xgxy", "scxy", "gdfk", "hyphtj",
-                "spphtj", "xftdcx", "yyzhtj", "bjqy", "bjsyd", "kfjl", "xmfltj", "xftd", "xfsc", "jfmx", "jfcj",
-                "kyeqc", "kjfqc", "kjcqc", "xfzs", "rztj"})
+        for (const char* right : {"zjxf",  // issue tags and book lines
+                "sfjz",  // checkout
+                "hbsp",  // merge tags
+                "cfsp",  // split tags
+                "spgh",  // change a tag
+                "sptd",  // return a tag
+                "xfcx",  // consumption query
+                "xgzd",  // undo a checkout (反结账)
+                "bdsfd",  // reprint the receipt
+                "bdqxd",  // reprint the shoe slip
+                "sfqx",  // open the cash drawer
+                "xmxscx",  // item sales report
+                "fkfsmx",  // payment-method report
+                "jzdcx",  // bill query
+                "fwtccx",  // commission report
+                "bmwh",  // departments
+                "spsz",  // tag setup
+                "xmflsz",  // item categories
+                "xmsz",  // items
+                "ygsz",  // staff
+                "yhsz",  // operators
+                "sydsz",  // stations
+                "xtwh",  // system maintenance
+                "fkfssz",  // payment methods
+                "smsz",  // common remarks
+                "dysz",  // print setup
+                "zksz",  // discount schemes
+                "fwqpz",  // server settings
+                "xtcssz",  // system parameters
+                "xtcsh",  // data initialisation
+                "hy_fk",  // issue member cards
+                "hy_xgsc",  // edit and delete members
+                "hy_cz",  // top up a card
+                "hy_hk",  // replace a card
+                "hy_qx",  // withdraw from a card
+                "hy_czd",  // top-up query
+                "hy_hycx",  // member query
+                "qt_rj",  // day close
+                "czy_jb",  // shift handover
+                "czy_JBls",  // handover history
+                "qdxy",  // sign agreements
+                "xgxy",  // edit agreements
+                "scxy",  // delete agreements
+                "gdfk",  // agreement payments
+                "hyphtj",  // member spending ranking
+                "spphtj",  // item ranking
+                "xftdcx",  // refund query
+                "yyzhtj",  // business summary
+                "bjqy",  // this machine's area
+                "bjsyd",  // this machine's station
+                "kfjl",  // room history
+                "xmfltj",  // category report
+                "xftd",  // refund a line
+                "xfsc",  // delete a line
+                "jfmx",  // points report
+                "jfcj",  // add or deduct points
+                "kyeqc",  // card opening balance
+                "kjfqc",  // card opening points
+                "kjcqc",  // card opening uses
+                "xfzs",  // give a line free
+                "rztj"})  // system log report (not in the operator editor)
             d.columns << bit(right);
         return d;
     }();
@@ -387,6 +442,7 @@ void AddRight(TFdm& fdm, const QString& column)
     fdm.Run(QStringLiteral("UPDATE UserQx SET %1 = 1 WHERE Usercode = ?").arg(column), {QStringLiteral("Admin")});
 }
 
+// Today's rights; each one's caption and group are in OPERATOR_RIGHTS (login/OperatorRights.h).
 const TableDef& RightsTable()
 {
     static const TableDef t = [] {
