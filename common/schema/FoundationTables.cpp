@@ -3,15 +3,17 @@
 
 const TableDef& VerTable()
 {
-    static const TableDef t{QStringLiteral("ver"), {{QStringLiteral("ver"), ColumnType::Text, 20}}, {}};
+    static const TableDef t{QStringLiteral("ver"),
+                            {{QStringLiteral("ver"), ColumnType::Text, 20}},  // "1"; its one row serves to read the server clock
+                            {}};
     return t;
 }
 
 const TableDef& TableIdTable()
 {
     static const TableDef t{QStringLiteral("Table_id"),
-                            {{QStringLiteral("lb"), ColumnType::Text, 20, true},
-                             {QStringLiteral("code"), ColumnType::Text, 30}},
+                            {{QStringLiteral("lb"), ColumnType::Text, 20, true},  // series name: "ZJXF" line ids
+                             {QStringLiteral("code"), ColumnType::Text, 30}},  // last line id issued
                             {QStringLiteral("lb")}};
     return t;
 }
@@ -19,12 +21,12 @@ const TableDef& TableIdTable()
 const TableDef& NumberSeriesTable()
 {
     static const TableDef t{QStringLiteral("NumberSeries"),
-                            {{QStringLiteral("SeriesName"), ColumnType::Text, 80, true},
-                             {QStringLiteral("Prefix"), ColumnType::Text, 40, true},
-                             {QStringLiteral("Counter"), ColumnType::Integer, 0, true},
-                             {QStringLiteral("PreviousNumber"), ColumnType::Text, 60},
-                             {QStringLiteral("LastNumber"), ColumnType::Text, 60},
-                             {QStringLiteral("NextNumber"), ColumnType::Text, 60}},
+                            {{QStringLiteral("SeriesName"), ColumnType::Text, 80, true},  // "table.field", lower case
+                             {QStringLiteral("Prefix"), ColumnType::Text, 40, true},  // prefix of the numbers, e.g. yymmdd
+                             {QStringLiteral("Counter"), ColumnType::Integer, 0, true},  // running part of LastNumber
+                             {QStringLiteral("PreviousNumber"), ColumnType::Text, 60},  // number drawn before LastNumber
+                             {QStringLiteral("LastNumber"), ColumnType::Text, 60},  // last number drawn
+                             {QStringLiteral("NextNumber"), ColumnType::Text, 60}},  // number the next draw gives
                             {QStringLiteral("SeriesName"), QStringLiteral("Prefix")}};
     return t;
 }

@@ -10,13 +10,30 @@ namespace {
 const TableDef& TagTable()
 {
     static const TableDef t{QStringLiteral("Sph"),
-                            {identity("Deskid"), key(text("Deskcode")),
-                             withDefault(integer("Deskstatus"), QStringLiteral("0")),
-                             withDefault(text("Deskusing"), QStringLiteral("'空闲'")), text("DeskCard"),
-                             text("Deskkind"), text("DeskJP"), text("DeskDepart"), text("DeskPrint"), bit("DeskFee"),
-                             bit("Deskyj"), bit("Deskkey"), bit("Deskrs"), bit("spgyf"), dateTime("Deskstart"),
-                             text("Deskzsp"), text("ktr"), note("Remark"), note("sptip"), dateTime("yzsj"),
-                             dateTime("gyfsj"), integer("ReDeskstatus"), text("ReDeskusing"), text("blzt")},
+                            {identity("Deskid"),  // row number; orders the board and lists
+                             key(text("Deskcode")),  // tag number
+                             withDefault(integer("Deskstatus"), QStringLiteral("0")),  // 0 free, 1 in use, 2 locked, 4 held or stopped
+                             withDefault(text("Deskusing"), QStringLiteral("'空闲'")),  // caption of the status
+                             text("DeskCard"),  // wristband id, eight hex digits
+                             text("Deskkind"),  // tag kind, e.g. "男宾手牌"
+                             text("DeskJP"),  // pinyin of the tag number
+                             text("DeskDepart"),  // area (Area.qybm)
+                             text("DeskPrint"),  // shoe-slip printer; one character or less = no slip
+                             bit("DeskFee"),  // minimum charge applies
+                             bit("Deskyj"),  // warn when the deposit is short
+                             bit("Deskkey"),  // team main tag
+                             bit("Deskrs"),  // counts in the head count
+                             bit("spgyf"),  // no overnight fee while main tag of an open room
+                             dateTime("Deskstart"),  // issue time; NULL when free
+                             text("Deskzsp"),  // main tag of the group; itself when alone or free
+                             text("ktr"),  // issuing operator
+                             note("Remark"),  // issue remark, or a hold mark such as bill number + "留"
+                             note("sptip"),  // tag note
+                             dateTime("yzsj"),  // clock of the bath-fee surcharge
+                             dateTime("gyfsj"),  // clock of the overnight fee
+                             integer("ReDeskstatus"),  // status saved by a lock
+                             text("ReDeskusing"),  // status caption saved by a lock
+                             text("blzt")},  // copied to JzSph; nothing writes it
                             {}};
     return t;
 }
@@ -24,16 +41,49 @@ const TableDef& TagTable()
 const TableDef& StationTable()
 {
     static const TableDef t{QStringLiteral("Syd"),
-                            {key(text("Sydbm")), text("sydmc"), bit("sydmr"), bit("sy_fp"), bit("sy_jb"), bit("sy_rj"),
-                             bit("sy_csh"), bit("sy_bf"), bit("sy_IC"), bit("sy_dyj"), text("sy_dyjmc"),
-                             text("sy_Paper"), withDefault(integer("Sy_fs"), QStringLiteral("1")), bit("sy_Box"),
-                             text("Sy_bt1"), text("Sy_bt2"), text("Sy_wz1"), text("Sy_wz2"), bit("NoPrint"),
-                             bit("NoShoe_Print"), text("Shoe_bt1"), text("Shoe_bt2"), text("Shoe_wz1"),
-                             text("Shoe_wz2"), bit("sy_xdh"), bit("sy_jsgh"), bit("sy_fwgh"), bit("sy_fpqr"),
-                             bit("Sy_Jz_lb"), bit("sy_Bfdh"), bit("sy_Bfgh"), bit("sy_Bfkh"), bit("BF_Print"),
-                             text("KF_bt1"), text("KF_bt2"), text("KF_wz1"), text("KF_wz2"),
-                             withDefault(integer("KF_fs"), QStringLiteral("1")), text("KF_Paper"), text("KF_dyjmc"),
-                             bit("Sy_BF_Fee"), bit("Sy_BF_CS"), bit("Sy_BF_YD")},
+                            {key(text("Sydbm")),  // station code; "0000" the default station
+                             text("sydmc"),  // name
+                             bit("sydmr"),  // the default station, cannot be deleted
+                             bit("sy_fp"),  // may issue tags
+                             bit("sy_jb"),  // may hand over the shift
+                             bit("sy_rj"),  // day-close allowed (kept only)
+                             bit("sy_csh"),  // initialisation allowed (kept only)
+                             bit("sy_bf"),  // offer a backup on exit
+                             bit("sy_IC"),  // has a member-card reader
+                             bit("sy_dyj"),  // prints receipts
+                             text("sy_dyjmc"),  // receipt printer, also opens the cash drawer
+                             text("sy_Paper"),  // receipt paper: "58", "76", "80" or "其它"
+                             withDefault(integer("Sy_fs"), QStringLiteral("1")),  // receipt copies
+                             bit("sy_Box"),  // open the drawer after printing
+                             text("Sy_bt1"),  // receipt title, line 1
+                             text("Sy_bt2"),  // receipt title, line 2
+                             text("Sy_wz1"),  // receipt footer, line 1
+                             text("Sy_wz2"),  // receipt footer, line 2
+                             bit("NoPrint"),  // preview receipts instead of printing
+                             bit("NoShoe_Print"),  // preview shoe slips and transfer bills
+                             text("Shoe_bt1"),  // shoe-slip title, line 1
+                             text("Shoe_bt2"),  // shoe-slip title, line 2
+                             text("Shoe_wz1"),  // shoe-slip footer, line 1
+                             text("Shoe_wz2"),  // shoe-slip footer, line 2
+                             bit("sy_xdh"),  // voucher number required
+                             bit("sy_jsgh"),  // technician number required
+                             bit("sy_fwgh"),  // service staff number required
+                             bit("sy_fpqr"),  // issue tags without confirming
+                             bit("Sy_Jz_lb"),  // checkout shows the category summary
+                             bit("sy_Bfdh"),  // opening a room needs a voucher number
+                             bit("sy_Bfgh"),  // opening a room needs a valid staff number
+                             bit("sy_Bfkh"),  // opening a room needs the guest's data
+                             bit("BF_Print"),  // preview the room slip
+                             text("KF_bt1"),  // room-slip title, line 1
+                             text("KF_bt2"),  // room-slip title, line 2
+                             text("KF_wz1"),  // room-slip footer, line 1
+                             text("KF_wz2"),  // room-slip footer, line 2
+                             withDefault(integer("KF_fs"), QStringLiteral("1")),  // room-slip copies
+                             text("KF_Paper"),  // room-slip paper, as sy_Paper
+                             text("KF_dyjmc"),  // room-slip printer
+                             bit("Sy_BF_Fee"),  // opening a room may choose the billing scheme
+                             bit("Sy_BF_CS"),  // remind of planned leaves
+                             bit("Sy_BF_YD")},  // remind of bookings
                             {QStringLiteral("Sydbm")}};
     return t;
 }
@@ -41,9 +91,15 @@ const TableDef& StationTable()
 const TableDef& ParameterTable()
 {
     static const TableDef t{QStringLiteral("xtcs"),
-                            {key(text("code")), integer("Intvalue"), integer("Intvalue1"), bit("Bitvalue"),
-                             bit("Bitvalue1"), text("Zmvalue"), text("Zmvalue1"), dateTime("Datevalue1"),
-                             dateTime("Datevalue2")},
+                            {key(text("code")),  // parameter code, e.g. "SPTD", "JZYSJE"; each code uses some of the values below
+                             integer("Intvalue"),  // number value, e.g. minutes
+                             integer("Intvalue1"),  // second number value
+                             bit("Bitvalue"),  // switch, usually "on"
+                             bit("Bitvalue1"),  // second switch
+                             text("Zmvalue"),  // text value, e.g. a rounding mode or item code
+                             text("Zmvalue1"),  // second text value
+                             dateTime("Datevalue1"),  // time value, e.g. start of a window
+                             dateTime("Datevalue2")},  // second time value, e.g. end of a window
                             {QStringLiteral("code")}};
     return t;
 }
@@ -51,8 +107,12 @@ const TableDef& ParameterTable()
 const TableDef& AreaTable()
 {
     static const TableDef t{QStringLiteral("Area"),
-                            {key(text("qybm")), text("qymc"), text("czy"), dateTime("czsj"),
-                             withDefault(text("dqzt"), QStringLiteral("'开'")), bit("xtmr")},
+                            {key(text("qybm")),  // area code
+                             text("qymc"),  // name
+                             text("czy"),  // operator of the last save
+                             dateTime("czsj"),  // time of the last save (server)
+                             withDefault(text("dqzt"), QStringLiteral("'开'")),  // "开" open or "关" closed
+                             bit("xtmr")},  // built in, cannot be deleted
                             {QStringLiteral("qybm")}};
     return t;
 }
@@ -60,7 +120,10 @@ const TableDef& AreaTable()
 const TableDef& OperatorTable()
 {
     static const TableDef t{QStringLiteral("Users"),
-                            {key(text("user_bh")), text("user_mc"), text("user_ztmc"), text("user_pass")},
+                            {key(text("user_bh")),  // operator code; "Admin" built in
+                             text("user_mc"),  // name
+                             text("user_ztmc"),  // state; only "可用" may log in
+                             text("user_pass")},  // password, salted hash
                             {QStringLiteral("user_bh")}};
     return t;
 }
@@ -68,7 +131,9 @@ const TableDef& OperatorTable()
 const TableDef& DiscountGrantTable()
 {
     static const TableDef t{QStringLiteral("ZKQx"),
-                            {key(text("ZKgh")), key(text("ZKbm")), text("zkmc")},
+                            {key(text("ZKgh")),  // operator code (Users.user_bh)
+                             key(text("ZKbm")),  // discount scheme code (zkfs.zkfsbm)
+                             text("zkmc")},  // scheme name when granted
                             {QStringLiteral("ZKgh"), QStringLiteral("ZKbm")}};
     return t;
 }
@@ -76,10 +141,22 @@ const TableDef& DiscountGrantTable()
 const TableDef& PaymentMethodTable()
 {
     static const TableDef t{QStringLiteral("Fkfs"),
-                            {key(text("FKbm")), text("Fkfsmc"), integer("fkfspl"),
-                             withDefault(text("Fkfsqy"), QStringLiteral("'启用'")), bit("Status"), bit("xg"),
-                             bit("hyk"), bit("ck"), bit("yhq"), bit("yhk"), bit("yhfs"), bit("yz"), text("cjr"),
-                             dateTime("cjsj"), text("xgr"), dateTime("xgsj")},
+                            {key(text("FKbm")),  // payment method code, two digits
+                             text("Fkfsmc"),  // name; payments store it (Fkmx.fkmc, hycz.Czfs, BFYfk.Yfk_Fkfs)
+                             integer("fkfspl"),  // order; the first is the default
+                             withDefault(text("Fkfsqy"), QStringLiteral("'启用'")),  // "启用" enabled or "禁用" disabled
+                             bit("Status"),  // built in, cannot be deleted
+                             bit("xg"),  // system method: not editable, off the checkout's ordinary buttons
+                             bit("hyk"),  // stored-value member card
+                             bit("ck"),  // count card
+                             bit("yhq"),  // voucher
+                             bit("yhk"),  // bank card
+                             bit("yhfs"),  // discount method
+                             bit("yz"),  // needs verification
+                             text("cjr"),  // created by
+                             dateTime("cjsj"),  // created at
+                             text("xgr"),  // last edited by
+                             dateTime("xgsj")},  // last edited at
                             {QStringLiteral("FKbm")}};
     return t;
 }
@@ -87,48 +164,48 @@ const TableDef& PaymentMethodTable()
 const TableDef& ItemTable()
 {
     static const TableDef t{QStringLiteral("Xfxm"),
-                            {key(text("Xmbm")),
-                             text("xmmc"),
-                             text("Xmdw"),
-                             withDefault(money("xmxsj"), QStringLiteral("0")),
-                             withDefault(money("xmjhj"), QStringLiteral("0")),
-                             withDefault(money("xmcbj"), QStringLiteral("0")),
-                             text("xmlb"),
-                             withDefault(quantity("xmkc"), QStringLiteral("0")),
-                             text("Xmjp"),
-                             dateTime("xmtjsj"),
-                             text("xmTJr"),
-                             dateTime("xmxgsj"),
-                             text("xmxgr"),
-                             bit("xmzdxf"),
-                             bit("xmStop"),
-                             bit("xmzs"),
-                             bit("xmxs"),
-                             bit("xmsjsp"),
-                             bit("xmkczt"),
-                             withDefault(text("NOtVisible"), QStringLiteral("'0'")),
-                             bit("xmxyfw"),
-                             bit("xmhead"),
-                             bit("XmAdd"),
-                             bit("Xmlz"),
-                             text("Xmjslb"),
-                             bit("xfFree"),
-                             bit("XfTp"),
-                             bit("Xfsctp"),
-                             bit("Xftpcj"),
-                             bit("xfmbmmp"),
-                             bit("xfPlace"),
-                             withDefault(ratio("jstc"), QStringLiteral("0")),
-                             text("jstcfs"),
-                             withDefault(ratio("fwtc"), QStringLiteral("0")),
-                             text("fwtcfs"),
-                             bit("xfjfxm"),
-                             bit("xmLsc"),
-                             bit("xmjc"),
-                             text("xmDcjlb"),
-                             bit("xmdcj"),
-                             text("xmDcjbm"),
-                             withDefault(integer("xmUse"), QStringLiteral("0"))},
+                            {key(text("Xmbm")),  // item code, six digits (packages five)
+                             text("xmmc"),  // name
+                             text("Xmdw"),  // unit name (jldw.dwmc)
+                             withDefault(money("xmxsj"), QStringLiteral("0")),  // sale price
+                             withDefault(money("xmjhj"), QStringLiteral("0")),  // purchase price
+                             withDefault(money("xmcbj"), QStringLiteral("0")),  // reference cost
+                             text("xmlb"),  // category (xmlb.kinid of a leaf)
+                             withDefault(quantity("xmkc"), QStringLiteral("0")),  // reference stock, refreshed from kcmx
+                             text("Xmjp"),  // pinyin initials
+                             dateTime("xmtjsj"),  // added at
+                             text("xmTJr"),  // added by
+                             dateTime("xmxgsj"),  // last changed at
+                             text("xmxgr"),  // last changed by
+                             bit("xmzdxf"),  // counts toward the minimum charge
+                             bit("xmStop"),  // stopped
+                             bit("xmzs"),  // may be given free
+                             bit("xmxs"),  // sold at the front desk
+                             bit("xmsjsp"),  // market price: priced when booked
+                             bit("xmkczt"),  // stock-kept item (kcmx)
+                             withDefault(text("NOtVisible"), QStringLiteral("'0'")),  // "1" hides the item from the lists
+                             bit("xmxyfw"),  // technician item
+                             bit("xmhead"),  // first-clock item
+                             bit("XmAdd"),  // add-clock item
+                             bit("Xmlz"),  // in the technician rotation
+                             text("Xmjslb"),  // technician category; always empty
+                             bit("xfFree"),  // waives the entry ticket
+                             bit("XfTp"),  // package ticket
+                             bit("Xfsctp"),  // package made at the checkout
+                             bit("Xftpcj"),  // package offset item
+                             bit("xfmbmmp"),  // counts toward the rule that waives the ticket
+                             bit("xfPlace"),  // asks for a position number
+                             withDefault(ratio("jstc"), QStringLiteral("0")),  // technician commission: yuan or percent, as jstcfs
+                             text("jstcfs"),  // "" none, "元" fixed per line, "%" of quantity x charged price
+                             withDefault(ratio("fwtc"), QStringLiteral("0")),  // service staff commission, as fwtcfs
+                             text("fwtcfs"),  // "" none, "元" fixed per line, "%" of quantity x charged price
+                             bit("xfjfxm"),  // timed item, offered to the billing schemes
+                             bit("xmLsc"),  // temporary item
+                             bit("xmjc"),  // counted item, payable by count card
+                             text("xmDcjlb"),  // ordering-terminal category
+                             bit("xmdcj"),  // offered to the ordering terminal
+                             text("xmDcjbm"),  // ordering-terminal code
+                             withDefault(integer("xmUse"), QStringLiteral("0"))},  // times booked, orders the front-desk list
                             {QStringLiteral("Xmbm")}};
     return t;
 }
@@ -136,9 +213,15 @@ const TableDef& ItemTable()
 const TableDef& CategoryTable()
 {
     static const TableDef t{QStringLiteral("xmlb"),
-                            {identity("id"), key(text("kinid")), text("kindname"), text("Parent"),
-                             withDefault(integer("sign"), QStringLiteral("1")), note("Remark"), integer("leve"),
-                             note("SRemark"), text("DCJlb")},
+                            {identity("id"),  // row number; its maximum feeds new codes
+                             key(text("kinid")),  // category code, ending with the parent's code
+                             text("kindname"),  // name
+                             text("Parent"),  // parent kinid; "XMFL" at the top level
+                             withDefault(integer("sign"), QStringLiteral("1")),  // 1 added in the back office, 0 built in
+                             note("Remark"),  // code of the branch's first-level category
+                             integer("leve"),  // depth, 0 at the top
+                             note("SRemark"),  // branch mark, e.g. "XYLKCXM" stock items, "XYLFWXM" service items
+                             text("DCJlb")},  // ordering-terminal category, two digits
                             {}};
     return t;
 }
@@ -146,23 +229,37 @@ const TableDef& CategoryTable()
 const TableDef& PackageComponentTable()
 {
     static const TableDef t{QStringLiteral("xmtp"),
-                            {text("tpbm"), text("tpxmbm"), text("tpxmmc"), quantity("tpxmsl"), text("tpczy"),
-                             dateTime("tpsj")},
+                            {text("tpbm"),  // package item code
+                             text("tpxmbm"),  // component item code
+                             text("tpxmmc"),  // component name
+                             quantity("tpxmsl"),  // component quantity, above 0
+                             text("tpczy"),  // operator who saved it
+                             dateTime("tpsj")},  // time saved
                             {}};
     return t;
 }
 
 const TableDef& UnitTable()
 {
-    static const TableDef t{QStringLiteral("jldw"), {key(text("dwcode")), text("dwmc")}, {QStringLiteral("dwcode")}};
+    static const TableDef t{QStringLiteral("jldw"),
+                            {key(text("dwcode")),  // unit code
+                             text("dwmc")},  // unit name, unique
+                            {QStringLiteral("dwcode")}};
     return t;
 }
 
 const TableDef& TagKindItemTable()
 {
     static const TableDef t{QStringLiteral("Jbxmsz"),
-                            {key(text("xmid")), text("splx"), text("jbxmbm"), text("jbxmmc"), quantity("xmsl"),
-                             bit("xmmp"), bit("xmzdxf"), text("tjr"), dateTime("tjsj")},
+                            {key(text("xmid")),  // row code, yymmdd + 4 digits
+                             text("splx"),  // tag kind (Sph.Deskkind)
+                             text("jbxmbm"),  // item code
+                             text("jbxmmc"),  // item name when chosen
+                             quantity("xmsl"),  // quantity; may be negative
+                             bit("xmmp"),  // admission ticket: booked when the tag is issued
+                             bit("xmzdxf"),  // automatic minimum-charge item
+                             text("tjr"),  // added by
+                             dateTime("tjsj")},  // added at
                             {QStringLiteral("xmid")}};
     return t;
 }
@@ -170,7 +267,9 @@ const TableDef& TagKindItemTable()
 const TableDef& SurchargeItemTable()
 {
     static const TableDef t{QStringLiteral("spjfxm"),
-                            {key(text("spjfbm")), text("spjfmc"), key(text("spjflx"))},
+                            {key(text("spjfbm")),  // surcharge item code (Xfxm.Xmbm)
+                             text("spjfmc"),  // item name
+                             key(text("spjflx"))},  // tag kind it applies to
                             {QStringLiteral("spjfbm"), QStringLiteral("spjflx")}};
     return t;
 }
@@ -178,10 +277,22 @@ const TableDef& SurchargeItemTable()
 const TableDef& StaffTable()
 {
     static const TableDef t{QStringLiteral("ygzl"),
-                            {key(text("yggh")), text("ygxm"), text("ygzw"), text("ygxb"), dateTime("ygsr"),
-                             note("lxdz"), text("ygxl"), text("ygphone"), text("ygtel"), text("ygjp"), note("ygbz"),
-                             withDefault(text("dqzt"), QStringLiteral("'正常'")), text("zjr"), dateTime("zjsj"),
-                             text("xgr"), dateTime("xgsj")},
+                            {key(text("yggh")),  // staff number
+                             text("ygxm"),  // name
+                             text("ygzw"),  // job title code (Zwjb.kinid): "JS" technician, "FW" service staff
+                             text("ygxb"),  // sex: "男" or "女"
+                             dateTime("ygsr"),  // birth date, or NULL
+                             note("lxdz"),  // address
+                             text("ygxl"),  // education (a dictionary "YGZLXL" text)
+                             text("ygphone"),  // mobile phone
+                             text("ygtel"),  // telephone
+                             text("ygjp"),  // pinyin of the name, capitals
+                             note("ygbz"),  // remark
+                             withDefault(text("dqzt"), QStringLiteral("'正常'")),  // "正常" employed or "离职" left
+                             text("zjr"),  // added by
+                             dateTime("zjsj"),  // added at
+                             text("xgr"),  // last changed by
+                             dateTime("xgsj")},  // last changed at
                             {QStringLiteral("yggh")}};
     return t;
 }
@@ -189,8 +300,12 @@ const TableDef& StaffTable()
 const TableDef& JobTitleTable()
 {
     static const TableDef t{QStringLiteral("Zwjb"),
-                            {identity("id"), key(text("kinid")), text("kindname"), text("Parent"),
-                             withDefault(integer("sign"), QStringLiteral("1")), integer("leve")},
+                            {identity("id"),  // row number; its maximum feeds new codes
+                             key(text("kinid")),  // title code, ending with the parent's code
+                             text("kindname"),  // title name
+                             text("Parent"),  // parent kinid; "ZWJB" at the top level
+                             withDefault(integer("sign"), QStringLiteral("1")),  // 1 added, 0 built in
+                             integer("leve")},  // depth, 0 at the top
                             {}};
     return t;
 }
@@ -198,7 +313,10 @@ const TableDef& JobTitleTable()
 const TableDef& DictionaryTable()
 {
     static const TableDef t{QStringLiteral("SJZD"),
-                            {key(text("code")), text("Kind"), text("mc"), text("jp")},
+                            {key(text("code")),  // entry code, yymmdd + 4 digits
+                             text("Kind"),  // list it belongs to, e.g. "YGZLXL" education
+                             text("mc"),  // text, unique within its list
+                             text("jp")},  // pinyin initials
                             {QStringLiteral("code")}};
     return t;
 }
@@ -206,20 +324,30 @@ const TableDef& DictionaryTable()
 const TableDef& AddressTable()
 {
     static const TableDef t{QStringLiteral("PP_Addres"),
-                            {key(text("pp_code")), text("pp_mc"), text("PP_Parent"), text("PP_jp")},
+                            {key(text("pp_code")),  // address node code
+                             text("pp_mc"),  // name
+                             text("PP_Parent"),  // parent code; "0000000000" at the top
+                             text("PP_jp")},  // pinyin initials
                             {QStringLiteral("pp_code")}};
     return t;
 }
 
 const TableDef& RemarkTable()
 {
-    static const TableDef t{QStringLiteral("bzsm"), {key(text("id")), note("mc"), text("lb")}, {QStringLiteral("id")}};
+    static const TableDef t{QStringLiteral("bzsm"),
+                            {key(text("id")),  // remark code
+                             note("mc"),  // remark text, unique over the table
+                             text("lb")},  // category (Bzlb.bzbm): 0 issue, 2 ID kind, 3 deposit, 5 cancel, 6 room change
+                            {QStringLiteral("id")}};
     return t;
 }
 
 const TableDef& RemarkCategoryTable()
 {
-    static const TableDef t{QStringLiteral("Bzlb"), {key(text("bzbm")), text("bzmc")}, {QStringLiteral("bzbm")}};
+    static const TableDef t{QStringLiteral("Bzlb"),
+                            {key(text("bzbm")),  // remark category code
+                             text("bzmc")},  // category name
+                            {QStringLiteral("bzbm")}};
     return t;
 }
 
@@ -227,7 +355,9 @@ const TableDef& RemarkCategoryTable()
 // that are not built in.
 const TableDef& DepartmentTable()
 {
-    static const TableDef t{QStringLiteral("bmgl"), {bit("partSys")}, {}};
+    static const TableDef t{QStringLiteral("bmgl"),
+                            {bit("partSys")},  // built in: kept by the data initialisation
+                            {}};
     return t;
 }
 }  // namespace
@@ -237,14 +367,69 @@ const TableDef& DepartmentTable()
 const TableDef& RightsTableOfVersion2()
 {
     static const TableDef t = [] {
+        // Usercode: the operator (Users.user_bh); then one flag per right, 1 = allowed.
         TableDef d{QStringLiteral("UserQx"), {key(text("Usercode"))}, {QStringLiteral("Usercode")}};
-        for (const char* right : {
-                "zjxf", "sfjz", "hbsp", "cfsp", "spgh", "sptd", "xfcx", "xgzd", "bdsfd", "bdqxd", "sfqx", "xmxscx",
-                "fkfsmx", "jzdcx", "fwtccx", "bmwh", "spsz", "xmflsz", "xmsz", "ygsz", "yhsz", "sydsz", "xtwh",
-                "fkfssz", "smsz", "dysz", "zksz", "fwqpz", "xtcssz", "xtcsh", "hy_fk", "hy_xgsc", "hy_cz", "hy_hk",
-                "hy_qx", "hy_czd", "hy_hycx", "qt_rj", "czy_jb", "czy_JBls", "qdxy", "xgxy", "scxy", "gdfk", "hyphtj",
-                "spphtj", "xftdcx", "yyzhtj", "bjqy", "bjsyd", "kfjl", "xmfltj", "xftd", "xfsc", "jfmx", "jfcj",
-                "kyeqc", "kjfqc", "kjcqc", "xfzs", "rztj"})
+        for (const char* right : {"zjxf",  // issue tags and book lines
+                "sfjz",  // checkout
+                "hbsp",  // merge tags
+                "cfsp",  // split tags
+                "spgh",  // change a tag
+                "sptd",  // return a tag
+                "xfcx",  // consumption query
+                "xgzd",  // undo a checkout (反结账)
+                "bdsfd",  // reprint the receipt
+                "bdqxd",  // reprint the shoe slip
+                "sfqx",  // open the cash drawer
+                "xmxscx",  // item sales report
+                "fkfsmx",  // payment-method report
+                "jzdcx",  // bill query
+                "fwtccx",  // commission report
+                "bmwh",  // departments
+                "spsz",  // tag setup
+                "xmflsz",  // item categories
+                "xmsz",  // items
+                "ygsz",  // staff
+                "yhsz",  // operators
+                "sydsz",  // stations
+                "xtwh",  // system maintenance
+                "fkfssz",  // payment methods
+                "smsz",  // common remarks
+                "dysz",  // print setup
+                "zksz",  // discount schemes
+                "fwqpz",  // server settings
+                "xtcssz",  // system parameters
+                "xtcsh",  // data initialisation
+                "hy_fk",  // issue member cards
+                "hy_xgsc",  // edit and delete members
+                "hy_cz",  // top up a card
+                "hy_hk",  // replace a card
+                "hy_qx",  // withdraw from a card
+                "hy_czd",  // top-up query
+                "hy_hycx",  // member query
+                "qt_rj",  // day close
+                "czy_jb",  // shift handover
+                "czy_JBls",  // handover history
+                "qdxy",  // sign agreements
+                "xgxy",  // edit agreements
+                "scxy",  // delete agreements
+                "gdfk",  // agreement payments
+                "hyphtj",  // member spending ranking
+                "spphtj",  // item ranking
+                "xftdcx",  // refund query
+                "yyzhtj",  // business summary
+                "bjqy",  // this machine's area
+                "bjsyd",  // this machine's station
+                "kfjl",  // room history
+                "xmfltj",  // category report
+                "xftd",  // refund a line
+                "xfsc",  // delete a line
+                "jfmx",  // points report
+                "jfcj",  // add or deduct points
+                "kyeqc",  // card opening balance
+                "kjfqc",  // card opening points
+                "kjcqc",  // card opening uses
+                "xfzs",  // give a line free
+                "rztj"})  // system log report (not in the operator editor)
             d.columns << bit(right);
         return d;
     }();
@@ -257,6 +442,7 @@ void AddRight(TFdm& fdm, const QString& column)
     fdm.Run(QStringLiteral("UPDATE UserQx SET %1 = 1 WHERE Usercode = ?").arg(column), {QStringLiteral("Admin")});
 }
 
+// Today's rights; each one's caption and group are in OPERATOR_RIGHTS (login/OperatorRights.h).
 const TableDef& RightsTable()
 {
     static const TableDef t = [] {

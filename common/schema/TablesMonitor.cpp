@@ -8,7 +8,9 @@ namespace {
 const TableDef& HeartbeatTable()
 {
     static const TableDef t{QStringLiteral("Time_HooK"),
-                            {key(text("HOOK_code")), dateTime("HOOK_Time"), bit("HOOK_JK")},
+                            {key(text("HOOK_code")),  // "JFZYJK" billing monitor, "DCJJK" ordering-terminal monitor
+                             dateTime("HOOK_Time"),  // last heartbeat (server time)
+                             bit("HOOK_JK")},  // 1: the front desk warns when the heartbeat is stale
                             {QStringLiteral("HOOK_code")}};
     return t;
 }
