@@ -175,7 +175,7 @@ Verdict Compare(const QStringList& history, const QStringList& frozen, std::stri
     return history.size() == frozen.size() ? Verdict::AsShipped : Verdict::NewSection;
 }
 
-// Drops every table of the database (and their indexes and triggers with them).
+// Drops every view and table of the database (and the tables' indexes and triggers with them).
 void EmptyDatabase(TFdm& fdm)
 {
     if (fdm.Dialect().isPostgres()) {
@@ -183,6 +183,8 @@ void EmptyDatabase(TFdm& fdm)
         fdm.Run(QStringLiteral("CREATE SCHEMA public"));
         return;
     }
+    for (const QString& view : Rows(fdm, QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'view'")))
+        fdm.Run(QStringLiteral("DROP VIEW %1").arg(view));
     for (const QString& table : Rows(fdm, fdm.Dialect().tablesQuery())) fdm.Run(QStringLiteral("DROP TABLE %1").arg(table));
 }
 
