@@ -339,7 +339,7 @@ TEST_P(BackupRestoreTest, BackupsKeepTheNewestNineteen)
         const QStringList names = folderNames(folder.path());
         EXPECT_EQ(names.size(), c.left) << c.existing;
         EXPECT_EQ(names.last(), QStringLiteral("BAK2027_01_01 08_00_00"));
-        if (c.existing == 19) EXPECT_FALSE(names.contains(stamp(0)));
+        if (c.existing == 19) { EXPECT_FALSE(names.contains(stamp(0))); }
     }
     SiteBackup backup(*fdm);
     EXPECT_EQ(backup.BackupInto(QString(), QDateTime::currentDateTime()), BackupResult::FolderFailed);

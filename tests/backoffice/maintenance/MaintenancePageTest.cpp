@@ -60,7 +60,7 @@ TEST_P(MaintenancePageTest, InitialisationAsksThreeTimesBacksUpAndCloses)
     EXPECT_EQ(done, "初始化成功！");
     EXPECT_EQ(lines(), 0);
     EXPECT_FALSE(window.isVisible());
-    if (kind() == DbKind::Sqlite) EXPECT_EQ(QDir(backups.path()).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size(), 1);
+    if (kind() == DbKind::Sqlite) { EXPECT_EQ(QDir(backups.path()).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size(), 1); }
 }
 
 TEST_P(MaintenancePageTest, MemberCleanUpNeedsTheCardNumber)

@@ -270,8 +270,9 @@ TEST_P(RestoreCasesTest, ABackupBringsThisSystemsRowsOnlyOrChangesNothing)
             EXPECT_EQ(CurrentSchemaVersion(*fresh), LatestSchemaVersion());
             // A top-up raises the balance by what it says, and no more than the stored range.
             fresh->Run("INSERT INTO hycz (Czdh, CzHyId, Czssje, Czczje) VALUES ('CZ9', 'M1', 100, 100)");
-            if (!QString::fromUtf8(c.said).contains(u"Admin"))
+            if (!QString::fromUtf8(c.said).contains(u"Admin")) {
                 EXPECT_EQ(fresh->Scalar("SELECT czje FROM hy WHERE Id = 'M1'").toString().toDouble(), 1000.0);
+            }
             EXPECT_ANY_THROW(fresh->Run("UPDATE hy SET czje = 1000000000000000 WHERE Id = 'M1'"));
             EXPECT_ANY_THROW(fresh->Run("INSERT INTO hy (Id, hybh, hyxm) VALUES ('M3', '8001', 'y')"));
         } else {

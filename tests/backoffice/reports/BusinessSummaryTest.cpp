@@ -205,9 +205,13 @@ TEST_P(BusinessSummaryTest, AnEmptyPeriodGivesZerosAndEmptyTexts)
 {
     const SlipData data = Summary(0, -5);
     for (auto it = data.variables.cbegin(); it != data.variables.cend(); ++it) {
-        if (it.key() == u"办卡数量") EXPECT_EQ(it.value(), "0张");
-        else if (it.key() == u"卡数量明细" || it.key() == u"充值明细") EXPECT_EQ(it.value(), "");
-        else if (it.key() != u"操作员" && !it.key().endsWith(u"时间")) EXPECT_EQ(it.value(), "0.00") << it.key().toStdString();
+        if (it.key() == u"办卡数量") {
+            EXPECT_EQ(it.value(), "0张");
+        } else if (it.key() == u"卡数量明细" || it.key() == u"充值明细") {
+            EXPECT_EQ(it.value(), "");
+        } else if (it.key() != u"操作员" && !it.key().endsWith(u"时间")) {
+            EXPECT_EQ(it.value(), "0.00") << it.key().toStdString();
+        }
     }
     EXPECT_EQ(data.variables.size(), 28);
     for (const char* dataset : {"categories", "payments", "levels"})
