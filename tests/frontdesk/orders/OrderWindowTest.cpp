@@ -1,0 +1,164 @@
+#include "../OrderFixture.h"
+#include "login/LoginState.h"
+#include "orders/OrderLines.h"
+#include "orders/TFzjxf.h"
+#include "login/TFczyyz.h"
+#include "support/Operators.h"
+#include <QListWidget>
+#include <QTest>
+#include <QToolButton>
+#include <QTreeWidget>
+#include "support/ModalHelper.h"
+#include <QAction>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableWidget>
+
+namespace {
+
+class OrderWindowTest : public OrderTest {
+protected:
+    LoginState login;
+    QString checkoutTag;
+
+    std::unique_ptr<TFzjxf> open(const QStringList& rights)
+    {
+        login.OperatorCode = QStringLiteral("001");
+        login.AreaCode = QStringLiteral("01");
+        login.StockKeeping = true;
+        login.OperatorRights = OperatorRights();
+        for (const QString& r : rights) *login.OperatorRights.Flag(r) = true;
+        OrderDesk desk{*fdm, login, [this](const QString& tag) { checkoutTag = tag; }, {}, {}};
+        return std::make_unique<TFzjxf>(desk, QStringLiteral("G2"), nullptr);
+    }
+};
+DB_TEST_SUITE(OrderWindowTest);
+
+TEST_P(OrderWindowTest, RightsGovernButtonsAndMenus)
+{
+    struct Case { const char* right; const char* control; bool isAction; };
+    for (const Case& c : {Case{"xftd", "RzBitBtn1", false}, Case{"xfsc", "RzBitBtn2", false}, Case{"sfjz", "RzBitBtn4", false},
+                          Case{"jzdcx", "N23", true}, Case{"fwtccx", "N24", true}, Case{"xmxscx", "N25", true},
+                          Case{"fkfsmx", "N26", true}, Case{"xgzd", "N11", true}, Case{"bdqxd", "N11", true}}) {
+        for (const bool granted : {false, true}) {
+            auto w = open(granted ? QStringList{QString::fromLatin1(c.right)} : QStringList{});
+            const QString name = QString::fromLatin1(c.control);
+            const bool on = c.isAction ? w->findChild<QAction*>(name)->isVisible() : w->findChild<QPushButton*>(name)->isEnabled();
+            EXPECT_EQ(on, granted) << c.right;
+        }
+    }
+}
+
+TEST_P(OrderWindowTest, QueryMenusOpenTheirWindows)
+{
+    auto w = open({QStringLiteral("jzdcx"), QStringLiteral("fwtccx"), QStringLiteral("xmxscx"), QStringLiteral("fkfsmx")});
+    for (const auto& [menu, window] : {std::pair{"N23", "TFjzdtj"}, std::pair{"N24", "TFygtctj"},
+                                       std::pair{"N25", "TFxfmxcx"}, std::pair{"N26", "TFfkfsmx"}}) {
+        QString opened;
+        AnswerModals({CloseWindow(&opened)});
+        w->findChild<QAction*>(QString::fromLatin1(menu))->trigger();
+        EXPECT_EQ(PendingModalActions(), 0) << menu;
+        EXPECT_EQ(opened, QString::fromLatin1(window)) << menu;
+    }
+}
+
+TEST_P(OrderWindowTest, TheCheckoutMenuNeedsTheCheckoutRightAsTheButtonDoes)
+{
+    auto refused = open({});
+    EXPECT_FALSE(refused->N19->isEnabled());
+    refused->N19->trigger();
+    refused->RzBitBtn4Click();
+    QTest::keyClick(refused.get(), Qt::Key_F6);
+    EXPECT_TRUE(checkoutTag.isEmpty());
+    EXPECT_EQ(refused->result(), 0);
+
+    auto allowed = open({QStringLiteral("sfjz")});
+    ASSERT_TRUE(allowed->N19->isEnabled());
+    allowed->N19->trigger();
+    EXPECT_EQ(checkoutTag, "G2");
+}
+
+TEST_P(OrderWindowTest, ListsTheTagsLinesAndMarksThemSentOnClose)
+{
+    const QString id = book(QStringLiteral("G2"), QStringLiteral("YL01"), QStringLiteral("1"));
+    auto w = open({QStringLiteral("xfsc")});
+    ASSERT_EQ(w->DBGridEh1->rowCount(), 1);
+    w->DBGridEh1->selectRow(0);
+    w->RzBitBtn7Click();
+    EXPECT_EQ(line(id).xssl->toString(), "2.000");
+    w->RzEdit2->setText(QStringLiteral("KL"));
+    EXPECT_EQ(w->DBGridEh2->rowCount(), 1);
+    w->reject();
+    EXPECT_TRUE(line(id).xfld);
+}
+
+// F3 without the refund right: another operator with the right allows it and the refund
+// dialog opens; a cancelled authorisation leaves the button off and opens nothing.
+TEST_P(OrderWindowTest, F3WithoutTheRightAsksAnotherOperator)
+{
+    AddOperator(*fdm, QStringLiteral("009"), QStringLiteral("pw"), QStringList{QStringLiteral("xftd")});
+    book(QStringLiteral("G2"), QStringLiteral("YL01"), QStringLiteral("1"));
+    auto w = open({});
+    ASSERT_FALSE(w->RzBitBtn1->isEnabled());
+
+    AnswerModals({ClickButton(QStringLiteral("RzBitBtn2"))});
+    QTest::keyClick(w.get(), Qt::Key_F3);
+    EXPECT_EQ(PendingModalActions(), 0);
+    EXPECT_FALSE(w->RzBitBtn1->isEnabled());
+
+    QString opened;
+    AnswerModals({[](QWidget* modal) {
+                      auto* authorise = qobject_cast<TFczyyz*>(modal);
+                      ASSERT_NE(authorise, nullptr);
+                      authorise->RzEdit1->setText(QStringLiteral("009"));
+                      authorise->RzEdit3->setText(QStringLiteral("pw"));
+                      authorise->RzBitBtn1Click();
+                  },
+                  CloseWindow(&opened)});
+    QTest::keyClick(w.get(), Qt::Key_F3);
+    EXPECT_EQ(PendingModalActions(), 0);
+    EXPECT_EQ(opened, "TFxftd");
+    EXPECT_TRUE(w->RzBitBtn1->isEnabled());
+}
+
+TEST_P(OrderWindowTest, KeysOfTheSearchBoxAndTheGroupList)
+{
+    const QString id = book(QStringLiteral("G2"), QStringLiteral("YL01"), QStringLiteral("1"));
+    auto w = open({});
+    w->show();
+    w->DBGridEh1->selectRow(0);
+    // "+" typed into the search box raises the line and is not typed.
+    QTest::keyClick(w->RzEdit2, Qt::Key_Plus);
+    EXPECT_EQ(line(id).xssl->toString(), "2.000");
+    EXPECT_TRUE(w->RzEdit2->text().isEmpty());
+    QTest::keyClick(w->RzEdit2, Qt::Key_Minus);
+    EXPECT_EQ(line(id).xssl->toString(), "1.000");
+
+    ASSERT_EQ(w->RzListView1->count(), 2);
+    const QList<QListWidgetItem*> g1 = w->RzListView1->findItems(QStringLiteral("G1"), Qt::MatchExactly);
+    ASSERT_EQ(g1.size(), 1);
+    w->RzListView1->setCurrentItem(g1.front());
+    QTest::keyClick(w->RzListView1, Qt::Key_Return);
+    EXPECT_EQ(w->labsp->text(), "G1");
+    EXPECT_EQ(w->DBGridEh1->rowCount(), 0);
+}
+
+// The category panel follows System.ini zjxf_close; the hot spot flips it and keeps the choice.
+TEST_P(OrderWindowTest, TheCategoryPanelKeepsItsState)
+{
+    fdm->Ini().writeBool(QStringLiteral("zjxf_close"), false, QStringLiteral("zjxf_close"));
+    auto w = open({});
+    EXPECT_FALSE(w->RzSizePanel1->isVisibleTo(w.get()));
+    w->HotSpot->click();
+    EXPECT_TRUE(w->RzSizePanel1->isVisibleTo(w.get()));
+    EXPECT_TRUE(fdm->Ini().readBool(QStringLiteral("zjxf_close"), false, QStringLiteral("zjxf_close")));
+    w->HotSpot->click();
+    auto again = open({});
+    EXPECT_FALSE(again->RzSizePanel1->isVisibleTo(again.get()));
+    // Every category node carries a picture.
+    QTreeWidgetItemIterator node(again->RzTreeView1);
+    for (; *node; ++node) EXPECT_FALSE((*node)->icon(0).isNull()) << (*node)->text(0).toStdString();
+}
+
+}  // namespace

@@ -1,0 +1,117 @@
+#include "../MonitorFixture.h"
+#include "main/BillingMonitor.h"
+#include "main/Heartbeat.h"
+#include "sweep/TimedChargeSweep.h"
+#include <QSignalSpy>
+
+namespace {
+
+// A pass that charges a few times while a test clock runs on, or fails to select.
+class ScriptedPass : public SweepPass {
+public:
+    std::function<void(SweepContext&)> run;
+    QString Name() const override { return QStringLiteral("测试"); }
+    void Run(SweepContext& context) override { run(context); }
+};
+
+class BillingMonitorTest : public MonitorTest {
+protected:
+    void SetUp() override
+    {
+        MonitorTest::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        auto sweep = std::make_unique<TimedChargeSweep>(*fdm, clock);
+        auto owned = std::make_unique<ScriptedPass>();
+        pass = owned.get();
+        pass->run = [](SweepContext&) {};
+        sweep->AddPass(std::move(owned));
+        monitor = std::make_unique<BillingMonitor>(*fdm, std::move(sweep), [this] { return steadyMs; });
+        clock.now = at(1, "12:00:00");
+        staleBeat();
+    }
+
+    void staleBeat() { fdm->Run(QStringLiteral("UPDATE Time_HooK SET HOOK_Time = ? WHERE HOOK_code = 'JFZYJK'"), {old}); }
+    bool beatIsFresh(TFdm& on)
+    {
+        const QDateTime beat = dateTimeFromSql(on.Scalar(QStringLiteral("SELECT HOOK_Time FROM Time_HooK WHERE HOOK_code = 'JFZYJK'")));
+        return qAbs(beat.secsTo(on.ServerNow())) < 3;
+    }
+
+    const QDateTime old = QDateTime(QDate(2000, 1, 1), QTime(0, 0));
+    FixedClock clock;
+    qint64 steadyMs = 10'000;
+    ScriptedPass* pass = nullptr;
+    std::unique_ptr<BillingMonitor> monitor;
+};
+
+TEST_P(BillingMonitorTest, ANewDatabaseWatchesTheMonitorAndEachTickBeatsWithTheServerClock)
+{
+    EXPECT_EQ(fdm->Scalar(QStringLiteral("SELECT HOOK_JK FROM Time_HooK WHERE HOOK_code = 'JFZYJK'")).toInt(), 1);
+    EXPECT_EQ(fdm->Scalar(QStringLiteral("SELECT HOOK_JK FROM Time_HooK WHERE HOOK_code = 'DCJJK'")).toInt(), 0);
+    EXPECT_FALSE(beatIsFresh(*fdm));
+    monitor->HeartbeatTick();
+    EXPECT_TRUE(beatIsFresh(*fdm));
+    EXPECT_EQ(monitor->Timer2().interval(), 1000);
+    EXPECT_EQ(monitor->Timer1().interval(), 1000);
+    EXPECT_TRUE(monitor->Timer1().isSingleShot());  // the next sweep a second after this one ended
+}
+
+TEST_P(BillingMonitorTest, ALongSweepKeepsBeating)
+{
+    std::unique_ptr<TFdm> station = openSecond();
+    QList<bool> freshAtEachCharge;
+    pass->run = [&](SweepContext& context) {
+        for (int i = 0; i < 3; ++i) {
+            context.Charge(QStringLiteral("慢"), [&] {
+                freshAtEachCharge << beatIsFresh(*station);
+                staleBeat();
+                steadyMs += 1500;
+                return 0;
+            });
+        }
+    };
+    monitor->HeartbeatTick();
+    staleBeat();
+    steadyMs += 1500;
+    monitor->SweepTick();
+    EXPECT_EQ(freshAtEachCharge, (QList<bool>{true, true, true}));
+}
+
+TEST_P(BillingMonitorTest, FailingSweepsWithholdTheBeatAndAreRetried)
+{
+    QSignalSpy logged(monitor.get(), &BillingMonitor::LogLine);
+    bool failing = true;
+    pass->run = [&](SweepContext&) {
+        if (failing) throw DbError(QStringLiteral("连接已断开"));
+    };
+    EXPECT_FALSE(monitor->SweepTick().ok);
+    EXPECT_TRUE(monitor->SweepsFailing());
+    monitor->HeartbeatTick();
+    EXPECT_FALSE(beatIsFresh(*fdm));
+    ASSERT_EQ(logged.size(), 1);
+    EXPECT_TRUE(logged.first().first().toString().contains(QStringLiteral("连接已断开")));
+
+    failing = false;
+    EXPECT_TRUE(monitor->SweepTick().ok);
+    monitor->HeartbeatTick();
+    EXPECT_TRUE(beatIsFresh(*fdm));
+}
+
+TEST_P(BillingMonitorTest, AFailedChargeIsLoggedAndTheSweepStillCountsAsWorking)
+{
+    QSignalSpy logged(monitor.get(), &BillingMonitor::LogLine);
+    pass->run = [&](SweepContext& context) {
+        context.Charge(QStringLiteral("手牌A01"), [] () -> int { throw DbError(QStringLiteral("坏数据")); });
+        context.Charge(QStringLiteral("手牌A02"), [] { return 1; });
+    };
+    const SweepReport report = monitor->SweepTick();
+    EXPECT_TRUE(report.ok);
+    EXPECT_EQ(report.booked, 1);
+    EXPECT_FALSE(monitor->SweepsFailing());
+    ASSERT_EQ(logged.size(), 2);
+    EXPECT_TRUE(logged[0].first().toString().contains(QStringLiteral("手牌A01 计费失败：坏数据")));
+}
+
+DB_TEST_SUITE(BillingMonitorTest);
+
+}  // namespace
