@@ -143,6 +143,7 @@ private:
     StepOutcome roomBooking(Station& s);
     StepOutcome agreementPayment(Station& s);
     StepOutcome takeoutDelete(Station& s);
+    StepOutcome tagStop(Station& s);
     QStringList members(const QString& where);
 
     StepOutcome settleBuilt(Station& s, const QString& group, const QString& scratch, const QString& member,
