@@ -534,10 +534,10 @@ QStringList BusyNight::freeTags() { return tags(QStringLiteral("Deskstatus = 0")
 QStringList BusyNight::inUseTags() { return tags(QStringLiteral("Deskstatus = 1")); }
 QStringList BusyNight::mainTags() { return tags(QStringLiteral("Deskstatus = 1 AND Deskzsp = Deskcode")); }
 
-QStringList BusyNight::openLines(const QString& where)
+QStringList BusyNight::openLines(const QString& where, const QVariantList& params)
 {
     QSqlQuery q = m_a.fdm.Run(QStringLiteral("SELECT Pkid FROM TLbxf WHERE fth <> ? %1 ORDER BY Pkid").arg(where),
-                              {TakeoutTag.toString()});
+                              QVariantList{TakeoutTag.toString()} + params);
     QStringList out;
     while (q.next()) out << trimmed(q.value(0));
     return out;
@@ -713,8 +713,8 @@ BusyNight::StepOutcome BusyNight::refundRoomCharge(Station& s)
     QStringList charges =
         openLines(QStringLiteral("AND xssl > 0 AND COALESCE(Time_fee, 0) IN (1, 2, 3) AND COALESCE(Bfbh, '') <> ''"));
     // Mostly one the monitor timed, which the buy-out replaces.
-    const QStringList timed = openLines(
-        QStringLiteral("AND xssl > 0 AND Time_mode = 'JBSC' AND Users = '%1' AND COALESCE(Bfbh, '') <> ''").arg(SystemUser));
+    const QStringList timed =
+        openLines(QStringLiteral("AND xssl > 0 AND Time_mode = 'JBSC' AND Users = ? AND COALESCE(Bfbh, '') <> ''"), {SystemUser});
     if (!timed.isEmpty() && chance(50)) charges = timed;
     return refundOf(s, charges.isEmpty() ? openLines(QStringLiteral("AND xssl > 0")) : charges);
 }

@@ -88,7 +88,7 @@ private:
     QStringList freeTags();
     QStringList inUseTags();
     QStringList mainTags();
-    QStringList openLines(const QString& where = QString());
+    QStringList openLines(const QString& where = QString(), const QVariantList& params = {});
     QStringList occupiedRooms();
     QStringList openableRooms();
     QString mainOf(const QString& tag);
