@@ -20,6 +20,7 @@
 #include "rooms/RoomBookings.h"
 #include "rooms/RoomBuyOut.h"
 #include "rooms/RoomCancel.h"
+#include "rooms/RoomCharge.h"
 #include "rooms/RoomChange.h"
 #include "rooms/RoomCheckOut.h"
 #include "rooms/RoomDeposits.h"
@@ -29,6 +30,7 @@
 #include "sweep/SweepClock.h"
 #include "sweep/TagRules.h"
 #include "sweep/TimedChargeSweep.h"
+#include "tags/TagService.h"
 #include "tags/TagIssueDialogs.h"
 #include "tags/TagLock.h"
 #include "tags/TagMerge.h"
@@ -140,7 +142,7 @@ const QStringList& BusyNight::StepKinds()
         "transfer",   "transfer-all", "deposit",     "room-open",   "room-open-group", "room-append",    "room-change",    "room-cancel",   "room-buy-out",
         "room-check-out", "checkout", "checkout-overpaid", "open-checkout", "finish-checkout", "release", "take-out", "top-up",
         "withdrawal", "bill-modification", "handover", "monitor-sweep", "member-issue", "count-card", "room-booking",
-        "agreement-payment", "take-out-delete"};
+        "agreement-payment", "take-out-delete", "tag-stop"};
     return kinds;
 }
 
@@ -167,6 +169,10 @@ const std::map<QString, QStringList>& BusyNight::FocusedMixes()
         // Rooms cancelled or tags given back with refunds on their lines, moved between guests.
         {"room-refund-transfer", {"issue", "room-open", "room-open-group", "book", "refund", "transfer", "swap",
                                   "room-cancel", "return", "monitor-sweep"}},
+        // Rooms bought out after the monitor's overtime charge was refunded, and deposit windows
+        // left open on tags the back office stops and restarts once their guests have gone.
+        {"room-buy-out-refund", {"issue", "room-open", "monitor-sweep", "refund-room-charge", "room-buy-out",
+                                 "checkout", "tag-stop", "deposit"}},
     };
     return mixes;
 }
@@ -509,6 +515,7 @@ BusyNight::StepOutcome BusyNight::step(const QString& kind, Station& s)
         {"room-booking", &BusyNight::roomBooking},
         {"agreement-payment", &BusyNight::agreementPayment},
         {"take-out-delete", &BusyNight::takeoutDelete},
+        {"tag-stop", &BusyNight::tagStop},
     };
     return (this->*steps.at(kind))(s);
 }
@@ -527,10 +534,10 @@ QStringList BusyNight::freeTags() { return tags(QStringLiteral("Deskstatus = 0")
 QStringList BusyNight::inUseTags() { return tags(QStringLiteral("Deskstatus = 1")); }
 QStringList BusyNight::mainTags() { return tags(QStringLiteral("Deskstatus = 1 AND Deskzsp = Deskcode")); }
 
-QStringList BusyNight::openLines(const QString& where)
+QStringList BusyNight::openLines(const QString& where, const QVariantList& params)
 {
     QSqlQuery q = m_a.fdm.Run(QStringLiteral("SELECT Pkid FROM TLbxf WHERE fth <> ? %1 ORDER BY Pkid").arg(where),
-                              {TakeoutTag.toString()});
+                              QVariantList{TakeoutTag.toString()} + params);
     QStringList out;
     while (q.next()) out << trimmed(q.value(0));
     return out;
@@ -703,8 +710,12 @@ BusyNight::StepOutcome BusyNight::refund(Station& s) { return refundOf(s, openLi
 // A room charge where there is one: the room change and the cancel must take its refunds along.
 BusyNight::StepOutcome BusyNight::refundRoomCharge(Station& s)
 {
-    const QStringList charges =
+    QStringList charges =
         openLines(QStringLiteral("AND xssl > 0 AND COALESCE(Time_fee, 0) IN (1, 2, 3) AND COALESCE(Bfbh, '') <> ''"));
+    // Mostly one the monitor timed, which the buy-out replaces.
+    const QStringList timed =
+        openLines(QStringLiteral("AND xssl > 0 AND Time_mode = 'JBSC' AND Users = ? AND COALESCE(Bfbh, '') <> ''"), {SystemUser});
+    if (!timed.isEmpty() && chance(50)) charges = timed;
     return refundOf(s, charges.isEmpty() ? openLines(QStringLiteral("AND xssl > 0")) : charges);
 }
 
@@ -825,6 +836,9 @@ BusyNight::StepOutcome BusyNight::deposit(Station& s)
         window = m_depositWindow.find(s.name);
     }
     const auto [tag, room] = window->second;
+    const bool stopped =
+        s.fdm.Scalar(QStringLiteral("SELECT 1 FROM Sph WHERE Deskcode = ? AND Deskstatus = 4 AND Deskusing = ?"), {tag, u8("停用")})
+            .isValid();
     const Money open = Money::fromVariant(
         s.fdm.Scalar(QStringLiteral("SELECT COALESCE(SUM(Yfk_je), 0) FROM BFYfk WHERE Yfk_Sph = ?"), {tag}));
     Money amount = Money::fromYuan(between(1, 5) * 100);
@@ -842,6 +856,8 @@ BusyNight::StepOutcome BusyNight::deposit(Station& s)
     if (pastCap) {
         outcome.mustBeRefused = QStringLiteral("a deposit past what a site takes");
         if (r.message != DepositBadAmountText) outcome.broken << refusedByTheCap(r.message);
+    } else if (stopped) {
+        outcome.mustBeRefused = QStringLiteral("a deposit on a tag the back office stopped");
     }
     return outcome;
 }
@@ -969,10 +985,36 @@ BusyNight::StepOutcome BusyNight::roomBuyOut(Station& s)
 {
     const QStringList rooms = occupiedRooms();
     if (rooms.isEmpty()) return {QStringLiteral("no occupied room")};
-    const QString room = pick(rooms);
+    // The refunds of the timed charges a buy-out replaces, by room: they go with their charges.
+    QHash<QString, QStringList> refunded;
+    QStringList lines;
+    QSqlQuery q = s.fdm.Run(QStringLiteral("SELECT Pkid FROM TLbxf ORDER BY Pkid"));
+    while (q.next()) lines << trimmed(q.value(0));
+    for (const QString& room : rooms) {
+        const QString tag = trimmed(s.fdm.Scalar(QStringLiteral("SELECT bf_mc FROM BFH WHERE BF_bm = ?"), {room}));
+        q = s.fdm.Run(QStringLiteral("SELECT Pkid FROM TLbxf WHERE fth = ? AND Time_mode = 'JBSC' AND zdsp = '*' AND Users = ?"),
+                      {tag, SystemUser});
+        while (q.next()) {
+            const QString charge = trimmed(q.value(0));
+            for (const QString& line : lines)
+                if (line.startsWith(charge + u'T')) refunded[room] << line;
+        }
+    }
+    // The guest who had an overtime charge refunded is the one most likely to buy his room out.
+    QStringList withRefunds;
+    for (auto it = refunded.begin(); it != refunded.end(); ++it)
+        if (!s.fdm.Scalar(QStringLiteral("SELECT 1 FROM TBFXf WHERE BFbm = ? AND BFmd = 1"), {it.key()}).isValid())
+            withRefunds << it.key();
+    withRefunds.sort();
+    const QString room = !withRefunds.isEmpty() && chance(50) ? pick(withRefunds) : pick(rooms);
     const QString tag = trimmed(s.fdm.Scalar(QStringLiteral("SELECT bf_mc FROM BFH WHERE BF_bm = ?"), {room}));
     const RoomCommandResult r = BuyOutRoom(s.fdm, s.op, room);
-    return {QStringLiteral("buy out room %1 (%2) -> %3").arg(room, tag, said(r.ok, r.message)), {tag}};
+    return {QStringLiteral("buy out room %1 (%2)%3 -> %4")
+                .arg(room, tag,
+                     refunded.contains(room) ? QStringLiteral(" over refunded charges [%1]").arg(refunded[room].join(u','))
+                                             : QString(),
+                     said(r.ok, r.message)),
+            {tag}};
 }
 
 BusyNight::StepOutcome BusyNight::roomCheckOut(Station& s)
@@ -1446,6 +1488,74 @@ BusyNight::StepOutcome BusyNight::takeoutDelete(Station& s)
     return {QStringLiteral("take-out line %1 deleted -> %2").arg(line, said(r.ok, r.message)),
             {},
             QStringLiteral("a delete of a line in the operator's own basket")};
+}
+
+// ---- the back office ----
+
+// The back office's tag editor stops a tag, or restarts one it stopped: the tag as it stands with
+// its stop box changed, now and then with a shoe-slip printer for the whole kind. Now and then it
+// is a tag a cashier's deposit window still shows, or one in use.
+BusyNight::StepOutcome BusyNight::tagStop(Station& s)
+{
+    const QString stoppedWhere = QStringLiteral("Deskstatus = 4 AND Deskusing = ?");
+    const QStringList stopped = tags(stoppedWhere, {u8("停用")});
+    QStringList candidates;
+    // At most a few stopped at once, so the tills keep theirs.
+    const bool restart = !stopped.isEmpty() && (stopped.size() >= 3 || chance(50));
+    if (restart) {
+        candidates = stopped;
+    } else if (chance(10)) {
+        candidates = inUseTags();
+    } else {
+        candidates = freeTags();
+        QStringList shown;
+        for (const auto& [station, window] : m_depositWindow)
+            if (candidates.contains(window.first)) shown << window.first;
+        if (!shown.isEmpty() && chance(60)) candidates = shown;
+    }
+    if (candidates.isEmpty()) return {QStringLiteral("no tag to stop or restart")};
+    const QString code = pick(candidates);
+    QSqlQuery q = s.fdm.Run(QStringLiteral("SELECT DeskCard, Deskkind, DeskDepart, DeskPrint, DeskFee, Deskyj, Deskkey, Deskrs, "
+                                           "spgyf, Deskstatus, Deskusing FROM Sph WHERE Deskcode = ?"),
+                            {code});
+    if (!q.next()) return {QStringLiteral("tag %1 gone").arg(code)};
+    TagRecord tag;
+    tag.Code = code;
+    tag.Card = trimmed(q.value(0));
+    tag.Kind = trimmed(q.value(1));
+    tag.Area = trimmed(q.value(2));
+    tag.Printer = chance(30) ? QStringLiteral("P%1").arg(between(1, 3)) : trimmed(q.value(3));
+    tag.PrinterToKind = chance(50);
+    tag.MinimumCharge = q.value(4).toInt() != 0;
+    tag.DepositWarning = q.value(5).toInt() != 0;
+    tag.TeamMain = q.value(6).toInt() != 0;
+    tag.CountsHead = q.value(7).toInt() != 0;
+    tag.RoomWaivesOvernight = q.value(8).toInt() != 0;
+    const int status = q.value(9).toInt();
+    const bool wasStopped = status == 4 && trimmed(q.value(10)) == u8("停用");
+    tag.Stopped = !wasStopped;
+    // What the tag carries for a guest: a tag that carries anything keeps its state.
+    QStringList carried;
+    for (const char* sql : {"SELECT 'TLbxf ' || Pkid FROM TLbxf WHERE fth = ?", "SELECT 'BFYfk ' || Yfk_id FROM BFYfk WHERE Yfk_Sph = ?",
+                            "SELECT 'TBFXf ' || BFid FROM TBFXf WHERE Bfsph = ?"}) {
+        QSqlQuery c = s.fdm.Run(QString::fromLatin1(sql), {code});
+        while (c.next()) carried << trimmed(c.value(0));
+    }
+    LoginState backOffice;
+    backOffice.OperatorCode = QStringLiteral("boss");
+    backOffice.OperatorRights.spsz = true;
+    const SettingsResult r = TagService(s.fdm, backOffice).Change(tag);
+    StepOutcome out{QStringLiteral("back office %1 tag %2 (status %3%4), printer %5%6 -> %7")
+                        .arg(wasStopped ? QStringLiteral("restarts") : QStringLiteral("stops"), code)
+                        .arg(status)
+                        .arg(carried.isEmpty() ? QString() : QStringLiteral(", carries ") + carried.join(u','),
+                             tag.Printer.isEmpty() ? QStringLiteral("none") : tag.Printer,
+                             tag.PrinterToKind ? QStringLiteral(" to the kind") : QString(), said(r.ok, r.message))};
+    const QString changeable = wasStopped || status == 0 ? QStringLiteral("stopped or free") : QString();
+    if (changeable.isEmpty()) out.mustBeRefused = QStringLiteral("a back-office stop of a tag in use");
+    else if (!carried.isEmpty()) out.mustBeRefused = QStringLiteral("a back-office stop or restart of a tag that carries something");
+    else out.mustSucceed = QStringLiteral("a back-office stop or restart of a %1 tag that carries nothing").arg(changeable);
+    return out;
 }
 
 // ---- the billing monitor ----

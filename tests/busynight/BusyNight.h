@@ -88,7 +88,7 @@ private:
     QStringList freeTags();
     QStringList inUseTags();
     QStringList mainTags();
-    QStringList openLines(const QString& where = QString());
+    QStringList openLines(const QString& where = QString(), const QVariantList& params = {});
     QStringList occupiedRooms();
     QStringList openableRooms();
     QString mainOf(const QString& tag);
@@ -143,6 +143,7 @@ private:
     StepOutcome roomBooking(Station& s);
     StepOutcome agreementPayment(Station& s);
     StepOutcome takeoutDelete(Station& s);
+    StepOutcome tagStop(Station& s);
     QStringList members(const QString& where);
 
     StepOutcome settleBuilt(Station& s, const QString& group, const QString& scratch, const QString& member,

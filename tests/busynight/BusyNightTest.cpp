@@ -110,6 +110,10 @@ protected:
         run("INSERT INTO zkfs (zkfsbm, zkfsmc, djLb, jzxz, jzmr, zkBeg, zkend) VALUES ('V1', ?, 'VIP', 1, 0, ?, ?)",
             {s("普通会员"), today.addDays(-1), today.addDays(2)});
         run("INSERT INTO spjfxm (spjfbm, spjfmc, spjflx) VALUES ('MP01', ?, ?)", {s("浴资"), s("男宾手牌")});
+        // Past its basic time a room on K0 is charged overtime by the hour, which its buy-out replaces.
+        run("INSERT INTO Xfxm (Xmbm, xmmc, Xmjp, Xmdw, xmlb, xmxsj, xmxs, xmUse) VALUES ('CS01', ?, '', ?, 'MP', ?, 1, 0)",
+            {s("包房超时费"), s("次"), Money::fromYuan(50).toVariant()});
+        run("UPDATE Time_Fee SET Jbjsfs = ?, Pjmin = 60, Pjfee = 50, CSbm = 'CS01' WHERE Time_code = 'K0'", {s("平均计费法")});
     }
 
     void TearDown() override
