@@ -189,8 +189,8 @@ TFpltjkf::TFpltjkf(const BackOfficeDesk& desk, QWidget* parent) : QDialog(parent
     for (QLineEdit* e : {RzEdit2, RzEdit3, RzEdit6}) DigitsOnly(e);
     RzComboBox5 = PrinterCombo(this, "RzComboBox5");
     RzComboBox2 = PrinterCombo(this, "RzComboBox2");
-    for (const auto& [box, column] : {std::pair<QWidget*, const char*>{RzEdit1, "BF_bm"}, {RzEdit4, "BF_LD"}, {RzEdit5, "BF_LC"},
-                                       {RzComboBox5, "BF_ZF"}, {RzComboBox2, "BF_Bf"}})
+    for (const auto& [box, column] : {std::pair<QWidget*, const char*>{RzEdit1, "BF_bm"}, {RzEdit4, "BF_LD"},
+                                       {RzEdit5, "BF_LC"}, {RzComboBox5, "BF_ZF"}, {RzComboBox2, "BF_Bf"}})
         LimitToColumn(box, "BFH", column);
     RzCheckBox6 = NamedBox(this, QStringLiteral("RzCheckBox6"), QStringLiteral("如果是门锁房间，请√否则不能制门卡"));
     RzCheckBox1 = NamedBox(this, QStringLiteral("RzCheckBox1"), QStringLiteral("不生成含4的房号"));

@@ -48,8 +48,8 @@ const QStringList TextBoxesWritingNoColumn{
     "TFghkf/RzEdit4", "TFghkf/RzEdit5", "TFkfdj/RzEdit2", "TFkfdj/TagCellEditor", "TFmain/RzEdit1", "TFmain/RzEdit2",
     "TFzjxf/RzEdit1", "TFzjxf/RzEdit2", "TFxfsl/RzEdit10", "TFxfsl/RzEdit11",
     // log-in, the connection and the station's own settings
-    "TFlogin/RzComboBox1", "TFczyyz/RzEdit1", "TFSqlServer/RzComboBox1", "TFSqlServer/RzComboBox2", "TFSqlServer/RzEdit2",
-    "TFxtsrf/RzComboBox1", "TFICsz/RzEdit1",
+    "TFlogin/RzComboBox1", "TFczyyz/RzEdit1", "TFSqlServer/RzComboBox1", "TFSqlServer/RzComboBox2",
+    "TFSqlServer/RzEdit2", "TFxtsrf/RzComboBox1", "TFICsz/RzEdit1",
     // a refund's reason is asked for, not kept
     "TFxftd/RzComboBox1",
     // numbers and amounts
@@ -63,9 +63,11 @@ QStringList UnboundTextBoxes(QWidget* window, const QString& windowName)
 {
     QStringList unbound;
     for (QLineEdit* edit : window->findChildren<QLineEdit*>()) {
-        if (edit->isReadOnly() || !edit->isEnabledTo(window) || edit->echoMode() != QLineEdit::Normal || edit->validator()) continue;
+        if (edit->isReadOnly() || !edit->isEnabledTo(window) || edit->echoMode() != QLineEdit::Normal || edit->validator())
+            continue;
         QWidget* box = edit;
-        if (auto* combo = qobject_cast<QComboBox*>(edit->parentWidget()); combo && combo->lineEdit() == edit) box = combo;
+        auto* combo = qobject_cast<QComboBox*>(edit->parentWidget());
+        if (combo && combo->lineEdit() == edit) box = combo;
         if (qobject_cast<QAbstractSpinBox*>(edit->parentWidget())) continue;
         if (box->property("textColumn").isValid()) continue;
         const QString name = windowName + u'/' + box->objectName();
