@@ -1,4 +1,5 @@
 #include "TFJkzdxx.h"
+#include "app/TextLimits.h"
 #include "DictionaryService.h"
 #include "app/WaitCursor.h"
 #include "catalogue/CatalogueGrid.h"
@@ -20,6 +21,7 @@ TFjkzdxxsz::TFjkzdxxsz(const BackOfficeDesk& desk, const QString& kind, QWidget*
         setFont(f);
     }
     RzEdit1 = MakeEdit(this, "RzEdit1");
+    LimitToColumn(RzEdit1, "SJZD", "mc");
     RzBitBtn1 = MakeButton(this, "RzBitBtn1", "确定");
     RzBitBtn2 = MakeButton(this, "RzBitBtn2", "关闭[Esc]");
     auto* form = new QFormLayout(this);

@@ -1,4 +1,5 @@
 #include "TFhydjxx.h"
+#include "app/TextLimits.h"
 #include "DiscountSchemeService.h"
 #include "TFhydj.h"
 #include "app/WaitCursor.h"
@@ -39,6 +40,10 @@ TFhydjxx::TFhydjxx(const BackOfficeDesk& desk, TFhydj& levels, const QString& ki
     NumbersOnly(RzEdit1);
     RzEdit3 = MakeEdit(this, "RzEdit3");
     RzEdit4 = MakeEdit(this, "RzEdit4");
+    LimitToColumn(RzEdit2, "zkfs", "zkfsbm");
+    LimitToColumn(RzEdit3, "zkfs", "zkfsbm");
+    LimitToColumn(djmc_ed, "zkfs", "zkfsmc");
+    LimitToColumn(RzEdit4, "zkfs", "zkfsmc");
     RzDateTimePicker1 = Picker(this, "RzDateTimePicker1", today);
     RzDateTimePicker2 = Picker(this, "RzDateTimePicker2", today);
     RzCheckBox1 = NamedBox(this, QStringLiteral("RzCheckBox1"), QStringLiteral("该方案在结账时显示"));

@@ -1,4 +1,5 @@
 #include "TFczyxx.h"
+#include "app/TextLimits.h"
 #include "app/WaitCursor.h"
 #include "dialogs/TFWxts.h"
 #include "settings/BackOfficeDesk.h"
@@ -22,6 +23,8 @@ TFczyxx::TFczyxx(const BackOfficeDesk& desk, const QString& code, QWidget* paren
     RzEdit1->setObjectName(QStringLiteral("RzEdit1"));
     RzEdit2 = new QLineEdit(this);
     RzEdit2->setObjectName(QStringLiteral("RzEdit2"));
+    LimitToColumn(RzEdit1, "Users", "user_bh");
+    LimitToColumn(RzEdit2, "Users", "user_mc");
     head->addWidget(new QLabel(QStringLiteral("操作员工号："), this));
     head->addWidget(RzEdit1);
     head->addWidget(new QLabel(QStringLiteral("操作员姓名："), this));

@@ -74,7 +74,7 @@ TFkfxxsz::TFkfxxsz(const BackOfficeDesk& desk, const QString& room, QWidget* par
     RzEdit8 = MakeEdit(this, "RzEdit8");
     for (const auto& [box, column] : {std::pair<QWidget*, const char*>{RzEdit1, "BF_bm"}, {RzEdit6, "BF_Key"},
                                        {RzEdit2, "BF_Tel"}, {RzEdit4, "BF_LD"}, {RzEdit5, "BF_LC"}, {RzEdit7, "BF_Bed"},
-                                       {RzEdit8, "Bf_Remark"}})
+                                       {RzEdit8, "Bf_Remark"}, {RzComboBox4, "BF_Bf"}, {RzComboBox5, "BF_ZF"}})
         LimitToColumn(box, "BFH", column);
     RzCheckBox5 = NamedBox(this, QStringLiteral("RzCheckBox5"), QStringLiteral("如果是门锁房间，请√否则不能制门卡"));
     RzBitBtn1 = MakeButton(this, "RzBitBtn1", "确认[F2]");
@@ -189,6 +189,9 @@ TFpltjkf::TFpltjkf(const BackOfficeDesk& desk, QWidget* parent) : QDialog(parent
     for (QLineEdit* e : {RzEdit2, RzEdit3, RzEdit6}) DigitsOnly(e);
     RzComboBox5 = PrinterCombo(this, "RzComboBox5");
     RzComboBox2 = PrinterCombo(this, "RzComboBox2");
+    for (const auto& [box, column] : {std::pair<QWidget*, const char*>{RzEdit1, "BF_bm"}, {RzEdit4, "BF_LD"},
+                                       {RzEdit5, "BF_LC"}, {RzComboBox5, "BF_ZF"}, {RzComboBox2, "BF_Bf"}})
+        LimitToColumn(box, "BFH", column);
     RzCheckBox6 = NamedBox(this, QStringLiteral("RzCheckBox6"), QStringLiteral("如果是门锁房间，请√否则不能制门卡"));
     RzCheckBox1 = NamedBox(this, QStringLiteral("RzCheckBox1"), QStringLiteral("不生成含4的房号"));
     RzCheckBox2 = NamedBox(this, QStringLiteral("RzCheckBox2"), QStringLiteral("不生成含7的房号"));
@@ -277,6 +280,8 @@ TFkflxxx::TFkflxxx(const BackOfficeDesk& desk, const QString& type, QWidget* par
     setWindowTitle(QStringLiteral("客房类型信息"));
     RzEdit1 = MakeEdit(this, "RzEdit1");
     RzEdit2 = MakeEdit(this, "RzEdit2");
+    LimitToColumn(RzEdit1, "BFLB", "BFLb_id");
+    LimitToColumn(RzEdit2, "BFLB", "BFLB_mc");
     RzComboBox1 = NamedCombo(this, "RzComboBox1");
     RzBitBtn1 = MakeButton(this, "RzBitBtn1", "确认[F2]");
     RzBitBtn2 = MakeButton(this, "RzBitBtn2", "退出[Esc]");

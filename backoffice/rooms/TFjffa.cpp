@@ -1,4 +1,5 @@
 #include "TFjffa.h"
+#include "app/TextLimits.h"
 #include "BillingSchemeService.h"
 #include "app/WaitCursor.h"
 #include "catalogue/FormSupport.h"
@@ -227,6 +228,7 @@ void TFjffa::buildPage(FeeKind kind)
     // Tight rows: the longest scheme page must fit a 1024x768 screen with its buttons.
     form->setVerticalSpacing(2);
     QLineEdit* name = MakeEdit(sheet, page.nameBox);
+    LimitToColumn(name, "Time_Fee", "Time_code");
     NameBoxes << name;
     m_controls.insert(name->objectName(), name);
     form->addRow(k >= 3 ? QStringLiteral("计费方案名称(必填)") : QStringLiteral("计费方案名称"), name);
@@ -264,6 +266,7 @@ void TFjffa::buildPage(FeeKind kind)
         if (f.type == Field::Item || f.type == Field::Choice || f.type == Field::TypedChoice) {
             auto* combo = new QComboBox(sheet);
             combo->setEditable(f.type == Field::TypedChoice);
+            if (f.type == Field::TypedChoice) LimitToColumn(combo, "Time_Fee", f.column);
             combo->addItems(f.choices);
             control = combo;
         } else if (f.type == Field::Check) {

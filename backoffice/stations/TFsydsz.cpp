@@ -1,4 +1,5 @@
 #include "TFsydsz.h"
+#include "app/TextLimits.h"
 #include "dialogs/AskOrTell.h"
 #include "catalogue/FormSupport.h"
 #include "TFsydxx.h"
@@ -212,6 +213,7 @@ void TFsydsz::buildTabs()
                 control = new QComboBox(page);
             } else {
                 control = new QLineEdit(page);
+                LimitToColumn(control, "Syd", c.column);
             }
             control->setObjectName(QLatin1String(c.name));
             if (IsStationFlag(column)) {

@@ -1,4 +1,5 @@
 #include "TFsydxx.h"
+#include "app/TextLimits.h"
 #include "StationService.h"
 #include "data/Fdm.h"
 #include "dialogs/FormParts.h"
@@ -22,6 +23,8 @@ TFsydxx::TFsydxx(const BackOfficeDesk& desk, const QString& code, const QString&
     RzEdit1 = MakeEdit(this, "RzEdit1");
     RzEdit1->setAttribute(Qt::WA_InputMethodEnabled, false);
     RzEdit4 = MakeEdit(this, "RzEdit4");
+    LimitToColumn(RzEdit1, "Syd", "Sydbm");
+    LimitToColumn(RzEdit4, "Syd", "sydmc");
     form->addRow(QStringLiteral("收银点编码："), RzEdit1);
     form->addRow(QStringLiteral("收银点名称："), RzEdit4);
     layout->addLayout(form);

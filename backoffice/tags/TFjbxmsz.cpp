@@ -1,4 +1,5 @@
 #include "TFjbxmsz.h"
+#include "app/TextLimits.h"
 #include "TagKindItemService.h"
 #include "TagFormParts.h"
 #include "TagService.h"
@@ -33,6 +34,7 @@ TFjbxmxx::TFjbxmxx(const BackOfficeDesk& desk, const QString& id, QWidget* paren
     RzEdit1 = MakeEdit(this, "RzEdit1");
     RzEdit1->setReadOnly(true);
     RzEdit2 = MakeEdit(this, "RzEdit2");
+    LimitToColumn(RzEdit2, "Jbxmsz", "jbxmmc");
     RzBitBtn3 = MakeButton(this, "RzBitBtn3", "浏览");
     RzEdit3 = MakeEdit(this, "RzEdit3");
     RzEdit3->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[-0-9.]*")), RzEdit3));

@@ -1,4 +1,5 @@
 #include "TFpltjsp.h"
+#include "app/TextLimits.h"
 #include "TagService.h"
 #include "app/WaitCursor.h"
 #include "data/Fdm.h"
@@ -20,6 +21,7 @@ TFpltjsp::TFpltjsp(const BackOfficeDesk& desk, QWidget* parent) : QDialog(parent
     RzComboBox3 = new QComboBox(this);
     RzComboBox3->setObjectName(QStringLiteral("RzComboBox3"));
     RzEdit1 = MakeEdit(this, "RzEdit1");
+    LimitToColumn(RzEdit1, "Sph", "Deskcode");
     RzEdit2 = MakeEdit(this, "RzEdit2");
     RzEdit3 = MakeEdit(this, "RzEdit3");
     for (QLineEdit* edit : {RzEdit2, RzEdit3})

@@ -1,4 +1,5 @@
 #include "TFspjfsz.h"
+#include "app/TextLimits.h"
 #include "TagBillingService.h"
 #include "TagService.h"
 #include "catalogue/CatalogueGrid.h"
@@ -36,6 +37,7 @@ TFyzjssz::TFyzjssz(const BackOfficeDesk& desk, const QString& itemCode, const QS
     RzComboBox1 = new QComboBox(this);
     RzComboBox1->setObjectName(QStringLiteral("RzComboBox1"));
     RzComboBox1->setEditable(true);
+    LimitToColumn(RzComboBox1, "spjfxm", "spjflx");
     RzComboBox1->addItems(TagKinds());
     RzBitBtn1 = MakeButton(this, "RzBitBtn1", "保存");
     RzBitBtn2 = MakeButton(this, "RzBitBtn2", "关闭");

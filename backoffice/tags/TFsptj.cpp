@@ -1,4 +1,5 @@
 #include "TFsptj.h"
+#include "app/TextLimits.h"
 #include "TagService.h"
 #include "app/WaitCursor.h"
 #include "data/Fdm.h"
@@ -25,6 +26,9 @@ TFsptj::TFsptj(const BackOfficeDesk& desk, const QString& code, QWidget* parent)
     RzComboBox1->setEditable(true);
     RzComboBox1->addItems(TagKinds());
     RzEdit3 = MakeEdit(this, "RzEdit3");
+    LimitToColumn(RzEdit1, "Sph", "Deskcode");
+    LimitToColumn(RzComboBox1, "Sph", "Deskkind");
+    LimitToColumn(RzEdit3, "Sph", "DeskCard");
     RzComboBox3 = new QComboBox(this);
     RzComboBox3->setObjectName(QStringLiteral("RzComboBox3"));
     RzBitBtn3 = MakeButton(this, "RzBitBtn3", "读卡");

@@ -1,4 +1,5 @@
 #include "TagFormParts.h"
+#include "app/TextLimits.h"
 #include "dialogs/CodeCombo.h"
 #include "TagService.h"
 #include "catalogue/FormSupport.h"
@@ -19,6 +20,7 @@ ShoeSlipGroup::ShoeSlipGroup(QWidget* parent)
     Printer = new QComboBox(Group);
     Printer->setObjectName(QStringLiteral("RzComboBox2"));
     Printer->setEditable(true);
+    LimitToColumn(Printer, "Sph", "DeskPrint");
     Clear = new QPushButton(QStringLiteral("清除"), Group);
     Clear->setObjectName(QStringLiteral("RzBitBtn4"));
     Reload = new QPushButton(QStringLiteral("重新检测"), Group);

@@ -72,6 +72,7 @@ void LimitText(QWidget* box, int length)
 
 void LimitToColumn(QWidget* box, const char* table, const char* column)
 {
+    box->setProperty("textColumn", QString::fromLatin1(table) + u'.' + QString::fromLatin1(column));
     LimitText(box, TextLength(QString::fromLatin1(table), QString::fromLatin1(column)));
 }
 

@@ -8,7 +8,8 @@ class QWidget;
 // what is typed or pasted beyond it, a multi-line box cuts its text back to it. A box held
 // shorter already keeps its own limit.
 void LimitText(QWidget* box, int length);
-// The box takes at most what the column it writes holds (TextLength of common/schema).
+// The box takes at most what the column it writes holds (TextLength of common/schema); its
+// property "textColumn" names the column ("table.column").
 void LimitToColumn(QWidget* box, const char* table, const char* column);
 // The same for the boxes a list or tree opens to edit its items in place (a category's name).
 void LimitEditorsToColumn(QAbstractItemView* view, const char* table, const char* column);

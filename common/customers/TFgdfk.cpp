@@ -1,4 +1,5 @@
 #include "TFgdfk.h"
+#include "app/TextLimits.h"
 #include "dialogs/AskOrTell.h"
 #include "AgreementCustomerBook.h"
 #include "data/Fdm.h"
@@ -51,6 +52,7 @@ TFgdfk::TFgdfk(MemberHost host, const QString& customerCode, const QString& cust
     form->addRow(QStringLiteral("挂单付款："), RzEdit2 = edit(group, "RzEdit2", owed.toString()));
     form->addRow(QStringLiteral("本次优惠："), RzEdit3 = edit(group, "RzEdit3"));
     form->addRow(QStringLiteral("付款备注："), RzEdit4 = edit(group, "RzEdit4"));
+    LimitToColumn(RzEdit4, "Cus_FKls", "FKlsbz");
     labzje = label(group, "labzje", owed.toString());
     labzje->hide();
     RzEdit3->setReadOnly(true);

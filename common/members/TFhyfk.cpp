@@ -152,7 +152,8 @@ void TFhyfk::build()
     form->addRow(QStringLiteral("推销人员："), RzComboBox5 = named(new QComboBox(this), "RzComboBox5"));
     form->addRow(QStringLiteral("会员地址："), RzEdit5 = named(new QLineEdit(this), "RzEdit5"));
     for (const auto& [box, column] : {std::pair<QWidget*, const char*>{RzEdit1, "CardNum"}, {RzEdit10, "hybh"},
-                                       {RzEdit2, "hyxm"}, {RzEdit4, "hydh"}, {RzEdit3, "sfzh"}, {RzEdit5, "hydz"}})
+                                       {RzEdit2, "hyxm"}, {RzEdit4, "hydh"}, {RzEdit3, "sfzh"}, {RzEdit5, "hydz"},
+                                       {RzEdit9, "KindCard"}})
         LimitToColumn(box, "hy", column);
     // The password, the card's options and the quick top-up make a second column: one column
     // would not fit a 1024x768 screen.

@@ -1,4 +1,5 @@
 #include "TFhykgh.h"
+#include "app/TextLimits.h"
 #include "dialogs/AskOrTell.h"
 #include "MemberFormSupport.h"
 #include "app/WaitCursor.h"
@@ -60,6 +61,8 @@ TFhykgh::TFhykgh(MemberHost host, QWidget* parent) : QDialog(parent), m_host(std
     RzBitBtn1->setVisible(m_host.ReadButtonsOnEveryForm);
     form->addRow(QStringLiteral("新卡卡号："), newCard);
     form->addRow(QStringLiteral("卡自编号："), RzEdit2 = named(new QLineEdit(this), "RzEdit2"));
+    LimitToColumn(RzEdit1, "hy", "hybh");
+    LimitToColumn(RzEdit2, "hy", "CardNum");
     layout->addLayout(form);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();

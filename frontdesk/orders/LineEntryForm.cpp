@@ -1,4 +1,5 @@
 #include "LineEntryForm.h"
+#include "app/TextLimits.h"
 #include "EntryKeys.h"
 #include "LinePageKeys.h"
 #include "LinePageParts.h"
@@ -27,6 +28,9 @@ LineEntryForm::LineEntryForm(QWidget* parent) : QDialog(parent)
     RzEdit2 = Named(new QLineEdit(QStringLiteral("1")), "RzEdit2");
     RzEdit5 = Named(new QLineEdit, "RzEdit5");
     RzEdit6 = Named(new QLineEdit, "RzEdit6");
+    LimitToColumn(RzEdit5, "TLbxf", "jsgh");
+    LimitToColumn(RzEdit6, "TLbxf", "fwygh");
+    LimitToColumn(RzEdit7, "TLbxf", "fwygh");
     const TechnicianFlags flags = MakeTechnicianFlags();
     RzCheckBox1 = flags.requested;
     RzCheckBox2 = flags.overtime;

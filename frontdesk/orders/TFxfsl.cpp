@@ -1,4 +1,5 @@
 #include "TFxfsl.h"
+#include "app/TextLimits.h"
 #include "dialogs/AskOrTell.h"
 #include "EntryKeys.h"
 #include "ItemSearch.h"
@@ -35,6 +36,8 @@ TFxfsl::TFxfsl(OrderDesk desk, QWidget* parent) : LineEntryForm(parent), m_desk(
     RzCheckBox3 = Named(new QCheckBox(QStringLiteral("同步后台")), "RzCheckBox3");
     RzEdit9 = Named(new QLineEdit, "RzEdit9");
     RzEdit11 = Named(new QLineEdit, "RzEdit11");
+    LimitToColumn(RzEdit8, "TLbxf", "sjdh");
+    LimitToColumn(RzEdit9, "TLbxf", "sjdh");
     RzCheckBox4 = Named(new QCheckBox(QStringLiteral("同步后台")), "RzCheckBox4");
     BuildPages({{{QStringLiteral("单据编号："), RzEdit8}, {QStringLiteral("消费项目："), RzEdit10}},
                 {{QStringLiteral("单据编号："), RzEdit9}, {QStringLiteral("消费项目："), RzEdit11}},

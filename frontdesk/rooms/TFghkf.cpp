@@ -1,4 +1,5 @@
 #include "TFghkf.h"
+#include "app/TextLimits.h"
 #include "dialogs/AskOrTell.h"
 #include "RoomCharge.h"
 #include "RoomLookups.h"
@@ -57,6 +58,8 @@ TFghkf::TFghkf(RoomDesk desk, const QString& oldRoom, QWidget* parent) : QDialog
     RzComboBox1->setObjectName(QStringLiteral("RzComboBox1"));
     RzComboBox1->setEditable(true);
     RzComboBox1->setInsertPolicy(QComboBox::NoInsert);
+    // The reason is written into the system log.
+    LimitToColumn(RzComboBox1, "xtrz", "xtrz_nr");
     RzCheckBox1 = makeCheck(this, "RzCheckBox1", QStringLiteral("设置原房间为脏房"));
     RzBitBtn1 = MakeButton(this, "RzBitBtn1", QStringLiteral("确定"));
     RzBitBtn2 = MakeButton(this, "RzBitBtn2", QStringLiteral("取消[Esc]"));

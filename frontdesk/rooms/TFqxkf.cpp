@@ -1,4 +1,5 @@
 #include "TFqxkf.h"
+#include "app/TextLimits.h"
 #include "dialogs/AskOrTell.h"
 #include "RoomCancel.h"
 #include "app/WaitCursor.h"
@@ -27,6 +28,7 @@ TFqxkf::TFqxkf(RoomDesk desk, const QString& room, QWidget* parent) : QDialog(pa
     RzComboBox1->setObjectName(QStringLiteral("RzComboBox1"));
     RzComboBox1->setEditable(true);
     RzComboBox1->setInsertPolicy(QComboBox::NoInsert);
+    LimitToColumn(RzComboBox1, "KF_Cance", "Qxyy");
     RzBitBtn7 = MakeButton(this, "RzBitBtn7", QStringLiteral("确认"));
     RzBitBtn2 = MakeButton(this, "RzBitBtn2", QStringLiteral("放弃[Esc]"));
     auto* layout = new QVBoxLayout(this);

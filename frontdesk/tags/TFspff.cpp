@@ -1,4 +1,5 @@
 #include "TFspff.h"
+#include "app/TextLimits.h"
 #include "TagForm.h"
 #include "TagIssueDialogs.h"
 #include "app/WaitCursor.h"
@@ -27,6 +28,7 @@ TFspff::TFspff(TagDesk desk, QWidget* parent) : QDialog(parent), m_desk(std::mov
     RzComboBox1 = new QComboBox(this);
     RzComboBox1->setObjectName(QStringLiteral("RzComboBox1"));
     RzComboBox1->setEditable(true);
+    LimitToColumn(RzComboBox1, "Sph", "Remark");
     RzComboBox1->addItems(IssueRemarks(m_desk.fdm));  // a database error here is the opener's to show
     RzComboBox1->setCurrentIndex(0);
     RzComboBox1->lineEdit()->installEventFilter(this);

@@ -1,4 +1,5 @@
 #include "TFspjs.h"
+#include "app/TextLimits.h"
 #include "dialogs/AskOrTell.h"
 #include "TagForm.h"
 #include "TagLock.h"
@@ -21,6 +22,7 @@ TFspjs::TFspjs(TagDesk desk, QWidget* parent) : QDialog(parent), m_desk(std::mov
     RzEdit1 = MakeEdit(this, "RzEdit1");
     RzEdit1->setReadOnly(true);
     RzEdit3 = MakeEdit(this, "RzEdit3");
+    LimitToColumn(RzEdit3, "Sph", "sptip");
     RzEdit3->setText(DefaultLockRemark.toString());
     RzEdit3->setToolTip(QStringLiteral("备注不能为空"));
     RzBitBtn1 = MakeButton(this, "RzBitBtn1", QStringLiteral("确定[F2]"));

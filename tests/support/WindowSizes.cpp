@@ -1,5 +1,8 @@
 #include "support/WindowSizes.h"
+#include <QAbstractSpinBox>
+#include <QComboBox>
 #include <QDirIterator>
+#include <QLineEdit>
 #include <QFile>
 #include <QLayout>
 #include <QMap>
@@ -24,6 +27,53 @@ QString WindowSizeProblem(QWidget* window)
         .arg(needed.height())
         .arg(room.width())
         .arg(room.height());
+}
+
+namespace {
+// Boxes that write no column: searches and report filters, the boxes that find a tag, room, item or
+// card by its number, log-in, connection and station settings, numbers and amounts.
+const QStringList TextBoxesWritingNoColumn{
+    // searches and report filters
+    "TFspsz/RzEdit1", "TFxfxmsz/RzEdit1", "TFtpxmsz/RzEdit5", "TFygzl/RzEdit1", "TFhygl/RzEdit1", "TFxykhgl/RzEdit3",
+    "TFwmgl/RzEdit2", "TFzdxg/RzEdit1", "TFfjyd/RzEdit1", "TFkfzjsp/RzEdit1", "TFxykhjz/RzEdit1", "TFxtrztj/RzEdit2",
+    "TFxftdcx/RzEdit2", "TFxftdcx/RzEdit3", "TFspxfphtj/RzEdit1", "TFspxfphtj/RzEdit3", "TFjzdtj/RzEdit1",
+    "TFjzdtj/RzEdit2", "TFjzdtj/RzEdit3", "TFczdcx/RzEdit3", "TFfkfsmx/RzEdit3", "TFhyxfph/RzEdit3", "TFjfmxtj/RzEdit3",
+    "TFygtctj/RzEdit3", "TFqtxfcx/RzEdit1", "TFqtxfcx/RzEdit2", "TFqtxfcx/RzEdit3", "TFxfmxcx/RzEdit1",
+    "TFxfmxcx/RzEdit2", "TFxfmxcx/RzEdit3", "TFkfkfls/RzComboBox3", "TFwtd/RzEdit1", "TFwtd/RzEdit2", "TFwtd/RzEdit3",
+    // the card numbers whose members or passwords the maintenance page clears
+    "TFxtcssz/RzEdit2", "TFxtcssz/RzEdit3",
+    // a tag, room, item or card found by its number
+    "TFghsp/RzEdit1", "TFghsp/RzEdit2", "TFhbsp/RzEdit1", "TFlhfp/RzEdit1", "TFspxx/RzEdit1", "TFtsp/RzEdit2",
+    "TFspjs/RzEdit2", "TFkfqr/RzEdit1", "TFkfztgl/RzEdit1", "TFxfzz/RzEdit2", "TFsfjz/RzEdit1", "TFwmsf/RzEdit1",
+    "TFghkf/RzEdit4", "TFghkf/RzEdit5", "TFkfdj/RzEdit2", "TFkfdj/TagCellEditor", "TFmain/RzEdit1", "TFmain/RzEdit2",
+    "TFzjxf/RzEdit1", "TFzjxf/RzEdit2", "TFxfsl/RzEdit10", "TFxfsl/RzEdit11",
+    // log-in, the connection and the station's own settings
+    "TFlogin/RzComboBox1", "TFczyyz/RzEdit1", "TFSqlServer/RzComboBox1", "TFSqlServer/RzComboBox2",
+    "TFSqlServer/RzEdit2", "TFxtsrf/RzComboBox1", "TFICsz/RzEdit1",
+    // a refund's reason is asked for, not kept
+    "TFxftd/RzComboBox1",
+    // numbers and amounts
+    "TFhysk/RzEdit3", "TFxghysk/RzEdit3", "TFwmsf/RzEdit6", "TFwmgl/RzEdit3", "TFxftd/RzEdit3", "TFxfsl/RzEdit1",
+    "TFxfsl/RzEdit2", "TFxfsl/RzEdit3", "TFxfsl/RzEdit4", "TFxfxg/RzEdit1", "TFxfxg/RzEdit2", "TFxfxg/RzEdit3",
+    "TFxfxg/RzEdit4", "TFxgxfsl/RzEdit2", "TFxgxfsl/RzEdit4",
+};
+}  // namespace
+
+QStringList UnboundTextBoxes(QWidget* window, const QString& windowName)
+{
+    QStringList unbound;
+    for (QLineEdit* edit : window->findChildren<QLineEdit*>()) {
+        if (edit->isReadOnly() || !edit->isEnabledTo(window) || edit->echoMode() != QLineEdit::Normal || edit->validator())
+            continue;
+        QWidget* box = edit;
+        auto* combo = qobject_cast<QComboBox*>(edit->parentWidget());
+        if (combo && combo->lineEdit() == edit) box = combo;
+        if (qobject_cast<QAbstractSpinBox*>(edit->parentWidget())) continue;
+        if (box->property("textColumn").isValid()) continue;
+        const QString name = windowName + u'/' + box->objectName();
+        if (!TextBoxesWritingNoColumn.contains(name)) unbound << name;
+    }
+    return unbound;
 }
 
 QStringList WindowClassesIn(const QStringList& folders)
@@ -90,6 +140,7 @@ void CheckWindowSizes(const QStringList& folders, const QList<WindowMaker>& make
 
     for (const WindowMaker& maker : makers) {
         SCOPED_TRACE(maker.name);
+        const QString name = QString::fromLatin1(maker.name);
         std::unique_ptr<QWidget> window;
         try {
             window = maker.make();
@@ -100,5 +151,8 @@ void CheckWindowSizes(const QStringList& folders, const QList<WindowMaker>& make
         ASSERT_NE(window, nullptr);
         const QString problem = WindowSizeProblem(window.get());
         EXPECT_TRUE(problem.isEmpty()) << maker.name << ' ' << problem.toStdString();
+        // A box a person types a text into that is written holds no more than its column.
+        EXPECT_EQ(UnboundTextBoxes(window.get(), name), QStringList())
+            << "bind each box to the column it writes (LimitToColumn) or list it as writing none";
     }
 }

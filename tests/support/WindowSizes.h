@@ -25,5 +25,10 @@ struct WindowMaker {
     std::function<std::unique_ptr<QWidget>()> make;
 };
 // Checks the makers against the window classes of the folders (every class named, none twice,
-// the bases that are never opened alone excepted) and each made window's size.
+// the bases that are never opened alone excepted), each made window's size and that each of its
+// text boxes is bound to the column it writes (UnboundTextBoxes).
 void CheckWindowSizes(const QStringList& folders, const QList<WindowMaker>& makers, const QStringList& bases);
+
+// The window's editable one-line text boxes that LimitToColumn bound to no column ("Class/name"):
+// password boxes, boxes with a number validator and those of TextBoxesWritingNoColumn left out.
+QStringList UnboundTextBoxes(QWidget* window, const QString& windowName);
