@@ -94,6 +94,16 @@ TFhygl::TFhygl(MemberHost host, QWidget* parent) : QDialog(parent), m_host(std::
 void TFhygl::build()
 {
     auto* layout = new QVBoxLayout(this);
+    buildMenuBar(layout);
+    buildSearchPanel(layout);
+    buildMemberList(layout);
+    buildCommands(layout);
+    connectSearch();
+    connectCommands();
+}
+
+void TFhygl::buildMenuBar(QVBoxLayout* layout)
+{
     if (m_host.ReaderSettingsMenu) {
         auto* bar = new QMenuBar(this);
         QMenu* settings = bar->addMenu(QStringLiteral("参数设置"));
@@ -104,6 +114,10 @@ void TFhygl::build()
         bar->addMenu(QStringLiteral("帮助"));
         layout->setMenuBar(bar);
     }
+}
+
+void TFhygl::buildSearchPanel(QVBoxLayout* layout)
+{
     RzPanel1 = Named(new QWidget(this), "RzPanel1");
     auto* rows = new QVBoxLayout(RzPanel1);
     auto* keywordRow = new QHBoxLayout;
@@ -141,7 +155,10 @@ void TFhygl::build()
     rows->addLayout(keywordRow);
     rows->addLayout(conditions);
     layout->addWidget(RzPanel1);
+}
 
+void TFhygl::buildMemberList(QVBoxLayout* layout)
+{
     grid = new QueryGrid(QStringLiteral("DBGridEh9"), Columns(), this);
     grid->FooterRow->hide();
     DBGridEh9 = grid->View;
@@ -156,7 +173,10 @@ void TFhygl::build()
     m_totalsTimer->setSingleShot(true);
     m_totalsTimer->setInterval(TotalsDelayMs);
     connect(m_totalsTimer, &QTimer::timeout, this, &TFhygl::ShowTotals);
+}
 
+void TFhygl::buildCommands(QVBoxLayout* layout)
+{
     auto* buttons = new QHBoxLayout;
     RzBitBtn4 = MakeButton(this, "RzBitBtn4", "会员发卡");
     RzBitBtn5 = MakeButton(this, "RzBitBtn5", "会员修改");
@@ -188,7 +208,10 @@ void TFhygl::build()
     for (QPushButton* b : {RzBmpButton2, RzBmpButton10, RzBmpButton3, RzBmpButton4, RzBitBtn3}) queries->addWidget(b);
     layout->addLayout(buttons);
     layout->addLayout(queries);
+}
 
+void TFhygl::connectSearch()
+{
     const auto search = [this] {
         if (!m_building) Search();
     };
@@ -207,6 +230,10 @@ void TFhygl::build()
     remember(RzCheckBox1, "HYStart", true);
     remember(RzCheckBox2, "HYend", true);
     remember(RzCheckBox3, "HYzt", false);
+}
+
+void TFhygl::connectCommands()
+{
     connect(DBGridEh9, &QTableView::doubleClicked, this, [this] {
         if (m_host.rights.hy_xgsc) RzBitBtn5Click();
     });

@@ -12,6 +12,7 @@ class QMenu;
 class QPushButton;
 class QTableView;
 class QTimer;
+class QVBoxLayout;
 class QWidget;
 class QAction;
 class QueryGrid;
@@ -82,6 +83,12 @@ public:
 
 private:
     void build();
+    void buildMenuBar(QVBoxLayout* layout);      // the reader settings menu, where the host asks for it
+    void buildSearchPanel(QVBoxLayout* layout);  // RzPanel1: the keyword and the conditions
+    void buildMemberList(QVBoxLayout* layout);   // the grid, its footer and the totals timer
+    void buildCommands(QVBoxLayout* layout);     // the member commands, the queries and the export
+    void connectSearch();
+    void connectCommands();
     void applyRights();
     void loadGrades();
     void searchAndLocate(const QString& memberId);

@@ -59,7 +59,23 @@ TFsfjz::~TFsfjz() = default;
 
 void TFsfjz::BuildControls()
 {
-    // Header.
+    QGridLayout* header = buildHeader();
+    buildPaymentPanel();
+    buildAccountPanel();
+    QFormLayout* member = buildMemberFigures();
+    buildBillLists();
+    buildCommands();
+    connectCommands();
+    layOut(header, member);
+    buildTimer();
+
+    // The window sees every key before the focused control.
+    installEventFilter(this);
+    for (QWidget* w : findChildren<QWidget*>()) w->installEventFilter(this);
+}
+
+QGridLayout* TFsfjz::buildHeader()
+{
     labsp = MakeLabel(this, "labsp");
     labbz = MakeLabel(this, "labbz");
     labfpr = MakeLabel(this, "labfpr");
@@ -78,7 +94,11 @@ void TFsfjz::BuildControls()
         header->addWidget(headerRows[i].second, i / 3, 2 * (i % 3) + 1);
         header->setColumnStretch(2 * (i % 3) + 1, 1);
     }
+    return header;
+}
 
+void TFsfjz::buildPaymentPanel()
+{
     // Bill figures and payment area; the small keys F2 to F9 beside the slots.
     Pay = new TenderPanel({QStringLiteral("押金："), QStringLiteral("可收余额：")}, this);
     for (int i = 0; i < Tender::SlotCount; ++i) {
@@ -90,7 +110,10 @@ void TFsfjz::BuildControls()
     }
     RzBitBtn7 = Pay->SlotButtons[Tender::OnAccount];
     Pay->RzSpinEdit1->setReadOnly(true);
+}
 
+void TFsfjz::buildAccountPanel()
+{
     gdpanel = new QWidget(this);
     gdpanel->setObjectName(QStringLiteral("gdpanel"));
     labgdxm = MakeLabel(gdpanel, "labgdxm");
@@ -98,12 +121,18 @@ void TFsfjz::BuildControls()
     gd->addWidget(new QLabel(QStringLiteral("挂账客户："), gdpanel));
     gd->addWidget(labgdxm);
     gdpanel->hide();
+}
 
+QFormLayout* TFsfjz::buildMemberFigures()
+{
     QFormLayout* member = BuildMemberPanel({"卡 类 型：", "卡余额："}, QString());
     labjryc = MakeLabel(this, "labjryc");
     member->addRow(QStringLiteral("今日已用："), labjryc);
+    return member;
+}
 
-    // Lines, tags, summary.
+void TFsfjz::buildBillLists()
+{
     BuildLineGrid();
     DBGridEh1->setFocusPolicy(Qt::NoFocus);
     DBGridEh1->verticalHeader()->hide();
@@ -126,8 +155,10 @@ void TFsfjz::BuildControls()
     RzEdit1 = new QLineEdit(this);
     RzEdit1->setObjectName(QStringLiteral("RzEdit1"));
     RzEdit1->setPlaceholderText(QStringLiteral("输其它牌后回车可多牌结账"));
+}
 
-    // Commands.
+void TFsfjz::buildCommands()
+{
     RzBitBtn1 = MakeUnfocusedButton(this, "RzBitBtn1", QStringLiteral("关闭"));
     RzBitBtn2 = MakeUnfocusedButton(this, "RzBitBtn2", QStringLiteral("结账[+]"));
     RzBitBtn3 = MakeUnfocusedButton(this, "RzBitBtn3", QStringLiteral("会员刷卡"));
@@ -146,7 +177,10 @@ void TFsfjz::BuildControls()
     for (QPushButton* b : {RzBitBtn17, RzBitBtn16, RzBitBtn15}) firstLayout->addWidget(b);
     RzPageControl1->addTab(first, QString());
     RzPageControl1->addTab(RzListView2, QString());
+}
 
+void TFsfjz::connectCommands()
+{
     connect(RzBitBtn1, &QPushButton::clicked, this, &QDialog::reject);
     connect(RzBitBtn16, &QPushButton::clicked, this, &QDialog::reject);
     connect(RzBitBtn2, &QPushButton::clicked, this, &TFsfjz::RzBitBtn2Click);
@@ -160,7 +194,10 @@ void TFsfjz::BuildControls()
     connect(RzBitBtn7, &QPushButton::clicked, this, &TFsfjz::RzBitBtn7Click);
     connect(RzBitBtn14, &QPushButton::clicked, this, &TFsfjz::RzBitBtn14Click);
     connect(RzBitBtn15, &QPushButton::clicked, this, &TFsfjz::RzBitBtn15Click);
+}
 
+void TFsfjz::layOut(QGridLayout* header, QFormLayout* member)
+{
     auto* commands = new QHBoxLayout;
     for (QPushButton* b : {RzBitBtn3, RzBitBtn5, RzBitBtn4, RzBitBtn14, RzBitBtn2, RzBitBtn1}) commands->addWidget(b);
 
@@ -186,15 +223,14 @@ void TFsfjz::BuildControls()
     layout->addLayout(top);
     layout->addLayout(commands);
     SpanScreenWidth(this);
+}
 
+void TFsfjz::buildTimer()
+{
     Timer1 = new QTimer(this);
     Timer1->setObjectName(QStringLiteral("Timer1"));
     Timer1->setInterval(1000);
     connect(Timer1, &QTimer::timeout, this, &TFsfjz::Timer1Timer);
-
-    // The window sees every key before the focused control.
-    installEventFilter(this);
-    for (QWidget* w : findChildren<QWidget*>()) w->installEventFilter(this);
 }
 
 void TFsfjz::showEvent(QShowEvent* event)

@@ -5,6 +5,8 @@
 #include "Tender.h"
 #include <optional>
 
+class QFormLayout;
+class QGridLayout;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -110,6 +112,15 @@ protected:
 
 private:
     void BuildControls();
+    QGridLayout* buildHeader();
+    void buildPaymentPanel();           // Pay with the keys F2 to F9
+    void buildAccountPanel();           // gdpanel: the on-account customer
+    QFormLayout* buildMemberFigures();
+    void buildBillLists();              // the lines, the group's tags, the category summary
+    void buildCommands();
+    void connectCommands();
+    void layOut(QGridLayout* header, QFormLayout* member);
+    void buildTimer();
     void ShowBill() override;
     bool HandleKey(QKeyEvent* key);
 

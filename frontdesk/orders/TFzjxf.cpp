@@ -112,6 +112,27 @@ TFzjxf::TFzjxf(OrderDesk desk, const QString& tag, QWidget* parent) : QDialog(pa
 {
     setObjectName(QStringLiteral("TFzjxf"));
     setWindowTitle(QStringLiteral("手牌加单"));
+    buildControls(tag);
+    buildMenu();
+    setUpGrids();
+    layOut();
+    applyRights();
+    connectCommands();
+    connectBrowsing();
+    restoreCategoryPanel();
+    connectKeys();
+
+    loadCategories();
+    loadGroup();
+    SearchItems();
+    LoadLines();
+    RzEdit2->setFocus();
+}
+
+TFzjxf::~TFzjxf() = default;
+
+void TFzjxf::buildControls(const QString& tag)
+{
     const auto button = [&](const char* caption, const char* name) { return Named(new QPushButton(QString::fromUtf8(caption), this), name); };
     labsp = Named(new QLabel(tag.trimmed(), this), "labsp");
     RzEdit1 = Named(new QLineEdit(this), "RzEdit1");
@@ -130,6 +151,10 @@ TFzjxf::TFzjxf(OrderDesk desk, const QString& tag, QWidget* parent) : QDialog(pa
     RzBitBtn4 = button("结账[F6]", "RzBitBtn4");
     RzBitBtn5 = button("提示", "RzBitBtn5");
     RzBitBtn13 = button("关闭", "RzBitBtn13");
+}
+
+void TFzjxf::buildMenu()
+{
     MainMenu = Named(new QMenuBar(this), "MainMenu");
     QMenu* ops = MainMenu->addMenu(QStringLiteral("操作"));
     const auto action = [&](QMenu* menu, const char* caption, const char* name) {
@@ -146,7 +171,10 @@ TFzjxf::TFzjxf(OrderDesk desk, const QString& tag, QWidget* parent) : QDialog(pa
     N26 = action(queries, "付款方式统计", "N26");
     QMenu* system = MainMenu->addMenu(QStringLiteral("系统"));
     N3 = action(system, "修改操作员密码", "N3");
+}
 
+void TFzjxf::setUpGrids()
+{
     for (QTableWidget* grid : {DBGridEh1, DBGridEh2}) {
         grid->setSelectionBehavior(QAbstractItemView::SelectRows);
         grid->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -162,25 +190,13 @@ TFzjxf::TFzjxf(OrderDesk desk, const QString& tag, QWidget* parent) : QDialog(pa
     for (const char* hidden : {"Xmbm", "xmsjsp", "xmLsc"}) DBGridEh2->setColumnHidden(columnOf(ItemColumns, ItemCount, hidden), true);
     DBGridEh2->setColumnHidden(columnOf(ItemColumns, ItemCount, "xmkc"), !m_desk.login.StockKeeping);
     RzTreeView1->setHeaderHidden(true);
+}
 
+void TFzjxf::layOut()
+{
     auto* grid = new QGridLayout(this);
     grid->setMenuBar(MainMenu);
-    auto* left = new QVBoxLayout;
-    left->addWidget(new QLabel(QStringLiteral("输入项目名称或名称拼音码进行检索")));
-    left->addWidget(RzEdit2);
-    HotSpot = Named(new QToolButton(this), "HotSpot");
-    HotSpot->setArrowType(Qt::DownArrow);
-    HotSpot->setFocusPolicy(Qt::NoFocus);
-    auto* treeTitle = new QHBoxLayout;
-    treeTitle->addWidget(new QLabel(QStringLiteral("消费项目分类")));
-    treeTitle->addWidget(HotSpot);
-    left->addLayout(treeTitle);
-    RzSizePanel1 = Named(new QWidget(this), "RzSizePanel1");
-    auto* panel = new QVBoxLayout(RzSizePanel1);
-    panel->setContentsMargins(0, 0, 0, 0);
-    panel->addWidget(RzTreeView1);
-    left->addWidget(RzSizePanel1);
-    grid->addLayout(left, 0, 0, 2, 1);
+    grid->addLayout(buildSearchColumn(), 0, 0, 2, 1);
     grid->addWidget(DBGridEh2, 0, 1);
     auto* tagRow = new QHBoxLayout;
     tagRow->addWidget(new QLabel(QStringLiteral("当前加单手牌")));
@@ -205,7 +221,30 @@ TFzjxf::TFzjxf(OrderDesk desk, const QString& tag, QWidget* parent) : QDialog(pa
     KeepLineColumnsInView(DBGridEh1, columnOf(LineColumns, LineCount, "xmmc"), columnOf(LineColumns, LineCount, "xfje"));
     KeepLineColumnsInView(DBGridEh2, columnOf(ItemColumns, ItemCount, "xmmc"), columnOf(ItemColumns, ItemCount, "Xmdw"));
     SpanScreenWidth(this);
+}
 
+QVBoxLayout* TFzjxf::buildSearchColumn()
+{
+    auto* left = new QVBoxLayout;
+    left->addWidget(new QLabel(QStringLiteral("输入项目名称或名称拼音码进行检索")));
+    left->addWidget(RzEdit2);
+    HotSpot = Named(new QToolButton(this), "HotSpot");
+    HotSpot->setArrowType(Qt::DownArrow);
+    HotSpot->setFocusPolicy(Qt::NoFocus);
+    auto* treeTitle = new QHBoxLayout;
+    treeTitle->addWidget(new QLabel(QStringLiteral("消费项目分类")));
+    treeTitle->addWidget(HotSpot);
+    left->addLayout(treeTitle);
+    RzSizePanel1 = Named(new QWidget(this), "RzSizePanel1");
+    auto* panel = new QVBoxLayout(RzSizePanel1);
+    panel->setContentsMargins(0, 0, 0, 0);
+    panel->addWidget(RzTreeView1);
+    left->addWidget(RzSizePanel1);
+    return left;
+}
+
+void TFzjxf::applyRights()
+{
     const OperatorRights& rights = m_desk.login.OperatorRights;
     RzBitBtn1->setEnabled(rights.Has(QStringLiteral("xftd")));
     RzBitBtn2->setEnabled(rights.Has(QStringLiteral("xfsc")));
@@ -216,7 +255,10 @@ TFzjxf::TFzjxf(OrderDesk desk, const QString& tag, QWidget* parent) : QDialog(pa
     N25->setVisible(rights.Has(QStringLiteral("xmxscx")));
     N26->setVisible(rights.Has(QStringLiteral("fkfsmx")));
     N11->setVisible(rights.AnyBillHandling());
+}
 
+void TFzjxf::connectCommands()
+{
     connect(RzBitBtn6, &QPushButton::clicked, this, &TFzjxf::RzBitBtn6Click);
     connect(RzBitBtn7, &QPushButton::clicked, this, &TFzjxf::RzBitBtn7Click);
     connect(RzBitBtn8, &QPushButton::clicked, this, &TFzjxf::RzBitBtn8Click);
@@ -243,6 +285,10 @@ TFzjxf::TFzjxf(OrderDesk desk, const QString& tag, QWidget* parent) : QDialog(pa
         TFmmxg change(m_desk.fdm, m_desk.login.OperatorCode, this);
         change.exec();
     });
+}
+
+void TFzjxf::connectBrowsing()
+{
     connect(DBGridEh1, &QTableWidget::cellDoubleClicked, this, &TFzjxf::EditCurrentLine);
     connect(DBGridEh2, &QTableWidget::cellDoubleClicked, this, &TFzjxf::RzBitBtn6Click);
     connect(RzEdit2, &QLineEdit::textChanged, this, &TFzjxf::SearchItems);
@@ -252,10 +298,17 @@ TFzjxf::TFzjxf(OrderDesk desk, const QString& tag, QWidget* parent) : QDialog(pa
         LoadLines();
     });
     connect(HotSpot, &QToolButton::clicked, this, &TFzjxf::ToggleCategoryPanel);
+}
+
+void TFzjxf::restoreCategoryPanel()
+{
     // A missing key shows the panel; "false" keeps it collapsed.
     RzSizePanel1->setVisible(m_desk.fdm.Ini().readBool(PanelSection, true, PanelSection));
     HotSpot->setArrowType(RzSizePanel1->isVisibleTo(this) ? Qt::DownArrow : Qt::RightArrow);
+}
 
+void TFzjxf::connectKeys()
+{
     auto* keys = new EntryKeys(this);
     const auto step = [this](int delta) {
         return [this, delta] {
@@ -284,15 +337,7 @@ TFzjxf::TFzjxf(OrderDesk desk, const QString& tag, QWidget* parent) : QDialog(pa
             LoadLines();
         }
     });
-
-    loadCategories();
-    loadGroup();
-    SearchItems();
-    LoadLines();
-    RzEdit2->setFocus();
 }
-
-TFzjxf::~TFzjxf() = default;
 
 BookingContext TFzjxf::context() const
 {

@@ -12,6 +12,7 @@ class QPushButton;
 class QTableWidget;
 class QToolButton;
 class QTreeWidget;
+class QVBoxLayout;
 
 // 手牌加单: books consumption on the tag in labsp and looks after its open lines. On close the
 // operator's open lines are marked sent.
@@ -62,6 +63,16 @@ protected:
     void done(int result) override;
 
 private:
+    void buildControls(const QString& tag);
+    void buildMenu();
+    void setUpGrids();
+    void layOut();
+    QVBoxLayout* buildSearchColumn();  // the search box and the category tree
+    void applyRights();
+    void connectCommands();            // the buttons and the menu
+    void connectBrowsing();            // the grids, the search, the tree and the group
+    void restoreCategoryPanel();
+    void connectKeys();
     QString currentLineId() const;
     QString lineCell(const QString& column) const;
     void loadCategories();

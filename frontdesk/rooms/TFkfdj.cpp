@@ -59,6 +59,18 @@ TFkfdj::TFkfdj(RoomDesk desk, const QString& room, const QString& typeName, QWid
 {
     setObjectName(QStringLiteral("Fkfdj"));
     setWindowTitle(QStringLiteral("新开客房登记"));
+    buildRegistrationFields(typeName);
+    buildSchemePanel();
+    buildGroupList();
+    layOut();
+    connectControls();
+    fillChoices();
+    m_desk.login.LastWristbandId.clear();
+    AddRow(m_room, m_room, true);
+}
+
+void TFkfdj::buildRegistrationFields(const QString& typeName)
+{
     RzEdit6 = MakeEdit(this, "RzEdit6");
     RzEdit6->setReadOnly(true);
     RzEdit6->setText(m_room);
@@ -89,6 +101,10 @@ TFkfdj::TFkfdj(RoomDesk desk, const QString& room, const QString& typeName, QWid
                                        {RzEdit7, "KHZJHM"}, {RzEdit8, "KHTEL"}, {RzMemo1, "BFBZ"}})
         LimitToColumn(box, "TBFXf", column);
     RzMemo1->setObjectName(QStringLiteral("RzMemo1"));
+}
+
+void TFkfdj::buildSchemePanel()
+{
     RzComboBox2 = makeList(this, "RzComboBox2");
     panelsdsc = new QWidget(this);
     panelsdsc->setObjectName(QStringLiteral("panelsdsc"));
@@ -106,6 +122,10 @@ TFkfdj::TFkfdj(RoomDesk desk, const QString& room, const QString& typeName, QWid
         });
     }
     panelsdsc->hide();
+}
+
+void TFkfdj::buildGroupList()
+{
     RzListView1 = new QTreeWidget(this);
     RzListView1->setObjectName(QStringLiteral("RzListView1"));
     RzListView1->setHeaderLabels({QStringLiteral("同开"), QStringLiteral("手牌"), QStringLiteral("房号")});
@@ -116,7 +136,10 @@ TFkfdj::TFkfdj(RoomDesk desk, const QString& room, const QString& typeName, QWid
     RzBitBtn3 = MakeButton(this, "RzBitBtn3", QStringLiteral("移出[Del]"));
     TagCellEditor = MakeEdit(RzListView1->viewport(), "TagCellEditor");
     TagCellEditor->hide();
+}
 
+void TFkfdj::layOut()
+{
     auto* form = new QFormLayout;
     form->addRow(QStringLiteral("客房编号"), RzEdit6);
     form->addRow(QStringLiteral("客房类型"), RzEdit1);
@@ -153,7 +176,10 @@ TFkfdj::TFkfdj(RoomDesk desk, const QString& room, const QString& typeName, QWid
     buttons->addWidget(RzBitBtn1);
     buttons->addWidget(RzBitBtn2);
     layout->addLayout(buttons);
+}
 
+void TFkfdj::connectControls()
+{
     connect(RzEdit2, &QLineEdit::returnPressed, this, &TFkfdj::AddTag);
     connect(RzListView1, &QTreeWidget::itemDoubleClicked, this, [this] { EditTagCell(); });
     for (QObject* w : std::initializer_list<QObject*>{RzEdit2, RzEdit3, RzEdit4, RzEdit5, RzComboBox1, RzEdit7, RzEdit8,
@@ -173,7 +199,10 @@ TFkfdj::TFkfdj(RoomDesk desk, const QString& room, const QString& typeName, QWid
                 m_desk.fdm.Ini().writeBool(QStringLiteral("KFD"), on, QStringLiteral("KFD"));
                 m_desk.fdm.Ini().flush();
             });
+}
 
+void TFkfdj::fillChoices()
+{
     RzCheckBox3->setChecked(m_desk.fdm.Ini().readBool(QStringLiteral("KFD"), false, QStringLiteral("KFD")));
     wwDBDateTimePicker1->setDateTime(leaveAfter(m_desk.fdm, 12));
     ShowDbError([this] {
@@ -192,8 +221,6 @@ TFkfdj::TFkfdj(RoomDesk desk, const QString& room, const QString& typeName, QWid
         }
         RzComboBox2->setEnabled(StationMayChooseScheme(m_desk.fdm, m_desk.login.StationCode));
     }, this);
-    m_desk.login.LastWristbandId.clear();
-    AddRow(m_room, m_room, true);
 }
 
 void TFkfdj::showScheme(const QString& scheme, bool setLeave)

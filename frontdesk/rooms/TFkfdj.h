@@ -65,6 +65,13 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void buildRegistrationFields(const QString& typeName);  // room, tag, bill, staff, guest, leave, note
+    void buildSchemePanel();   // 计费方式 and the stage boxes of panelsdsc
+    void buildGroupList();     // the group list, the print box and the buttons
+    void layOut();
+    void connectControls();
+    // The saved print choice, the planned leave, the certificate kinds and the schemes.
+    void fillChoices();
     void showScheme(const QString& scheme, bool setLeave);
     bool enterPressed(QObject* watched);
     RoomDesk m_desk;
