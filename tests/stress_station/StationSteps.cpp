@@ -373,9 +373,12 @@ StationSteps::Outcome StationSteps::handover()
     ShiftHandover shift(m_fdm, m_op, Area);
     const ShiftPeriod period = shift.Period();
     const HandoverOutcome out = shift.HandOver(period.start, period.end, QDate::currentDate());
-    // A handover refuses only a second one of the same period; anything else is a failure.
+    // A handover refuses only a second one of the same period, and meets a lost link as any change
+    // does; anything else is a failure.
     Outcome outcome = done(QStringLiteral("handover %1 %2").arg(m_op, out.number), out.ok,
-                           out.repeated ? u8("不能重复交班！") : out.error);
-    outcome.failed = !out.ok && !out.repeated;
+                           out.repeated   ? u8("不能重复交班！")
+                           : out.linkLost ? ConnectionLostText.toString()
+                                          : out.error);
+    outcome.failed = !out.ok && !out.repeated && !out.linkLost;
     return outcome;
 }
