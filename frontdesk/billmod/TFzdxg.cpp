@@ -444,8 +444,6 @@ void TFzdxg::ApplyCardScheme(const QString& code, const QString& name)
     RecalcEditedBill();
 }
 
-void TFzdxg::SetCardPayment(Money amount) { Pay->SetSlot(Tender::MemberCard, amount); }
-
 void TFzdxg::ClearCardMember()
 {
     ClearMemberLabels();

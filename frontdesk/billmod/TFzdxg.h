@@ -55,7 +55,6 @@ public:
     // MemberCardTarget.
     void ShowCardMember(const MemberCard& card) override;
     void ApplyCardScheme(const QString& code, const QString& name) override;
-    void SetCardPayment(Money amount) override;
     void ClearCardMember() override;
 
     // Controls, by their designer names.
