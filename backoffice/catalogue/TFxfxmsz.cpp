@@ -25,17 +25,33 @@ const QString IniKey = QStringLiteral("BXSTZXM");
 
 TFxfxmsz::TFxfxmsz(TFdm& fdm, LoginState& login, QWidget* parent) : QDialog(parent), m_fdm(fdm), m_login(login)
 {
-    using Col = CatalogueGrid::Column;
-    using Kind = CatalogueGrid::Kind;
     setObjectName(QStringLiteral("Fxfxmsz"));
     setWindowTitle(QStringLiteral("消费项目设置"));
     setWindowState(Qt::WindowMaximized);
+    buildCategoryTree();
+    buildItemList();
+    buildButtons();
+    buildCategoryMenu();
+    layOut();
+    connectControls();
+    for (QPushButton* b : {RzBitBtn1, RzBitBtn2, RzBitBtn3, RzBitBtn4}) b->setEnabled(m_login.OperatorRights.xmsz);
+    RefreshItemList();
+}
+
+void TFxfxmsz::buildCategoryTree()
+{
     RzTreeView1 = new QTreeWidget(this);
     RzTreeView1->setObjectName(QStringLiteral("RzTreeView1"));
     RzTreeView1->setHeaderHidden(true);
     RzTreeView1->setEditTriggers(QAbstractItemView::NoEditTriggers);
     LimitEditorsToColumn(RzTreeView1, "xmlb", "kindname");
     RzTreeView1->setContextMenuPolicy(Qt::CustomContextMenu);
+}
+
+void TFxfxmsz::buildItemList()
+{
+    using Col = CatalogueGrid::Column;
+    using Kind = CatalogueGrid::Kind;
     DBGridEh1 = new CatalogueGrid(
         QStringLiteral("DBGridEh1"),
         {Col{QStringLiteral("编码"), QStringLiteral("Xmbm")}, Col{QStringLiteral("项目名称"), QStringLiteral("xmmc")},
@@ -60,6 +76,10 @@ TFxfxmsz::TFxfxmsz(TFdm& fdm, LoginState& login, QWidget* parent) : QDialog(pare
                                         "只需把它所在的类型调整为库存项目或其子类别即可；反之为服务项目。"),
                          this);
     labhelp->setWordWrap(true);
+}
+
+void TFxfxmsz::buildButtons()
+{
     RzBitBtn1 = MakeButton(this, "RzBitBtn1", "添加项目");
     RzBitBtn2 = MakeButton(this, "RzBitBtn2", "修改项目");
     RzBitBtn3 = MakeButton(this, "RzBitBtn3", "删除项目");
@@ -68,6 +88,11 @@ TFxfxmsz::TFxfxmsz(TFdm& fdm, LoginState& login, QWidget* parent) : QDialog(pare
     RzBitBtn6 = MakeButton(this, "RzBitBtn6", "修改当前类名");
     RzBitBtn7 = MakeButton(this, "RzBitBtn7", "新增子类别");
     RzBitBtn8 = MakeButton(this, "RzBitBtn8", "删除当前类别");
+}
+
+// The tree's context menu: the four category commands, each shown while its button is enabled.
+void TFxfxmsz::buildCategoryMenu()
+{
     PopupMenu1 = new QMenu(this);
     PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
     for (const auto& [caption, button] : {std::pair{"增加同级类别", RzBitBtn5}, std::pair{"增加子类别", RzBitBtn7},
@@ -76,7 +101,10 @@ TFxfxmsz::TFxfxmsz(TFdm& fdm, LoginState& login, QWidget* parent) : QDialog(pare
         connect(action, &QAction::triggered, button, &QPushButton::click);
         connect(PopupMenu1, &QMenu::aboutToShow, action, [action, b = button] { action->setVisible(b->isEnabled()); });
     }
+}
 
+void TFxfxmsz::layOut()
+{
     auto* left = new QWidget(this);
     auto* leftLayout = new QVBoxLayout(left);
     leftLayout->addWidget(RzTreeView1);
@@ -102,7 +130,10 @@ TFxfxmsz::TFxfxmsz(TFdm& fdm, LoginState& login, QWidget* parent) : QDialog(pare
     splitter->addWidget(right);
     splitter->setStretchFactor(1, 3);
     (new QVBoxLayout(this))->addWidget(splitter);
+}
 
+void TFxfxmsz::connectControls()
+{
     connect(RzBitBtn1, &QPushButton::clicked, this, Guard(this, [this] { RzBitBtn1Click(); }));
     connect(RzBitBtn2, &QPushButton::clicked, this, Guard(this, [this] { RzBitBtn2Click(); }));
     connect(DBGridEh1, &CatalogueGrid::RowActivated, this, Guard(this, [this] {
@@ -127,9 +158,6 @@ TFxfxmsz::TFxfxmsz(TFdm& fdm, LoginState& login, QWidget* parent) : QDialog(pare
                 m_fdm.Ini().flush();
                 RefreshItemList();
             }));
-
-    for (QPushButton* b : {RzBitBtn1, RzBitBtn2, RzBitBtn3, RzBitBtn4}) b->setEnabled(m_login.OperatorRights.xmsz);
-    RefreshItemList();
 }
 
 void TFxfxmsz::showEvent(QShowEvent* event)

@@ -58,6 +58,12 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    void buildCategoryTree();
+    void buildItemList();  // the grid, the search and its filter, the help text
+    void buildButtons();
+    void buildCategoryMenu();
+    void layOut();
+    void connectControls();
     void LoadCategoryNodes(QTreeWidgetItem* parent, const QString& parentCode);
     QTreeWidgetItem* AddNode(QTreeWidgetItem* parent, const Tcpfl& record, int icon);
     void SelectionChanged();

@@ -221,98 +221,115 @@ void TFjffa::ShowKind(int kind)
 void TFjffa::buildPage(FeeKind kind)
 {
     const int k = static_cast<int>(kind);
-    const Page& page = Pages[k];
     auto* sheet = new QWidget(RzPageControl1);
     sheet->setObjectName(QStringLiteral("TabSheet%1").arg(k + 1));
-    auto* form = new QFormLayout(sheet);
+    PageRows rows{new QFormLayout(sheet)};
     // Tight rows: the longest scheme page must fit a 1024x768 screen with its buttons.
-    form->setVerticalSpacing(2);
-    QLineEdit* name = MakeEdit(sheet, page.nameBox);
+    rows.form->setVerticalSpacing(2);
+    QLineEdit* name = MakeEdit(sheet, Pages[k].nameBox);
     LimitToColumn(name, "Time_Fee", "Time_code");
     NameBoxes << name;
     m_controls.insert(name->objectName(), name);
-    form->addRow(k >= 3 ? QStringLiteral("计费方案名称(必填)") : QStringLiteral("计费方案名称"), name);
-    QFormLayout* twoStage = nullptr;
-    QFormLayout* average = nullptr;
-    if (kind == FeeKind::fkBasicBuyout) {
-        RzComboBox1 = new QComboBox(sheet);
-        RzComboBox1->setObjectName(QStringLiteral("RzComboBox1"));
-        RzComboBox1->addItems({OvertimeMethod::TwoStage, OvertimeMethod::Average});
-        m_controls.insert(RzComboBox1->objectName(), RzComboBox1);
-        RzPageControl2 = new QStackedWidget(sheet);
-        RzPageControl2->setObjectName(QStringLiteral("RzPageControl2"));
-        auto* twoPage = new QWidget(RzPageControl2);
-        auto* avgPage = new QWidget(RzPageControl2);
-        twoStage = new QFormLayout(twoPage);
-        average = new QFormLayout(avgPage);
-        for (QFormLayout* nested : {twoStage, average}) {
-            nested->setContentsMargins(0, 0, 0, 0);
-            nested->setVerticalSpacing(2);
-        }
-        RzPageControl2->addWidget(twoPage);
-        RzPageControl2->addWidget(avgPage);
-        RzComboBox10 = new QComboBox(sheet);
-        RzComboBox10->setObjectName(QStringLiteral("RzComboBox10"));
-        RzComboBox10->addItems(BuyoutOvertimeModeCaptions());
-        RzComboBox10->setCurrentIndex(static_cast<int>(BuyoutOvertimeMode::Overtime));
-        m_controls.insert(RzComboBox10->objectName(), RzComboBox10);
-    }
+    rows.form->addRow(k >= 3 ? QStringLiteral("计费方案名称(必填)") : QStringLiteral("计费方案名称"), name);
+    if (kind == FeeKind::fkBasicBuyout) buildOvertimeChoices(sheet, rows);
     QStringList names{name->objectName()};
-    for (const Field& f : FieldsOf(kind)) {
-        const QString objectName = QString::fromLatin1(f.name);
-        const QString caption = QString::fromUtf8(f.caption);
-        QWidget* control = nullptr;
-        QFormLayout* target = form;
-        if (f.type == Field::Item || f.type == Field::Choice || f.type == Field::TypedChoice) {
-            auto* combo = new QComboBox(sheet);
-            combo->setEditable(f.type == Field::TypedChoice);
-            if (f.type == Field::TypedChoice) LimitToColumn(combo, "Time_Fee", f.column);
-            combo->addItems(f.choices);
-            control = combo;
-        } else if (f.type == Field::Check) {
-            control = new QCheckBox(caption, sheet);
-        } else {
-            auto* spin = new QSpinBox(sheet);
-            spin->setRange(f.min, f.max);
-            spin->setValue(f.value);
-            control = spin;
-        }
-        control->setObjectName(objectName);
-        m_controls.insert(objectName, control);
-        names << objectName;
-        if (kind == FeeKind::fkBasicBuyout) {
-            const QString column = QString::fromLatin1(f.column);
-            if (QStringList{"fjbmin", "fJbfee", "Sjbmin", "SJbfee"}.contains(column)) target = twoStage;
-            if (QStringList{"Pjmin", "Pjfee"}.contains(column)) target = average;
-            if (column == u"fjbmin") {
-                form->addRow(QStringLiteral("超时的计费方式"), RzComboBox1);
-                form->addRow(RzPageControl2);
-            }
-        }
-        if (f.type == Field::Time) {
-            auto* minute = new QSpinBox(sheet);
-            minute->setObjectName(QString::fromLatin1(f.minuteName));
-            minute->setRange(0, 59);
-            minute->setValue(f.minute);
-            m_controls.insert(minute->objectName(), minute);
-            names << minute->objectName();
-            auto* row = new QHBoxLayout;
-            row->addWidget(control);
-            row->addWidget(new QLabel(QStringLiteral("点"), sheet));
-            row->addWidget(minute);
-            row->addWidget(new QLabel(QStringLiteral("分"), sheet));
-            target->addRow(caption, row);
-        } else if (f.type == Field::Check) {
-            target->addRow(control);
-        } else {
-            target->addRow(caption, control);
-        }
-        if (kind == FeeKind::fkBasicBuyout && QString::fromLatin1(f.column) == u"SJbfee")
-            twoStage->addRow(new QLabel(QStringLiteral("提示：第二次加收时间不要超过60分钟且要大于第一次超时时间;\n"
-                                                       "计费采用1小时计费单位进行。"),
-                                        sheet));
-        if (kind == FeeKind::fkBasicBuyout && QString::fromLatin1(f.column) == u"mdcs_min") form->addRow(RzComboBox10);
+    for (const Field& f : FieldsOf(kind)) names << addField(kind, f, sheet, rows);
+    buildPageButtons(kind, sheet, rows.form);
+    m_pageControls.insert(k, names);
+    RzPageControl1->addWidget(sheet);
+}
+
+// Kind 0's overtime: the method (RzComboBox1) choosing the two-stage or the average page of
+// RzPageControl2, and what follows a buyout (RzComboBox10).
+void TFjffa::buildOvertimeChoices(QWidget* sheet, PageRows& rows)
+{
+    RzComboBox1 = new QComboBox(sheet);
+    RzComboBox1->setObjectName(QStringLiteral("RzComboBox1"));
+    RzComboBox1->addItems({OvertimeMethod::TwoStage, OvertimeMethod::Average});
+    m_controls.insert(RzComboBox1->objectName(), RzComboBox1);
+    RzPageControl2 = new QStackedWidget(sheet);
+    RzPageControl2->setObjectName(QStringLiteral("RzPageControl2"));
+    auto* twoPage = new QWidget(RzPageControl2);
+    auto* avgPage = new QWidget(RzPageControl2);
+    rows.twoStage = new QFormLayout(twoPage);
+    rows.average = new QFormLayout(avgPage);
+    for (QFormLayout* nested : {rows.twoStage, rows.average}) {
+        nested->setContentsMargins(0, 0, 0, 0);
+        nested->setVerticalSpacing(2);
     }
+    RzPageControl2->addWidget(twoPage);
+    RzPageControl2->addWidget(avgPage);
+    RzComboBox10 = new QComboBox(sheet);
+    RzComboBox10->setObjectName(QStringLiteral("RzComboBox10"));
+    RzComboBox10->addItems(BuyoutOvertimeModeCaptions());
+    RzComboBox10->setCurrentIndex(static_cast<int>(BuyoutOvertimeMode::Overtime));
+    m_controls.insert(RzComboBox10->objectName(), RzComboBox10);
+}
+
+// The field's control (with its minute box for a time) in its row; returns their names.
+QStringList TFjffa::addField(FeeKind kind, const Field& f, QWidget* sheet, const PageRows& rows)
+{
+    const QString objectName = QString::fromLatin1(f.name);
+    const QString caption = QString::fromUtf8(f.caption);
+    const QString column = QString::fromLatin1(f.column);
+    const bool basic = kind == FeeKind::fkBasicBuyout;
+    QWidget* control = nullptr;
+    if (f.type == Field::Item || f.type == Field::Choice || f.type == Field::TypedChoice) {
+        auto* combo = new QComboBox(sheet);
+        combo->setEditable(f.type == Field::TypedChoice);
+        if (f.type == Field::TypedChoice) LimitToColumn(combo, "Time_Fee", f.column);
+        combo->addItems(f.choices);
+        control = combo;
+    } else if (f.type == Field::Check) {
+        control = new QCheckBox(caption, sheet);
+    } else {
+        auto* spin = new QSpinBox(sheet);
+        spin->setRange(f.min, f.max);
+        spin->setValue(f.value);
+        control = spin;
+    }
+    control->setObjectName(objectName);
+    m_controls.insert(objectName, control);
+    QStringList names{objectName};
+
+    QFormLayout* target = rows.form;
+    if (basic) {
+        if (QStringList{"fjbmin", "fJbfee", "Sjbmin", "SJbfee"}.contains(column)) target = rows.twoStage;
+        if (QStringList{"Pjmin", "Pjfee"}.contains(column)) target = rows.average;
+        if (column == u"fjbmin") {
+            rows.form->addRow(QStringLiteral("超时的计费方式"), RzComboBox1);
+            rows.form->addRow(RzPageControl2);
+        }
+    }
+    if (f.type == Field::Time) {
+        auto* minute = new QSpinBox(sheet);
+        minute->setObjectName(QString::fromLatin1(f.minuteName));
+        minute->setRange(0, 59);
+        minute->setValue(f.minute);
+        m_controls.insert(minute->objectName(), minute);
+        names << minute->objectName();
+        auto* row = new QHBoxLayout;
+        row->addWidget(control);
+        row->addWidget(new QLabel(QStringLiteral("点"), sheet));
+        row->addWidget(minute);
+        row->addWidget(new QLabel(QStringLiteral("分"), sheet));
+        target->addRow(caption, row);
+    } else if (f.type == Field::Check) {
+        target->addRow(control);
+    } else {
+        target->addRow(caption, control);
+    }
+    if (basic && column == u"SJbfee")
+        rows.twoStage->addRow(new QLabel(QStringLiteral("提示：第二次加收时间不要超过60分钟且要大于第一次超时时间;\n"
+                                                        "计费采用1小时计费单位进行。"),
+                                         sheet));
+    if (basic && column == u"mdcs_min") rows.form->addRow(RzComboBox10);
+    return names;
+}
+
+void TFjffa::buildPageButtons(FeeKind kind, QWidget* sheet, QFormLayout* form)
+{
+    const Page& page = Pages[static_cast<int>(kind)];
     QPushButton* save = MakeButton(sheet, page.save, page.saveCaption);
     QPushButton* close = MakeButton(sheet, page.close, page.closeCaption);
     m_controls.insert(save->objectName(), save);
@@ -320,8 +337,6 @@ void TFjffa::buildPage(FeeKind kind)
     form->addRow(ButtonRow({save, close}));
     connect(save, &QPushButton::clicked, this, Guard(this, [this, kind] { Save(kind); }));
     connect(close, &QPushButton::clicked, this, &QDialog::reject);
-    m_pageControls.insert(k, names);
-    RzPageControl1->addWidget(sheet);
 }
 
 void TFjffa::raiseSecondMinimum(const QString& first, const QString& second)

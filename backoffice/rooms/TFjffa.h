@@ -5,6 +5,7 @@
 #include <QMap>
 
 class QComboBox;
+class QFormLayout;
 class QLineEdit;
 class QPushButton;
 class QStackedWidget;
@@ -38,7 +39,16 @@ signals:
     void Saved(const QString& name);
 
 private:
+    // A scheme page's rows: its own, and kind 0's two overtime pages.
+    struct PageRows {
+        QFormLayout* form;
+        QFormLayout* twoStage = nullptr;
+        QFormLayout* average = nullptr;
+    };
     void buildPage(FeeKind kind);
+    void buildOvertimeChoices(QWidget* sheet, PageRows& rows);
+    QStringList addField(FeeKind kind, const Field& f, QWidget* sheet, const PageRows& rows);
+    void buildPageButtons(FeeKind kind, QWidget* sheet, QFormLayout* form);
     void fillItems();
     void load(const BillingScheme& scheme);
     BillingScheme gather(FeeKind kind) const;

@@ -59,6 +59,20 @@ TFzdxg::~TFzdxg() = default;
 
 void TFzdxg::BuildControls()
 {
+    QFormLayout* header = buildHeader();
+    buildPaymentPanel();
+    QFormLayout* member = buildMemberFigures();
+    BuildLineGrid();
+    DBGridEh1->setSelectionMode(QAbstractItemView::SingleSelection);
+    QHBoxLayout* search = buildItemSearch();
+    buildCommands();
+    connectCommands();
+    layOut(header, member, search);
+    ConnectKeys();
+}
+
+QFormLayout* TFzdxg::buildHeader()
+{
     labsp = MakeLabel(this, "labsp");
     labsj = MakeLabel(this, "labsj");
     labfpr = MakeLabel(this, "labfpr");
@@ -70,7 +84,11 @@ void TFzdxg::BuildControls()
     header->addRow(QStringLiteral("发牌人："), labfpr);
     header->addRow(QStringLiteral("发牌备注："), labbz);
     header->addRow(QStringLiteral("相关手牌："), labxgsp);
+    return header;
+}
 
+void TFzdxg::buildPaymentPanel()
+{
     Pay = new TenderPanel({QStringLiteral("押金总额："), QStringLiteral("余额：")}, this);
     lablq = Pay->AddFigure("lablq", QStringLiteral("可发礼券："), QStringLiteral("0"));
     labysje = Pay->AddFigure("labysje", QStringLiteral("已收："), QStringLiteral("0.00"));
@@ -80,14 +98,18 @@ void TFzdxg::BuildControls()
         Pay->SlotEdits[slot]->setReadOnly(true);
     }
     Pay->RzSpinEdit1->setEnabled(false);
+}
 
+QFormLayout* TFzdxg::buildMemberFigures()
+{
     QFormLayout* member = BuildMemberPanel({"卡类型：", "可用金额："}, QStringLiteral("无"));
     labzk = MakeLabel(this, "labzk", QStringLiteral("无"));
     member->insertRow(4, QStringLiteral("会员折扣："), labzk);
+    return member;
+}
 
-    BuildLineGrid();
-    DBGridEh1->setSelectionMode(QAbstractItemView::SingleSelection);
-
+QHBoxLayout* TFzdxg::buildItemSearch()
+{
     RzEdit1 = new QLineEdit(this);
     RzEdit1->setObjectName(QStringLiteral("RzEdit1"));
     RzEdit1->setPlaceholderText(QStringLiteral("可在此输入更多的消费项目"));
@@ -110,7 +132,11 @@ void TFzdxg::BuildControls()
     auto* search = new QHBoxLayout;
     search->addWidget(RzEdit1);
     search->addWidget(RzBitBtn4);
+    return search;
+}
 
+void TFzdxg::buildCommands()
+{
     RzBitBtn1 = MakeUnfocusedButton(this, "RzBitBtn1", QStringLiteral("关闭"));
     RzBitBtn2 = MakeUnfocusedButton(this, "RzBitBtn2", QStringLiteral("结账"));
     RzBitBtn3 = MakeUnfocusedButton(this, "RzBitBtn3", QStringLiteral("会员刷卡"));
@@ -120,7 +146,10 @@ void TFzdxg::BuildControls()
     RzBitBtn26 = MakeUnfocusedButton(this, "RzBitBtn26", QStringLiteral("结账"));
     RzBitBtn16 = MakeUnfocusedButton(this, "RzBitBtn16", QStringLiteral("开钱箱[Del]"));
     RzBitBtn17 = MakeUnfocusedButton(this, "RzBitBtn17", QStringLiteral("关闭[Esc]"));
+}
 
+void TFzdxg::connectCommands()
+{
     connect(RzBitBtn1, &QPushButton::clicked, this, &QDialog::reject);
     connect(RzBitBtn17, &QPushButton::clicked, this, &QDialog::reject);
     connect(RzBitBtn2, &QPushButton::clicked, this, &TFzdxg::RzBitBtn2Click);
@@ -141,7 +170,10 @@ void TFzdxg::BuildControls()
         if (kept != typed) RzEdit1->setText(kept);
     });
     connect(RzEdit1, &QLineEdit::textChanged, this, &TFzdxg::SearchItems);
+}
 
+void TFzdxg::layOut(QFormLayout* header, QFormLayout* member, QHBoxLayout* search)
+{
     auto* commands = new QHBoxLayout;
     for (QPushButton* b : {RzBitBtn3, RzBitBtn27, RzBitBtn5, RzBitBtn2, RzBitBtn1}) commands->addWidget(b);
     auto* bottom = new QHBoxLayout;
@@ -167,8 +199,6 @@ void TFzdxg::BuildControls()
     layout->addLayout(middle, 1);
     layout->addLayout(right);
     SpanScreenWidth(this);
-
-    ConnectKeys();
 }
 
 void TFzdxg::ConnectKeys()
@@ -443,8 +473,6 @@ void TFzdxg::ApplyCardScheme(const QString& code, const QString& name)
     labzk->setText(SchemeName.isEmpty() ? QStringLiteral("无") : SchemeName);
     RecalcEditedBill();
 }
-
-void TFzdxg::SetCardPayment(Money amount) { Pay->SetSlot(Tender::MemberCard, amount); }
 
 void TFzdxg::ClearCardMember()
 {

@@ -5,6 +5,8 @@
 #include "checkout/TenderPanel.h"
 #include <optional>
 
+class QFormLayout;
+class QHBoxLayout;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -55,7 +57,6 @@ public:
     // MemberCardTarget.
     void ShowCardMember(const MemberCard& card) override;
     void ApplyCardScheme(const QString& code, const QString& name) override;
-    void SetCardPayment(Money amount) override;
     void ClearCardMember() override;
 
     // Controls, by their designer names.
@@ -88,6 +89,13 @@ protected:
 
 private:
     void BuildControls();
+    QFormLayout* buildHeader();
+    void buildPaymentPanel();
+    QFormLayout* buildMemberFigures();
+    QHBoxLayout* buildItemSearch();  // RzEdit1 and the item list Panelxm under it
+    void buildCommands();
+    void connectCommands();
+    void layOut(QFormLayout* header, QFormLayout* member, QHBoxLayout* search);
     void ShowBill() override;
     void ConnectKeys();
     void SearchEnter();

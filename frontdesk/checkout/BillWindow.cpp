@@ -73,6 +73,8 @@ std::function<QString()> BillWindow::CardReader()
 
 QString BillWindow::CashText() { return Pay->RzEdit8->text(); }
 
+void BillWindow::SetCardPayment(Money amount) { Pay->SetSlot(Tender::MemberCard, amount); }
+
 QFormLayout* BillWindow::BuildMemberPanel(const MemberCaptions& captions, const QString& start)
 {
     auto* member = new QFormLayout;

@@ -67,6 +67,8 @@ public:
     TFdm& CardData() override { return m_fdm; }
     std::function<QString()> CardReader() override;
     QString CashText() override;
+    // A card method without a name takes nothing (TenderPanel::SetSlot).
+    void SetCardPayment(Money amount) override;
 
     // The member panel, by designer names.
     QLabel* labxm;

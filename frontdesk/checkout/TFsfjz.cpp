@@ -316,12 +316,6 @@ SettleRequest TFsfjz::Request() const
     return r;
 }
 
-void TFsfjz::SetCardPayment(Money amount)
-{
-    Pay->SlotEdits[Tender::MemberCard]->setText(amount.toString());
-    Pay->SlotEdited(Tender::MemberCard);
-}
-
 void TFsfjz::ClearCardMember()
 {
     ClearMemberLabels();
@@ -434,9 +428,8 @@ void TFsfjz::RzBitBtn7Click()
     AccountCustomerName = chosen->name;
     labgdxm->setText(chosen->name);
     gdpanel->show();
+    Pay->SetSlot(Tender::OnAccount, Pay->Payments.Balance());
     QLineEdit* edit = Pay->SlotEdits[Tender::OnAccount];
-    edit->setText(Pay->Payments.Balance().toString());
-    Pay->SlotEdited(Tender::OnAccount);
     edit->setFocus();
     edit->selectAll();
 }

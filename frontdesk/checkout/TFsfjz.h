@@ -60,8 +60,6 @@ public:
     // MemberCardTarget.
     void ShowCardMember(const MemberCard& card) override;
     void ApplyCardScheme(const QString& code, const QString& name) override { ApplyScheme(code, name); }
-    // As if typed: a card method without a name takes nothing.
-    void SetCardPayment(Money amount) override;
     void ClearCardMember() override;
 
     // Commands.

@@ -123,6 +123,7 @@ void TenderPanel::Reset(Money balance)
 
 void TenderPanel::SetSlot(int slot, Money amount)
 {
+    if (!amount.isZero() && RefusedForNoMethod(slot)) return;
     SlotEdits[slot]->setText(amount.toString());
     const bool taken = Payments.SetSlot(slot, amount);
     ShowPayments();
@@ -152,12 +153,7 @@ void TenderPanel::SlotEdited(int slot)
     bool isNumber = false;
     const Money amount = Money::fromEntry(typed, &isNumber);
     const bool alwaysNamed = slot == Tender::MemberCard || slot == Tender::OnAccount;
-    if (SlotButtons[slot]->text().trimmed().isEmpty() && (alwaysNamed || !amount.isZero())) {
-        edit->setText(QStringLiteral("0.00"));
-        Payments.SetSlot(slot, Money());
-        TFWxts::ShowTip(NoMethodText, window());
-        return;
-    }
+    if ((alwaysNamed || !amount.isZero()) && RefusedForNoMethod(slot)) return;
     if (typed.isEmpty()) return;  // an emptied edit keeps the amount
     if (!isNumber) edit->setText(QStringLiteral("0"));
     const bool taken = Payments.SetSlot(slot, isNumber ? amount : Money());
@@ -167,6 +163,16 @@ void TenderPanel::SlotEdited(int slot)
     labzl->setText(Payments.Change().toString());
     // Not a number, or beyond what the money columns hold: said, and the slot takes nothing.
     if ((!isNumber && saysBadAmount(typed)) || !taken) TFWxts::ShowTip(BadAmountText.toString(), window());
+}
+
+bool TenderPanel::RefusedForNoMethod(int slot)
+{
+    if (!SlotButtons[slot]->text().trimmed().isEmpty()) return false;
+    SlotEdits[slot]->setText(QStringLiteral("0.00"));
+    Payments.SetSlot(slot, Money());
+    ShowPayments();
+    TFWxts::ShowTip(NoMethodText, window());
+    return true;
 }
 
 void TenderPanel::CashEdited()

@@ -33,10 +33,10 @@ public:
     void ShowFigures(const CheckoutBill& bill);
     // Every amount cleared, cash = the balance.
     void Reset(Money balance);
-    // An amount set for the slot (the card payment, the on-account charge).
+    // An amount the window sets for the slot (the card payment, the on-account charge): the one
+    // way a slot is set other than by typing. A slot whose method has no name takes no amount:
+    // said, and the slot stays empty.
     void SetSlot(int slot, Money amount);
-    // What was typed into a slot's edit, taken as the operator's entry.
-    void SlotEdited(int slot);
     void FocusCash();
     // The edits shown as Payments holds them.
     void ShowPayments();
@@ -65,6 +65,10 @@ public:
     QGridLayout* PaymentRows;  // caption, edit, and a free third column for the window's keys
 
 private:
+    // What was typed into a slot's edit, taken as the operator's entry.
+    void SlotEdited(int slot);
     void CashEdited();
+    // A slot whose method has no name: the amount refused (said, the slot emptied), true.
+    bool RefusedForNoMethod(int slot);
     QFormLayout* m_figureRows;
 };

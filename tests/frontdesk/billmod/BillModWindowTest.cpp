@@ -240,6 +240,34 @@ TEST_P(BillModWindowTest, ModifyAddPayByCardAndReSettle)
               1);
 }
 
+TEST_P(BillModWindowTest, ACardPaymentUnderAMethodWithoutANameIsRefused)
+{
+    addMember(QStringLiteral("M1"), "100.00");
+    fdm->Run(QStringLiteral("UPDATE Fkfs SET Fkfsqy = ? WHERE hyk = 1"), {u8("禁用")});
+    TFzdxg w(*fdm, login, bill, host);
+    w.FormShow();
+    ASSERT_TRUE(w.Pay->SlotButtons[Tender::MemberCard]->text().isEmpty());
+
+    QString tip;
+    {
+        TFxghysk card(w);
+        card.RzEdit1->setText(QStringLiteral("M1"));
+        card.MemberCardLookup();
+        card.RzEdit3->setText(QStringLiteral("50"));
+        AnswerModals({ClickButton(QStringLiteral("SpeedButton1"), &tip)});
+        card.AmountConfirm();
+    }
+    EXPECT_EQ(PendingModalActions(), 0);
+    EXPECT_EQ(tip, u8("付款方式名称未定,不能进行付款！"));
+    EXPECT_EQ(w.Pay->SlotEdits[Tender::MemberCard]->text(), "0.00");
+    EXPECT_EQ(w.Pay->RzEdit8->text(), "88.00");
+
+    w.RzBitBtn2Click();
+    EXPECT_EQ(w.result(), QDialog::Accepted);
+    EXPECT_EQ(payments(bill), QStringList{u8("现金=88.00")});
+    EXPECT_EQ(memberMoney(QStringLiteral("M1"), "czje"), yuan("100.00"));
+}
+
 TEST_P(BillModWindowTest, ALineWithRefundsStaysAndTheWindowSaysWhy)
 {
     // Both colas were refunded on another bill.
