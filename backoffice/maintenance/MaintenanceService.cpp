@@ -1,6 +1,7 @@
 #include "MaintenanceService.h"
 #include "booking/LineRefunds.h"
 #include "BackupFolders.h"
+#include "ClearingCarryForward.h"
 #include "data/Fdm.h"
 #include "data/PasswordHash.h"
 #include "data/RowLocks.h"
@@ -12,6 +13,7 @@
 namespace {
 const QString CleanUpCategory = QStringLiteral("SC");
 const QString MemberRefundKeptText = QStringLiteral("该会员未结账的消费已有退单结账或在其他手牌，不能清理！");
+const QString MemberBilledTodayText = QStringLiteral("该会员今天已有结账的账单，只能清理今天以前的营业数据！");
 const QString FreeTagRefundKeptText = QStringLiteral("空闲手牌的消费已有退单结账或在其他手牌，不能自动校正！");
 
 QStringList column(TFdm& fdm, const QString& sql, const SqlParams& params = {})
@@ -244,6 +246,7 @@ SettingsResult MaintenanceService::ClearPeriod(bool ticked, const QDateTime& sta
         LockTags(m_fdm, openLineTags);
         // A bill modified meanwhile is settled anew today and so leaves the period.
         LockBills(m_fdm, column(m_fdm, QString::fromUtf8(ClearedBills), range));
+        ClearingCarryForward carried(m_fdm, QString::fromUtf8(ClearedBills), range, from, to);
         const QString outliving = RefundOutsideThePeriod(m_fdm, range);
         if (!outliving.isEmpty()) return SettingsResult::Refused(outliving);
         if (DeleteOpenLinesWithTheirRefunds(m_fdm, openLineTags, openLines, range) != LineDeletion::Done)
@@ -255,12 +258,12 @@ SettingsResult MaintenanceService::ClearPeriod(bool ticked, const QDateTime& sta
             m_fdm.Run(QStringLiteral("DELETE FROM %1 WHERE %2 IN (%3)")
                           .arg(QString::fromUtf8(table), QString::fromUtf8(billColumn), QString::fromUtf8(ClearedBills)),
                       range);
+        carried.DeleteCharges();
         // Then the bills, and the stays of the period checked out without one.
         for (const char* sql : {"DELETE FROM Jzzd WHERE jzsj <= ? AND jzsj >= ?", "DELETE FROM TBFXf WHERE BFJz <= ? AND BFJz >= ?",
                                 "DELETE FROM BFXf WHERE BFJz <= ? AND BFJz >= ? AND COALESCE(BFzdh, '') = ''"})
             m_fdm.Run(QString::fromUtf8(sql), range);
-        m_fdm.Run(QStringLiteral("DELETE FROM Cus_FKls WHERE FKlssj <= ? AND FKlssj >= ? AND FKlslx = ?"),
-                  {to, from, QStringLiteral("挂单")});
+        carried.Write(m_who.OperatorCode, m_who.StationCode);
         WriteSystemLog(m_fdm, m_who.OperatorCode, entry, CleanUpCategory);
         return SettingsResult::Done(QStringLiteral("清除营业数据成功！"));
     }, QStringLiteral("清除营业数据失败！"));
@@ -290,6 +293,11 @@ SettingsResult MaintenanceService::CleanUpMember(const QString& deleteCard, cons
             const QStringList ids = column(m_fdm, byCard, {toDelete});
             if (!ids.isEmpty()) {
                 const QString id = ids.first();
+                // As the clearing: a bill number carries its settle day, and today's would be drawn again.
+                if (m_fdm.Scalar(QStringLiteral("SELECT COUNT(*) FROM Jzzd WHERE zdkhbh = ? AND jzsj >= ?"),
+                                 {id, QDateTime(m_fdm.ServerNow().date(), QTime(0, 0))})
+                        .toInt() > 0)
+                    return SettingsResult::Refused(MemberBilledTodayText);
                 for (const QString& bill : column(m_fdm, QStringLiteral("SELECT Zdh FROM Jzzd WHERE zdkhbh = ?"), {id})) {
                     m_fdm.Run(QStringLiteral("DELETE FROM JzSph WHERE spzdh = ?"), {bill});
                     m_fdm.Run(QStringLiteral("DELETE FROM Ygtcmx WHERE tczdh = ?"), {bill});
