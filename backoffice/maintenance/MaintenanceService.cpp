@@ -298,10 +298,11 @@ SettingsResult MaintenanceService::CleanUpMember(const QString& deleteCard, cons
                                  {id, QDateTime(m_fdm.ServerNow().date(), QTime(0, 0))})
                         .toInt() > 0)
                     return SettingsResult::Refused(MemberBilledTodayText);
-                for (const QString& bill : column(m_fdm, QStringLiteral("SELECT Zdh FROM Jzzd WHERE zdkhbh = ?"), {id})) {
-                    m_fdm.Run(QStringLiteral("DELETE FROM JzSph WHERE spzdh = ?"), {bill});
-                    m_fdm.Run(QStringLiteral("DELETE FROM Ygtcmx WHERE tczdh = ?"), {bill});
-                }
+                // Everything that names one of the member's bills goes with it, as with a clearing.
+                for (const auto& [table, billColumn] : BillRows())
+                    m_fdm.Run(QStringLiteral("DELETE FROM %1 WHERE %2 IN (SELECT Zdh FROM Jzzd WHERE zdkhbh = ?)")
+                                  .arg(QString::fromUtf8(table), QString::fromUtf8(billColumn)),
+                              {id});
                 if (DeleteOpenLinesWithTheirRefunds(m_fdm, memberTags, QStringLiteral("khbh = ?"), {id}) != LineDeletion::Done)
                     return SettingsResult::Refused(MemberRefundKeptText);
                 for (const char* sql : {"DELETE FROM lbxf WHERE khbh = ?", "DELETE FROM Fkmx WHERE Fkkhbh = ?", "DELETE FROM Jzzd WHERE zdkhbh = ?",

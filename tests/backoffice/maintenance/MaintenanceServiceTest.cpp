@@ -332,6 +332,11 @@ TEST_P(MaintenanceServiceTest, MemberCleanUpDeletesOneMemberAndResetsAnotherPass
     fdm->Run("INSERT INTO Jzzd (Zdh, zdkhbh) VALUES ('B1', 'M1'), ('B2', 'M2')");
     fdm->Run("INSERT INTO JzSph (spzdh, Deskcode) VALUES ('B1', '101'), ('B2', '102')");
     fdm->Run("INSERT INTO Ygtcmx (tczdh, tcxmbm) VALUES ('B1', 'X1')");
+    for (const char* bill : {"B1", "B2"}) {
+        fdm->Run("INSERT INTO Jz_BFyfk (Yfk_id, Yfk_Sph, Yfk_Zdh, Yfk_je) VALUES (?, '101', ?, 300)", {QString("Y") + bill, bill});
+        fdm->Run("INSERT INTO BFXf (BFid, BFbm, BFzdh) VALUES (?, '201', ?)", {QString("S") + bill, bill});
+        fdm->Run("INSERT INTO Fkmx (fkZdh, Fkkhbh, fkmc, fkje) VALUES (?, '', '现金', -300)", {bill});
+    }
     fdm->Run("INSERT INTO hycz (Czdh, CzHyId) VALUES ('C1', 'M1')");
     fdm->Run("INSERT INTO jfmx (jfzdh, Hyid, zdjf) VALUES ('B1', 'M1', 5)");
     fdm->Run("INSERT INTO Fkmx (fkZdh, Fkkhbh, fkmc, fkje) VALUES ('B1', 'M1', '会员卡', 10)");
@@ -346,7 +351,10 @@ TEST_P(MaintenanceServiceTest, MemberCleanUpDeletesOneMemberAndResetsAnotherPass
     EXPECT_EQ(Rows("SELECT Id FROM hy"), QStringList{"M2"});
     EXPECT_EQ(Rows("SELECT Zdh FROM Jzzd"), QStringList{"B2"});
     EXPECT_EQ(Rows("SELECT spzdh FROM JzSph"), QStringList{"B2"});
-    for (const char* table : {"Ygtcmx", "hycz", "jfmx", "Fkmx"}) EXPECT_EQ(count(table), 0) << table;
+    for (const char* table : {"Ygtcmx", "hycz", "jfmx"}) EXPECT_EQ(count(table), 0) << table;
+    // The rows of the member's bill go with it, those of another's stay.
+    for (const auto& [table, bill] : {std::pair{"Fkmx", "fkZdh"}, std::pair{"BFXf", "BFzdh"}, std::pair{"Jz_BFyfk", "Yfk_Zdh"}})
+        EXPECT_EQ(Rows(QString("SELECT %1 FROM %2").arg(bill, table)), QStringList{"B2"}) << table;
     EXPECT_TRUE(VerifyPassword("318274", fdm->Scalar("SELECT hymm FROM hy WHERE Id = 'M2'").toString()));
 }
 
