@@ -196,14 +196,15 @@ const QList<std::pair<const char*, const char*>>& BillRows()
     return rows;
 }
 
-// Why a refund of a line settled in a cleared bill would outlive it: it sits open on a tag or
-// was settled with a bill the period leaves; empty when none does.
-QString RefundOutsideThePeriod(TFdm& fdm, const SqlParams& range)
+// Why a refund of a line settled in one of the bills going (a SELECT of their numbers) would
+// outlive it: it sits open on a tag or was settled with a bill that stays (settledElsewhere names
+// both bills); empty when none does.
+QString RefundOutliving(TFdm& fdm, const QString& bills, const SqlParams& params, const QString& settledElsewhere)
 {
     QSqlQuery q = fdm.Run(QStringLiteral("SELECT Pkid, fth, '' FROM TLbxf WHERE Pkid LIKE '%T%' UNION ALL "
                                          "SELECT Pkid, fth, JZdh FROM lbxf WHERE Pkid LIKE '%T%' AND JZdh NOT IN (") +
-                              QString::fromUtf8(ClearedBills) + u')',
-                          range);
+                              bills + u')',
+                          params);
     QList<std::tuple<QString, QString, QString>> refunds;  // refunded line, tag, bill
     while (q.next()) {
         const QString key = q.value(0).toString().trimmed();
@@ -211,14 +212,13 @@ QString RefundOutsideThePeriod(TFdm& fdm, const SqlParams& range)
     }
     q.finish();
     for (const auto& [line, tag, bill] : refunds) {
-        const QString cleared = fdm.Scalar(QStringLiteral("SELECT JZdh FROM lbxf WHERE Pkid = ? AND JZdh IN (") +
-                                               QString::fromUtf8(ClearedBills) + u')',
-                                           SqlParams{line} + range)
-                                    .toString()
-                                    .trimmed();
-        if (cleared.isEmpty()) continue;
-        if (bill.isEmpty()) return QStringLiteral("账单%1的消费在手牌%2有未结账的退单，不能清理！").arg(cleared, tag);
-        return QStringLiteral("账单%1的消费已在账单%2中退单，请一并清理！").arg(cleared, bill);
+        const QString going =
+            fdm.Scalar(QStringLiteral("SELECT JZdh FROM lbxf WHERE Pkid = ? AND JZdh IN (") + bills + u')', SqlParams{line} + params)
+                .toString()
+                .trimmed();
+        if (going.isEmpty()) continue;
+        if (bill.isEmpty()) return QStringLiteral("账单%1的消费在手牌%2有未结账的退单，不能清理！").arg(going, tag);
+        return settledElsewhere.arg(going, bill);
     }
     return {};
 }
@@ -247,7 +247,8 @@ SettingsResult MaintenanceService::ClearPeriod(bool ticked, const QDateTime& sta
         // A bill modified meanwhile is settled anew today and so leaves the period.
         LockBills(m_fdm, column(m_fdm, QString::fromUtf8(ClearedBills), range));
         ClearingCarryForward carried(m_fdm, QString::fromUtf8(ClearedBills), range, from, to);
-        const QString outliving = RefundOutsideThePeriod(m_fdm, range);
+        const QString outliving = RefundOutliving(m_fdm, QString::fromUtf8(ClearedBills), range,
+                                                  QStringLiteral("账单%1的消费已在账单%2中退单，请一并清理！"));
         if (!outliving.isEmpty()) return SettingsResult::Refused(outliving);
         if (DeleteOpenLinesWithTheirRefunds(m_fdm, openLineTags, openLines, range) != LineDeletion::Done)
             return SettingsResult::Refused(QStringLiteral("清理的时段内有未结账的消费已有退单，不能清理！"));
@@ -298,6 +299,9 @@ SettingsResult MaintenanceService::CleanUpMember(const QString& deleteCard, cons
                                  {id, QDateTime(m_fdm.ServerNow().date(), QTime(0, 0))})
                         .toInt() > 0)
                     return SettingsResult::Refused(MemberBilledTodayText);
+                const QString outliving = RefundOutliving(m_fdm, QStringLiteral("SELECT Zdh FROM Jzzd WHERE zdkhbh = ?"), {id},
+                                                          QStringLiteral("账单%1的消费已在账单%2中退单，不能清理！"));
+                if (!outliving.isEmpty()) return SettingsResult::Refused(outliving);
                 // Everything that names one of the member's bills goes with it, as with a clearing.
                 for (const auto& [table, billColumn] : BillRows())
                     m_fdm.Run(QStringLiteral("DELETE FROM %1 WHERE %2 IN (SELECT Zdh FROM Jzzd WHERE zdkhbh = ?)")

@@ -52,8 +52,8 @@ public:
     SettingsResult ClearPeriod(bool ticked, const QDateTime& start, const QDateTime& end, QString logText);
     // Deletes the member of one card with its bills (and every row that names one of them) and
     // records, and/or resets another card's password to the site's default; an empty card number
-    // means that box is not ticked. A member with a bill settled today is refused, as the clearing
-    // refuses today.
+    // means that box is not ticked. Refused, as the clearing is, for a member with a bill settled
+    // today, and while a refund of a line on one of its bills sits open on a tag or on another bill.
     SettingsResult CleanUpMember(const QString& deleteCard, const QString& resetCard, QString logText);
     // Deletes top-ups of missing members, open lines on free tags and the card payments of
     // missing members; writes the memo to a file in "LOG" beside the program after the commit.

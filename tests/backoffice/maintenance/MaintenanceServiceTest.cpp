@@ -325,6 +325,35 @@ TEST_P(MaintenanceServiceTest, MemberCleanUpRefusesAMemberWithABillOfToday)
     EXPECT_EQ(count("Jzzd"), 0);
 }
 
+// A refund of a line on the member's bill, open on a tag or settled with another bill, would
+// outlive its line.
+TEST_P(MaintenanceServiceTest, MemberCleanUpRefusesToLeaveARefundWithoutItsLine)
+{
+    fdm->Run("INSERT INTO hy (Id, hybh, CardNum, hyxm) VALUES ('M1', '8001', '8001', '会员')");
+    fdm->Run("INSERT INTO Jzzd (Zdh, zdkhbh, jzsj) VALUES ('B1', 'M1', ?), ('B3', '', ?)", {at(10, 0, 0), at(18, 0, 0)});
+    fdm->Run("INSERT INTO lbxf (Pkid, JZdh, khbh, jzsj, xssl) VALUES ('2606010001', 'B1', 'M1', ?, 1)", {at(10, 0, 0)});
+    struct Case { const char* name; const char* insert; const char* message; };
+    const Case cases[] = {
+        {"open", "INSERT INTO TLbxf (Pkid, fth, khbh, xssl) VALUES ('2606010001T', '102', '', -1)",
+         "账单B1的消费在手牌102有未结账的退单，不能清理！"},
+        {"settled with another bill", "INSERT INTO lbxf (Pkid, JZdh, khbh, xssl) VALUES ('2606010001T2', 'B3', '', -1)",
+         "账单B1的消费已在账单B3中退单，不能清理！"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fdm->Run(QString::fromUtf8(c.insert));
+        const SettingsResult refused = service().CleanUpMember("8001", QString(), QString());
+        EXPECT_FALSE(refused.ok);
+        EXPECT_EQ(refused.message, QString::fromUtf8(c.message));
+        EXPECT_EQ(count("hy"), 1);
+        EXPECT_EQ(count("lbxf WHERE JZdh = 'B1'"), 1);
+        fdm->Run("DELETE FROM TLbxf");
+        fdm->Run("DELETE FROM lbxf WHERE JZdh = 'B3'");
+    }
+    ASSERT_TRUE(service().CleanUpMember("8001", QString(), QString()).ok);
+    EXPECT_EQ(count("lbxf"), 0);
+}
+
 TEST_P(MaintenanceServiceTest, MemberCleanUpDeletesOneMemberAndResetsAnotherPassword)
 {
     for (const auto& [id, card] : {std::pair{"M1", "8001"}, std::pair{"M2", "8002"}})
