@@ -1,6 +1,7 @@
 #include "MaintenanceService.h"
 #include "booking/LineRefunds.h"
 #include "BackupFolders.h"
+#include "ClearingCarryForward.h"
 #include "data/Fdm.h"
 #include "data/PasswordHash.h"
 #include "data/RowLocks.h"
@@ -12,6 +13,7 @@
 namespace {
 const QString CleanUpCategory = QStringLiteral("SC");
 const QString MemberRefundKeptText = QStringLiteral("该会员未结账的消费已有退单结账或在其他手牌，不能清理！");
+const QString MemberBilledTodayText = QStringLiteral("该会员今天已有结账的账单，只能清理今天以前的营业数据！");
 const QString FreeTagRefundKeptText = QStringLiteral("空闲手牌的消费已有退单结账或在其他手牌，不能自动校正！");
 
 QStringList column(TFdm& fdm, const QString& sql, const SqlParams& params = {})
@@ -194,14 +196,15 @@ const QList<std::pair<const char*, const char*>>& BillRows()
     return rows;
 }
 
-// Why a refund of a line settled in a cleared bill would outlive it: it sits open on a tag or
-// was settled with a bill the period leaves; empty when none does.
-QString RefundOutsideThePeriod(TFdm& fdm, const SqlParams& range)
+// Why a refund of a line settled in one of the bills going (a SELECT of their numbers) would
+// outlive it: it sits open on a tag or was settled with a bill that stays (settledElsewhere names
+// both bills); empty when none does.
+QString RefundOutliving(TFdm& fdm, const QString& bills, const SqlParams& params, const QString& settledElsewhere)
 {
     QSqlQuery q = fdm.Run(QStringLiteral("SELECT Pkid, fth, '' FROM TLbxf WHERE Pkid LIKE '%T%' UNION ALL "
                                          "SELECT Pkid, fth, JZdh FROM lbxf WHERE Pkid LIKE '%T%' AND JZdh NOT IN (") +
-                              QString::fromUtf8(ClearedBills) + u')',
-                          range);
+                              bills + u')',
+                          params);
     QList<std::tuple<QString, QString, QString>> refunds;  // refunded line, tag, bill
     while (q.next()) {
         const QString key = q.value(0).toString().trimmed();
@@ -209,14 +212,13 @@ QString RefundOutsideThePeriod(TFdm& fdm, const SqlParams& range)
     }
     q.finish();
     for (const auto& [line, tag, bill] : refunds) {
-        const QString cleared = fdm.Scalar(QStringLiteral("SELECT JZdh FROM lbxf WHERE Pkid = ? AND JZdh IN (") +
-                                               QString::fromUtf8(ClearedBills) + u')',
-                                           SqlParams{line} + range)
-                                    .toString()
-                                    .trimmed();
-        if (cleared.isEmpty()) continue;
-        if (bill.isEmpty()) return QStringLiteral("账单%1的消费在手牌%2有未结账的退单，不能清理！").arg(cleared, tag);
-        return QStringLiteral("账单%1的消费已在账单%2中退单，请一并清理！").arg(cleared, bill);
+        const QString going =
+            fdm.Scalar(QStringLiteral("SELECT JZdh FROM lbxf WHERE Pkid = ? AND JZdh IN (") + bills + u')', SqlParams{line} + params)
+                .toString()
+                .trimmed();
+        if (going.isEmpty()) continue;
+        if (bill.isEmpty()) return QStringLiteral("账单%1的消费在手牌%2有未结账的退单，不能清理！").arg(going, tag);
+        return settledElsewhere.arg(going, bill);
     }
     return {};
 }
@@ -244,7 +246,9 @@ SettingsResult MaintenanceService::ClearPeriod(bool ticked, const QDateTime& sta
         LockTags(m_fdm, openLineTags);
         // A bill modified meanwhile is settled anew today and so leaves the period.
         LockBills(m_fdm, column(m_fdm, QString::fromUtf8(ClearedBills), range));
-        const QString outliving = RefundOutsideThePeriod(m_fdm, range);
+        ClearingCarryForward carried(m_fdm, QString::fromUtf8(ClearedBills), range, from, to);
+        const QString outliving = RefundOutliving(m_fdm, QString::fromUtf8(ClearedBills), range,
+                                                  QStringLiteral("账单%1的消费已在账单%2中退单，请一并清理！"));
         if (!outliving.isEmpty()) return SettingsResult::Refused(outliving);
         if (DeleteOpenLinesWithTheirRefunds(m_fdm, openLineTags, openLines, range) != LineDeletion::Done)
             return SettingsResult::Refused(QStringLiteral("清理的时段内有未结账的消费已有退单，不能清理！"));
@@ -255,12 +259,12 @@ SettingsResult MaintenanceService::ClearPeriod(bool ticked, const QDateTime& sta
             m_fdm.Run(QStringLiteral("DELETE FROM %1 WHERE %2 IN (%3)")
                           .arg(QString::fromUtf8(table), QString::fromUtf8(billColumn), QString::fromUtf8(ClearedBills)),
                       range);
+        carried.DeleteCharges();
         // Then the bills, and the stays of the period checked out without one.
         for (const char* sql : {"DELETE FROM Jzzd WHERE jzsj <= ? AND jzsj >= ?", "DELETE FROM TBFXf WHERE BFJz <= ? AND BFJz >= ?",
                                 "DELETE FROM BFXf WHERE BFJz <= ? AND BFJz >= ? AND COALESCE(BFzdh, '') = ''"})
             m_fdm.Run(QString::fromUtf8(sql), range);
-        m_fdm.Run(QStringLiteral("DELETE FROM Cus_FKls WHERE FKlssj <= ? AND FKlssj >= ? AND FKlslx = ?"),
-                  {to, from, QStringLiteral("挂单")});
+        carried.Write(m_who.OperatorCode, m_who.StationCode);
         WriteSystemLog(m_fdm, m_who.OperatorCode, entry, CleanUpCategory);
         return SettingsResult::Done(QStringLiteral("清除营业数据成功！"));
     }, QStringLiteral("清除营业数据失败！"));
@@ -290,10 +294,19 @@ SettingsResult MaintenanceService::CleanUpMember(const QString& deleteCard, cons
             const QStringList ids = column(m_fdm, byCard, {toDelete});
             if (!ids.isEmpty()) {
                 const QString id = ids.first();
-                for (const QString& bill : column(m_fdm, QStringLiteral("SELECT Zdh FROM Jzzd WHERE zdkhbh = ?"), {id})) {
-                    m_fdm.Run(QStringLiteral("DELETE FROM JzSph WHERE spzdh = ?"), {bill});
-                    m_fdm.Run(QStringLiteral("DELETE FROM Ygtcmx WHERE tczdh = ?"), {bill});
-                }
+                // As the clearing: a bill number carries its settle day, and today's would be drawn again.
+                if (m_fdm.Scalar(QStringLiteral("SELECT COUNT(*) FROM Jzzd WHERE zdkhbh = ? AND jzsj >= ?"),
+                                 {id, QDateTime(m_fdm.ServerNow().date(), QTime(0, 0))})
+                        .toInt() > 0)
+                    return SettingsResult::Refused(MemberBilledTodayText);
+                const QString outliving = RefundOutliving(m_fdm, QStringLiteral("SELECT Zdh FROM Jzzd WHERE zdkhbh = ?"), {id},
+                                                          QStringLiteral("账单%1的消费已在账单%2中退单，不能清理！"));
+                if (!outliving.isEmpty()) return SettingsResult::Refused(outliving);
+                // Everything that names one of the member's bills goes with it, as with a clearing.
+                for (const auto& [table, billColumn] : BillRows())
+                    m_fdm.Run(QStringLiteral("DELETE FROM %1 WHERE %2 IN (SELECT Zdh FROM Jzzd WHERE zdkhbh = ?)")
+                                  .arg(QString::fromUtf8(table), QString::fromUtf8(billColumn)),
+                              {id});
                 if (DeleteOpenLinesWithTheirRefunds(m_fdm, memberTags, QStringLiteral("khbh = ?"), {id}) != LineDeletion::Done)
                     return SettingsResult::Refused(MemberRefundKeptText);
                 for (const char* sql : {"DELETE FROM lbxf WHERE khbh = ?", "DELETE FROM Fkmx WHERE Fkkhbh = ?", "DELETE FROM Jzzd WHERE zdkhbh = ?",

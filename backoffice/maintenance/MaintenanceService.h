@@ -44,13 +44,16 @@ public:
     SettingsResult Initialise(const QSet<InitSet>& sets, QString logText);
     // Both bounds inclusive, cut to whole seconds. Unticked: nothing is deleted, still a success.
     // Clears the bills settled in the period with every row that names one of them (lines,
-    // payments, settled tags, commissions, archived stays and deposits), the stays checked out
-    // without a bill and the charges on account of the period. Refused for a period that reaches
-    // today, and while a refund of a cleared bill's line sits open on a tag or on a bill the
-    // period leaves.
+    // payments, settled tags, commissions, archived stays, deposits and charges on account), and
+    // the stays checked out without a bill. Card balances and what customers owe stay: what the
+    // cleared bills paid by card and charged on account is carried forward into the cards' and
+    // customers' ledgers at the period's end. Refused for a period that reaches today, and while a
+    // refund of a cleared bill's line sits open on a tag or on a bill the period leaves.
     SettingsResult ClearPeriod(bool ticked, const QDateTime& start, const QDateTime& end, QString logText);
-    // Deletes the member of one card with its bills and records, and/or resets another card's
-    // password to the site's default; an empty card number means that box is not ticked.
+    // Deletes the member of one card with its bills (and every row that names one of them) and
+    // records, and/or resets another card's password to the site's default; an empty card number
+    // means that box is not ticked. Refused, as the clearing is, for a member with a bill settled
+    // today, and while a refund of a line on one of its bills sits open on a tag or on another bill.
     SettingsResult CleanUpMember(const QString& deleteCard, const QString& resetCard, QString logText);
     // Deletes top-ups of missing members, open lines on free tags and the card payments of
     // missing members; writes the memo to a file in "LOG" beside the program after the commit.

@@ -1,6 +1,7 @@
 #include "../SettingsFixture.h"
 #include "data/PasswordHash.h"
 #include "maintenance/MaintenanceService.h"
+#include "support/SiteInvariants.h"
 #include <QDir>
 #include <QFile>
 
@@ -225,6 +226,134 @@ TEST_P(MaintenanceServiceTest, ClearingRefusesToLeaveARefundWithoutItsLine)
     EXPECT_EQ(count("lbxf"), 0);
 }
 
+// A card paid bills in the period by value and by count, a customer was charged on one and paid
+// some back: the clearing takes the payments and the charges with their bills, the balances and
+// what is owed stay, and each ledger still adds up to them through the row carried forward.
+TEST_P(MaintenanceServiceTest, ClearingCarriesCardPaymentsAndChargesOnAccountForward)
+{
+    auto bill = [this](const char* number, const QDateTime& time, const char* total, const char* countCard, const char* due,
+                       const char* deposit, const char* balance) {
+        fdm->Run("INSERT INTO Jzzd (Zdh, jzsj, xfje, yhje, zsje, mlje, ysje, yjje, syje) VALUES (?, ?, ?, 0, 0, ?, ?, ?, ?)",
+                 {number, time, total, countCard, due, deposit, balance});
+    };
+    auto archived = [this](const char* key, const char* number, int quantity, int price) {
+        fdm->Run("INSERT INTO lbxf (Pkid, fth, xfhb, JZdh, xssl, xsdj, dqdj, xfje, xmzs) VALUES (?, '101', '101', ?, ?, ?, ?, ?, 0)",
+                 {key, number, quantity, price, price, quantity * price});
+    };
+    auto paid = [this](const char* number, const char* code, const char* method, const char* amount, const char* member) {
+        fdm->Run("INSERT INTO Fkmx (fkZdh, fkcode, fkmc, fkje, Fkkhbh) VALUES (?, ?, ?, ?, ?)", {number, code, method, amount, member});
+    };
+    auto charged = [this](const char* number, const QDateTime& time, const char* amount, const char* kind) {
+        fdm->Run("INSERT INTO Cus_FKls (FKlsCode, FKlsxm, FKlsgdje, FKlsfs, FKlslx, FKlssj, FKlszdh) VALUES ('K1', '东方', ?, ?, ?, ?, ?)",
+                 {amount, kind, kind, time, number});
+    };
+    // Before the period: charged on account.
+    bill("B0", at(8, 0, 0), "10", "0", "10", "0", "10");
+    archived("L0", "B0", 1, 10);
+    paid("B0", "", "挂账", "10", "");
+    charged("B0", at(8, 0, 0), "10", "挂单");
+    // In the period: by card and on account (one line partly refunded), then by count card with a deposit back.
+    bill("B1", at(10, 0, 0), "100", "0", "100", "0", "100");
+    archived("L1", "B1", 3, 50);
+    archived("L1T", "B1", -1, 50);
+    paid("B1", "hyk", "会员卡", "60", "M1");
+    paid("B1", "", "挂账", "40", "");
+    charged("B1", at(10, 0, 0), "40", "挂单");
+    bill("B2", at(12, 0, 0), "60", "60", "0", "50", "-50");
+    archived("L2", "B2", 2, 30);
+    paid("B2", "ck", "次卡", "2", "M1");
+    paid("B2", "", "现金", "-50", "");
+    fdm->Run("INSERT INTO Jz_BFyfk (Yfk_id, Yfk_Sph, Yfk_Zdh, Yfk_je) VALUES ('Y2', '101', 'B2', 50)");
+    charged("FK2606010001", at(11, 0, 0), "-15", "付款");
+    fdm->Run("INSERT INTO hycz (Czdh, CzHyId, Czssje, Czczje, czcs, CzCreated, Czjbbc) VALUES ('CZ2606010001', 'M1', 200, 200, 3, ?, '*')",
+             {at(9, 30, 0)});
+    // After the period: by card.
+    bill("B3", at(18, 0, 0), "20", "0", "20", "0", "20");
+    archived("L3", "B3", 1, 20);
+    paid("B3", "hyk", "会员卡", "20", "M1");
+    // Opening 100 + 200 topped up - 60 - 20 paid; 5 + 3 - 2 uses. Owes 10 + 40 - 15.
+    fdm->Run("INSERT INTO hy (Id, hybh, CardNum, hyxm, Kcsje, czje, cscs, xfcs, dqjf) VALUES ('M1', '8001', '8001', '会员', 100, 220, 5, 6, 0)");
+    fdm->Run("INSERT INTO Cus_Gz (CusCode, Cusxm, cusje) VALUES ('K1', '东方', 35)");
+    ASSERT_TRUE(SiteHolds(*fdm));
+
+    auto money = [this](const QString& sql) { return Money::fromVariant(fdm->Scalar(sql)).toString(); };
+    auto balancesStay = [&] {
+        EXPECT_EQ(money("SELECT czje FROM hy"), "220.00");
+        EXPECT_EQ(Count("SELECT xfcs FROM hy"), 6);
+        EXPECT_EQ(money("SELECT cusje FROM Cus_Gz"), "35.00");
+        EXPECT_TRUE(SiteHolds(*fdm));
+    };
+    const SettingsResult done = service().ClearPeriod(true, at(9, 0, 0), at(17, 0, 0), QString());
+    ASSERT_TRUE(done.ok) << qPrintable(done.message + done.error);
+    EXPECT_EQ(Rows("SELECT Zdh FROM Jzzd ORDER BY Zdh"), (QStringList{"B0", "B3"}));
+    balancesStay();
+    const QString remark = "清除营业数据结转（2026-06-01 09:00:00至2026-06-01 17:00:00）";
+    // Numbered as a withdrawal of the period's last day, and no handover counts it.
+    const QString carried = " FROM hycz WHERE Czdh <> 'CZ2606010001'";
+    EXPECT_EQ(Rows("SELECT Czdh, czcs, CzRemark, CzUser, CZsyd, COALESCE(Czjbbc, 'none')" + carried),
+              QStringList{"2606010000|-2|" + remark + "|Admin|0000|none"});
+    EXPECT_EQ(money("SELECT Czczje" + carried), "-60.00");
+    EXPECT_EQ(money("SELECT Czssje" + carried), "0.00");
+    EXPECT_EQ(dateTimeFromSql(fdm->Scalar("SELECT CzCreated" + carried)), at(17, 0, 0));
+    EXPECT_EQ(Rows("SELECT FKlszdh, FKlslx, FKlsxm, FKlsbz FROM Cus_FKls ORDER BY FKlssj, FKlsid"),
+              (QStringList{"B0|挂单|东方|", "FK2606010001|付款|东方|", "*|挂单|东方|" + remark}));
+    EXPECT_EQ(money("SELECT FKlsgdje FROM Cus_FKls WHERE FKlszdh = '*'"), "40.00");
+
+    // A wider period takes the charge carried before and carries it again with the rest.
+    ASSERT_TRUE(service().ClearPeriod(true, at(0, 0, 0), at(23, 59, 59), QString()).ok);
+    EXPECT_EQ(count("Jzzd"), 0);
+    balancesStay();
+    EXPECT_EQ(money("SELECT SUM(Czczje) FROM hycz WHERE Czdh <> 'CZ2606010001'"), "-80.00");
+    EXPECT_EQ(Rows("SELECT FKlszdh FROM Cus_FKls ORDER BY FKlssj, FKlsid"), (QStringList{"FK2606010001", "*"}));
+    EXPECT_EQ(money("SELECT FKlsgdje FROM Cus_FKls WHERE FKlszdh = '*'"), "50.00");
+}
+
+// A bill of today keeps its number's day: deleting it would give the number out again.
+TEST_P(MaintenanceServiceTest, MemberCleanUpRefusesAMemberWithABillOfToday)
+{
+    const QDateTime now = fdm->ServerNow();
+    fdm->Run("INSERT INTO hy (Id, hybh, CardNum, hyxm) VALUES ('M1', '8001', '8001', '会员')");
+    fdm->Run("INSERT INTO Jzzd (Zdh, zdkhbh, jzsj) VALUES ('B1', 'M1', ?), ('B0', 'M1', ?)",
+             {now, QDateTime(now.date(), QTime(0, 0)).addSecs(-1)});
+    const SettingsResult refused = service().CleanUpMember("8001", QString(), QString());
+    EXPECT_FALSE(refused.ok);
+    EXPECT_EQ(refused.message, "该会员今天已有结账的账单，只能清理今天以前的营业数据！");
+    EXPECT_EQ(count("Jzzd"), 2);
+    EXPECT_EQ(count("hy"), 1);
+    fdm->Run("UPDATE Jzzd SET jzsj = ? WHERE Zdh = 'B1'", {QDateTime(now.date(), QTime(0, 0)).addSecs(-2)});
+    ASSERT_TRUE(service().CleanUpMember("8001", QString(), QString()).ok);
+    EXPECT_EQ(count("Jzzd"), 0);
+}
+
+// A refund of a line on the member's bill, open on a tag or settled with another bill, would
+// outlive its line.
+TEST_P(MaintenanceServiceTest, MemberCleanUpRefusesToLeaveARefundWithoutItsLine)
+{
+    fdm->Run("INSERT INTO hy (Id, hybh, CardNum, hyxm) VALUES ('M1', '8001', '8001', '会员')");
+    fdm->Run("INSERT INTO Jzzd (Zdh, zdkhbh, jzsj) VALUES ('B1', 'M1', ?), ('B3', '', ?)", {at(10, 0, 0), at(18, 0, 0)});
+    fdm->Run("INSERT INTO lbxf (Pkid, JZdh, khbh, jzsj, xssl) VALUES ('2606010001', 'B1', 'M1', ?, 1)", {at(10, 0, 0)});
+    struct Case { const char* name; const char* insert; const char* message; };
+    const Case cases[] = {
+        {"open", "INSERT INTO TLbxf (Pkid, fth, khbh, xssl) VALUES ('2606010001T', '102', '', -1)",
+         "账单B1的消费在手牌102有未结账的退单，不能清理！"},
+        {"settled with another bill", "INSERT INTO lbxf (Pkid, JZdh, khbh, xssl) VALUES ('2606010001T2', 'B3', '', -1)",
+         "账单B1的消费已在账单B3中退单，不能清理！"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fdm->Run(QString::fromUtf8(c.insert));
+        const SettingsResult refused = service().CleanUpMember("8001", QString(), QString());
+        EXPECT_FALSE(refused.ok);
+        EXPECT_EQ(refused.message, QString::fromUtf8(c.message));
+        EXPECT_EQ(count("hy"), 1);
+        EXPECT_EQ(count("lbxf WHERE JZdh = 'B1'"), 1);
+        fdm->Run("DELETE FROM TLbxf");
+        fdm->Run("DELETE FROM lbxf WHERE JZdh = 'B3'");
+    }
+    ASSERT_TRUE(service().CleanUpMember("8001", QString(), QString()).ok);
+    EXPECT_EQ(count("lbxf"), 0);
+}
+
 TEST_P(MaintenanceServiceTest, MemberCleanUpDeletesOneMemberAndResetsAnotherPassword)
 {
     for (const auto& [id, card] : {std::pair{"M1", "8001"}, std::pair{"M2", "8002"}})
@@ -232,6 +361,11 @@ TEST_P(MaintenanceServiceTest, MemberCleanUpDeletesOneMemberAndResetsAnotherPass
     fdm->Run("INSERT INTO Jzzd (Zdh, zdkhbh) VALUES ('B1', 'M1'), ('B2', 'M2')");
     fdm->Run("INSERT INTO JzSph (spzdh, Deskcode) VALUES ('B1', '101'), ('B2', '102')");
     fdm->Run("INSERT INTO Ygtcmx (tczdh, tcxmbm) VALUES ('B1', 'X1')");
+    for (const char* bill : {"B1", "B2"}) {
+        fdm->Run("INSERT INTO Jz_BFyfk (Yfk_id, Yfk_Sph, Yfk_Zdh, Yfk_je) VALUES (?, '101', ?, 300)", {QString("Y") + bill, bill});
+        fdm->Run("INSERT INTO BFXf (BFid, BFbm, BFzdh) VALUES (?, '201', ?)", {QString("S") + bill, bill});
+        fdm->Run("INSERT INTO Fkmx (fkZdh, Fkkhbh, fkmc, fkje) VALUES (?, '', '现金', -300)", {bill});
+    }
     fdm->Run("INSERT INTO hycz (Czdh, CzHyId) VALUES ('C1', 'M1')");
     fdm->Run("INSERT INTO jfmx (jfzdh, Hyid, zdjf) VALUES ('B1', 'M1', 5)");
     fdm->Run("INSERT INTO Fkmx (fkZdh, Fkkhbh, fkmc, fkje) VALUES ('B1', 'M1', '会员卡', 10)");
@@ -246,7 +380,10 @@ TEST_P(MaintenanceServiceTest, MemberCleanUpDeletesOneMemberAndResetsAnotherPass
     EXPECT_EQ(Rows("SELECT Id FROM hy"), QStringList{"M2"});
     EXPECT_EQ(Rows("SELECT Zdh FROM Jzzd"), QStringList{"B2"});
     EXPECT_EQ(Rows("SELECT spzdh FROM JzSph"), QStringList{"B2"});
-    for (const char* table : {"Ygtcmx", "hycz", "jfmx", "Fkmx"}) EXPECT_EQ(count(table), 0) << table;
+    for (const char* table : {"Ygtcmx", "hycz", "jfmx"}) EXPECT_EQ(count(table), 0) << table;
+    // The rows of the member's bill go with it, those of another's stay.
+    for (const auto& [table, bill] : {std::pair{"Fkmx", "fkZdh"}, std::pair{"BFXf", "BFzdh"}, std::pair{"Jz_BFyfk", "Yfk_Zdh"}})
+        EXPECT_EQ(Rows(QString("SELECT %1 FROM %2").arg(bill, table)), QStringList{"B2"}) << table;
     EXPECT_TRUE(VerifyPassword("318274", fdm->Scalar("SELECT hymm FROM hy WHERE Id = 'M2'").toString()));
 }
 
