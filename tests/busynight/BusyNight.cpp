@@ -1,4 +1,5 @@
 #include "BusyNight.h"
+#include "BusyNightModel.h"
 #include "billmod/BillEdit.h"
 #include "billmod/Resettle.h"
 #include "booking/ItemBooking.h"
@@ -117,15 +118,6 @@ Money tenderedTotal(const SettleRequest& r)
 }
 
 }  // namespace
-
-// A group as the night reads it from the rows, apart from the checkout's own reading: its tags
-// with their issue times, their open lines priced line by line, and their open deposits.
-struct BusyNight::GroupModel {
-    QStringList tags, lines, deposits;
-    Money listed, gifts, charged, deposit;
-    bool inUse = false;
-    bool sameRows(const GroupModel& o) const { return tags == o.tags && lines == o.lines && deposits == o.deposits; }
-};
 
 struct BusyNight::PendingCheckout {
     QString group;
@@ -381,89 +373,6 @@ QStringList BusyNight::checkHandedOver(const QString& number)
 }
 
 void BusyNight::tendered(const QString& bill, Money received) { m_tendered.insert(bill, received.cents()); }
-
-BusyNight::GroupModel BusyNight::modelOf(TFdm& fdm, const QString& group)
-{
-    GroupModel m;
-    const QString tagsOf = QStringLiteral("SELECT Deskcode FROM Sph WHERE Deskzsp = ?");
-    QSqlQuery q = fdm.Run(QStringLiteral("SELECT Deskcode, Deskstart, Deskstatus FROM Sph WHERE Deskzsp = ? ORDER BY Deskcode"),
-                          {group});
-    while (q.next()) {
-        m.tags << QStringLiteral("%1 %2").arg(trimmed(q.value(0)), q.value(1).toDateTime().toString(Qt::ISODate));
-        m.inUse = m.inUse || (trimmed(q.value(0)) == group && q.value(2).toInt() != 0);
-    }
-    // Each line priced on its own: its price times its quantity, rounded to the cent once.
-    q = fdm.Run(QStringLiteral("SELECT Pkid, xsdj, dqdj, xssl, xfje, xmzs FROM TLbxf WHERE fth IN (%1) ORDER BY Pkid").arg(tagsOf),
-                {group});
-    while (q.next()) {
-        const Quantity quantity = Quantity::fromVariant(q.value(3));
-        const Money list = Money::fromVariant(q.value(1)) * quantity;
-        m.listed += list;
-        if (q.value(5).toInt() != 0) m.gifts += list;
-        else m.charged += Money::fromVariant(q.value(2)) * quantity;
-        m.lines << QStringLiteral("%1 %2 %3").arg(trimmed(q.value(0)), quantity.toString(),
-                                                  Money::fromVariant(q.value(4)).toString());
-    }
-    q = fdm.Run(QStringLiteral("SELECT Yfk_id, Yfk_je FROM BFYfk WHERE Yfk_Zdh = '*' AND Yfk_Sph IN (%1) ORDER BY Yfk_id").arg(tagsOf),
-                {group});
-    while (q.next()) {
-        m.deposit += Money::fromVariant(q.value(1));
-        m.deposits << QStringLiteral("%1 %2").arg(trimmed(q.value(0)), Money::fromVariant(q.value(1)).toString());
-    }
-    return m;
-}
-
-// The site's rule for the amount due: to the unit set, up, down or to the nearest (half up); an
-// amount owed to the guest is cut toward zero.
-Money BusyNight::roundedDue(Money charged)
-{
-    QSqlQuery q = m_a.fdm.Run(QStringLiteral("SELECT Zmvalue1, Zmvalue FROM xtcs WHERE code = 'JZYSJE'"));
-    if (!q.next()) return charged;
-    const QString digits = trimmed(q.value(0));
-    const qint64 unit = digits == u"0.0" ? 10 : digits == u"0" ? 100 : 1;
-    const QString direction = trimmed(q.value(1));
-    const qint64 c = charged.cents();
-    if (unit == 1) return charged;
-    if (c < 0) return Money::fromCents(-((-c) / unit * unit));
-    if (direction == u"+") return Money::fromCents((c + unit - 1) / unit * unit);
-    if (direction == u"-") return Money::fromCents(c / unit * unit);
-    return Money::fromCents((c + unit / 2) / unit * unit);
-}
-
-// A settled bill against the model of its group read before the settle: its total, gifts and
-// deposit always, its amount due where no scheme, card or count card takes part, and its payment rows.
-QStringList BusyNight::checkBill(TFdm& fdm, const QString& bill, const GroupModel& model, bool exactDue, Money tendered)
-{
-    QSqlQuery q = fdm.Run(QStringLiteral("SELECT xfje, zsje, ysje, syje, yjje FROM Jzzd WHERE Zdh = ?"), {bill});
-    if (!q.next()) return {QStringLiteral("broken: an accepted settle writes its bill (%1)").arg(bill)};
-    const Money listed = Money::fromVariant(q.value(0)), gifts = Money::fromVariant(q.value(1));
-    const Money due = Money::fromVariant(q.value(2)), balance = Money::fromVariant(q.value(3));
-    const Money deposit = Money::fromVariant(q.value(4));
-    QStringList wrong;
-    const auto expect = [&](const char* what, Money has, Money model) {
-        if (has != model) wrong << QStringLiteral("%1 %2 where the group's rows make %3").arg(QLatin1String(what), has.toString(), model.toString());
-    };
-    expect("total", listed, model.listed);
-    expect("gifts", gifts, model.gifts);
-    expect("deposit", deposit, model.deposit);
-    const Money modelDue = exactDue ? roundedDue(model.charged) : due;
-    if (exactDue) expect("amount due", due, modelDue);
-    expect("balance", balance, modelDue - model.deposit);
-    Money paid;
-    bool cash = false;
-    q = fdm.Run(QStringLiteral("SELECT fkmc, fkje FROM Fkmx WHERE fkZdh = ? AND COALESCE(fkcode, '') <> 'ck'"), {bill});
-    while (q.next()) {
-        paid += Money::fromVariant(q.value(1));
-        cash = cash || trimmed(q.value(0)) == u8("现金");
-    }
-    expect("paid", paid, tendered);
-    const Money owed = modelDue - model.deposit;
-    if (paid < owed || (paid > owed && cash))
-        wrong << QStringLiteral("paid %1 for a balance of %2: short, or over with a cash row").arg(paid.toString(), owed.toString());
-    if (wrong.isEmpty()) return {};
-    return {QStringLiteral("broken: a settled bill holds what its group's rows make (%1)\n    %2\n    lines %3\n    deposits %4")
-                .arg(bill, wrong.join(QStringLiteral("\n    ")), model.lines.join(u','), model.deposits.join(u','))};
-}
 
 QString BusyNight::said(bool ok, const QString& message)
 {
@@ -1035,7 +944,11 @@ BusyNight::StepOutcome BusyNight::checkout(Station& s)
 {
     const QStringList mains = mainTags();
     if (mains.isEmpty()) return {QStringLiteral("no group")};
-    const QString group = pick(mains);
+    // Half the time a guest who is owed money (he took refunds of others' lines), when there is one.
+    const QStringList owed = tags(QStringLiteral("Deskstatus = 1 AND Deskzsp = Deskcode AND (SELECT COALESCE(SUM(xfje), 0) "
+                                                 "FROM TLbxf WHERE COALESCE(xmzs, 0) = 0 AND fth IN "
+                                                 "(SELECT c.Deskcode FROM Sph c WHERE c.Deskzsp = Sph.Deskcode)) < 0"));
+    const QString group = !owed.isEmpty() && chance(50) ? pick(owed) : pick(mains);
     const QString scheme = chance(30) ? QStringLiteral("S8") : QString();
     QString member;
     if (chance(35)) {
@@ -1056,11 +969,17 @@ BusyNight::StepOutcome BusyNight::checkoutOverpaid(Station& s)
 }
 
 BusyNight::StepOutcome BusyNight::settleBuilt(Station& s, const QString& group, const QString& scratch,
-                                              const QString& member, const QString& scheme, bool overpaid)
+                                              const QString& member, const QString& picked, bool overpaid)
 {
+    // A member's card brings his level's scheme in place of the one picked, as the checkout window does.
+    const QString scheme =
+        member.isEmpty() ? picked
+                         : trimmed(s.fdm.Scalar(QStringLiteral("SELECT z.zkfsbm FROM hy h JOIN zkfs z ON z.zkfsbm = h.hydj "
+                                                               "WHERE h.Id = ?"),
+                                                {member}));
     // Overpaid with a scheme: the scheme is picked after the payments were typed.
     const bool reuseTender = overpaid && !scheme.isEmpty();
-    const GroupModel model = modelOf(s.fdm, group);
+    const GroupModel model = modelOf(s.fdm, group, scheme, member);
     BillRequest b;
     b.groupMainTag = group;
     b.schemeCode = reuseTender ? QString() : scheme;
@@ -1156,7 +1075,7 @@ BusyNight::StepOutcome BusyNight::settleBuilt(Station& s, const QString& group, 
                      out.billNumber),
                         {group},
                         QStringLiteral("a settle of a bill just built with a well-formed tender")};
-    if (out.ok) outcome.broken << checkBill(s.fdm, out.billNumber, model, scheme.isEmpty() && member.isEmpty(), tenderedTotal(r));
+    if (out.ok) outcome.broken << checkBill(s.fdm, out.billNumber, model, tenderedTotal(r));
     return outcome;
 }
 
@@ -1227,7 +1146,7 @@ BusyNight::StepOutcome BusyNight::finishCheckout(Station& s)
                         {p->group}};
     outcome.mustBeRefused = mustBeRefused;
     outcome.mustSucceed = mustSucceed;
-    if (out.ok) outcome.broken << checkBill(s.fdm, out.billNumber, p->model, true, tenderedTotal(r));
+    if (out.ok) outcome.broken << checkBill(s.fdm, out.billNumber, p->model, tenderedTotal(r));
     return outcome;
 }
 
