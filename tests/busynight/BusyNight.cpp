@@ -144,9 +144,10 @@ const std::map<QString, QStringList>& BusyNight::FocusedMixes()
         // A refund moved away from its line, and both settled.
         {"refund-transfer-checkout", {"issue", "book", "refund", "transfer", "transfer-all", "delete", "checkout",
                                       "handover", "bill-modification"}},
-        // Deposits taken and handed back while a checkout window stays open on the room's guest.
+        // Deposits taken and handed back while a checkout window stays open on the room's guest, or
+        // while the deposit window stays open on a tag that was freed and locked meanwhile.
         {"room-deposit-window", {"issue", "room-open", "room-open-group", "book", "deposit", "open-checkout",
-                                 "finish-checkout", "checkout", "monitor-sweep", "release", "return", "swap"}},
+                                 "finish-checkout", "checkout", "monitor-sweep", "release", "return", "swap", "lock"}},
         // A checkout window left open while its group is released, given out again or joined.
         {"checkout-window-regroup", {"issue", "book", "open-checkout", "finish-checkout", "release", "return",
                                      "checkout-merge"}},
@@ -155,9 +156,10 @@ const std::map<QString, QStringList>& BusyNight::FocusedMixes()
         // Gifts of partly refunded lines, settled and modified.
         {"refund-gift-checkout", {"issue", "book", "refund", "gift", "edit", "quantity-step", "delete", "checkout",
                                   "bill-modification"}},
-        // Rooms changed to another type with their charges refunded.
-        {"room-change-refund", {"issue", "room-open", "book", "refund-room-charge", "room-change", "monitor-sweep",
-                                "checkout"}},
+        // Rooms changed to another type with their charges refunded, or to another tag while the
+        // guest's tag holds a second room.
+        {"room-change-refund", {"issue", "room-open", "room-open-group", "book", "refund-room-charge", "room-change",
+                                "monitor-sweep", "checkout"}},
         // Rooms cancelled or tags given back with refunds on their lines, moved between guests.
         {"room-refund-transfer", {"issue", "room-open", "room-open-group", "book", "refund", "transfer", "swap",
                                   "room-cancel", "return", "monitor-sweep"}},
@@ -588,7 +590,11 @@ BusyNight::StepOutcome BusyNight::giveBack(Station& s)
 BusyNight::StepOutcome BusyNight::lock(Station& s)
 {
     const QStringList all = tags(QStringLiteral("Deskstatus IN (0, 1, 2)"));
-    const QString tag = pick(all);
+    // Now and then the tag a cashier's deposit window still shows, its guest maybe gone.
+    QStringList shown;
+    for (const auto& [station, window] : m_depositWindow)
+        if (all.contains(window.first)) shown << window.first;
+    const QString tag = !shown.isEmpty() && chance(40) ? pick(shown) : pick(all);
     const std::optional<LoadedTagStatus> loaded = LoadTagStatus(s.fdm, tag);
     if (!loaded) return {QStringLiteral("%1 missing").arg(tag)};
     const TagChange r = LockOrUnlockTag(s.fdm, s.op, tag, DefaultLockRemark.toString(), loaded->status);
@@ -705,17 +711,41 @@ BusyNight::StepOutcome BusyNight::transferAll(Station& s) { return moveLines(s, 
 // The chosen lines, or (all) every line with the source held or left.
 BusyNight::StepOutcome BusyNight::moveLines(Station& s, bool all)
 {
-    const QStringList source = tags(QStringLiteral("Deskstatus IN (1, 4) AND Deskcode IN (SELECT fth FROM TLbxf)"));
+    const QString carrying = QStringLiteral("Deskstatus IN (1, 4) AND Deskcode IN (SELECT fth FROM TLbxf%1)");
+    const QStringList source = tags(carrying.arg(QString()));
     const QStringList inUse = inUseTags();
     if (source.isEmpty() || inUse.size() < 2) return {QStringLiteral("nothing to transfer")};
     TransferRequest r;
-    r.source = pick(source);
-    r.target = pick(inUse);
     r.mode = !all ? TransferMode::Checked : chance(50) ? TransferMode::Hold : TransferMode::Leave;
+    // Now and then only the refunds of a guest move, mostly to the guest of another group who owes
+    // least: he may come to be owed money.
+    const QStringList refunding = tags(carrying.arg(QStringLiteral(" WHERE Pkid LIKE '%T%'")));
+    const bool refundsOnly = r.mode == TransferMode::Checked && !refunding.isEmpty() && chance(50);
+    r.source = pick(refundsOnly ? refunding : source);
+    r.target = pick(inUse);
     r.transferNumber = MakeTransferNumber(s.op, m_now);
+    QString freshGuest;
+    if (refundsOnly && chance(60)) {
+        // A guest who takes the refunds of another and nothing else: he is owed money.
+        const QStringList free = freeTags();
+        if (!free.isEmpty()) {
+            const QString tag = pick(free);
+            if (IssueTag(s.fdm, {s.op, Area, false}, tag, QString(), QString()).ok) {
+                QSqlQuery own = s.fdm.Run(QStringLiteral("SELECT Pkid FROM TLbxf WHERE fth = ? ORDER BY Pkid"), {tag});
+                QStringList booked;
+                while (own.next()) booked << trimmed(own.value(0));
+                for (const QString& line : booked) DeleteLine(s.fdm, {s.op, Area, false}, line);
+                r.target = freshGuest = tag;
+            }
+        }
+    } else if (refundsOnly && chance(60)) {
+        QSqlQuery least = s.fdm.Run(QStringLiteral("SELECT s.Deskcode FROM Sph s WHERE s.Deskstatus = 1 AND s.Deskzsp <> ? "
+                                                   "ORDER BY (SELECT COALESCE(SUM(xfje), 0) FROM TLbxf WHERE fth IN "
+                                                   "(SELECT c.Deskcode FROM Sph c WHERE c.Deskzsp = s.Deskzsp)), s.Deskcode"),
+                                    {mainOf(r.source)});
+        if (least.next()) r.target = trimmed(least.value(0));
+    }
     if (r.mode == TransferMode::Checked) {
-        // Now and then only the refunds move: the guest who takes them may be owed money.
-        const bool refundsOnly = chance(30);
         QSqlQuery q = s.fdm.Run(QStringLiteral("SELECT Pkid FROM TLbxf WHERE fth = ? ORDER BY Pkid"), {r.source});
         while (q.next())
             if (refundsOnly ? trimmed(q.value(0)).contains(u'T') : chance(50)) r.lineIds << trimmed(q.value(0));
@@ -723,9 +753,19 @@ BusyNight::StepOutcome BusyNight::moveLines(Station& s, bool all)
     }
     const TransferResult t = TransferLines(s.fdm, r);
     static const char* modes[] = {"checked", "hold", "leave"};
-    return {QStringLiteral("transfer (%1) %2 -> %3 [%4] -> %5")
-                .arg(QLatin1String(modes[int(r.mode)]), r.source, r.target, r.lineIds.join(u','), said(t.ok, t.message)),
-            {r.source, r.target}};
+    StepOutcome moved{QStringLiteral("transfer (%1) %2 -> %3%4 [%5] -> %6")
+                          .arg(QLatin1String(modes[int(r.mode)]), r.source, r.target,
+                               freshGuest.isEmpty() ? QString() : QStringLiteral(" (issued, its own lines deleted)"),
+                               r.lineIds.join(u','), said(t.ok, t.message)),
+                      {r.source, r.target}};
+    // The guest who took only refunds is paid out at once: an amount due below zero, rounded.
+    if (!freshGuest.isEmpty() && t.ok) {
+        const StepOutcome paidOut = settleBuilt(s, freshGuest, TFdm::ScratchTableName(s.op), QString(), QString(), false);
+        moved.text += QStringLiteral("; ") + paidOut.text;
+        moved.broken << paidOut.broken;
+        moved.mustSucceed = paidOut.mustSucceed;
+    }
+    return moved;
 }
 
 // ---- rooms and deposits ----
@@ -745,9 +785,17 @@ BusyNight::StepOutcome BusyNight::deposit(Station& s)
         window = m_depositWindow.find(s.name);
     }
     const auto [tag, room] = window->second;
-    const bool stopped =
-        s.fdm.Scalar(QStringLiteral("SELECT 1 FROM Sph WHERE Deskcode = ? AND Deskstatus = 4 AND Deskusing = ?"), {tag, u8("停用")})
-            .isValid();
+    // Whom the tag serves: a locked tag as it was before its lock; a tag the back office stopped, no one.
+    QSqlQuery state = s.fdm.Run(QStringLiteral("SELECT Deskstatus, Deskusing, ReDeskstatus, ReDeskusing FROM Sph WHERE Deskcode = ?"),
+                                {tag});
+    QString served;
+    if (state.next()) {
+        const bool locked = state.value(0).toInt() == 2;
+        const int status = locked ? (state.value(2).isNull() ? 1 : state.value(2).toInt()) : state.value(0).toInt();
+        const QString text = trimmed(state.value(locked ? 3 : 1));
+        if (status == 0) served = locked ? QStringLiteral("locked while free") : QStringLiteral("free");
+        else if (status == 4 && text == u8("停用")) served = QStringLiteral("stopped by the back office");
+    }
     const Money open = Money::fromVariant(
         s.fdm.Scalar(QStringLiteral("SELECT COALESCE(SUM(Yfk_je), 0) FROM BFYfk WHERE Yfk_Sph = ?"), {tag}));
     Money amount = Money::fromYuan(between(1, 5) * 100);
@@ -765,8 +813,8 @@ BusyNight::StepOutcome BusyNight::deposit(Station& s)
     if (pastCap) {
         outcome.mustBeRefused = QStringLiteral("a deposit past what a site takes");
         if (r.message != DepositBadAmountText) outcome.broken << refusedByTheCap(r.message);
-    } else if (stopped) {
-        outcome.mustBeRefused = QStringLiteral("a deposit on a tag the back office stopped");
+    } else if (!served.isEmpty()) {
+        outcome.mustBeRefused = QStringLiteral("a deposit on a tag that serves no guest (%1)").arg(served);
     }
     return outcome;
 }
@@ -847,12 +895,20 @@ BusyNight::StepOutcome BusyNight::roomChange(Station& s)
     const QStringList targets = openableRooms();
     if (rooms.isEmpty() || targets.isEmpty()) return {QStringLiteral("nothing to change")};
     RoomChangeRequest r;
-    r.oldRoom = pick(rooms);
+    // Half the time, where there is one, a room of a tag that holds another room too: a change of
+    // its tag would free the tag under the other room.
+    QStringList shared;
+    QSqlQuery q = s.fdm.Run(QStringLiteral("SELECT BFbm FROM TBFXf t WHERE (SELECT COUNT(*) FROM TBFXf o WHERE o.Bfsph = t.Bfsph) > 1 "
+                                           "ORDER BY BFbm"));
+    while (q.next())
+        if (rooms.contains(trimmed(q.value(0)))) shared << trimmed(q.value(0));
+    const bool ofSharedTag = !shared.isEmpty() && chance(50);
+    r.oldRoom = pick(ofSharedTag ? shared : rooms);
     r.newRoom = pick(targets);
     const QString oldTag = trimmed(s.fdm.Scalar(QStringLiteral("SELECT bf_mc FROM BFH WHERE BF_bm = ?"), {r.oldRoom}));
     r.newTag = oldTag;
     const QStringList free = freeTags();
-    if (!free.isEmpty() && chance(40)) r.newTag = pick(free);
+    if (!free.isEmpty() && chance(ofSharedTag ? 70 : 40)) r.newTag = pick(free);
     static const QStringList schemes{"K0", "K1", "K2", "S3"};
     r.scheme = pick(schemes);
     r.stage1 = r.scheme == u"S3";
