@@ -291,8 +291,13 @@ BusyNight::StepOutcome BusyNight::modifyBill(Station& s)
     QStringList done;
     const int how = between(0, 2);
     if (how == 0 && !keys.isEmpty()) {
-        const QString key = pick(keys);
-        const int by = chance(50) ? 1 : -1;
+        // Half the time a line refunded on the same bill, stepped down toward what was refunded of it.
+        QStringList refunded;
+        for (const QString& key : keys)
+            if (!key.contains(u'T') && keys.contains(key + u'T')) refunded << key;
+        const bool ofRefunded = !refunded.isEmpty() && chance(50);
+        const QString key = pick(ofRefunded ? refunded : keys);
+        const int by = !ofRefunded && chance(50) ? 1 : -1;
         const EditedLineChange change = StepEditedLine(s.fdm, *loaded, scratch, key, by);
         done << QStringLiteral("%1 %2%3").arg(by > 0 ? QStringLiteral("+") : QStringLiteral("-"), key, refusedBy(change));
     } else if (how == 1 && keys.size() > 1) {
