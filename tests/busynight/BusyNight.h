@@ -64,10 +64,12 @@ private:
     struct PendingCheckout;
     struct GroupModel;
 
-    // The night's own reading of a group about to be billed, and what its bill must then hold.
-    GroupModel modelOf(TFdm& fdm, const QString& group);
-    QStringList checkBill(TFdm& fdm, const QString& bill, const GroupModel& model, bool exactDue, Money tendered);
-    Money roundedDue(Money charged);
+    // The night's own reading of a group about to be billed (its lines priced by the scheme, or by
+    // the member's level, and the member's count card), and what its bill must then hold
+    // (BusyNightModel.cpp).
+    static GroupModel modelOf(TFdm& fdm, const QString& group, const QString& scheme = {}, const QString& member = {});
+    static QStringList checkBill(TFdm& fdm, const QString& bill, const GroupModel& model, Money tendered);
+    static Money roundedDue(TFdm& fdm, Money charged);
     // Moves the server's clock of every station on by a number of seconds.
     void advanceClock(int seconds);
     static void noteMessage(QtMsgType type, const QMessageLogContext& context, const QString& message);

@@ -70,8 +70,9 @@ QSet<QString> kindsToRun(const QStringList& mix = {})
 // The guest-room site of the room tests, made whole for a night: every room free or dirty
 // but held by nobody, more tags (T01-T08 in area "01", C02 in area "02"), rooms 102 and 103 of type
 // T1 and 601 and 602 of type T2 豪华间,
-// item YL03 矿泉水 0.33, the drinks and slippers giftable, the checkout scheme S8 (80% on drinks and bath fee), the member M001 with 1000.00 on his
-// stored-value card, and the agreement customer C001.
+// item YL03 矿泉水 0.33, the drinks and slippers giftable, the checkout scheme S8 (80% on drinks and bath fee), the member level
+// V1 (its own prices of the bath fee, water and juice), the member M001 of level V1 with 1000.00 on his stored-value card,
+// the count card M002 of level V1, and the agreement customer C001.
 class BusyNightTest : public RoomTest {
 protected:
     void SetUp() override
@@ -110,6 +111,11 @@ protected:
         run("INSERT INTO zkfs (zkfsbm, zkfsmc, djLb, jzxz, jzmr, zkBeg, zkend) VALUES ('V1', ?, 'VIP', 1, 0, ?, ?)",
             {s("普通会员"), today.addDays(-1), today.addDays(2)});
         run("INSERT INTO spjfxm (spjfbm, spjfmc, spjflx) VALUES ('MP01', ?, ?)", {s("浴资"), s("男宾手牌")});
+        // The level's prices: 90% of the bath fee, 75% of the water (half cents), juice at 3.00.
+        run("INSERT INTO zkmx (zklbbm, xmcode, xmdzzt, xmbl, xmhyj) VALUES ('V1', 'MP01', ?, '0.9', 0)", {s("折")});
+        run("INSERT INTO zkmx (zklbbm, xmcode, xmdzzt, xmbl, xmhyj) VALUES ('V1', 'YL03', ?, '0.75', 0)", {s("折")});
+        run("INSERT INTO zkmx (zklbbm, xmcode, xmdzzt, xmbl, xmhyj) VALUES ('V1', 'YL02', ?, '1', 3)", {s("价")});
+        run("UPDATE hy SET hydj = 'V1' WHERE Id IN ('M001', 'M002')");
         // Past its basic time a room on K0 is charged overtime by the hour, which its buy-out replaces.
         run("INSERT INTO Xfxm (Xmbm, xmmc, Xmjp, Xmdw, xmlb, xmxsj, xmxs, xmUse) VALUES ('CS01', ?, '', ?, 'MP', ?, 1, 0)",
             {s("包房超时费"), s("次"), Money::fromYuan(50).toVariant()});

@@ -1,0 +1,48 @@
+#pragma once
+// What the step files of the busy night share: the site's names, the words a step checks, and
+// the checkout window a cashier left open.
+#include "BusyNight.h"
+#include "BusyNightModel.h"
+#include "checkout/CheckoutBill.h"
+#include "checkout/Settle.h"
+#include "checkout/Tender.h"
+#include <QVariant>
+#include <array>
+
+namespace night {
+
+inline QString u8(const char* text) { return QString::fromUtf8(text); }
+inline QString trimmed(const QVariant& v) { return v.toString().trimmed(); }
+
+inline const QString Area = QStringLiteral("01");
+// One cent past the most a site takes in one entry.
+inline const QString PastCap = QStringLiteral("100000000.00");
+
+inline QString refusedByTheCap(const QString& message)
+{
+    return QStringLiteral("broken: an amount one cent past the cap is refused by the cap's own words (\"%1\")").arg(message);
+}
+inline const QString Member = QStringLiteral("M001");
+inline const QString Customer = QStringLiteral("C001");
+
+inline std::array<QString, Tender::SlotCount> slotNames()
+{
+    return {u8("会员储值卡"), u8("挂账"), u8("银联卡"), u8("支票"), u8("美团"), u8("其他4"), u8("其他5"), u8("其他6")};
+}
+
+// What a settle request pays: cash kept and every slot, on account included (it writes a payment row).
+inline Money tenderedTotal(const SettleRequest& r)
+{
+    Money total = r.cash;
+    for (const Money& amount : r.amounts) total += amount;
+    return total;
+}
+
+}  // namespace night
+
+struct BusyNight::PendingCheckout {
+    QString group;
+    QString scratch;
+    CheckoutBill bill;
+    GroupModel model;  // as the window showed it
+};
