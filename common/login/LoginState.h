@@ -23,7 +23,6 @@ struct LoginState {
     QString OperatorCode;
     QString ScratchTableName;  // "Ls" + operator code, made safe for SQL
     ::OperatorRights OperatorRights;  // the operator's rights
-    int AnswerFlag = 0;        // answer of the last yes/no dialog: 1 yes, 0 no
     bool OperatorVerified = false;
     int DirtyRoomSetting = 0;
     int MoneyPerPoint = 0;

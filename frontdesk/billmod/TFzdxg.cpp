@@ -330,7 +330,7 @@ void TFzdxg::RzBitBtn5Click()
     const QString question = QStringLiteral("要删除[") + DBGridEh1->item(row, 1)->text().trimmed() +
                              QStringLiteral("]且数量为") + DBGridEh1->item(row, 5)->text().trimmed() +
                              QStringLiteral("吗？");
-    if (!TFtip::Ask(question, m_login.AnswerFlag, this)) return;
+    if (!TFtip::Ask(question, this)) return;
     EditedLineChange change;
     try {
         change = DeleteEditedLine(m_fdm, *Loaded, m_login.ScratchTableName, pkid);

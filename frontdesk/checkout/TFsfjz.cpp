@@ -501,7 +501,7 @@ void TFsfjz::MergeTypedTag()
         refuse(NoMergeRightText.toString());
         return;
     }
-    if (found.kind == TagToMerge::OfGroup && !TFtip::Ask(MergeGroupQuestion.toString(), m_login.AnswerFlag, this))
+    if (found.kind == TagToMerge::OfGroup && !TFtip::Ask(MergeGroupQuestion.toString(), this))
         return;
     const TagChange merged = MergeIntoGroup(m_fdm, m_login.AreaCode, GroupMainTag, found);
     if (!merged) {

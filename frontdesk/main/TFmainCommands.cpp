@@ -308,7 +308,7 @@ void TFmain::RzBitBtn3Click()
     }
 
     bool listed = false;  // the scratch table holds the group for the shoe slips
-    if (TFtip::Ask(FreeEmptyGroupQuestion.toString(), AnswerFlag, this)) {
+    if (TFtip::Ask(FreeEmptyGroupQuestion.toString(), this)) {
         const GroupReleaseResult freed = FreeEmptyTagGroup(m_fdm, ScratchTableName, group.mainTag);
         if (freed) {
             listed = true;
@@ -320,7 +320,7 @@ void TFmain::RzBitBtn3Click()
             TFWxts::ShowTip(freed.message, this);
         }
     }
-    if (!TFtip::Ask(ShoeSlipQuestion.toString(), AnswerFlag, this)) return;
+    if (!TFtip::Ask(ShoeSlipQuestion.toString(), this)) return;
     if (!listed) {
         try {
             ListGroupForShoeSlips(m_fdm, ScratchTableName, group.mainTag);

@@ -478,7 +478,7 @@ void TFzjxf::RzBitBtn2Click()
         AskOrTell(SentLineText.toString(), 0);
         return;
     }
-    if (!TFtip::Ask(QStringLiteral("真的要删除吗？"), m_desk.login.AnswerFlag, this)) return;
+    if (!TFtip::Ask(QStringLiteral("真的要删除吗？"), this)) return;
     const BookingResult r = DeleteLine(m_desk.fdm, context(), id);
     if (!r.ok) TFWxts::ShowTip(r.message, this);
     LoadLines(m_desk.login.CurrentCode);
@@ -491,7 +491,7 @@ void TFzjxf::RzBitBtn11Click()
         AskOrTell(QStringLiteral("没有可操作的项目！"), 0);
         return;
     }
-    if (!TFtip::Ask(QStringLiteral("真的要赠送 ") + lineCell(QStringLiteral("xmmc")), m_desk.login.AnswerFlag, this)) return;
+    if (!TFtip::Ask(QStringLiteral("真的要赠送 ") + lineCell(QStringLiteral("xmmc")), this)) return;
     tell(GiveLine(m_desk.fdm, context(), id));
 }
 

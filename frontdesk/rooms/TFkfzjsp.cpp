@@ -111,8 +111,7 @@ QStringList TFkfzjsp::AppendedTags() const
 
 void TFkfzjsp::RzBitBtn3Click()
 {
-    m_desk.login.AnswerFlag = 0;
-    if (!TFtip::Ask(QStringLiteral("真的要追加手牌吗？"), m_desk.login.AnswerFlag, this)) return;
+    if (!TFtip::Ask(QStringLiteral("真的要追加手牌吗？"), this)) return;
     const QStringList tags = AppendedTags();
     const BookingContext context{m_desk.login.OperatorCode, m_desk.login.AreaCode, m_desk.login.StockKeeping};
     const AppendTagsResult result = AppendTagsToGroup(m_desk.fdm, context, m_mainTag, tags);

@@ -351,21 +351,18 @@ TEST_P(CheckoutWindowTest, SchemePickerListsTheOperatorsSchemesAndReplacesTheOne
 
 TEST(CheckoutKeptTags, TheTicketedTagsAreConfirmedOrTheSettleStops)
 {
-    int flag = 7;
     QString shown;
     AnswerModals({[&](QWidget* modal) {
         shown = modal->findChild<QPlainTextEdit*>(QStringLiteral("RzMemo1"))->toPlainText();
         QTest::keyClick(modal, Qt::Key_Escape);
     }});
-    EXPECT_FALSE(TFjzlpts::Confirm(flag, {QStringLiteral("A01"), QStringLiteral("A02")}));
+    EXPECT_FALSE(TFjzlpts::Confirm({QStringLiteral("A01"), QStringLiteral("A02")}));
     EXPECT_EQ(shown, "A01;A02");
-    EXPECT_EQ(flag, 0);
 
     AnswerModals({ClickButton(QStringLiteral("RzBitBtn2"))});
-    EXPECT_FALSE(TFjzlpts::Confirm(flag, {QStringLiteral("A01")}));
+    EXPECT_FALSE(TFjzlpts::Confirm({QStringLiteral("A01")}));
     AnswerModals({ClickButton(QStringLiteral("确认"))});
-    EXPECT_TRUE(TFjzlpts::Confirm(flag, {QStringLiteral("A01")}));
-    EXPECT_EQ(flag, 1);
+    EXPECT_TRUE(TFjzlpts::Confirm({QStringLiteral("A01")}));
 }
 
 TEST_P(CheckoutWindowTest, SettleWritesTheBillPrintsAndCloses)
