@@ -38,7 +38,6 @@ struct LoginState {
     bool IssueWithoutConfirm = false;
 
     QString VersionText;
-    QString ChosenMemberId;
     QString CurrentCode;
     QString CurrentRoom;
     QString SelectedTag;

@@ -241,8 +241,7 @@ void TFzdxg::showEvent(QShowEvent* event)
 void TFzdxg::FormShow()
 {
     m_shown = true;
-    // A member chosen in another window is not this bill's.
-    m_login.ChosenMemberId.clear();
+    MemberId.clear();
     MemberName.clear();
     MemberUsesLeft = 0;
     SchemeCode.clear();
@@ -276,7 +275,7 @@ bool TFzdxg::RecalcEditedBill()
     EditFigureRequest r;
     r.scratchTableName = m_login.ScratchTableName;
     r.schemeCode = SchemeCode;
-    r.memberId = m_login.ChosenMemberId;
+    r.memberId = MemberId;
     r.cardUsesLeft = MemberUsesLeft;
     r.deposit = Loaded->deposit;
     r.rounding = Rounding;
@@ -492,8 +491,8 @@ void TFzdxg::RzBitBtn2Click()
         slip.title = QStringLiteral("改账单");
         if (r.loaded.openTime.isValid()) slip.openTime = r.loaded.openTime.toString(QStringLiteral("MM-dd hh:mm"));
         slip.openRemark = r.loaded.openRemark;
+        slip.memberId = r.memberId;
         m_host.printBill(slip);
     }
-    m_login.ChosenMemberId.clear();
     accept();
 }

@@ -100,6 +100,7 @@ bool SettleCheckout(BillWindow& window, const SettleRequest& request, QPushButto
     slip.openRemark = openRemark;
     slip.title = QStringLiteral("结账单");
     slip.points = QString::number(result.points);
+    slip.memberId = request.memberId;
     if (w.Host().printBill) w.Host().printBill(slip);
     if (w.Host().printShoeSlips)
         w.Host().printShoeSlips(result.billNumber, result.settleTime.toString(QStringLiteral("yyyy-MM-dd hh:mm")));

@@ -278,7 +278,7 @@ void TFsfjz::FormShow()
 
 void TFsfjz::ClearPayer()
 {
-    m_login.ChosenMemberId.clear();
+    MemberId.clear();
     MemberName.clear();
     MemberUsesLeft = MemberUsesToday = 0;
     AccountCustomerCode = AccountCustomerName = QStringLiteral("*");
@@ -334,7 +334,7 @@ bool TFsfjz::BuildBill()
     BillRequest r;
     r.groupMainTag = GroupMainTag;
     r.schemeCode = SchemeCode;
-    r.memberId = m_login.ChosenMemberId;
+    r.memberId = MemberId;
     r.areaCode = m_login.AreaCode;
     r.cardUsesLeft = MemberUsesLeft;
     r.cardUsesToday = MemberUsesToday;
@@ -471,6 +471,7 @@ void TFsfjz::RzBitBtn14Click()
     slip.title = QStringLiteral("预结单");
     slip.gift = Bill.gifts.toString();
     slip.discount = Bill.discount.toString();
+    slip.memberId = MemberId;
     m_host.printBill(slip);
 }
 

@@ -395,14 +395,11 @@ void TFmain::MenuItem1Click()
 void TFmain::MenuItem3Click()
 {
     if (OperatorRights.hy_cz) RunModal<TFhycz>(MemberWindowHost(), this);
-    ChosenMemberId.clear();
 }
 
 void TFmain::MenuItem4Click()
 {
-    ChosenMemberId.clear();
     if (OperatorRights.hy_fk) RunModal<TFhyfk>(MemberWindowHost(), std::nullopt, this);
-    ChosenMemberId.clear();
 }
 
 void TFmain::RzBitBtn26Click()

@@ -38,6 +38,7 @@ protected:
         fdm->Run(QStringLiteral("INSERT INTO Syd (Sydbm, sy_dyj) VALUES ('001', 1)"));
         host.printBill = [this](const CheckoutBillSlip& slip) {
             printed << slip.title + u'|' + slip.billNo + u'|' + slip.amountDue + u'|' + slip.paid;
+            printedMember = slip.memberId;
         };
         host.printShoeSlips = [this](const QString& billNo, const QString&) { printed << QStringLiteral("鞋|") + billNo; };
     }
@@ -58,6 +59,7 @@ protected:
     CheckoutHost host;
     QString bill;
     QStringList printed;
+    QString printedMember;  // of the last bill slip
 };
 DB_TEST_SUITE(BillModWindowTest);
 
@@ -172,16 +174,14 @@ TEST_P(BillModWindowTest, TheCardDialogReadsTheStationsReader)
     ASSERT_TRUE(card.RzButton1->isVisibleTo(&card));
     card.RzButton1->click();
     EXPECT_EQ(card.RzEdit1->text(), "M1");
-    EXPECT_EQ(login.ChosenMemberId, "M1");
+    EXPECT_EQ(w.MemberId, "M1");
 }
 
 TEST_P(BillModWindowTest, ModifyAddPayByCardAndReSettle)
 {
     addMember(QStringLiteral("M1"), "100.00");
-    login.ChosenMemberId = QStringLiteral("LEFTOVER");
     TFzdxg w(*fdm, login, bill, host);
     w.FormShow();
-    EXPECT_TRUE(login.ChosenMemberId.isEmpty()) << "a member from another window is not this bill's";
     EXPECT_EQ(w.labsp->text(), "G1");
     EXPECT_EQ(w.labxgsp->text(), "|G1||G2|");
     EXPECT_EQ(w.Pay->labye->text(), "88.00");
@@ -220,7 +220,7 @@ TEST_P(BillModWindowTest, ModifyAddPayByCardAndReSettle)
         TFxghysk card(w);
         card.RzEdit1->setText(QStringLiteral("M1"));
         card.MemberCardLookup();
-        ASSERT_EQ(login.ChosenMemberId, "M1");
+        ASSERT_EQ(w.MemberId, "M1");
         card.RzEdit3->setText(QStringLiteral("50"));
         card.AmountConfirm();
     }
@@ -231,7 +231,7 @@ TEST_P(BillModWindowTest, ModifyAddPayByCardAndReSettle)
     w.RzBitBtn2Click();
     EXPECT_EQ(w.result(), QDialog::Accepted);
     EXPECT_EQ(printed, QStringList{u8("改账单|") + bill + u8("|") + left.toString() + u8("|") + (left - yuan("50.00")).toString()});
-    EXPECT_TRUE(login.ChosenMemberId.isEmpty());
+    EXPECT_EQ(printedMember, "M1");  // the slip shows the card that paid
     EXPECT_EQ(Money::fromVariant(header(bill).value(QStringLiteral("syje"))), left);
     EXPECT_EQ(memberMoney(QStringLiteral("M1"), "czje"), yuan("50.00"));
     EXPECT_EQ(count(QStringLiteral("lbxf"), QStringLiteral("JZdh = ?"), {bill}), 2);
