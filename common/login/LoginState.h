@@ -17,8 +17,8 @@ struct StationFlags {
     bool Sy_BF_YD = false;
 };
 
-// The logged-in operator's state and the values the forms hand to each other. Each
-// program's main window carries them; every form reads and sets them there.
+// The logged-in operator's state and the station's settings, which each program's main
+// window carries, and the few values one window still hands to the next below them.
 struct LoginState {
     QString OperatorCode;
     QString ScratchTableName;  // "Ls" + operator code, made safe for SQL
@@ -38,7 +38,6 @@ struct LoginState {
     bool IssueWithoutConfirm = false;
 
     QString VersionText;
-    QString CurrentCode;
     QString CurrentRoom;
     QString SelectedTag;
     QString SelectedMainTag;

@@ -375,18 +375,19 @@ void TFzdxg::RzBitBtn4Click()
 
 void TFzdxg::RzBitBtn14Click()
 {
-    m_login.CurrentCode.clear();
     const int row = DBGridEh2->currentRow();
     if (!Loaded || Panelxm->isHidden() || row < 0 || row >= m_items.size()) {
         TFWxts::ShowTip(QStringLiteral("没有要添加的项目！"), this);
         return;
     }
+    QString added;
     {
         TFxgxfsl dialog(m_fdm, m_login, *Loaded, m_items[row], this);
         dialog.exec();
+        added = dialog.AddedLineId();
     }
     RecalcEditedBill();
-    if (!m_login.CurrentCode.isEmpty()) selectLine(m_login.CurrentCode);
+    if (!added.isEmpty()) selectLine(added);
     RzEdit1->clear();
     RzEdit1->setFocus();
 }

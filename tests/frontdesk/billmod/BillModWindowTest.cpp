@@ -356,6 +356,7 @@ TEST_P(BillModWindowTest, QuantityDialogArrowsToggleInEditBoxesAndEnterMovesOn)
 
     // Technician page: ← and → toggle 点钟 and 加班 whichever box has the focus.
     massage.technicianItem = true;
+    QString addedLine;
     {
         TFxgxfsl d(*fdm, login, loaded, massage);
         showActive(d);
@@ -380,8 +381,9 @@ TEST_P(BillModWindowTest, QuantityDialogArrowsToggleInEditBoxesAndEnterMovesOn)
         EXPECT_TRUE(d.RzCheckBox1->isChecked());
         QTest::keyClick(d.RzEdit6, Qt::Key_Return);  // confirms
         EXPECT_EQ(d.result(), QDialog::Accepted);
+        addedLine = d.AddedLineId();
     }
-    const QSqlRecord added = scratchLine(login.CurrentCode);
+    const QSqlRecord added = scratchLine(addedLine);
     ASSERT_FALSE(added.isEmpty());
     EXPECT_EQ(Quantity::fromVariant(added.value(QStringLiteral("xssl"))), Quantity::fromInt(2));
     EXPECT_EQ(added.value(QStringLiteral("xfdz")).toInt(), 1);
@@ -403,10 +405,9 @@ TEST_P(BillModWindowTest, QuantityDialogArrowsToggleInEditBoxesAndEnterMovesOn)
     ASSERT_TRUE(d.RzEdit4->hasFocus());
     QTest::keyClick(d.RzEdit4, Qt::Key_Return);
     ASSERT_TRUE(d.RzEdit7->hasFocus());
-    const QString before = login.CurrentCode;
     QTest::keyClick(d.RzEdit7, Qt::Key_F2);
     EXPECT_EQ(d.result(), QDialog::Accepted);
-    EXPECT_NE(login.CurrentCode, before);
-    EXPECT_EQ(scratchLine(login.CurrentCode).value(QStringLiteral("xfdz")).toInt(), 0);
+    EXPECT_NE(d.AddedLineId(), addedLine);
+    EXPECT_EQ(scratchLine(d.AddedLineId()).value(QStringLiteral("xfdz")).toInt(), 0);
 }
 }  // namespace
