@@ -207,7 +207,6 @@ void TFmain::Timer1Timer()
 
 void TFmain::N6Click()
 {
-    AnswerFlag = 1;
     RunModal<TFSqlServer>(m_fdm, true, this);
 }
 
@@ -227,9 +226,7 @@ void TFmain::keyPressEvent(QKeyEvent* event)
 
 bool TFmain::FormCloseQuery()
 {
-    AnswerFlag = 0;
-    RunModal<TFxttc>(*this, this);
-    return AnswerFlag == 1;
+    return RunModalFor<TFxttc>(&TFxttc::EndsProgram, *this, this);
 }
 
 void TFmain::closeEvent(QCloseEvent* event)

@@ -74,21 +74,21 @@ void TFxttc::RzBitBtn1Click()
                                          : QStringLiteral("备份失败：%1\n是否不备份直接退出系统？").arg(cause),
                          1))
         return;
-    m_main.AnswerFlag = 1;
+    m_ends = true;
     accept();
 }
 
 void TFxttc::RzBitBtn2Click()
 {
     log(QStringLiteral("直接退出"));
-    m_main.AnswerFlag = 1;
+    m_ends = true;
     accept();
 }
 
 void TFxttc::RzBitBtn3Click()
 {
     log(QStringLiteral("放弃退出"));
-    m_main.AnswerFlag = 0;
+    m_ends = false;
     QDialog::reject();
 }
 

@@ -7,8 +7,7 @@ class QPushButton;
 class TFmain;
 
 // 确认系统是否退出？: stay (放弃), end (直接退出) or back the database up and end (备份退出,
-// only at a station that may back up and with the database server on this machine). The
-// answer is left in the main window's AnswerFlag (1: the program ends).
+// only at a station that may back up and with the database server on this machine).
 class TFxttc : public QDialog {
     Q_OBJECT
 public:
@@ -24,6 +23,9 @@ public:
     void RzBitBtn2Click();
     void RzBitBtn3Click();
 
+    // True once the operator chose to end the program.
+    bool EndsProgram() const { return m_ends; }
+
 protected:
     void keyPressEvent(QKeyEvent* event) override;
     void reject() override;
@@ -32,4 +34,5 @@ private:
     // Logs the choice; a failing log is shown and does not keep the operator from the choice.
     void log(const QString& what);
     TFmain& m_main;
+    bool m_ends = false;
 };

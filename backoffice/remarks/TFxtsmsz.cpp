@@ -103,7 +103,7 @@ void TFxtsmsz::RzBitBtn3Click()
 {
     const int row = DBGridEh1->currentRow();
     if (row < 0 || row >= m_remarks.size()) return;
-    if (!TFtip::Ask(QStringLiteral("真的要删除吗？"), m_desk.login.AnswerFlag, this)) return;
+    if (!TFtip::Ask(QStringLiteral("真的要删除吗？"), this)) return;
     RemarkService(m_desk.fdm, m_desk.login).Delete(m_remarks[row].Id);  // a failure shows in the list
     ShowRemarks();
 }

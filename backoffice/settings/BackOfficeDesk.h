@@ -9,8 +9,8 @@ class TFdm;
 class WristbandLibrary;
 
 // What the back office's windows use of the main window: the data module, the login state
-// (operator, rights, station, AnswerFlag, the kind and the address one window hands to the
-// next), the log writer and the window they open over. The backup and the wristband reader
+// (operator, rights, station, the kind and the address one window hands to the next), the
+// log writer and the window they open over. The backup and the wristband reader
 // are asked for when used, so a window always reaches the main window's current ones.
 struct BackOfficeDesk {
     TFdm& fdm;

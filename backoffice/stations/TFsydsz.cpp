@@ -337,12 +337,9 @@ void TFsydsz::OpenDesigner(DesignerLink link)
 {
     const char* paperColumn = link == DesignerLink::RoomSlip ? "KF_Paper" : "sy_Paper";
     const auto* paper = qobject_cast<QComboBox*>(m_controls.value(QLatin1String(paperColumn)));
-    m_desk.login.AnswerFlag = 0;
-    {
-        TFxtyzm ask(m_desk, this);
-        ask.exec();
-    }
-    if (m_desk.login.AnswerFlag != 1) return;
+    TFxtyzm ask(m_desk, this);
+    ask.exec();
+    if (!ask.Granted()) return;
     DesignTemplate(m_desk.fdm.ExeDir, DesignerTemplateName(link, paper->currentText()), this);
 }
 

@@ -98,6 +98,6 @@ void TFxtyzm::RzBitBtn1Click()
         RzEdit1->setFocus();
         return;
     }
-    m_desk.login.AnswerFlag = 1;
+    m_granted = true;
     accept();
 }

@@ -29,7 +29,7 @@ private:
     bool m_new;
 };
 
-// 安全验证码: asks the designer's access code; answers 1 in the main window's AnswerFlag when right.
+// 安全验证码: asks the designer's access code; Granted() once the right one was given.
 class TFxtyzm : public QDialog {
     Q_OBJECT
 public:
@@ -40,7 +40,9 @@ public:
     QPushButton* RzBitBtn2;  // 取消
 
     void RzBitBtn1Click();
+    bool Granted() const { return m_granted; }
 
 private:
     BackOfficeDesk m_desk;
+    bool m_granted = false;
 };

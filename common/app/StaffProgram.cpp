@@ -15,5 +15,5 @@ bool StartStaffProgram(SingleInstanceGuard& guard)
 
 SlipSession SessionOf(const LoginState& state)
 {
-    return SlipSession{state.OperatorCode, state.StationCode, state.AreaCode, state.ChosenMemberId};
+    return SlipSession{state.OperatorCode, state.StationCode, state.AreaCode};
 }

@@ -4,7 +4,7 @@
 #include <QLabel>
 #include <QPushButton>
 
-TFtip::TFtip(int& answerFlag, QWidget* parent) : QDialog(parent), m_answerFlag(answerFlag)
+TFtip::TFtip(QWidget* parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("TFtip"));
     SpeedButton1 = new QPushButton(QStringLiteral("是"), this);
@@ -16,24 +16,23 @@ TFtip::TFtip(int& answerFlag, QWidget* parent) : QDialog(parent), m_answerFlag(a
     connect(SpeedButton2, &QPushButton::clicked, this, &TFtip::SpeedButton2Click);
 }
 
-bool TFtip::Ask(const QString& question, int& answerFlag, QWidget* parent)
+bool TFtip::Ask(const QString& question, QWidget* parent)
 {
-    answerFlag = 0;
-    TFtip box(answerFlag, parent);
+    TFtip box(parent);
     box.labtip->setText(question);
     box.exec();
-    return answerFlag == 1;
+    return box.AnsweredYes();
 }
 
 void TFtip::SpeedButton1Click()
 {
-    m_answerFlag = 1;
+    m_yes = true;
     accept();
 }
 
 void TFtip::SpeedButton2Click()
 {
-    m_answerFlag = 0;
+    m_yes = false;
     reject();
 }
 

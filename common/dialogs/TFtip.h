@@ -4,15 +4,16 @@
 class QLabel;
 class QPushButton;
 
-// The yes/no box. It answers in the opener's flag: 1 for yes, 0 for no; closing it any other
-// way leaves the flag as it was. Enter presses yes, Esc presses no.
+// The yes/no box. Its answer is yes only when the yes button (or Enter) closed it; Esc presses no.
 class TFtip : public QDialog {
     Q_OBJECT
 public:
-    TFtip(int& answerFlag, QWidget* parent = nullptr);
+    explicit TFtip(QWidget* parent = nullptr);
 
-    // Clears the flag, asks the question modally and tells whether the answer was yes.
-    static bool Ask(const QString& question, int& answerFlag, QWidget* parent = nullptr);
+    // Asks the question modally and tells whether the answer was yes.
+    static bool Ask(const QString& question, QWidget* parent = nullptr);
+
+    bool AnsweredYes() const { return m_yes; }
 
     QLabel* labtip;
     QPushButton* SpeedButton1;  // yes
@@ -25,5 +26,5 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
-    int& m_answerFlag;
+    bool m_yes = false;
 };

@@ -87,7 +87,6 @@ bool LoginService::LoadOperatorRights(const QString& code, LoginState& state)
     }
     state.OperatorCode = code;
     state.ScratchTableName = TFdm::ScratchTableName(code);
-    state.AnswerFlag = 0;
     state.OperatorRights = {};
 
     QSqlQuery rights = m_fdm.Run(QStringLiteral("SELECT * FROM UserQx WHERE Usercode = ?"), {code});

@@ -17,13 +17,12 @@ struct StationFlags {
     bool Sy_BF_YD = false;
 };
 
-// The logged-in operator's state and the values the forms hand to each other. Each
-// program's main window carries them; every form reads and sets them there.
+// The logged-in operator's state and the station's settings, which each program's main
+// window carries, and the few values one window still hands to the next below them.
 struct LoginState {
     QString OperatorCode;
     QString ScratchTableName;  // "Ls" + operator code, made safe for SQL
     ::OperatorRights OperatorRights;  // the operator's rights
-    int AnswerFlag = 0;        // answer of the last yes/no dialog: 1 yes, 0 no
     bool OperatorVerified = false;
     int DirtyRoomSetting = 0;
     int MoneyPerPoint = 0;
@@ -39,8 +38,6 @@ struct LoginState {
     bool IssueWithoutConfirm = false;
 
     QString VersionText;
-    QString ChosenMemberId;
-    QString CurrentCode;
     QString CurrentRoom;
     QString SelectedTag;
     QString SelectedMainTag;

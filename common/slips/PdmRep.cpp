@@ -81,7 +81,7 @@ SlipResult TFDMRep::PrintCheckoutBill(const CheckoutBillSlip& bill)
         const SlipSession s = m_session();
         const SlipJob job = BuildCheckoutBill(*station, s.OperatorCode, bill,
                                               m_source->CheckoutLines(TFdm::ScratchTableName(s.OperatorCode)),
-                                              m_source->BillPayments(bill.billNo), m_source->Member(s.ChosenMemberId));
+                                              m_source->BillPayments(bill.billNo), m_source->Member(bill.memberId));
         SlipResult result = Send({job});
         OpenDrawerAfter(result, *station);
         return result;

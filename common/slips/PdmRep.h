@@ -13,7 +13,6 @@ struct SlipSession {
     QString OperatorCode;
     QString StationCode;
     QString AreaCode;
-    QString ChosenMemberId;  // the member of the checkout bill
 };
 
 // What became of a print call. Printing follows a committed change: a failure is only

@@ -48,6 +48,7 @@ struct CheckoutBillSlip {
     QString points;
     QString openTime;
     QString openRemark;
+    QString memberId;    // the member whose card the bill shows; empty: none
 };
 
 SlipJob BuildCheckoutBill(const StationPrinting& station, const QString& operatorCode, const CheckoutBillSlip& bill,

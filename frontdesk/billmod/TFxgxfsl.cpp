@@ -65,6 +65,6 @@ void TFxgxfsl::Confirm(bool technician)
         TFWxts::ShowTip(result.message, this);
         return;
     }
-    m_login.CurrentCode = result.lineId;
+    m_addedLineId = result.lineId;
     accept();
 }

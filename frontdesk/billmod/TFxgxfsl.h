@@ -25,9 +25,12 @@ public:
     QLabel* labbm;
 
     void Confirm(bool technician) override;
+    // The line the dialog added; empty when it added none.
+    QString AddedLineId() const { return m_addedLineId; }
 
 private:
     TFdm& m_fdm;
     LoginState& m_login;
     BillUnderEdit m_bill;
+    QString m_addedLineId;
 };

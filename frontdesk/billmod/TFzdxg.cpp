@@ -271,8 +271,7 @@ void TFzdxg::showEvent(QShowEvent* event)
 void TFzdxg::FormShow()
 {
     m_shown = true;
-    // A member chosen in another window is not this bill's.
-    m_login.ChosenMemberId.clear();
+    MemberId.clear();
     MemberName.clear();
     MemberUsesLeft = 0;
     SchemeCode.clear();
@@ -306,7 +305,7 @@ bool TFzdxg::RecalcEditedBill()
     EditFigureRequest r;
     r.scratchTableName = m_login.ScratchTableName;
     r.schemeCode = SchemeCode;
-    r.memberId = m_login.ChosenMemberId;
+    r.memberId = MemberId;
     r.cardUsesLeft = MemberUsesLeft;
     r.deposit = Loaded->deposit;
     r.rounding = Rounding;
@@ -360,7 +359,7 @@ void TFzdxg::RzBitBtn5Click()
     const QString question = QStringLiteral("要删除[") + DBGridEh1->item(row, 1)->text().trimmed() +
                              QStringLiteral("]且数量为") + DBGridEh1->item(row, 5)->text().trimmed() +
                              QStringLiteral("吗？");
-    if (!TFtip::Ask(question, m_login.AnswerFlag, this)) return;
+    if (!TFtip::Ask(question, this)) return;
     EditedLineChange change;
     try {
         change = DeleteEditedLine(m_fdm, *Loaded, m_login.ScratchTableName, pkid);
@@ -406,18 +405,19 @@ void TFzdxg::RzBitBtn4Click()
 
 void TFzdxg::RzBitBtn14Click()
 {
-    m_login.CurrentCode.clear();
     const int row = DBGridEh2->currentRow();
     if (!Loaded || Panelxm->isHidden() || row < 0 || row >= m_items.size()) {
         TFWxts::ShowTip(QStringLiteral("没有要添加的项目！"), this);
         return;
     }
+    QString added;
     {
         TFxgxfsl dialog(m_fdm, m_login, *Loaded, m_items[row], this);
         dialog.exec();
+        added = dialog.AddedLineId();
     }
     RecalcEditedBill();
-    if (!m_login.CurrentCode.isEmpty()) selectLine(m_login.CurrentCode);
+    if (!added.isEmpty()) selectLine(added);
     RzEdit1->clear();
     RzEdit1->setFocus();
 }
@@ -520,8 +520,8 @@ void TFzdxg::RzBitBtn2Click()
         slip.title = QStringLiteral("改账单");
         if (r.loaded.openTime.isValid()) slip.openTime = r.loaded.openTime.toString(QStringLiteral("MM-dd hh:mm"));
         slip.openRemark = r.loaded.openRemark;
+        slip.memberId = r.memberId;
         m_host.printBill(slip);
     }
-    m_login.ChosenMemberId.clear();
     accept();
 }

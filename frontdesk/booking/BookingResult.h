@@ -20,7 +20,7 @@ struct BookingResult {
     QStringList lineIds;  // the lines booked, in order
 
     explicit operator bool() const { return ok; }
-    // The last line booked (the window's CurrentCode); empty when none was.
+    // The last line booked; empty when none was.
     QString lastLineId() const { return lineIds.isEmpty() ? QString() : lineIds.constLast(); }
 };
 

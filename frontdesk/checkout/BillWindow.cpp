@@ -44,7 +44,7 @@ QString BillWindow::SlotMethodName(int slot) const { return PaymentSlotName(Meth
 BillPayments BillWindow::Payments() const
 {
     BillPayments p;
-    p.memberId = m_login.ChosenMemberId.trimmed();
+    p.memberId = MemberId.trimmed();
     p.memberName = p.memberId.isEmpty() ? QStringLiteral("无") : MemberName;
     p.cash = Pay->Payments.CashKept();
     for (int slot = 0; slot < Tender::SlotCount; ++slot) {
@@ -154,7 +154,7 @@ bool BillWindow::RefigureBill(const std::function<CheckoutBill()>& figure)
 
 void BillWindow::ShowMemberLabels(const MemberCard& card)
 {
-    m_login.ChosenMemberId = card.id;
+    MemberId = card.id;
     MemberName = card.name.trimmed();
     labxm->setText(card.name);
     labklx->setText(card.kindText);
@@ -168,7 +168,7 @@ void BillWindow::ClearMemberLabels()
 {
     for (QLabel* label : {labxm, labklx, labyxq}) label->setText(QStringLiteral("无"));
     labkyjf->setText(QStringLiteral("0"));
-    m_login.ChosenMemberId.clear();
+    MemberId.clear();
     MemberName.clear();
     MemberUsesLeft = 0;
 }

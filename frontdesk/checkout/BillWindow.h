@@ -54,7 +54,8 @@ public:
     QString CountCardMethod;
     DueRounding Rounding;
     CheckoutBill Bill;
-    QString MemberName;       // of the member the card swipe chose; empty: none
+    QString MemberId;         // the member the card swipe chose; empty: none
+    QString MemberName;       // of that member
     int MemberUsesLeft = 0;   // the member card's count-card uses, as the member dialog read them
 
     // The payment methods' names of the slots, as the payment area shows them.
@@ -102,7 +103,7 @@ protected:
     bool RefigureBill(const std::function<CheckoutBill()>& figure);
     // The window's view of Bill.
     virtual void ShowBill() = 0;
-    // The member's card on the panel: MemberName, and MemberUsesLeft as the uses.
+    // The member's card on the panel: MemberId, MemberName, and MemberUsesLeft as the uses.
     void ShowMemberLabels(const MemberCard& card);
     // The panel emptied (无), no member chosen.
     void ClearMemberLabels();

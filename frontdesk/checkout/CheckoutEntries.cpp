@@ -50,7 +50,7 @@ bool SettleCheckout(BillWindow& window, const SettleRequest& request, QPushButto
     if (request.bill.lines.isEmpty()) {
         if (AskOrTell(NoLinesQuestion, 1) && request.bill.deposit.isZero()) {
             const QStringList& held = request.heldTags;
-            if (!held.isEmpty() && !TFjzlpts::Confirm(w.Login().AnswerFlag, held, &w)) return false;
+            if (!held.isEmpty() && !TFjzlpts::Confirm(held, &w)) return false;
             try {
                 return releaseOnly(w, request, rebuildBill);
             } catch (const DbError& e) {
@@ -66,7 +66,7 @@ bool SettleCheckout(BillWindow& window, const SettleRequest& request, QPushButto
         return false;
     }
     const QStringList& held = request.heldTags;
-    if (!held.isEmpty() && !TFjzlpts::Confirm(w.Login().AnswerFlag, held, &w)) return false;
+    if (!held.isEmpty() && !TFjzlpts::Confirm(held, &w)) return false;
 
     const Tender payments = w.Pay->Payments;
     QString openTime, openRemark;
@@ -100,6 +100,7 @@ bool SettleCheckout(BillWindow& window, const SettleRequest& request, QPushButto
     slip.openRemark = openRemark;
     slip.title = QStringLiteral("结账单");
     slip.points = QString::number(result.points);
+    slip.memberId = request.memberId;
     if (w.Host().printBill) w.Host().printBill(slip);
     if (w.Host().printShoeSlips)
         w.Host().printShoeSlips(result.billNumber, result.settleTime.toString(QStringLiteral("yyyy-MM-dd hh:mm")));

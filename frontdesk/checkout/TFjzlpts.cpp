@@ -7,8 +7,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-TFjzlpts::TFjzlpts(int& answerFlag, const QStringList& keptTags, QWidget* parent)
-    : QDialog(parent), m_answerFlag(answerFlag)
+TFjzlpts::TFjzlpts(const QStringList& keptTags, QWidget* parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("Fjzlpts"));
     setWindowTitle(QStringLiteral("留牌提示"));
@@ -21,11 +20,11 @@ TFjzlpts::TFjzlpts(int& answerFlag, const QStringList& keptTags, QWidget* parent
     RzBitBtn2 = new QPushButton(QStringLiteral("退出[Esc]"), this);
     RzBitBtn2->setObjectName(QStringLiteral("RzBitBtn2"));
     connect(RzBitBtn1, &QPushButton::clicked, this, [this] {
-        m_answerFlag = 1;
+        m_confirmed = true;
         accept();
     });
     connect(RzBitBtn2, &QPushButton::clicked, this, [this] {
-        m_answerFlag = 0;
+        m_confirmed = false;
         reject();
     });
     auto* buttons = new QHBoxLayout;
@@ -37,12 +36,11 @@ TFjzlpts::TFjzlpts(int& answerFlag, const QStringList& keptTags, QWidget* parent
     layout->addLayout(buttons);
 }
 
-bool TFjzlpts::Confirm(int& answerFlag, const QStringList& keptTags, QWidget* parent)
+bool TFjzlpts::Confirm(const QStringList& keptTags, QWidget* parent)
 {
-    answerFlag = 0;
-    TFjzlpts box(answerFlag, keptTags, parent);
+    TFjzlpts box(keptTags, parent);
     box.exec();
-    return answerFlag == 1;
+    return box.Confirmed();
 }
 
 bool TFjzlpts::eventFilter(QObject* watched, QEvent* event)

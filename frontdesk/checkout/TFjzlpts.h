@@ -4,15 +4,17 @@
 class QPlainTextEdit;
 class QPushButton;
 
-// 留牌提示: confirms the tags that stay held after the checkout. The opener sets its answer
-// flag to 0 and goes on only when it is 1 afterwards.
+// 留牌提示: confirms the tags that stay held after the checkout; the opener goes on only when
+// the cashier confirmed.
 class TFjzlpts : public QDialog {
     Q_OBJECT
 public:
-    TFjzlpts(int& answerFlag, const QStringList& keptTags, QWidget* parent = nullptr);
+    TFjzlpts(const QStringList& keptTags, QWidget* parent = nullptr);
 
     // Asks about the tags (joined by ";"); true when the cashier confirmed.
-    static bool Confirm(int& answerFlag, const QStringList& keptTags, QWidget* parent = nullptr);
+    static bool Confirm(const QStringList& keptTags, QWidget* parent = nullptr);
+
+    bool Confirmed() const { return m_confirmed; }
 
     QPlainTextEdit* RzMemo1;
     QPushButton* RzBitBtn1;  // 确认
@@ -22,5 +24,5 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    int& m_answerFlag;
+    bool m_confirmed = false;
 };

@@ -278,7 +278,7 @@ void TFsfjz::FormShow()
 
 void TFsfjz::ClearPayer()
 {
-    m_login.ChosenMemberId.clear();
+    MemberId.clear();
     MemberName.clear();
     MemberUsesLeft = MemberUsesToday = 0;
     AccountCustomerCode = AccountCustomerName = QStringLiteral("*");
@@ -328,7 +328,7 @@ bool TFsfjz::BuildBill()
     BillRequest r;
     r.groupMainTag = GroupMainTag;
     r.schemeCode = SchemeCode;
-    r.memberId = m_login.ChosenMemberId;
+    r.memberId = MemberId;
     r.areaCode = m_login.AreaCode;
     r.cardUsesLeft = MemberUsesLeft;
     r.cardUsesToday = MemberUsesToday;
@@ -464,6 +464,7 @@ void TFsfjz::RzBitBtn14Click()
     slip.title = QStringLiteral("预结单");
     slip.gift = Bill.gifts.toString();
     slip.discount = Bill.discount.toString();
+    slip.memberId = MemberId;
     m_host.printBill(slip);
 }
 
@@ -494,7 +495,7 @@ void TFsfjz::MergeTypedTag()
         refuse(NoMergeRightText.toString());
         return;
     }
-    if (found.kind == TagToMerge::OfGroup && !TFtip::Ask(MergeGroupQuestion.toString(), m_login.AnswerFlag, this))
+    if (found.kind == TagToMerge::OfGroup && !TFtip::Ask(MergeGroupQuestion.toString(), this))
         return;
     const TagChange merged = MergeIntoGroup(m_fdm, m_login.AreaCode, GroupMainTag, found);
     if (!merged) {

@@ -229,7 +229,7 @@ private:
     // What the room windows use of this window.
     RoomDesk RoomDialogDesk();
     // The room of a room command: typed, else the selected panel (only an occupied one when
-    // occupiedOnly), else the room prompt. Empty when none; CurrentCode holds it.
+    // occupiedOnly), else the room prompt. Empty when none.
     // dropUnoccupied: a typed or selected room that is not occupied is dropped as well.
     QString PickRoom(bool occupiedOnly, bool dropUnoccupied = false);
     // Shows a failed print; a print never undoes what was committed before it.

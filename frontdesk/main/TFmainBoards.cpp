@@ -56,7 +56,6 @@ void TFmain::DirectIssue(const QString& tag)
         RefreshTags(codes);  // another station may have taken the tag meanwhile
         return;
     }
-    if (!result.lineIds.isEmpty()) CurrentCode = result.lastLineId();
     RefreshTags(codes);
     if (!SendTagsChanged(codes)) qWarning("station messages: %s", qPrintable(m_messenger->ErrorText()));
 }

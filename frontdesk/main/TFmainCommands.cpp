@@ -87,26 +87,30 @@ void TFmain::ConnectCommands()
     onMenu("MenuItem3", &TFmain::MenuItem3Click);
     onMenu("MenuItem4", &TFmain::MenuItem4Click);
 
-    // Room page. The commands that take a room pick it first.
+    // Room page. The commands that take a room pick it first: the room, when its action is
+    // granted; else empty.
     const auto pickedAndGranted = [this](bool dropUnoccupied = false) {
-        return !PickRoom(false, dropUnoccupied).isEmpty() && GuestRoomBoard->RoomActionGate(CurrentCode);
+        const QString room = PickRoom(false, dropUnoccupied);
+        return !room.isEmpty() && GuestRoomBoard->RoomActionGate(room) ? room : QString();
     };
     onClick("RzBitBtn26", &TFmain::RzBitBtn26Click);
     onClick("RzBitBtn32", &TFmain::RzBitBtn32Click);
     onClick("RzBitBtn28", &TFmain::RzBitBtn28Click);
     onClick("RzBitBtn29", [this, pickedAndGranted] {
-        if (!pickedAndGranted()) return;
-        const QString oldRoom = CurrentCode;
+        const QString oldRoom = pickedAndGranted();
+        if (oldRoom.isEmpty()) return;
         const QString moved =
             RunModalFor<TFghkf>([](TFghkf& w) { return w.MovedTo; }, RoomDialogDesk(), oldRoom, this);
         // The next click command acts on the guest's new room, not on the room just freed.
         if (!moved.isEmpty()) GuestRoomBoard->FollowRoomChange(oldRoom, moved);
     });
     onClick("RzBitBtn27", [this, pickedAndGranted] {
-        if (pickedAndGranted()) RunModal<TFqxkf>(RoomDialogDesk(), CurrentCode, this);
+        const QString room = pickedAndGranted();
+        if (!room.isEmpty()) RunModal<TFqxkf>(RoomDialogDesk(), room, this);
     });
     onClick("RzBitBtn30", [this, pickedAndGranted] {
-        if (pickedAndGranted(true)) RunModal<TFkfzjsp>(RoomDialogDesk(), this);
+        const QString room = pickedAndGranted(true);
+        if (!room.isEmpty()) RunModal<TFkfzjsp>(RoomDialogDesk(), room, this);
     });
     onClick("RzBitBtn31", &TFmain::RzBitBtn31Click);
     onClick("RzBitBtn40", &TFmain::RzBitBtn40Click);
@@ -308,7 +312,7 @@ void TFmain::RzBitBtn3Click()
     }
 
     bool listed = false;  // the scratch table holds the group for the shoe slips
-    if (TFtip::Ask(FreeEmptyGroupQuestion.toString(), AnswerFlag, this)) {
+    if (TFtip::Ask(FreeEmptyGroupQuestion.toString(), this)) {
         const GroupReleaseResult freed = FreeEmptyTagGroup(m_fdm, ScratchTableName, group.mainTag);
         if (freed) {
             listed = true;
@@ -320,7 +324,7 @@ void TFmain::RzBitBtn3Click()
             TFWxts::ShowTip(freed.message, this);
         }
     }
-    if (!TFtip::Ask(ShoeSlipQuestion.toString(), AnswerFlag, this)) return;
+    if (!TFtip::Ask(ShoeSlipQuestion.toString(), this)) return;
     if (!listed) {
         try {
             ListGroupForShoeSlips(m_fdm, ScratchTableName, group.mainTag);
@@ -395,14 +399,11 @@ void TFmain::MenuItem1Click()
 void TFmain::MenuItem3Click()
 {
     if (OperatorRights.hy_cz) RunModal<TFhycz>(MemberWindowHost(), this);
-    ChosenMemberId.clear();
 }
 
 void TFmain::MenuItem4Click()
 {
-    ChosenMemberId.clear();
     if (OperatorRights.hy_fk) RunModal<TFhyfk>(MemberWindowHost(), std::nullopt, this);
-    ChosenMemberId.clear();
 }
 
 void TFmain::RzBitBtn26Click()
@@ -420,26 +421,26 @@ void TFmain::RzBitBtn26Click()
 
 QString TFmain::PickRoom(bool occupiedSelectionOnly, bool dropUnoccupied)
 {
-    CurrentCode.clear();
+    QString room;
     const QString typed = RzEdit2->text().trimmed();
     const int selected = GuestRoomBoard->SelectedRoomIndex();
     if (!occupiedSelectionOnly && !typed.isEmpty())
-        CurrentCode = typed;
+        room = typed;
     else if (selected >= 0 &&
              (!occupiedSelectionOnly || GuestRoomBoard->RoomStatuses.value(selected) == RoomState::Occupied))
-        CurrentCode = GuestRoomBoard->SelectedRoomCode();
-    if (dropUnoccupied && !CurrentCode.isEmpty()) {
+        room = GuestRoomBoard->SelectedRoomCode();
+    if (dropUnoccupied && !room.isEmpty()) {
         try {
-            if (ReadRoomState(m_fdm, CurrentCode) != RoomState::Occupied)
-                CurrentCode.clear();
+            if (ReadRoomState(m_fdm, room) != RoomState::Occupied)
+                room.clear();
         } catch (const DbError& e) {
             qWarning("room pick: %s", qPrintable(e.message()));
-            CurrentCode.clear();
+            room.clear();
         }
     }
     // Otherwise the room prompt asks for an occupied room.
-    if (CurrentCode.isEmpty()) RunModal<TFkfqr>(RoomDialogDesk(), this);
-    return CurrentCode;
+    if (room.isEmpty()) room = RunModalFor<TFkfqr>(&TFkfqr::ConfirmedRoom, RoomDialogDesk(), this);
+    return room;
 }
 
 void TFmain::RzBitBtn33Click()
@@ -451,10 +452,11 @@ void TFmain::RzBitBtn33Click()
 void TFmain::RzBitBtn32Click()
 {
     if (!OperatorRights.sfjz) return;
-    if (PickRoom(false).isEmpty() || !GuestRoomBoard->RoomActionGate(CurrentCode)) return;
+    const QString room = PickRoom(false);
+    if (room.isEmpty() || !GuestRoomBoard->RoomActionGate(room)) return;
     QString tag;
     if (!ShowDbError([&] {
-            tag = ReadRoomStay(m_fdm, CurrentCode).value_or(QString());
+            tag = ReadRoomStay(m_fdm, room).value_or(QString());
         }, this))
         return;
     if (tag.isEmpty()) {
@@ -482,8 +484,8 @@ void TFmain::RzBitBtn28Click()
 
 void TFmain::RzBitBtn31Click()
 {
-    if (PickRoom(false).isEmpty() || !GuestRoomBoard->RoomActionGate(CurrentCode)) return;
-    const QString room = CurrentCode;
+    const QString room = PickRoom(false);
+    if (room.isEmpty() || !GuestRoomBoard->RoomActionGate(room)) return;
     QString refusal;
     if (!ShowDbError([&] { refusal = CheckOutRefusal(m_fdm, room); }, this)) return;
     if (!refusal.isEmpty()) {

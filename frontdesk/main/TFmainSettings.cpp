@@ -25,7 +25,6 @@ void TFmain::N3Click()
 
 void TFmain::N6Click()
 {
-    AnswerFlag = 1;
     RunModal<TFSqlServer>(m_fdm, true, this);
     ShowServerPane();
 }

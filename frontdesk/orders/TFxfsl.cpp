@@ -191,6 +191,6 @@ void TFxfsl::Confirm(bool technician)
         AskOrTell(r.message, 0);
         return;
     }
-    m_desk.login.CurrentCode = r.lastLineId();
+    m_bookedLineId = r.lastLineId();
     accept();
 }

@@ -34,6 +34,8 @@ public:
     void RzBitBtn9Click();     // opens the technician picker
     void RzBitBtn7Click();     // takes the picked technician
     void RzBitBtn8Click();     // clears the technician box
+    // The last line the dialog booked; empty when it booked none.
+    QString BookedLineId() const { return m_bookedLineId; }
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -44,4 +46,5 @@ protected:
 private:
     void connectKeys();
     OrderDesk m_desk;
+    QString m_bookedLineId;
 };

@@ -65,6 +65,5 @@ void TFxftd::RzBitBtn1Click()
         return;
     }
     if (!r.ok) AskOrTell(r.message, 0);
-    m_desk.login.CurrentCode = labid->text().trimmed();
     accept();
 }

@@ -16,8 +16,8 @@
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
-TFxfxg::TFxfxg(OrderDesk desk, bool mayEditSent, QWidget* parent)
-    : LineEntryForm(parent), m_desk(desk), m_mayEditSent(mayEditSent)
+TFxfxg::TFxfxg(OrderDesk desk, const QString& lineId, bool mayEditSent, QWidget* parent)
+    : LineEntryForm(parent), m_desk(desk), m_lineId(lineId), m_mayEditSent(mayEditSent)
 {
     setObjectName(QStringLiteral("TFxfxg"));
     setWindowTitle(QStringLiteral("消费修改"));
@@ -49,7 +49,7 @@ void TFxfxg::Confirm(bool technician)
     WaitCursor hourglass;
     const LineEntryTyped typed = TypedOn(technician);
     LineEdit edit;
-    edit.lineId = m_desk.login.CurrentCode;
+    edit.lineId = m_lineId;
     edit.priceText = typed.priceText;
     edit.quantityText = typed.quantityText;
     edit.serviceStaff = typed.serviceStaff;

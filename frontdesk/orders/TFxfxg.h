@@ -9,12 +9,12 @@ class QPushButton;
 class QStackedWidget;
 class QWidget;
 
-// 消费修改: rewrites price, quantity and service staff of a line (CurrentCode); the technician
+// 消费修改: rewrites price, quantity and service staff of the line it is given; the technician
 // page also its 点钟 and 加班 flags. The opener shows one page and fills it from the line.
 class TFxfxg : public LineEntryForm {
     Q_OBJECT
 public:
-    TFxfxg(OrderDesk desk, bool mayEditSent, QWidget* parent = nullptr);
+    TFxfxg(OrderDesk desk, const QString& lineId, bool mayEditSent, QWidget* parent = nullptr);
 
     QLabel* labxmmc;
     QLabel* labmc;
@@ -27,5 +27,6 @@ public:
 
 private:
     OrderDesk m_desk;
+    QString m_lineId;
     bool m_mayEditSent;
 };

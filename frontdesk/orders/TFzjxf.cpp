@@ -425,7 +425,7 @@ void TFzjxf::tell(const BookingResult& r, bool quietRefusal)
 
 void TFzjxf::RzBitBtn6Click()
 {
-    m_desk.login.CurrentCode.clear();
+    m_placeOn.clear();
     const int row = DBGridEh2->currentRow();
     if (row < 0) {
         TFWxts::ShowTip(QStringLiteral("没有要添加的项目！"), this);
@@ -451,8 +451,9 @@ void TFzjxf::RzBitBtn6Click()
         (technician ? add.labjsdw : add.labdw)->setText(cell("Xmdw"));
         add.ShowPage(technician);
         add.exec();
+        m_placeOn = add.BookedLineId();
     }
-    LoadLines(m_desk.login.CurrentCode);
+    LoadLines(m_placeOn);
     RzEdit2->clear();
     RzEdit2->setFocus();
 }
@@ -478,10 +479,10 @@ void TFzjxf::RzBitBtn2Click()
         AskOrTell(SentLineText.toString(), 0);
         return;
     }
-    if (!TFtip::Ask(QStringLiteral("真的要删除吗？"), m_desk.login.AnswerFlag, this)) return;
+    if (!TFtip::Ask(QStringLiteral("真的要删除吗？"), this)) return;
     const BookingResult r = DeleteLine(m_desk.fdm, context(), id);
     if (!r.ok) TFWxts::ShowTip(r.message, this);
-    LoadLines(m_desk.login.CurrentCode);
+    LoadLines(m_placeOn);
 }
 
 void TFzjxf::RzBitBtn11Click()
@@ -491,7 +492,7 @@ void TFzjxf::RzBitBtn11Click()
         AskOrTell(QStringLiteral("没有可操作的项目！"), 0);
         return;
     }
-    if (!TFtip::Ask(QStringLiteral("真的要赠送 ") + lineCell(QStringLiteral("xmmc")), m_desk.login.AnswerFlag, this)) return;
+    if (!TFtip::Ask(QStringLiteral("真的要赠送 ") + lineCell(QStringLiteral("xmmc")), this)) return;
     tell(GiveLine(m_desk.fdm, context(), id));
 }
 
@@ -504,7 +505,7 @@ void TFzjxf::RzBitBtn1Click()
         refund.labid->setText(id);
         refund.labxmmc->setText(lineCell(QStringLiteral("xmmc")));
         refund.labsph->setText(labsp->text().trimmed());
-        refund.exec();
+        if (refund.exec() == QDialog::Accepted) m_placeOn = id;
     }
     LoadLines(id);
 }
@@ -513,10 +514,10 @@ void TFzjxf::EditCurrentLine()
 {
     const QString id = currentLineId();
     if (id.isEmpty()) return;
-    m_desk.login.CurrentCode = id;
+    m_placeOn = id;
     const bool technician = !lineCell(QStringLiteral("jsgh")).isEmpty();
     {
-        TFxfxg edit(m_desk, RzBitBtn1->isEnabled(), this);
+        TFxfxg edit(m_desk, id, RzBitBtn1->isEnabled(), this);
         edit.labsph->setText(labsp->text().trimmed());
         edit.labsl->setText(lineCell(QStringLiteral("xssl")));
         const QString price = Money::fromString(lineCell(QStringLiteral("xsdj"))).toString();
@@ -558,7 +559,7 @@ void TFzjxf::RzBitBtn3Click()
         accept();
         return;
     }
-    LoadLines(m_desk.login.CurrentCode);
+    LoadLines(m_placeOn);
 }
 
 void TFzjxf::RzBitBtn4Click()

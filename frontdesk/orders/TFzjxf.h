@@ -80,5 +80,8 @@ private:
     BookingContext context() const;
     void tell(const BookingResult& r, bool quietRefusal = false);
     OrderDesk m_desk;
+    // The line the last add, edit or refund handed back: the list is placed on it again after
+    // a delete or a transfer.
+    QString m_placeOn;
     bool m_closed = false;
 };

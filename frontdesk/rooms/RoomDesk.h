@@ -11,7 +11,7 @@ struct SlipJob;
 struct SlipResult;
 
 // What the room windows use of the main window: the data module, the login state (operator,
-// station, area, CurrentCode) and the board, message and slip services. A service left empty
+// station, area) and the board, message and slip services. A service left empty
 // is skipped.
 struct RoomDesk {
     TFdm& fdm;

@@ -48,7 +48,7 @@ void TFkfqr::RzBitBtn1Click()
         RzEdit1->setFocus();
         return;
     }
-    m_desk.login.CurrentCode = room;
+    m_room = room;
     accept();
 }
 

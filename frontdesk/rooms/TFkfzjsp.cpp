@@ -20,7 +20,7 @@ namespace {
 constexpr int AppendedRole = Qt::UserRole + 10;
 }
 
-TFkfzjsp::TFkfzjsp(RoomDesk desk, QWidget* parent) : QDialog(parent), m_desk(std::move(desk))
+TFkfzjsp::TFkfzjsp(RoomDesk desk, const QString& room, QWidget* parent) : QDialog(parent), m_desk(std::move(desk))
 {
     setObjectName(QStringLiteral("Fkfzjsp"));
     setWindowTitle(QStringLiteral("追加手牌"));
@@ -55,8 +55,8 @@ TFkfzjsp::TFkfzjsp(RoomDesk desk, QWidget* parent) : QDialog(parent), m_desk(std
     connect(RzBitBtn3, &QPushButton::clicked, this, &TFkfzjsp::RzBitBtn3Click);
     connect(RzBitBtn4, &QPushButton::clicked, this, &QDialog::reject);
 
-    ShowDbError([this] {
-        m_mainTag = RoomGroupMainTag(m_desk.fdm, m_desk.login.CurrentCode);
+    ShowDbError([this, &room] {
+        m_mainTag = RoomGroupMainTag(m_desk.fdm, room);
         m_desk.login.SelectedMainTag = m_mainTag;
         QTreeWidgetItem* root = AddMainNode(RzTreeView1, m_mainTag);
         AddGroupNodes(m_desk.fdm, m_desk.login.AreaCode, root, m_mainTag);
@@ -111,8 +111,7 @@ QStringList TFkfzjsp::AppendedTags() const
 
 void TFkfzjsp::RzBitBtn3Click()
 {
-    m_desk.login.AnswerFlag = 0;
-    if (!TFtip::Ask(QStringLiteral("真的要追加手牌吗？"), m_desk.login.AnswerFlag, this)) return;
+    if (!TFtip::Ask(QStringLiteral("真的要追加手牌吗？"), this)) return;
     const QStringList tags = AppendedTags();
     const BookingContext context{m_desk.login.OperatorCode, m_desk.login.AreaCode, m_desk.login.StockKeeping};
     const AppendTagsResult result = AppendTagsToGroup(m_desk.fdm, context, m_mainTag, tags);

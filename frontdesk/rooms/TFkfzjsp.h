@@ -7,11 +7,11 @@ class QListWidget;
 class QPushButton;
 class QTreeWidget;
 
-// 追加手牌: issues further free tags into the group of the occupied room in CurrentCode.
+// 追加手牌: issues further free tags into the group of the occupied room it is given.
 class TFkfzjsp : public QDialog {
     Q_OBJECT
 public:
-    TFkfzjsp(RoomDesk desk, QWidget* parent = nullptr);
+    TFkfzjsp(RoomDesk desk, const QString& room, QWidget* parent = nullptr);
 
     QListWidget* DBGridEh1;    // 可供选择的手牌
     QLineEdit* RzEdit1;        // 手牌搜索[F3]

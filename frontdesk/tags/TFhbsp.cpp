@@ -131,7 +131,7 @@ void TFhbsp::RzBitBtn1Click()
         labts->setText(QStringLiteral("合并的主手牌：") + group.mainTag);
         for (const QString& m : group.members) AddMemberNode(first, m, group.mainTag);
     } else {
-        if (!group.members.isEmpty() && !TFtip::Ask(MergeGroupQuestion.toString(), m_desk.login.AnswerFlag, this))
+        if (!group.members.isEmpty() && !TFtip::Ask(MergeGroupQuestion.toString(), this))
             return;
         AddMemberNode(first, group.mainTag, group.mainTag);
         for (const QString& m : group.members) AddMemberNode(first, m, group.mainTag);
@@ -142,7 +142,7 @@ void TFhbsp::RzBitBtn1Click()
 
 void TFhbsp::RzBitBtn3Click()
 {
-    if (!TFtip::Ask(MergeQuestion.toString(), m_desk.login.AnswerFlag, this)) return;
+    if (!TFtip::Ask(MergeQuestion.toString(), this)) return;
     const TagChange r = MergeTags(m_desk.fdm, m_desk.login.AreaCode, TreeTags(RzTreeView1));
     if (!r) {
         ShowChangeFailure(r, "merge", this);

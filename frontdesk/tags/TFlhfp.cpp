@@ -149,7 +149,6 @@ void TFlhfp::RzBitBtn1Click()
         ShowChangeFailure(r, "joint issue", this);
         return;
     }
-    if (!r.lastLineId.isEmpty()) m_desk.login.CurrentCode = r.lastLineId;
     m_desk.announce(r.codes);
     accept();
 }

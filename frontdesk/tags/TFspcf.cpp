@@ -87,7 +87,7 @@ void TFspcf::RzBitBtn1Click()
         TFWxts::ShowTip(NothingToSplitText.toString(), this);
         return;
     }
-    if (!TFtip::Ask(DissolveQuestion.toString(), m_desk.login.AnswerFlag, this)) return;
+    if (!TFtip::Ask(DissolveQuestion.toString(), this)) return;
     const TagChange r = DissolveTags(m_desk.fdm, m_desk.login.AreaCode, m_mainTag, tags);
     if (!r) {
         ShowChangeFailure(r, "dissolve", this);
@@ -105,7 +105,7 @@ void TFspcf::RzBitBtn2Click()
         TFWxts::ShowTip(NothingToRegroupText.toString(), this);
         return;
     }
-    if (!TFtip::Ask(RegroupQuestion.toString(), m_desk.login.AnswerFlag, this)) return;
+    if (!TFtip::Ask(RegroupQuestion.toString(), this)) return;
     const TagChange r = RegroupTags(m_desk.fdm, m_desk.login.AreaCode, m_mainTag, tags);
     if (!r) {
         ShowChangeFailure(r, "regroup", this);

@@ -60,7 +60,7 @@ bool TFspff::issue()
         if (m_desk.refreshTags) m_desk.refreshTags(BarList(tag));
         return false;
     }
-    if (!r.lineIds.isEmpty()) m_desk.login.CurrentCode = r.lastLineId();
+    m_issuedLineId = r.lastLineId();
     m_desk.announce(BarList(tag));
     return true;
 }

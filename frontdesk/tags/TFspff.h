@@ -22,6 +22,8 @@ public:
 
     void RzBitBtn7Click();
     void RzBitBtn1Click();
+    // The last line the issue booked; empty when it booked none.
+    QString IssuedLineId() const { return m_issuedLineId; }
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
@@ -30,4 +32,5 @@ protected:
 private:
     bool issue();
     TagDesk m_desk;
+    QString m_issuedLineId;
 };

@@ -7,7 +7,7 @@ class TFdm;
 struct LoginState;
 
 // What the tag dialogs use of the main window: the data module, the login state (operator,
-// area, the handed-over tags, AnswerFlag) and the board and message services. A service left
+// area, the handed-over tags) and the board and message services. A service left
 // empty is skipped.
 struct TagDesk {
     TFdm& fdm;

@@ -25,7 +25,7 @@ JointIssuePick FindTagToIssue(TFdm& fdm, const QString& typed);
 // Issues the tags in one transaction as one group under the first of them, all at one
 // server time, each with the admission items of its kind (none for a tag of another
 // area). Every tag must still be free, else nothing is issued. codes lists the tags in the
-// given order; lastLineId is the last line booked (the window's CurrentCode).
+// given order; lastLineId is the last line booked.
 struct JointIssueResult : TagChange {
     QString lastLineId;
 };

@@ -236,7 +236,7 @@ void TFwmgl::RzToolButton1Click()
 void TFwmgl::RzToolButton2Click()
 {
     if (DBGridEh1->rowCount() == 0) return;
-    if (!TFtip::Ask(QStringLiteral("真的要全部删除吗？"), m_desk.login.AnswerFlag, this)) return;
+    if (!TFtip::Ask(QStringLiteral("真的要全部删除吗？"), this)) return;
     BookingContext context{m_desk.login.OperatorCode, m_desk.login.AreaCode, m_desk.login.StockKeeping};
     const BookingResult r = ClearTakeoutBasket(m_desk.fdm, context);
     if (!r.ok) AskOrTell(r.message, 0);

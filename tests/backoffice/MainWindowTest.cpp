@@ -155,7 +155,6 @@ TEST_P(BackOfficeMainTest, ServerSettingsCancelOnlyClosesTheDialog)
     EXPECT_EQ(PendingModalActions(), 0);
     EXPECT_EQ(ends.requests, 0);
     EXPECT_TRUE(main->isVisible());
-    EXPECT_EQ(main->AnswerFlag, 1);
 }
 
 TEST_P(BackOfficeMainTest, StatusPanesAndStationOrItsAbsence)
@@ -304,21 +303,20 @@ TEST_P(BackOfficeExitTest, BackupExitEndsAndAFailedBackupAsksFirst)
     EXPECT_EQ(PendingModalActions(), 0);
     EXPECT_TRUE(seen.startsWith(QStringLiteral("备份失败！")));
     EXPECT_TRUE(dialog.isVisible());
-    EXPECT_EQ(main->AnswerFlag, 0);
+    EXPECT_FALSE(dialog.EndsProgram());
 
     AnswerModals({ClickButton(QStringLiteral("Yes"))});
     dialog.RzBitBtn1->click();
     EXPECT_EQ(PendingModalActions(), 0);
     EXPECT_FALSE(dialog.isVisible());
-    EXPECT_EQ(main->AnswerFlag, 1);
+    EXPECT_TRUE(dialog.EndsProgram());
 
     backup->result = BackupResult::Written;
-    main->AnswerFlag = 0;
     TFxttc again(*main);
     again.show();
     again.RzBitBtn1->click();
     EXPECT_FALSE(again.isVisible());
-    EXPECT_EQ(main->AnswerFlag, 1);
+    EXPECT_TRUE(again.EndsProgram());
     EXPECT_EQ(backup->runs, 3);
     EXPECT_EQ(LogRows(QStringLiteral("Admin备份退出"), QStringLiteral("TC")), 3);
 }

@@ -160,7 +160,6 @@ TEST_P(SettingsWindowsTest, StationWindowSavesATabAndGuardsTheDesigner)
     window.Link(DesignerLink::RoomSlip)->click();
     EXPECT_EQ(PendingModalActions(), 0);
     EXPECT_EQ(seen, QStringLiteral("安全码错误！！"));
-    EXPECT_EQ(main->AnswerFlag, 0);
     EXPECT_EQ(fdm->Scalar(QStringLiteral("SELECT count(*) FROM xtrz WHERE xtrz_lb = ?"), {QStringLiteral("DK")}).toInt(), 0);
 
     // The right code opens the room slip of the room paper.

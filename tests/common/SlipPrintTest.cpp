@@ -67,7 +67,7 @@ protected:
     }
     void SetStation(const QString& column, const QString& value) { source->station->set(column, value); }
 
-    SlipSession session{QStringLiteral("A01"), QStringLiteral("S1"), QStringLiteral("01"), QStringLiteral("M9")};
+    SlipSession session{QStringLiteral("A01"), QStringLiteral("S1"), QStringLiteral("01")};
     FakeSource* source = nullptr;
     RecordingSlipOutput* recorder = nullptr;
     QList<SentSlip> sent;
@@ -80,7 +80,7 @@ CheckoutBillSlip Bill()
     return {QStringLiteral("2403050007"), QStringLiteral("101"), QStringLiteral("2024-03-05 21:07"),
             QStringLiteral("176.00"), QStringLiteral("50.00"), QStringLiteral("200.00"), QStringLiteral("24.00"),
             QStringLiteral("金卡九折"), QStringLiteral("结账单"), QStringLiteral("10.00"), QStringLiteral("19.60"),
-            QStringLiteral("176"), QStringLiteral("2024-03-05 18:30"), QStringLiteral("<老客户>")};
+            QStringLiteral("176"), QStringLiteral("2024-03-05 18:30"), QStringLiteral("<老客户>"), QStringLiteral("M9")};
 }
 }  // namespace
 

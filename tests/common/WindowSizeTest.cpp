@@ -61,7 +61,6 @@ TEST_P(WindowSizeTest, EverySharedWindowFitsTheTillsScreen)
     for (const QString& right : OperatorRights::Columns()) *all.Flag(right) = true;
     const auto host = [&] { return MemberHost{f, QStringLiteral("A01"), QStringLiteral("0000"), true, {}, nullptr, all}; };
     NoLoginHost loginHost;
-    int answer = 0;
     const SlipPrint print = [](const SlipJob&) { return SlipResult{}; };
     const QList<WindowMaker> makers{
         {"TFkfkfls", [&] { return make<TFkfkfls>(f, QStringLiteral("A01"), print, RoomHistoryOrder::ByTime); }},
@@ -70,7 +69,7 @@ TEST_P(WindowSizeTest, EverySharedWindowFitsTheTillsScreen)
         {"TFxykhgl", [&] { return make<TFxykhgl>(host(), all); }},
         {"TFgdfk", [&] { return make<TFgdfk>(host(), QStringLiteral("XY0001"), QStringLiteral("华东公司"), Money()); }},
         {"TFxttx", [&] { return make<TFxttx>(f); }},
-        {"TFtip", [&] { return make<TFtip>(answer); }},
+        {"TFtip", [&] { return make<TFtip>(); }},
         {"TFSqlServer", [&] { return make<TFSqlServer>(f, true); }},
         {"TFWxts", [&] { return make<TFWxts>(); }},
         {"TFmmxg", [&] { return make<TFmmxg>(f, QStringLiteral("Admin")); }},

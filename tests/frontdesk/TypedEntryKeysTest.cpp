@@ -117,8 +117,7 @@ public:
     std::unique_ptr<QWidget> editLine()
     {
         editedLine = bookLine(QStringLiteral("G1"), "1");
-        login.CurrentCode = editedLine;
-        auto d = std::make_unique<TFxfxg>(orderDesk(), false);
+        auto d = std::make_unique<TFxfxg>(orderDesk(), editedLine, false);
         d->labsph->setText(QStringLiteral("G1"));
         d->labbm->setText(QStringLiteral("YL01"));
         d->RzEdit3->setText(QStringLiteral("6.00"));

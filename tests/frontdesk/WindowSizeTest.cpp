@@ -82,7 +82,6 @@ TEST_P(FrontdeskWindowSizeTest, EveryCashierWindowFitsTheTillsScreen)
     TFDMRep slips(f, [] { return SlipSession{}; });
     const HandoverSession session{QStringLiteral("Admin"), QStringLiteral("系统管理员"), QStringLiteral("S01"),
                                   QStringLiteral("01"), true, true};
-    int answer = 0;
     bool verified = false;
     QString area = QStringLiteral("01");
     const QDate today = f.ServerNow().date();
@@ -98,12 +97,12 @@ TEST_P(FrontdeskWindowSizeTest, EveryCashierWindowFitsTheTillsScreen)
         {"TFxfzz", [&] { return make<TFxfzz>(orders()); }},
         {"TFzjxf", [&] { return make<TFzjxf>(orders(), QStringLiteral("G2")); }},
         {"TFxftd", [&] { return make<TFxftd>(orders()); }},
-        {"TFxfxg", [&] { return make<TFxfxg>(orders(), false); }},
+        {"TFxfxg", [&] { return make<TFxfxg>(orders(), QString(), false); }},
         {"TFyfkgl", [&] { return make<TFyfkgl>(rooms(), QStringLiteral("101"), QStringLiteral("101")); }},
         {"TFydfjdj", [&] { return make<TFydfjdj>(rooms(), QString()); }},
         {"TFkfztgl", [&] { return make<TFkfztgl>(rooms(), QStringLiteral("101")); }},
         {"TFkfqr", [&] { return make<TFkfqr>(rooms()); }},
-        {"TFkfzjsp", [&] { return make<TFkfzjsp>(rooms()); }},
+        {"TFkfzjsp", [&] { return make<TFkfzjsp>(rooms(), QString()); }},
         {"TFghkf", [&] { return make<TFghkf>(rooms(), QStringLiteral("301")); }},
         {"TFdyylgl", [&] { return make<TFdyylgl>(std::nullopt, exeDir(), [](const SlipJob&) { return true; }); }},
         {"TFkfdj", [&] { return make<TFkfdj>(rooms(), QStringLiteral("101"), QStringLiteral("标准间")); }},
@@ -114,7 +113,7 @@ TEST_P(FrontdeskWindowSizeTest, EveryCashierWindowFitsTheTillsScreen)
         {"TFsydyj", [&] { return make<TFsydyj>(f.Ini()); }},
         {"TFxtsrf", [&] { return make<TFxtsrf>(f.Ini()); }},
         {"TFbjqyxz", [&] { return make<TFbjqyxz>(f, area); }},
-        {"TFjzlpts", [&] { return make<TFjzlpts>(answer, QStringList{QStringLiteral("G1")}); }},
+        {"TFjzlpts", [&] { return make<TFjzlpts>(QStringList{QStringLiteral("G1")}); }},
         {"TFsfjz", [&] { return make<TFsfjz>(f, login, QStringLiteral("G1")); }},
         {"TFsfgdyz", [&] { return make<TFsfgdyz>(f, QStringLiteral("XY0001")); }},
         {"TFhysk",

@@ -28,12 +28,11 @@ ModalAction noteFormat(Qt::TextFormat* format)
 
 TEST(PlainUserText, TheSharedMessageBoxesShowMarkupAsTyped)
 {
-    int flag = 0;
     const QList<std::pair<const char*, std::function<void()>>> boxes{
         {"AskOrTell tell", [] { AskOrTell(QStringLiteral("会员") + Marked, 0); }},
         {"AskOrTell ask", [] { AskOrTell(QStringLiteral("会员") + Marked, 1); }},
         {"TFWxts", [] { TFWxts::ShowTip(QStringLiteral("会员") + Marked); }},
-        {"TFtip", [&flag] { TFtip::Ask(QStringLiteral("会员") + Marked, flag); }},
+        {"TFtip", [] { TFtip::Ask(QStringLiteral("会员") + Marked); }},
     };
     for (const auto& [what, show] : boxes) {
         Qt::TextFormat format = Qt::AutoText;

@@ -24,41 +24,39 @@ TEST(TFWxtsTest, ShowsTheMessageAndClosesOnItsButtonEnterAndEsc)
     }
 }
 
-TEST(TFtipTest, AnswersInTheOpenersFlag)
+TEST(TFtipTest, AnswersYesOnlyByItsYesButtonOrEnter)
 {
     struct Case {
         const char* how;
         std::function<void(TFtip&)> act;
-        int expectedFlag;
+        bool yes;
     };
     const QList<Case> cases{
-        {"yes button", [](TFtip& b) { b.SpeedButton1->click(); }, 1},
-        {"no button", [](TFtip& b) { b.SpeedButton2->click(); }, 0},
-        {"Enter", [](TFtip& b) { QTest::keyClick(&b, Qt::Key_Return); }, 1},
-        {"keypad Enter", [](TFtip& b) { QTest::keyClick(&b, Qt::Key_Enter); }, 1},
-        {"Esc", [](TFtip& b) { QTest::keyClick(&b, Qt::Key_Escape); }, 0},
-        {"closed otherwise", [](TFtip& b) { b.close(); }, 7},  // the flag stays as it was
+        {"yes button", [](TFtip& b) { b.SpeedButton1->click(); }, true},
+        {"no button", [](TFtip& b) { b.SpeedButton2->click(); }, false},
+        {"Enter", [](TFtip& b) { QTest::keyClick(&b, Qt::Key_Return); }, true},
+        {"keypad Enter", [](TFtip& b) { QTest::keyClick(&b, Qt::Key_Enter); }, true},
+        {"Esc", [](TFtip& b) { QTest::keyClick(&b, Qt::Key_Escape); }, false},
+        {"closed otherwise", [](TFtip& b) { b.close(); }, false},
     };
     for (const Case& c : cases) {
-        int flag = 7;
-        TFtip box(flag);
+        TFtip box;
         box.show();
         c.act(box);
         EXPECT_FALSE(box.isVisible()) << c.how;
-        EXPECT_EQ(flag, c.expectedFlag) << c.how;
+        EXPECT_EQ(box.AnsweredYes(), c.yes) << c.how;
     }
 }
 
-TEST(TFtipTest, AskClearsTheFlagAndTellsTheAnswer)
+TEST(TFtipTest, AskShowsTheQuestionAndTellsTheAnswer)
 {
-    int flag = 1;
     QString seen;
     AnswerModals({ClickButton("SpeedButton2", &seen)});
-    EXPECT_FALSE(TFtip::Ask(QStringLiteral("真的要全部删除吗？"), flag));
-    EXPECT_EQ(flag, 0);
+    EXPECT_FALSE(TFtip::Ask(QStringLiteral("真的要全部删除吗？")));
     EXPECT_EQ(seen, "真的要全部删除吗？");
 
     AnswerModals({ClickButton("SpeedButton1")});
-    EXPECT_TRUE(TFtip::Ask(QStringLiteral("真的要全部删除吗？"), flag));
-    EXPECT_EQ(flag, 1);
+    EXPECT_TRUE(TFtip::Ask(QStringLiteral("真的要全部删除吗？")));
+    AnswerModals({[](QWidget* modal) { modal->close(); }});
+    EXPECT_FALSE(TFtip::Ask(QStringLiteral("真的要全部删除吗？")));
 }

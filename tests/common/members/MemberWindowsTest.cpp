@@ -29,7 +29,7 @@ protected:
         addCard({.id = "M2", .number = "8002", .status = "JY", .name = "王五"});
         addCard({.id = "M3", .number = "8013", .kind = "ZK", .points = "3", .name = "赵六"});
         rep = std::make_unique<TFDMRep>(std::make_unique<SqlSlipSource>(*fdm), BuiltProgramFolder(),
-                                        [] { return SlipSession{"A01", "0000", "0000", {}}; });
+                                        [] { return SlipSession{"A01", "0000", "0000"}; });
         rep->SetOutput(std::make_unique<RecordingSlipOutput>(&sent));
         fdm->Run(QStringLiteral("UPDATE Syd SET sy_dyj = 1 WHERE Sydbm = '0000'"));
     }

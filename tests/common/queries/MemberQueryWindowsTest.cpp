@@ -31,7 +31,7 @@ protected:
         MemberQueryTest::SetUp();
         if (HasFatalFailure() || IsSkipped()) return;
         rep = std::make_unique<TFDMRep>(std::make_unique<SqlSlipSource>(*fdm), BuiltProgramFolder(),
-                                        [] { return SlipSession{"A01", "0000", "0000", {}}; });
+                                        [] { return SlipSession{"A01", "0000", "0000"}; });
         rep->SetOutput(std::make_unique<RecordingSlipOutput>(&sent));
         fdm->Run(QStringLiteral("UPDATE Syd SET sy_dyj = 1 WHERE Sydbm = '0000'"));
     }

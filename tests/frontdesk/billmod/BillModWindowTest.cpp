@@ -38,6 +38,7 @@ protected:
         fdm->Run(QStringLiteral("INSERT INTO Syd (Sydbm, sy_dyj) VALUES ('001', 1)"));
         host.printBill = [this](const CheckoutBillSlip& slip) {
             printed << slip.title + u'|' + slip.billNo + u'|' + slip.amountDue + u'|' + slip.paid;
+            printedMember = slip.memberId;
         };
         host.printShoeSlips = [this](const QString& billNo, const QString&) { printed << QStringLiteral("鞋|") + billNo; };
     }
@@ -58,6 +59,7 @@ protected:
     CheckoutHost host;
     QString bill;
     QStringList printed;
+    QString printedMember;  // of the last bill slip
 };
 DB_TEST_SUITE(BillModWindowTest);
 
@@ -172,16 +174,14 @@ TEST_P(BillModWindowTest, TheCardDialogReadsTheStationsReader)
     ASSERT_TRUE(card.RzButton1->isVisibleTo(&card));
     card.RzButton1->click();
     EXPECT_EQ(card.RzEdit1->text(), "M1");
-    EXPECT_EQ(login.ChosenMemberId, "M1");
+    EXPECT_EQ(w.MemberId, "M1");
 }
 
 TEST_P(BillModWindowTest, ModifyAddPayByCardAndReSettle)
 {
     addMember(QStringLiteral("M1"), "100.00");
-    login.ChosenMemberId = QStringLiteral("LEFTOVER");
     TFzdxg w(*fdm, login, bill, host);
     w.FormShow();
-    EXPECT_TRUE(login.ChosenMemberId.isEmpty()) << "a member from another window is not this bill's";
     EXPECT_EQ(w.labsp->text(), "G1");
     EXPECT_EQ(w.labxgsp->text(), "|G1||G2|");
     EXPECT_EQ(w.Pay->labye->text(), "88.00");
@@ -220,7 +220,7 @@ TEST_P(BillModWindowTest, ModifyAddPayByCardAndReSettle)
         TFxghysk card(w);
         card.RzEdit1->setText(QStringLiteral("M1"));
         card.MemberCardLookup();
-        ASSERT_EQ(login.ChosenMemberId, "M1");
+        ASSERT_EQ(w.MemberId, "M1");
         card.RzEdit3->setText(QStringLiteral("50"));
         card.AmountConfirm();
     }
@@ -231,7 +231,7 @@ TEST_P(BillModWindowTest, ModifyAddPayByCardAndReSettle)
     w.RzBitBtn2Click();
     EXPECT_EQ(w.result(), QDialog::Accepted);
     EXPECT_EQ(printed, QStringList{u8("改账单|") + bill + u8("|") + left.toString() + u8("|") + (left - yuan("50.00")).toString()});
-    EXPECT_TRUE(login.ChosenMemberId.isEmpty());
+    EXPECT_EQ(printedMember, "M1");  // the slip shows the card that paid
     EXPECT_EQ(Money::fromVariant(header(bill).value(QStringLiteral("syje"))), left);
     EXPECT_EQ(memberMoney(QStringLiteral("M1"), "czje"), yuan("50.00"));
     EXPECT_EQ(count(QStringLiteral("lbxf"), QStringLiteral("JZdh = ?"), {bill}), 2);
@@ -384,6 +384,7 @@ TEST_P(BillModWindowTest, QuantityDialogArrowsToggleInEditBoxesAndEnterMovesOn)
 
     // Technician page: ← and → toggle 点钟 and 加班 whichever box has the focus.
     massage.technicianItem = true;
+    QString addedLine;
     {
         TFxgxfsl d(*fdm, login, loaded, massage);
         showActive(d);
@@ -408,8 +409,9 @@ TEST_P(BillModWindowTest, QuantityDialogArrowsToggleInEditBoxesAndEnterMovesOn)
         EXPECT_TRUE(d.RzCheckBox1->isChecked());
         QTest::keyClick(d.RzEdit6, Qt::Key_Return);  // confirms
         EXPECT_EQ(d.result(), QDialog::Accepted);
+        addedLine = d.AddedLineId();
     }
-    const QSqlRecord added = scratchLine(login.CurrentCode);
+    const QSqlRecord added = scratchLine(addedLine);
     ASSERT_FALSE(added.isEmpty());
     EXPECT_EQ(Quantity::fromVariant(added.value(QStringLiteral("xssl"))), Quantity::fromInt(2));
     EXPECT_EQ(added.value(QStringLiteral("xfdz")).toInt(), 1);
@@ -431,10 +433,9 @@ TEST_P(BillModWindowTest, QuantityDialogArrowsToggleInEditBoxesAndEnterMovesOn)
     ASSERT_TRUE(d.RzEdit4->hasFocus());
     QTest::keyClick(d.RzEdit4, Qt::Key_Return);
     ASSERT_TRUE(d.RzEdit7->hasFocus());
-    const QString before = login.CurrentCode;
     QTest::keyClick(d.RzEdit7, Qt::Key_F2);
     EXPECT_EQ(d.result(), QDialog::Accepted);
-    EXPECT_NE(login.CurrentCode, before);
-    EXPECT_EQ(scratchLine(login.CurrentCode).value(QStringLiteral("xfdz")).toInt(), 0);
+    EXPECT_NE(d.AddedLineId(), addedLine);
+    EXPECT_EQ(scratchLine(d.AddedLineId()).value(QStringLiteral("xfdz")).toInt(), 0);
 }
 }  // namespace

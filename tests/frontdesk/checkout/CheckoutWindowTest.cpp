@@ -333,7 +333,7 @@ TEST_P(CheckoutWindowTest, SchemePickerListsTheOperatorsSchemesAndReplacesTheOne
     addEntry(QStringLiteral("S2"), QStringLiteral("MP01"), "价", "0", "20.00");
 
     auto w = open();
-    login.ChosenMemberId = QStringLiteral("M1");
+    w->MemberId = QStringLiteral("M1");
     AnswerModals({[](QWidget* modal) {
         auto* grid = modal->findChild<QTableWidget*>(QStringLiteral("DBGridEh1"));
         EXPECT_EQ(grid->rowCount(), 2);
@@ -346,26 +346,23 @@ TEST_P(CheckoutWindowTest, SchemePickerListsTheOperatorsSchemesAndReplacesTheOne
     EXPECT_EQ(w->SchemeCode, "S2");
     EXPECT_EQ(w->labzk->text(), "方案S2");
     EXPECT_EQ(w->Pay->labys->text(), "26.00");
-    EXPECT_EQ(login.ChosenMemberId, "M1");  // the member stays chosen
+    EXPECT_EQ(w->MemberId, "M1");  // the member stays chosen
 }
 
 TEST(CheckoutKeptTags, TheTicketedTagsAreConfirmedOrTheSettleStops)
 {
-    int flag = 7;
     QString shown;
     AnswerModals({[&](QWidget* modal) {
         shown = modal->findChild<QPlainTextEdit*>(QStringLiteral("RzMemo1"))->toPlainText();
         QTest::keyClick(modal, Qt::Key_Escape);
     }});
-    EXPECT_FALSE(TFjzlpts::Confirm(flag, {QStringLiteral("A01"), QStringLiteral("A02")}));
+    EXPECT_FALSE(TFjzlpts::Confirm({QStringLiteral("A01"), QStringLiteral("A02")}));
     EXPECT_EQ(shown, "A01;A02");
-    EXPECT_EQ(flag, 0);
 
     AnswerModals({ClickButton(QStringLiteral("RzBitBtn2"))});
-    EXPECT_FALSE(TFjzlpts::Confirm(flag, {QStringLiteral("A01")}));
+    EXPECT_FALSE(TFjzlpts::Confirm({QStringLiteral("A01")}));
     AnswerModals({ClickButton(QStringLiteral("确认"))});
-    EXPECT_TRUE(TFjzlpts::Confirm(flag, {QStringLiteral("A01")}));
-    EXPECT_EQ(flag, 1);
+    EXPECT_TRUE(TFjzlpts::Confirm({QStringLiteral("A01")}));
 }
 
 TEST_P(CheckoutWindowTest, SettleWritesTheBillPrintsAndCloses)
@@ -430,10 +427,10 @@ TEST_P(CheckoutWindowTest, MemberCardAppliesOnlyAfterThePassword)
         dialog.PasswordConfirm();
         EXPECT_EQ(tip, "密码错误！");
         EXPECT_EQ(dialog.Pages->currentIndex(), 1);
-        EXPECT_TRUE(login.ChosenMemberId.isEmpty());
+        EXPECT_TRUE(w->MemberId.isEmpty());
         EXPECT_EQ(w->Pay->labye->text(), "44.00");
         QTest::keyClick(&dialog, Qt::Key_Escape);
-        EXPECT_TRUE(login.ChosenMemberId.isEmpty());
+        EXPECT_TRUE(w->MemberId.isEmpty());
     }
     // The right password: the member, his level's prices, and the card pays what is typed.
     {
@@ -443,7 +440,7 @@ TEST_P(CheckoutWindowTest, MemberCardAppliesOnlyAfterThePassword)
         dialog.RzEdit2->setText(QStringLiteral("1234"));
         dialog.PasswordConfirm();
         ASSERT_EQ(dialog.Pages->currentIndex(), 2);
-        EXPECT_EQ(login.ChosenMemberId, "M1");
+        EXPECT_EQ(w->MemberId, "M1");
         EXPECT_EQ(w->labzk->text(), "方案VIP");
         EXPECT_EQ(w->Pay->labye->text(), "25.00");
         EXPECT_EQ(dialog.RzEdit3->text(), "25.00");
@@ -460,7 +457,7 @@ TEST_P(CheckoutWindowTest, MemberCardAppliesOnlyAfterThePassword)
         ASSERT_EQ(dialog.Pages->currentIndex(), 2);
         EXPECT_FALSE(dialog.RzEdit3->isEnabled());
         EXPECT_EQ(dialog.RzEdit3->text(), "0");
-        EXPECT_EQ(login.ChosenMemberId, "M2");
+        EXPECT_EQ(w->MemberId, "M2");
     }
 }
 
@@ -490,14 +487,14 @@ TEST_P(CheckoutWindowTest, CardReaderFillsTheCardNumberOrSaysWhyNot)
         EXPECT_EQ(PendingModalActions(), 0);
         EXPECT_EQ(seen, QString::fromUtf8(message)) << answer;
         EXPECT_EQ(dialog.Pages->currentIndex(), 0);
-        EXPECT_TRUE(login.ChosenMemberId.isEmpty());
+        EXPECT_TRUE(w->MemberId.isEmpty());
     }
     TFhysk dialog(*w);
     readerAnswer = QStringLiteral("1M2");
     dialog.RzButton1->click();
     EXPECT_EQ(dialog.RzEdit1->text(), "M2");
     EXPECT_EQ(dialog.Pages->currentIndex(), 2);
-    EXPECT_EQ(login.ChosenMemberId, "M2");
+    EXPECT_EQ(w->MemberId, "M2");
 }
 
 TEST_P(CheckoutWindowTest, ANonCashAmountAboveTheBillGivesNoChange)

@@ -30,7 +30,7 @@ protected:
         session.StationAllowsHandover = true;
         session.OperatorMayHandOver = true;
         rep = std::make_unique<TFDMRep>(std::make_unique<SqlSlipSource>(*fdm), BuiltProgramFolder(),
-                                        [] { return SlipSession{"A01", "0000", "0000", {}}; });
+                                        [] { return SlipSession{"A01", "0000", "0000"}; });
         auto out = std::make_unique<RecordingSlipOutput>(&sent);
         recorder = out.get();
         rep->SetOutput(std::move(out));

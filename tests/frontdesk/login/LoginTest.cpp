@@ -67,14 +67,12 @@ TEST_P(LoginServiceTest, RightsAndParametersLoadOnce)
     LoginService service(*fdm);
     LoginState state;
     state.StockKeeping = true;
-    state.AnswerFlag = 1;
     ASSERT_TRUE(service.LoadOperatorRights(QStringLiteral("1001"), state));
     EXPECT_TRUE(state.OperatorRights.zjxf);
     EXPECT_TRUE(state.OperatorRights.gdfk);
     EXPECT_FALSE(state.OperatorRights.sfjz);
     EXPECT_EQ(state.OperatorCode, QStringLiteral("1001"));
     EXPECT_EQ(state.ScratchTableName, QStringLiteral("Ls1001"));
-    EXPECT_EQ(state.AnswerFlag, 0);
     EXPECT_EQ(state.DirtyRoomSetting, 1);
     EXPECT_EQ(state.MoneyPerPoint, 20);
     EXPECT_TRUE(state.PointsEnabled);

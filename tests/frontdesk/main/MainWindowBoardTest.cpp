@@ -130,7 +130,6 @@ TEST_P(MainWindowBoardTest, DirectIssueFromTheBoardBooksTheTagAndTellsTheOtherSt
     ASSERT_EQ(lines.size(), 3);  // the admission items of 男宾手牌 still in the catalogue
     EXPECT_EQ(lines[0].xmbm, QStringLiteral("MP01"));
     EXPECT_EQ(lines[0].Users, QStringLiteral("Admin"));
-    EXPECT_EQ(main->CurrentCode, lines.last().Pkid);
     EXPECT_EQ(main->CurrentRoom, QStringLiteral("*"));
     BoardPanel* panel = PanelOf(*main, QStringLiteral("A01"));
     EXPECT_EQ(panel->Colour(), StatusColours.InUse);

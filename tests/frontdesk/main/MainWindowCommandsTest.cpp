@@ -382,7 +382,6 @@ TEST_P(MainWindowCommandsTest, TheMemberMenusOpenTheirWindowsOnlyWithTheirRights
         ASSERT_TRUE(main->LoadOperatorRights(code));
         main->OperatorCode = code;
         main->show();
-        main->ChosenMemberId = QStringLiteral("M9");
         QAction* menu = main->MenuItem(QString::fromLatin1(c.menu));
         EXPECT_EQ(menu->isEnabled(), opens);
         QString opened;
@@ -394,7 +393,6 @@ TEST_P(MainWindowCommandsTest, TheMemberMenusOpenTheirWindowsOnlyWithTheirRights
         if (QLatin1String(c.menu) == QLatin1String("MenuItem3")) main->MenuItem3Click();
         else main->MenuItem4Click();
         EXPECT_EQ(opened, QString::fromLatin1(c.window));
-        EXPECT_TRUE(main->ChosenMemberId.isEmpty());
         main->hide();
     }
 }

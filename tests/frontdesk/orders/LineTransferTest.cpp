@@ -191,7 +191,7 @@ QList<SlipResult> LineTransferTest::transferAndPrint(TransferMode mode, bool pri
     fdm->Run(QStringLiteral("UPDATE Syd SET sy_dyjmc = ? WHERE Sydbm = ?"), {QStringLiteral("前台打印机"), QStringLiteral("0000")});
     fdm->Run(QStringLiteral("UPDATE Sph SET DeskPrint = ?"), {QStringLiteral("鞋吧打印机")});  // every tag's shoe slip printer
     TFDMRep rep(std::make_unique<SqlSlipSource>(*fdm), BuiltProgramFolder(),
-                [] { return SlipSession{QStringLiteral("001"), QStringLiteral("0000"), QStringLiteral("01"), {}}; });
+                [] { return SlipSession{QStringLiteral("001"), QStringLiteral("0000"), QStringLiteral("01")}; });
     rep.SetOutput(std::make_unique<RecordingSlipOutput>(&sent));
     const TransferResult r = transfer(mode);
     EXPECT_TRUE(r.ok) << r.error.toStdString();

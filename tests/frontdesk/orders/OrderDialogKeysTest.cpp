@@ -111,8 +111,7 @@ TEST_P(OrderDialogKeysTest, TechnicianPageArrowsAndPicker)
 TEST_P(OrderDialogKeysTest, F2ConfirmsTheEditShownAndEnterWalksItsBoxes)
 {
     const QString id = book(QStringLiteral("G2"), QStringLiteral("YL01"), QStringLiteral("1"));
-    login.CurrentCode = id;
-    TFxfxg edit(OrderDesk{*fdm, login, {}, {}, {}}, false);
+    TFxfxg edit(OrderDesk{*fdm, login, {}, {}, {}}, id, false);
     edit.labsph->setText(QStringLiteral("G2"));
     edit.labbm->setText(QStringLiteral("YL01"));
     edit.RzEdit3->setText(QStringLiteral("6.00"));

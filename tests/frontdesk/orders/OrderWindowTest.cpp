@@ -93,6 +93,25 @@ TEST_P(OrderWindowTest, ListsTheTagsLinesAndMarksThemSentOnClose)
     EXPECT_TRUE(line(id).xfld);
 }
 
+// After a delete the list comes back on the line the cashier last edited, not on the top.
+TEST_P(OrderWindowTest, ADeleteLeavesTheListOnTheLineLastEdited)
+{
+    for (const char* quantity : {"1", "2", "3"}) book(QStringLiteral("G2"), QStringLiteral("YL01"), QString::fromLatin1(quantity));
+    auto w = open({QStringLiteral("xfsc")});
+    ASSERT_EQ(w->DBGridEh1->rowCount(), 3);
+    w->DBGridEh1->selectRow(1);
+    AnswerModals({[](QWidget* modal) { QTest::keyClick(modal, Qt::Key_Escape); }});
+    w->EditCurrentLine();
+    EXPECT_EQ(PendingModalActions(), 0);
+
+    w->DBGridEh1->selectRow(2);
+    AnswerModals({ClickButton(QStringLiteral("SpeedButton1"))});
+    QTest::keyClick(w.get(), Qt::Key_F4);
+    EXPECT_EQ(PendingModalActions(), 0);
+    ASSERT_EQ(w->DBGridEh1->rowCount(), 2);
+    EXPECT_EQ(w->DBGridEh1->currentRow(), 1);
+}
+
 // F3 without the refund right: another operator with the right allows it and the refund
 // dialog opens; a cancelled authorisation leaves the button off and opens nothing.
 TEST_P(OrderWindowTest, F3WithoutTheRightAsksAnotherOperator)

@@ -161,23 +161,21 @@ TEST_P(RoomWindowTest, PromptTakesOnlyAnOccupiedRoomOfTheArea)
     struct Case { const char* typed; const char* tip; };
     for (const Case& c : {Case{" ", "请输入要操作的客房号！"}, Case{"101", "该号不存在或没有发出！"}, Case{"301", ""}}) {
         SCOPED_TRACE(c.typed);
-        login.CurrentCode.clear();
         TFkfqr prompt(desk());
         QString seen;
         if (*c.tip) AnswerModals({Tip(&seen)});
         prompt.RzEdit1->setText(QString::fromUtf8(c.typed));
         prompt.RzBitBtn1->click();
         EXPECT_EQ(seen, QString::fromUtf8(c.tip));
-        EXPECT_EQ(login.CurrentCode, *c.tip ? QString() : QStringLiteral("301"));
+        EXPECT_EQ(prompt.ConfirmedRoom(), *c.tip ? QString() : QStringLiteral("301"));
     }
 }
 
 TEST_P(RoomWindowTest, CancelAndAppendWindowsAnnounceWhatChanged)
 {
     ASSERT_TRUE(OpenRoomWithTags(*fdm, station, request({"101:101", "A01"})).ok);
-    login.CurrentCode = QStringLiteral("101");
     {
-        TFkfzjsp append(desk());
+        TFkfzjsp append(desk(), QStringLiteral("101"));
         QStringList captions;
         for (QTreeWidgetItemIterator it(append.RzTreeView1); *it; ++it) captions << (*it)->text(0);
         EXPECT_EQ(captions, (QStringList{"101(主)", "A01(次)"}));
@@ -206,8 +204,7 @@ TEST_P(RoomWindowTest, CancelAndAppendWindowsAnnounceWhatChanged)
 TEST_P(RoomWindowTest, AppendWindowKeysPickFromTheSearchAndTheList)
 {
     ASSERT_TRUE(OpenRoomWithTags(*fdm, station, request({"101:101"})).ok);
-    login.CurrentCode = QStringLiteral("101");
-    TFkfzjsp append(desk());
+    TFkfzjsp append(desk(), QStringLiteral("101"));
     append.show();
     QApplication::setActiveWindow(&append);
     append.RzEdit1->setFocus();

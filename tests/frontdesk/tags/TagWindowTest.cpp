@@ -62,6 +62,7 @@ TEST_P(TagWindowTest, IssueDialogIssuesWithTheRemarkAndMayGoOnToOrderEntry)
 {
     fdm->Run(QStringLiteral("INSERT INTO bzsm (id, lb, mc) VALUES ('1', '0', '会员')"));
     login.SelectedTag = QStringLiteral("A01");
+    QString issuedLine;
     {
         TFspff dialog(desk());
         EXPECT_EQ(dialog.Label1->text(), "真的要发放手牌 A01 吗？");
@@ -70,13 +71,14 @@ TEST_P(TagWindowTest, IssueDialogIssuesWithTheRemarkAndMayGoOnToOrderEntry)
         EXPECT_EQ(dialog.RzComboBox1->currentText(), "    ");
         dialog.RzBitBtn7->click();
         EXPECT_EQ(dialog.result(), QDialog::Accepted);
+        issuedLine = dialog.IssuedLineId();
     }
     const QSqlRecord row = tagRow(QStringLiteral("A01"));
     EXPECT_EQ(row.value("Deskstatus").toInt(), 1);
     EXPECT_EQ(row.value("Remark").toString(), "");
     EXPECT_EQ(refreshed, QStringList{"|A01|"});
     EXPECT_EQ(sent, QStringList{"|A01|"});
-    EXPECT_EQ(login.CurrentCode, linesOn(QStringLiteral("A01")).last().Pkid);
+    EXPECT_EQ(issuedLine, linesOn(QStringLiteral("A01")).last().Pkid);
     EXPECT_TRUE(ordered.isEmpty());
 
     // F3: issue, then order entry on the tag; a failed issue opens nothing and stays open.

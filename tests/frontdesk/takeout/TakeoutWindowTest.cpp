@@ -38,7 +38,6 @@ DB_TEST_SUITE(TakeoutWindowTest);
 TEST_P(TakeoutWindowTest, BooksDeletesAndSettlesTheBasket)
 {
     auto w = open(true);
-    login.ChosenMemberId = QStringLiteral("M404");  // left by an earlier member dialog: not read
     EXPECT_EQ(w->windowTitle(), "前台外卖管理");
     EXPECT_EQ(w->DBGridEh1->rowCount(), 3);
     EXPECT_EQ(w->labhj->text(), "46.20");  // 12.00 + 0 + 34.20 as charged
