@@ -217,7 +217,11 @@ RestoreResult SiteRestore::restoreSqlite(const QString& file)
         scratch.Run(QStringLiteral("PRAGMA synchronous = OFF"));
         scratch.Run(QStringLiteral("PRAGMA journal_mode = OFF"));
         scratch.Run(QStringLiteral("PRAGMA temp_store = MEMORY"));
-        scratch.Run(QStringLiteral("PRAGMA cache_size = -262144"));
+        // Its pages are read where the system keeps them; the indexes are sorted in pieces by
+        // helper threads, the pieces then merged.
+        scratch.Run(QStringLiteral("PRAGMA mmap_size = 1073741824"));
+        scratch.Run(QStringLiteral("PRAGMA cache_size = -16384"));
+        scratch.Run(QStringLiteral("PRAGMA threads = 4"));
         scratch.Run(QStringLiteral("ATTACH DATABASE ? AS src"), {backup});
         QString error;
         const int version = checkedVersion(scratch, &error);
@@ -229,9 +233,6 @@ RestoreResult SiteRestore::restoreSqlite(const QString& file)
         const TxResult loaded = scratch.Transaction([&] {
             const QStringList indexesAndTriggers = takeIndexesAndTriggers(scratch);
             loadRows(scratch);
-            // The indexes are sorted in pieces by helper threads, the pieces then merged.
-            scratch.Run(QStringLiteral("PRAGMA cache_size = -32768"));
-            scratch.Run(QStringLiteral("PRAGMA threads = 4"));
             for (const QString& sql : indexesAndTriggers) scratch.Run(sql);
         });
         if (!loaded) return failed(RefusedRowCause(loaded.error), loaded.error);

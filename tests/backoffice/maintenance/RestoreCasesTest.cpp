@@ -332,7 +332,10 @@ TEST_P(RestoreCasesTest, AFailureWhilePuttingTheRestoredSiteInPlaceLeavesTheSite
     }
     EXPECT_EQ(rowsOf(*fdm, tablesOf(*fdm)), rowsBefore);
 
-    const RestoreResult again = SiteRestore(*fdm, who).RestoreFrom(source.file);
+    // The backup is read where it lies, whatever its name.
+    const QString renamed = work.filePath(QStringLiteral("备份 #1 100%?.bak"));
+    ASSERT_TRUE(QFile::copy(source.file, renamed));
+    const RestoreResult again = SiteRestore(*fdm, who).RestoreFrom(renamed);
     ASSERT_TRUE(again.ok) << qPrintable(again.message + u'\n' + again.error);
     auto fresh = openSecond();
     ASSERT_TRUE(fresh);
