@@ -8,11 +8,11 @@
 #include "login/SystemLog.h"
 #include "settings/SettingsResult.h"
 #include <QFile>
-#include <QUrl>
 #include <QFileInfo>
 #include <QSqlDriver>
 #include <QTemporaryDir>
 #include <QThread>
+#include <QUrl>
 #include <sqlite3.h>
 
 SiteRestore::SiteRestore(TFdm& fdm, const LoginState& who, PostgresTools tools)
