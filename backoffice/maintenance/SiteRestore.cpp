@@ -12,6 +12,7 @@
 #include <QSqlDriver>
 #include <QTemporaryDir>
 #include <QThread>
+#include <QUrl>
 #include <sqlite3.h>
 
 SiteRestore::SiteRestore(TFdm& fdm, const LoginState& who, PostgresTools tools)
@@ -75,31 +76,40 @@ sqlite3* handleOf(QSqlDatabase& db)
 // Copies every page of the source into the open database in one write transaction: the
 // database is replaced whole or, on any error, left as it was. Other programs' connections
 // read the new pages from then on.
-QString copyInto(sqlite3* target, const QString& sourcePath)
+QString copyInto(sqlite3* target, sqlite3* source, const std::function<void()>& midway)
 {
-    sqlite3* source = nullptr;
-    if (sqlite3_open_v2(sourcePath.toUtf8().constData(), &source, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
-        const QString error = QString::fromUtf8(sqlite3_errmsg(source));
-        sqlite3_close(source);
-        return error;
-    }
-    QString error;
     sqlite3_backup* backup = sqlite3_backup_init(target, "main", source, "main");
-    if (!backup) {
-        error = QString::fromUtf8(sqlite3_errmsg(target));
-    } else {
-        int rc = SQLITE_OK;
-        // Another program of the site may be reading at this moment: wait for it a while.
-        for (int attempt = 0; attempt < 100; ++attempt) {
-            rc = sqlite3_backup_step(backup, -1);
-            if (rc != SQLITE_BUSY && rc != SQLITE_LOCKED) break;
-            QThread::msleep(100);
+    if (!backup) return QString::fromUtf8(sqlite3_errmsg(target));
+    QString error;
+    int rc = SQLITE_OK;
+    try {
+        // The target's write transaction lasts from the first step to the last; another
+        // program of the site may be reading at this moment: wait for it a while.
+        for (int busy = 0; busy < 100;) {
+            rc = sqlite3_backup_step(backup, 64);
+            if (rc == SQLITE_BUSY || rc == SQLITE_LOCKED) {
+                ++busy;
+                QThread::msleep(100);
+            } else if (rc != SQLITE_OK) {
+                break;
+            } else if (midway) {
+                midway();
+            }
         }
-        if (sqlite3_backup_finish(backup) != SQLITE_OK || rc != SQLITE_DONE)
-            error = QString::fromUtf8(sqlite3_errstr(rc == SQLITE_DONE ? sqlite3_errcode(target) : rc));
+    } catch (const DbError& e) {
+        error = e.detail();
     }
-    sqlite3_close(source);
+    // Unless the last step was taken, this takes back what the steps before wrote.
+    if (sqlite3_backup_finish(backup) != SQLITE_OK || rc != SQLITE_DONE)
+        if (error.isEmpty()) error = QString::fromUtf8(sqlite3_errstr(rc == SQLITE_DONE ? sqlite3_errcode(target) : rc));
     return error;
+}
+
+// The file read in place, never written to: no lock taken, no journal beside it rolled back.
+QString readOnlyUri(const QString& path)
+{
+    return QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()).toString(QUrl::FullyEncoded) +
+           QStringLiteral("?mode=ro&immutable=1");
 }
 
 QString names(const QStringList& list, const SqlDialect& d)
@@ -189,60 +199,61 @@ void loadRows(TFdm& scratch)
 
 RestoreResult SiteRestore::restoreSqlite(const QString& file)
 {
-    // Refused before anything is copied, however big the file.
+    // Refused before anything is read, however big the file.
     if (!LooksLikeSqliteDatabase(file)) return failed(QString(), QStringLiteral("the file is not a database of this system"));
     QTemporaryDir work;
     if (!work.isValid()) return failed(QStringLiteral("无法建立临时文件夹"), QStringLiteral("no temporary folder"));
-    const QString copy = work.filePath(QStringLiteral("backup.db"));
-    if (!QFile::copy(file, copy))
-        return failed(QStringLiteral("备份文件无法读取或磁盘空间不足"), QStringLiteral("the file cannot be read"));
-    QFile::setPermissions(copy, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    const QString built = work.filePath(QStringLiteral("site.db"));
+    const QString backup = readOnlyUri(file);
+    TFdm scratch(work.path() + u'/');
+    DbSettings settings;
+    settings.kind = DbKind::Sqlite;
+    settings.database = work.filePath(QStringLiteral("site.db"));
+    if (!scratch.ConnectWith(settings)) return failed(QString(), scratch.LastError());
     QString notice;
-    {
-        TFdm scratch(work.path() + u'/');
-        DbSettings settings;
-        settings.kind = DbKind::Sqlite;
-        settings.database = built;
-        if (!scratch.ConnectWith(settings)) return failed(QString(), scratch.LastError());
-        try {
-            // Nothing the file's schema names runs while its rows are read, but the plainest functions.
-            scratch.Run(QStringLiteral("PRAGMA trusted_schema = OFF"));
-            // A scratch file: nothing to keep should the program stop.
-            scratch.Run(QStringLiteral("PRAGMA synchronous = OFF"));
-            scratch.Run(QStringLiteral("PRAGMA journal_mode = MEMORY"));
-            scratch.Run(QStringLiteral("PRAGMA cache_size = -131072"));
-            scratch.Run(QStringLiteral("ATTACH DATABASE ? AS src"), {copy});
-            QString error;
-            const int version = checkedVersion(scratch, &error);
-            if (version < 0) return failed(QString(), error);
-            scratch.Run(QStringLiteral("DETACH DATABASE src"));
-            const OwnVersions own = BuildEmptySite(scratch, version);
-            scratch.Run(QStringLiteral("ATTACH DATABASE ? AS src"), {copy});
-            const TxResult loaded = scratch.Transaction([&] {
-                const QStringList indexesAndTriggers = takeIndexesAndTriggers(scratch);
-                loadRows(scratch);
-                for (const QString& sql : indexesAndTriggers) scratch.Run(sql);
-            });
-            if (!loaded) return failed(RefusedRowCause(loaded.error), loaded.error);
-            scratch.Run(QStringLiteral("DETACH DATABASE src"));
-            QString cause;
-            const TxResult finished = scratch.Transaction([&] {
-                try {
-                    FinishRestoredSite(scratch, own, &notice);
-                } catch (const DbError& e) {
-                    if (e.message() == e.detail()) cause = e.message();
-                    throw;
-                }
-            });
-            if (!finished) return failed(cause, finished.error);
-        } catch (const DbError& e) {
-            return failed(e.message() == e.detail() ? e.message() : QString(), e.detail());
-        }
-        scratch.Disconnect();
+    try {
+        // Nothing the file's schema names runs while its rows are read, but the plainest functions.
+        scratch.Run(QStringLiteral("PRAGMA trusted_schema = OFF"));
+        // A scratch file: nothing to keep should the program stop.
+        scratch.Run(QStringLiteral("PRAGMA synchronous = OFF"));
+        scratch.Run(QStringLiteral("PRAGMA journal_mode = OFF"));
+        scratch.Run(QStringLiteral("PRAGMA temp_store = MEMORY"));
+        // Its pages are read where the system keeps them; the indexes are sorted in pieces by
+        // helper threads, the pieces then merged.
+        scratch.Run(QStringLiteral("PRAGMA mmap_size = 1073741824"));
+        scratch.Run(QStringLiteral("PRAGMA cache_size = -16384"));
+        scratch.Run(QStringLiteral("PRAGMA threads = 4"));
+        scratch.Run(QStringLiteral("ATTACH DATABASE ? AS src"), {backup});
+        QString error;
+        const int version = checkedVersion(scratch, &error);
+        if (version < 0) return failed(QString(), error);
+        scratch.Run(QStringLiteral("DETACH DATABASE src"));
+        const OwnVersions own = BuildEmptySite(scratch, version);
+        scratch.Run(QStringLiteral("ATTACH DATABASE ? AS src"), {backup});
+        // Without a journal a failed statement is not taken back: the scratch is then thrown away.
+        const TxResult loaded = scratch.Transaction([&] {
+            const QStringList indexesAndTriggers = takeIndexesAndTriggers(scratch);
+            loadRows(scratch);
+            for (const QString& sql : indexesAndTriggers) scratch.Run(sql);
+        });
+        if (!loaded) return failed(RefusedRowCause(loaded.error), loaded.error);
+        scratch.Run(QStringLiteral("DETACH DATABASE src"));
+        QString cause;
+        const TxResult finished = scratch.Transaction([&] {
+            try {
+                FinishRestoredSite(scratch, own, &notice);
+            } catch (const DbError& e) {
+                if (e.message() == e.detail()) cause = e.message();
+                throw;
+            }
+        });
+        if (!finished) return failed(cause, finished.error);
+    } catch (const DbError& e) {
+        return failed(e.message() == e.detail() ? e.message() : QString(), e.detail());
     }
     sqlite3* target = handleOf(m_fdm.ADOCon());
-    if (!target) return failed(QString(), QStringLiteral("the database connection gives no SQLite handle"));
-    if (const QString error = copyInto(target, built); !error.isEmpty()) return failed(QString(), error);
+    sqlite3* source = handleOf(scratch.ADOCon());
+    if (!target || !source) return failed(QString(), QStringLiteral("the database connection gives no SQLite handle"));
+    if (const QString error = copyInto(target, source, WhileSwapping); !error.isEmpty())
+        return failed(SwapFailedText + FailureCause(error), error);
     return done(notice);
 }

@@ -1,6 +1,7 @@
 #pragma once
 #include "PostgresTools.h"
 #include <QString>
+#include <functional>
 
 class TFdm;
 struct LoginState;
@@ -33,6 +34,11 @@ public:
     SiteRestore(TFdm& fdm, const LoginState& who, PostgresTools tools = {});
     RestoreResult RestoreFrom(const QString& file);
 
+    // For tests: called within the one step that puts the restored site in place (SQLite: with
+    // some of its pages written; PostgreSQL: with the site's schema renamed away). A DbError
+    // thrown there fails that step.
+    std::function<void()> WhileSwapping;
+
 private:
     RestoreResult restoreSqlite(const QString& file);
     RestoreResult restorePostgres(const QString& file);
@@ -50,4 +56,5 @@ private:
 };
 
 inline const QString RestoreDoneText = QStringLiteral("数据恢复成功,请重新启动软件！");
+inline const QString SwapFailedText = QStringLiteral("恢复的数据替换原有数据时出错，原有数据未改动：");
 inline const QString RestoreFailedText = QStringLiteral("数据恢复失败！");

@@ -121,9 +121,15 @@ RestoreResult SiteRestore::restorePostgres(const QString& file)
         }
         cause = endOtherSessions();
         if (!cause.isEmpty()) throw DbError(cause);
-        m_fdm.Run(QStringLiteral("ALTER SCHEMA public RENAME TO ") + replaced);
-        m_fdm.Run(QStringLiteral("ALTER SCHEMA %1 RENAME TO public").arg(scratch));
-        m_fdm.Run(QStringLiteral("GRANT USAGE ON SCHEMA public TO PUBLIC"));
+        try {
+            m_fdm.Run(QStringLiteral("ALTER SCHEMA public RENAME TO ") + replaced);
+            if (WhileSwapping) WhileSwapping();
+            m_fdm.Run(QStringLiteral("ALTER SCHEMA %1 RENAME TO public").arg(scratch));
+            m_fdm.Run(QStringLiteral("GRANT USAGE ON SCHEMA public TO PUBLIC"));
+        } catch (const DbError& e) {
+            cause = SwapFailedText + FailureCause(e.detail());
+            throw;
+        }
     });
     if (!tx) return failed(cause, tx.error);
     // The site's schema as it was, with what the site had added to it; the safety copy holds it all.

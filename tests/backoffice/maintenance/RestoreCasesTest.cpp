@@ -233,6 +233,23 @@ protected:
         if (!pgDatabase.isEmpty()) TestPostgres::dropDatabase(pgDatabase);
         return out;
     }
+    // The site as it stands before a restore: other rows than the backup's.
+    void giveTheSiteOtherRows()
+    {
+        fdm->Run("DELETE FROM hycz");
+        fdm->Run("DELETE FROM hy");
+        fdm->Run("INSERT INTO hy (Id, hybh, hyxm, czje) VALUES ('S9', '9009', 'site', 1.5)");
+    }
+    // On PostgreSQL the site as it was is kept, private, beside the backups, and named.
+    void expectSafetyCopyKept(const RestoreResult& result, TFdm& site)
+    {
+        if (kind() != DbKind::Postgres) return;
+        ASSERT_FALSE(result.safetyCopy.isEmpty());
+        EXPECT_TRUE(QFileInfo(result.safetyCopy).isFile());
+        EXPECT_EQ(modeOf(result.safetyCopy), 0600u);
+        EXPECT_TRUE(result.message.contains(result.safetyCopy)) << qPrintable(result.message);
+        EXPECT_EQ(site.Scalar("SELECT count(*) FROM xtrz WHERE xtrz_lb = 'SC' AND xtrz_nr LIKE ?", {u'%' + result.safetyCopy + u'%'}).toInt(), 1);
+    }
     QTemporaryDir work;
     int m_sources = 0;
 };
@@ -245,10 +262,7 @@ TEST_P(RestoreCasesTest, ABackupBringsThisSystemsRowsOnlyOrChangesNothing)
         SCOPED_TRACE(c.name);
         const Source source = backupOf(c);
         ASSERT_FALSE(source.file.isEmpty()) << qPrintable(source.error);
-        // The site as it stands: other rows than the backup's.
-        fdm->Run("DELETE FROM hycz");
-        fdm->Run("DELETE FROM hy");
-        fdm->Run("INSERT INTO hy (Id, hybh, hyxm, czje) VALUES ('S9', '9009', 'site', 1.5)");
+        giveTheSiteOtherRows();
         const QStringList rowsBefore = rowsOf(*fdm, tablesOf(*fdm));
         const QStringList objectsBefore = objectsOf(*fdm);
 
@@ -282,16 +296,48 @@ TEST_P(RestoreCasesTest, ABackupBringsThisSystemsRowsOnlyOrChangesNothing)
             EXPECT_EQ(objectsAfter, objectsBefore);
             EXPECT_EQ(CurrentSchemaVersion(*fresh), LatestSchemaVersion());
         }
-        if (kind() == DbKind::Postgres) {
-            // The site as it was is kept, private, beside the backups, and named.
-            ASSERT_FALSE(result.safetyCopy.isEmpty());
-            EXPECT_TRUE(QFileInfo(result.safetyCopy).isFile());
-            EXPECT_EQ(modeOf(result.safetyCopy), 0600u);
-            EXPECT_TRUE(result.message.contains(result.safetyCopy)) << qPrintable(result.message);
-            EXPECT_EQ(fresh->Scalar("SELECT count(*) FROM xtrz WHERE xtrz_lb = 'SC' AND xtrz_nr LIKE ?", {u'%' + result.safetyCopy + u'%'})
-                          .toInt(),
-                      1);
-        }
+        expectSafetyCopyKept(result, *fresh);
         fresh.reset();
     }
+}
+
+// The step that puts the restored site in place fails halfway (SQLite: with part of the pages
+// written into the site's file; PostgreSQL: with the site's schema renamed away): the site is
+// as it was, the message names that step, and the site takes a restore afterwards.
+TEST_P(RestoreCasesTest, AFailureWhilePuttingTheRestoredSiteInPlaceLeavesTheSiteAsItWas)
+{
+    const Source source = backupOf(cases[0]);
+    ASSERT_FALSE(source.file.isEmpty()) << qPrintable(source.error);
+    giveTheSiteOtherRows();
+    const QStringList rowsBefore = rowsOf(*fdm, tablesOf(*fdm));
+    const QStringList objectsBefore = objectsOf(*fdm);
+
+    SiteRestore failing(*fdm, who);
+    int reached = 0;
+    failing.WhileSwapping = [&] {
+        if (reached++ == 0) throw DbError(QStringLiteral("磁盘空间不足"), QStringLiteral("database or disk is full"));
+    };
+    const RestoreResult result = failing.RestoreFrom(source.file);
+    EXPECT_EQ(reached, 1) << "the failure came before the step had begun";
+    EXPECT_FALSE(result.ok);
+    EXPECT_TRUE(result.message.startsWith(RestoreFailedText)) << qPrintable(result.message);
+    EXPECT_TRUE(result.message.contains(SwapFailedText + QStringLiteral("磁盘空间不足"))) << qPrintable(result.message);
+    {
+        auto fresh = openSecond();
+        ASSERT_TRUE(fresh);
+        EXPECT_EQ(rowsOf(*fresh, tablesOf(*fresh)), rowsBefore);
+        EXPECT_EQ(objectsOf(*fresh), objectsBefore);
+        EXPECT_EQ(CurrentSchemaVersion(*fresh), LatestSchemaVersion());
+        expectSafetyCopyKept(result, *fresh);
+    }
+    EXPECT_EQ(rowsOf(*fdm, tablesOf(*fdm)), rowsBefore);
+
+    // The backup is read where it lies, whatever its name.
+    const QString renamed = work.filePath(QStringLiteral("备份 #1 100%?.bak"));
+    ASSERT_TRUE(QFile::copy(source.file, renamed));
+    const RestoreResult again = SiteRestore(*fdm, who).RestoreFrom(renamed);
+    ASSERT_TRUE(again.ok) << qPrintable(again.message + u'\n' + again.error);
+    auto fresh = openSecond();
+    ASSERT_TRUE(fresh);
+    EXPECT_EQ(rowsOf(*fresh, tablesOf(*fresh)), source.rows);
 }
