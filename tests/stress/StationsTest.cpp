@@ -300,9 +300,6 @@ protected:
     void SetUp() override
     {
         if (PrivatePostgres::BinDir().isEmpty()) GTEST_SKIP() << "PostgreSQL is not installed";
-        // The back office joins the restart round only when asked (QOL_STATIONS_BACKOFFICE=1): a
-        // line on a tag it stopped was seen after some restarts and is not explained yet.
-        m_backOffice = qgetenv("QOL_STATIONS_BACKOFFICE") == "1";
         ASSERT_TRUE(s_server) << s_startError.toStdString();
         for (const char* name : {"QOL_TEST_PG_HOST", "QOL_TEST_PG_PORT", "QOL_TEST_PG_USER", "QOL_TEST_PG_PASSWORD"})
             m_saved.append({name, qgetenv(name), qEnvironmentVariableIsSet(name)});
