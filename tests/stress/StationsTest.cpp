@@ -1,3 +1,4 @@
+#include "OldBusinessDays.h"
 #include "RoomFixture.h"
 #include "data/DbError.h"
 #include "data/Fdm.h"
@@ -115,6 +116,7 @@ protected:
                     {tag, s("男宾手牌"), tag, s("空闲")});
             }
         run("INSERT INTO spjfxm (spjfbm, spjfmc, spjflx) VALUES ('MP01', ?, ?)", {s("浴资"), s("男宾手牌")});
+        AddOldBusinessDays(*fdm, 4);
     }
 
     // QOL_STATIONS_LOGS keeps the stations' logs in that folder.
