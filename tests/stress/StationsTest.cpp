@@ -21,7 +21,8 @@
 // at the end. The suite runs a short round; scripts/stations.sh runs long ones and the
 // throughput table. QOL_STATIONS (default 4), QOL_STATIONS_SECONDS (30), QOL_STATIONS_ROUNDS (1),
 // QOL_STATIONS_SEED (1), QOL_STATIONS_LOGS (a folder to keep the stations' logs in). The back
-// office works beside them (QOL_STATIONS_BACKOFFICE=0 leaves it out).
+// office works beside them, also in the restart round (QOL_STATIONS_BACKOFFICE=0 leaves it out),
+// and clears now and then one of the site's earlier days (OldBusinessDays).
 
 namespace {
 int setting(const char* name, int fallback)
