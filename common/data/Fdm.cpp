@@ -205,6 +205,17 @@ void TFdm::Disconnect()
 
 bool TFdm::IsConnected() const { return m_db.isValid() && m_db.isOpen(); }
 
+void TFdm::refuseIfClosed()
+{
+    if (m_db.isOpen()) return;
+    // The driver finds a broken connection closed as it reads, also after a statement that
+    // went through (the server ended the session just then): inside a transaction, where no
+    // statement opens the link first, that is a lost link, and the change runs again on a new one.
+    if (noteFailure(QSqlError()))
+        throw DbError(ConnectionLostText.toString(), QStringLiteral("the driver found the connection to the server broken"));
+    throw DbError(tr("数据库未连接"));
+}
+
 void TFdm::refuseIfTransactionAborted() const
 {
     if (m_txDepth > 0 && m_txAborted)
@@ -234,7 +245,8 @@ void TFdm::throwFailed(const QSqlQuery& query, const QString& sql)
 
 void TFdm::prepareAndBind(QSqlQuery& query, const QString& sql, const SqlParams& params)
 {
-    if (query.driver() == nullptr || !m_db.isOpen()) throw DbError(tr("数据库未连接"));
+    if (query.driver() == nullptr) throw DbError(tr("数据库未连接"));
+    refuseIfClosed();
     refuseIfTransactionAborted();
     query.finish();
     if (!query.prepare(sql)) throwFailed(query, sql);
@@ -250,7 +262,7 @@ void TFdm::Open(QSqlQuery& query, const QString& sql, const SqlParams& params)
 {
     if (m_txDepth == 0) ensureLink();
     if (params.isEmpty()) {
-        if (!m_db.isOpen()) throw DbError(tr("数据库未连接"));
+        refuseIfClosed();
         refuseIfTransactionAborted();
         query.finish();
         if (!query.exec(sql)) throwFailed(query, sql);
@@ -462,7 +474,7 @@ QSqlQuery& TFdm::keptStatement(const QString& sql)
     // Kept prepared: on PostgreSQL a statement prepared anew costs two more round trips.
     auto found = m_keptStatements.find(sql);
     if (found != m_keptStatements.end()) return *found;
-    if (!m_db.isOpen()) throw DbError(tr("数据库未连接"));
+    refuseIfClosed();
     QSqlQuery query(m_db);
     query.setForwardOnly(m_dialect.keptForwardOnly());
     if (!query.prepare(sql)) throwFailed(query, sql);

@@ -199,6 +199,9 @@ private:
     void execOrThrow(QSqlQuery& query, const QString& sql);
     [[noreturn]] void throwFailed(const QSqlQuery& query, const QString& sql);
     void refuseIfTransactionAborted() const;
+    // Throws DbError when the connection is not open: with ConnectionLostText (and the link
+    // marked lost) when the driver closed it under us.
+    void refuseIfClosed();
     QString m_connectionName;
     std::unique_ptr<SystemIni> m_ini;
     DbSettings m_settings;

@@ -65,6 +65,14 @@ DepositResult TakeDeposit(TFdm& fdm, const QString& operatorCode, const QString&
             refusal = DepositTagNotInUseText.toString();
             throw DbError(refusal);
         }
+        // Under the tag's group lock: the room's checkout, change or cancel takes it too.
+        if (!in.room.trimmed().isEmpty() &&
+            !fdm.Scalar(QStringLiteral("SELECT 1 FROM BFH WHERE BF_bm = ? AND BF_Status = 1 AND bf_mc = ?"),
+                        {in.room.trimmed(), in.tag.trimmed()})
+                 .isValid()) {
+            refusal = DepositRoomLeftText.toString();
+            throw DbError(refusal);
+        }
         const QDateTime now = fdm.ServerNow();
         id = drawDepositNumber(fdm, now.toString(QStringLiteral("yyMMdd")));
         fdm.Run(QStringLiteral("INSERT INTO BFYfk (Yfk_id, Yfk_Sph, Yfk_Cj, Yfk_Czy, Yfk_Fkfs, Yfk_Hyid, Yfk_Zdh, Yfk_djh, "

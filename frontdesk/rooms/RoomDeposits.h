@@ -10,10 +10,11 @@ inline constexpr QStringView DepositBadAmountText = u"付款金额有误！";
 inline constexpr QStringView DepositZeroAmountText = u"付款金额不能为零！";
 inline constexpr QStringView DepositFailedText = u"操作失败！";
 inline constexpr QStringView DepositTagNotInUseText = u"该手牌没有使用,不能收押金！";
+inline constexpr QStringView DepositRoomLeftText = u"该客房已不是该手牌开房,不能收押金！";
 
 struct DepositInput {
     QString tag;     // the room's tag
-    QString room;
+    QString room;    // empty: a deposit on the tag alone
     QString method;  // Fkfs.Fkfsmc
     QString amount;  // as typed; may be negative, not zero
     QString remark;
@@ -32,7 +33,8 @@ struct DepositResult {
 // Takes a deposit on the room's tag in one transaction at the server time. The tag's group is
 // locked first and a tag that is not in use by a guest (freed a moment ago by another station,
 // or stopped by the back office) is refused, so a deposit never lands on a free or stopped tag
-// nor slips past a checkout in progress. Its
+// nor slips past a checkout in progress. A room given must still be open for the tag: a window
+// left open across its guest's checkout takes nothing for the next guest of the tag. Its
 // number is the server date "yymmdd" and a four-digit serial, drawn inside the transaction
 // and never one the day has given out before, open (BFYfk), settled (Jz_BFyfk) or handed back
 // and cleared with its tag.

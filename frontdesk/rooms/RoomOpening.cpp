@@ -6,6 +6,7 @@
 #include "booking/TagIssue.h"
 #include "data/Fdm.h"
 #include "data/RowLocks.h"
+#include "tags/TagRows.h"
 #include <QSet>
 #include <QSqlQuery>
 #include <optional>
@@ -118,7 +119,13 @@ void issueTag(TFdm& fdm, const RoomOpeningContext& context, const QString& tag, 
         throw DbError(refusal);
     }
     const QString kind = tagRow.value(0).toString().trimmed();
-    if (tagRow.value(1).toInt() != 0) return;
+    // A free tag is issued with the room; any other must be a guest's: a room on a tag
+    // the back office stopped (or a lost one) would hand the stay to the next guest.
+    if (tagRow.value(1).toInt() != TagState::Free && !TagServesGuest(fdm, tag)) {
+        refusal = tag + RoomTagStateText.toString();
+        throw DbError(refusal);
+    }
+    if (tagRow.value(1).toInt() != TagState::Free) return;
     fdm.Run(QStringLiteral("UPDATE Sph SET Deskstatus = 1, Deskusing = ?, Deskstart = ?, Deskzsp = ?, ktr = ?, "
                            "Remark = ?, yzsj = ?, gyfsj = ? WHERE Deskcode = ?"),
             {QStringLiteral("占用"), openTime, groupMain, text(context.OperatorCode), QStringLiteral("联合发牌"), openTime,

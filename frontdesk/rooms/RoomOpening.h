@@ -7,6 +7,8 @@
 class TFdm;
 
 inline constexpr QStringView RoomOpenFailedText = u"开房失败！";
+// After the tag's number: a tag neither free nor a guest's (stopped by the back office, lost).
+inline constexpr QStringView RoomTagStateText = u"手牌当前状态不能开房！";
 
 // Who opens the rooms and where.
 struct RoomOpeningContext {

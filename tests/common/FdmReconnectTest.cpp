@@ -55,6 +55,23 @@ TEST_F(FdmReconnectTest, AChangeCutOffBeforeItsCommitRunsAgainOnce)
     EXPECT_EQ(logRows(), 2);
 }
 
+// The driver takes a connection it found broken for closed, at times after a statement that
+// went through (the server ended the session just then): the change's next statement meets a
+// lost link, not "not connected", and the change, not committed, runs again on a new link.
+TEST_F(FdmReconnectTest, AChangeWhoseLinkTheDriverFoundBrokenRunsAgainOnce)
+{
+    int tries = 0;
+    const TxResult tx = fdm->Transaction([&] {
+        ++tries;
+        addLogRow("one");
+        if (tries == 1) fdm->ADOCon().close();  // as the driver does when it reads the server's farewell
+        addLogRow("two");
+    });
+    EXPECT_TRUE(tx.ok) << tx.error.toStdString();
+    EXPECT_EQ(tries, 2);
+    EXPECT_EQ(logRows(), 2);
+}
+
 // Lost at the commit itself, a change may or may not have been committed: it is not run again,
 // and the operator reads that the link failed.
 TEST_F(FdmReconnectTest, AChangeLostAtItsCommitIsNotRunAgain)

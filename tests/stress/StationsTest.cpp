@@ -1,3 +1,4 @@
+#include "OldBusinessDays.h"
 #include "RoomFixture.h"
 #include "data/DbError.h"
 #include "data/Fdm.h"
@@ -20,7 +21,8 @@
 // at the end. The suite runs a short round; scripts/stations.sh runs long ones and the
 // throughput table. QOL_STATIONS (default 4), QOL_STATIONS_SECONDS (30), QOL_STATIONS_ROUNDS (1),
 // QOL_STATIONS_SEED (1), QOL_STATIONS_LOGS (a folder to keep the stations' logs in). The back
-// office works beside them (QOL_STATIONS_BACKOFFICE=0 leaves it out).
+// office works beside them, also in the restart round (QOL_STATIONS_BACKOFFICE=0 leaves it out),
+// and clears now and then one of the site's earlier days (OldBusinessDays).
 
 namespace {
 int setting(const char* name, int fallback)
@@ -115,6 +117,7 @@ protected:
                     {tag, s("男宾手牌"), tag, s("空闲")});
             }
         run("INSERT INTO spjfxm (spjfbm, spjfmc, spjflx) VALUES ('MP01', ?, ?)", {s("浴资"), s("男宾手牌")});
+        AddOldBusinessDays(*fdm, 4);
     }
 
     // QOL_STATIONS_LOGS keeps the stations' logs in that folder.
@@ -300,9 +303,6 @@ protected:
     void SetUp() override
     {
         if (PrivatePostgres::BinDir().isEmpty()) GTEST_SKIP() << "PostgreSQL is not installed";
-        // The back office joins the restart round only when asked (QOL_STATIONS_BACKOFFICE=1): a
-        // line on a tag it stopped was seen after some restarts and is not explained yet.
-        m_backOffice = qgetenv("QOL_STATIONS_BACKOFFICE") == "1";
         ASSERT_TRUE(s_server) << s_startError.toStdString();
         for (const char* name : {"QOL_TEST_PG_HOST", "QOL_TEST_PG_PORT", "QOL_TEST_PG_USER", "QOL_TEST_PG_PASSWORD"})
             m_saved.append({name, qgetenv(name), qEnvironmentVariableIsSet(name)});

@@ -1,5 +1,6 @@
 #include "BackOfficeSteps.h"
 #include "catalogue/ItemService.h"
+#include "maintenance/MaintenanceService.h"
 #include "data/Fdm.h"
 #include "rooms/RoomTypeService.h"
 #include "tags/TagService.h"
@@ -8,6 +9,8 @@ namespace {
 // At most this many tags stopped by the back office at once (a held tag has state 4 too, with
 // another word), so the tills keep theirs.
 constexpr int MostStopped = 3;
+// The days before today whose business data the clearing picks from.
+constexpr quint32 OldBusinessDays = 4;
 
 StationSteps::Outcome outcomeOf(const QString& text, const SettingsResult& result)
 {
@@ -44,6 +47,8 @@ QStringList BackOfficeSteps::column(const QString& sql)
 
 StationSteps::Outcome BackOfficeSteps::Step()
 {
+    // The clearing now and then, as a back office does it: once in a while, not at every turn.
+    if (m_rng.bounded(20u) == 0) return clearOldDay();
     switch (m_rng.bounded(4u)) {
     case 0: return price();
     case 1: return stopTag();
@@ -105,4 +110,17 @@ StationSteps::Outcome BackOfficeSteps::swapScheme()
     type.Scheme = pick(schemes);
     return outcomeOf(QStringLiteral("room type %1 on scheme %2").arg(type.Code, type.Scheme),
                      RoomTypeService(m_fdm, m_who).Change(type));
+}
+
+StationSteps::Outcome BackOfficeSteps::clearOldDay()
+{
+    // One of the last days before today (the stress site keeps a few of them), whole.
+    const QDate today = m_fdm.ServerNow().date();
+    const QDate day = today.addDays(-1 - int(m_rng.bounded(OldBusinessDays)));
+    const QDateTime from(day, QTime(0, 0));
+    const QDateTime to(day, QTime(23, 59, 59));
+    const int bills = m_fdm.Scalar(QStringLiteral("SELECT count(*) FROM Jzzd WHERE jzsj <= ? AND jzsj >= ?"), {to, from}).toInt();
+    MaintenanceService service(m_fdm, m_who);
+    return outcomeOf(QStringLiteral("clear the business data of %1 (%2 bills)").arg(day.toString(Qt::ISODate)).arg(bills),
+                     service.ClearPeriod(true, from, to, service.LogStart()));
 }

@@ -3,8 +3,9 @@
 #include "login/LoginState.h"
 
 // The back office at work while the tills run: it changes items' prices, stops and restarts
-// free tags (giving each one's shoe-slip printer to every tag of its kind), and swaps the room
-// type's billing scheme, through the back office's own services, in a seeded random order.
+// free tags (giving each one's shoe-slip printer to every tag of its kind), swaps the room
+// type's billing scheme and now and then clears the business data of an earlier day, through
+// the back office's own services, in a seeded random order.
 class BackOfficeSteps {
 public:
     BackOfficeSteps(TFdm& fdm, quint32 seed);
@@ -15,6 +16,7 @@ private:
     StationSteps::Outcome stopTag();
     StationSteps::Outcome startTag();
     StationSteps::Outcome swapScheme();
+    StationSteps::Outcome clearOldDay();
     QStringList column(const QString& sql);
     QString pick(const QStringList& list) { return list.at(int(m_rng.bounded(quint32(list.size())))); }
 

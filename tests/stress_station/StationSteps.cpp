@@ -1,4 +1,5 @@
 #include "StationSteps.h"
+#include "DepositWindow.h"
 #include "booking/ItemBooking.h"
 #include "booking/TagIssue.h"
 #include "checkout/CheckoutBill.h"
@@ -42,9 +43,12 @@ StationSteps::StationSteps(TFdm& fdm, int station, quint32 seed)
     : m_fdm(fdm),
       m_op(QStringLiteral("%1").arg(station + 1, 3, 10, QLatin1Char('0'))),
       m_code(QStringLiteral("S%1").arg(station + 1, 2, 10, QLatin1Char('0'))),
-      m_rng(seed)
+      m_rng(seed),
+      m_depositWindow(std::make_unique<DepositWindow>(fdm, m_op, m_code))
 {
 }
+
+StationSteps::~StationSteps() = default;
 
 const QStringList& StationSteps::Kinds()
 {
@@ -53,7 +57,7 @@ const QStringList& StationSteps::Kinds()
                                    "book",  "refund", "settle",      "settle",      "settle", "release", "return",
                                    "merge", "split",  "swap",        "transfer",    "room-open", "room-change",
                                    "room-open", "room-check-out", "room-clean", "deposit", "deposit",
-                                   "top-up", "room-buy-out", "room-cancel", "handover"};
+                                   "top-up", "room-buy-out", "room-cancel", "handover", "deposit-window"};
     return kinds;
 }
 
@@ -80,6 +84,7 @@ StationSteps::Outcome StationSteps::run(const QString& kind)
     if (kind == u"room-buy-out") return roomBuyOut();
     if (kind == u"room-cancel") return roomCancel();
     if (kind == u"handover") return handover();
+    if (kind == u"deposit-window") return m_depositWindow->Step(m_rng);
     return topUp();
 }
 

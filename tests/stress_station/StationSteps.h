@@ -2,8 +2,10 @@
 #include <QRandomGenerator>
 #include <QString>
 #include <QStringList>
+#include <memory>
 
 class TFdm;
+class DepositWindow;
 
 // One cashier's steps on a shared site: each picks its rows from the site as it stands and
 // drives the real front-desk service, as a cashier at a till would, in a seeded random order.
@@ -18,6 +20,7 @@ public:
     };
 
     StationSteps(TFdm& fdm, int station, quint32 seed);
+    ~StationSteps();
     static const QStringList& Kinds();
     // One step of a kind picked at random.
     Outcome Step();
@@ -56,4 +59,5 @@ private:
     TFdm& m_fdm;
     QString m_op, m_code;
     QRandomGenerator m_rng;
+    std::unique_ptr<DepositWindow> m_depositWindow;  // left open between steps
 };

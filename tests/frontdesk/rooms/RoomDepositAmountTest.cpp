@@ -25,6 +25,7 @@ TEST_P(RoomDepositAmountTest, AnAmountNoColumnHoldsIsRefusedAndNothingIsWritten)
 TEST_P(RoomDepositAmountTest, ADepositAtTheCapReadsBackAsWritten)
 {
     fdm->Run("UPDATE Sph SET Deskstatus = 1, Deskstart = ? WHERE Deskcode = '101'", {fdm->ServerNow()});
+    fdm->Run("UPDATE BFH SET BF_Status = 1, bf_mc = '101' WHERE BF_bm = '101'");
     for (const char* amount : {"99999999.99", "-99999999.99", "12345678.91"}) {
         SCOPED_TRACE(amount);
         const DepositResult result =

@@ -12,7 +12,7 @@
 
 namespace {
 
-// Tag 101 is in use (its room's guest); A01 is in use without a room; A02 is free.
+// Tag 101 is in use with its room 101; A01 is in use without a room; A02 is free.
 class RoomDepositTest : public RoomTest {
 protected:
     void SetUp() override
@@ -20,6 +20,7 @@ protected:
         RoomTest::SetUp();
         if (IsSkipped() || HasFatalFailure()) return;
         fdm->Run("UPDATE Sph SET Deskstatus = 1, Deskstart = ? WHERE Deskcode IN ('101', 'A01')", {fdm->ServerNow()});
+        fdm->Run("UPDATE BFH SET BF_Status = 1, bf_mc = '101' WHERE BF_bm = '101'");
     }
     DepositResult take(const char* amount, const char* method = "现金")
     {
@@ -92,6 +93,29 @@ TEST_P(RoomDepositTest, OnlyATagInUseTakesADeposit)
     // A tag held for its guest after a transfer takes one.
     fdm->Run("UPDATE Sph SET Deskstatus = 4, Deskusing = ? WHERE Deskcode = 'A01'", {QStringLiteral("留牌")});
     EXPECT_TRUE(TakeDeposit(*fdm, "001", "S01", {"A01", "", "现金", "100", ""}).ok);
+}
+
+// The deposit window was opened for room 101's guest and left open; meanwhile the guest checked
+// out and tag 101 went to the next guest (without the room, or the room went to another tag):
+// the window takes nothing, nothing is written and no number is drawn.
+TEST_P(RoomDepositTest, AWindowLeftOpenAcrossItsGuestsCheckoutTakesNothing)
+{
+    const QString series = seriesCode();
+    struct Case {
+        const char* name;
+        const char* room;  // the room's state now
+    };
+    for (const Case& c : {Case{"room freed, tag issued again", "BF_Status = 0, bf_mc = ''"},
+                          Case{"room left dirty", "BF_Status = 5, bf_mc = ''"},
+                          Case{"room opened for another tag", "BF_Status = 1, bf_mc = 'A01'"}}) {
+        SCOPED_TRACE(c.name);
+        fdm->Run(QStringLiteral("UPDATE BFH SET %1 WHERE BF_bm = '101'").arg(QString::fromUtf8(c.room)));
+        const DepositResult refused = take("100");
+        EXPECT_FALSE(refused.ok);
+        EXPECT_EQ(refused.message, DepositRoomLeftText.toString());
+    }
+    EXPECT_EQ(count("BFYfk"), 0);
+    EXPECT_EQ(seriesCode(), series);
 }
 
 // Another station frees the tag while the deposit is being taken: the deposit waits for the
@@ -181,6 +205,7 @@ TEST_P(RoomDepositTest, HistoryTakesBothEndsOfThePeriodAndFilters)
     EXPECT_TRUE(rooms(f).isEmpty());
 
     // Open stays are chosen by their opening time.
+    fdm->Run("UPDATE BFH SET BF_Status = 0, bf_mc = '' WHERE BF_bm = '101'");
     ASSERT_TRUE(OpenRoomWithTags(*fdm, station, request({"101:101"})).ok);
     const QDateTime now = fdm->ServerNow();
     EXPECT_EQ(rooms({false, QString(), QString(), now.addSecs(-60), now.addSecs(60)}), (QStringList{"101/标准间"}));

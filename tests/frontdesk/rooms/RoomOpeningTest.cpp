@@ -163,6 +163,34 @@ TEST_P(RoomOpeningTest, TagInUseOpensItsRoomWithoutSecondIssue)
     EXPECT_EQ(count("TBFXf"), 1);
 }
 
+TEST_P(RoomOpeningTest, TagStoppedByTheBackOfficeOrLostWhileFreeOpensNoRoom)
+{
+    // A till picks a free tag, the back office stops it (or it is lost) before the till's
+    // opening runs: the opening finds the tag's state under its lock and refuses. A stay on a
+    // stopped tag would go, with its charges, to the next guest the tag is given to.
+    struct Case {
+        const char* name;
+        const char* state;
+        QStringList rows;
+    };
+    const Case cases[] = {
+        {"stopped", "Deskstatus = 4, Deskusing = '停用'", {"A01:101"}},
+        {"lost while free", "Deskstatus = 2, Deskusing = '锁定', ReDeskstatus = 0, ReDeskusing = '空闲'", {"A01:101"}},
+        {"stopped, second row", "Deskstatus = 4, Deskusing = '停用'", {"101:101", "A01:205"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fdm->Run(QString::fromUtf8("UPDATE Sph SET %1 WHERE Deskcode = 'A01'").arg(QString::fromUtf8(c.state)));
+        const QString before = seriesCode();
+        const RoomOpeningResult result = OpenRoomWithTags(*fdm, station, request(c.rows));
+        EXPECT_FALSE(result.ok);
+        EXPECT_EQ(result.message, "A01手牌当前状态不能开房！");
+        expectNothingWritten(before);
+        EXPECT_EQ(roomRow("205").value("BF_Status").toInt(), 5);
+        EXPECT_EQ(tagRow("A01").value("Deskstatus").toInt(), QString::fromUtf8(c.state).contains("= 4") ? 4 : 2);
+    }
+}
+
 TEST_P(RoomOpeningTest, RoomOfAGroupMemberIsBilledWithItsGroup)
 {
     // G2 belongs to the group of G1: its room, and the tag issued with it, join that group,
