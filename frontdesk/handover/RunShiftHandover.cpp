@@ -33,10 +33,7 @@ ShiftRunResult RunShiftHandover(TFdm& fdm, TFDMRep& rep, const HandoverSession& 
         const HandoverOutcome outcome = handover.HandOver(start, end, QDate::currentDate());
         if (!outcome.ok) {
             result.error = outcome.error;
-            TFWxts::ShowTip(outcome.repeated  ? tr("不能重复交班！")
-                            : outcome.linkLost ? ConnectionLostText.toString()
-                                               : tr("交班失败！"),
-                            parent);
+            TFWxts::ShowTip(outcome.message, parent);
             return result;
         }
         result.handedOver = true;

@@ -113,7 +113,7 @@ HandoverOutcome ShiftHandover::HandOver(const QDateTime& start, const QDateTime&
         // Checked again inside: a second click or a second station must not hand over twice.
         if (AlreadyHandedOver(start)) {
             repeated = true;
-            throw DbError(QStringLiteral("不能重复交班！"));
+            throw DbError(RepeatedHandoverText.toString());
         }
         const LockedRows locked = LockOpenBillsAndCards(m_fdm, end);
         outcome.number = m_fdm.NextDocNumber(QStringLiteral("Hbid"), QStringLiteral("hbgl"),
@@ -130,6 +130,7 @@ HandoverOutcome ShiftHandover::HandOver(const QDateTime& start, const QDateTime&
     outcome.repeated = repeated;
     outcome.error = tx.error;
     outcome.linkLost = tx.linkLost;
+    if (!tx.ok) outcome.message = repeated ? RepeatedHandoverText.toString() : tx.failureText(u"交班失败！");
     if (!tx.ok) outcome.number.clear();
     return outcome;
 }

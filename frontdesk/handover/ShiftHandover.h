@@ -17,12 +17,15 @@ struct ShiftPeriod {
     bool startEditable = false;  // the operator's first handover: he sets the start
 };
 
+inline constexpr QStringView RepeatedHandoverText = u"不能重复交班！";
+
 struct HandoverOutcome {
     bool ok = false;
     bool repeated = false;  // refused: the operator has handed over after the start already
     bool linkLost = false;  // the link to the database server was lost on the way
     QString number;
-    QString error;
+    QString error;    // for the log
+    QString message;  // for the operator: "不能重复交班！", the busy or lost-link words, or "交班失败！"
 };
 
 // Shift handover: gives the shift a number, records it in hbgl and stamps the number on

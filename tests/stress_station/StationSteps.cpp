@@ -380,10 +380,7 @@ StationSteps::Outcome StationSteps::handover()
     const HandoverOutcome out = shift.HandOver(period.start, period.end, QDate::currentDate());
     // A handover refuses only a second one of the same period, and meets a lost link as any change
     // does; anything else is a failure.
-    Outcome outcome = done(QStringLiteral("handover %1 %2").arg(m_op, out.number), out.ok,
-                           out.repeated   ? u8("不能重复交班！")
-                           : out.linkLost ? ConnectionLostText.toString()
-                                          : out.error);
+    Outcome outcome = done(QStringLiteral("handover %1 %2").arg(m_op, out.number), out.ok, out.message);
     outcome.failed = !out.ok && !out.repeated && !out.linkLost;
     return outcome;
 }

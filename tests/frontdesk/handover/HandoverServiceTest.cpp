@@ -91,7 +91,7 @@ TEST_P(HandoverServiceTest, RefusesToHandOverThePeriodAgain)
     const HandoverOutcome again = a.HandOver(kStart, kEnd.addSecs(60), kStationDate);
     EXPECT_FALSE(again.ok);
     EXPECT_TRUE(again.repeated);
-    EXPECT_EQ(again.error, "不能重复交班！");
+    EXPECT_EQ(again.message, "不能重复交班！");
     EXPECT_EQ(fdm->Scalar("SELECT COUNT(*) FROM hbgl").toInt(), 1);
 }
 
@@ -110,7 +110,34 @@ TEST_P(HandoverServiceTest, AFailedStatementLeavesEveryMarkInPlace)
     EXPECT_FALSE(out.ok);
     EXPECT_FALSE(out.repeated);
     EXPECT_TRUE(out.number.isEmpty());
+    EXPECT_EQ(out.message, "交班失败！");
     EXPECT_EQ(r.OpenMarks("JzSph"), openBefore);
+    EXPECT_EQ(fdm->Scalar("SELECT COUNT(*) FROM hbgl").toInt(), 0);
+}
+
+// Another station holds the one write lock past every try's wait: the cashier is told the
+// database is busy, not that the handover failed, and nothing is stamped.
+TEST_P(HandoverServiceTest, AHandoverTheDatabaseKeptBusySaysSo)
+{
+    if (kind() != DbKind::Sqlite) GTEST_SKIP() << "SQLite's single write lock";
+    HandoverRows r = rows();
+    r.Bill("B1", kStart.addSecs(60));
+    fdm->Run(QStringLiteral("PRAGMA busy_timeout = 100"));
+    std::atomic<bool> holding{false}, release{false};
+    StationThread other(exeDir(), [&](TFdm& second) {
+        second.Transaction([&] {
+            holding = true;
+            while (!release) QThread::msleep(5);
+        });
+    });
+    ASSERT_TRUE(WaitFor(holding));
+    const int openBefore = r.OpenMarks();
+    const HandoverOutcome out = handover().HandOver(kStart, kEnd, kStationDate);
+    release = true;
+    other.join();
+    EXPECT_FALSE(out.ok);
+    EXPECT_EQ(out.message, "数据库正忙，请稍后重试！");
+    EXPECT_EQ(r.OpenMarks(), openBefore);
     EXPECT_EQ(fdm->Scalar("SELECT COUNT(*) FROM hbgl").toInt(), 0);
 }
 
