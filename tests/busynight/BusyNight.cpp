@@ -80,6 +80,10 @@ const std::map<QString, QStringList>& BusyNight::FocusedMixes()
         // Rooms cancelled or tags given back with refunds on their lines, moved between guests.
         {"room-refund-transfer", {"issue", "room-open", "room-open-group", "book", "refund", "transfer", "swap",
                                   "room-cancel", "return", "monitor-sweep"}},
+        // Refunds of room charges moved to a guest of another group before the room is changed or
+        // bought out: their charges stay.
+        {"room-refund-elsewhere", {"issue", "room-open", "room-open-group", "monitor-sweep", "refund-room-charge",
+                                   "transfer", "room-change", "room-buy-out", "checkout"}},
         // Rooms bought out after the monitor's overtime charge was refunded, and deposit windows
         // left open on tags the back office stops and restarts once their guests have gone.
         {"room-buy-out-refund", {"issue", "room-open", "monitor-sweep", "refund-room-charge", "room-buy-out",
@@ -377,6 +381,33 @@ QStringList BusyNight::occupiedRooms()
     QStringList out;
     while (q.next()) out << trimmed(q.value(0));
     return out;
+}
+
+QHash<QString, QString> BusyNight::roomChargeRefunds(bool elsewhere)
+{
+    QHash<QString, std::pair<QString, QString>> charges;  // key -> room, group
+    QHash<QString, QString> out;
+    QSqlQuery q = m_a.fdm.Run(QStringLiteral("SELECT Pkid, Bfbh, xfhb FROM TLbxf ORDER BY Pkid"));
+    QList<std::pair<QString, QString>> refunds;  // key, group
+    while (q.next()) {
+        const QString key = trimmed(q.value(0));
+        if (key.contains(u'T')) refunds.append({key, trimmed(q.value(2))});
+        else if (!trimmed(q.value(1)).isEmpty()) charges.insert(key, {trimmed(q.value(1)), trimmed(q.value(2))});
+    }
+    for (const auto& [key, group] : refunds) {
+        const auto charge = charges.constFind(key.section(u'T', 0, 0));
+        if (charge != charges.constEnd() && (!elsewhere || charge->second != group)) out.insert(key, charge->first);
+    }
+    return out;
+}
+
+QStringList BusyNight::roomsRefundedElsewhere(const QStringList& among)
+{
+    QStringList rooms;
+    for (const QString& room : roomChargeRefunds(true))
+        if (among.contains(room) && !rooms.contains(room)) rooms << room;
+    rooms.sort();
+    return rooms;
 }
 
 QStringList BusyNight::openableRooms()

@@ -92,6 +92,11 @@ private:
     QStringList mainTags();
     QStringList openLines(const QString& where = QString(), const QVariantList& params = {});
     QStringList occupiedRooms();
+    // Open refunds of room charges, by refund key, with the charge's room; (elsewhere) only those
+    // that sit in a group other than their charge's.
+    QHash<QString, QString> roomChargeRefunds(bool elsewhere);
+    // Those of the rooms given whose charge has an open refund in another group.
+    QStringList roomsRefundedElsewhere(const QStringList& among);
     QStringList openableRooms();
     QString mainOf(const QString& tag);
 

@@ -157,9 +157,24 @@ BusyNight::StepOutcome BusyNight::book(Station& s)
     static const QStringList items{"YL01", "YL02", "YL03", "MP01", "MP02", "MP03"};
     b.item = pick(items);
     b.quantity = chance(30) ? Quantity::fromThousandths(1500) : Quantity::fromInt(between(1, 3));
+    // Now and then, on a guest's tag, a typed price or a quantity whose amount no site reaches.
+    const bool pastCap = inUseTags().contains(b.tag) && chance(4);
+    if (pastCap) {
+        static const std::pair<const char*, int> wild[] = {{"99999999.99", 2}, {"50000000.00", 3}, {"100.00", 2000000}};
+        const auto& [price, quantity] = wild[between(0, 2)];
+        b.price = Money::fromString(QLatin1String(price));
+        b.quantity = Quantity::fromInt(quantity);
+    }
     const BookingResult r = BookItem(s.fdm, {s.op, Area, false}, b);
-    return {QStringLiteral("book %1 x%2 on %3 -> %4").arg(b.item, b.quantity.toString(), b.tag, said(r.ok, r.message)),
-            {b.tag}};
+    StepOutcome out{QStringLiteral("book %1 x%2%3 on %4 -> %5")
+                        .arg(b.item, b.quantity.toString(), b.price ? QStringLiteral(" at ") + b.price->toString() : QString(),
+                             b.tag, said(r.ok, r.message)),
+                    {b.tag}};
+    if (pastCap) {
+        out.mustBeRefused = QStringLiteral("a line amount past what a site takes");
+        if (!r.ok && r.message != AmountOutOfRangeText) out.broken << refusedByTheCap(r.message);
+    }
+    return out;
 }
 
 BusyNight::StepOutcome BusyNight::refund(Station& s) { return refundOf(s, openLines(QStringLiteral("AND xssl > 0"))); }
@@ -263,11 +278,26 @@ BusyNight::StepOutcome BusyNight::moveLines(Station& s, bool all)
     // least: he may come to be owed money.
     const QStringList refunding = tags(carrying.arg(QStringLiteral(" WHERE Pkid LIKE '%T%'")));
     const bool refundsOnly = r.mode == TransferMode::Checked && !refunding.isEmpty() && chance(50);
-    r.source = pick(refundsOnly ? refunding : source);
+    // Often, where there are some, the refunds of room charges: the room's change or buy-out must
+    // then refuse to delete its charges without them.
+    const QHash<QString, QString> roomRefunds =
+        r.mode == TransferMode::Checked ? roomChargeRefunds(false) : QHash<QString, QString>();
+    QStringList roomRefunding;
+    for (auto it = roomRefunds.begin(); it != roomRefunds.end(); ++it) {
+        const QString tag = trimmed(s.fdm.Scalar(QStringLiteral("SELECT fth FROM TLbxf WHERE Pkid = ?"), {it.key()}));
+        if (source.contains(tag) && !roomRefunding.contains(tag)) roomRefunding << tag;
+    }
+    roomRefunding.sort();
+    const bool ofRooms = !roomRefunding.isEmpty() && chance(refundsOnly ? 80 : 40);
+    r.source = pick(ofRooms ? roomRefunding : refundsOnly ? refunding : source);
     r.target = pick(inUse);
+    if (ofRooms) {
+        const QStringList elsewhere = tags(QStringLiteral("Deskstatus = 1 AND Deskzsp <> ?"), {mainOf(r.source)});
+        if (!elsewhere.isEmpty()) r.target = pick(elsewhere);
+    }
     r.transferNumber = MakeTransferNumber(s.op, m_now);
     QString freshGuest;
-    if (refundsOnly && chance(60)) {
+    if (refundsOnly && !ofRooms && chance(60)) {
         // A guest who takes the refunds of another and nothing else: he is owed money.
         const QStringList free = freeTags();
         if (!free.isEmpty()) {
@@ -290,7 +320,9 @@ BusyNight::StepOutcome BusyNight::moveLines(Station& s, bool all)
     if (r.mode == TransferMode::Checked) {
         QSqlQuery q = s.fdm.Run(QStringLiteral("SELECT Pkid FROM TLbxf WHERE fth = ? ORDER BY Pkid"), {r.source});
         while (q.next())
-            if (refundsOnly ? trimmed(q.value(0)).contains(u'T') : chance(50)) r.lineIds << trimmed(q.value(0));
+            if (ofRooms ? roomRefunds.contains(trimmed(q.value(0)))
+                        : refundsOnly ? trimmed(q.value(0)).contains(u'T') : chance(50))
+                r.lineIds << trimmed(q.value(0));
         if (r.lineIds.isEmpty()) return {QStringLiteral("no line chosen")};
     }
     const TransferResult t = TransferLines(s.fdm, r);

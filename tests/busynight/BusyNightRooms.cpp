@@ -168,7 +168,20 @@ BusyNight::StepOutcome BusyNight::roomChange(Station& s)
         if (rooms.contains(trimmed(q.value(0)))) shared << trimmed(q.value(0));
     const bool ofSharedTag = !shared.isEmpty() && chance(50);
     r.oldRoom = pick(ofSharedTag ? shared : rooms);
+    // Mostly, where there is one, a room whose charge has a refund on a guest of another group: the
+    // change must refuse to delete the charge without it.
+    const QStringList refundedElsewhere = roomsRefundedElsewhere(rooms);
+    const bool ofRefundElsewhere = !refundedElsewhere.isEmpty() && chance(80);
+    if (ofRefundElsewhere) r.oldRoom = pick(refundedElsewhere);
     r.newRoom = pick(targets);
+    // Its charges go only on a change to a room of another type.
+    if (ofRefundElsewhere) {
+        const QString type = trimmed(s.fdm.Scalar(QStringLiteral("SELECT Bf_lx FROM BFH WHERE BF_bm = ?"), {r.oldRoom}));
+        QStringList otherType;
+        for (const QString& room : targets)
+            if (trimmed(s.fdm.Scalar(QStringLiteral("SELECT Bf_lx FROM BFH WHERE BF_bm = ?"), {room})) != type) otherType << room;
+        if (!otherType.isEmpty()) r.newRoom = pick(otherType);
+    }
     const QString oldTag = trimmed(s.fdm.Scalar(QStringLiteral("SELECT bf_mc FROM BFH WHERE BF_bm = ?"), {r.oldRoom}));
     r.newTag = oldTag;
     const QStringList free = freeTags();
@@ -235,7 +248,14 @@ BusyNight::StepOutcome BusyNight::roomBuyOut(Station& s)
         if (!s.fdm.Scalar(QStringLiteral("SELECT 1 FROM TBFXf WHERE BFbm = ? AND BFmd = 1"), {it.key()}).isValid())
             withRefunds << it.key();
     withRefunds.sort();
-    const QString room = !withRefunds.isEmpty() && chance(50) ? pick(withRefunds) : pick(rooms);
+    QString room = !withRefunds.isEmpty() && chance(50) ? pick(withRefunds) : pick(rooms);
+    // Mostly, where there is one not yet bought out, one whose charge has a refund on a guest of
+    // another group.
+    QStringList refundedElsewhere;
+    for (const QString& other : roomsRefundedElsewhere(rooms))
+        if (!s.fdm.Scalar(QStringLiteral("SELECT 1 FROM TBFXf WHERE BFbm = ? AND BFmd = 1"), {other}).isValid())
+            refundedElsewhere << other;
+    if (!refundedElsewhere.isEmpty() && chance(80)) room = pick(refundedElsewhere);
     const QString tag = trimmed(s.fdm.Scalar(QStringLiteral("SELECT bf_mc FROM BFH WHERE BF_bm = ?"), {room}));
     const RoomCommandResult r = BuyOutRoom(s.fdm, s.op, room);
     return {QStringLiteral("buy out room %1 (%2)%3 -> %4")
