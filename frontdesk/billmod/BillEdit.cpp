@@ -58,21 +58,13 @@ void applyScheme(TFdm& fdm, const QString& scratch, const QString& schemeCode, Q
 void applyCountCard(const EditFigureRequest& r, const QHash<QString, BillItemInfo>& items, CheckoutBill& bill)
 {
     if (r.memberId.trimmed().isEmpty() || r.cardUsesLeft < 1) return;
-    qint64 quantity = 0;
-    __int128 amount = 0;  // cents x thousandths
-    for (const ConsumptionLine& line : bill.lines) {
-        if (!items.value(line.xmbm).countBilled) continue;
-        const qint64 q = line.xssl.value_or(Quantity()).thousandths();
-        quantity += q;
-        amount += __int128(line.dqdj.value_or(Money()).cents()) * q;
-    }
-    const int uses = int(decimal::roundDiv(quantity, 1000));
-    if (r.cardUsesLeft < uses) {
+    const CountCardCharge charge = CountCardChargeOf(items, bill.lines);
+    if (r.cardUsesLeft < charge.uses) {
         bill.countCardShort = true;
         return;
     }
-    bill.countCardUses = uses;
-    bill.countCardAmount = Money::fromCents(decimal::roundDiv(amount, 1000));
+    bill.countCardUses = charge.uses;
+    bill.countCardAmount = charge.amount;
 }
 }  // namespace
 

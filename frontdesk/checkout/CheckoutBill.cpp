@@ -196,23 +196,32 @@ void applyCountCard(const BillRequest& r, int limit, const QHash<QString, ItemIn
         bill.countCardAmount = r.previousCountCardAmount;
         return;
     }
+    const CountCardCharge charge = CountCardChargeOf(items, bill.lines);
+    if (r.cardUsesLeft < charge.uses) {
+        bill.countCardShort = true;
+        return;
+    }
+    bill.countCardUses = charge.uses;
+    bill.countCardAmount = charge.amount;
+}
+
+}  // namespace
+
+CountCardCharge CountCardChargeOf(const QHash<QString, BillItemInfo>& items, const QList<ConsumptionLine>& lines)
+{
     qint64 quantity = 0;
     Exact amount = 0;
-    for (const ConsumptionLine& line : bill.lines) {
-        if (!items.value(line.xmbm).countBilled) continue;
+    for (const ConsumptionLine& line : lines) {
+        // A gift is free already: paid by the card too, it would come off the amount due twice.
+        if (line.xmzs || !items.value(line.xmbm).countBilled) continue;
         quantity += line.xssl.value_or(Quantity()).thousandths();
         amount += times(line.dqdj.value_or(Money()), line.xssl);
     }
     const int uses = int(decimal::roundDiv(quantity, 1000));
-    if (r.cardUsesLeft < uses) {
-        bill.countCardShort = true;
-        return;
-    }
-    bill.countCardUses = uses;
-    bill.countCardAmount = rounded(amount);
+    // Refunded down to less than a use, the lines leave the card nothing to pay.
+    if (uses < 1) return {};
+    return {uses, rounded(amount)};
 }
-
-}  // namespace
 
 void ComputeBillFigures(const QHash<QString, BillItemInfo>& items, CheckoutBill& bill)
 {

@@ -70,7 +70,7 @@ QSet<QString> kindsToRun(const QStringList& mix = {})
 // The guest-room site of the room tests, made whole for a night: every room free or dirty
 // but held by nobody, more tags (T01-T08 in area "01", C02 in area "02"), rooms 102 and 103 of type
 // T1 and 601 and 602 of type T2 豪华间,
-// item YL03 矿泉水 0.33, the drinks and slippers giftable, the checkout scheme S8 (80% on drinks and bath fee), the member level
+// item YL03 矿泉水 0.33, the drinks, slippers and bath fee giftable, the checkout scheme S8 (80% on drinks and bath fee), the member level
 // V1 (its own prices of the bath fee, water and juice), the member M001 of level V1 with 1000.00 on his stored-value card,
 // the count card M002 of level V1, and the agreement customer C001.
 class BusyNightTest : public RoomTest {
@@ -83,7 +83,7 @@ protected:
         const auto run = [this](const char* sql, const SqlParams& params = {}) { fdm->Run(QString::fromUtf8(sql), params); };
         const auto s = [](const char* text) { return QString::fromUtf8(text); };
         addBusySiteBasics();
-        run("UPDATE Xfxm SET xmzs = 1 WHERE Xmbm IN ('YL01', 'YL02', 'YL03', 'MP02')");
+        run("UPDATE Xfxm SET xmzs = 1 WHERE Xmbm IN ('YL01', 'YL02', 'YL03', 'MP01', 'MP02')");
         run("INSERT INTO BFLB (BFLb_id, BFLB_mc, BFLB_Jf) VALUES ('T2', ?, 'K1')", {s("豪华间")});
         for (const auto& [room, type] : {std::pair{"102", "T1"}, std::pair{"103", "T1"}, std::pair{"601", "T2"},
                                          std::pair{"602", "T2"}})

@@ -1,11 +1,13 @@
 #include "../CheckoutFixture.h"
 #include "checkout/Settle.h"
 #include "members/MemberTopUp.h"
+#include "orders/OrderLines.h"
 #include <QThread>
 #include <thread>
 #include <QSqlRecord>
 #include <array>
 #include <atomic>
+#include <functional>
 #include <thread>
 
 namespace {
@@ -277,6 +279,85 @@ TEST_P(SettleTest, CountCardAndPoints)
         EXPECT_EQ(count(QStringLiteral("Fkmx"), QStringLiteral("fkZdh = ? AND fkcode = 'ck' AND fkje = 3"),
                         {result.billNumber}),
                   1);
+    }
+}
+
+// The bath fee is count-billed and may be given. A gift is free already: the count card pays
+// neither its money nor a use for it; what refunds bring to nothing takes no use either.
+TEST_P(SettleTest, TheCountCardPaysNoGiftAndNothingRefunded)
+{
+    fdm->Run(QStringLiteral("UPDATE Xfxm SET xmjc = 1, xmzs = 1 WHERE Xmbm = 'MP01'"));
+    setParameter(QStringLiteral("USEYZK"), 5);
+    addScheme(QStringLiteral("S1"), "VIP", false, false, 0, 0);
+    addEntry(QStringLiteral("S1"), QStringLiteral("MP01"), "价", "0", "30.00");
+    const QString g1 = QStringLiteral("G1"), g2 = QStringLiteral("G2"), bath = QStringLiteral("MP01");
+    const auto newest = [&] { return fdm->Scalar(QStringLiteral("SELECT MAX(Pkid) FROM TLbxf")).toString().trimmed(); };
+    const auto give = [&](const QString& line) { ASSERT_TRUE(GiveLine(*fdm, desk, line).ok); };
+    const auto refund = [&](const QString& line) {
+        const BookingResult r = RefundConsumption(*fdm, desk, line, QStringLiteral("1"), u8("退单"));
+        ASSERT_TRUE(r.ok) << r.message.toStdString();
+    };
+    struct Case {
+        const char* name;
+        QString scheme;
+        std::function<void()> book;  // besides a cola of 6.00 on G1
+        int uses;
+        const char *countCard, *due;
+    };
+    const QList<Case> cases{
+        {"a bath fee bought and one given", {}, [&] {
+             addLine(g1, g1, bath, "38.00", "1");
+             addLine(g2, g1, bath, "38.00", "1");
+             give(newest());
+         }, 1, "38.00", "6.00"},
+        {"the same at the member's price", QStringLiteral("S1"), [&] {
+             addLine(g1, g1, bath, "38.00", "1");
+             addLine(g2, g1, bath, "38.00", "1");
+             give(newest());
+         }, 1, "30.00", "6.00"},
+        {"a bath fee refunded", {}, [&] {
+             addLine(g1, g1, bath, "38.00", "1");
+             refund(newest());
+         }, 0, "0.00", "6.00"},
+        {"two bath fees, one refunded and the other given", QStringLiteral("S1"), [&] {
+             addLine(g1, g1, bath, "38.00", "2");
+             const QString line = newest();
+             refund(line);
+             give(line);
+         }, 0, "0.00", "6.00"},
+        {"a refund of a bath fee billed before", {}, [&] { addLine(g2, g1, bath, "38.00", "-1"); }, 0, "0.00", "-32.00"},
+    };
+    int serial = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString id = QStringLiteral("M%1").arg(++serial);
+        fdm->Run(QStringLiteral("DELETE FROM TLbxf"));
+        issue(g1, g1);
+        issue(g2, g1);
+        addLine(g1, g1, QStringLiteral("YL01"), "6.00", "1");
+        c.book();
+        addMember(id, "0", false, false, 10);
+        BillRequest request = this->request(g1, c.scheme);
+        request.memberId = id;
+        request.cardUsesLeft = 10;
+        const CheckoutBill bill = BuildBill(*fdm, request);
+        EXPECT_EQ(bill.countCardUses, c.uses);
+        EXPECT_EQ(bill.countCardAmount, yuan(c.countCard));
+        EXPECT_EQ(bill.receivable, yuan(c.due));
+        SettleRequest r = settleOf(bill);
+        r.memberId = id;
+        r.countCardUses = bill.countCardUses;
+        const SettleResult result = Settle(*fdm).Run(r);
+        ASSERT_TRUE(result.ok) << result.message.toStdString();
+        QSqlQuery q = fdm->Run(QStringLiteral("SELECT mlje, ysje FROM Jzzd WHERE Zdh = ?"), {result.billNumber});
+        ASSERT_TRUE(q.next());
+        EXPECT_EQ(Money::fromVariant(q.value(0)), yuan(c.countCard));
+        EXPECT_EQ(Money::fromVariant(q.value(1)), yuan(c.due));
+        const QStringList uses = c.uses == 0 ? QStringList() : QStringList{u8("次卡=%1.00").arg(c.uses)};
+        EXPECT_EQ(payments(result.billNumber).filter(u8("次卡")), uses);
+        const QSqlRecord m = member(id);
+        EXPECT_EQ(m.value(QStringLiteral("xfcs")).toInt(), 10 - c.uses);
+        EXPECT_EQ(m.value(QStringLiteral("DayUse")).toInt(), c.uses == 0 ? 0 : 1);
     }
 }
 
