@@ -129,6 +129,12 @@ RoomOpeningResult OpenRoomWithTags(TFdm& fdm, const RoomOpeningContext& context,
                 throw DbError(refusal);
             }
             const QString kind = tagRow.value(0).toString().trimmed();
+            // Only a free tag is issued here, and only a tag in use takes a room as it is: a tag
+            // stopped, held or locked since the form read it carries nothing.
+            if (tagRow.value(1).toInt() != 0 && tagRow.value(1).toInt() != 1) {
+                refusal = tag + QStringLiteral("手牌当前状态不能开房！");
+                throw DbError(refusal);
+            }
             if (tagRow.value(1).toInt() == 0) {
                 fdm.Run(QStringLiteral("UPDATE Sph SET Deskstatus = 1, Deskusing = ?, Deskstart = ?, Deskzsp = ?, ktr = ?, "
                                        "Remark = ?, yzsj = ?, gyfsj = ? WHERE Deskcode = ?"),

@@ -223,6 +223,21 @@ TEST_P(RoomOpeningTest, RefusalOrFailureInAnyRowLeavesNothing)
     EXPECT_EQ(roomRow("205").value("BF_Status").toInt(), 5);
 }
 
+// The back office stopped the tag after the form took it as free: no room opens for it and no
+// charge is booked on it.
+TEST_P(RoomOpeningTest, ATagStoppedSinceTheFormReadItOpensNoRoom)
+{
+    fdm->Run("UPDATE Sph SET Deskstatus = 4, Deskusing = ? WHERE Deskcode = '101'", {QString::fromUtf8("停用")});
+    const QString before = seriesCode();
+    const RoomOpeningResult result = OpenRoomWithTags(*fdm, station, request({"101:101"}, "K0"));
+    EXPECT_FALSE(result.ok);
+    EXPECT_EQ(result.message, QString::fromUtf8("101手牌当前状态不能开房！"));
+    EXPECT_EQ(lineCount(), 0);
+    EXPECT_EQ(count("TBFXf"), 0);
+    EXPECT_EQ(seriesCode(), before);
+    EXPECT_EQ(roomRow("101").value("BF_Status").toInt(), 0);
+}
+
 TEST_P(RoomOpeningTest, TwoStationsOpeningOneRoomGiveOneStay)
 {
     RoomOpeningResult second;
