@@ -80,6 +80,15 @@ bool failedOnDatabase(const QStringList& texts)
                        [](const QString& text) { return !isVictimText(text); });
 }
 
+// The tries of the step the server undid to let another change on (one warning each).
+int undoneTries(const QStringList& texts)
+{
+    return int(std::count_if(texts.begin(), texts.end(), [](const QString& text) {
+        return text.startsWith(QStringLiteral("database:")) && !text.startsWith(QStringLiteral("database: gave up")) &&
+               isVictimText(text);
+    }));
+}
+
 class MovedClock : public SweepClock {
 public:
     QDateTime now;
@@ -139,6 +148,7 @@ int main(int argc, char** argv)
     while (timer.elapsed() < qint64(seconds) * 1000) {
         warnings.texts.clear();
         warnings.deadlocked.clear();
+        const int retriedBefore = fdm.Retries().victims;
         StationSteps::Outcome out;
         try {
             if (sweep) {
@@ -161,6 +171,8 @@ int main(int argc, char** argv)
             out.message = e.message();
             warnings.texts << e.detail().simplified();
         }
+        // A try the server undid that the data module did not run again ended the change there.
+        const bool undoneNotRunAgain = undoneTries(warnings.texts) > fdm.Retries().victims - retriedBefore;
         for (const QString& report : warnings.deadlocked)
             ++(LockDisturber::TookPart(fdm, report) ? warnings.disturbed : warnings.deadlocks);
         if (!out.acted) {
@@ -182,7 +194,7 @@ int main(int argc, char** argv)
         } else if (out.message == BusyText) {
             ++tally.busy;
             outcome = QStringLiteral("BUSY \"%1\"").arg(out.message);
-        } else if (sweep || out.failed || lastTryFailedOnDatabase ||
+        } else if (sweep || out.failed || lastTryFailedOnDatabase || undoneNotRunAgain ||
                    (failedOnDatabase(warnings.texts) && out.message.endsWith(QStringLiteral("失败！")))) {
             // The sweep refuses nothing: a charge it could not book is a failure.
             ++tally.dberrors;
