@@ -9,8 +9,10 @@
 # Defaults: 4 stations, 180 s, 3 rounds. BACKEND=SQLite or BACKEND=PostgreSQL runs one only (set
 # QOL_TEST_PG_HOST first: source scripts/test-postgres.sh). SEED (default 1) starts the seeds;
 # LOGS keeps the stations' logs in that folder. BUILD: the build folder (default build-tests).
-# The back office works beside the stations (BACKOFFICE=0 leaves it out). RESTART=1 runs the rounds
-# on a PostgreSQL cluster of the test's own instead and restarts it half way through the first.
+# The back office works beside the stations (BACKOFFICE=0 leaves it out), and so does the connection
+# that breaks the lock order to make the server undo tills' changes (DISTURBER=0 leaves it out).
+# RESTART=1 runs the rounds on a PostgreSQL cluster of the test's own instead and restarts it half
+# way through the first.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 BUILD=${BUILD:-build-tests}
@@ -18,6 +20,7 @@ export QT_QPA_PLATFORM=offscreen TZ=${TZ:-Asia/Shanghai} QOL_EXE_DIR=$PWD/$BUILD
 export QOL_STATIONS_SEED=${SEED:-1}
 [ -n "${LOGS:-}" ] && mkdir -p "$LOGS" && export QOL_STATIONS_LOGS=$LOGS
 [ -n "${BACKOFFICE:-}" ] && export QOL_STATIONS_BACKOFFICE=$BACKOFFICE
+[ -n "${DISTURBER:-}" ] && export QOL_STATIONS_DISTURBER=$DISTURBER
 filter="Db/StationsTest.SeveralStationsAndTheSweepKeepTheSiteRulesWithoutDeadlocks/${BACKEND:-*}"
 [ "${RESTART:-0}" = 1 ] && filter="Db/StationsRestartTest.*"
 run() {

@@ -125,3 +125,40 @@ TEST_P(RowLocksTest, ARoomAskedForAfterTheTagsIsLockedFirstOnTheNextTry)
 }
 
 DB_TEST_SUITE(RowLocksTest);
+
+// Rows picked by a condition: station two holds C1 (the one row that meets it) while station one
+// locks by the condition and waits; meanwhile station two makes B1 meet it too. Station one reads
+// the condition again under its locks, finds B1 below what it holds and runs again with both
+// locked: the change names every row that meets the condition when it writes.
+TEST_P(RowLocksTest, ARowThatComesToMeetTheConditionWhileWeWaitIsLockedToo)
+{
+    if (kind() != DbKind::Postgres) GTEST_SKIP() << "SQLite admits one writer at a time";
+    fdm->Run(QStringLiteral("UPDATE Sph SET Deskstatus = 4 WHERE Deskcode = 'C1'"));
+    std::atomic<bool> holdingC1{false}, go{false};
+    TxResult tx1, tx2;
+    QStringList keys;
+    int tries = 0;
+    StationThread two(exeDir(), [&](TFdm& second) {
+        tx2 = second.Transaction([&] {
+            LockTags(second, {QStringLiteral("B1"), QStringLiteral("C1")});
+            holdingC1 = true;
+            WaitFor(go);
+            second.Run(QStringLiteral("UPDATE Sph SET Deskstatus = 4 WHERE Deskcode = 'B1'"));
+        });
+    });
+    ASSERT_TRUE(WaitFor(holdingC1));
+    StationThread one(exeDir(), [&](TFdm& first) {
+        tx1 = first.Transaction([&] {
+            ++tries;
+            keys = LockTagsWhere(first, QStringLiteral("Deskstatus = ?"), {4});
+        });
+    });
+    ASSERT_TRUE(IsWaitingForALock(*fdm, one.backendPid()));  // waits for C1
+    go = true;
+    two.join();
+    one.join();
+    EXPECT_TRUE(tx2.ok) << tx2.error.toStdString();
+    EXPECT_TRUE(tx1.ok) << tx1.error.toStdString();
+    EXPECT_EQ(keys, (QStringList{"B1", "C1"}));
+    EXPECT_EQ(tries, 2);
+}

@@ -22,7 +22,9 @@
 // throughput table. QOL_STATIONS (default 4), QOL_STATIONS_SECONDS (30), QOL_STATIONS_ROUNDS (1),
 // QOL_STATIONS_SEED (1), QOL_STATIONS_LOGS (a folder to keep the stations' logs in). The back
 // office works beside them, also in the restart round (QOL_STATIONS_BACKOFFICE=0 leaves it out),
-// and clears now and then one of the site's earlier days (OldBusinessDays).
+// and clears now and then one of the site's earlier days (OldBusinessDays); in the ordinary round a
+// connection breaks the lock order on purpose now and then (LockDisturber; QOL_STATIONS_DISTURBER=0
+// leaves it out), so that the tills' changes the server undoes are run again, never shown.
 
 namespace {
 int setting(const char* name, int fallback)
@@ -37,6 +39,7 @@ struct Summary {
     int steps = 0, ok = 0, refused = 0, busy = 0, dberrors = 0, deadlocks = 0, retries = 0, restarts = 0;
     double seconds = 0;
     bool read = false;
+    int disturbed = 0;     // deadlocks the disturber took part in
     int lost = 0;          // steps that met a lost link to the server
     qint64 lastLost = 0;   // when the last of them ended (ms since epoch)
 };
@@ -64,6 +67,8 @@ Summary summaryOf(const QString& station, const QString& output)
     const QRegularExpressionMatch l = link.match(output);
     s.lost = l.captured(1).toInt();
     s.lastLost = l.captured(2).toLongLong();
+    static const QRegularExpression crossed(QStringLiteral("disturbed=(\\d+)"));
+    s.disturbed = crossed.match(output).captured(1).toInt();
     return s;
 }
 
@@ -152,6 +157,20 @@ protected:
     // when given, is called once half way (the database server restarted). Returns the stations'
     // summaries.
     bool m_backOffice = qgetenv("QOL_STATIONS_BACKOFFICE") != "0";
+    bool m_disturber = qgetenv("QOL_STATIONS_DISTURBER") != "0";
+
+    // The process that breaks the lock order beside the tills (tests/stress_station/LockDisturber).
+    std::unique_ptr<QProcess> startDisturber(int seconds, quint32 seed, QStringList* logs)
+    {
+        const QString log = logFolder() + QStringLiteral("station-%1-%2-disturber.log").arg(kindName()).arg(seed);
+        auto p = std::make_unique<QProcess>();
+        p->setProcessChannelMode(QProcess::SeparateChannels);
+        p->start(QStringLiteral(STRESS_STATION_EXE),
+                 {exeDir(), QStringLiteral("disturber"), QString::number(seed * 100 + 99), QString::number(seconds), log});
+        EXPECT_TRUE(p->waitForStarted(10000)) << "disturber";
+        *logs << log;
+        return p;
+    }
 
     QList<Summary> round(int stations, int seconds, quint32 seed, QList<Breach>* breaches, QStringList* logs,
                          const std::function<void()>& restartMidway = {}, qint64* restartedAt = nullptr)
@@ -172,6 +191,11 @@ protected:
             processes.push_back(std::move(p));
             names << (sweep || office ? name : QStringLiteral("S%1").arg(i + 1));
             *logs << log;
+        }
+        // Not in a round that restarts the server: there every failure has its reason already.
+        if (m_disturber && !restartMidway) {
+            processes.push_back(startDisturber(seconds, seed, logs));
+            names << QStringLiteral("disturber");
         }
         std::unique_ptr<TFdm> checker = openSecond();
         qint64 restarted = 0;
@@ -234,14 +258,22 @@ TEST_P(StationsTest, SeveralStationsAndTheSweepKeepTheSiteRulesWithoutDeadlocks)
     QList<Summary> all;
     for (int r = 0; r < rounds; ++r) all += round(stations, seconds, seed + quint32(r), &breaches, &logs);
 
-    int busy = 0, dberrors = 0, deadlocks = 0, retries = 0, restarts = 0;
+    int busy = 0, dberrors = 0, deadlocks = 0, retries = 0, restarts = 0, disturbed = 0;
     double cashierSteps = 0, cashierSeconds = 0;
     for (const Summary& s : all) {
+        if (s.station == u"disturber") {
+            // Its own refusals are no station's: it breaks the order on purpose.
+            std::printf("stations: %s disturber: %d crossings, %d of them undone by the server\n",
+                        kind() == DbKind::Postgres ? "PostgreSQL" : "SQLite", s.steps, s.steps - s.ok);
+            continue;
+        }
         std::printf("stations: %s %s: %d steps in %.1f s (%.1f per second), ok %d, refused %d, busy %d, "
-                    "database errors %d, deadlocks reported %d, retried %d, lock-order restarts %d\n",
+                    "database errors %d, deadlocks reported %d (and %d with the disturber), retried %d, "
+                    "lock-order restarts %d\n",
                     kind() == DbKind::Postgres ? "PostgreSQL" : "SQLite", qPrintable(s.station), s.steps, s.seconds,
-                    s.seconds > 0 ? s.steps / s.seconds : 0.0, s.ok, s.refused, s.busy, s.dberrors, s.deadlocks, s.retries,
-                    s.restarts);
+                    s.seconds > 0 ? s.steps / s.seconds : 0.0, s.ok, s.refused, s.busy, s.dberrors, s.deadlocks,
+                    s.disturbed, s.retries, s.restarts);
+        disturbed += s.disturbed;
         busy += s.busy;
         dberrors += s.dberrors;
         deadlocks += s.deadlocks;
@@ -254,9 +286,10 @@ TEST_P(StationsTest, SeveralStationsAndTheSweepKeepTheSiteRulesWithoutDeadlocks)
     }
     const double perStation = cashierSeconds > 0 ? cashierSteps / cashierSeconds : 0;
     std::printf("stations: %s, %d stations x %d s x %d rounds: %.1f steps per second per station; busy %d, "
-                "database errors %d, deadlocks %d, retried %d, lock-order restarts %d, snapshots with a broken rule %d\n",
+                "database errors %d, deadlocks %d (and %d with the disturber), retried %d, lock-order restarts %d, "
+                "snapshots with a broken rule %d\n",
                 kind() == DbKind::Postgres ? "PostgreSQL" : "SQLite", stations, seconds, rounds, perStation, busy,
-                dberrors, deadlocks, retries, restarts, int(breaches.size()));
+                dberrors, deadlocks, disturbed, retries, restarts, int(breaches.size()));
 
     // Every broken rule once, as first seen, with the steps before it (for the first few).
     QList<LogEntry> entries;
@@ -277,11 +310,17 @@ TEST_P(StationsTest, SeveralStationsAndTheSweepKeepTheSiteRulesWithoutDeadlocks)
     // Database errors and busy messages, with their steps.
     QStringList shown;
     for (const LogEntry& e : entries)
-        if (e.text.contains(QStringLiteral("-> BUSY")) || e.text.contains(QStringLiteral("-> DBERROR"))) shown << e.text;
+        if ((e.text.contains(QStringLiteral("-> BUSY")) || e.text.contains(QStringLiteral("-> DBERROR"))) &&
+            e.text.section(u' ', 1, 1) != u"disturber")
+            shown << e.text;
     EXPECT_EQ(busy, 0) << shown.mid(0, 20).join(u'\n').toStdString();
     EXPECT_EQ(dberrors, 0) << shown.mid(0, 20).join(u'\n').toStdString();
     EXPECT_EQ(deadlocks, 0);
     EXPECT_GT(cashierSteps, 0);
+    // The changes the disturber made the server undo were run again (and never shown, above).
+    if (m_disturber) {
+        EXPECT_GT(retries, 0) << "the server undid no station's change";
+    }
     for (const Summary& s : all) EXPECT_EQ(s.lost, 0) << s.station.toStdString() << " lost its link";
 }
 

@@ -2,7 +2,7 @@
 // desk's services, or the billing monitor's sweep with its clock moved ahead faster than real
 // time, on the site of the given program folder, for the given seconds.
 //
-//   stress_station <folder> <station number | sweep | backoffice> <seed> <seconds> <log file>
+//   stress_station <folder> <station number | sweep | backoffice | disturber> <seed> <seconds> <log file>
 //
 // Each step is one line of the log: "<ms since epoch> <station> <step> -> <outcome>". The last
 // line on standard output sums the run up for the parent:
@@ -15,8 +15,12 @@
 //   lost=N lastlost=MS
 // lost: steps that met a lost link to the server ("数据库连接出错，请检查网络或数据库服务器！", a
 // server restart), counted apart from the database errors; lastlost: when the last of them
-// ended (ms since epoch; 0: none).
+// ended (ms since epoch; 0: none). Then
+//   disturbed=N
+// the deadlocks the server reported that the disturber (LockDisturber) took part in; the
+// deadlocks above are the others.
 #include "BackOfficeSteps.h"
+#include "LockDisturber.h"
 #include "StationSteps.h"
 #include "data/DbError.h"
 #include "data/Fdm.h"
@@ -30,19 +34,22 @@
 #include <QRandomGenerator>
 #include <QTextStream>
 #include <QThread>
+#include <algorithm>
 #include <cstdio>
+#include <memory>
 
 namespace {
 struct DatabaseWarnings {
-    int deadlocks = 0;
-    QStringList texts;  // of the step running
+    int deadlocks = 0, disturbed = 0;
+    QStringList texts;      // of the step running
+    QStringList deadlocked;  // the step's deadlock reports
 };
 DatabaseWarnings warnings;
 
 void recordWarning(QtMsgType type, const QMessageLogContext&, const QString& text)
 {
     if (type != QtWarningMsg || !text.startsWith(QStringLiteral("database:"))) return;
-    if (text.contains(QStringLiteral("deadlock detected"))) ++warnings.deadlocks;
+    if (text.contains(QStringLiteral("deadlock detected"))) warnings.deadlocked << text;
     warnings.texts << text.simplified();
 }
 
@@ -62,6 +69,24 @@ bool isLinkText(const QString& text)
     return text.contains(QStringLiteral("terminating connection")) ||
            text.contains(QStringLiteral("server closed the connection")) ||
            text.contains(QStringLiteral("no connection to the server"));
+}
+
+// A statement failed on the database, not only for another change that went first: a change the
+// server undid and that then, run again, refused in words ending as a failure's does (a split
+// whose tag left the group meanwhile: "操作失败！") refused; it did not fail.
+bool failedOnDatabase(const QStringList& texts)
+{
+    return std::any_of(texts.begin(), texts.end(),
+                       [](const QString& text) { return !isVictimText(text); });
+}
+
+// The tries of the step the server undid to let another change on (one warning each).
+int undoneTries(const QStringList& texts)
+{
+    return int(std::count_if(texts.begin(), texts.end(), [](const QString& text) {
+        return text.startsWith(QStringLiteral("database:")) && !text.startsWith(QStringLiteral("database: gave up")) &&
+               isVictimText(text);
+    }));
 }
 
 class MovedClock : public SweepClock {
@@ -86,13 +111,14 @@ int main(int argc, char** argv)
     }
     const bool sweep = args.at(2) == u"sweep";
     const bool backOffice = args.at(2) == u"backoffice";
-    const int station = sweep || backOffice ? -1 : args.at(2).toInt();
+    const bool disturber = args.at(2) == u"disturber";
+    const int station = sweep || backOffice || disturber ? -1 : args.at(2).toInt();
     const quint32 seed = args.at(3).toUInt();
     const int seconds = args.at(4).toInt();
     QFile logFile(args.at(5));
     if (!logFile.open(QIODevice::WriteOnly | QIODevice::Text)) return 2;
     QTextStream log(&logFile);
-    const QString name = sweep || backOffice ? args.at(2) : QStringLiteral("S%1").arg(station + 1);
+    const QString name = sweep || backOffice || disturber ? args.at(2) : QStringLiteral("S%1").arg(station + 1);
 
     TFdm fdm(args.at(1));
     if (!fdm.Connect()) {
@@ -103,6 +129,8 @@ int main(int argc, char** argv)
 
     StationSteps steps(fdm, station, seed);
     BackOfficeSteps backOfficeSteps(fdm, seed);
+    std::unique_ptr<LockDisturber> lockDisturber;
+    if (disturber) lockDisturber = std::make_unique<LockDisturber>(fdm, seed, seconds);
     MovedClock clock;
     // The tag passes too: a bath fee every two hours after three, an overnight fee from 01:00 to 05:00.
     TagRules rules;
@@ -119,6 +147,8 @@ int main(int argc, char** argv)
     timer.start();
     while (timer.elapsed() < qint64(seconds) * 1000) {
         warnings.texts.clear();
+        warnings.deadlocked.clear();
+        const int retriedBefore = fdm.Retries().victims;
         StationSteps::Outcome out;
         try {
             if (sweep) {
@@ -128,6 +158,8 @@ int main(int argc, char** argv)
                 out.text = QStringLiteral("sweep at %1: %2 lines").arg(clock.now.toString(QStringLiteral("MM-dd hh:mm"))).arg(report.booked);
                 out.ok = report.failures.isEmpty();
                 out.message = report.failures.join(QStringLiteral("; "));
+            } else if (disturber) {
+                out = lockDisturber->Step();
             } else if (backOffice) {
                 out = backOfficeSteps.Step();
                 if (!out.acted) QThread::msleep(50);
@@ -139,6 +171,10 @@ int main(int argc, char** argv)
             out.message = e.message();
             warnings.texts << e.detail().simplified();
         }
+        // A try the server undid that the data module did not run again ended the change there.
+        const bool undoneNotRunAgain = undoneTries(warnings.texts) > fdm.Retries().victims - retriedBefore;
+        for (const QString& report : warnings.deadlocked)
+            ++(LockDisturber::TookPart(fdm, report) ? warnings.disturbed : warnings.deadlocks);
         if (!out.acted) {
             log << QDateTime::currentMSecsSinceEpoch() << u' ' << name << u' ' << out.text << u'\n';
             continue;
@@ -158,8 +194,8 @@ int main(int argc, char** argv)
         } else if (out.message == BusyText) {
             ++tally.busy;
             outcome = QStringLiteral("BUSY \"%1\"").arg(out.message);
-        } else if (sweep || out.failed || lastTryFailedOnDatabase ||
-                   (!warnings.texts.isEmpty() && out.message.endsWith(QStringLiteral("失败！")))) {
+        } else if (sweep || out.failed || lastTryFailedOnDatabase || undoneNotRunAgain ||
+                   (failedOnDatabase(warnings.texts) && out.message.endsWith(QStringLiteral("失败！")))) {
             // The sweep refuses nothing: a charge it could not book is a failure.
             ++tally.dberrors;
             outcome = QStringLiteral("DBERROR \"%1\"").arg(out.message);
@@ -176,8 +212,8 @@ int main(int argc, char** argv)
     log.flush();
     const TFdm::RetryCounts retried = fdm.Retries();
     std::printf("summary steps=%d ok=%d refused=%d busy=%d dberrors=%d deadlocks=%d retries=%d restarts=%d seconds=%.1f "
-                "lost=%d lastlost=%lld\n",
+                "lost=%d lastlost=%lld disturbed=%d\n",
                 tally.steps, tally.ok, tally.refused, tally.busy, tally.dberrors, warnings.deadlocks, retried.victims,
-                retried.orderRestarts, double(timer.elapsed()) / 1000.0, tally.lost, tally.lastLost);
+                retried.orderRestarts, double(timer.elapsed()) / 1000.0, tally.lost, tally.lastLost, warnings.disturbed);
     return 0;
 }

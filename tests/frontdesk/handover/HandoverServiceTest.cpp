@@ -408,3 +408,37 @@ TEST_P(HandoverServiceTest, TwoHandoversAtOnceNeverWaitForEachOther)
     EXPECT_EQ(firstRetried.victims + secondRetried.victims, 0) << "a deadlock the server broke";
     EXPECT_EQ(fdm->Scalar(QStringLiteral("SELECT COUNT(*) FROM Jzzd WHERE jbbc = '*'")).toInt(), 0);
 }
+
+// A bill settled while the handover waited for its number, dated within the period, was not
+// among the bills it locked: the handover runs again with it locked, so the sheet takes it and
+// no bill of the period is left open.
+TEST_P(HandoverServiceTest, ABillSettledWhileTheHandoverWaitedIsOnItsSheet)
+{
+    if (kind() != DbKind::Postgres) GTEST_SKIP() << "SQLite admits one writer at a time";
+    HandoverRows r = rows();
+    r.Bill("B2", kStart.addSecs(60));
+    std::atomic<bool> holdingNumber{false}, releaseNumber{false};
+    StationThread numbers(exeDir(), [&](TFdm& other) {
+        other.Transaction([&] {
+            other.NextDocNumber(QStringLiteral("Hbid"), QStringLiteral("hbgl"), ShiftHandover::NumberPrefix(kStationDate),
+                                QStringLiteral("0000"));
+            holdingNumber = true;
+            WaitFor(releaseNumber);
+            throw DbError(QStringLiteral("not kept"));
+        });
+    });
+    ASSERT_TRUE(WaitFor(holdingNumber));
+    HandoverOutcome out;
+    StationThread handing(exeDir(), [&](TFdm& own) {
+        out = ShiftHandover(own, QStringLiteral("A01"), QStringLiteral("0000")).HandOver(kStart, kEnd, kStationDate);
+    });
+    const bool waited = IsWaitingForALock(*fdm, handing.backendPid());
+    r.Bill("B1", kStart.addSecs(120));
+    releaseNumber = true;
+    numbers.join();
+    handing.join();
+    EXPECT_TRUE(waited);
+    ASSERT_TRUE(out.ok) << out.error.toStdString();
+    EXPECT_EQ(fdm->Scalar(QStringLiteral("SELECT COUNT(*) FROM Jzzd WHERE jbbc = ?"), {out.number}).toInt(), 2);
+    EXPECT_EQ(fdm->Scalar(QStringLiteral("SELECT COUNT(*) FROM Jzzd WHERE jbbc = '*'")).toInt(), 0);
+}

@@ -251,6 +251,8 @@ TEST_P(RoomOpeningTest, RefusalOrFailureInAnyRowLeavesNothing)
     EXPECT_EQ(roomRow("205").value("BF_Status").toInt(), 5);
 }
 
+// The back office stopped the tag after the form took it as free: no room opens for it and no
+// charge is booked on it.
 TEST_P(RoomOpeningTest, TwoStationsOpeningOneRoomGiveOneStay)
 {
     RoomOpeningResult second;
