@@ -70,10 +70,12 @@ BookingResult IssueTag(TFdm& fdm, const BookingContext& context, const QString& 
                        const QString& mainTag, const QDateTime& issueTime)
 {
     const QString code = tag.trimmed();
-    QString main = mainTag.trimmed().isEmpty() ? code : mainTag.trimmed();
+    const QString asked = mainTag.trimmed().isEmpty() ? code : mainTag.trimmed();
     BookingResult result;
     QString refusal;
     const TxResult tx = fdm.Transaction([&] {
+        // From the asked tag on each try: a try the server undid may have read another group.
+        QString main = asked;
         const QDateTime now = issueTime.isValid() ? issueTime : fdm.ServerNow();
         // The tag and the group it joins are locked first, then their state is read.
         LockTagGroups(fdm, {code, main});

@@ -1,5 +1,7 @@
 #include "../BookingFixture.h"
 #include "booking/TagIssue.h"
+#include "booking/LineId.h"
+#include "support/StationThread.h"
 #include <QThread>
 #include <atomic>
 #include <thread>
@@ -211,6 +213,36 @@ TEST_P(BookingIssueTest, TwoStationsIssuingOneFreeTagAtOnceIssueItOnce)
     EXPECT_EQ(tagRow(QStringLiteral("A01")).value("ktr").toString(), "001");
     EXPECT_EQ(linesOn(QStringLiteral("A01")).size(), 3);
     EXPECT_EQ(seriesCode(), today() + "0002");
+}
+
+// The server undoes the issue after it has read the group the asked tag belongs to, and that tag
+// leaves its group before the issue runs again: the new tag joins the tag the cashier asked for,
+// as it stands at the try that is kept, never the group an undone try read.
+TEST_P(BookingIssueTest, AnIssueRunAgainJoinsTheAskedTagsGroupAsItStandsThen)
+{
+    if (kind() != DbKind::Postgres) GTEST_SKIP() << "SQLite admits one writer at a time";
+    std::atomic<bool> holding{false};
+    std::atomic<qint64> issuer{0};
+    StationThread other(exeDir(), [&](TFdm& second) {
+        second.Transaction([&] {
+            DrawLineId(second);  // holds the line series the issue books its admission with
+            holding = true;
+            while (issuer == 0) QThread::msleep(5);
+            ASSERT_TRUE(IsWaitingForALock(second, issuer));
+            // Waits for the issue's lock on G2, which it lets go when the server undoes it.
+            second.Run(QStringLiteral("UPDATE Sph SET Deskzsp = 'G2' WHERE Deskcode = 'G2'"));
+        });
+    });
+    ASSERT_TRUE(WaitFor(holding));
+    issuer = fdm->Scalar(QStringLiteral("SELECT pg_backend_pid()")).toLongLong();
+    fdm->Run(QStringLiteral("SET lock_timeout = '300ms'"));
+    const int before = fdm->Retries().victims;
+    const BookingResult r = IssueTag(*fdm, desk, QStringLiteral("A01"), QString(), QStringLiteral("G2"));
+    other.join();
+    ASSERT_TRUE(r.ok) << r.error.toStdString();
+    EXPECT_GE(fdm->Retries().victims - before, 1);
+    EXPECT_EQ(tagRow(QStringLiteral("A01")).value("Deskzsp").toString(), "G2");
+    for (const ConsumptionLine& line : linesOn(QStringLiteral("A01"))) EXPECT_EQ(line.xfhb, "G2");
 }
 
 }  // namespace
