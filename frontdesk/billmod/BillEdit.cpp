@@ -58,13 +58,7 @@ void applyScheme(TFdm& fdm, const QString& scratch, const QString& schemeCode, Q
 void applyCountCard(const EditFigureRequest& r, const QHash<QString, BillItemInfo>& items, CheckoutBill& bill)
 {
     if (r.memberId.trimmed().isEmpty() || r.cardUsesLeft < 1) return;
-    const CountCardCharge charge = CountCardChargeOf(items, bill.lines);
-    if (r.cardUsesLeft < charge.uses) {
-        bill.countCardShort = true;
-        return;
-    }
-    bill.countCardUses = charge.uses;
-    bill.countCardAmount = charge.amount;
+    ChargeCountCard(items, r.cardUsesLeft, bill);
 }
 }  // namespace
 

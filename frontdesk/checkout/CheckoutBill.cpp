@@ -196,22 +196,16 @@ void applyCountCard(const BillRequest& r, int limit, const QHash<QString, ItemIn
         bill.countCardAmount = r.previousCountCardAmount;
         return;
     }
-    const CountCardCharge charge = CountCardChargeOf(items, bill.lines);
-    if (r.cardUsesLeft < charge.uses) {
-        bill.countCardShort = true;
-        return;
-    }
-    bill.countCardUses = charge.uses;
-    bill.countCardAmount = charge.amount;
+    ChargeCountCard(items, r.cardUsesLeft, bill);
 }
 
 }  // namespace
 
-CountCardCharge CountCardChargeOf(const QHash<QString, BillItemInfo>& items, const QList<ConsumptionLine>& lines)
+void ChargeCountCard(const QHash<QString, BillItemInfo>& items, int usesLeft, CheckoutBill& bill)
 {
     qint64 quantity = 0;
     Exact amount = 0;
-    for (const ConsumptionLine& line : lines) {
+    for (const ConsumptionLine& line : bill.lines) {
         // A gift is free already: paid by the card too, it would come off the amount due twice.
         if (line.xmzs || !items.value(line.xmbm).countBilled) continue;
         quantity += line.xssl.value_or(Quantity()).thousandths();
@@ -219,8 +213,12 @@ CountCardCharge CountCardChargeOf(const QHash<QString, BillItemInfo>& items, con
     }
     const int uses = int(decimal::roundDiv(quantity, 1000));
     // Refunded down to less than a use, the lines leave the card nothing to pay.
-    if (uses < 1) return {};
-    return {uses, rounded(amount)};
+    if (uses >= 1 && usesLeft < uses) {
+        bill.countCardShort = true;
+        return;
+    }
+    bill.countCardUses = uses < 1 ? 0 : uses;
+    bill.countCardAmount = uses < 1 ? Money() : rounded(amount);
 }
 
 void ComputeBillFigures(const QHash<QString, BillItemInfo>& items, CheckoutBill& bill)

@@ -98,14 +98,10 @@ struct BillItemInfo {
     QString category;          // kindname; empty when the category is missing
 };
 
-// What the member's count card pays of priced lines: the count-billed lines that are not gifts,
-// at their charged prices, a use a unit (half a use counts as one); nothing when they come to
-// less than one use.
-struct CountCardCharge {
-    int uses = 0;
-    Money amount;
-};
-CountCardCharge CountCardChargeOf(const QHash<QString, BillItemInfo>& items, const QList<ConsumptionLine>& lines);
+// What the member's count card pays of the bill's priced lines: the count-billed lines that are
+// not gifts, at their charged prices, a use a unit (half a use counts as one); nothing when they
+// come to less than one use. A card with fewer uses left pays nothing and marks the bill short.
+void ChargeCountCard(const QHash<QString, BillItemInfo>& items, int usesLeft, CheckoutBill& bill);
 
 // The figures of priced lines: total, discount, gifts, the receivable before the count card and
 // the rounding, and the category sums. The list values (total, gifts) are the exact sums over

@@ -2,6 +2,7 @@
 #include "handover/ShiftHandover.h"
 #include "data/RowLocks.h"
 #include "support/StationThread.h"
+#include <memory>
 
 namespace {
 const QDateTime kStart(QDate(2024, 3, 5), QTime(8, 0, 0));
@@ -15,6 +16,22 @@ protected:
     ShiftHandover handover(const QString& op = QStringLiteral("A01"))
     {
         return ShiftHandover(*fdm, op, QStringLiteral("0000"));
+    }
+    // Another station draws the next handover number and holds it until release says so.
+    std::unique_ptr<StationThread> holdHandoverNumber(const std::atomic<bool>& release)
+    {
+        auto holding = std::make_shared<std::atomic<bool>>(false);
+        auto numbers = std::make_unique<StationThread>(exeDir(), [holding, &release](TFdm& other) {
+            other.Transaction([&] {
+                other.NextDocNumber(QStringLiteral("Hbid"), QStringLiteral("hbgl"), ShiftHandover::NumberPrefix(kStationDate),
+                                    QStringLiteral("0000"));
+                *holding = true;
+                WaitFor(release);
+                throw DbError(QStringLiteral("not kept"));
+            });
+        });
+        EXPECT_TRUE(WaitFor(*holding));
+        return numbers;
     }
 };
 DB_TEST_SUITE(HandoverServiceTest);
@@ -372,17 +389,8 @@ TEST_P(HandoverServiceTest, TwoHandoversAtOnceNeverWaitForEachOther)
     if (kind() != DbKind::Postgres) GTEST_SKIP() << "SQLite admits one writer at a time";
     HandoverRows r = rows();
     r.Bill("B2", kStart.addSecs(60));
-    std::atomic<bool> holdingNumber{false}, releaseNumber{false};
-    StationThread numbers(exeDir(), [&](TFdm& other) {
-        other.Transaction([&] {
-            other.NextDocNumber(QStringLiteral("Hbid"), QStringLiteral("hbgl"), ShiftHandover::NumberPrefix(kStationDate),
-                                QStringLiteral("0000"));
-            holdingNumber = true;
-            WaitFor(releaseNumber);
-            throw DbError(QStringLiteral("not kept"));
-        });
-    });
-    ASSERT_TRUE(WaitFor(holdingNumber));
+    std::atomic<bool> releaseNumber{false};
+    const auto numbers = holdHandoverNumber(releaseNumber);
     const auto handOver = [&](const QString& op, std::atomic<bool>& ok, TFdm::RetryCounts& retried) {
         return [&, op](TFdm& own) {
             own.Run(QStringLiteral("SET deadlock_timeout = '100ms'"));
@@ -398,7 +406,7 @@ TEST_P(HandoverServiceTest, TwoHandoversAtOnceNeverWaitForEachOther)
     StationThread second(exeDir(), handOver(QStringLiteral("A02"), secondOk, secondRetried));
     const bool secondWaited = IsWaitingForALock(*fdm, second.backendPid());
     releaseNumber = true;
-    numbers.join();
+    numbers->join();
     first.join();
     second.join();
     EXPECT_TRUE(firstWaited);
@@ -417,17 +425,8 @@ TEST_P(HandoverServiceTest, ABillSettledWhileTheHandoverWaitedIsOnItsSheet)
     if (kind() != DbKind::Postgres) GTEST_SKIP() << "SQLite admits one writer at a time";
     HandoverRows r = rows();
     r.Bill("B2", kStart.addSecs(60));
-    std::atomic<bool> holdingNumber{false}, releaseNumber{false};
-    StationThread numbers(exeDir(), [&](TFdm& other) {
-        other.Transaction([&] {
-            other.NextDocNumber(QStringLiteral("Hbid"), QStringLiteral("hbgl"), ShiftHandover::NumberPrefix(kStationDate),
-                                QStringLiteral("0000"));
-            holdingNumber = true;
-            WaitFor(releaseNumber);
-            throw DbError(QStringLiteral("not kept"));
-        });
-    });
-    ASSERT_TRUE(WaitFor(holdingNumber));
+    std::atomic<bool> releaseNumber{false};
+    const auto numbers = holdHandoverNumber(releaseNumber);
     HandoverOutcome out;
     StationThread handing(exeDir(), [&](TFdm& own) {
         out = ShiftHandover(own, QStringLiteral("A01"), QStringLiteral("0000")).HandOver(kStart, kEnd, kStationDate);
@@ -435,7 +434,7 @@ TEST_P(HandoverServiceTest, ABillSettledWhileTheHandoverWaitedIsOnItsSheet)
     const bool waited = IsWaitingForALock(*fdm, handing.backendPid());
     r.Bill("B1", kStart.addSecs(120));
     releaseNumber = true;
-    numbers.join();
+    numbers->join();
     handing.join();
     EXPECT_TRUE(waited);
     ASSERT_TRUE(out.ok) << out.error.toStdString();
