@@ -68,7 +68,7 @@ LockedRows ReadOpenBillsAndCards(TFdm& fdm, const QDateTime& end)
 // those still open join as above. The preview reads the same rows, so it shows what is stamped.
 struct OpenRows {
     OpenRows(const QDateTime& start, const QDateTime& end)
-        : params{end, OpenShiftCode}, tagParams{end, start, OpenShiftCode}
+        : params{end, OpenShiftCode}, tagParams{end, start, OpenShiftCode, end}
     {
     }
     const QString members = QStringLiteral("Created<=? AND jbbc=?");
@@ -78,8 +78,11 @@ struct OpenRows {
     const QString bills = QStringLiteral("jzsj<=? AND jbbc=?");
     const QString payments = QStringLiteral("Created<=? AND jbbc=?");
     const QString commissions = QStringLiteral("tcjzsj<=? AND Tcjbbc=?");
+    // Two plain subqueries: one that named the tag's own column would be read again for every
+    // tag, and the handover, which holds SQLite's one write lock, would slow as the tags grow.
     const QString settledTags =
-        QStringLiteral("spzdh IN (SELECT Zdh FROM Jzzd WHERE jzsj<=? AND (jzsj>? OR JzSph.spjbbc=?))");
+        QStringLiteral("(spzdh IN (SELECT Zdh FROM Jzzd WHERE jzsj<=? AND jzsj>?) OR "
+                       "(spjbbc=? AND spzdh IN (SELECT Zdh FROM Jzzd WHERE jzsj<=?)))");
     const SqlParams params;     // for every condition but the settled tags'
     const SqlParams tagParams;  // for the settled tags'
 };

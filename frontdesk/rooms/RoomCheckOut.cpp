@@ -17,9 +17,12 @@ RoomCommandResult CheckOutRoomWithoutSettling(TFdm& fdm, const QString& operator
 {
     const QString room = roomCode.trimmed();
     RoomCommandResult result;
+    QString refusal;
     const TxResult tx = fdm.Transaction([&] {
         LockRooms(fdm, {room});
-        if (!CheckOutRefusal(fdm, room).isEmpty()) throw DbError(QStringLiteral("room %1 is no longer open").arg(room));
+        // Another till may have checked the room out since the cashier chose it.
+        refusal = CheckOutRefusal(fdm, room);
+        if (!refusal.isEmpty()) throw DbError(refusal, QStringLiteral("room %1 is no longer open").arg(room));
         const QDateTime now = fdm.ServerNow();
         if (fdm.Run(QStringLiteral("UPDATE TBFXf SET BFzdh = '', Bfjb = ?, BFrj = ?, BFJz = ? WHERE BFbm = ?"),
                     {now, now, now, room})
@@ -33,7 +36,7 @@ RoomCommandResult CheckOutRoomWithoutSettling(TFdm& fdm, const QString& operator
     });
     result.ok = tx.ok;
     if (!tx.ok) {
-        result.message = tx.failureText(RoomCommandFailedText);
+        result.message = refusal.isEmpty() ? tx.failureText(RoomCommandFailedText) : refusal;
         result.error = tx.error;
     }
     return result;

@@ -10,6 +10,7 @@ QString CheckOutRefusal(TFdm& fdm, const QString& room);
 // Ends the room's stay without settling, in one transaction: the stay goes to BFXf with no
 // bill number and the check-out time, the room becomes dirty (dirtyRoomSetting not 0) or
 // free and loses its tag; the tag, its lines and deposits stay as they are. The room is
-// locked and must still be open with its stay, else nothing changes ("操作失败！").
+// locked and must still be open (else its refusal) with its stay (else "操作失败！"); nothing
+// changes then.
 RoomCommandResult CheckOutRoomWithoutSettling(TFdm& fdm, const QString& operatorCode, const QString& room,
                                               int dirtyRoomSetting);

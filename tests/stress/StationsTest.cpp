@@ -149,6 +149,10 @@ protected:
             checker.Run(QStringLiteral("COMMIT"));
         } else {
             checker.ReadTogether([&] { breaches = SiteInvariants(checker).Check(); });
+            // Tills that never pause leave no moment without a reader, so the write-ahead log
+            // would never start again from its beginning and grow without end, slowing every
+            // statement; a site's quiet moments do this by themselves.
+            checker.Run(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
         }
         return breaches;
     }

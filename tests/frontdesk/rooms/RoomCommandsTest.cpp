@@ -247,6 +247,11 @@ TEST_P(RoomCommandsTest, CheckOutMovesTheStayAndLeavesTheTag)
         EXPECT_EQ(tagRow("101").value("Deskstatus").toInt(), 1);
         EXPECT_EQ(linesOn("101").size(), lines);
         EXPECT_EQ(fdm->Scalar("SELECT COUNT(*) FROM xtrz WHERE xtrz_nr = ?", {QStringLiteral("退房 101")}).toInt(), 1 + dirty);
+        // A second till that chose the room before the first checked it out is told why.
+        const RoomCommandResult again = CheckOutRoomWithoutSettling(*fdm, "001", "101", dirty);
+        EXPECT_FALSE(again.ok);
+        EXPECT_EQ(again.message, "该房间还没有开房,不需要退房！");
+        EXPECT_EQ(fdm->Scalar("SELECT COUNT(*) FROM xtrz WHERE xtrz_nr = ?", {QStringLiteral("退房 101")}).toInt(), 1 + dirty);
     }
     // Occupied by hand, without a stay: nothing changes.
     const RoomCommandResult failed = CheckOutRoomWithoutSettling(*fdm, "001", "301", 0);
