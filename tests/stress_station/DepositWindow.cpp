@@ -32,9 +32,21 @@ QString DepositWindow::guestLeft(const Shown& shown)
     return {};
 }
 
+QString DepositWindow::stateOf(const Shown& shown)
+{
+    QSqlQuery q = m_fdm.Run(QStringLiteral("SELECT s.Deskstatus, s.Deskstart, r.BF_Status, r.bf_mc, r.BF_Start FROM Sph s, BFH r "
+                                           "WHERE s.Deskcode = ? AND r.BF_bm = ?"),
+                            {shown.tag, shown.room});
+    QStringList values;
+    if (q.next())
+        for (int i = 0; i < 5; ++i) values << q.value(i).toString().trimmed();
+    return values.join(u'|');
+}
+
 StationSteps::Outcome DepositWindow::take(QRandomGenerator& rng)
 {
     const Shown shown = *m_shown;
+    const QString stateBefore = stateOf(shown);
     const QString leftBefore = guestLeft(shown);
     const Money amount = Money::fromYuan(100 * (1 + int(rng.bounded(3u))));
     const DepositResult r =
@@ -45,7 +57,8 @@ StationSteps::Outcome DepositWindow::take(QRandomGenerator& rng)
                         leftBefore.isEmpty() ? QString() : QStringLiteral(", guest left before: ") + leftBefore);
     out.ok = r.ok;
     out.message = r.message;
-    if (r.ok && !leftBefore.isEmpty() && !guestLeft(shown).isEmpty()) {
+    // A till that reopened the room for the tag meanwhile may rightly have taken it.
+    if (r.ok && !leftBefore.isEmpty() && stateOf(shown) == stateBefore) {
         out.ok = false;
         out.failed = true;
         out.message = QStringLiteral("a deposit went through a window whose guest had left (%1): %2").arg(leftBefore, r.id);

@@ -8,7 +8,8 @@ class TFdm;
 // the till does other things and other stations settle the guest or the back office stops the
 // tag; a deposit taken through it afterwards goes to the room's guest, or is refused and writes
 // nothing once the guest has left (the room no longer open for the tag, the tag freed or
-// stopped). A deposit it takes for a guest who had left before and after the call is a failure.
+// stopped). A deposit it takes for a guest who had left before the call, with nothing of the tag
+// or the room changed by the time it returns, is a failure.
 class DepositWindow {
 public:
     DepositWindow(TFdm& fdm, const QString& operatorCode, const QString& stationCode)
@@ -24,6 +25,8 @@ private:
     StationSteps::Outcome take(QRandomGenerator& rng);
     // Why the window's guest has left, empty while the room is open for the tag and the tag serves a guest.
     QString guestLeft(const Shown& shown);
+    // The tag's and the room's state and start times: another till acting on them changes it.
+    QString stateOf(const Shown& shown);
 
     TFdm& m_fdm;
     QString m_op, m_code;
