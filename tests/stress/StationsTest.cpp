@@ -196,8 +196,7 @@ protected:
             names << (sweep || office ? name : QStringLiteral("S%1").arg(i + 1));
             *logs << log;
         }
-        // Not in a round that restarts the server: there every failure has its reason already.
-        if (m_disturber && !restartMidway) {
+        if (m_disturber) {
             processes.push_back(startDisturber(seconds, seed, logs));
             names << QStringLiteral("disturber");
         }
@@ -385,6 +384,8 @@ TEST_P(StationsRestartTest, AfterTheServerRestartsEveryStationAndTheSweepWorkAga
     const int seconds = setting("QOL_STATIONS_RESTART_SECONDS", 20);
     const int rounds = setting("QOL_STATIONS_ROUNDS", 1);
     const quint32 seed = quint32(setting("QOL_STATIONS_SEED", 1));
+    // No round of this test breaks the lock order on purpose: every failure has its reason already.
+    m_disturber = false;
     QList<Breach> breaches;
     QStringList logs;
     QList<Summary> all;
