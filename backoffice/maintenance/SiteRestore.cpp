@@ -1,7 +1,9 @@
 #include "SiteRestore.h"
 #include "BackupLayout.h"
+#include "BackupPages.h"
 #include "FailureCause.h"
 #include "RestoredSite.h"
+#include "SqliteHandle.h"
 #include "data/Fdm.h"
 #include "data/Schema.h"
 #include "login/LoginState.h"
@@ -12,8 +14,6 @@
 #include <QSqlDriver>
 #include <QTemporaryDir>
 #include <QThread>
-#include <QUrl>
-#include <sqlite3.h>
 
 SiteRestore::SiteRestore(TFdm& fdm, const LoginState& who, PostgresTools tools)
     : m_fdm(fdm), m_who(who), m_tools(std::move(tools))
@@ -105,13 +105,6 @@ QString copyInto(sqlite3* target, sqlite3* source, const std::function<void()>& 
     return error;
 }
 
-// The file read in place, never written to: no lock taken, no journal beside it rolled back.
-QString readOnlyUri(const QString& path)
-{
-    return QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()).toString(QUrl::FullyEncoded) +
-           QStringLiteral("?mode=ro&immutable=1");
-}
-
 QString names(const QStringList& list, const SqlDialect& d)
 {
     QStringList quoted;
@@ -197,61 +190,125 @@ void loadRows(TFdm& scratch)
 }
 }  // namespace
 
+namespace {
+// A scratch file: nothing to keep should the program stop.
+void prepareScratch(TFdm& scratch)
+{
+    // Nothing the file's schema names runs while its rows are read, but the plainest functions.
+    scratch.Run(QStringLiteral("PRAGMA trusted_schema = OFF"));
+    scratch.Run(QStringLiteral("PRAGMA synchronous = OFF"));
+    scratch.Run(QStringLiteral("PRAGMA journal_mode = OFF"));
+    scratch.Run(QStringLiteral("PRAGMA temp_store = MEMORY"));
+    // Its pages are read where the system keeps them; the indexes are sorted in pieces by
+    // helper threads, the pieces then merged.
+    scratch.Run(QStringLiteral("PRAGMA mmap_size = 1073741824"));
+    scratch.Run(QStringLiteral("PRAGMA cache_size = -16384"));
+    scratch.Run(QStringLiteral("PRAGMA threads = 4"));
+}
+
+// The backup's rows, table by table, into the scratch site built for its version.
+TxResult loadBackupRows(TFdm& scratch, const QString& backup)
+{
+    scratch.Run(QStringLiteral("ATTACH DATABASE ? AS src"), {backup});
+    // Without a journal a failed statement is not taken back: the scratch is then thrown away.
+    const TxResult loaded = scratch.Transaction([&] {
+        const QStringList indexesAndTriggers = takeIndexesAndTriggers(scratch);
+        loadRows(scratch);
+        for (const QString& sql : indexesAndTriggers) scratch.Run(sql);
+    });
+    if (loaded) scratch.Run(QStringLiteral("DETACH DATABASE src"));
+    return loaded;
+}
+}  // namespace
+
+namespace {
+// Why a scratch site could not be finished.
+struct Unfinished {
+    QString cause;
+    QString detail;
+};
+
+std::optional<Unfinished> finish(TFdm& restored, const OwnVersions& own, QString* notice)
+{
+    QString cause;
+    const TxResult finished = restored.Transaction([&] {
+        try {
+            FinishRestoredSite(restored, own, notice);
+        } catch (const DbError& e) {
+            if (e.message() == e.detail()) cause = e.message();
+            throw;
+        }
+    });
+    if (finished) return std::nullopt;
+    return Unfinished{cause, finished.error};
+}
+
+// The backup's pages copied and finished while they are checked. Nothing when the checks do
+// not all hold; else the copy, finished or with the failure of its finishing.
+std::optional<std::optional<Unfinished>> finishedCopy(TFdm& pages, BackupPagesCheck& check, const DbSettings& settings,
+                                                      const OwnVersions& own, QString* notice)
+{
+    std::optional<Unfinished> unfinished = Unfinished{};
+    bool copied = false;
+    try {
+        if (pages.ConnectWith(settings)) {
+            prepareScratch(pages);
+            copied = check.CopyInto(handleOf(pages.ADOCon()));
+            if (copied) unfinished = finish(pages, own, notice);
+        }
+    } catch (const DbError& e) {
+        unfinished = Unfinished{e.message() == e.detail() ? e.message() : QString(), e.detail()};
+    }
+    // A failure in the copy counts only once the copy is shown to be the backup's rows.
+    if (check.Passed() && copied) return unfinished;
+    pages.Disconnect();
+    QFile::remove(settings.database);
+    notice->clear();
+    return std::nullopt;
+}
+}  // namespace
+
 RestoreResult SiteRestore::restoreSqlite(const QString& file)
 {
     // Refused before anything is read, however big the file.
     if (!LooksLikeSqliteDatabase(file)) return failed(QString(), QStringLiteral("the file is not a database of this system"));
     QTemporaryDir work;
     if (!work.isValid()) return failed(QStringLiteral("无法建立临时文件夹"), QStringLiteral("no temporary folder"));
-    const QString backup = readOnlyUri(file);
+    const QString backup = ReadOnlySqliteUri(file);
     TFdm scratch(work.path() + u'/');
     DbSettings settings;
     settings.kind = DbKind::Sqlite;
     settings.database = work.filePath(QStringLiteral("site.db"));
     if (!scratch.ConnectWith(settings)) return failed(QString(), scratch.LastError());
+    TFdm pages(work.path() + u'/');
+    TFdm* restored = &scratch;
     QString notice;
     try {
-        // Nothing the file's schema names runs while its rows are read, but the plainest functions.
-        scratch.Run(QStringLiteral("PRAGMA trusted_schema = OFF"));
-        // A scratch file: nothing to keep should the program stop.
-        scratch.Run(QStringLiteral("PRAGMA synchronous = OFF"));
-        scratch.Run(QStringLiteral("PRAGMA journal_mode = OFF"));
-        scratch.Run(QStringLiteral("PRAGMA temp_store = MEMORY"));
-        // Its pages are read where the system keeps them; the indexes are sorted in pieces by
-        // helper threads, the pieces then merged.
-        scratch.Run(QStringLiteral("PRAGMA mmap_size = 1073741824"));
-        scratch.Run(QStringLiteral("PRAGMA cache_size = -16384"));
-        scratch.Run(QStringLiteral("PRAGMA threads = 4"));
+        prepareScratch(scratch);
         scratch.Run(QStringLiteral("ATTACH DATABASE ? AS src"), {backup});
         QString error;
         const int version = checkedVersion(scratch, &error);
         if (version < 0) return failed(QString(), error);
         scratch.Run(QStringLiteral("DETACH DATABASE src"));
         const OwnVersions own = BuildEmptySite(scratch, version);
-        scratch.Run(QStringLiteral("ATTACH DATABASE ? AS src"), {backup});
-        // Without a journal a failed statement is not taken back: the scratch is then thrown away.
-        const TxResult loaded = scratch.Transaction([&] {
-            const QStringList indexesAndTriggers = takeIndexesAndTriggers(scratch);
-            loadRows(scratch);
-            for (const QString& sql : indexesAndTriggers) scratch.Run(sql);
-        });
-        if (!loaded) return failed(RefusedRowCause(loaded.error), loaded.error);
-        scratch.Run(QStringLiteral("DETACH DATABASE src"));
-        QString cause;
-        const TxResult finished = scratch.Transaction([&] {
-            try {
-                FinishRestoredSite(scratch, own, &notice);
-            } catch (const DbError& e) {
-                if (e.message() == e.detail()) cause = e.message();
-                throw;
-            }
-        });
-        if (!finished) return failed(cause, finished.error);
+        std::optional<std::optional<Unfinished>> copied;
+        if (auto check = BackupPagesCheck::Start(handleOf(scratch.ADOCon()), file)) {
+            settings.database = work.filePath(QStringLiteral("pages.db"));
+            copied = finishedCopy(pages, *check, settings, own, &notice);
+        }
+        if (copied) {
+            restored = &pages;
+            if (*copied) return failed((*copied)->cause, (*copied)->detail);
+        } else if (const TxResult loaded = loadBackupRows(scratch, backup); !loaded) {
+            return failed(RefusedRowCause(loaded.error), loaded.error);
+        } else if (const auto unfinished = finish(scratch, own, &notice)) {
+            return failed(unfinished->cause, unfinished->detail);
+        }
     } catch (const DbError& e) {
         return failed(e.message() == e.detail() ? e.message() : QString(), e.detail());
     }
     sqlite3* target = handleOf(m_fdm.ADOCon());
-    sqlite3* source = handleOf(scratch.ADOCon());
+    sqlite3* source = handleOf(restored->ADOCon());
     if (!target || !source) return failed(QString(), QStringLiteral("the database connection gives no SQLite handle"));
     if (const QString error = copyInto(target, source, WhileSwapping); !error.isEmpty())
         return failed(SwapFailedText + FailureCause(error), error);

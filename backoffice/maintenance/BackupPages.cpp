@@ -1,0 +1,227 @@
+#include "BackupPages.h"
+#include "SqliteHandle.h"
+#include <QFileInfo>
+#include <algorithm>
+#include <set>
+#include <tuple>
+
+namespace {
+using SchemaRow = std::tuple<std::string, std::string, std::string, std::string>;
+
+// The connections that read the backup map its pages rather than copy them into a cache.
+constexpr const char* kMapTheFile = "PRAGMA mmap_size = 2147418112";
+
+// The planner's statistics, which a site gathers when asked: never taken from a file.
+constexpr const char* kStatistics = "'sqlite_stat1', 'sqlite_stat2', 'sqlite_stat3', 'sqlite_stat4'";
+
+std::optional<std::set<SchemaRow>> schemaOf(sqlite3* db)
+{
+    SqliteStatement q(db, std::string("SELECT type, name, tbl_name, COALESCE(sql, '') FROM main.sqlite_master WHERE name NOT IN (") +
+                              kStatistics + ')');
+    std::set<SchemaRow> rows;
+    int rc;
+    while ((rc = q.step()) == SQLITE_ROW) rows.emplace(q.text(0), q.text(1), q.text(2), q.text(3));
+    if (rc != SQLITE_DONE) return std::nullopt;
+    return rows;
+}
+
+std::string pragmaOf(sqlite3* db, const char* name)
+{
+    SqliteStatement q(db, std::string("PRAGMA main.") + name);
+    return q.step() == SQLITE_ROW ? q.text(0) : std::string();
+}
+
+bool sameFileLayout(sqlite3* reference, sqlite3* backup)
+{
+    for (const char* name : {"page_size", "encoding", "auto_vacuum", "user_version", "application_id"})
+        if (pragmaOf(reference, name) != pragmaOf(backup, name)) return false;
+    return true;
+}
+
+// The tables and indexes as the reference defines them; nothing when an index is of a kind the
+// check of its contents does not read (partial, on an expression, descending or collated).
+std::optional<std::vector<TableShape>> shapesOf(sqlite3* reference)
+{
+    std::vector<TableShape> tables;
+    SqliteStatement names(reference, "SELECT name FROM main.sqlite_master WHERE type = 'table' ORDER BY name");
+    while (names.step() == SQLITE_ROW) tables.push_back({names.text(0), {}});
+    for (TableShape& table : tables) {
+        SqliteStatement list(reference, "SELECT name, \"unique\", partial FROM pragma_index_list(?)");
+        sqlite3_bind_text(list.raw(), 1, table.name.c_str(), -1, SQLITE_TRANSIENT);
+        while (list.step() == SQLITE_ROW) {
+            if (list.integer(2) != 0) return std::nullopt;
+            IndexShape index{list.text(0), {}, list.integer(1) != 0};
+            SqliteStatement columns(reference, "SELECT cid, name, \"desc\", coll FROM pragma_index_xinfo(?) WHERE key ORDER BY seqno");
+            sqlite3_bind_text(columns.raw(), 1, index.name.c_str(), -1, SQLITE_TRANSIENT);
+            while (columns.step() == SQLITE_ROW) {
+                if (columns.integer(0) < 0 || columns.integer(2) != 0 || columns.text(3) != "BINARY") return std::nullopt;
+                index.columns.push_back(columns.text(1));
+            }
+            if (index.columns.empty()) return std::nullopt;
+            table.indexes.push_back(std::move(index));
+        }
+    }
+    return tables;
+}
+
+bool wholeFile(sqlite3* backup)
+{
+    SqliteStatement check(backup, "PRAGMA quick_check");
+    return check.step() == SQLITE_ROW && check.text(0) == "ok";
+}
+
+// The table's rows in ranges of about this many rowids, each read by a job of its own.
+constexpr int64_t kRowsPerJob = 1 << 17;
+constexpr int64_t kMostJobsPerTable = 16;
+
+std::optional<std::vector<RowidRange>> rangesOf(sqlite3* backup, const TableShape& table)
+{
+    // Each end alone, as SQLite finds it without reading the table.
+    SqliteStatement firstRow(backup, "SELECT min(rowid) FROM main." + QuotedSqliteName(table.name));
+    SqliteStatement lastRow(backup, "SELECT max(rowid) FROM main." + QuotedSqliteName(table.name));
+    if (firstRow.step() != SQLITE_ROW || lastRow.step() != SQLITE_ROW) return std::nullopt;
+    if (sqlite3_column_type(firstRow.raw(), 0) == SQLITE_NULL) return std::vector<RowidRange>{{0, -1}};
+    const int64_t first = firstRow.integer(0), last = lastRow.integer(0);
+    // In halves, so that a span of rowids wider than a number holds stays countable.
+    const uint64_t span = uint64_t(last / 2 - first / 2);
+    const int64_t jobs = int64_t(std::clamp<uint64_t>(span / (kRowsPerJob / 2), 1, kMostJobsPerTable));
+    std::vector<RowidRange> ranges;
+    int64_t from = first;
+    for (int64_t j = 1; j <= jobs; ++j) {
+        const int64_t to = j == jobs ? last : int64_t(first + int64_t(span / uint64_t(jobs) * uint64_t(j) * 2));
+        ranges.push_back({from, to});
+        from = to + 1;
+    }
+    return ranges;
+}
+
+// The longest first, so that no long one is left to run alone at the end.
+template <typename Job>
+std::vector<Job> longestFirst(std::vector<std::pair<uint64_t, Job>> work)
+{
+    std::stable_sort(work.begin(), work.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+    std::vector<Job> jobs;
+    for (auto& [cost, job] : work) jobs.push_back(std::move(job));
+    return jobs;
+}
+}  // namespace
+
+bool BackupPagesCheck::CopyInto(sqlite3* to) const
+{
+    SqliteConnection from(m_uri, true);
+    if (!from.db()) return false;
+    sqlite3_backup* copy = sqlite3_backup_init(to, "main", from.db(), "main");
+    if (!copy) return false;
+    const int rc = sqlite3_backup_step(copy, -1);
+    if (sqlite3_backup_finish(copy) != SQLITE_OK || rc != SQLITE_DONE) return false;
+    for (const char* table : {"sqlite_stat1", "sqlite_stat2", "sqlite_stat3", "sqlite_stat4"})
+        if (sqlite3_exec(to, (std::string("DROP TABLE IF EXISTS main.") + table).c_str(), nullptr, nullptr, nullptr) != SQLITE_OK)
+            return false;
+    return true;
+}
+
+std::unique_ptr<BackupPagesCheck> BackupPagesCheck::Start(sqlite3* reference, const QString& backupFile)
+{
+    auto tables = shapesOf(reference);
+    if (!tables || sodium_init() < 0) return nullptr;
+    std::erase_if(*tables, [](const TableShape& t) { return t.indexes.empty(); });
+    std::unique_ptr<BackupPagesCheck> check(new BackupPagesCheck(backupFile, std::move(*tables)));
+    if (!check->prepare(reference)) return nullptr;
+    check->run();
+    return check;
+}
+
+BackupPagesCheck::BackupPagesCheck(const QString& backupFile, std::vector<TableShape> tables)
+    : m_file(backupFile), m_uri(ReadOnlySqliteUri(backupFile)), m_tables(std::move(tables))
+{
+    const QFileInfo info(backupFile);
+    m_size = info.size();
+    m_modified = info.lastModified();
+}
+
+BackupPagesCheck::~BackupPagesCheck()
+{
+    m_ok = false;
+    for (std::thread& t : m_threads) t.join();
+}
+
+bool BackupPagesCheck::prepare(sqlite3* reference)
+{
+    SqliteConnection backup(m_uri, true);
+    const auto theirs = schemaOf(backup.db());
+    const auto ours = schemaOf(reference);
+    if (!theirs || !ours || *theirs != *ours || !sameFileLayout(reference, backup.db())) return false;
+    for (const TableShape& table : m_tables) {
+        auto r = rangesOf(backup.db(), table);
+        if (!r) return false;
+        m_ranges.push_back(std::move(*r));
+    }
+    randombytes_buf(m_key.data(), m_key.size());
+    std::vector<std::pair<uint64_t, Job>> work;
+    m_ofRows.resize(m_tables.size());
+    m_ofIndexes.resize(m_tables.size());
+    for (size_t t = 0; t < m_tables.size(); ++t) {
+        const TableShape& table = m_tables[t];
+        m_ofRows[t].resize(m_ranges[t].size());
+        uint64_t rows = 0;
+        for (size_t r = 0; r < m_ranges[t].size(); ++r) {
+            const uint64_t span = uint64_t(m_ranges[t][r].last - m_ranges[t][r].first) + 1;
+            rows += span;
+            work.emplace_back(span * table.indexes.size(), [this, t, r](sqlite3* db) {
+                auto digests = DigestsOfRows(db, m_tables[t], m_ranges[t][r], m_key);
+                if (digests) m_ofRows[t][r] = std::move(*digests);
+                return digests.has_value();
+            });
+        }
+        m_ofIndexes[t].resize(table.indexes.size());
+        for (size_t i = 0; i < table.indexes.size(); ++i)
+            work.emplace_back(rows, [this, t, i](sqlite3* db) {
+                m_ofIndexes[t][i] = DigestOfIndex(db, m_tables[t], m_tables[t].indexes[i], m_key);
+                return m_ofIndexes[t][i].has_value();
+            });
+    }
+    m_jobs = longestFirst(std::move(work));
+    // The check of every page, the longest of all, first.
+    m_jobs.insert(m_jobs.begin(), Job(wholeFile));
+    return true;
+}
+
+// As many threads as the machine has but the caller's own (one at least), each with its own
+// connection to the backup; none takes a new job once one has failed.
+void BackupPagesCheck::run()
+{
+    const size_t threads = std::clamp<size_t>(std::thread::hardware_concurrency(), 2, m_jobs.size() + 1) - 1;
+    for (size_t t = 0; t < threads; ++t)
+        m_threads.emplace_back([this] {
+            SqliteConnection backup(m_uri, true);
+            if (!backup.run(kMapTheFile)) m_ok = false;
+            for (size_t i; m_ok && (i = m_next++) < m_jobs.size();) {
+                bool done = false;
+                try {
+                    done = m_jobs[i](backup.db());
+                } catch (...) {
+                }
+                if (!done) m_ok = false;
+            }
+        });
+}
+
+bool BackupPagesCheck::digestsAgree() const
+{
+    for (size_t t = 0; t < m_tables.size(); ++t)
+        for (size_t i = 0; i < m_ofIndexes[t].size(); ++i) {
+            TupleDigest rows;
+            for (const std::vector<TupleDigest>& range : m_ofRows[t]) rows += range.at(i);
+            if (m_ofIndexes[t][i] != rows) return false;
+        }
+    return true;
+}
+
+bool BackupPagesCheck::Passed()
+{
+    for (std::thread& t : m_threads) t.join();
+    m_threads.clear();
+    const QFileInfo now(m_file);
+    // The pages checked are the pages copied only if nothing wrote to the file meanwhile.
+    return m_ok && m_next >= m_jobs.size() && digestsAgree() && now.size() == m_size && now.lastModified() == m_modified;
+}

@@ -1,0 +1,57 @@
+#pragma once
+#include "IndexContents.h"
+#include <QDateTime>
+#include <QString>
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <thread>
+#include <vector>
+
+struct sqlite3;
+
+// A SQLite backup this program wrote of a site of its version is, page for page, what the
+// restore would build from its rows; copying its pages then stands for loading them, in a
+// fraction of the time. That holds only when it is shown on the file itself:
+// - its schema is, object for object, the reference's: a site of the backup's version that
+//   this program's migrations built (no trigger, view, index or table of the file's own);
+// - the file is whole (SQLite's own check of every page);
+// - every index holds exactly the rows of its table, in order, and a unique index no key twice;
+// - nothing wrote to the file while it was checked and copied.
+// The checks run on threads of their own while the caller copies the pages and works on the
+// copy; the copy stands for the backup's rows only once Passed() says so.
+class BackupPagesCheck {
+public:
+    // Starts the checks; nothing when the schema already differs (the caller then loads the
+    // backup's rows).
+    static std::unique_ptr<BackupPagesCheck> Start(sqlite3* reference, const QString& backupFile);
+    ~BackupPagesCheck();
+    BackupPagesCheck(const BackupPagesCheck&) = delete;
+    BackupPagesCheck& operator=(const BackupPagesCheck&) = delete;
+
+    // The backup's pages in place of the database's own (an empty scratch file).
+    bool CopyInto(sqlite3* database) const;
+    // Waits for every check; true when each held.
+    bool Passed();
+
+private:
+    using Job = std::function<bool(sqlite3* backup)>;
+    BackupPagesCheck(const QString& backupFile, std::vector<TableShape> tables);
+    bool prepare(sqlite3* reference);
+    void run();
+    bool digestsAgree() const;
+
+    QString m_file;
+    QString m_uri;
+    qint64 m_size = -1;
+    QDateTime m_modified;
+    std::vector<TableShape> m_tables;
+    std::vector<std::vector<RowidRange>> m_ranges;
+    std::vector<std::vector<std::vector<TupleDigest>>> m_ofRows;
+    std::vector<std::vector<std::optional<TupleDigest>>> m_ofIndexes;
+    TupleHashKey m_key{};
+    std::vector<Job> m_jobs;
+    std::atomic<size_t> m_next{0};
+    std::atomic<bool> m_ok{true};
+    std::vector<std::thread> m_threads;
+};

@@ -1,0 +1,55 @@
+#pragma once
+#include <sodium.h>
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+struct sqlite3;
+
+// What an index of a rowid table holds by its definition: for every row, its key columns
+// (plain columns, ascending, binary collation) and its rowid, in that order.
+struct IndexShape {
+    std::string name;
+    std::vector<std::string> columns;
+    bool unique = false;
+};
+
+struct TableShape {
+    std::string name;
+    std::vector<IndexShape> indexes;
+};
+
+using TupleHashKey = std::array<unsigned char, crypto_shorthash_KEYBYTES>;
+
+// A digest of a multiset of tuples: the sum of their keyed hashes, and their count. Two
+// multisets with the same digest are the same but with odds of about 2^-64; the key is drawn
+// afresh each time, so no file can be made to meet it.
+struct TupleDigest {
+    uint64_t sum = 0;
+    uint64_t count = 0;
+    bool operator==(const TupleDigest&) const = default;
+
+    TupleDigest& operator+=(const TupleDigest& other)
+    {
+        sum += other.sum;
+        count += other.count;
+        return *this;
+    }
+};
+
+struct RowidRange {
+    int64_t first = 0;
+    int64_t last = 0;
+};
+
+// The digests of the tuples each index of the table must hold for the rows of the range, from
+// one pass over them; nothing when the rows cannot be read.
+std::optional<std::vector<TupleDigest>> DigestsOfRows(sqlite3* db, const TableShape& table, const RowidRange& rows,
+                                                      const TupleHashKey& key);
+
+// The digest of what the index holds, read in its own order; nothing when it cannot be read
+// that way, its entries are not in order, or a unique index holds a key twice.
+std::optional<TupleDigest> DigestOfIndex(sqlite3* db, const TableShape& table, const IndexShape& index,
+                                         const TupleHashKey& key);

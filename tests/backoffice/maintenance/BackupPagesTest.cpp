@@ -1,0 +1,171 @@
+#include "../SettingsFixture.h"
+#include "data/Schema.h"
+#include "maintenance/BackupPages.h"
+#include "maintenance/RestoredSite.h"
+#include "maintenance/SiteBackup.h"
+#include "maintenance/SiteRestore.h"
+#include <QFile>
+#include <QSqlDriver>
+#include <QTemporaryDir>
+#include <sqlite3.h>
+
+// A SQLite backup's pages stand for its rows only when they hold exactly what loading its rows
+// would build. A backup this program wrote passes; one whose schema, pages or indexes are not
+// what they say does not, and its restore loads the rows into indexes of its own instead.
+namespace {
+sqlite3* handleOf(TFdm& fdm)
+{
+    const QVariant handle = fdm.ADOCon().driver()->handle();
+    return *static_cast<sqlite3* const*>(handle.constData());
+}
+
+// An index whose schema says other than what its entries were made by.
+#define INDEX_MADE_OTHERWISE(index, unique, table, column)                                    \
+    "CREATE TEMP TABLE kept AS SELECT sql FROM sqlite_master WHERE name = '" index "';"             \
+    "DROP INDEX " index ";"                                                                          \
+    "CREATE " unique " INDEX " index " ON " table " (" column ");"                                  \
+    "PRAGMA writable_schema = ON;"                                                                   \
+    "UPDATE sqlite_master SET sql = (SELECT sql FROM temp.kept) WHERE name = '" index "';"          \
+    "PRAGMA writable_schema = OFF;"
+
+// Each case is done to the file the backup wrote.
+struct Case {
+    const char* name;
+    const char* statements;
+    bool passes;
+};
+
+const Case cases[] = {
+    {"written by this program", "", true},
+    {"with the planner's statistics", "ANALYZE;", true},
+    {"with a trigger of its own", "CREATE TRIGGER mine AFTER INSERT ON hycz BEGIN SELECT 1; END;", false},
+    {"with an index over another column than it names", INDEX_MADE_OTHERWISE("ix_jzzd_zdkhbh", "", "Jzzd", "Zdh"), false},
+    {"with an index whose entries are out of order",
+     "INSERT INTO Jzzd (Zdh, zdkhbh, xfje) VALUES ('B2', 'M2', 1);" INDEX_MADE_OTHERWISE("ix_jzzd_zdkhbh", "", "Jzzd", "zdkhbh DESC"),
+     false},
+    {"with a card number held twice under an index that says it is unique",
+     "CREATE TEMP TABLE kept AS SELECT sql FROM sqlite_master WHERE name = 'ix_hy_hybh';"
+     "DROP INDEX ix_hy_hybh;"
+     "INSERT INTO hy (Id, hybh, hyxm) VALUES ('M0', '8001', 'x');"
+     "CREATE INDEX ix_hy_hybh ON hy (hybh);"
+     "PRAGMA writable_schema = ON;"
+     "UPDATE sqlite_master SET sql = (SELECT sql FROM temp.kept) WHERE name = 'ix_hy_hybh';"
+     "PRAGMA writable_schema = OFF;",
+     false},
+    {"with pages no table owns",
+     "CREATE TABLE junk (b BLOB); INSERT INTO junk VALUES (randomblob(20000));"
+     "PRAGMA writable_schema = ON; DELETE FROM sqlite_master WHERE name = 'junk'; PRAGMA writable_schema = OFF;",
+     false},
+};
+
+const char* caseNamed(const char* start)
+{
+    for (const Case& c : cases)
+        if (QString::fromUtf8(c.name).startsWith(QString::fromUtf8(start))) return c.statements;
+    return "";
+}
+}  // namespace
+
+class BackupPagesTest : public SettingsTest {
+protected:
+    // A backup of a test site of this version with a member, a top-up and a bill; then the
+    // statements done to the file.
+    QString backupOf(const char* statements)
+    {
+        DbSettings s;
+        s.kind = DbKind::Sqlite;
+        s.database = work.filePath(QStringLiteral("source%1.db").arg(++m_sources));
+        TFdm source(work.path() + u'/');
+        if (!source.ConnectWith(s)) return {};
+        QString error, file;
+        if (PrepareSchema(source, &error)) {
+            source.Run("INSERT INTO hy (Id, hybh, CardNum, hyxm, czje) VALUES ('M1', '8001', 'C1', ?, 1000)", {QStringLiteral("王五")});
+            source.Run("INSERT INTO hycz (Czdh, CzHyId, Czssje, Czczje) VALUES ('CZ1', 'M1', 1000, 1000)");
+            source.Run("INSERT INTO Jzzd (Zdh, zdkhbh, xfje) VALUES ('B1', 'M1', 88.8)");
+            SiteBackup backup(source);
+            if (backup.BackupInto(work.filePath(QStringLiteral("backups")), QDateTime::currentDateTime()) == BackupResult::Written)
+                file = backup.LastFile;
+        }
+        source.Disconnect();
+        sqlite3* shaped = nullptr;
+        const bool done = sqlite3_open(QFile::encodeName(file).constData(), &shaped) == SQLITE_OK &&
+                          sqlite3_exec(shaped, statements, nullptr, nullptr, nullptr) == SQLITE_OK;
+        EXPECT_TRUE(done) << sqlite3_errmsg(shaped);
+        sqlite3_close(shaped);
+        return file;
+    }
+    // A scratch database: an empty site of this version, or an empty file.
+    std::unique_ptr<TFdm> scratch(bool site)
+    {
+        auto fdm = std::make_unique<TFdm>(work.path() + u'/');
+        DbSettings s;
+        s.kind = DbKind::Sqlite;
+        s.database = work.filePath(QStringLiteral("scratch%1.db").arg(++m_sources));
+        if (!fdm->ConnectWith(s)) return nullptr;
+        fdm->Run("PRAGMA journal_mode = OFF");
+        if (site) BuildEmptySite(*fdm, LatestSchemaVersion());
+        return fdm;
+    }
+    QTemporaryDir work;
+    int m_sources = 0;
+};
+INSTANTIATE_TEST_SUITE_P(Db, BackupPagesTest, ::testing::Values(DbKind::Sqlite), [](const auto&) { return std::string("SQLite"); });
+
+TEST_P(BackupPagesTest, OnlyABackupThisProgramWroteStandsForItsRows)
+{
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString file = backupOf(c.statements);
+        ASSERT_FALSE(file.isEmpty());
+        auto reference = scratch(true);
+        auto copy = scratch(false);
+        ASSERT_TRUE(reference && copy);
+        auto check = BackupPagesCheck::Start(handleOf(*reference), file);
+        const bool copied = check && check->CopyInto(handleOf(*copy));
+        EXPECT_EQ(copied && check->Passed(), c.passes);
+        if (!c.passes) continue;
+        EXPECT_EQ(copy->Scalar("SELECT czje FROM hy WHERE Id = 'M1'").toString().toDouble(), 1000.0);
+        EXPECT_EQ(copy->Scalar("SELECT Zdh FROM Jzzd WHERE zdkhbh = 'M1'").toString(), "B1");
+        EXPECT_FALSE(copy->Scalar("SELECT 1 FROM sqlite_master WHERE name LIKE 'sqlite!_stat%' ESCAPE '!'").isValid())
+            << "the file's statistics came in";
+    }
+}
+
+TEST_P(BackupPagesTest, ABackupWrittenToWhileItIsCheckedDoesNotPass)
+{
+    const QString file = backupOf("");
+    auto reference = scratch(true);
+    auto copy = scratch(false);
+    ASSERT_TRUE(reference && copy);
+    auto check = BackupPagesCheck::Start(handleOf(*reference), file);
+    ASSERT_TRUE(check && check->CopyInto(handleOf(*copy)));
+    QFile written(file);
+    ASSERT_TRUE(written.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(written.setFileTime(QDateTime::currentDateTime().addSecs(60), QFileDevice::FileModificationTime));
+    written.close();
+    EXPECT_FALSE(check->Passed());
+}
+
+// The restore of a backup whose pages do not pass loads its rows: the site's indexes are its own
+// and find what they name, and a card number held twice is refused.
+TEST_P(BackupPagesTest, ABackupWhoseIndexesAreNotWhatTheyNameIsRestoredFromItsRows)
+{
+    const QString lying = backupOf(caseNamed("with an index over another column"));
+    const RestoreResult restored = SiteRestore(*fdm, who).RestoreFrom(lying);
+    ASSERT_TRUE(restored.ok) << qPrintable(restored.message + u'\n' + restored.error);
+    {
+        auto fresh = openSecond();
+        ASSERT_TRUE(fresh);
+        EXPECT_EQ(fresh->Scalar("PRAGMA integrity_check").toString(), "ok");
+        EXPECT_EQ(fresh->Scalar("SELECT Zdh FROM Jzzd INDEXED BY ix_jzzd_zdkhbh WHERE zdkhbh = 'M1'").toString(), "B1");
+    }
+
+    const QStringList before = Rows("SELECT Id, hybh FROM hy ORDER BY Id");
+    const RestoreResult refused = SiteRestore(*fdm, who).RestoreFrom(backupOf(caseNamed("with a card number held twice")));
+    EXPECT_FALSE(refused.ok);
+    EXPECT_TRUE(refused.message.contains(QStringLiteral("重复"))) << qPrintable(refused.message);
+    auto fresh = openSecond();
+    ASSERT_TRUE(fresh);
+    EXPECT_EQ(fresh->Scalar("PRAGMA integrity_check").toString(), "ok");
+    EXPECT_EQ(Rows("SELECT Id, hybh FROM hy ORDER BY Id"), before);
+}
