@@ -20,6 +20,10 @@ struct RestoreResult {
 // this program's own migrations (SQLite: a scratch file; PostgreSQL: a scratch schema in the
 // site's database), and only the rows of this system's tables and columns are loaded into it,
 // so no trigger, view, function, index, constraint, sequence or grant of the file comes in.
+// On SQLite a backup whose schema is, object for object, the one the migrations build for its
+// version has its pages copied instead; the copy stands for its rows only once the file is
+// shown whole and every index to hold exactly its table's rows (BackupPages), else the rows
+// are loaded.
 // The rows are checked (RestoredSite), the scratch site is brought up to this program's
 // version, and only then takes the site's place in one step: SQLite copies it into the site's
 // file in one write transaction of its own; PostgreSQL renames the site's schema away and the
