@@ -243,28 +243,34 @@ std::optional<Unfinished> finish(TFdm& restored, const OwnVersions& own, QString
     return Unfinished{cause, finished.error};
 }
 
-// The backup's pages copied and finished while they are checked. Nothing when the checks do
-// not all hold; else the copy, finished or with the failure of its finishing.
-std::optional<std::optional<Unfinished>> finishedCopy(TFdm& pages, BackupPagesCheck& check, const DbSettings& settings,
-                                                      const OwnVersions& own, QString* notice)
+// What became of the backup's pages, copied and finished while they were checked.
+struct CopiedPages {
+    bool standForTheRows = false;  // else the copy is gone and the rows are to be loaded
+    std::optional<Unfinished> unfinished;
+};
+
+CopiedPages finishedCopy(TFdm& pages, BackupPagesCheck& check, const DbSettings& settings, const OwnVersions& own,
+                         QString* notice)
 {
-    std::optional<Unfinished> unfinished = Unfinished{};
+    CopiedPages result;
     bool copied = false;
     try {
         if (pages.ConnectWith(settings)) {
             prepareScratch(pages);
             copied = check.CopyInto(handleOf(pages.ADOCon()));
-            if (copied) unfinished = finish(pages, own, notice);
+            if (copied) result.unfinished = finish(pages, own, notice);
         }
     } catch (const DbError& e) {
-        unfinished = Unfinished{e.message() == e.detail() ? e.message() : QString(), e.detail()};
+        result.unfinished = Unfinished{e.message() == e.detail() ? e.message() : QString(), e.detail()};
     }
     // A failure in the copy counts only once the copy is shown to be the backup's rows.
-    if (check.Passed() && copied) return unfinished;
-    pages.Disconnect();
-    QFile::remove(settings.database);
-    notice->clear();
-    return std::nullopt;
+    result.standForTheRows = check.Passed() && copied;
+    if (!result.standForTheRows) {
+        pages.Disconnect();
+        QFile::remove(settings.database);
+        notice->clear();
+    }
+    return result;
 }
 }  // namespace
 
@@ -291,14 +297,14 @@ RestoreResult SiteRestore::restoreSqlite(const QString& file)
         if (version < 0) return failed(QString(), error);
         scratch.Run(QStringLiteral("DETACH DATABASE src"));
         const OwnVersions own = BuildEmptySite(scratch, version);
-        std::optional<std::optional<Unfinished>> copied;
+        CopiedPages copied;
         if (auto check = BackupPagesCheck::Start(handleOf(scratch.ADOCon()), file)) {
             settings.database = work.filePath(QStringLiteral("pages.db"));
             copied = finishedCopy(pages, *check, settings, own, &notice);
         }
-        if (copied) {
+        if (copied.standForTheRows) {
             restored = &pages;
-            if (*copied) return failed((*copied)->cause, (*copied)->detail);
+            if (copied.unfinished) return failed(copied.unfinished->cause, copied.unfinished->detail);
         } else if (const TxResult loaded = loadBackupRows(scratch, backup); !loaded) {
             return failed(RefusedRowCause(loaded.error), loaded.error);
         } else if (const auto unfinished = finish(scratch, own, &notice)) {
