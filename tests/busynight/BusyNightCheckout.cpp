@@ -135,8 +135,7 @@ BusyNight::StepOutcome BusyNight::settleBuilt(Station& s, const QString& group, 
     }
     r.cash = tender.CashKept();
     for (int slot = 0; slot < Tender::SlotCount; ++slot) r.amounts[slot] = tender.SlotAmount(slot);
-    r.slotNames = slotNames();
-    r.countCardMethod = u8("次卡");
+    NameTheSitesPaymentMethods(r);
     r.countCardUses = bill.countCardUses;
     r.operatorCode = s.op;
     r.stationCode = s.code;
@@ -219,8 +218,7 @@ BusyNight::StepOutcome BusyNight::finishCheckout(Station& s)
     r.groupMainTag = r.checkoutTag = p->group;
     r.scratchTableName = p->scratch;
     r.cash = bill.balance;
-    r.slotNames = slotNames();
-    r.countCardMethod = u8("次卡");
+    NameTheSitesPaymentMethods(r);
     r.operatorCode = s.op;
     r.stationCode = s.code;
     const SettleResult out = Settle(s.fdm).Run(r);
@@ -321,8 +319,7 @@ BusyNight::StepOutcome BusyNight::modifyBill(Station& s)
     r.loaded = *loaded;
     r.bill = figures;
     r.scratchTableName = scratch;
-    r.slotNames = slotNames();
-    r.countCardMethod = u8("次卡");
+    NameTheSitesPaymentMethods(r);
     Tender tender;
     tender.Reset(figures.balance);
     r.cash = tender.CashKept();

@@ -7,6 +7,7 @@
 #include "rooms/RoomOpening.h"
 #include "rooms/RoomStateChange.h"
 #include "rooms/RoomCharge.h"
+#include "support/SweepTagRules.h"
 #include "sweep/SweepClock.h"
 #include "sweep/TagRules.h"
 #include "sweep/TimedChargeSweep.h"
@@ -290,15 +291,8 @@ BusyNight::StepOutcome BusyNight::sweep(Station&)
     QStringList stays;
     QSqlQuery q = m_monitor.Run(QStringLiteral("SELECT Bfsph FROM TBFXf"));
     while (q.next()) stays << trimmed(q.value(0));
-    // The tag passes too: a bath fee every two hours after three, an overnight fee from 01:00 to 05:00.
-    TagRules rules;
-    rules.BathFeeOn = true;
-    rules.BathFeeDelay = 180;
-    rules.BathFeeGrace = 60;
-    rules.OvernightOn = true;
-    rules.OvernightFrom = QTime(1, 0);
-    rules.OvernightTo = QTime(5, 0);
-    rules.OvernightItem = QStringLiteral("MP02");
+    // The tag passes too.
+    const TagRules rules = BathAndOvernightFees();
     const SweepReport report = MakeTimedChargeSweep(m_monitor, clock, rules)->BookTimedCharges();
     said(report.failures.isEmpty(), report.failures.join(QStringLiteral("; ")));
     StepOutcome out{QStringLiteral("monitor sweep at %1 (+%2 min): %3 lines%4")

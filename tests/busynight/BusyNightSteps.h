@@ -6,6 +6,7 @@
 #include "checkout/CheckoutBill.h"
 #include "checkout/Settle.h"
 #include "checkout/Tender.h"
+#include "support/SitePaymentMethods.h"
 #include <QVariant>
 #include <array>
 
@@ -24,11 +25,6 @@ inline QString refusedByTheCap(const QString& message)
 }
 inline const QString Member = QStringLiteral("M001");
 inline const QString Customer = QStringLiteral("C001");
-
-inline std::array<QString, Tender::SlotCount> slotNames()
-{
-    return {u8("会员储值卡"), u8("挂账"), u8("银联卡"), u8("支票"), u8("美团"), u8("其他4"), u8("其他5"), u8("其他6")};
-}
 
 // What a settle request pays: cash kept and every slot, on account included (it writes a payment row).
 inline Money tenderedTotal(const SettleRequest& r)

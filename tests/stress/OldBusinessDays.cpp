@@ -6,6 +6,7 @@
 #include "data/Fdm.h"
 #include "rooms/RoomDeposits.h"
 #include "rooms/RoomOpening.h"
+#include "support/SitePaymentMethods.h"
 #include <gtest/gtest.h>
 
 namespace {
@@ -46,9 +47,7 @@ QString settledGuest(TFdm& fdm, const QString& tag, const QString& room)
     r.groupMainTag = r.checkoutTag = tag;
     r.scratchTableName = TFdm::ScratchTableName(op);
     r.cash = tender.CashKept();
-    r.slotNames = {QStringLiteral("会员储值卡"), QStringLiteral("挂账"), QStringLiteral("银联卡"), QStringLiteral("支票"),
-                   QStringLiteral("美团"),       QStringLiteral("其他4"), QStringLiteral("其他5"), QStringLiteral("其他6")};
-    r.countCardMethod = QStringLiteral("次卡");
+    NameTheSitesPaymentMethods(r);
     r.operatorCode = op;
     r.stationCode = QStringLiteral("S99");
     const SettleResult settled = Settle(fdm).Run(r);

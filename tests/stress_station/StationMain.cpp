@@ -24,6 +24,7 @@
 #include "StationSteps.h"
 #include "data/DbError.h"
 #include "data/Fdm.h"
+#include "support/SweepTagRules.h"
 #include "sweep/SweepClock.h"
 #include "sweep/TagRules.h"
 #include "sweep/TimedChargeSweep.h"
@@ -132,15 +133,8 @@ int main(int argc, char** argv)
     std::unique_ptr<LockDisturber> lockDisturber;
     if (disturber) lockDisturber = std::make_unique<LockDisturber>(fdm, seed, seconds);
     MovedClock clock;
-    // The tag passes too: a bath fee every two hours after three, an overnight fee from 01:00 to 05:00.
-    TagRules rules;
-    rules.BathFeeOn = true;
-    rules.BathFeeDelay = 180;
-    rules.BathFeeGrace = 60;
-    rules.OvernightOn = true;
-    rules.OvernightFrom = QTime(1, 0);
-    rules.OvernightTo = QTime(5, 0);
-    rules.OvernightItem = QStringLiteral("MP02");
+    // The tag passes too.
+    const TagRules rules = BathAndOvernightFees();
     QRandomGenerator rng(seed);
     Tally tally;
     QElapsedTimer timer;

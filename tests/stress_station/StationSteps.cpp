@@ -18,6 +18,7 @@
 #include "rooms/RoomDeposits.h"
 #include "rooms/RoomOpening.h"
 #include "rooms/RoomStateChange.h"
+#include "support/SitePaymentMethods.h"
 #include "tags/TagMerge.h"
 #include "tags/TagReturn.h"
 #include "tags/TagRows.h"
@@ -170,8 +171,7 @@ StationSteps::Outcome StationSteps::settle()
     r.groupMainTag = r.checkoutTag = group;
     r.scratchTableName = TFdm::ScratchTableName(m_op);
     r.cash = tender.CashKept();
-    r.slotNames = {u8("会员储值卡"), u8("挂账"), u8("银联卡"), u8("支票"), u8("美团"), u8("其他4"), u8("其他5"), u8("其他6")};
-    r.countCardMethod = u8("次卡");
+    NameTheSitesPaymentMethods(r);
     r.operatorCode = m_op;
     r.stationCode = m_code;
     r.dirtyRooms = chance(50);

@@ -3,6 +3,7 @@
 #include "billmod/BillEdit.h"
 #include "billmod/Resettle.h"
 #include "checkout/Settle.h"
+#include "support/SitePaymentMethods.h"
 #include <QSqlRecord>
 #include <functional>
 
@@ -72,8 +73,7 @@ protected:
         r.scratchTableName = QString::fromLatin1(Scratch);
         r.operatorCode = QStringLiteral("Admin");
         r.stationCode = QStringLiteral("001");
-        r.slotNames = {u8("会员储值卡"), u8("挂账"), u8("银联卡"), u8("支票"), u8("美团"), u8("其他4"), u8("其他5"), u8("其他6")};
-        r.countCardMethod = u8("次卡");
+        NameTheSitesPaymentMethods(r);
         r.cash = r.bill.balance;
         if (adjust) adjust(r);
         const SettleResult result = Settle(*fdm).Run(r);
@@ -106,8 +106,7 @@ protected:
         r.loaded = bill;
         r.bill = figures;
         r.scratchTableName = QString::fromLatin1(Scratch);
-        r.slotNames = {u8("会员储值卡"), u8("挂账"), u8("银联卡"), u8("支票"), u8("美团"), u8("其他4"), u8("其他5"), u8("其他6")};
-        r.countCardMethod = u8("次卡");
+        NameTheSitesPaymentMethods(r);
         r.cash = figures.balance;
         r.operatorCode = QStringLiteral("Admin");
         r.stationCode = QStringLiteral("001");

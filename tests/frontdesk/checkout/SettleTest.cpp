@@ -2,6 +2,7 @@
 #include "checkout/Settle.h"
 #include "members/MemberTopUp.h"
 #include "orders/OrderLines.h"
+#include "support/SitePaymentMethods.h"
 #include <QThread>
 #include <thread>
 #include <QSqlRecord>
@@ -26,8 +27,7 @@ protected:
         r.scratchTableName = QString::fromLatin1(Scratch);
         r.operatorCode = QStringLiteral("Admin");
         r.stationCode = QStringLiteral("001");
-        r.slotNames = {u8("会员储值卡"), u8("挂账"), u8("银联卡"), u8("支票"), u8("美团"), u8("其他4"), u8("其他5"), u8("其他6")};
-        r.countCardMethod = u8("次卡");
+        NameTheSitesPaymentMethods(r);
         r.cash = bill.balance;
         return r;
     }
