@@ -2,6 +2,7 @@
 #include "SqliteHandle.h"
 #include <QFileInfo>
 #include <algorithm>
+#include <array>
 #include <set>
 #include <tuple>
 
@@ -12,15 +13,16 @@ using SchemaRow = std::tuple<std::string, std::string, std::string, std::string>
 constexpr const char* kMapTheFile = "PRAGMA mmap_size = 2147418112";
 
 // The planner's statistics, which a site gathers when asked: never taken from a file.
-constexpr const char* kStatistics = "'sqlite_stat1', 'sqlite_stat2', 'sqlite_stat3', 'sqlite_stat4'";
+constexpr std::array<const char*, 4> kStatistics{"sqlite_stat1", "sqlite_stat2", "sqlite_stat3", "sqlite_stat4"};
 
 std::optional<std::set<SchemaRow>> schemaOf(sqlite3* db)
 {
-    SqliteStatement q(db, std::string("SELECT type, name, tbl_name, COALESCE(sql, '') FROM main.sqlite_master WHERE name NOT IN (") +
-                              kStatistics + ')');
+    SqliteStatement q(db, "SELECT type, name, tbl_name, COALESCE(sql, '') FROM main.sqlite_master");
     std::set<SchemaRow> rows;
     int rc;
-    while ((rc = q.step()) == SQLITE_ROW) rows.emplace(q.text(0), q.text(1), q.text(2), q.text(3));
+    while ((rc = q.step()) == SQLITE_ROW)
+        if (std::find(kStatistics.begin(), kStatistics.end(), q.text(1)) == kStatistics.end())
+            rows.emplace(q.text(0), q.text(1), q.text(2), q.text(3));
     if (rc != SQLITE_DONE) return std::nullopt;
     return rows;
 }
@@ -114,7 +116,7 @@ bool BackupPagesCheck::CopyInto(sqlite3* to) const
     if (!copy) return false;
     const int rc = sqlite3_backup_step(copy, -1);
     if (sqlite3_backup_finish(copy) != SQLITE_OK || rc != SQLITE_DONE) return false;
-    for (const char* table : {"sqlite_stat1", "sqlite_stat2", "sqlite_stat3", "sqlite_stat4"})
+    for (const char* table : kStatistics)
         if (sqlite3_exec(to, (std::string("DROP TABLE IF EXISTS main.") + table).c_str(), nullptr, nullptr, nullptr) != SQLITE_OK)
             return false;
     return true;

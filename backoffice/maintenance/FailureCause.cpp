@@ -1,4 +1,5 @@
 #include "FailureCause.h"
+#include "data/DbError.h"
 #include <QStringList>
 
 namespace {
@@ -39,3 +40,5 @@ QString FailureCause(const QString& detail)
                 return QString::fromUtf8(k.cause) + (firstLine.isEmpty() ? QString() : QStringLiteral("（%1）").arg(firstLine));
     return firstLine;
 }
+
+QString OwnWordsOf(const DbError& e) { return e.message() == e.detail() ? e.message() : QString(); }

@@ -4,3 +4,9 @@
 // The cause of a failed backup or restore in the system's words, from the text the database or
 // its tool gave (kept in brackets, its first line, for whoever looks further).
 QString FailureCause(const QString& detail);
+
+class DbError;
+
+// The system's own words a database error carries: its message when it was raised with them (a
+// check's refusal: message and detail alike), else nothing.
+QString OwnWordsOf(const DbError& e);

@@ -188,9 +188,7 @@ void loadRows(TFdm& scratch)
                         .arg(d.quotedName(t.value()), names(target, d), names(read, d), d.quotedName(from.value(t.key()))));
     }
 }
-}  // namespace
 
-namespace {
 // A scratch file: nothing to keep should the program stop.
 void prepareScratch(TFdm& scratch)
 {
@@ -219,9 +217,7 @@ TxResult loadBackupRows(TFdm& scratch, const QString& backup)
     if (loaded) scratch.Run(QStringLiteral("DETACH DATABASE src"));
     return loaded;
 }
-}  // namespace
 
-namespace {
 // Why a scratch site could not be finished.
 struct Unfinished {
     QString cause;
@@ -235,7 +231,7 @@ std::optional<Unfinished> finish(TFdm& restored, const OwnVersions& own, QString
         try {
             FinishRestoredSite(restored, own, notice);
         } catch (const DbError& e) {
-            if (e.message() == e.detail()) cause = e.message();
+            cause = OwnWordsOf(e);
             throw;
         }
     });
@@ -261,7 +257,7 @@ CopiedPages finishedCopy(TFdm& pages, BackupPagesCheck& check, const DbSettings&
             if (copied) result.unfinished = finish(pages, own, notice);
         }
     } catch (const DbError& e) {
-        result.unfinished = Unfinished{e.message() == e.detail() ? e.message() : QString(), e.detail()};
+        result.unfinished = Unfinished{OwnWordsOf(e), e.detail()};
     }
     // A failure in the copy counts only once the copy is shown to be the backup's rows.
     result.standForTheRows = check.Passed() && copied;
@@ -287,7 +283,7 @@ RestoreResult SiteRestore::restoreSqlite(const QString& file)
     settings.database = work.filePath(QStringLiteral("site.db"));
     if (!scratch.ConnectWith(settings)) return failed(QString(), scratch.LastError());
     TFdm pages(work.path() + u'/');
-    TFdm* restored = &scratch;
+    CopiedPages copied;
     QString notice;
     try {
         prepareScratch(scratch);
@@ -297,13 +293,11 @@ RestoreResult SiteRestore::restoreSqlite(const QString& file)
         if (version < 0) return failed(QString(), error);
         scratch.Run(QStringLiteral("DETACH DATABASE src"));
         const OwnVersions own = BuildEmptySite(scratch, version);
-        CopiedPages copied;
         if (auto check = BackupPagesCheck::Start(handleOf(scratch.ADOCon()), file)) {
             settings.database = work.filePath(QStringLiteral("pages.db"));
             copied = finishedCopy(pages, *check, settings, own, &notice);
         }
         if (copied.standForTheRows) {
-            restored = &pages;
             if (copied.unfinished) return failed(copied.unfinished->cause, copied.unfinished->detail);
         } else if (const TxResult loaded = loadBackupRows(scratch, backup); !loaded) {
             return failed(RefusedRowCause(loaded.error), loaded.error);
@@ -311,10 +305,10 @@ RestoreResult SiteRestore::restoreSqlite(const QString& file)
             return failed(unfinished->cause, unfinished->detail);
         }
     } catch (const DbError& e) {
-        return failed(e.message() == e.detail() ? e.message() : QString(), e.detail());
+        return failed(OwnWordsOf(e), e.detail());
     }
     sqlite3* target = handleOf(m_fdm.ADOCon());
-    sqlite3* source = handleOf(restored->ADOCon());
+    sqlite3* source = handleOf((copied.standForTheRows ? pages : scratch).ADOCon());
     if (!target || !source) return failed(QString(), QStringLiteral("the database connection gives no SQLite handle"));
     if (const QString error = copyInto(target, source, WhileSwapping); !error.isEmpty())
         return failed(SwapFailedText + FailureCause(error), error);

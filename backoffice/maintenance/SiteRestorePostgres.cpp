@@ -116,7 +116,7 @@ RestoreResult SiteRestore::restorePostgres(const QString& file)
         try {
             FinishRestoredSite(m_fdm, own, &notice);
         } catch (const DbError& e) {
-            if (e.message() == e.detail()) cause = e.message();
+            cause = OwnWordsOf(e);
             throw;
         }
         cause = endOtherSessions();
