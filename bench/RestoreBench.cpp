@@ -3,8 +3,8 @@
 #include "maintenance/PostgresTools.h"
 #include "maintenance/SiteBackup.h"
 #include "maintenance/SiteRestore.h"
+#include "maintenance/SqliteHandle.h"
 #include <QDir>
-#include <QSqlDriver>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
@@ -65,8 +65,7 @@ void PlainCopyBench(benchmark::State& state, DbKind kind)
     if (!backup || !site.ok()) return state.SkipWithError("database not available");
     for (auto _ : state) {
         if (kind == DbKind::Sqlite) {
-            const QVariant handle = site.fdm().ADOCon().driver()->handle();
-            sqlite3* target = *static_cast<sqlite3* const*>(handle.constData());
+            sqlite3* target = SqliteHandleOf(site.fdm().ADOCon());
             sqlite3* source = nullptr;
             sqlite3_open_v2(backup->file.toUtf8().constData(), &source, SQLITE_OPEN_READONLY, nullptr);
             sqlite3_backup* copy = sqlite3_backup_init(target, "main", source, "main");

@@ -11,7 +11,6 @@
 #include "settings/SettingsResult.h"
 #include <QFile>
 #include <QFileInfo>
-#include <QSqlDriver>
 #include <QTemporaryDir>
 #include <QThread>
 
@@ -66,13 +65,6 @@ RestoreResult SiteRestore::RestoreFrom(const QString& file)
 }
 
 namespace {
-sqlite3* handleOf(QSqlDatabase& db)
-{
-    const QVariant handle = db.driver()->handle();
-    if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0) return nullptr;
-    return *static_cast<sqlite3* const*>(handle.constData());
-}
-
 // Copies every page of the source into the open database in one write transaction: the
 // database is replaced whole or, on any error, left as it was. Other programs' connections
 // read the new pages from then on.
@@ -253,7 +245,7 @@ CopiedPages finishedCopy(TFdm& pages, BackupPagesCheck& check, const DbSettings&
     try {
         if (pages.ConnectWith(settings)) {
             prepareScratch(pages);
-            copied = check.CopyInto(handleOf(pages.ADOCon()));
+            copied = check.CopyInto(SqliteHandleOf(pages.ADOCon()));
             if (copied) result.unfinished = finish(pages, own, notice);
         }
     } catch (const DbError& e) {
@@ -293,7 +285,7 @@ RestoreResult SiteRestore::restoreSqlite(const QString& file)
         if (version < 0) return failed(QString(), error);
         scratch.Run(QStringLiteral("DETACH DATABASE src"));
         const OwnVersions own = BuildEmptySite(scratch, version);
-        if (auto check = BackupPagesCheck::Start(handleOf(scratch.ADOCon()), file)) {
+        if (auto check = BackupPagesCheck::Start(SqliteHandleOf(scratch.ADOCon()), file)) {
             settings.database = work.filePath(QStringLiteral("pages.db"));
             copied = finishedCopy(pages, *check, settings, own, &notice);
         }
@@ -307,8 +299,8 @@ RestoreResult SiteRestore::restoreSqlite(const QString& file)
     } catch (const DbError& e) {
         return failed(OwnWordsOf(e), e.detail());
     }
-    sqlite3* target = handleOf(m_fdm.ADOCon());
-    sqlite3* source = handleOf((copied.standForTheRows ? pages : scratch).ADOCon());
+    sqlite3* target = SqliteHandleOf(m_fdm.ADOCon());
+    sqlite3* source = SqliteHandleOf((copied.standForTheRows ? pages : scratch).ADOCon());
     if (!target || !source) return failed(QString(), QStringLiteral("the database connection gives no SQLite handle"));
     if (const QString error = copyInto(target, source, WhileSwapping); !error.isEmpty())
         return failed(SwapFailedText + FailureCause(error), error);

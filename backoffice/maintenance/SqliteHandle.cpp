@@ -1,5 +1,6 @@
 #include "SqliteHandle.h"
 #include <QFileInfo>
+#include <QSqlDriver>
 #include <QUrl>
 
 SqliteConnection::SqliteConnection(const QString& file, bool readOnly)
@@ -54,4 +55,11 @@ QString ReadOnlySqliteUri(const QString& path)
 {
     return QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()).toString(QUrl::FullyEncoded) +
            QStringLiteral("?mode=ro&immutable=1");
+}
+
+sqlite3* SqliteHandleOf(const QSqlDatabase& db)
+{
+    const QVariant handle = db.driver()->handle();
+    if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0) return nullptr;
+    return *static_cast<sqlite3* const*>(handle.constData());
 }

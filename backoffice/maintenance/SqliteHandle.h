@@ -1,5 +1,6 @@
 #pragma once
 #include <QString>
+#include <QSqlDatabase>
 #include <sqlite3.h>
 #include <string>
 
@@ -35,6 +36,9 @@ public:
 private:
     sqlite3_stmt* m_stmt = nullptr;
 };
+
+// The SQLite connection beneath a Qt one; nothing when it is not SQLite's.
+sqlite3* SqliteHandleOf(const QSqlDatabase& db);
 
 // The file read in place, never written to: no lock taken, no journal beside it rolled back.
 QString ReadOnlySqliteUri(const QString& path);

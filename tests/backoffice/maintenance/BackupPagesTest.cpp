@@ -4,21 +4,14 @@
 #include "maintenance/RestoredSite.h"
 #include "maintenance/SiteBackup.h"
 #include "maintenance/SiteRestore.h"
+#include "maintenance/SqliteHandle.h"
 #include <QFile>
-#include <QSqlDriver>
 #include <QTemporaryDir>
-#include <sqlite3.h>
 
 // A SQLite backup's pages stand for its rows only when they hold exactly what loading its rows
 // would build. A backup this program wrote passes; one whose schema, pages or indexes are not
 // what they say does not, and its restore loads the rows into indexes of its own instead.
 namespace {
-sqlite3* handleOf(TFdm& fdm)
-{
-    const QVariant handle = fdm.ADOCon().driver()->handle();
-    return *static_cast<sqlite3* const*>(handle.constData());
-}
-
 // An index whose schema says other than what its entries were made by.
 #define INDEX_MADE_OTHERWISE(index, unique, table, column)                                    \
     "CREATE TEMP TABLE kept AS SELECT sql FROM sqlite_master WHERE name = '" index "';"             \
@@ -120,8 +113,8 @@ TEST_P(BackupPagesTest, OnlyABackupThisProgramWroteStandsForItsRows)
         auto reference = scratch(true);
         auto copy = scratch(false);
         ASSERT_TRUE(reference && copy);
-        auto check = BackupPagesCheck::Start(handleOf(*reference), file);
-        const bool copied = check && check->CopyInto(handleOf(*copy));
+        auto check = BackupPagesCheck::Start(SqliteHandleOf(reference->ADOCon()), file);
+        const bool copied = check && check->CopyInto(SqliteHandleOf(copy->ADOCon()));
         EXPECT_EQ(copied && check->Passed(), c.passes);
         if (!c.passes) continue;
         EXPECT_EQ(copy->Scalar("SELECT czje FROM hy WHERE Id = 'M1'").toString().toDouble(), 1000.0);
@@ -137,8 +130,8 @@ TEST_P(BackupPagesTest, ABackupWrittenToWhileItIsCheckedDoesNotPass)
     auto reference = scratch(true);
     auto copy = scratch(false);
     ASSERT_TRUE(reference && copy);
-    auto check = BackupPagesCheck::Start(handleOf(*reference), file);
-    ASSERT_TRUE(check && check->CopyInto(handleOf(*copy)));
+    auto check = BackupPagesCheck::Start(SqliteHandleOf(reference->ADOCon()), file);
+    ASSERT_TRUE(check && check->CopyInto(SqliteHandleOf(copy->ADOCon())));
     QFile written(file);
     ASSERT_TRUE(written.open(QIODevice::ReadWrite));
     ASSERT_TRUE(written.setFileTime(QDateTime::currentDateTime().addSecs(60), QFileDevice::FileModificationTime));
