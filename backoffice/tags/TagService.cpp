@@ -15,8 +15,18 @@ const QString LogCategory = QStringLiteral("SCXG");
 // The states the back office may change: free, or stopped by the back office.
 const QString ChangeableState = QStringLiteral("(Deskstatus = 0 OR (Deskstatus = 4 AND Deskusing = ?))");
 
+// Whether other tags name the tag as their main tag. Read under the tag's lock: every till that
+// puts a tag under another locks that other tag first (RowLocks.h), so none joins meanwhile.
+bool headsOtherTags(TFdm& fdm, const QString& code)
+{
+    return fdm.Scalar(QStringLiteral("SELECT 1 FROM Sph WHERE Deskzsp = ? AND Deskcode <> ? LIMIT 1"), {code, code}).isValid();
+}
+
+QString headOfOthersText(const QString& code) { return QStringLiteral("手牌%1还是其他手牌的主牌，不能更改其状态！").arg(code); }
+
 // What the tag still carries for a guest, as the reason its state may not change; empty when
-// nothing. Stopping or restarting such a tag would hand it, with what it carries, to the next guest.
+// nothing. Stopping or restarting such a tag would hand it, with what it carries, to the next
+// guest; restarting one that heads other tags would bill their guests to the next one.
 QString carriedBy(TFdm& fdm, const QString& code)
 {
     if (fdm.Scalar(QStringLiteral("SELECT 1 FROM TLbxf WHERE fth = ? LIMIT 1"), {code}).isValid())
@@ -25,6 +35,7 @@ QString carriedBy(TFdm& fdm, const QString& code)
         return QStringLiteral("手牌%1还有未结账的押金，不能更改其状态！").arg(code);
     if (fdm.Scalar(QStringLiteral("SELECT 1 FROM TBFXf WHERE Bfsph = ? LIMIT 1"), {code}).isValid())
         return QStringLiteral("手牌%1还有未结账的开房，不能更改其状态！").arg(code);
+    if (headsOtherTags(fdm, code)) return headOfOthersText(code);
     return {};
 }
 
@@ -153,6 +164,7 @@ SettingsResult TagService::Delete(const QString& input)
     const QString code = input.trimmed();
     return RunChange(m_fdm, [&] {
         LockTags(m_fdm, {code});
+        if (headsOtherTags(m_fdm, code)) return SettingsResult::Refused(headOfOthersText(code));
         const int deleted =
             m_fdm.Run(QStringLiteral("DELETE FROM Sph WHERE Deskcode = ? AND Deskstatus = 0"), {code}).numRowsAffected();
         if (deleted != 1) {

@@ -35,7 +35,8 @@ struct TagBatch : BatchNumbering {
 
 // Hand tags of the back office (right spsz). Every change runs in one transaction and
 // re-checks the tag's state under its lock: a tag in use, locked or held is left alone, and a
-// tag that still carries open lines, deposits or a room stay is neither stopped nor restarted.
+// tag that still carries open lines, deposits or a room stay, or that other tags name as their
+// main tag, is neither stopped nor restarted (nor deleted, when it heads other tags).
 class TagService {
 public:
     TagService(TFdm& fdm, const LoginState& who) : m_fdm(fdm), m_who(who) {}

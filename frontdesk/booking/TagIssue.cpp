@@ -3,6 +3,7 @@
 #include "booking/LineId.h"
 #include "data/Fdm.h"
 #include "data/RowLocks.h"
+#include "tags/TagRows.h"
 #include <QList>
 
 namespace {
@@ -93,6 +94,11 @@ BookingResult IssueTag(TFdm& fdm, const BookingContext& context, const QString& 
             // Joining a member of a group joins that group: a group has one level.
             const QString itsMain = head.value(1).toString().trimmed();
             if (!itsMain.isEmpty()) main = itsMain;
+            // A tag the back office stopped (locked or not) heads no guest's group.
+            if (!TagMayJoinGroups(fdm, asked) || !TagMayJoinGroups(fdm, main)) {
+                refusal = MainTagFreeText.toString();
+                throw DbError(refusal);
+            }
         }
         fdm.Run(QStringLiteral("UPDATE Sph SET Deskstatus = 1, Deskusing = ?, Deskstart = ?, Deskzsp = ?, ktr = ?, "
                                "Remark = ?, yzsj = ?, gyfsj = ? WHERE Deskcode = ?"),

@@ -20,10 +20,10 @@ inline constexpr QStringView DirectIssueRemark = u"直接发牌";
 // another area is issued without items. The tag and the group it joins are locked first
 // (RowLocks.h) and their state is checked under the lock: a missing tag, one that is no
 // longer free (another station may just have issued it) or a main tag that is free by now
-// (its group was released) is refused with the message; a main tag that is a member of a
-// group stands for that group's main tag, so a group keeps one level. Inside a transaction already open the issue joins it, and a
-// refusal or an error throws DbError with the message, so that the whole outer change rolls
-// back (a joint issue).
+// (its group was released) or that the back office stopped is refused with the message; a
+// main tag that is a member of a group stands for that group's main tag, so a group keeps one
+// level. Inside a transaction already open the issue joins it, and a refusal or an error
+// throws DbError with the message, so that the whole outer change rolls back (a joint issue).
 BookingResult IssueTag(TFdm& fdm, const BookingContext& context, const QString& tag, const QString& remark,
                        const QString& mainTag, const QDateTime& issueTime = QDateTime());
 

@@ -4,6 +4,7 @@
 #include "data/Fdm.h"
 #include "data/RowLocks.h"
 #include "schema/Tables.h"
+#include "tags/TagRows.h"
 #include "text/ChineseToPinyin.h"
 #include <QSqlRecord>
 #include <algorithm>
@@ -39,12 +40,21 @@ void freeRooms(TFdm& fdm, const QString& group, bool dirty, bool clearRemark)
 }
 
 // Every tag of the group, whatever its area: the held ones join the first held tag, the
-// others are free again.
-void freeOrHoldTags(TFdm& fdm, const QStringList& groupTags, const QStringList& held, const QString& heldRemark,
-                    const QString& scratch)
+// others are free again; a tag the back office stopped keeps its stop and is left alone, and
+// a group of held tags is never headed by one. Returns the tags freed.
+QStringList freeOrHoldTags(TFdm& fdm, const QStringList& groupTags, const QStringList& heldTags, const QString& heldRemark,
+                           const QString& scratch)
 {
+    QStringList stopped, held;
+    for (const QString& tag : groupTags)
+        if (TagStopped(fdm, tag)) stopped << tag;
+    for (const QString& tag : heldTags)
+        if (!stopped.contains(tag)) held << tag;
+    QStringList freed;
     for (const QString& tag : groupTags) {
-        if (held.contains(tag)) {
+        if (stopped.contains(tag)) {
+            fdm.RunKept(QStringLiteral("UPDATE Sph SET Deskzsp = Deskcode WHERE Deskcode = ?"), {tag});
+        } else if (held.contains(tag)) {
             const QString remarkSet = heldRemark.isNull() ? QString() : QStringLiteral(", Remark = ?");
             SqlParams params{held.first()};
             if (!heldRemark.isNull()) params << heldRemark;
@@ -58,8 +68,10 @@ void freeOrHoldTags(TFdm& fdm, const QStringList& groupTags, const QStringList& 
             fdm.RunKept(QStringLiteral("UPDATE Sph SET Deskzsp = Deskcode, Deskstatus = 0, Deskusing = ?, Deskstart = NULL, "
                                        "ktr = '', Remark = '', sptip = '' WHERE Deskcode = ?"),
                         {text("空闲"), tag});
+            freed << tag;
         }
     }
+    return freed;
 }
 
 // The tags that name the group's main tag are exactly the tags locked as its group: the main tag
@@ -382,10 +394,7 @@ SettleResult Settle::ReleaseTagsOnly(const QString& groupMainTag, const QStringL
         m_fdm.Run(QStringLiteral("DELETE FROM TBFXf WHERE Bfsph IN (SELECT Deskcode FROM Sph WHERE Deskzsp = ?)"),
                   {group});
         freeRooms(m_fdm, group, dirtyRooms, false);
-        freeOrHoldTags(m_fdm, tags, heldTags, QString(), QString());
-        freed.clear();
-        for (const QString& tag : tags)
-            if (!heldTags.contains(tag)) freed << tag;
+        freed = freeOrHoldTags(m_fdm, tags, heldTags, QString(), QString());
         // The shoe slips printed after the commit list the freed tags from here.
         if (!scratchTableName.isEmpty()) {
             m_fdm.CreateScratchTable(scratchTableName, QStringLiteral("Fth %1").arg(m_fdm.Dialect().text(20)));

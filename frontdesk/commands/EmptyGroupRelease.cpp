@@ -88,9 +88,10 @@ GroupReleaseResult FreeEmptyTagGroup(TFdm& fdm, const QString& scratchTableName,
         if (!refusal.isEmpty()) throw DbError(refusal);
         // Deposits handed back in full go with the tags.
         for (const QString& tag : tags) ClearHandedBackDeposits(fdm, tag);
+        // A tag the back office stopped keeps its stop, alone.
+        LeaveStoppedMembers(fdm, main);
         result.codes = groupCodes(fdm, main, nullptr);
         writeGroupToScratch(fdm, scratchTableName, main);
-        // A tag the back office stopped keeps its stop.
         fdm.Run(QStringLiteral("UPDATE Sph SET Deskzsp = Deskcode, Deskstatus = 0, Deskusing = ?, Deskstart = NULL, "
                                "ktr = ?, Remark = ? WHERE Deskzsp = ? AND NOT (Deskstatus = ? AND Deskusing = ?)"),
                 {QStringLiteral("空闲"), QStringLiteral(""), QStringLiteral(""), main, TagState::Held,

@@ -75,6 +75,9 @@ TransferResult TransferLines(TFdm& fdm, const TransferRequest& request)
             QSqlQuery t = fdm.Run(QStringLiteral("SELECT Deskzsp FROM Sph WHERE Deskstatus = 1 AND Deskcode = ?"), {target});
             if (!t.next()) throw LineRefusal(TransferTargetNotIssuedText.toString());
             result.targetMainTag = t.value(0).toString().trimmed();
+            // Lines go to the target's group: never to one a stopped tag heads.
+            if (!result.targetMainTag.isEmpty() && !TagMayJoinGroups(fdm, result.targetMainTag))
+                throw LineRefusal(TransferTargetNotIssuedText.toString());
             if (!TagTakesLines(fdm, source)) throw LineRefusal(TransferLineMovedText.toString());
             if (request.mode == TransferMode::Leave &&
                 fdm.Scalar(QStringLiteral("SELECT 1 FROM BFYfk WHERE Yfk_Sph = ? AND Yfk_Zdh = ?"), {source, QStringLiteral("*")})

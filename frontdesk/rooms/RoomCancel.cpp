@@ -4,6 +4,7 @@
 #include "data/Fdm.h"
 #include "data/RowLocks.h"
 #include "login/SystemLog.h"
+#include "tags/TagRows.h"
 #include <QSqlQuery>
 
 std::optional<int> CancelLimitMinutes(TFdm& fdm)
@@ -75,6 +76,8 @@ RoomCancelResult CancelRoomOpening(TFdm& fdm, const QString& operatorCode, const
             fdm.Scalar(QStringLiteral("SELECT 1 FROM TLbxf WHERE fth = ?"), {tag}).isValid();
         if (!tagStillHeld) {
             if (!ClearHandedBackDeposits(fdm, tag)) refuse(CancelDepositsOpenText.toString(), false);
+            // A tag the back office stopped is not handed the group: it is left alone.
+            LeaveStoppedMembers(fdm, tag);
             QSqlQuery others = fdm.Run(QStringLiteral("SELECT Deskcode FROM Sph WHERE Deskzsp = ? AND Deskcode <> Deskzsp "
                                                       "ORDER BY Deskcode"),
                                        {tag});

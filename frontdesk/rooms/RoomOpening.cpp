@@ -206,6 +206,11 @@ RoomOpeningResult OpenRoomWithTags(TFdm& fdm, const RoomOpeningContext& context,
         LockTagGroups(fdm, tags);
         checkRooms(fdm, rooms, refusal);
         const QString groupMain = groupOf(fdm, tags.first());
+        // The first tag's group must be a guest's: a stopped tag heads none.
+        if (groupMain != tags.first() && !TagMayJoinGroups(fdm, groupMain)) {
+            refusal = tags.first() + RoomTagStateText.toString();
+            throw DbError(refusal);
+        }
         for (int i = 0; i < request.rows.size(); ++i) {
             const QString room = request.rows.at(i).room.trimmed();
             issueTag(fdm, context, tags.at(i), groupMain, room, times.open, lineIds, refusal);

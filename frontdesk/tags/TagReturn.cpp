@@ -39,6 +39,8 @@ TagChange ReturnTag(TFdm& fdm, const QString& typed)
         if (HoldsRoom(fdm, row->code)) run.refuse(RoomHolderText.toString());
         if (!ClearHandedBackDeposits(fdm, row->code)) run.refuse(TagHasDepositText.toString());
 
+        // A tag the back office stopped is not handed the group: it is left alone.
+        LeaveStoppedMembers(fdm, row->code);
         QSqlQuery members = fdm.Run(QStringLiteral("SELECT Deskcode FROM Sph WHERE Deskzsp = ? AND Deskcode <> Deskzsp "
                                                    "ORDER BY Deskid"),
                                     {row->code});

@@ -2,18 +2,50 @@
 #include "data/Fdm.h"
 #include <QSqlRecord>
 
-bool TagServesGuest(TFdm& fdm, const QString& tag)
+namespace {
+// The state a tag stands for and its caption: a locked tag by the state its lock saved.
+struct GuestState {
+    int status = TagState::Free;
+    QString text;
+    bool stopped() const { return status == TagState::Held && text == TagState::StoppedText; }
+};
+
+std::optional<GuestState> guestState(TFdm& fdm, const QString& tag)
 {
     QSqlQuery q = fdm.Run(QStringLiteral("SELECT Deskstatus, Deskusing, ReDeskstatus, ReDeskusing FROM Sph WHERE Deskcode = ?"),
                           {tag.trimmed()});
-    if (!q.next()) return false;
-    int status = q.value(0).toInt();
-    QString text = q.value(1).toString().trimmed();
-    if (status == TagState::Locked) {
-        status = q.value(2).isNull() ? TagState::InUse : q.value(2).toInt();
-        text = q.value(3).toString().trimmed();
+    if (!q.next()) return std::nullopt;
+    GuestState state{q.value(0).toInt(), q.value(1).toString().trimmed()};
+    if (state.status == TagState::Locked) {
+        state.status = q.value(2).isNull() ? TagState::InUse : q.value(2).toInt();
+        state.text = q.value(3).toString().trimmed();
     }
-    return status == TagState::InUse || (status == TagState::Held && text != TagState::StoppedText);
+    return state;
+}
+
+// GuestState::stopped() in SQL over Sph's own columns, with stoppedParams() as its parameters.
+const QString StoppedCondition =
+    QStringLiteral("((COALESCE(Deskstatus, 0) = 4 AND COALESCE(Deskusing, '') = ?) OR "
+                   "(COALESCE(Deskstatus, 0) = 2 AND COALESCE(ReDeskstatus, 1) = 4 AND COALESCE(ReDeskusing, '') = ?))");
+SqlParams stoppedParams() { return {TagState::StoppedText.toString(), TagState::StoppedText.toString()}; }
+}  // namespace
+
+bool TagServesGuest(TFdm& fdm, const QString& tag)
+{
+    const std::optional<GuestState> state = guestState(fdm, tag);
+    return state && (state->status == TagState::InUse || (state->status == TagState::Held && !state->stopped()));
+}
+
+bool TagStopped(TFdm& fdm, const QString& tag)
+{
+    const std::optional<GuestState> state = guestState(fdm, tag);
+    return state && state->stopped();
+}
+
+bool TagMayJoinGroups(TFdm& fdm, const QString& tag)
+{
+    const std::optional<GuestState> state = guestState(fdm, tag);
+    return state && !state->stopped();
 }
 
 std::optional<TagRow> ReadTagRow(TFdm& fdm, const QString& tag)
@@ -55,18 +87,29 @@ void MoveTagToGroup(TFdm& fdm, const QString& tag, const QString& mainTag)
 
 void MoveGroupToMain(TFdm& fdm, const QString& oldMain, const QString& newMain)
 {
+    LeaveStoppedMembers(fdm, oldMain);
     fdm.Run(QStringLiteral("UPDATE Sph SET Deskzsp = ? WHERE Deskzsp = ?"), {newMain, oldMain});
     fdm.Run(QStringLiteral("UPDATE TLbxf SET xfhb = ? WHERE xfhb = ?"), {newMain, oldMain});
+}
+
+void LeaveStoppedMembers(TFdm& fdm, const QString& mainTag)
+{
+    const QString code = mainTag.trimmed();
+    fdm.Run(QStringLiteral("UPDATE Sph SET Deskzsp = Deskcode WHERE Deskzsp = ? AND Deskcode <> ? AND ") + StoppedCondition,
+            SqlParams{code, code} + stoppedParams());
 }
 
 QString HandGroupToNextTag(TFdm& fdm, const QString& mainTag)
 {
     const QString code = mainTag.trimmed();
     QSqlQuery next =
-        fdm.Run(QStringLiteral("SELECT Deskcode FROM Sph WHERE Deskzsp = ? AND Deskcode <> ? "
-                               "ORDER BY CASE WHEN Deskstatus = 1 THEN 0 ELSE 1 END, Deskid"),
-                {code, code});
-    if (!next.next()) return QString();
+        fdm.Run(QStringLiteral("SELECT Deskcode FROM Sph WHERE Deskzsp = ? AND Deskcode <> ? AND NOT ") + StoppedCondition +
+                    QStringLiteral(" ORDER BY CASE WHEN Deskstatus = 1 THEN 0 ELSE 1 END, Deskid"),
+                SqlParams{code, code} + stoppedParams());
+    if (!next.next()) {
+        LeaveStoppedMembers(fdm, code);
+        return QString();
+    }
     const QString successor = next.value(0).toString().trimmed();
     next.finish();
     MoveGroupToMain(fdm, code, successor);

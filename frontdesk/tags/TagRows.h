@@ -36,6 +36,12 @@ struct TagRow {
 // Whether the tag is in use by a guest: issued, or held for one, never stopped by the back
 // office; a locked tag counts by the state its lock saved. False for no such tag. Throws DbError.
 bool TagServesGuest(TFdm& fdm, const QString& tag);
+// Whether the back office stopped the tag: held with "停用", or locked with that state saved.
+// False for no such tag. Throws DbError.
+bool TagStopped(TFdm& fdm, const QString& tag);
+// Whether the tag may head a guest group or join one: it exists and the back office has not
+// stopped it (TagStopped). Read under the locks of the change that asks. Throws DbError.
+bool TagMayJoinGroups(TFdm& fdm, const QString& tag);
 // The row of the tag by its number. Throws DbError.
 std::optional<TagRow> ReadTagRow(TFdm& fdm, const QString& tag);
 // The tags in use of the area that name mainTag as their group's main tag, the main tag
@@ -44,12 +50,17 @@ QStringList InUseGroupMembers(TFdm& fdm, const QString& areaCode, const QString&
 // Puts the tag under mainTag, with the open lines booked on it. Throws DbError.
 void MoveTagToGroup(TFdm& fdm, const QString& tag, const QString& mainTag);
 // Puts every tag that names oldMain (oldMain itself, and members of any state or area) under
-// newMain, with every open line of that group, so that a group stays one level. Throws DbError.
+// newMain, with every open line of that group, so that a group stays one level; a member the
+// back office stopped is left alone instead (LeaveStoppedMembers). Throws DbError.
 void MoveGroupToMain(TFdm& fdm, const QString& oldMain, const QString& newMain);
-// When other tags name the tag as their main tag, the first of them (tags in use before held
-// ones, then board order) becomes the main tag of the whole group, the tag itself included
-// (MoveGroupToMain); the caller then decides where the tag goes. Returns the new main tag,
-// empty when no other tag names it. Throws DbError.
+// Every tag the back office stopped that names mainTag as its main tag, mainTag left out,
+// becomes a group of its own: a stopped tag belongs to no guest's group. Throws DbError.
+void LeaveStoppedMembers(TFdm& fdm, const QString& mainTag);
+// When other tags name the tag as their main tag, the first of them that the back office has
+// not stopped (tags in use before held ones, then board order) becomes the main tag of the
+// whole group, the tag itself included (MoveGroupToMain); the caller then decides where the
+// tag goes. Returns the new main tag, empty when no such tag names it (stopped members are
+// then left alone). Throws DbError.
 QString HandGroupToNextTag(TFdm& fdm, const QString& mainTag);
 // Whether the tag holds a guest room: an open stay on it, or an occupied room of its name.
 // Throws DbError.

@@ -70,7 +70,7 @@ TagChange SplitOutOfGroup(TFdm& fdm, const QString& mainTag, const QString& tag,
         if (!join.isEmpty() && join != code) {
             const std::optional<TagRow> head = ReadTagRow(fdm, join);
             if (head && head->isMain() && head->code != group &&
-                (head->status == TagState::InUse || head->status == TagState::Held))
+                (head->status == TagState::InUse || head->status == TagState::Held) && TagMayJoinGroups(fdm, join))
                 joined = join;
         }
         const QString successor = HandGroupToNextTag(fdm, code);

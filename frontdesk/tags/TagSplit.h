@@ -35,7 +35,8 @@ TagChange RegroupTags(TFdm& fdm, const QString& areaCode, const QString& mainTag
 // (empty: a group of its own), with the open lines booked on it, in one transaction. When the
 // tag is the group's main tag, the next tag of the group (HandGroupToNextTag) becomes the main tag
 // of the rest and takes the group's lines; mainTag of the result is the rest's main tag.
-// joinMainTag no longer heading a group of its own (merged back meanwhile, or freed) is not
-// joined: the tag becomes a group of its own; joinedMainTag of the result tells which.
+// joinMainTag no longer heading a group of its own (merged back meanwhile, freed, or stopped by
+// the back office) is not joined: the tag becomes a group of its own; joinedMainTag of the
+// result tells which.
 // A tag no longer in use in the group is refused with "操作失败！" and nothing is written.
 TagChange SplitOutOfGroup(TFdm& fdm, const QString& mainTag, const QString& tag, const QString& joinMainTag);

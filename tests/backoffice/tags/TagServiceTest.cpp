@@ -182,6 +182,52 @@ TEST_P(TagServiceTest, ATagCarryingLinesDepositsOrAStayKeepsItsState)
     EXPECT_EQ(Rows(QStringLiteral("SELECT Deskstatus, Deskusing FROM Sph")), QStringList{QStringLiteral("0|空闲")});
 }
 
+// A tag that other tags still name as their main tag heads a guest's group: restarting it would
+// give the next guest handed it that group's bill, stopping or deleting it would strand the group.
+TEST_P(TagServiceTest, ATagHeadingOtherTagsKeepsItsState)
+{
+    PutTag(QStringLiteral("A005"), 1, QStringLiteral("占用"));
+    fdm->Run(QStringLiteral("UPDATE Sph SET Deskzsp = 'A001' WHERE Deskcode = 'A005'"));
+    TagService service(*fdm, who);
+    const QString refusal = QStringLiteral("手牌A001还是其他手牌的主牌，不能更改其状态！");
+    struct Case {
+        const char* name;
+        int status;
+        const char* text;
+    };
+    for (const Case& c : {Case{"stopped", 4, "停用"}, Case{"free", 0, "空闲"}}) {
+        SCOPED_TRACE(c.name);
+        PutTag(QStringLiteral("A001"), c.status, QString::fromUtf8(c.text));
+        fdm->Run(QStringLiteral("UPDATE Sph SET Deskzsp = 'A001' WHERE Deskcode = 'A001'"));
+        TagRecord flipped = Tag(QStringLiteral("A001"));
+        flipped.Stopped = c.status == 0;
+        const SettingsResult changed = service.Change(flipped);
+        EXPECT_FALSE(changed.ok);
+        EXPECT_EQ(changed.message, refusal);
+        const SettingsResult deleted = service.Delete(QStringLiteral("A001"));
+        EXPECT_FALSE(deleted.ok);
+        EXPECT_EQ(deleted.message, refusal);
+        TagBatch batch;
+        batch.From = QStringLiteral("1");
+        batch.To = QStringLiteral("2");
+        batch.DeleteOld = true;
+        batch.Template = Tag(QString());
+        EXPECT_FALSE(service.AddBatch(batch).ok);
+        EXPECT_EQ(Rows(QStringLiteral("SELECT Deskcode, Deskstatus, Deskusing, Deskzsp FROM Sph ORDER BY Deskcode")),
+                  (QStringList{QStringLiteral("A001|%1|%2|A001").arg(c.status).arg(QString::fromUtf8(c.text)),
+                               QStringLiteral("A005|1|占用|A001")}));
+        // Edited without a change of state, it stays as it is.
+        TagRecord kept = Tag(QStringLiteral("A001"), QStringLiteral("女宾手牌"));
+        kept.Stopped = c.status == 4;
+        EXPECT_TRUE(service.Change(kept).ok);
+        fdm->Run(QStringLiteral("DELETE FROM Sph WHERE Deskcode = 'A001'"));
+    }
+    // Once no tag names it, its state may change again.
+    PutTag(QStringLiteral("A001"), 4, QStringLiteral("停用"));
+    fdm->Run(QStringLiteral("UPDATE Sph SET Deskzsp = 'A005' WHERE Deskcode = 'A005'"));
+    EXPECT_TRUE(service.Change(Tag(QStringLiteral("A001"))).ok);
+}
+
 TEST_P(TagServiceTest, AddChecksNumberAndWristband)
 {
     PutTag(QStringLiteral("001"), 0, QStringLiteral("空闲"), QStringLiteral("男宾手牌"), QStringLiteral("0A0B0C0D"));

@@ -471,6 +471,63 @@ TEST_P(SettleTest, HeldTagsOtherAreasAndRooms)
     EXPECT_EQ(roomStatus("R3"), 1);
 }
 
+// A group an old site may hold: the back office stopped one of its tags (or the desk then locked
+// it, the stop saved). The settle bills the group and frees the others, but the stopped tag keeps
+// its stop, alone, and no held tag is put under it; releasing the tags alone does the same.
+TEST_P(SettleTest, ATagTheBackOfficeStoppedStaysStoppedAndAloneThroughTheSettle)
+{
+    struct Case {
+        const char* name;
+        const char* stopped;
+        const char* state;
+        QStringList held;
+        bool releaseOnly;
+    };
+    const char* stoppedState = "Deskstatus = 4, Deskusing = '停用'";
+    const char* lockedState = "Deskstatus = 2, Deskusing = '锁定', ReDeskstatus = 4, ReDeskusing = '停用'";
+    const Case cases[] = {
+        {"a stopped member", "G2", stoppedState, {}, false},
+        {"the stopped main tag", "G1", stoppedState, {}, false},
+        {"a member locked while stopped", "G2", lockedState, {}, false},
+        {"a stopped member marked held first", "G2", stoppedState, {"G2", "A01"}, false},
+        {"a stopped member, tags released only", "G2", stoppedState, {}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString stopped = QString::fromLatin1(c.stopped);
+        const QString other = stopped == "G1" ? QStringLiteral("G2") : QStringLiteral("G1");
+        for (const QString& tag : {QStringLiteral("G1"), QStringLiteral("G2"), QStringLiteral("A01")})
+            issue(tag, QStringLiteral("G1"));
+        fdm->Run(QStringLiteral("UPDATE Sph SET %1 WHERE Deskcode = ?").arg(u8(c.state)), {stopped});
+        if (!c.releaseOnly) addLine(other, QStringLiteral("G1"), QStringLiteral("MP01"), "38.00", "1");
+        QStringList freed;
+        SettleResult result;
+        if (c.releaseOnly) {
+            build();
+            result = Settle(*fdm).ReleaseTagsOnly(QStringLiteral("G1"), {}, false, QString::fromLatin1(Scratch), &freed);
+        } else {
+            SettleRequest r = settleOf(build());
+            r.heldTags = c.held;
+            result = Settle(*fdm).Run(r);
+        }
+        ASSERT_TRUE(result.ok) << result.message.toStdString();
+
+        const QSqlRecord row = tagRow(stopped);
+        const bool locked = QString::fromUtf8(c.state).contains(u8("锁定"));
+        EXPECT_EQ(row.value(QStringLiteral("Deskstatus")).toInt(), locked ? 2 : 4);
+        EXPECT_EQ(row.value(locked ? QStringLiteral("ReDeskusing") : QStringLiteral("Deskusing")).toString(), u8("停用"));
+        EXPECT_EQ(mainOf(stopped), stopped);
+        EXPECT_EQ(tagRow(other).value(QStringLiteral("Deskstatus")).toInt(), 0);
+        EXPECT_EQ(mainOf(other), other);
+        EXPECT_EQ(tagRow(QStringLiteral("A01")).value(QStringLiteral("Deskstatus")).toInt(), c.held.isEmpty() ? 0 : 4);
+        EXPECT_EQ(mainOf(QStringLiteral("A01")), QStringLiteral("A01"));
+        if (c.releaseOnly) {
+            EXPECT_EQ(freed, (QStringList{QStringLiteral("A01"), other}));
+        }
+        fdm->Run(QStringLiteral("UPDATE Sph SET ReDeskstatus = NULL, ReDeskusing = NULL"));
+    }
+}
+
 TEST_P(SettleTest, ALineBookedMeanwhileRefusesTheSettle)
 {
     bookEightyEight();

@@ -126,6 +126,17 @@ TEST_P(CommandsGroupReleaseTest, AStoppedTagKeepsItsStopThroughARelease)
     const QSqlRecord row = tagRow(QStringLiteral("B01"));
     EXPECT_EQ(row.value("Deskstatus").toInt(), 4);
     EXPECT_EQ(row.value("Deskusing").toString(), "停用");
+
+    // A stopped member (as an old site may hold it) keeps its stop too, and is left alone.
+    fdm->Run(QStringLiteral("UPDATE Sph SET Deskstatus = 4, Deskusing = ? WHERE Deskcode = 'G2'"), {QStringLiteral("停用")});
+    const GroupReleaseResult group = FreeEmptyTagGroup(*fdm, scratch, QStringLiteral("G1"));
+    ASSERT_TRUE(group.ok) << group.error.toStdString();
+    const QSqlRecord member = tagRow(QStringLiteral("G2"));
+    EXPECT_EQ(member.value("Deskstatus").toInt(), 4);
+    EXPECT_EQ(member.value("Deskusing").toString(), "停用");
+    EXPECT_EQ(member.value("Deskzsp").toString(), "G2");
+    EXPECT_EQ(tagRow(QStringLiteral("G1")).value("Deskstatus").toInt(), 0);
+    EXPECT_EQ(scratchTags(), QStringList{"G1"});
 }
 
 TEST_P(CommandsGroupReleaseTest, AGroupWithLinesIsRefusedAndKept)

@@ -60,6 +60,22 @@ TEST_P(RoomCancelTest, CancelUndoesTheOpeningAndHandsTheGroupToTheFirstOtherTag)
     EXPECT_EQ(fdm->Scalar("SELECT xtrz_nr FROM xtrz WHERE xtrz_lb = 'SCXG'").toString(), "取消客房 101;原因:客人改主意");
 }
 
+// A member the back office stopped (as an old site may hold it) is never handed the group: the
+// first other tag is, and the stopped one is left alone.
+TEST_P(RoomCancelTest, CancelNeverHandsTheGroupToAStoppedTag)
+{
+    open({"101:101", "A02", "A01"});
+    fdm->Run("DELETE FROM TLbxf WHERE fth = 'A01'");
+    fdm->Run("UPDATE Sph SET Deskstatus = 4, Deskusing = ? WHERE Deskcode = 'A01'", {QStringLiteral("停用")});
+    const RoomCancelResult r = CancelRoomOpening(*fdm, "001", "101", "x");
+    ASSERT_TRUE(r.ok) << r.error.toStdString() << r.message.toStdString();
+    EXPECT_EQ(tagRow("A01").value("Deskstatus").toInt(), 4);
+    EXPECT_EQ(tagRow("A01").value("Deskusing").toString(), "停用");
+    EXPECT_EQ(tagRow("A01").value("Deskzsp").toString(), "A01");
+    EXPECT_EQ(tagRow("A02").value("Deskzsp").toString(), "A02");
+    for (const ConsumptionLine& l : linesOn("A02")) EXPECT_EQ(l.xfhb, "A02");
+}
+
 TEST_P(RoomCancelTest, CancelFreesTheStaysOwnTagAndKeepsOtherGuestsLines)
 {
     // The stay is held by tag 205 (its tag was changed); tag 101 belongs to another guest now,
