@@ -161,7 +161,12 @@ StationSteps::Outcome StationSteps::settle()
 {
     const QStringList mains = tags(QStringLiteral("Deskstatus = 1 AND Deskzsp = Deskcode"));
     if (mains.isEmpty()) return nothing(QStringLiteral("no group"));
-    const QString group = pick(mains);
+    QString group = pick(mains);
+    // Where a tag the back office stopped heads guests (it must not), now and then their checkout:
+    // it must leave that tag stopped (the back office looks).
+    const QStringList stoppedHeads = tags(u8("Deskstatus = 4 AND Deskusing = '停用' AND Deskcode IN "
+                                             "(SELECT Deskzsp FROM Sph WHERE Deskzsp <> Deskcode)"));
+    if (!stoppedHeads.isEmpty() && chance(30)) group = pick(stoppedHeads);
     BillRequest b;
     b.groupMainTag = group;
     b.areaCode = Area;
