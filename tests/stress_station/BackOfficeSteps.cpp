@@ -116,6 +116,9 @@ StationSteps::Outcome BackOfficeSteps::changeTagState(const QString& code, bool 
     if (result.ok) {
         m_stopped.removeAll(code);
         if (stop) m_stopped << code;
+    } else if (result.message.contains(ConnectionLostText)) {
+        // Cut off at its commit, the change may have been saved: the tag's state is no longer known.
+        m_stopped.removeAll(code);
     }
     return outcomeOf(QStringLiteral("%1 tag %2 (status %3), printer %4 to the kind")
                          .arg(stop ? QStringLiteral("stop") : QStringLiteral("start"), code, status, tag.Printer),
