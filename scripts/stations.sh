@@ -9,7 +9,8 @@
 # Defaults: 4 stations, 180 s, 3 rounds. BACKEND=SQLite or BACKEND=PostgreSQL runs one only (set
 # QOL_TEST_PG_HOST first: source scripts/test-postgres.sh). SEED (default 1) starts the seeds;
 # LOGS keeps the stations' logs in that folder. BUILD: the build folder (default build-tests).
-# The back office works beside the stations (BACKOFFICE=0 leaves it out), and so does the connection
+# The back office works beside the stations, stopping and restarting tags among other changes
+# (BACKOFFICE=0 leaves it out), and so does the connection
 # that breaks the lock order to make the server undo tills' changes (DISTURBER=0 leaves it out).
 # RESTART=1 runs the rounds on a PostgreSQL cluster of the test's own instead and restarts it half
 # way through the first.

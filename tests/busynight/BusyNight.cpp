@@ -88,6 +88,10 @@ const std::map<QString, QStringList>& BusyNight::FocusedMixes()
         // left open on tags the back office stops and restarts once their guests have gone.
         {"room-buy-out-refund", {"issue", "room-open", "monitor-sweep", "refund-room-charge", "room-buy-out",
                                  "checkout", "tag-stop", "deposit"}},
+        // Tags the back office stops and restarts while the tills issue, join, split and merge
+        // around them and settle the groups: a stopped tag heads and joins no group.
+        {"tag-stop-groups", {"issue", "joint-issue", "split", "checkout-merge", "book", "checkout", "release",
+                             "return", "tag-stop"}},
     };
     return mixes;
 }
@@ -184,6 +188,7 @@ QString BusyNight::Run(int steps)
             const QList<SiteBreach> breaches = SiteInvariants(s.fdm).Check();
             if (!breaches.isEmpty()) broken << SiteInvariants::Describe(breaches);
             broken << checkStep(kind, outcome, rowsBefore, tagOfRow, groupOf);
+            broken << checkStillStopped();
             if (kind == u"handover" && m_result == Result::Accepted) broken << checkHandedOver(m_handedOver);
         } catch (const DbError& e) {
             broken << QStringLiteral("the check itself failed: %1").arg(e.message());

@@ -10,6 +10,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 
 class TFdm;
 
@@ -151,6 +152,11 @@ private:
     StepOutcome agreementPayment(Station& s);
     StepOutcome takeoutDelete(Station& s);
     StepOutcome tagStop(Station& s);
+    // Now and then (percent), while the back office keeps some stopped, one of them for a step to
+    // aim at; empty otherwise (and no draw of the night's dice when none is stopped).
+    QString nowAndThenStopped(int percent);
+    // The tags the back office stopped are still stopped: nothing but its restart frees them.
+    QStringList checkStillStopped();
     QStringList members(const QString& where);
 
     StepOutcome settleBuilt(Station& s, const QString& group, const QString& scratch, const QString& member,
@@ -179,6 +185,8 @@ private:
     QStringList m_depositNumbersDrawnTwice;
     Result m_result = Result::Idle;
     std::map<QString, Tally> m_tallies;
+    // The tags the back office stopped and has not restarted, as its answers told.
+    std::set<QString> m_stopped;
     // Bill -> what its last settle was tendered.
     QHash<QString, qint64> m_tendered;
 };

@@ -33,7 +33,13 @@ BusyNight::StepOutcome BusyNight::checkout(Station& s)
     const QStringList owed = tags(QStringLiteral("Deskstatus = 1 AND Deskzsp = Deskcode AND (SELECT COALESCE(SUM(xfje), 0) "
                                                  "FROM TLbxf WHERE COALESCE(xmzs, 0) = 0 AND fth IN "
                                                  "(SELECT c.Deskcode FROM Sph c WHERE c.Deskzsp = Sph.Deskcode)) < 0"));
-    const QString group = !owed.isEmpty() && chance(50) ? pick(owed) : pick(mains);
+    QString group = !owed.isEmpty() && chance(50) ? pick(owed) : pick(mains);
+    // Where a tag the back office stopped heads guests (it must not), half the time their checkout:
+    // it must leave that tag stopped.
+    const QStringList stoppedHeads = tags(QStringLiteral("Deskstatus = 4 AND Deskusing = ? AND Deskcode IN "
+                                                         "(SELECT Deskzsp FROM Sph WHERE Deskzsp <> Deskcode)"),
+                                          {u8("停用")});
+    if (!stoppedHeads.isEmpty() && chance(50)) group = pick(stoppedHeads);
     const QString scheme = chance(30) ? QStringLiteral("S8") : QString();
     QString member;
     if (chance(35)) {

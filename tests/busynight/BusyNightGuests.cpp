@@ -24,14 +24,21 @@ BusyNight::StepOutcome BusyNight::issue(Station& s)
 {
     const QStringList free = freeTags();
     if (free.isEmpty()) return {QStringLiteral("no free tag")};
-    const QString tag = pick(free);
+    QString tag = pick(free);
     QString main;
     const QStringList inUse = inUseTags();
     if (!inUse.isEmpty() && chance(40)) main = pick(inUse);
+    // Now and then the tag, or the main tag asked for, is one the back office stopped.
+    const QString stopped = nowAndThenStopped(30);
+    if (!stopped.isEmpty()) (chance(50) ? tag : main) = stopped;
     const BookingResult r = IssueTag(s.fdm, {s.op, Area, false}, tag, QString(), main);
-    return {QStringLiteral("issue %1%2 -> %3").arg(tag, main.isEmpty() ? QString() : QStringLiteral(" into ") + main, said(r.ok, r.message)),
-            {tag, main},
-            QStringLiteral("an issue of a free tag")};
+    StepOutcome out{QStringLiteral("issue %1%2 -> %3").arg(tag, main.isEmpty() ? QString() : QStringLiteral(" into ") + main,
+                                                         said(r.ok, r.message)),
+                    {tag, main}};
+    if (stopped.isEmpty()) out.mustSucceed = QStringLiteral("an issue of a free tag");
+    else if (stopped == tag) out.mustBeRefused = QStringLiteral("an issue of a tag the back office stopped (%1)").arg(tag);
+    else out.mustBeRefused = QStringLiteral("an issue into a group under a tag the back office stopped (%1)").arg(main);
+    return out;
 }
 
 BusyNight::StepOutcome BusyNight::jointIssue(Station& s)
@@ -40,8 +47,13 @@ BusyNight::StepOutcome BusyNight::jointIssue(Station& s)
     QStringList chosen;
     for (int n = between(2, 3); n > 0 && !free.isEmpty(); --n) chosen << free.takeAt(int(m_rng.bounded(quint32(free.size()))));
     if (chosen.size() < 2) return {QStringLiteral("too few free tags")};
+    // Now and then one of them, the main tag or a member, is one the back office stopped.
+    const QString stopped = nowAndThenStopped(30);
+    if (!stopped.isEmpty()) chosen[between(0, int(chosen.size()) - 1)] = stopped;
     const JointIssueResult r = IssueJointTags(s.fdm, {s.op, Area, false}, chosen);
-    return {QStringLiteral("joint issue %1 -> %2").arg(chosen.join(u','), said(r.ok, r.message)), chosen};
+    StepOutcome out{QStringLiteral("joint issue %1 -> %2").arg(chosen.join(u','), said(r.ok, r.message)), chosen};
+    if (!stopped.isEmpty()) out.mustBeRefused = QStringLiteral("a joint issue of a tag the back office stopped (%1)").arg(stopped);
+    return out;
 }
 
 BusyNight::StepOutcome BusyNight::merge(Station& s)
@@ -68,13 +80,19 @@ BusyNight::StepOutcome BusyNight::checkoutMerge(Station& s)
     const QStringList inUse = inUseTags();
     if (mains.isEmpty() || inUse.size() < 2) return {QStringLiteral("nothing to merge")};
     const QString group = pick(mains);
-    const QString typed = pick(inUse);
+    QString typed = pick(inUse);
+    // Now and then the cashier types a tag the back office stopped.
+    const QString stopped = nowAndThenStopped(30);
+    if (!stopped.isEmpty()) typed = stopped;
     const TagToMerge found = FindTagToMerge(s.fdm, Area, group, typed);
     if (found.kind == TagToMerge::NotFound || found.kind == TagToMerge::AlreadyInGroup)
         return {QStringLiteral("checkout merge %1 into %2: %3").arg(typed, group, found.message())};
     const TagChange r = MergeIntoGroup(s.fdm, Area, group, found);
-    return {QStringLiteral("checkout merge %1 into %2 -> %3").arg(typed, group, said(r.ok, r.message)),
-            {group, found.tag, found.fromGroup}};
+    StepOutcome out{QStringLiteral("checkout merge %1 into %2 -> %3").arg(typed, group, said(r.ok, r.message)),
+                    {group, found.tag, found.fromGroup}};
+    if (!stopped.isEmpty() && found.tag == stopped)
+        out.mustBeRefused = QStringLiteral("a checkout merge of a tag the back office stopped (%1)").arg(stopped);
+    return out;
 }
 
 BusyNight::StepOutcome BusyNight::split(Station& s)
@@ -86,6 +104,7 @@ BusyNight::StepOutcome BusyNight::split(Station& s)
     const int how = between(0, 3);
     TagChange r;
     QString what;
+    QString stopped;
     QStringList touched{tag, main};
     if (how == 0) {
         r = DissolveTags(s.fdm, Area, main, {tag});
@@ -102,11 +121,17 @@ BusyNight::StepOutcome BusyNight::split(Station& s)
         const QStringList mains = mainTags();
         if (how == 3 && !mains.isEmpty()) join = pick(mains);
         if (join == main) join.clear();
+        // Now and then into a tag the back office stopped.
+        if (how == 3) stopped = nowAndThenStopped(30);
+        if (!stopped.isEmpty()) join = stopped;
         r = SplitOutOfGroup(s.fdm, main, out, join);
         what = QStringLiteral("split %1 out of %2 into %3").arg(out, main, join.isEmpty() ? QStringLiteral("itself") : join);
         touched << join;
     }
-    return {QStringLiteral("%1 -> %2").arg(what, said(r.ok, r.message)), touched};
+    StepOutcome outcome{QStringLiteral("%1 -> %2").arg(what, said(r.ok, r.message)), touched};
+    if (!stopped.isEmpty())
+        outcome.mustBeRefused = QStringLiteral("a split into a tag the back office stopped (%1)").arg(stopped);
+    return outcome;
 }
 
 BusyNight::StepOutcome BusyNight::swap(Station& s)

@@ -172,7 +172,7 @@ BusyNight::StepOutcome BusyNight::takeoutDelete(Station& s)
 
 // The back office's tag editor stops a tag, or restarts one it stopped: the tag as it stands with
 // its stop box changed, now and then with a shoe-slip printer for the whole kind. Now and then it
-// is a tag a cashier's deposit window still shows, or one in use.
+// is a tag a cashier's deposit window still shows, one in use, or the main tag of a group.
 BusyNight::StepOutcome BusyNight::tagStop(Station& s)
 {
     const QString stoppedWhere = QStringLiteral("Deskstatus = 4 AND Deskusing = ?");
@@ -183,7 +183,9 @@ BusyNight::StepOutcome BusyNight::tagStop(Station& s)
     if (restart) {
         candidates = stopped;
     } else if (chance(10)) {
-        candidates = inUseTags();
+        const QStringList heads = tags(QStringLiteral("Deskstatus = 1 AND Deskzsp = Deskcode AND Deskcode IN "
+                                                      "(SELECT Deskzsp FROM Sph WHERE Deskzsp <> Deskcode)"));
+        candidates = !heads.isEmpty() && chance(50) ? heads : inUseTags();
     } else {
         candidates = freeTags();
         QStringList shown;
@@ -219,19 +221,62 @@ BusyNight::StepOutcome BusyNight::tagStop(Station& s)
         QSqlQuery c = s.fdm.Run(QString::fromLatin1(sql), {code});
         while (c.next()) carried << trimmed(c.value(0));
     }
+    // The tags that name it as their group's main tag.
+    QStringList members;
+    QSqlQuery m = s.fdm.Run(QStringLiteral("SELECT Deskcode FROM Sph WHERE Deskzsp = ? AND Deskcode <> ? ORDER BY Deskcode"),
+                            {code, code});
+    while (m.next()) members << trimmed(m.value(0));
     LoginState backOffice;
     backOffice.OperatorCode = QStringLiteral("boss");
     backOffice.OperatorRights.spsz = true;
     const SettingsResult r = TagService(s.fdm, backOffice).Change(tag);
-    StepOutcome out{QStringLiteral("back office %1 tag %2 (status %3%4), printer %5%6 -> %7")
+    StepOutcome out{QStringLiteral("back office %1 tag %2 (status %3%4%5), printer %6%7 -> %8")
                         .arg(wasStopped ? QStringLiteral("restarts") : QStringLiteral("stops"), code)
                         .arg(status)
-                        .arg(carried.isEmpty() ? QString() : QStringLiteral(", carries ") + carried.join(u','),
+                        .arg(members.isEmpty() ? QString() : QStringLiteral(", heads ") + members.join(u','),
+                             carried.isEmpty() ? QString() : QStringLiteral(", carries ") + carried.join(u','),
                              tag.Printer.isEmpty() ? QStringLiteral("none") : tag.Printer,
                              tag.PrinterToKind ? QStringLiteral(" to the kind") : QString(), said(r.ok, r.message))};
+    if (r.ok) {
+        if (tag.Stopped) m_stopped.insert(code);
+        else m_stopped.erase(code);
+    }
     const QString changeable = wasStopped || status == 0 ? QStringLiteral("stopped or free") : QString();
     if (changeable.isEmpty()) out.mustBeRefused = QStringLiteral("a back-office stop of a tag in use");
+    else if (!members.isEmpty())
+        out.mustBeRefused = QStringLiteral("a back-office change of the state of a tag that heads a group (%1)").arg(members.join(u','));
     else if (!carried.isEmpty()) out.mustBeRefused = QStringLiteral("a back-office stop or restart of a tag that carries something");
     else out.mustSucceed = QStringLiteral("a back-office stop or restart of a %1 tag that carries nothing").arg(changeable);
     return out;
+}
+
+QString BusyNight::nowAndThenStopped(int percent)
+{
+    if (m_stopped.empty() || !chance(percent)) return {};
+    return pick(QStringList(m_stopped.begin(), m_stopped.end()));
+}
+
+QStringList BusyNight::checkStillStopped()
+{
+    QStringList gone;
+    for (const QString& code : m_stopped) {
+        QSqlQuery q = m_a.fdm.Run(QStringLiteral("SELECT Deskstatus, Deskusing, ReDeskstatus, ReDeskusing, Deskzsp FROM Sph "
+                                                 "WHERE Deskcode = ?"),
+                                  {code});
+        if (!q.next()) {
+            gone << QStringLiteral("Sph %1 missing").arg(code);
+            continue;
+        }
+        // A lock keeps the state it saved.
+        const bool locked = q.value(0).toInt() == 2;
+        const int status = q.value(locked ? 2 : 0).toInt();
+        const QString text = trimmed(q.value(locked ? 3 : 1));
+        if (status != 4 || text != u8("停用"))
+            gone << QStringLiteral("Sph %1 status %2 %3 (saved %4 %5) Deskzsp %6")
+                        .arg(code, trimmed(q.value(0)), trimmed(q.value(1)), trimmed(q.value(2)), trimmed(q.value(3)),
+                             trimmed(q.value(4)));
+    }
+    if (gone.isEmpty()) return {};
+    return {QStringLiteral("broken: a tag the back office stopped stays stopped until the back office restarts it\n    %1")
+                .arg(gone.join(QStringLiteral("\n    ")))};
 }

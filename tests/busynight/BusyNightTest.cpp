@@ -343,9 +343,9 @@ TEST_P(SiteInvariantsTest, EachBreachIsReportedWithItsRows)
         std::vector<const char*> sql;
     };
     const Case cases[] = {
-        {"a tag in use names a main tag in use", {"UPDATE Sph SET Deskzsp = 'A01' WHERE Deskcode = 'G2'"}},
+        {"a group's main tag is in use", {"UPDATE Sph SET Deskzsp = 'A01' WHERE Deskcode = 'G2'"}},
         {"tag groups are one level", {"UPDATE Sph SET Deskstatus = 1, Deskzsp = 'G2' WHERE Deskcode = 'A01'"}},
-        {"a free tag names only itself", {"UPDATE Sph SET Deskzsp = 'G1' WHERE Deskcode = 'A02'"}},
+        {"a free or stopped tag names only itself", {"UPDATE Sph SET Deskzsp = 'G1' WHERE Deskcode = 'A02'"}},
         {"no open line sits on a free tag", {"INSERT INTO TLbxf (Pkid, fth, xfhb, xssl, xfje) VALUES ('K1', 'A01', 'A01', 1, 6)"}},
         {"an open line carries its tag's group", {"INSERT INTO TLbxf (Pkid, fth, xfhb, xssl, xfje) VALUES ('K1', 'G2', 'G2', 1, 6)"}},
         {"no open deposit sits on a free tag", {"INSERT INTO BFYfk (Yfk_id, Yfk_Sph, Yfk_je, Yfk_Zdh) VALUES ('D1', 'A01', 100, '*')"}},

@@ -38,6 +38,45 @@ TEST_P(SiteInvariantsTest, AStoppedTagCarriesNothing)
     EXPECT_TRUE(SiteHolds(*fdm));
 }
 
+// A02 is issued under A01: A01 must serve a guest, whatever state the back office or a lock left
+// it in.
+TEST_P(SiteInvariantsTest, AGroupsMainTagIsInUse)
+{
+    struct Case {
+        const char* state;  // of A01: Deskstatus, Deskusing, ReDeskstatus, ReDeskusing
+        bool holds;
+    };
+    const Case cases[] = {
+        {"1, '占用', NULL, NULL", true},
+        {"4, '留牌', NULL, NULL", true},
+        {"2, '锁定', 1, '占用'", true},
+        {"2, '锁定', 4, '留牌'", true},
+        {"4, '停用', NULL, NULL", false},
+        {"2, '锁定', 4, '停用'", false},
+        {"0, '空闲', NULL, NULL", false},
+        {"2, '锁定', 0, '空闲'", false},
+    };
+    fdm->Run("INSERT INTO Sph (Deskcode, Deskstatus, Deskusing, Deskzsp) VALUES ('A02', 1, '占用', 'A01')");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.state);
+        fdm->Run(QStringLiteral("INSERT INTO Sph (Deskcode, Deskstatus, Deskusing, ReDeskstatus, ReDeskusing, Deskzsp) "
+                                "VALUES ('A01', %1, 'A01')")
+                     .arg(QString::fromUtf8(c.state)));
+        EXPECT_EQ(brokenRules(), c.holds ? QStringList() : QStringList{"a group's main tag is in use: never free, never stopped"});
+        fdm->Run("DELETE FROM Sph WHERE Deskcode = 'A01'");
+    }
+}
+
+// A stopped tag joins no group, not even one whose main tag serves its guest.
+TEST_P(SiteInvariantsTest, AStoppedTagNamesOnlyItself)
+{
+    fdm->Run("INSERT INTO Sph (Deskcode, Deskstatus, Deskusing, Deskzsp) VALUES ('A01', 1, '占用', 'A01'), "
+             "('A02', 4, '停用', 'A02')");
+    EXPECT_TRUE(SiteHolds(*fdm));
+    fdm->Run("UPDATE Sph SET Deskzsp = 'A01' WHERE Deskcode = 'A02'");
+    EXPECT_EQ(brokenRules(), QStringList{"a free or stopped tag names only itself"});
+}
+
 TEST_P(SiteInvariantsTest, EveryArchivedDepositBelongsToABillThatExists)
 {
     fdm->Run("INSERT INTO Jzzd (Zdh, xfje, yhje, zsje, mlje, ysje, syje, yjje) VALUES ('B1', 0, 0, 0, 0, 0, -300, 300)");

@@ -21,7 +21,9 @@
 // at the end. The suite runs a short round; scripts/stations.sh runs long ones and the
 // throughput table. QOL_STATIONS (default 4), QOL_STATIONS_SECONDS (30), QOL_STATIONS_ROUNDS (1),
 // QOL_STATIONS_SEED (1), QOL_STATIONS_LOGS (a folder to keep the stations' logs in). The back
-// office works beside them, also in the restart round (QOL_STATIONS_BACKOFFICE=0 leaves it out),
+// office works beside them, also in the restart round (QOL_STATIONS_BACKOFFICE=0 leaves it out):
+// it stops and restarts tags between the tills' steps (the tills now and then aim at a stopped
+// one; a tag it stopped stays stopped until it restarts it, which it checks at each of its steps)
 // and clears now and then one of the site's earlier days (OldBusinessDays); in the ordinary round a
 // connection breaks the lock order on purpose now and then (LockDisturber; QOL_STATIONS_DISTURBER=0
 // leaves it out), so that the tills' changes the server undoes are run again, never shown.
@@ -42,6 +44,7 @@ struct Summary {
     int disturbed = 0;     // deadlocks the disturber took part in
     int lost = 0;          // steps that met a lost link to the server
     qint64 lastLost = 0;   // when the last of them ended (ms since epoch)
+    int broken = 0;        // steps that found a rule broken that no snapshot shows
 };
 
 Summary summaryOf(const QString& station, const QString& output)
@@ -69,6 +72,8 @@ Summary summaryOf(const QString& station, const QString& output)
     s.lastLost = l.captured(2).toLongLong();
     static const QRegularExpression crossed(QStringLiteral("disturbed=(\\d+)"));
     s.disturbed = crossed.match(output).captured(1).toInt();
+    static const QRegularExpression found(QStringLiteral("broken=(\\d+)"));
+    s.broken = found.match(output).captured(1).toInt();
     return s;
 }
 
@@ -92,6 +97,23 @@ QList<LogEntry> readLog(const QString& path)
         entries.append({line.section(u' ', 0, 0).toLongLong(), line});
     }
     return entries;
+}
+
+// The rules steps found broken (logged "-> BROKEN"), the first few with the steps of the 2.5 s
+// before them.
+QString brokenByStep(const QList<LogEntry>& entries)
+{
+    QStringList out;
+    int told = 0;
+    for (const LogEntry& e : entries) {
+        if (!e.text.contains(QStringLiteral("-> BROKEN"))) continue;
+        out << e.text;
+        if (++told > 3) continue;
+        out << QStringLiteral("  steps before it:");
+        for (const LogEntry& before : entries)
+            if (before.at >= e.at - 2500 && before.at < e.at) out << QStringLiteral("  ") + before.text;
+    }
+    return out.join(u'\n');
 }
 
 struct Breach {
@@ -261,7 +283,7 @@ TEST_P(StationsTest, SeveralStationsAndTheSweepKeepTheSiteRulesWithoutDeadlocks)
     QList<Summary> all;
     for (int r = 0; r < rounds; ++r) all += round(stations, seconds, seed + quint32(r), &breaches, &logs);
 
-    int busy = 0, dberrors = 0, deadlocks = 0, retries = 0, restarts = 0, disturbed = 0;
+    int busy = 0, dberrors = 0, deadlocks = 0, retries = 0, restarts = 0, disturbed = 0, broken = 0;
     double cashierSteps = 0, cashierSeconds = 0;
     for (const Summary& s : all) {
         if (s.station == u"disturber") {
@@ -277,6 +299,7 @@ TEST_P(StationsTest, SeveralStationsAndTheSweepKeepTheSiteRulesWithoutDeadlocks)
                     s.seconds > 0 ? s.steps / s.seconds : 0.0, s.ok, s.refused, s.busy, s.dberrors, s.deadlocks,
                     s.disturbed, s.retries, s.restarts);
         disturbed += s.disturbed;
+        broken += s.broken;
         busy += s.busy;
         dberrors += s.dberrors;
         deadlocks += s.deadlocks;
@@ -290,9 +313,9 @@ TEST_P(StationsTest, SeveralStationsAndTheSweepKeepTheSiteRulesWithoutDeadlocks)
     const double perStation = cashierSeconds > 0 ? cashierSteps / cashierSeconds : 0;
     std::printf("stations: %s, %d stations x %d s x %d rounds: %.1f steps per second per station; busy %d, "
                 "database errors %d, deadlocks %d (and %d with the disturber), retried %d, lock-order restarts %d, "
-                "snapshots with a broken rule %d\n",
+                "snapshots with a broken rule %d, steps that found a rule broken %d\n",
                 kind() == DbKind::Postgres ? "PostgreSQL" : "SQLite", stations, seconds, rounds, perStation, busy,
-                dberrors, deadlocks, disturbed, retries, restarts, int(breaches.size()));
+                dberrors, deadlocks, disturbed, retries, restarts, int(breaches.size()), broken);
 
     // Every broken rule once, as first seen, with the steps before it (for the first few).
     QList<LogEntry> entries;
@@ -319,6 +342,7 @@ TEST_P(StationsTest, SeveralStationsAndTheSweepKeepTheSiteRulesWithoutDeadlocks)
     EXPECT_EQ(busy, 0) << shown.mid(0, 20).join(u'\n').toStdString();
     EXPECT_EQ(dberrors, 0) << shown.mid(0, 20).join(u'\n').toStdString();
     EXPECT_EQ(deadlocks, 0);
+    EXPECT_EQ(broken, 0) << brokenByStep(entries).toStdString();
     EXPECT_GT(cashierSteps, 0);
     // The changes the disturber made the server undo were run again (and never shown, above).
     if (m_disturber) {
@@ -401,9 +425,10 @@ TEST_P(StationsRestartTest, AfterTheServerRestartsEveryStationAndTheSweepWorkAga
 
     QList<LogEntry> entries;
     for (const QString& log : logs) entries += readLog(log);
-    int busy = 0, dberrors = 0, deadlocks = 0, lost = 0;
+    int busy = 0, dberrors = 0, deadlocks = 0, lost = 0, broken = 0;
     qint64 recoveredAfter = 0;
     for (const Summary& s : all) {
+        broken += s.broken;
         busy += s.busy;
         dberrors += s.dberrors;
         deadlocks += s.deadlocks;
@@ -428,6 +453,7 @@ TEST_P(StationsRestartTest, AfterTheServerRestartsEveryStationAndTheSweepWorkAga
     EXPECT_EQ(busy, 0) << shown.mid(0, 20).join(u'\n').toStdString();
     EXPECT_EQ(dberrors, 0) << shown.mid(0, 20).join(u'\n').toStdString();
     EXPECT_EQ(deadlocks, 0);
+    EXPECT_EQ(broken, 0) << brokenByStep(entries).toStdString();
     EXPECT_LE(recoveredAfter, 5000);
 }
 

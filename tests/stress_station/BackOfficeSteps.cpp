@@ -4,6 +4,7 @@
 #include "data/Fdm.h"
 #include "rooms/RoomTypeService.h"
 #include "tags/TagService.h"
+#include <QSqlQuery>
 
 namespace {
 // At most this many tags stopped by the back office at once (a held tag has state 4 too, with
@@ -47,6 +48,15 @@ QStringList BackOfficeSteps::column(const QString& sql)
 
 StationSteps::Outcome BackOfficeSteps::Step()
 {
+    const QStringList freed = stoppedNoLonger();
+    if (!freed.isEmpty()) {
+        StationSteps::Outcome out;
+        out.text = QStringLiteral("the tags stopped are still stopped");
+        out.ok = false;
+        out.broken = QStringLiteral("a tag the back office stopped stays stopped until it restarts it: ") +
+                     freed.join(QStringLiteral("; "));
+        return out;
+    }
     // The clearing now and then, as a back office does it: once in a while, not at every turn.
     if (m_rng.bounded(20u) == 0) return clearOldDay();
     switch (m_rng.bounded(4u)) {
@@ -72,31 +82,71 @@ StationSteps::Outcome BackOfficeSteps::price()
 StationSteps::Outcome BackOfficeSteps::stopTag()
 {
     if (column(QStringLiteral("SELECT Deskcode FROM Sph WHERE Deskstatus = 4 AND Deskusing = '停用'")).size() >= MostStopped) return startTag();
+    // Now and then a tag in use, mostly the main tag of a group: the service refuses them.
+    if (m_rng.bounded(4u) == 0) {
+        const QStringList heads = column(QStringLiteral("SELECT Deskcode FROM Sph WHERE Deskstatus = 1 AND Deskzsp = Deskcode AND "
+                                                        "Deskcode IN (SELECT Deskzsp FROM Sph WHERE Deskzsp <> Deskcode) ORDER BY Deskcode"));
+        const QStringList inUse = column(QStringLiteral("SELECT Deskcode FROM Sph WHERE Deskstatus = 1 ORDER BY Deskcode"));
+        const QStringList& candidates = !heads.isEmpty() && m_rng.bounded(3u) != 0 ? heads : inUse;
+        if (!candidates.isEmpty()) return changeTagState(pick(candidates), true);
+    }
     const QStringList free = column(QStringLiteral("SELECT Deskcode FROM Sph WHERE Deskstatus = 0 ORDER BY Deskcode"));
     if (free.isEmpty()) return nothingFor(QStringLiteral("stop tag"));
-    TagRecord tag;
-    tag.Code = pick(free);
-    tag.Kind = QStringLiteral("男宾手牌");
-    tag.Area = QStringLiteral("01");
-    tag.Printer = QStringLiteral("P%1").arg(m_rng.bounded(10u));
-    tag.PrinterToKind = true;
-    tag.Stopped = true;
-    return outcomeOf(QStringLiteral("stop tag %1, printer %2 to the kind").arg(tag.Code, tag.Printer),
-                     TagService(m_fdm, m_who).Change(tag));
+    return changeTagState(pick(free), true);
 }
 
 StationSteps::Outcome BackOfficeSteps::startTag()
 {
     const QStringList stopped = column(QStringLiteral("SELECT Deskcode FROM Sph WHERE Deskstatus = 4 AND Deskusing = '停用' ORDER BY Deskcode"));
     if (stopped.isEmpty()) return nothingFor(QStringLiteral("start tag"));
+    return changeTagState(pick(stopped), false);
+}
+
+StationSteps::Outcome BackOfficeSteps::changeTagState(const QString& code, bool stop)
+{
     TagRecord tag;
-    tag.Code = pick(stopped);
+    tag.Code = code;
     tag.Kind = QStringLiteral("男宾手牌");
     tag.Area = QStringLiteral("01");
     tag.Printer = QStringLiteral("P%1").arg(m_rng.bounded(10u));
     tag.PrinterToKind = true;
-    return outcomeOf(QStringLiteral("start tag %1, printer %2 to the kind").arg(tag.Code, tag.Printer),
-                     TagService(m_fdm, m_who).Change(tag));
+    tag.Stopped = stop;
+    const QString status = m_fdm.Scalar(QStringLiteral("SELECT Deskstatus FROM Sph WHERE Deskcode = ?"), {code}).toString();
+    const SettingsResult result = TagService(m_fdm, m_who).Change(tag);
+    if (result.ok) {
+        m_stopped.removeAll(code);
+        if (stop) m_stopped << code;
+    } else if (result.message.contains(ConnectionLostText)) {
+        // Cut off at its commit, the change may have been saved: the tag's state is no longer known.
+        m_stopped.removeAll(code);
+    }
+    return outcomeOf(QStringLiteral("%1 tag %2 (status %3), printer %4 to the kind")
+                         .arg(stop ? QStringLiteral("stop") : QStringLiteral("start"), code, status, tag.Printer),
+                     result);
+}
+
+QStringList BackOfficeSteps::stoppedNoLonger()
+{
+    QStringList freed;
+    for (const QString& code : m_stopped) {
+        QSqlQuery q = m_fdm.Run(QStringLiteral("SELECT Deskstatus, Deskusing, ReDeskstatus, ReDeskusing, Deskzsp FROM Sph "
+                                               "WHERE Deskcode = ?"),
+                                {code});
+        if (!q.next()) {
+            freed << QStringLiteral("Sph %1 missing").arg(code);
+            continue;
+        }
+        // A lock keeps the state it saved.
+        const bool locked = q.value(0).toInt() == 2;
+        if (q.value(locked ? 2 : 0).toInt() == 4 && q.value(locked ? 3 : 1).toString().trimmed() == QStringLiteral("停用"))
+            continue;
+        QStringList row;
+        for (int c = 0; c < 5; ++c) row << q.value(c).toString().trimmed();
+        freed << QStringLiteral("Sph %1 status %2 %3 (saved %4 %5) Deskzsp %6").arg(code, row[0], row[1], row[2], row[3], row[4]);
+    }
+    // Said once: the back office learns what the tags are now.
+    for (const QString& row : freed) m_stopped.removeAll(row.section(u' ', 1, 1));
+    return freed;
 }
 
 StationSteps::Outcome BackOfficeSteps::swapScheme()

@@ -18,7 +18,9 @@
 // ended (ms since epoch; 0: none). Then
 //   disturbed=N
 // the deadlocks the server reported that the disturber (LockDisturber) took part in; the
-// deadlocks above are the others.
+// deadlocks above are the others. Then
+//   broken=N
+// the steps that found a rule of the site broken that no snapshot shows (logged "-> BROKEN").
 #include "BackOfficeSteps.h"
 #include "LockDisturber.h"
 #include "StationSteps.h"
@@ -97,7 +99,7 @@ public:
 };
 
 struct Tally {
-    int steps = 0, ok = 0, refused = 0, busy = 0, dberrors = 0, lost = 0;
+    int steps = 0, ok = 0, refused = 0, busy = 0, dberrors = 0, lost = 0, broken = 0;
     qint64 lastLost = 0;
 };
 }  // namespace
@@ -178,7 +180,10 @@ int main(int argc, char** argv)
         const bool lastTryFailedOnDatabase =
             !out.ok && !warnings.texts.isEmpty() && !isVictimText(warnings.texts.last()) &&
             !isLinkText(warnings.texts.last());
-        if (out.ok) {
+        if (!out.broken.isEmpty()) {
+            ++tally.broken;
+            outcome = QStringLiteral("BROKEN \"%1\"").arg(out.broken);
+        } else if (out.ok) {
             ++tally.ok;
         } else if (out.message.contains(ConnectionLostText)) {
             ++tally.lost;
@@ -206,8 +211,9 @@ int main(int argc, char** argv)
     log.flush();
     const TFdm::RetryCounts retried = fdm.Retries();
     std::printf("summary steps=%d ok=%d refused=%d busy=%d dberrors=%d deadlocks=%d retries=%d restarts=%d seconds=%.1f "
-                "lost=%d lastlost=%lld disturbed=%d\n",
+                "lost=%d lastlost=%lld disturbed=%d broken=%d\n",
                 tally.steps, tally.ok, tally.refused, tally.busy, tally.dberrors, warnings.deadlocks, retried.victims,
-                retried.orderRestarts, double(timer.elapsed()) / 1000.0, tally.lost, tally.lastLost, warnings.disturbed);
+                retried.orderRestarts, double(timer.elapsed()) / 1000.0, tally.lost, tally.lastLost, warnings.disturbed,
+                tally.broken);
     return 0;
 }

@@ -102,6 +102,12 @@ QStringList StationSteps::tags(const QString& where)
     return column(QStringLiteral("SELECT Deskcode FROM Sph WHERE DeskDepart = '01' AND %1 ORDER BY Deskcode").arg(where));
 }
 
+QString StationSteps::stoppedNowAndThen()
+{
+    const QStringList stopped = tags(u8("Deskstatus = 4 AND Deskusing = '停用'"));
+    return !stopped.isEmpty() && chance(15) ? pick(stopped) : QString();
+}
+
 QString StationSteps::mainOf(const QString& tag)
 {
     return trimmed(m_fdm.Scalar(QStringLiteral("SELECT Deskzsp FROM Sph WHERE Deskcode = ?"), {tag}));
@@ -122,7 +128,8 @@ StationSteps::Outcome StationSteps::jointIssue()
     const QStringList inUse = tags(QStringLiteral("Deskstatus = 1"));
     if (free.isEmpty() || inUse.isEmpty()) return nothing(QStringLiteral("nothing to join"));
     const QString tag = pick(free);
-    const QString main = pick(inUse);
+    const QString stopped = stoppedNowAndThen();
+    const QString main = stopped.isEmpty() ? pick(inUse) : stopped;
     const BookingResult r = IssueTag(m_fdm, {m_op, Area, false}, tag, QString(), main);
     return done(QStringLiteral("joint issue %1 with %2").arg(tag, main), r.ok, r.message);
 }
@@ -154,7 +161,12 @@ StationSteps::Outcome StationSteps::settle()
 {
     const QStringList mains = tags(QStringLiteral("Deskstatus = 1 AND Deskzsp = Deskcode"));
     if (mains.isEmpty()) return nothing(QStringLiteral("no group"));
-    const QString group = pick(mains);
+    QString group = pick(mains);
+    // Where a tag the back office stopped heads guests (it must not), now and then their checkout:
+    // it must leave that tag stopped (the back office looks).
+    const QStringList stoppedHeads = tags(u8("Deskstatus = 4 AND Deskusing = '停用' AND Deskcode IN "
+                                             "(SELECT Deskzsp FROM Sph WHERE Deskzsp <> Deskcode)"));
+    if (!stoppedHeads.isEmpty() && chance(30)) group = pick(stoppedHeads);
     BillRequest b;
     b.groupMainTag = group;
     b.areaCode = Area;
@@ -243,6 +255,8 @@ StationSteps::Outcome StationSteps::split()
         const QStringList mains = tags(QStringLiteral("Deskstatus = 1 AND Deskzsp = Deskcode"));
         QString join = mains.isEmpty() || chance(50) ? QString() : pick(mains);
         if (join == main) join.clear();
+        const QString stopped = stoppedNowAndThen();
+        if (!stopped.isEmpty()) join = stopped;
         r = SplitOutOfGroup(m_fdm, main, tag, join);
         what = QStringLiteral("split %1 out of %2 into %3").arg(tag, main, join.isEmpty() ? QStringLiteral("itself") : join);
     }

@@ -17,6 +17,7 @@ public:
         QString message;  // what the cashier read when it was not done
         bool acted = true;  // false: nothing on the site to act on, no service called
         bool failed = false;  // not done, and no refusal in the system's words: a failure
+        QString broken;  // a rule of the site the step found broken that no snapshot shows
     };
 
     StationSteps(TFdm& fdm, int station, quint32 seed);
@@ -50,6 +51,9 @@ private:
 
     QStringList tags(const QString& where);
     QString mainOf(const QString& tag);
+    // Now and then one of the tags the back office stopped, for a step to aim at (it must be
+    // refused); empty otherwise.
+    QString stoppedNowAndThen();
     QStringList column(const QString& sql);
     template <typename T>
     const T& pick(const QList<T>& list) { return list.at(int(m_rng.bounded(quint32(list.size())))); }

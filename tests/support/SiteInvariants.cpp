@@ -19,14 +19,21 @@ const QString MemberCardCode = QStringLiteral("hyk");
 struct Tag {
     int status = 0;
     int saved = 0;  // ReDeskstatus of a locked tag
+    QString usingText, savedUsingText;  // Deskusing, ReDeskusing
     QString main;
-    bool free() const { return status == 0 || (status == 2 && saved == 0); }
+    // A locked tag counts by the state its lock saved.
+    int state() const { return status == 2 ? saved : status; }
+    QString stateText() const { return status == 2 ? savedUsingText : usingText; }
+    bool free() const { return state() == 0; }
+    bool stopped() const { return state() == 4 && stateText() == StoppedText; }
+    // Issued, or held for a guest: what a group's main tag must be.
+    bool servesGuest() const { return state() == 1 || (state() == 4 && !stopped()); }
     QString text(const QString& code) const
     {
         return QStringLiteral("Sph %1 status %2%3 Deskzsp %4")
             .arg(code)
             .arg(status)
-            .arg(status == 2 ? QStringLiteral(" (saved %1)").arg(saved) : QString())
+            .arg(status == 2 ? QStringLiteral(" (saved %1 %2)").arg(saved).arg(savedUsingText) : QStringLiteral(" ") + usingText)
             .arg(main.isEmpty() ? QStringLiteral("''") : main);
     }
 };
@@ -118,12 +125,14 @@ private:
 
     void readTags()
     {
-        QSqlQuery q = run(QStringLiteral("SELECT Deskcode, Deskstatus, ReDeskstatus, Deskzsp FROM Sph"));
+        QSqlQuery q = run(QStringLiteral("SELECT Deskcode, Deskstatus, ReDeskstatus, Deskzsp, Deskusing, ReDeskusing FROM Sph"));
         while (q.next()) {
             Tag t;
             t.status = q.value(1).toInt();
             t.saved = q.value(2).isNull() ? 1 : q.value(2).toInt();
             t.main = trimmed(q.value(3));
+            t.usingText = trimmed(q.value(4));
+            t.savedUsingText = trimmed(q.value(5));
             m_tags.insert(trimmed(q.value(0)), t);
         }
     }
@@ -157,8 +166,8 @@ private:
         for (auto it = m_tags.begin(); it != m_tags.end(); ++it) {
             const QString& code = it.key();
             const Tag& t = it.value();
-            if (t.free()) {
-                if (t.main != code) breach(QStringLiteral("a free tag names only itself"), {t.text(code)});
+            if (t.free() || t.stopped()) {
+                if (t.main != code) breach(QStringLiteral("a free or stopped tag names only itself"), {t.text(code)});
                 continue;
             }
             if (t.main.isEmpty()) {
@@ -167,8 +176,9 @@ private:
             }
             if (t.main == code) continue;
             const auto main = m_tags.find(t.main);
-            if (main == m_tags.end() || main->free())
-                breach(QStringLiteral("a tag in use names a main tag in use"), {t.text(code), tagText(t.main)});
+            if (main == m_tags.end() || !main->servesGuest())
+                breach(QStringLiteral("a group's main tag is in use: never free, never stopped"),
+                       {t.text(code), tagText(t.main)});
             else if (main->main != t.main)
                 breach(QStringLiteral("tag groups are one level: the main tag names itself"),
                        {t.text(code), tagText(t.main)});
@@ -517,17 +527,15 @@ private:
     // A tag the back office stopped (also while locked) is no guest's: nothing open sits on it.
     void checkStoppedTags()
     {
-        QSqlQuery q = run(QStringLiteral("SELECT Deskcode FROM Sph WHERE (Deskstatus = 4 AND Deskusing = '%1') "
-                                         "OR (Deskstatus = 2 AND ReDeskstatus = 4 AND ReDeskusing = '%1') ORDER BY Deskcode")
-                              .arg(StoppedText));
         QSet<QString> stopped;
-        while (q.next()) stopped.insert(trimmed(q.value(0)));
+        for (auto it = m_tags.begin(); it != m_tags.end(); ++it)
+            if (it->stopped()) stopped.insert(it.key());
         if (stopped.isEmpty()) return;
         const QString rule = QStringLiteral("a stopped tag carries nothing");
         for (const Line& l : m_open)
             if (stopped.contains(l.tag)) breach(rule, {l.text(), tagText(l.tag)});
         for (const char* sql : {"SELECT Yfk_Sph, 'BFYfk ' || Yfk_id FROM BFYfk", "SELECT Bfsph, 'TBFXf ' || BFid FROM TBFXf"}) {
-            q = run(QString::fromLatin1(sql));
+            QSqlQuery q = run(QString::fromLatin1(sql));
             while (q.next())
                 if (stopped.contains(trimmed(q.value(0)))) breach(rule, {trimmed(q.value(1)), tagText(trimmed(q.value(0)))});
         }

@@ -13,8 +13,10 @@ struct SiteBreach {
 };
 
 // What must hold for a site's database after any committed change, whoever made it:
-// - tag groups are one level: a tag in use names a main tag that is in use and names itself;
-//   a free tag names only itself (a locked tag counts by the status its lock saved);
+// - tag groups are one level: a tag in use names a main tag that names itself;
+// - a group's main tag is in use: issued or held for a guest, never free and never stopped by the
+//   back office; a free or stopped tag names only itself (a locked tag counts by the status and
+//   text its lock saved);
 // - no open line, open deposit or open room stay sits on a free tag (or on no tag; take-out
 //   lines sit on the take-out window), and an open line carries its tag's group;
 // - every occupied room names a tag in use, every open stay's room is occupied by the stay's tag,
