@@ -129,8 +129,9 @@ BusyNight::StepOutcome BusyNight::split(Station& s)
         touched << join;
     }
     StepOutcome outcome{QStringLiteral("%1 -> %2").arg(what, said(r.ok, r.message)), touched};
-    if (!stopped.isEmpty())
-        outcome.mustBeRefused = QStringLiteral("a split into a tag the back office stopped (%1)").arg(stopped);
+    // The split itself may go on: the tag then stands alone, as when the group it was to join has gone.
+    if (!stopped.isEmpty() && r.ok && r.joinedMainTag == stopped)
+        outcome.broken << QStringLiteral("broken: a split never joins a tag the back office stopped (%1)").arg(stopped);
     return outcome;
 }
 
