@@ -124,12 +124,7 @@ void CommitRelay::run()
         }
         if (::poll(watched.data(), nfds_t(watched.size()), 50) <= 0) continue;
         size_t at = 0;
-        if (m_listener >= 0 && (watched[at++].revents & POLLIN)) {
-            const int client = ::accept(m_listener, nullptr, nullptr);
-            const int server = client >= 0 ? connectTo(m_serverPort) : -1;
-            if (server >= 0) links.push_back({client, server, {}, false, false});
-            else if (client >= 0) ::close(client);
-        }
+        const bool accepting = m_listener >= 0 && (watched[at++].revents & POLLIN);
         for (auto link = links.begin(); link != links.end(); at += 2) {
             bool open = true;
             if (watched[at + 1].revents & (POLLIN | POLLHUP | POLLERR)) {
@@ -165,6 +160,13 @@ void CommitRelay::run()
                 link->close();
                 link = links.erase(link);
             }
+        }
+        // After the links watched above, so that a new one is watched from the next round on.
+        if (accepting && m_listener >= 0) {
+            const int client = ::accept(m_listener, nullptr, nullptr);
+            const int server = client >= 0 ? connectTo(m_serverPort) : -1;
+            if (server >= 0) links.push_back({client, server, {}, false, false});
+            else if (client >= 0) ::close(client);
         }
     }
     for (Link& link : links) link.close();

@@ -1,6 +1,12 @@
 #include "booking/ItemBooking.h"
 #include "data/Fdm.h"
+#include "login/LoginState.h"
+#include "orders/TFxfsl.h"
+#include "support/ModalHelper.h"
 #include "support/PrivatePostgres.h"
+#include <QLabel>
+#include <QLineEdit>
+#include <QTest>
 
 // A booking whose link a relay cuts at the COMMIT: the cashier reads whether it was saved, and
 // the line is there once.
@@ -54,6 +60,32 @@ TEST_F(BookingLostCommitTest, TheCashierReadsWhetherTheBookingWasSaved)
             EXPECT_TRUE(Direct().Scalar(QStringLiteral("SELECT 1 FROM TLbxf WHERE Pkid = ?"), {result.lastLineId()}).isValid());
         }
     }
+}
+
+// The cashier books a line by the keys of the add dialog, the relay drops the answer to its
+// COMMIT: the dialog says the line was saved before it closes as on any booking.
+TEST_F(BookingLostCommitTest, TheAddDialogSaysSavedAndClosesAsOnAnyBooking)
+{
+    LoginState login;
+    login.OperatorCode = QStringLiteral("001");
+    login.AreaCode = QStringLiteral("01");
+    TFxfsl dialog(OrderDesk{*fdm, login, {}, {}, {}});
+    dialog.labsph->setText(QStringLiteral("G1"));
+    dialog.labbm->setText(QStringLiteral("YL01"));
+    dialog.RzEdit3->setText(QStringLiteral("6.00"));
+    dialog.ShowPage(false);
+    dialog.show();
+    dialog.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+    relay->CutNextCommit(CommitRelay::Cut::AnswerToCommit);
+    QTest::keyClick(dialog.RzEdit8, Qt::Key_Return);
+    QString told;
+    AnswerModals({ClickButton(QStringLiteral("OK"), &told)});
+    QTest::keyClick(dialog.RzEdit4, Qt::Key_Return);
+    EXPECT_EQ(relay->Cuts(), 1);
+    EXPECT_TRUE(told.contains(u"已保存")) << told.toStdString();
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    EXPECT_EQ(lines(), 2);
 }
 
 }  // namespace
