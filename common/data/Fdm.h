@@ -145,12 +145,12 @@ public:
     QVariant Scalar(const QString& sql, const SqlParams& params = {});
     bool TableExists(const QString& table);
     // Runs work in one transaction: committed when it returns, rolled back whole when it
-    // throws. Lost before its COMMIT went out, the link is opened again and the work run again
-    // once; lost at the COMMIT, the work is never run again: the link is opened again (for up to
-    // LostCommitCheckMs) and the server asked whether the transaction was committed (see
-    // TxResult::LostCommit). Nested calls join the outer transaction. On PostgreSQL a failed statement ends
+    // throws. Nested calls join the outer transaction. On PostgreSQL a failed statement ends
     // the transaction at once; every later statement of it is refused, and it is not
     // committed even when the work caught the error.
+    // A link lost before the COMMIT went out is opened again and the work run again once; lost
+    // at the COMMIT, the work is never run again: the link is opened again (for up to
+    // LostCommitCheckMs) and the server asked whether it was committed (TxResult::LostCommit).
     // When the server undoes the transaction to let another one on (deadlock, serialisation
     // failure; SQLite still busy) or it would lock out of order (LockOrderRestart), the work is
     // run again from its start, a few times, before the result says busy: so work must set
