@@ -571,9 +571,13 @@ TxResult TFdm::Transaction(const std::function<void()>& work)
         result = transactionTry(work);
         if (result.linkLost) {
             // Lost before the COMMIT went out: not committed, so it runs again when the link is
-            // back at once. Lost at the COMMIT: whether it was committed cannot be told, and it
-            // is never run again.
-            if (!m_commitSent && !relinked && RestoreConnection(true)) {
+            // back at once. Lost at the COMMIT: it is never run again, and the server tells
+            // whether it was committed.
+            if (m_commitSent) {
+                result = askWhatBecameOfCommit(result);
+                break;
+            }
+            if (!relinked && RestoreConnection(true)) {
                 relinked = true;
                 continue;
             }
@@ -611,6 +615,9 @@ TxResult TFdm::transactionTry(const std::function<void()>& work)
         failed.linkLost = noteFailure(control.lastError());
         return failed;
     }
+    // The transaction's id is the BEGIN's second result, where the server is asked about it.
+    const bool namesId = !m_dialect.transactionStatus().isEmpty();
+    m_txId = namesId && control.nextResult() && control.next() ? control.value(0).toLongLong() : 0;
     m_txDepth = 1;
     m_txAborted = false;
     TxResult result;
@@ -637,6 +644,44 @@ TxResult TFdm::transactionTry(const std::function<void()>& work)
     }
     m_txAborted = false;
     return result;
+}
+
+TxResult TFdm::askWhatBecameOfCommit(TxResult lost)
+{
+    lost.lostCommit = TxResult::LostCommit::Unknown;
+    lost.message = MaybeSavedText.toString();
+    const QString ask = m_dialect.transactionStatus();
+    if (m_txId == 0 || ask.isEmpty()) return lost;
+    QElapsedTimer waited;
+    waited.start();
+    for (;;) {
+        if (RestoreConnection(true)) {
+            try {
+                // "in progress" until the server has seen the old session end.
+                const QString status = Scalar(ask, {m_txId}).toString();
+                if (status == u"committed") {
+                    qInfo("database: the change whose answer the lost link took was committed");
+                    TxResult saved;
+                    saved.lostCommit = TxResult::LostCommit::Saved;
+                    saved.message = SavedAfterLostLinkText.toString();
+                    return saved;
+                }
+                if (status == u"aborted") {
+                    qInfo("database: the change whose answer the lost link took was not committed");
+                    lost.lostCommit = TxResult::LostCommit::NotSaved;
+                    lost.message = NotSavedAfterLostLinkText.toString();
+                    return lost;
+                }
+                if (status != u"in progress") break;
+            } catch (const DbError& e) {
+                qWarning("database: %s", qPrintable(e.detail()));
+            }
+        }
+        if (waited.elapsed() >= LostCommitCheckMs) break;
+        QThread::msleep(50);
+    }
+    qWarning("database: whether the change whose answer the lost link took was committed cannot be told");
+    return lost;
 }
 
 bool IsVictimError(const QSqlError& error, DbKind kind)

@@ -24,20 +24,34 @@ using SqlParams = QVariantList;
 struct TxResult {
     bool ok = true;
     QString error;    // for the log: the database's own text, or the words the work threw
-    QString message;  // for the operator: the system's own words
+    // For the operator: the system's own words. Empty on a success, but for one whose answer
+    // the lost link took (LostCommit::Saved): see doneText.
+    QString message;
     // The server kept choosing this change as the one to undo (deadlock, serialisation
     // failure, lock not available, SQLite busy) through every retry; message says so.
     bool busy = false;
-    // The link to the server was lost on the way; message says so. The change was not
-    // committed, or (lost at the commit itself) it cannot be told: it is not run again.
+    // The link to the server was lost on the way and the change is not known to be saved;
+    // message says so. Lost before the COMMIT went out, it was not committed (and the link
+    // stayed down, or it was lost again on the new one); lost at the COMMIT, see lostCommit.
     bool linkLost = false;
+    // Lost at the COMMIT itself, a change is never run again: once the link is back the server
+    // is asked whether it was committed. Saved is a success (ok, the work's outputs stand).
+    enum class LostCommit { No, Saved, NotSaved, Unknown };
+    LostCommit lostCommit = LostCommit::No;
     explicit operator bool() const { return ok; }
     // What the operator reads when the change failed without a refusal of its own: the
-    // action's failure text, or that the database is busy or out of reach.
-    // An amount beyond its column says so whatever the action.
+    // action's failure text, or that the database is busy or out of reach, or that the change
+    // was not saved or may have been. An amount beyond its column says so whatever the action.
     QString failureText(QStringView actionFailedText) const
     {
         return busy || linkLost || message == AmountOutOfRangeText ? message : actionFailedText.toString();
+    }
+    // What the operator reads when the change went through: the action's words (may be empty),
+    // and after them that it was found saved when the link was lost at its COMMIT.
+    QString doneText(QStringView actionDoneText = {}) const
+    {
+        if (lostCommit != LostCommit::Saved) return actionDoneText.toString();
+        return actionDoneText.isEmpty() ? message : actionDoneText.toString() + u'\n' + message;
     }
 };
 
@@ -134,6 +148,9 @@ public:
     // throws. Nested calls join the outer transaction. On PostgreSQL a failed statement ends
     // the transaction at once; every later statement of it is refused, and it is not
     // committed even when the work caught the error.
+    // A link lost before the COMMIT went out is opened again and the work run again once; lost
+    // at the COMMIT, the work is never run again: the link is opened again (for up to
+    // LostCommitCheckMs) and the server asked whether it was committed (TxResult::LostCommit).
     // When the server undoes the transaction to let another one on (deadlock, serialisation
     // failure; SQLite still busy) or it would lock out of order (LockOrderRestart), the work is
     // run again from its start, a few times, before the result says busy: so work must set
@@ -141,6 +158,7 @@ public:
     TxResult Transaction(const std::function<void()>& work);
     static constexpr int TransactionTries = 6;  // when the server undid it
     static constexpr int OrderRestarts = 30;    // when it would have locked out of order
+    static constexpr int LostCommitCheckMs = 3000;
     // How often this connection's changes were run again since it was made: after the server
     // undid a try to let another change on (victims), and after a try would have locked a row
     // out of order (orderRestarts). Another thread may read them while a change runs.
@@ -185,6 +203,10 @@ private:
     bool m_linkLost = false;
     bool m_connected = false;   // ConnectWith opened the link and Disconnect has not closed it
     bool m_commitSent = false;  // the failure came at COMMIT: whether it was committed is unknown
+    qint64 m_txId = 0;          // the server's id of the transaction running (PostgreSQL), else 0
+    // Opens the link again and asks the server whether the transaction whose COMMIT the link
+    // took with it was committed; lost is the try's failed result.
+    TxResult askWhatBecameOfCommit(TxResult lost);
     int m_backOffMs = ReconnectFirstMs;
     qint64 m_nextAttemptMs = 0;
     class QTimer* m_reconnectTimer = nullptr;
@@ -224,6 +246,11 @@ inline constexpr QStringView DatabaseBusyText = u"数据库正忙，请稍后重
 
 // The operator's words while the link to the database server is down.
 inline constexpr QStringView ConnectionLostText = u"数据库连接出错，请检查网络或数据库服务器！";
+// The operator's words for a change whose COMMIT went out as the link was lost: found saved,
+// found not saved, or not to be found out (the link stayed down).
+inline constexpr QStringView SavedAfterLostLinkText = u"数据库连接中断，经核对：已保存。";
+inline constexpr QStringView NotSavedAfterLostLinkText = u"数据库连接中断，经核对：未保存，请重试！";
+inline constexpr QStringView MaybeSavedText = u"数据库连接中断，操作可能已经保存，请先核对后再决定是否重做！";
 // True when the statement failed because the connection to the server failed or was ended.
 bool IsConnectionError(const QSqlError& error, DbKind kind);
 

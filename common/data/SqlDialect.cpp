@@ -70,7 +70,13 @@ QString SqlDialect::likeInsensitive() const
 
 QString SqlDialect::beginWrite() const
 {
-    return isPostgres() ? QStringLiteral("BEGIN") : QStringLiteral("BEGIN IMMEDIATE");
+    // txid_current() gives the transaction its id at once; a change writes anyway.
+    return isPostgres() ? QStringLiteral("BEGIN; SELECT txid_current()") : QStringLiteral("BEGIN IMMEDIATE");
+}
+
+QString SqlDialect::transactionStatus() const
+{
+    return isPostgres() ? QStringLiteral("SELECT txid_status(?)") : QString();
 }
 
 QString SqlDialect::beginRead() const { return isPostgres() ? QString() : QStringLiteral("BEGIN"); }

@@ -39,8 +39,12 @@ public:
     // time, a server message and a result object per row, which costs more than the whole
     // result in one go; SQLite, the other way round, keeps a copy of every row unless forward only.
     bool keptForwardOnly() const { return !isPostgres(); }
-    // Starts a write transaction that other writers wait for.
+    // Starts a write transaction that other writers wait for. On PostgreSQL it answers, in the
+    // same round trip, with one row: the transaction's id, which transactionStatus asks about.
     QString beginWrite() const;
+    // Whether the transaction of the one bound id was committed: "committed", "aborted" or
+    // "in progress" (PostgreSQL; empty elsewhere, where a link is never lost at the commit).
+    QString transactionStatus() const;
     // Starts a transaction of reads that see one state; empty where a transaction would not make
     // them see one (PostgreSQL at READ COMMITTED).
     QString beginRead() const;

@@ -53,6 +53,6 @@ TopUpResult TopUp(TFdm& fdm, const TopUpRequest& request)
     });
     if (!tx) return {false, tx.failureText(FailedText), {}, {}};
     result.ok = true;
-    result.message = QStringLiteral("储值成功！");
+    result.message = tx.doneText(u"储值成功！");
     return result;
 }

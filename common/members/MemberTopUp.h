@@ -38,7 +38,7 @@ struct TopUpRequest {
 
 struct TopUpResult {
     bool ok = false;
-    QString message;  // "储值成功！" or the refusal
+    QString message;  // "储值成功！" (and, when the lost link took its answer, that it was saved) or the refusal
     QString number;   // the top-up number
     QDateTime bookedAt;
 };

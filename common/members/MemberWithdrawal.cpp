@@ -48,6 +48,6 @@ WithdrawalResult Withdraw(TFdm& fdm, const WithdrawalRequest& request)
     });
     if (!tx) return {false, refusal.isEmpty() ? tx.failureText(FailedText) : refusal, {}, {}};
     result.ok = true;
-    result.message = QStringLiteral("取现成功！");
+    result.message = tx.doneText(u"取现成功！");
     return result;
 }

@@ -22,7 +22,7 @@ struct WithdrawalRequest {
 
 struct WithdrawalResult {
     bool ok = false;
-    QString message;  // "取现成功！" or the refusal
+    QString message;  // "取现成功！" (and, when the lost link took its answer, that it was saved) or the refusal
     QString number;
     QDateTime bookedAt;
 };

@@ -12,7 +12,8 @@ struct BookingContext {
 };
 
 // The outcome of a booking service. On failure nothing was written; message is the text
-// for the operator, error the database's own text for the log (empty on a refusal).
+// for the operator, error the database's own text for the log (empty on a refusal). On success
+// message is empty, or says the change was found saved after the lost link took its answer.
 struct BookingResult {
     bool ok = false;
     QString message;

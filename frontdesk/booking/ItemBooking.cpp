@@ -90,6 +90,7 @@ BookingResult BookItem(TFdm& fdm, const BookingContext& context, const ItemBooki
         result.lineIds = {line.Pkid};
     });
     result.ok = tx.ok;
+    result.message = tx.doneText();
     if (!tx.ok) {
         result.lineIds.clear();
         result.message = refusal.isEmpty() ? tx.failureText(BookingFailedText) : refusal;

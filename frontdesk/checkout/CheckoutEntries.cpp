@@ -39,6 +39,7 @@ bool releaseOnly(BillWindow& w, const SettleRequest& request, const std::functio
     refreshBoards(w, request.bill.tagCodes);
     if (w.Host().printShoeSlips)
         w.Host().printShoeSlips(QStringLiteral("留牌"), result.settleTime.toString(QStringLiteral("yyyy-MM-dd hh:mm")));
+    if (!result.message.isEmpty()) TFWxts::ShowTip(result.message, &w);
     return true;
 }
 }  // namespace
@@ -105,6 +106,7 @@ bool SettleCheckout(BillWindow& window, const SettleRequest& request, QPushButto
     if (w.Host().printShoeSlips)
         w.Host().printShoeSlips(result.billNumber, result.settleTime.toString(QStringLiteral("yyyy-MM-dd hh:mm")));
     refreshBoards(w, request.bill.tagCodes);
+    if (!result.message.isEmpty()) TFWxts::ShowTip(result.message, &w);
     return true;
 }
 

@@ -39,6 +39,34 @@ void freeRooms(TFdm& fdm, const QString& group, bool dirty, bool clearRemark)
             {fdm.ServerNow(), dirty ? 5 : 0, group});
 }
 
+// The bill's slip shows a held tag's lines as held.
+void markHeldInScratch(TFdm& fdm, const QString& scratch, const QString& tag)
+{
+    fdm.RunKept(QStringLiteral("UPDATE %1 SET dqzt = ? WHERE fth = ?").arg(scratch), {text("[留]"), tag});
+}
+
+// The scratch table as the settle left it for the slips, written again from the settled lines
+// when the settle's link was lost at its commit and a new one has none. The bill stands
+// whatever comes of it.
+void refillScratchFromBill(TFdm& fdm, const QString& scratch, const QString& billNumber, const QStringList& heldTags)
+{
+    try {
+        CreateScratchLineTable(fdm, scratch);
+        fdm.Run(copyRowsSql(ConsumptionLineTable(), scratch, QStringLiteral("lbxf"), QStringLiteral("JZdh = ?")),
+                {billNumber});
+        for (const QString& tag : heldTags) markHeldInScratch(fdm, scratch, tag);
+    } catch (const DbError& e) {
+        qWarning("settle %s: the slips' lines: %s", qPrintable(billNumber), qPrintable(e.detail()));
+    }
+}
+
+// The freed tags, for their shoe slips.
+void writeFreedTagsScratch(TFdm& fdm, const QString& scratch, const QStringList& freed)
+{
+    fdm.CreateScratchTable(scratch, QStringLiteral("Fth %1").arg(fdm.Dialect().text(20)));
+    for (const QString& tag : freed) fdm.Run(QStringLiteral("INSERT INTO %1 (Fth) VALUES (?)").arg(scratch), {tag});
+}
+
 // Every tag of the group, whatever its area: the held ones join the first held tag, the
 // others are free again; a tag the back office stopped keeps its stop and is left alone, and
 // a group of held tags is never headed by one. Returns the tags freed.
@@ -62,8 +90,7 @@ QStringList freeOrHoldTags(TFdm& fdm, const QStringList& groupTags, const QStrin
             fdm.RunKept(QStringLiteral("UPDATE Sph SET Deskzsp = ?, Deskstatus = 4, sptip = ''%1 WHERE Deskcode = ?")
                             .arg(remarkSet),
                         params);
-            if (!scratch.isEmpty())
-                fdm.RunKept(QStringLiteral("UPDATE %1 SET dqzt = ? WHERE fth = ?").arg(scratch), {text("[留]"), tag});
+            if (!scratch.isEmpty()) markHeldInScratch(fdm, scratch, tag);
         } else {
             fdm.RunKept(QStringLiteral("UPDATE Sph SET Deskzsp = Deskcode, Deskstatus = 0, Deskusing = ?, Deskstart = NULL, "
                                        "ktr = '', Remark = '', sptip = '' WHERE Deskcode = ?"),
@@ -356,10 +383,12 @@ SettleResult Settle::Run(const SettleRequest& request)
     const SettleTxOutcome tx =
         RunSettleTransaction(m_fdm, [&] { SettleWork(m_fdm, r, out).run(); }, SettleFailedText, "settle");
     out.ok = tx.ok;
+    out.message = tx.message;
     if (!tx.ok) {
-        out.message = tx.message;
         out.billNumber.clear();
         out.points = 0;
+    } else if (tx.newLink && !r.scratchTableName.isEmpty()) {
+        refillScratchFromBill(m_fdm, r.scratchTableName, out.billNumber, r.heldTags);
     }
     return out;
 }
@@ -396,17 +425,18 @@ SettleResult Settle::ReleaseTagsOnly(const QString& groupMainTag, const QStringL
         freeRooms(m_fdm, group, dirtyRooms, false);
         freed = freeOrHoldTags(m_fdm, tags, heldTags, QString(), QString());
         // The shoe slips printed after the commit list the freed tags from here.
-        if (!scratchTableName.isEmpty()) {
-            m_fdm.CreateScratchTable(scratchTableName, QStringLiteral("Fth %1").arg(m_fdm.Dialect().text(20)));
-            for (const QString& tag : freed)
-                m_fdm.Run(QStringLiteral("INSERT INTO %1 (Fth) VALUES (?)").arg(scratchTableName), {tag});
-        }
+        if (!scratchTableName.isEmpty()) writeFreedTagsScratch(m_fdm, scratchTableName, freed);
     };
     const SettleTxOutcome tx = RunSettleTransaction(m_fdm, release, u"销牌失败！", "release");
     out.ok = tx.ok;
-    if (!tx.ok) {
-        out.message = tx.message;
-        return out;
+    out.message = tx.message;
+    if (!tx.ok) return out;
+    if (tx.newLink && !scratchTableName.isEmpty()) {
+        try {
+            writeFreedTagsScratch(m_fdm, scratchTableName, freed);
+        } catch (const DbError& e) {
+            qWarning("release of %s: the shoe slips' tags: %s", qPrintable(group), qPrintable(e.detail()));
+        }
     }
     if (freedTags) *freedTags = freed;
     return out;

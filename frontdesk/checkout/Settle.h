@@ -24,7 +24,9 @@ struct SettleRequest : BillPayments {
 
 struct SettleResult {
     bool ok = false;
-    QString message;      // the refusal or "结账失败！"
+    // The refusal or "结账失败！"; on success empty, or that the settle was found saved after the
+    // lost link took its answer.
+    QString message;
     QString billNumber;
     QDateTime settleTime;  // the server's time of the settle or release
     qint64 points = 0;    // credited to the member

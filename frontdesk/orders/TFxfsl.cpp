@@ -192,5 +192,6 @@ void TFxfsl::Confirm(bool technician)
         return;
     }
     m_bookedLineId = r.lastLineId();
+    if (!r.message.isEmpty()) AskOrTell(r.message, 0);
     accept();
 }

@@ -84,6 +84,7 @@ DepositResult TakeDeposit(TFdm& fdm, const QString& operatorCode, const QString&
     result.ok = tx.ok;
     if (tx.ok) {
         result.id = id;
+        result.message = tx.doneText();
     } else {
         result.message = refusal.isEmpty() ? tx.failureText(DepositFailedText) : refusal;
         if (refusal.isEmpty()) result.error = tx.error;

@@ -25,7 +25,7 @@ struct DepositResult {
     bool ok = false;
     QString id;  // Yfk_id of the deposit taken
     Focus focus = Focus::None;
-    QString message;
+    QString message;  // the refusal; on success empty, or that it was saved when the lost link took its answer
     QString error;
     explicit operator bool() const { return ok; }
 };

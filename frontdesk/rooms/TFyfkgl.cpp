@@ -162,6 +162,7 @@ void TFyfkgl::RzBitBtn2Click()
         showTime();
         reload(true, result.id);
     }, this);
+    if (!result.message.isEmpty()) TFWxts::ShowTip(result.message, this);
     FocusByKey(RzEdit2);
 }
 

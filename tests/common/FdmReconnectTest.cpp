@@ -72,9 +72,9 @@ TEST_F(FdmReconnectTest, AChangeWhoseLinkTheDriverFoundBrokenRunsAgainOnce)
     EXPECT_EQ(logRows(), 2);
 }
 
-// Lost at the commit itself, a change may or may not have been committed: it is not run again,
-// and the operator reads that the link failed.
-TEST_F(FdmReconnectTest, AChangeLostAtItsCommitIsNotRunAgain)
+// A session the server ends at the commit itself (a deferred trigger ends it): the change is
+// not run again, and once the link is back the server says it was not committed.
+TEST_F(FdmReconnectTest, AChangeLostAtItsCommitIsNotRunAgainAndIsFoundNotSaved)
 {
     fdm->Run(QStringLiteral("CREATE TABLE commit_probe (id integer)"));
     fdm->Run(QStringLiteral("CREATE FUNCTION end_session() RETURNS trigger AS "
@@ -88,9 +88,10 @@ TEST_F(FdmReconnectTest, AChangeLostAtItsCommitIsNotRunAgain)
     });
     EXPECT_FALSE(tx.ok);
     EXPECT_TRUE(tx.linkLost);
+    EXPECT_EQ(tx.lostCommit, TxResult::LostCommit::NotSaved);
     EXPECT_EQ(tries, 1);
-    EXPECT_EQ(tx.failureText(u"开房失败！"), ConnectionLostText);
-    EXPECT_GE(MsUntil([&] { return fdm->RestoreConnection(); }, 5000), 0);
+    EXPECT_EQ(tx.failureText(u"开房失败！"), NotSavedAfterLostLinkText);
+    EXPECT_FALSE(fdm->LinkLost());
     EXPECT_EQ(fdm->Scalar(QStringLiteral("SELECT count(*) FROM commit_probe")).toInt(), 0);
 }
 

@@ -175,3 +175,29 @@ qint64 PrivateServerTest::MsUntil(const std::function<bool()>& probe, int within
     }
     return -1;
 }
+
+void RelayedServerTest::SetUp()
+{
+    PrivateServerTest::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
+    m_direct = std::make_unique<TFdm>(exeDir());
+    ASSERT_TRUE(m_direct->Connect()) << m_direct->LastError().toStdString();
+    NewRelay();
+}
+
+void RelayedServerTest::TearDown()
+{
+    m_direct.reset();
+    PrivateServerTest::TearDown();
+    relay.reset();
+}
+
+CommitRelay& RelayedServerTest::NewRelay()
+{
+    relay = std::make_unique<CommitRelay>(Server().Port());
+    EXPECT_NE(relay->Port(), 0);
+    DbSettings relayed = fdm->Settings();
+    relayed.port = relay->Port();
+    EXPECT_TRUE(fdm->ConnectWith(relayed)) << fdm->LastError().toStdString();
+    return *relay;
+}

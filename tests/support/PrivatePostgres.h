@@ -1,5 +1,6 @@
 #pragma once
 #include "data/SystemIni.h"
+#include "support/CommitRelay.h"
 #include <QString>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -31,6 +32,7 @@ public:
     // A new empty database on it; empty on failure.
     QString CreateDatabase(QString* error);
     DbSettings Settings(const QString& database) const;
+    int Port() const { return m_port; }
 
 private:
     QString serverOptions() const;
@@ -62,4 +64,20 @@ protected:
 private:
     static std::unique_ptr<PrivatePostgres> s_server;
     static QString s_startError;
+};
+
+// A test whose data module reaches the private server through a relay that cuts a COMMIT
+// (CommitRelay); Direct() is a second data module on the same database that bypasses it.
+class RelayedServerTest : public PrivateServerTest {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+    // Connects the data module through a new relay, which it keeps while the link comes back.
+    CommitRelay& NewRelay();
+    TFdm& Direct() { return *m_direct; }
+
+    std::unique_ptr<CommitRelay> relay;
+
+private:
+    std::unique_ptr<TFdm> m_direct;
 };
