@@ -330,17 +330,17 @@ TEST_P(MemberIssueKeysTest, EnterReachesACountCardsUsesAndTheCardKeepsThem)
     enter();
     ASSERT_EQ(form.focusWidget(), form.RzEdit2);
     form.RzEdit2->setText(u8("钱七"));  // Chinese comes through the input method
+    // The save's answer is ready: a chain that skipped the uses saves and stops here.
+    QString seen;
+    AnswerModals({ClickButton(QStringLiteral("OK"), &seen)});
     QStringList path;
-    for (int step = 0; step < 20 && form.focusWidget() != form.RzSpinEdit1; ++step) {
+    for (int step = 0; step < 20 && form.focusWidget() != form.RzSpinEdit1 && PendingModalActions() > 0; ++step) {
         enter();
         path << form.focusWidget()->objectName();
     }
     ASSERT_EQ(form.focusWidget(), form.RzSpinEdit1) << path.join(u' ').toStdString();
     EXPECT_EQ(path.mid(path.size() - 3), names("RzDateTimeEdit1 RzEdit8 RzSpinEdit1"));
     QTest::keyClicks(form.RzSpinEdit1, QStringLiteral("5"));
-
-    QString seen;
-    AnswerModals({ClickButton(QStringLiteral("OK"), &seen)});
     for (int step = 0; step < 20 && PendingModalActions() > 0; ++step) enter();
     EXPECT_EQ(seen, u8("操作成功！"));
     const QString id = fdm->Scalar(QStringLiteral("SELECT Id FROM hy WHERE hybh = '9100'")).toString();
