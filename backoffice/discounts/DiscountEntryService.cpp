@@ -41,7 +41,8 @@ QStringList DiscountEntryService::ItemsOf(const EntryTarget& target)
 SettingsResult DiscountEntryService::SaveRatio(const QString& head, const EntryTarget& target, const QString& ratioText)
 {
     qint64 micro = 0;
-    if (ratioText.trimmed().isEmpty() || !decimal::parseScaled(ratioText, 6, micro))
+    // Taken as typed or refused: a digit beyond the millionths the column holds is never rounded away.
+    if (ratioText.trimmed().isEmpty() || !decimal::parseEntry(ratioText, 6, micro))
         return SettingsResult::Refused(QStringLiteral("折扣比率不是一个合法的数字！"));
     if (micro < 0 || micro > 1000000) return SettingsResult::Refused(QStringLiteral("折扣比率取值范围不大于1和不应该小于0！"));
     return save(head, target, RatioKind, decimal::formatScaled(micro, 6));

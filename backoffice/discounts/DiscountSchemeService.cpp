@@ -71,6 +71,8 @@ SettingsResult DiscountSchemeService::AddLevel(const DiscountHead& level)
     // A top-up credits the paid amount times the ratio: nothing or less would take money, and a
     // ratio past a hundredfold is a slip of the keys.
     if (micro <= 0 || micro > MaxStoredValueRatio * 1000000) return SettingsResult::Refused(StoredValueRatioRangeText.toString());
+    // Taken as typed or refused: a digit beyond the millionths the column holds is never rounded away.
+    if (!decimal::parseEntry(level.Ratio, 6, micro)) return SettingsResult::Refused(QStringLiteral("储值折扣有误！"));
     DiscountHead row = level;
     row.Kind = VipKind;
     row.Ratio = decimal::formatScaled(micro, 6);

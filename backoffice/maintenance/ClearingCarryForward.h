@@ -12,8 +12,9 @@ using SqlParams = QVariantList;
 // the cards' balances and what the customers owe stay as they are. So that each ledger still adds
 // up to them, what it deletes is carried forward, one row per card and one per customer, dated at
 // the end of the period: a row of the card's top-up ledger taking off what the cleared bills paid
-// by the card (and the uses they paid by count card), received nothing and never counted by a
-// handover, as a withdrawal; and a charge on account of what the cleared bills charged. The rows
+// by the card (and the uses they paid by count card), numbered as a withdrawal but receiving
+// nothing and without a shift mark, for no cash moved and no handover counts it; and a charge on
+// account of what the cleared bills charged. The rows
 // carried name no bill, so nothing that stays names a cleared one.
 class ClearingCarryForward {
 public:

@@ -231,7 +231,11 @@ SettingsResult MaintenanceService::ClearPeriod(bool ticked, const QDateTime& sta
     const QDateTime to = end.addMSecs(-end.time().msec());
     return RunChange(m_fdm, [&] {
         QString entry = logText;  // afresh on each try
-        if (!ticked) return SettingsResult::Done(QStringLiteral("清除营业数据成功！"));
+        if (!ticked) {
+            // Nothing to clear, but a success is logged as every other is.
+            WriteSystemLog(m_fdm, m_who.OperatorCode, entry, CleanUpCategory);
+            return SettingsResult::Done(QStringLiteral("清除营业数据成功！"));
+        }
         // A bill number carries its settle day: a day before today never draws one again, so no
         // later bill can take a cleared bill's number, nor be read with rows of one.
         if (to >= QDateTime(m_fdm.ServerNow().date(), QTime(0, 0)))

@@ -17,6 +17,10 @@ void AddTopUps(QSqlQuery& topUps, ShiftReport& report)
 {
     while (topUps.next()) {
         const Money received = Money::fromVariant(topUps.value(0));
+        if (received < Money()) {
+            report.withdrawn -= received;
+            continue;
+        }
         report.topUpReceived += received;
         report.topUpBonus += Money::fromVariant(topUps.value(1)) - received;
     }

@@ -12,7 +12,8 @@ struct HandoverRecord {
 };
 
 // The rows of a shift's figures, read from a statement of (Czssje, Czczje) and one of
-// (fkmc, fkje, ck): the top-up sums, and the payments per method (count-card money by ck = 1).
+// (fkmc, fkje, ck): the top-up sums apart from the withdrawals (the rows paying cash out, whose
+// Czssje is below 0), and the payments per method (count-card money by ck = 1).
 void AddTopUps(QSqlQuery& topUps, ShiftReport& report);
 QList<PaymentTotal> PaymentTotals(QSqlQuery& payments);
 // The payment columns (fkmc, fkje, ck) of Fkmx; a method no longer in Fkfs counts as money.

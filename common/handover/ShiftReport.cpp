@@ -60,6 +60,7 @@ SlipJob BuildShiftReport(const StationPrinting& station, const ShiftReport& repo
         {QStringLiteral("操作员"), operatorCode},
         {QStringLiteral("充值实收"), report.topUpReceived.toString()},
         {QStringLiteral("充值优惠"), report.topUpBonus.toString()},
+        {QStringLiteral("会员取现"), report.withdrawn.toString()},
         {QStringLiteral("总手牌"), QString::number(report.totalTags()) + QStringLiteral("位")},
         {QStringLiteral("打印时间"), report.printedAt.toString(QStringLiteral("yy-MM-dd hh:mm:ss"))},
         {QStringLiteral("本班起始"), report.start.toString(kTimeFormat)},

@@ -26,8 +26,9 @@ struct ShiftReport {
     QDateTime start;
     QDateTime end;
     QDateTime printedAt;  // server time
-    Money topUpReceived;  // sum of Czssje
-    Money topUpBonus;     // sum of Czczje - Czssje
+    Money topUpReceived;  // sum of Czssje of the top-ups
+    Money topUpBonus;     // sum of Czczje - Czssje of the top-ups
+    Money withdrawn;      // cash paid out of member cards (会员取现), positive
     QList<PaymentTotal> payments;
     QList<NamedCount> valueCardMembers;     // stored-value cards issued, by VIP level
     QList<NamedCount> discountCardMembers;  // discount cards issued, by VIP level

@@ -1,6 +1,7 @@
 #include "MemberWithdrawal.h"
 #include "data/Fdm.h"
 #include "data/RowLocks.h"
+#include "data/ShiftCodes.h"
 #include "members/MemberNumbers.h"
 
 namespace {
@@ -40,11 +41,10 @@ WithdrawalResult Withdraw(TFdm& fdm, const WithdrawalRequest& request)
         }
         result.bookedAt = fdm.ServerNow();
         result.number = NextWithdrawalNumber(fdm, result.bookedAt);
-        // No shift mark: the handover and the shift filters never count a withdrawal.
-        fdm.Run(QStringLiteral("INSERT INTO hycz (Czdh, CzHyId, CzCreated, CzUser, Czssje, Czczje, CzRemark, Czjbbc) "
-                               "VALUES (?, ?, ?, ?, ?, ?, ?, NULL)"),
+        fdm.Run(QStringLiteral("INSERT INTO hycz (Czdh, CzHyId, CzCreated, CzUser, Czssje, Czczje, CzRemark, CZsyd, Czjbbc) "
+                               "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"),
                 {result.number, request.memberId, result.bookedAt, request.operatorCode, (-request.amount).toVariant(),
-                 (-request.amount).toVariant(), QStringLiteral("*")});
+                 (-request.amount).toVariant(), QStringLiteral("*"), request.stationCode, OpenShiftCode});
     });
     if (!tx) return {false, refusal.isEmpty() ? tx.failureText(FailedText) : refusal, {}, {}};
     result.ok = true;

@@ -18,6 +18,7 @@ struct WithdrawalRequest {
     QString memberId;
     Money amount;
     QString operatorCode;
+    QString stationCode;
 };
 
 struct WithdrawalResult {
@@ -29,8 +30,9 @@ struct WithdrawalResult {
 
 // Pays the amount out of a usable stored-value card: under the member's lock the balance is
 // read again and must cover the amount (an overdraft is never paid out); the balance goes down
-// and a negative record without shift mark, station or day-close time is written, all in one
-// transaction.
+// and a negative record is written, all in one transaction. The cash leaves the drawer, so the
+// record carries the station and the open shift mark as a top-up does, and the next handover
+// stamps it and shows it on its own line.
 WithdrawalResult Withdraw(TFdm& fdm, const WithdrawalRequest& request);
 
 inline const QString OverBalanceText = QStringLiteral("取现金额超过卡内余额！");

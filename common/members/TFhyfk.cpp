@@ -457,8 +457,10 @@ std::optional<QWidget*> TFhyfk::EnterTarget(QWidget* from) const
         if (from == field) return next;
     if (from == RzComboBox1) return either(RzComboBox3, RzComboBox2);
     if (from == RzComboBox2) return either(RzDateTimeEdit1, RzEdit5);
-    if (from == RzDateTimeEdit1) return either(RzEdit11, RzEdit5);
-    if (from == RzEdit11) return either(RzEdit8, RzEdit5);
+    // The balance is closed for every card but a stored-value one: the points and the uses, which
+    // a count card needs, still follow.
+    if (from == RzDateTimeEdit1) return firstEnabled({RzEdit11, RzEdit8, RzSpinEdit1, RzEdit5});
+    if (from == RzEdit11) return firstEnabled({RzEdit8, RzSpinEdit1, RzEdit5});
     if (from == RzEdit8) return either(RzSpinEdit1, RzComboBox5);
     if (from == RzEdit5) return RzEdit6->isEnabled() ? RzEdit6 : firstEnabled({RzCheckBox1, RzCheckBox2});
     if (from == RzEdit7) return firstEnabled({RzCheckBox1, RzCheckBox2, RzEdit12});

@@ -90,7 +90,7 @@ void TFhyqx::RzBitBtn2Click()
                          1))
         return;
     WaitCursor hourglass;
-    const WithdrawalResult result = Withdraw(m_host.fdm, {m_account->id, check.amount, m_host.OperatorCode});
+    const WithdrawalResult result = Withdraw(m_host.fdm, {m_account->id, check.amount, m_host.OperatorCode, m_host.StationCode});
     hourglass.release();
     TFWxts::ShowTip(result.message, this);
     if (!result.ok) return;

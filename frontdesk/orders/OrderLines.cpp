@@ -76,15 +76,30 @@ BookingResult DeleteLine(TFdm& fdm, const BookingContext& context, const QString
     });
 }
 
+namespace {
+// What of the line may be given, or the refusal.
+RefundState GiftableState(TFdm& fdm, const ConsumptionLine& line)
+{
+    if (line.Pkid.trimmed().contains(u'T')) throw LineRefusal(RefundedNoGiftText.toString());
+    if (line.xmzs) throw LineRefusal(AlreadyGivenText.toString());
+    const RefundState state = ReadRefundState(fdm, line);
+    if (state.rest <= Quantity()) throw LineRefusal(NothingToGiveText.toString());
+    const QVariant giftable = fdm.Scalar(QStringLiteral("SELECT xmzs FROM Xfxm WHERE Xmbm = ?"), {line.xmbm.trimmed()});
+    if (!giftable.toBool()) throw LineRefusal(line.xmmc.trimmed() + NotGiftableSuffix.toString());
+    return state;
+}
+}  // namespace
+
+BookingResult CheckGift(TFdm& fdm, const QString& lineId)
+{
+    return ChangeLine(fdm, lineId, OperationFailedText.toString(),
+                      [&](const ConsumptionLine& line) { GiftableState(fdm, line); });
+}
+
 BookingResult GiveLine(TFdm& fdm, const BookingContext&, const QString& lineId)
 {
     return ChangeLine(fdm, lineId, OperationFailedText.toString(), [&](const ConsumptionLine& line) {
-        if (line.Pkid.trimmed().contains(u'T')) throw LineRefusal(RefundedNoGiftText.toString());
-        if (line.xmzs) throw LineRefusal(AlreadyGivenText.toString());
-        const RefundState state = ReadRefundState(fdm, line);
-        if (state.rest <= Quantity()) throw LineRefusal(NothingToGiveText.toString());
-        const QVariant giftable = fdm.Scalar(QStringLiteral("SELECT xmzs FROM Xfxm WHERE Xmbm = ?"), {line.xmbm.trimmed()});
-        if (!giftable.toBool()) throw LineRefusal(line.xmmc.trimmed() + NotGiftableSuffix.toString());
+        const RefundState state = GiftableState(fdm, line);
         const QString giftName = line.xmmc.trimmed() + QStringLiteral("(赠)");
         if (state.refunded.isZero()) {
             fdm.Run(QStringLiteral("UPDATE TLbxf SET xmmc = ?, xfje = ?, xmzs = ?, dqdj = ? WHERE Pkid = ?"),

@@ -51,6 +51,9 @@ BookingResult DeleteLine(TFdm& fdm, const BookingContext& context, const QString
 // partly refunded only the unrefunded rest is given: the line keeps the refunded quantity at
 // its price and the rest becomes a new gift line.
 BookingResult GiveLine(TFdm& fdm, const BookingContext& context, const QString& lineId);
+// Whether the line may be given, as GiveLine decides it, writing nothing: the window asks its
+// question only then. GiveLine checks again, for the line may change meanwhile.
+BookingResult CheckGift(TFdm& fdm, const QString& lineId);
 
 struct LineEdit {
     QString lineId;

@@ -492,8 +492,20 @@ void TFzjxf::RzBitBtn11Click()
         AskOrTell(QStringLiteral("没有可操作的项目！"), 0);
         return;
     }
+    // Refused before the question, so that the cashier never confirms what is then refused.
+    const BookingResult check = CheckGift(m_desk.fdm, id);
+    if (!check.ok) return tellGiftRefusal(check);
     if (!TFtip::Ask(QStringLiteral("真的要赠送 ") + lineCell(QStringLiteral("xmmc")), this)) return;
-    tell(GiveLine(m_desk.fdm, context(), id));
+    const BookingResult given = GiveLine(m_desk.fdm, context(), id);
+    if (!given.ok) return tellGiftRefusal(given);
+    LoadLines(given.lastLineId());
+}
+
+void TFzjxf::tellGiftRefusal(const BookingResult& r)
+{
+    if (r.message == NothingToGiveText) TFWxts::ShowTip(r.message, this);
+    else AskOrTell(r.message, 0);
+    LoadLines(currentLineId());
 }
 
 void TFzjxf::RzBitBtn1Click()

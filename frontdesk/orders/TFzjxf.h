@@ -79,6 +79,8 @@ private:
     void loadGroup();
     BookingContext context() const;
     void tell(const BookingResult& r, bool quietRefusal = false);
+    // A refused gift: "没有可赠送的项目！" in the tip box, the others in the information box.
+    void tellGiftRefusal(const BookingResult& r);
     OrderDesk m_desk;
     // The line the last add, edit or refund handed back: the list is placed on it again after
     // a delete or a transfer.

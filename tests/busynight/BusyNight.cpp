@@ -275,7 +275,7 @@ QStringList BusyNight::checkHandedOver(const QString& number)
     const QDateTime end = fdm.Scalar(QStringLiteral("SELECT endtime FROM hbgl WHERE Hbid = ?"), {number}).toDateTime();
     if (!end.isValid()) return {QStringLiteral("broken: an accepted handover writes its sheet (%1)").arg(number)};
     // Every table the handover stamps, each row with its date (its own, or its bill's): a row of
-    // its own still open ("*"; a withdrawal carries no mark and is never stamped), a row found
+    // its own still open ("*"; a top-up and a withdrawal alike), a row found
     // through its bill without the number of a sheet (settled lines and tags are written unmarked).
     static const char* const stamped[][4] = {
         {"hy", "Id", "Created <= ?", "jbbc = '*'"},

@@ -44,7 +44,7 @@ BusyNight::StepOutcome BusyNight::withdrawal(Station& s)
     const Money balance = Money::fromVariant(s.fdm.Scalar(QStringLiteral("SELECT czje FROM hy WHERE Id = ?"), {Member}));
     const WithdrawalCheck check = CheckWithdrawalAmount(Money::fromYuan(between(1, 300)).toString(), balance);
     if (!check.ok()) return {QStringLiteral("withdrawal refused at entry \"%1\"").arg(check.refusal)};
-    const WithdrawalResult out = Withdraw(s.fdm, {Member, check.amount, s.op});
+    const WithdrawalResult out = Withdraw(s.fdm, {Member, check.amount, s.op, s.code});
     return {QStringLiteral("withdraw %1 of %2 -> %3").arg(check.amount.toString(), balance.toString(),
                                                          said(out.ok, out.message))};
 }

@@ -12,6 +12,7 @@
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QPushButton>
+#include <QTest>
 #include <QTreeWidget>
 
 namespace {
@@ -137,6 +138,66 @@ TEST_P(DiscountWindowsTest, ALevelAndASchemeGetEntriesThroughTheWindows)
     EXPECT_EQ(question, QStringLiteral("真的要删除 金卡 吗？"));
     EXPECT_TRUE(DiscountSchemeService(*fdm, *main).Heads(VipKind).isEmpty());
     EXPECT_EQ(levels.RzTreeView1->topLevelItem(0)->childCount(), 0);
+}
+
+// A ratio is kept to the millionths: a digit beyond them is refused with the box's words and
+// nothing is written, never rounded away; a trailing zero is no digit more.
+TEST_P(DiscountWindowsTest, ARatioTypedPastTheMillionthsIsRefused)
+{
+    struct Case {
+        const char* typed;
+        bool refused;  // else saved as 0.856789
+    };
+    const Case cases[] = {{"0.8567891", true}, {"0.856789", false}, {"0.8567890", false}};
+    const auto stored = [&](const QString& sql) {
+        const QVariant v = fdm->Scalar(sql);
+        return v.isNull() ? QStringLiteral("nothing") : decimal::formatScaled(decimal::scaledFromVariant(v, 6), 6);
+    };
+    for (const Case& c : cases) {
+        const QString typed = QString::fromLatin1(c.typed);
+        const bool refused = c.refused;
+        const QString expected = refused ? QStringLiteral("nothing") : QStringLiteral("0.856789");
+        SCOPED_TRACE(c.typed);
+        fdm->Run(QStringLiteral("DELETE FROM zkmx"));
+        fdm->Run(QStringLiteral("DELETE FROM zkfs"));
+        ASSERT_TRUE(DiscountSchemeService(*fdm, *main).AddLevel([] {
+            DiscountHead h;
+            h.Code = QStringLiteral("0000");
+            h.Name = QStringLiteral("金卡");
+            h.Ratio = QStringLiteral("1");
+            return h;
+        }()));
+
+        // The item's discount ratio (项目折扣维护), typed and saved with F2.
+        TFzkxx entry(main->Desk(), QStringLiteral("0000"), QStringLiteral("金卡"), {QStringLiteral("000001"), false},
+                     QStringLiteral("橙汁"));
+        entry.show();
+        entry.RzEdit3->clear();
+        QTest::keyClicks(entry.RzEdit3, typed);
+        QString told;
+        AnswerModals({ClickButton(QStringLiteral("OK"), &told)});
+        QTest::keyClick(&entry, Qt::Key_F2);
+        EXPECT_EQ(PendingModalActions(), refused ? 0 : 1);
+        AnswerModals({});
+        EXPECT_EQ(told, refused ? QStringLiteral("折扣比率不是一个合法的数字！") : QString());
+        EXPECT_EQ(entry.result(), refused ? 0 : int(QDialog::Accepted));
+        EXPECT_EQ(stored(QStringLiteral("SELECT xmbl FROM zkmx WHERE xmcode = '000001'")), expected);
+
+        // A level's stored-value ratio (储值比率), typed and saved with its button.
+        TFhydj levels(main->Desk());
+        TFhydjxx level(main->Desk(), levels, VipKind);
+        level.show();
+        level.djmc_ed->setText(QStringLiteral("银卡"));
+        level.RzEdit1->clear();
+        QTest::keyClicks(level.RzEdit1, typed);
+        told.clear();
+        AnswerModals({ClickButton(QStringLiteral("OK"), &told)});
+        level.RzBitBtn1->click();
+        EXPECT_EQ(PendingModalActions(), refused ? 0 : 1);
+        AnswerModals({});
+        EXPECT_EQ(told, refused ? QStringLiteral("储值折扣有误！") : QString());
+        EXPECT_EQ(stored(QStringLiteral("SELECT zkbl FROM zkfs WHERE zkfsmc = '银卡'")), expected);
+    }
 }
 
 TEST_P(DiscountWindowsTest, ANodeRenamedInPlaceKeepsItsNameWhenRefused)

@@ -143,10 +143,11 @@ TEST_P(MaintenanceServiceTest, ClearingAPeriodTakesItsExactBounds)
                                      std::pair{"B3", at(17, 0, 1)}})
         fdm->Run("INSERT INTO Jzzd (Zdh, jzsj) VALUES (?, ?)", {bill, time});
 
-    const SettingsResult unticked = service().ClearPeriod(false, at(9, 0, 0), at(17, 0, 0), QString());
+    const SettingsResult unticked = service().ClearPeriod(false, at(9, 0, 0), at(17, 0, 0), "nothing ticked");
     EXPECT_TRUE(unticked.ok);
     EXPECT_EQ(unticked.message, "清除营业数据成功！");
     EXPECT_EQ(count("Jzzd"), 4);
+    EXPECT_EQ(LogRows("nothing ticked", "SC"), 1) << "every success is logged, one that cleared nothing too";
 
     const SettingsResult done = service().ClearPeriod(true, at(9, 0, 0).addMSecs(400), at(17, 0, 0).addMSecs(900), "x");
     ASSERT_TRUE(done.ok) << qPrintable(done.error);

@@ -8,6 +8,7 @@
 #include <QTest>
 #include "support/ModalHelper.h"
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
@@ -287,8 +288,8 @@ TEST_P(MemberIssueKeysTest, EnterSkipsTheFieldsThatAreClosed)
         TFhyfk form(host());
         form.RzCheckBox3->setChecked(true);
         EXPECT_EQ(EnterPath(form, form.RzComboBox2),
-                  names("RzComboBox2 RzDateTimeEdit1 RzEdit5 RzEdit6 RzEdit7 RzCheckBox2 RzEdit12 RzSpinEdit2 "
-                        "RzComboBox6 save"));
+                  names("RzComboBox2 RzDateTimeEdit1 RzEdit8 RzSpinEdit1 RzComboBox5 RzEdit5 RzEdit6 RzEdit7 "
+                        "RzCheckBox2 RzEdit12 RzSpinEdit2 RzComboBox6 save"));
         EXPECT_EQ(EnterPath(form, form.RzEdit8), names("RzEdit8 RzSpinEdit1 RzComboBox5 RzEdit5 RzEdit6 RzEdit7 "
                                                       "RzCheckBox2 RzEdit12 RzSpinEdit2 RzComboBox6 save"));
     }
@@ -309,6 +310,43 @@ TEST_P(MemberIssueKeysTest, EnterSkipsTheFieldsThatAreClosed)
                   names("RzEdit2 RzEdit4 RzComboBox4 RzDateTimePicker1 RzEdit9 RzEdit3 RzComboBox1 RzComboBox2 "
                         "RzDateTimeEdit1 RzEdit5 RzCheckBox1 RzCheckBox2 save"));
     }
+}
+
+// A count card has no balance: Enter from the valid-until date goes on to its points and its
+// uses, and the card is issued with the uses typed there.
+TEST_P(MemberIssueKeysTest, EnterReachesACountCardsUsesAndTheCardKeepsThem)
+{
+    fdm->Ini().writeInt(QStringLiteral("CardKInd"), 2);
+    TFhyfk form(host());
+    form.show();
+    // Active, so that a box the Enter chain brings the focus to selects its preset as at the desk.
+    QApplication::setActiveWindow(&form);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+    ASSERT_EQ(form.RzComboBox3->currentText(), u8("浴资卡"));
+    const auto enter = [&] { QTest::keyClick(form.focusWidget(), Qt::Key_Return); };
+    form.RzEdit1->setFocus();
+    QTest::keyClicks(form.RzEdit1, QStringLiteral("9100"));
+    enter();
+    enter();
+    ASSERT_EQ(form.focusWidget(), form.RzEdit2);
+    form.RzEdit2->setText(u8("钱七"));  // Chinese comes through the input method
+    // The save's answer is ready: a chain that skipped the uses saves and stops here.
+    QString seen;
+    AnswerModals({ClickButton(QStringLiteral("OK"), &seen)});
+    QStringList path;
+    for (int step = 0; step < 20 && form.focusWidget() != form.RzSpinEdit1 && PendingModalActions() > 0; ++step) {
+        enter();
+        path << form.focusWidget()->objectName();
+    }
+    ASSERT_EQ(form.focusWidget(), form.RzSpinEdit1) << path.join(u' ').toStdString();
+    EXPECT_EQ(path.mid(path.size() - 3), names("RzDateTimeEdit1 RzEdit8 RzSpinEdit1"));
+    QTest::keyClicks(form.RzSpinEdit1, QStringLiteral("5"));
+    for (int step = 0; step < 20 && PendingModalActions() > 0; ++step) enter();
+    EXPECT_EQ(seen, u8("操作成功！"));
+    const QString id = fdm->Scalar(QStringLiteral("SELECT Id FROM hy WHERE hybh = '9100'")).toString();
+    ASSERT_FALSE(id.isEmpty());
+    EXPECT_EQ(uses(id.toUtf8()), 5);
+    EXPECT_EQ(member(id.toUtf8()).value("hyfl").toString().trimmed(), "YZ");
 }
 
 TEST_P(MemberIssueKeysTest, EnterMovesTheFocusAndSavesFromThePaymentMethod)

@@ -18,7 +18,7 @@ protected:
     }
     WithdrawalResult withdraw(TFdm& station, const char* amount) const
     {
-        return Withdraw(station, {QStringLiteral("M1"), yuan(amount), QStringLiteral("Admin")});
+        return Withdraw(station, {QStringLiteral("M1"), yuan(amount), QStringLiteral("Admin"), QStringLiteral("0001")});
     }
     // The checkout's debit of the card: under the member's lock, refused when it does not cover.
     static bool debit(TFdm& station, const Money& amount)
@@ -59,7 +59,7 @@ TEST_P(MemberWithdrawalTest, AWithdrawalPastTheCapIsRefusedByTheService)
     EXPECT_EQ(balance("M1").toString(), "200000000.01");
 }
 
-TEST_P(MemberWithdrawalTest, AWithdrawalLowersTheBalanceAndWritesANegativeRowWithoutShift)
+TEST_P(MemberWithdrawalTest, AWithdrawalLowersTheBalanceAndWritesANegativeRowInTheOpenShift)
 {
     TopUpRequest topUp;
     topUp.memberId = QStringLiteral("M1");
@@ -78,7 +78,9 @@ TEST_P(MemberWithdrawalTest, AWithdrawalLowersTheBalanceAndWritesANegativeRowWit
     EXPECT_EQ(row.value("CzRemark").toString(), "*");
     EXPECT_EQ(row.value("CzUser").toString(), "Admin");
     EXPECT_EQ(dateTimeFromSql(row.value("CzCreated")), r.bookedAt);
-    for (const char* empty : {"Czjbbc", "Czjbsj", "Czrjsj", "CZsyd", "Czfs", "Czbm"}) EXPECT_TRUE(row.value(empty).isNull()) << empty;
+    EXPECT_EQ(row.value("Czjbbc").toString().trimmed(), "*");
+    EXPECT_EQ(row.value("CZsyd").toString().trimmed(), "0001");
+    for (const char* empty : {"Czjbsj", "Czrjsj", "Czfs", "Czbm"}) EXPECT_TRUE(row.value(empty).isNull()) << empty;
 
     EXPECT_EQ(withdraw(*fdm, "1").number, QString());
     EXPECT_EQ(withdraw(*fdm, "0.01").message, OverBalanceText);

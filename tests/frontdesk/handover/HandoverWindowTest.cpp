@@ -5,6 +5,7 @@
 #include "HandoverRows.h"
 #include "app/ProgramEnd.h"
 #include "handover/TFczyjb.h"
+#include "members/MemberWithdrawal.h"
 #include "slips/SlipSource.h"
 #include "support/ModalHelper.h"
 #include <QCoreApplication>
@@ -81,6 +82,27 @@ TEST_P(HandoverWindowTest, ShowsThePeriodAndPreviewsTheOpenShift)
     EXPECT_EQ(end.requests, 0);
 }
 
+// The cash a member withdrew left the drawer: the preview and the sheet show it on its own line,
+// the top-up line as it was, and the handover stamps its row.
+TEST_P(HandoverWindowTest, AWithdrawalIsOnTheSheetOnALineOfItsOwn)
+{
+    fdm->Run("INSERT INTO hy (Id, hybh, Status, hyfl, hyflms, czje, xfcs) VALUES ('M1', '8001', 'KY', 'CZ', '储值卡', 50, 0)");
+    const WithdrawalResult paidOut = Withdraw(*fdm, {"M1", Money::fromYuan(20), "A01", "0000"});
+    ASSERT_TRUE(paidOut.ok);
+    auto w = Open();
+    w->findChild<QPushButton*>("RzBitBtn1")->click();
+    AnswerModals({ClickButton("Yes")});
+    w->findChild<QPushButton*>("RzBitBtn2")->click();
+    ASSERT_TRUE(w->LastRun().handedOver);
+    EXPECT_EQ(fdm->Scalar("SELECT Czjbbc FROM hycz WHERE Czdh = ?", {paidOut.number}).toString(), w->LastRun().number);
+    ASSERT_EQ(sent.size(), 2);
+    for (const SentSlip& slip : sent) {
+        EXPECT_TRUE(slip.text.contains("会员取现：20.00")) << slip.text.toStdString();
+        EXPECT_TRUE(slip.text.contains("充值实收：200.00"));
+        EXPECT_TRUE(slip.text.contains("充值优惠：40.00"));
+    }
+}
+
 TEST_P(HandoverWindowTest, HandsOverPrintsAndEndsTheProgram)
 {
     auto w = Open();
@@ -122,6 +144,7 @@ TEST(HandoverReportTemplate, KnowsEveryNameItUses)
     report.valueCardMembers = report.discountCardMembers = {NamedCount{"金卡", 2}};
     report.tagsInHouse = report.tagsLeft = {NamedCount{"男宾手牌", 3}};
     report.topUpBonus = Money::fromCents(-1000);
+    report.withdrawn = Money::fromCents(2050);
     QString error;
     QStringList unknown;
     const std::optional<RenderedSlip> slip = RenderSlipJob(BuildShiftReport(StationPrinting::fromRow(stationRow), report),
@@ -132,6 +155,7 @@ TEST(HandoverReportTemplate, KnowsEveryNameItUses)
     EXPECT_TRUE(text.contains("10.50"));
     EXPECT_TRUE(text.contains("总手牌：6位"));
     EXPECT_TRUE(text.contains("充值优惠：-10.00")) << text.toStdString();
+    EXPECT_TRUE(text.contains("会员取现：20.50")) << text.toStdString();
 }
 
 // The report is laid out for the station's paper: five-digit amounts stay whole on each width.
@@ -144,6 +168,7 @@ TEST(HandoverReportTemplate, AmountsNeverBreakOnAnyPaper)
                        PaymentTotal{"现金", Money::fromCents(-1234567), Money::fromCents(1234567)}};
     report.topUpReceived = Money::fromCents(1234567);
     report.topUpBonus = Money::fromCents(-1234567);
+    report.withdrawn = Money::fromCents(1234567);
     report.valueCardMembers = report.discountCardMembers = {NamedCount{"钻石卡", 12345}};
     report.tagsInHouse = report.tagsLeft = {NamedCount{"男宾手牌", 12345}};
     for (const char* paper : {"58", "76", "80", ""}) {

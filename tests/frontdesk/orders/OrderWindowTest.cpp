@@ -93,6 +93,65 @@ TEST_P(OrderWindowTest, ListsTheTagsLinesAndMarksThemSentOnClose)
     EXPECT_TRUE(line(id).xfld);
 }
 
+// 赠送 refuses a line that may not be given before it asks: the cashier reads the refusal and is
+// asked nothing; a line that may be given is asked about and then given.
+TEST_P(OrderWindowTest, AGiftIsRefusedBeforeTheQuestion)
+{
+    const QString given = book(QStringLiteral("G2"), QStringLiteral("YL01"), QStringLiteral("1"));
+    ASSERT_TRUE(GiveLine(*fdm, stockDesk, given).ok);
+    const QString refunded = book(QStringLiteral("G2"), QStringLiteral("YL01"), QStringLiteral("1"));
+    ASSERT_TRUE(RefundConsumption(*fdm, stockDesk, refunded, QStringLiteral("1"), QStringLiteral("坏了")).ok);
+    const QString towel = book(QStringLiteral("G2"), QStringLiteral("MP03"), QStringLiteral("1"));
+    const QString cola = book(QStringLiteral("G2"), QStringLiteral("YL01"), QStringLiteral("2"));
+    auto w = open({});
+    const auto choose = [&](const QString& lineId) {
+        for (int row = 0; row < w->DBGridEh1->rowCount(); ++row)
+            for (int col = 0; col < w->DBGridEh1->columnCount(); ++col)
+                if (w->DBGridEh1->item(row, col) && w->DBGridEh1->item(row, col)->text().trimmed() == lineId) {
+                    w->DBGridEh1->selectRow(row);
+                    return true;
+                }
+        return false;
+    };
+    struct Case {
+        QString line;
+        const char* box;  // the window that tells
+        QString words;
+    };
+    const Case cases[] = {
+        {RefundKey(refunded, 1), "QMessageBox", RefundedNoGiftText.toString()},
+        {given, "QMessageBox", AlreadyGivenText.toString()},
+        {refunded, "TFWxts", NothingToGiveText.toString()},
+        {towel, "QMessageBox", QStringLiteral("毛巾 不是可赠送的项目！")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.words.toStdString());
+        ASSERT_TRUE(choose(c.line));
+        const ConsumptionLine before = line(c.line);
+        QString box, words;
+        AnswerModals({[&](QWidget* modal) {
+            box = QString::fromLatin1(modal->metaObject()->className());
+            ClickButton(box == u"TFWxts" ? QStringLiteral("SpeedButton1") : QStringLiteral("OK"), &words)(modal);
+        }});
+        w->RzBitBtn11->click();
+        EXPECT_EQ(PendingModalActions(), 0);
+        EXPECT_EQ(box, QString::fromLatin1(c.box)) << "the first window is the refusal, not the question";
+        EXPECT_EQ(words, c.words);
+        EXPECT_EQ(line(c.line).xmmc, before.xmmc);
+        EXPECT_EQ(line(c.line).xfje, before.xfje);
+    }
+
+    ASSERT_TRUE(choose(cola));
+    QString question;
+    AnswerModals({ClickButton(QStringLiteral("SpeedButton1"), &question)});
+    w->RzBitBtn11->click();
+    EXPECT_EQ(PendingModalActions(), 0);
+    EXPECT_EQ(question, QStringLiteral("真的要赠送 可乐"));
+    EXPECT_EQ(line(cola).xmmc, QStringLiteral("可乐(赠)"));
+    EXPECT_TRUE(line(cola).xmzs);
+    EXPECT_TRUE(line(cola).xfje->isZero());
+}
+
 // After a delete the list comes back on the line the cashier last edited, not on the top.
 TEST_P(OrderWindowTest, ADeleteLeavesTheListOnTheLineLastEdited)
 {
