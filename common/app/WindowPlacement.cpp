@@ -77,9 +77,9 @@ private:
         const QPoint anchor = opener ? opener->geometry().center() : window->geometry().center();
         const QRect area = m_area ? m_area(window) : screenAreaAt(anchor, window);
         if (area.isEmpty()) return;
-        QRect wanted = window->geometry();
-        if (!putByItsCode) wanted.moveCenter(opener ? anchor : area.center());
         const QRect geometry = window->geometry();
+        QRect wanted = geometry;
+        if (!putByItsCode) wanted.moveCenter(opener ? anchor : area.center());
         const QRect frame = window->frameGeometry();
         const QMargins known(geometry.left() - frame.left(), geometry.top() - frame.top(), frame.right() - geometry.right(),
                              frame.bottom() - geometry.bottom());
@@ -90,7 +90,7 @@ private:
         const bool sizedByItsCode = window->testAttribute(Qt::WA_Resized);
         window->setGeometry(placed);
         // Only what the program set counts as set: a window centred here is centred again when it
-        // shows again, and one that was only moved keeps fitting its layout.
+        // shows again, and one only moved here takes the size its layout asks for then.
         window->setAttribute(Qt::WA_Moved, putByItsCode);
         if (placed.size() == geometry.size()) window->setAttribute(Qt::WA_Resized, sizedByItsCode);
     }
