@@ -40,8 +40,9 @@ QColor SliceColour(int slice, int slices)
     return PieColours[colour];
 }
 const QString TimeFormat = QStringLiteral("yyyy-MM-dd hh:mm:ss");
-// A chart label reads text as markup: a name is escaped so that it shows as typed.
-QString ChartText(const QString& name) { return name.toHtmlEscaped(); }
+// A chart reads every text it is given (title, labels, names) as markup: each is escaped so
+// that it shows as typed.
+QString ChartText(const QString& text) { return text.toHtmlEscaped(); }
 
 QString ShareText(const QPieSlice* slice) { return QStringLiteral("%1%").arg(slice->percentage() * 100, 0, 'f', 1); }
 
@@ -85,7 +86,7 @@ RankingWindow::RankingWindow(TFdm& fdm, const QString& objectName, const QString
     DBGridEh2->SortByTitleClick();
 
     auto* chart = new QChart;
-    chart->setTitle(QStringLiteral("项目排行统计分析"));
+    chart->setTitle(ChartText(QStringLiteral("项目排行统计分析")));
     // The chart's own legend cuts long names; the list beside the chart names every slice or bar whole.
     chart->legend()->hide();
     Series1 = new QPieSeries(chart);
@@ -170,9 +171,9 @@ void RankingWindow::DrawRankingChart()
     }
     Series1->setVisible(pie);
     Series2->setVisible(!pie);
-    chart->setTitle(ChartTitle());
+    chart->setTitle(ChartText(ChartTitle()));
 
-    auto* bars = pie ? nullptr : new QBarSet(RzComboBox2->currentText());
+    auto* bars = pie ? nullptr : new QBarSet(ChartText(RzComboBox2->currentText()));
     QStringList labels, names, heights;
     for (int r = 0; r < DBGridEh2->LoadedRows(); ++r) {
         // A chart point is a drawing, not a sum: the exact figures stay in the list.

@@ -21,6 +21,8 @@ using AvailableArea = std::function<QRect(const QWidget* window)>;
 
 // Every window of the program that opens (dialogs, message boxes, query windows; not the
 // maximised or full-screen ones, menus and tooltips) opens inside the available area with its
-// frame, wherever its opener centred or put it. Call once after the application is made; the
-// answer is the filter, owned by the application (deleting it ends the rule).
+// frame. One its code did not place opens centred over its opener (its parent's window, else the
+// active window; the screen's middle when it has none); one its code placed keeps that place.
+// Either is then moved only as far as it must be to lie inside. Call once after the application
+// is made; the answer is the filter, owned by the application (deleting it ends the rule).
 QObject* InstallWindowPlacement(AvailableArea area = {});

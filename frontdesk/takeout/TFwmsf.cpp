@@ -7,6 +7,7 @@
 #include "login/LoginState.h"
 #include "orders/EntryKeys.h"
 #include "dialogs/FormParts.h"
+#include <QApplication>
 #include <QComboBox>
 #include <QFormLayout>
 #include <QHBoxLayout>
@@ -92,10 +93,18 @@ TFwmsf::TFwmsf(TakeoutDesk desk, QWidget* parent) : QDialog(parent), m_desk(desk
         if (m_desk.openCashDrawer) m_desk.openCashDrawer();
         return true;
     });
-    // Swallowed in every box, the decimal point too.
-    for (const int swallowed : {int(Qt::Key_Comma), int(Qt::Key_Period), int(Qt::Key_Backslash), int(Qt::Key_QuoteLeft),
-                                int(Qt::Key_AsciiTilde)})
+    // Swallowed in every box, the decimal point too; in the payment the cashier hears and reads why
+    // the amount stays whole.
+    for (const int swallowed : {int(Qt::Key_Backslash), int(Qt::Key_QuoteLeft), int(Qt::Key_AsciiTilde)})
         keys->OnKey(swallowed, [] { return true; });
+    for (const int point : {int(Qt::Key_Period), int(Qt::Key_Comma)})
+        keys->OnKey(point, [this] {
+            if (focusWidget() == RzEdit6) {
+                QApplication::beep();
+                TFWxts::ShowTip(TakeoutWholeAmountsText.toString(), this);
+            }
+            return true;
+        });
 
     RzEdit6->setFocus();
     RzEdit6->selectAll();

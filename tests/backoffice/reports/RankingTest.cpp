@@ -19,6 +19,8 @@
 #include <QTableView>
 #include <QSet>
 #include <QTest>
+#include <QTextBlock>
+#include <QTextDocument>
 #include <QTreeWidget>
 #include <algorithm>
 
@@ -337,6 +339,43 @@ TEST_P(RankingTest, EverySliceDiffersFromItsNeighboursAndThinSlicesLeaveTheirNam
     for (QPieSlice* slice : slices.mid(0, 12)) colours.insert(slice->color().rgb());
     EXPECT_EQ(colours.size(), 12) << "the first dozen slices each have a colour of their own";
     EXPECT_EQ(w.ChartLegend->count(), 25);
+}
+
+// Every text of both rankings' charts, pie and bars, is plain text: the title, the slices' labels
+// and the names under the bars. An item or category named "<b>x</b>" shows those characters, in
+// the chart's own letters, never bold.
+TEST_P(RankingTest, EveryChartTextIsPlainText)
+{
+    Line("L5", "03", "<b>x</b>", "X", "<b>x</b>", "<b>x</b>", "1", "500.00", "", 0);
+    for (const bool categories : {false, true}) {
+        std::unique_ptr<RankingWindow> w;
+        if (categories) w = std::make_unique<TFxmlxphtj>(*fdm);
+        else w = std::make_unique<TFspxfphtj>(*fdm);
+        w->resize(1000, 700);
+        w->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(w.get()));
+        w->RzPageControl1->setCurrentIndex(RankingWindow::ChartPage);
+        w->Find();
+        for (const int chart : {0, 1}) {
+            SCOPED_TRACE(std::string(categories ? "项目类型排行" : "消费项目排行") + (chart == 0 ? " 饼状图" : " 柱形图"));
+            w->RzComboBox3->setCurrentIndex(chart);
+            QCoreApplication::processEvents();
+            QStringList shown;
+            for (QGraphicsItem* item : w->Chart1->scene()->items()) {
+                auto* text = dynamic_cast<QGraphicsTextItem*>(item);
+                if (!text || !text->isVisible() || text->toPlainText().isEmpty()) continue;
+                shown << text->toPlainText();
+                for (QTextBlock block = text->document()->begin(); block.isValid(); block = block.next())
+                    for (auto part = block.begin(); !part.atEnd(); ++part)
+                        EXPECT_FALSE(part.fragment().charFormat().hasProperty(QTextFormat::FontWeight))
+                            << "formatted: " << text->toPlainText().toStdString();
+            }
+            EXPECT_TRUE(shown.contains(w->ChartTitle())) << shown.join(u'|').toStdString();
+            // The name's own characters, cut when the room under a bar is short.
+            EXPECT_EQ(shown.filter(QRegularExpression(QStringLiteral("^(\\d+ )?<b>x"))).size(), 1)
+                << shown.join(u'|').toStdString();
+        }
+    }
 }
 
 }  // namespace

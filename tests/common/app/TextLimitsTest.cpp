@@ -3,6 +3,7 @@
 #include "schema/TextLengths.h"
 #include <QApplication>
 #include <QClipboard>
+#include <QComboBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTest>
@@ -37,8 +38,8 @@ TEST(TextLimitsTest, ColumnsKeepTheLengthsOfTheirDefinitions)
     EXPECT_EQ(LongestTextLength(), 255);
 }
 
-// A paste of 5,000 characters is cut to the box's column; an unbound box to the longest
-// column; a multi-line box bound to a remark to the remark's length.
+// A paste of 5,000 characters is cut to the box's column (an editable combo box's too); an
+// unbound box to the longest column; a multi-line box bound to a remark to the remark's length.
 TEST(TextLimitsTest, APasteIsCutToTheBoxsLength)
 {
     const std::unique_ptr<QObject> rule(InstallTextLimits());
@@ -53,11 +54,15 @@ TEST(TextLimitsTest, APasteIsCutToTheBoxsLength)
     auto* remark = new QPlainTextEdit(&window);
     LimitToColumn(remark, "TBFXf", "BFBZ");
     auto* script = new QPlainTextEdit(&window);
+    auto* reason = new QComboBox(&window);
+    reason->setEditable(true);
+    LimitToColumn(reason, "TBFXf", "BfKH");
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
 
-    for (QWidget* box : std::initializer_list<QWidget*>{name, search, code, remark, script}) paste(box);
+    for (QWidget* box : std::initializer_list<QWidget*>{name, search, code, remark, script, reason->lineEdit()}) paste(box);
     EXPECT_EQ(name->text().size(), DefaultEntryLength);
+    EXPECT_EQ(reason->currentText().size(), DefaultEntryLength);  // an editable combo box's line
     EXPECT_EQ(search->text().size(), LongestTextLength());
     EXPECT_EQ(code->text().size(), 6);
     EXPECT_EQ(shown->maxLength(), 32767);  // not typed into

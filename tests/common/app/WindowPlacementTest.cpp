@@ -1,6 +1,11 @@
 #include "app/WindowPlacement.h"
+#include "dialogs/AskOrTell.h"
+#include "support/ModalHelper.h"
 #include <QApplication>
 #include <QDialog>
+#include <QLabel>
+#include <QVBoxLayout>
+#include <QScreen>
 #include <QTest>
 #include <gtest/gtest.h>
 #include <memory>
@@ -10,6 +15,40 @@ namespace {
 const QRect Available(0, 0, 1024, 744);
 
 QRect frameOf(const QRect& geometry) { return geometry.marginsAdded(FrameAllowance); }
+
+// The geometry of the next modal window that opens, which is then closed.
+ModalAction NoteGeometry(QRect* geometry)
+{
+    return [geometry](QWidget* modal) {
+        *geometry = modal->geometry();
+        modal->close();
+    };
+}
+
+// A window that chooses its place as it shows.
+class PlacesItselfWhenShown : public QDialog {
+public:
+    PlacesItselfWhenShown(const QRect& place, QWidget* opener) : QDialog(opener), m_place(place) {}
+
+protected:
+    void showEvent(QShowEvent* event) override
+    {
+        QDialog::showEvent(event);
+        setGeometry(m_place);
+    }
+
+private:
+    QRect m_place;
+};
+
+// An opener the cashier works in, shown where its code put it.
+void ShowOpener(QWidget& opener, const QRect& geometry)
+{
+    opener.setGeometry(geometry);
+    opener.show();
+    opener.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&opener));
+}
 }  // namespace
 
 // Wherever the opener put the window, its frame ends up inside the available area; a window
@@ -63,4 +102,115 @@ TEST(WindowPlacementTest, AShownDialogOpensInsideTheAvailableArea)
     main.showMaximized();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&main));
     EXPECT_LT(main.geometry().top(), FrameAllowance.top());
+}
+
+// The system's message box opens centred over the window it was asked from, wherever on the
+// screen that window stands; a message with no window behind it opens in the screen's middle.
+TEST(WindowPlacementTest, AMessageBoxOpensCentredOverItsOpener)
+{
+    const std::unique_ptr<QObject> rule(InstallWindowPlacement());
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    ASSERT_EQ(screen.size(), QSize(1024, 768));
+    for (const QRect& at : {QRect(40, 80, 420, 300), QRect(520, 360, 460, 320), QRect(300, 200, 400, 300)}) {
+        SCOPED_TRACE(QStringLiteral("opener at %1,%2").arg(at.x()).arg(at.y()).toStdString());
+        QWidget opener;
+        ShowOpener(opener, at);
+        QRect shown;
+        AnswerModals({NoteGeometry(&shown)});
+        AskOrTell(QStringLiteral("会员卡已过期！"), 0);
+        ASSERT_EQ(PendingModalActions(), 0);
+        EXPECT_LE((shown.center() - opener.geometry().center()).manhattanLength(), 2)
+            << shown.center().x() << ',' << shown.center().y();
+        EXPECT_TRUE(screen.contains(frameOf(shown)));
+    }
+
+    QRect shown;
+    AnswerModals({NoteGeometry(&shown)});
+    AskOrTell(QStringLiteral("会员卡已过期！"), 0);
+    EXPECT_LE((shown.center() - screen.center()).manhattanLength(), 2) << shown.center().x() << ',' << shown.center().y();
+}
+
+// A dialog that would leave the screen, centred over an opener in a corner, is moved only as far
+// as it must: its frame ends at the screen's edges, no further in.
+TEST(WindowPlacementTest, ADialogCentredOverAnOpenerInTheCornerIsMovedOnlyOntoTheScreen)
+{
+    const std::unique_ptr<QObject> rule(InstallWindowPlacement());
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    struct Case {
+        const char* corner;
+        QRect opener;
+    };
+    for (const Case& c : {Case{"bottom right", QRect(760, 600, 250, 150)}, Case{"top left", QRect(8, 32, 250, 150)}}) {
+        SCOPED_TRACE(c.corner);
+        QWidget opener;
+        ShowOpener(opener, c.opener);
+        QDialog dialog(&opener);
+        dialog.resize(500, 400);
+        QRect shown;
+        AnswerModals({NoteGeometry(&shown)});
+        dialog.exec();
+        ASSERT_EQ(PendingModalActions(), 0);
+        const QRect frame = frameOf(shown);
+        EXPECT_TRUE(screen.contains(frame));
+        EXPECT_EQ(shown.size(), QSize(500, 400));
+        if (c.opener.x() > screen.center().x()) {
+            EXPECT_EQ(frame.right(), screen.right());
+            EXPECT_EQ(frame.bottom(), screen.bottom());
+        } else {
+            EXPECT_EQ(frame.left(), screen.left());
+            EXPECT_EQ(frame.top(), screen.top());
+        }
+    }
+}
+
+// A window its code put somewhere opens there; one it did not is placed anew each time it opens,
+// centred over its opener, and takes the size its contents ask for then (the first time it had to
+// be moved onto the screen).
+TEST(WindowPlacementTest, APlaceTheCodeGaveIsKeptAndAnyOtherWindowIsPlacedAnewEachTime)
+{
+    const std::unique_ptr<QObject> rule(InstallWindowPlacement());
+    QWidget opener;
+    ShowOpener(opener, QRect(40, 80, 420, 300));
+
+    const QRect chosen(600, 100, 300, 200);
+    QDialog putBefore(&opener);
+    putBefore.setGeometry(chosen);
+    PlacesItselfWhenShown putWhileShowing(chosen, &opener);
+    for (QDialog* put : {&putBefore, static_cast<QDialog*>(&putWhileShowing)}) {
+        put->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(put));
+        EXPECT_EQ(put->geometry(), chosen);
+        put->hide();
+    }
+
+    opener.setGeometry(900, 650, 100, 80);
+    QDialog placed(&opener);
+    auto* text = new QLabel(QStringLiteral("会员卡已过期，请到前台办理"), &placed);
+    text->setMinimumWidth(1);  // the layout leaves the width to the window
+    (new QVBoxLayout(&placed))->addWidget(text);
+    placed.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&placed));
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    ASSERT_EQ(frameOf(placed.geometry()).right(), screen.right());
+    const int firstWidth = placed.width();
+    placed.hide();
+
+    opener.setGeometry(40, 80, 420, 300);
+    text->setText(QStringLiteral("会员卡已过期，请到前台办理续期手续后再到这里使用"));
+    placed.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&placed));
+    EXPECT_LE((placed.geometry().center() - opener.geometry().center()).manhattanLength(), 2);
+    EXPECT_GT(placed.width(), firstWidth);
+}
+
+// A window without a frame has none to leave room for: one covering the whole screen stays so.
+TEST(WindowPlacementTest, AFramelessWindowMayTakeTheWholeScreen)
+{
+    const std::unique_ptr<QObject> rule(InstallWindowPlacement());
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    QWidget lock(nullptr, Qt::Window | Qt::FramelessWindowHint);
+    lock.setGeometry(screen);
+    lock.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&lock));
+    EXPECT_EQ(lock.geometry(), screen);
 }

@@ -7,8 +7,9 @@
 
 namespace {
 
-// The checkout (taller than a till's screen leaves with a 24-px bottom panel) centred over the
-// window it is opened from: its frame, title bar included, opens inside the available area.
+// The checkout (taller than a till's screen leaves with a 24-px bottom panel) opened over a window
+// at the screen's top: centred over it, its title bar would lie above the screen; its frame, title bar
+// included, opens inside the available area.
 class CheckoutPlacementTest : public CheckoutTest {};
 DB_TEST_SUITE(CheckoutPlacementTest);
 
@@ -28,7 +29,6 @@ TEST_P(CheckoutPlacementTest, TheCheckoutOpensWithItsTitleBarOnTheScreen)
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&opener));
     TFsfjz checkout(*fdm, login, QStringLiteral("G1"), CheckoutHost{}, &opener);
     checkout.FormShow();
-    checkout.move(checkout.x(), opener.geometry().center().y() - checkout.height() / 2);  // centred on the opener
     checkout.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&checkout));
     const QRect frame = checkout.geometry().marginsAdded(FrameAllowance);

@@ -1,4 +1,5 @@
 #include "../LoginTestSupport.h"
+#include "app/WindowPlacement.h"
 #include "login/LoginService.h"
 #include "login/TFczyyz.h"
 #include "login/TFlogin.h"
@@ -11,6 +12,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QTest>
 #include <QTimer>
 
@@ -224,6 +226,31 @@ TEST_P(LoginFormTest, ListsOperatorsAndLogsAdminInWithEmptyPassword)
     EXPECT_EQ(LogRows(QStringLiteral("操作员Admin登录系统")), 1);
     EXPECT_EQ(main->Messenger().OperatorCode(), QStringLiteral("Admin"));
     EXPECT_EQ(ends.requests, 0);
+}
+
+// The login opens in the middle of the screen (no window is open under it); its tips open
+// centred over it, wherever it stands.
+TEST_P(LoginFormTest, TheFormOpensInTheScreensMiddleAndItsTipsOverIt)
+{
+    const std::unique_ptr<QObject> rule(InstallWindowPlacement());
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    login->hide();
+    login->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(login.get()));
+    EXPECT_LE((login->geometry().center() - screen.center()).manhattanLength(), 2) << login->x() << ',' << login->y();
+
+    login->setGeometry(QRect(QPoint(600, 420), login->size()));
+    login->RzComboBox1->setCurrentText(QStringLiteral("Admin"));
+    login->RzEdit1->setText(QStringLiteral("x"));
+    QRect shown;
+    QString seen;
+    AnswerModals({[&](QWidget* tip) {
+        shown = tip->geometry();
+        ClickButton(QStringLiteral("SpeedButton1"), &seen)(tip);
+    }});
+    login->RzBitBtn2->click();
+    EXPECT_EQ(seen, "用户密码错误！");
+    EXPECT_LE((shown.center() - login->geometry().center()).manhattanLength(), 2) << shown.x() << ',' << shown.y();
 }
 
 TEST_P(LoginFormTest, RefusalsKeepTheFormOpen)

@@ -1,4 +1,5 @@
 #include "TakeoutFixture.h"
+#include "app/WindowPlacement.h"
 #include "login/LoginState.h"
 #include "support/ModalHelper.h"
 #include "takeout/TFwmgl.h"
@@ -7,6 +8,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QTableWidget>
 #include <QTest>
 
@@ -113,11 +115,74 @@ TEST_P(TakeoutWindowTest, AShortPaymentKeepsTheCheckoutOpen)
     EXPECT_EQ(tip, "付款金额不足！");
     EXPECT_FALSE(checkout.Settled());
     EXPECT_EQ(rows(QStringLiteral("Jzzd")), 0);
-    // The decimal point is swallowed in the checkout's boxes.
-    checkout.RzEdit6->clear();
-    checkout.RzEdit6->setFocus();
-    QTest::keyClicks(checkout.RzEdit6, QStringLiteral("4.5"));
-    EXPECT_EQ(checkout.RzEdit6->text(), "45");
+}
+
+// The payment takes whole amounts: a point or a comma typed into it is swallowed, with a beep and
+// the tip saying so; in the member card box it is swallowed without a word.
+TEST_P(TakeoutWindowTest, APointInThePaymentIsSwallowedWithAWord)
+{
+    open(true);
+    TFwmsf checkout(TakeoutDesk{*fdm, login, {}});
+    checkout.show();
+    checkout.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&checkout));
+    ASSERT_TRUE(checkout.RzEdit6->hasFocus());
+    QString tip;
+    AnswerModals({ClickButton(QStringLiteral("SpeedButton1"), &tip)});
+    QTest::keyClicks(checkout.RzEdit6, QStringLiteral("50.5"));
+    EXPECT_EQ(PendingModalActions(), 0);
+    EXPECT_EQ(tip, "此处只能输入整数金额！");
+    EXPECT_EQ(checkout.RzEdit6->text(), "505");
+    tip.clear();
+    AnswerModals({ClickButton(QStringLiteral("SpeedButton1"), &tip)});
+    QTest::keyClick(checkout.RzEdit6, Qt::Key_Comma);
+    EXPECT_EQ(tip, "此处只能输入整数金额！");
+    EXPECT_EQ(checkout.RzEdit6->text(), "505");
+
+    checkout.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&checkout));
+    QTest::keyClick(&checkout, Qt::Key_F2);
+    ASSERT_TRUE(checkout.RzEdit1->hasFocus());
+    AnswerModals({CloseWindow()});
+    QTest::keyClicks(checkout.RzEdit1, QStringLiteral("8.8"));
+    EXPECT_EQ(PendingModalActions(), 1);
+    EXPECT_EQ(checkout.RzEdit1->text(), "88");
+    AnswerModals({});
+}
+
+// A click into the quantity box, still holding its "1", selects it: the 2 typed then is the
+// quantity booked, not 12.
+TEST_P(TakeoutWindowTest, AClickIntoThePresetQuantityReplacesIt)
+{
+    auto w = open(true);
+    w->RzEdit2->setText(QStringLiteral("GZ"));
+    ASSERT_TRUE(w->RzEdit2->hasFocus());
+    ASSERT_EQ(w->RzEdit3->text(), "1");
+    QTest::mouseClick(w->RzEdit3, Qt::LeftButton, {}, QPoint(w->RzEdit3->width() - 4, w->RzEdit3->height() / 2));
+    ASSERT_TRUE(w->RzEdit3->hasFocus());
+    QTest::keyClick(w->RzEdit3, Qt::Key_2);
+    QTest::keyClick(w->RzEdit3, Qt::Key_Return);
+    EXPECT_EQ(Quantity::fromVariant(fdm->Scalar(QStringLiteral("SELECT xssl FROM TLbxf WHERE xmbm = 'YL02'"))).toString(),
+              "2.000");
+}
+
+// The take-out checkout opens centred over the take-out window, wherever that window stands,
+// and inside the screen with its frame.
+TEST_P(TakeoutWindowTest, TheCheckoutOpensCentredOverTheTakeoutWindow)
+{
+    const std::unique_ptr<QObject> rule(InstallWindowPlacement());
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    auto w = open(true);
+    w->setGeometry(300, 260, 700, 480);
+    QRect shown;
+    AnswerModals({[&](QWidget* modal) {
+        shown = modal->geometry();
+        modal->close();
+    }});
+    QTest::keyClick(w.get(), Qt::Key_F6);
+    ASSERT_EQ(PendingModalActions(), 0);
+    EXPECT_LE((shown.center() - w->geometry().center()).manhattanLength(), 2) << shown.x() << ',' << shown.y();
+    EXPECT_TRUE(screen.contains(shown.marginsAdded(FrameAllowance)));
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "../MonitorFixture.h"
 #include "app/SingleInstance.h"
+#include "app/WindowPlacement.h"
 #include "app/Startup.h"
 #include "data/PasswordHash.h"
 #include "main/AdminLogin.h"
@@ -16,9 +17,11 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QStackedWidget>
 #include <QSystemTrayIcon>
 #include <QTemporaryDir>
+#include <QTest>
 
 namespace {
 
@@ -158,6 +161,33 @@ TEST_P(MonitorWindowTest, WithoutATrayTheTitleBarsCloseKeepsTheWindowReachable)
     EXPECT_EQ(ends.requests, 0);
     w->Restore();
     EXPECT_FALSE(w->isMinimized());
+}
+
+// The monitor's window opens in the middle of the screen; its message opens centred over it,
+// wherever the window stands.
+TEST_P(MonitorWindowTest, TheWindowOpensInTheScreensMiddleAndItsMessagesOverIt)
+{
+    const std::unique_ptr<QObject> rule(InstallWindowPlacement());
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    setAdminPassword(QStringLiteral("Ab1"));
+    std::unique_ptr<TFmain> w = makeWindow();
+    w->Restore();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(w.get()));
+    EXPECT_LE((w->geometry().center() - screen.center()).manhattanLength(), 2) << w->x() << ',' << w->y();
+    EXPECT_TRUE(screen.contains(w->geometry().marginsAdded(FrameAllowance)));
+
+    w->setGeometry(40, 300, w->width(), w->height());
+    find<QLineEdit>(*w, "RzEdit1")->setText(QStringLiteral("wrong"));
+    QRect shown;
+    QString seen;
+    AnswerModals({[&](QWidget* modal) {
+        shown = modal->geometry();
+        ClickButton(QStringLiteral("OK"), &seen)(modal);
+    }});
+    find<QPushButton>(*w, "RzBitBtn8")->click();
+    EXPECT_EQ(seen, "密码错误,请联系系统管理员！");
+    EXPECT_LE((shown.center() - w->geometry().center()).manhattanLength(), 2) << shown.x() << ',' << shown.y();
+    w->hide();
 }
 
 DB_TEST_SUITE(MonitorWindowTest);
