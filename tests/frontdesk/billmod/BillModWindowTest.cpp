@@ -315,9 +315,13 @@ TEST_P(BillModWindowTest, AnEditGoesOnWhereItWasAfterALostLinkCameBack)
     EXPECT_THROW(fdm->Scalar(QStringLiteral("SELECT 1")), DbError);
     ASSERT_TRUE(fdm->RestoreConnection(true));
 
+    QString stepTip, settleTip;  // none comes: a tip here would say the step or the re-settle failed
+    AnswerModals({ClickButton(QStringLiteral("SpeedButton1"), &stepTip), ClickButton(QStringLiteral("SpeedButton1"), &settleTip)});
     QTest::keyClick(w.Pay->RzEdit8, Qt::Key_Plus);
     EXPECT_EQ(Money::fromString(w.Pay->labye->text()), before + price + price);
     w.RzBitBtn2Click();
+    AnswerModals({});
+    EXPECT_EQ(stepTip + settleTip, QString());
     EXPECT_EQ(w.result(), QDialog::Accepted);
     EXPECT_EQ(Quantity::fromVariant(fdm->Scalar(QStringLiteral("SELECT xssl FROM lbxf WHERE Pkid = ?"), {pkid})),
               settled + Quantity::fromInt(2));

@@ -7,6 +7,7 @@
 #include "takeout/TFwmsf.h"
 #include "takeout/TakeoutSales.h"
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QTableWidget>
 #include <QTest>
 
@@ -52,17 +53,24 @@ TEST_F(TakeoutReconnectTest, ACheckoutOpenAcrossARestartSettlesByItsKeys)
     QTest::keyClick(window.RzEdit3, Qt::Key_Return);
     ASSERT_EQ(window.DBGridEh1->rowCount(), 1);
 
-    QString due;
+    QString due, said;  // said: a message the settle gave, none when it settled
     AnswerModals({[&](QWidget* modal) {
-        auto* checkout = qobject_cast<TFwmsf*>(modal);
-        ASSERT_NE(checkout, nullptr);
-        due = checkout->RzEdit5->text();
-        RestartServer();
-        checkout->RzEdit6->setText(QStringLiteral("20"));
-        QTest::keyClick(checkout->RzEdit6, Qt::Key_Plus);
-    }});
+                      auto* checkout = qobject_cast<TFwmsf*>(modal);
+                      ASSERT_NE(checkout, nullptr);
+                      due = checkout->RzEdit5->text();
+                      RestartServer();
+                      checkout->RzEdit6->setText(QStringLiteral("20"));
+                      QTest::keyClick(checkout->RzEdit6, Qt::Key_Plus);
+                      if (checkout->isVisible()) checkout->reject();
+                  },
+                  [&](QWidget* box) {
+                      if (auto* message = qobject_cast<QMessageBox*>(box)) said = message->text();
+                      box->close();
+                  }});
     QTest::keyClick(&window, Qt::Key_F6);
-    EXPECT_EQ(PendingModalActions(), 0);
+    EXPECT_EQ(PendingModalActions(), 1);
+    AnswerModals({});
+    EXPECT_EQ(said, QString());
     EXPECT_EQ(due, "12.00");
     EXPECT_EQ(window.result(), QDialog::Accepted);
     EXPECT_EQ(rows("Jzzd"), 1);
