@@ -76,9 +76,9 @@ void LockMembers(TFdm& fdm, QStringList memberIds);
 // Locks the named agreement customers (Cus_Gz by CusCode); after the member cards.
 void LockAgreementCustomers(TFdm& fdm, QStringList customerCodes);
 // The number series come last in the lock order. Called by every draw of a number inside a
-// transaction (TFdm::NextDocNumber, DrawLineId, NextSerialCode) before it takes its series: it locks what an
-// earlier try of the change found it needed and has not taken yet, then closes the pass, so a
-// row asked for after the draw runs the change again with that row locked before the draw.
+// transaction (TFdm::NextDocNumber, DrawLineId, NextSerialCode) before it takes its series: it
+// locks what an earlier try of the change found it needed and has not taken yet, then closes the
+// pass, so a row asked for after the draw runs the change again with that row locked first.
 void LockBeforeNumberSeries(TFdm& fdm);
 // For a change whose pass has moved beyond a kind (a number drawn, say) and that finds rows of
 // that kind it changes by a condition but did not lock (a bill settled meanwhile): the
