@@ -1,5 +1,6 @@
 #include "booking/LineId.h"
 #include "data/Fdm.h"
+#include "data/RowLocks.h"
 
 namespace {
 const QString SerialPattern = QStringLiteral("0000");
@@ -9,6 +10,7 @@ QString lockSeries(TFdm& fdm)
 {
     const QString series = QString::fromLatin1(LineIdSeries);
     if (!fdm.InTransaction()) throw DbError(QStringLiteral("消费流水号只能在事务中生成"));
+    LockBeforeNumberSeries(fdm);
     // Taking the series row's lock first makes a second station wait here until this
     // transaction ends, and then read the number it left. The same statement reads the
     // server's date, which the key starts with.

@@ -1,4 +1,5 @@
 #include "CodeSeries.h"
+#include "RowLocks.h"
 #include <QSet>
 #include <QSqlRecord>
 
@@ -16,6 +17,7 @@ QStringList columnValues(TFdm& fdm, const QString& column, const QString& table)
 {
     if (!TFdm::IsSafeIdentifier(column) || !TFdm::IsSafeIdentifier(table))
         throw DbError(QStringLiteral("编号字段或表名无效：%1.%2").arg(table, column));
+    LockBeforeNumberSeries(fdm);
     if (fdm.InTransaction() && !fdm.Dialect().lockSeries().isEmpty())
         fdm.Run(fdm.Dialect().lockSeries(), {table.toLower() + u'.' + column.toLower()});
     fdm.OpenNumberQuery(QStringLiteral("SELECT %1 FROM %2 WHERE %1 IS NOT NULL").arg(column, table));

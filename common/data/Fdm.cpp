@@ -1,4 +1,5 @@
 #include "Fdm.h"
+#include "RowLocks.h"
 #include <QCryptographicHash>
 #include <QAtomicInt>
 #include <QCoreApplication>
@@ -408,6 +409,7 @@ QString TFdm::NextDocNumber(const QString& field, const QString& table, const QS
         const QString highest = highestDocNumber(field, table, prefix);
         return highest.isEmpty() ? prefix + pattern : numberOf(prefix, counterOf(highest, prefix) + 1, pattern);
     }
+    LockBeforeNumberSeries(*this);
     // Inside a transaction the series' row in NumberSeries holds the last number drawn and the
     // next one, so that a draw is one statement on one row however long the series is: it moves
     // the row on by one (locking it) and tells whether the number drawn before is still in the

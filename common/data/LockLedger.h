@@ -12,12 +12,14 @@ struct LockLedger {
     std::array<QStringList, KindCount> planned;  // sorted; kept from one try to the next
     int highestKind = -1;                        // the last kind locked in this try
     bool restartAsked = false;                   // this try would have locked out of order
+    bool seriesTaken = false;                    // this try has drawn a number: every kind is behind it
 
     void startTry()
     {
         for (QStringList& keys : held) keys.clear();
         highestKind = -1;
         restartAsked = false;
+        seriesTaken = false;
     }
     void clear()
     {

@@ -51,11 +51,12 @@ void lockRowsNow(TFdm& fdm, LockLedger::Kind kind, const QStringList& keys)
         .finish();
 }
 
-// True when locking these keys of the kind now keeps the one ascending pass: no later kind is
-// held yet, and no key lies below one of the kind already held.
+// True when locking these keys of the kind now keeps the one ascending pass: no number is drawn
+// and no later kind is held yet, and no key lies below one of the kind already held.
 bool inOrder(const LockLedger& ledger, LockLedger::Kind kind, const QStringList& keys)
 {
     if (keys.isEmpty()) return true;
+    if (ledger.seriesTaken) return false;
     if (ledger.highestKind > kind) return false;
     const QStringList& held = ledger.held[kind];
     return held.isEmpty() || keys.first() > held.last();
@@ -140,7 +141,8 @@ QStringList LockTagGroups(TFdm& fdm, const QStringList& anyTagsOfGroups)
     // Where nothing is locked (SQLite's one writer, or no transaction) the read is the answer.
     if (!locksRows(fdm)) return groupsOf(fdm, tags, false);
     LockLedger& ledger = fdm.Locks();
-    const bool firstPass = ledger.highestKind < LockLedger::Tags && ledger.planned[LockLedger::Tags].isEmpty();
+    const bool firstPass = ledger.highestKind < LockLedger::Tags && ledger.planned[LockLedger::Tags].isEmpty() &&
+                           !ledger.seriesTaken;
     if (firstPass) {
         // The transaction's first tags: the groups as they stand are locked by the statement
         // that reads them, in ascending order (LockRows above the sort).
@@ -232,6 +234,15 @@ void LockMembers(TFdm& fdm, QStringList memberIds)
 void LockAgreementCustomers(TFdm& fdm, QStringList customerCodes)
 {
     lockRows(fdm, LockLedger::AgreementCustomers, sortedUnique(customerCodes));
+}
+
+void LockBeforeNumberSeries(TFdm& fdm)
+{
+    if (!locksRows(fdm)) return;
+    LockLedger& ledger = fdm.Locks();
+    if (ledger.seriesTaken) return;
+    lockInOrder(fdm, LockLedger::Kind(LockLedger::KindCount - 1), {});
+    ledger.seriesTaken = true;
 }
 
 void RestartUnlessLocked(TFdm& fdm, LockLedger::Kind kind, QStringList keys)

@@ -23,10 +23,10 @@ using SqlParams = QVariantList;
 //     and inside one kind in ascending order of the keys' character codes (the routines sort;
 //     the statements order by SqlDialect::codeOrder, so the server and the data module agree).
 //     A second call for a kind may only add keys above every key of that kind already held,
-//     and no call may come back to an earlier kind. Nothing is updated or deleted that was not
-//     locked so: a statement that changes rows by a condition (the rooms of a group, say)
-//     changes only rows the pass locked, so the change reads that set again under the later
-//     locks and locks it once more (a no-op when it did not grow).
+//     no call may come back to an earlier kind, and none follows a number drawn. Nothing is
+//     updated or deleted that was not locked so: a statement that changes rows by a condition
+//     (the rooms of a group, say) changes only rows the pass locked, so the change reads that
+//     set again under the later locks and locks it once more (a no-op when it did not grow).
 //  3. Where the set of rows is only known after a read (a tag group, the rooms of a group), the
 //     routines lock what they read and read it again; a row that joined meanwhile is locked at
 //     once when that keeps the pass ascending, else the routine throws LockOrderRestart and
@@ -75,6 +75,11 @@ void LockBills(TFdm& fdm, QStringList billNumbers);
 void LockMembers(TFdm& fdm, QStringList memberIds);
 // Locks the named agreement customers (Cus_Gz by CusCode); after the member cards.
 void LockAgreementCustomers(TFdm& fdm, QStringList customerCodes);
+// The number series come last in the lock order. Called by every draw of a number inside a
+// transaction (TFdm::NextDocNumber, DrawLineId, NextSerialCode) before it takes its series: it
+// locks what an earlier try of the change found it needed and has not taken yet, then closes the
+// pass, so a row asked for after the draw runs the change again with that row locked first.
+void LockBeforeNumberSeries(TFdm& fdm);
 // For a change whose pass has moved beyond a kind (a number drawn, say) and that finds rows of
 // that kind it changes by a condition but did not lock (a bill settled meanwhile): the
 // transaction runs again from its start, with those rows locked at their turn. Nothing when

@@ -94,6 +94,12 @@ std::optional<BillUnderEdit> LoadBillForEdit(TFdm& fdm, const QString& billNumbe
     return bill;
 }
 
+void RestoreEditedLines(TFdm& fdm, const QString& scratchTableName, const QList<ConsumptionLine>& lines)
+{
+    CreateScratchLineTable(fdm, scratchTableName);
+    InsertConsumptionLines(fdm, lines, scratchTableName);
+}
+
 CheckoutBill RecalcEditedBill(TFdm& fdm, const EditFigureRequest& r)
 {
     CheckoutBill bill;

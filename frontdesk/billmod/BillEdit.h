@@ -30,6 +30,11 @@ struct BillUnderEdit {
 // Throws DbError.
 std::optional<BillUnderEdit> LoadBillForEdit(TFdm& fdm, const QString& billNumber, const QString& scratchTableName);
 
+// Makes the scratch table anew with the lines of the bill as last figured (RecalcEditedBill),
+// for a modification whose connection was lost and came back without its temporary tables.
+// Throws DbError.
+void RestoreEditedLines(TFdm& fdm, const QString& scratchTableName, const QList<ConsumptionLine>& lines);
+
 struct EditFigureRequest {
     QString scratchTableName;
     QString schemeCode;  // empty: the lines keep their prices

@@ -53,6 +53,20 @@ TFzdxg::TFzdxg(TFdm& fdm, LoginState& login, const QString& billNumber, Checkout
     EditedBillNumber = billNumber.trimmed();
     BuildControls();
     ReadTenderSetup();
+    // The edit lives in the scratch table between the cashier's steps, and that table ends with
+    // its connection: a link that came back gets it again, as last figured, before the change
+    // that found the link lost runs again.
+    connect(&m_fdm, &TFdm::ConnectionRestored, this, &TFzdxg::RestoreScratchLines);
+}
+
+void TFzdxg::RestoreScratchLines()
+{
+    if (!Loaded) return;
+    try {
+        RestoreEditedLines(m_fdm, m_login.ScratchTableName, Bill.lines);
+    } catch (const DbError& e) {
+        qWarning("bill modification: the edited lines could not be written again: %s", qPrintable(e.detail()));
+    }
 }
 
 TFzdxg::~TFzdxg() = default;

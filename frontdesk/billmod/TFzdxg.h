@@ -102,6 +102,7 @@ private:
     void SearchArrow();
     QString currentLineId() const;
     void selectLine(const QString& pkid);
+    void RestoreScratchLines();
 
     QList<EditItemChoice> m_items;
     bool m_shown = false;

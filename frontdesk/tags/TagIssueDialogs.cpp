@@ -36,7 +36,9 @@ JointIssueResult IssueJointTags(TFdm& fdm, const BookingContext& context, const 
     QString lastLine;
     QString refusal;
     const TxResult tx = fdm.Transaction([&] {
-        LockTags(fdm, codes);
+        // The groups of all the tags before the first line number is drawn: a tag listed free
+        // may have joined a group since, and the number series come after every tag.
+        LockTagGroups(fdm, codes);
         const QDateTime issuedAt = fdm.ServerNow();
         for (const QString& code : codes) {
             // Inside this transaction a refused or failed issue throws, so all or none go out.

@@ -58,7 +58,7 @@ TFwmsf::TFwmsf(TakeoutDesk desk, QWidget* parent) : QDialog(parent), m_desk(desk
     const DueRounding rounding = DueRounding::Read(m_desk.fdm);
     m_desk.login.DueRoundDigits = rounding.digits;
     m_desk.login.DueRoundMode = rounding.mode;
-    m_bill = OpenTakeoutBill(m_desk.fdm, m_desk.login.OperatorCode, m_desk.login.ScratchTableName, rounding);
+    m_bill = OpenTakeoutBill(m_desk.fdm, m_desk.login.OperatorCode, rounding);
     RzEdit3->setText(m_bill.consumption().toString());
     RzEdit4->setText(m_bill.discount().toString());
     RzEdit5->setText(m_bill.due.toString());

@@ -2,6 +2,7 @@
 #include "booking/ItemBooking.h"
 #include "checkout/Settle.h"
 #include "data/Fdm.h"
+#include "data/RowLocks.h"
 #include "orders/OrderLineAccess.h"
 #include "schema/Tables.h"
 #include <QSqlRecord>
@@ -45,6 +46,50 @@ BookingResult inTransaction(TFdm& fdm, const std::function<void()>& work)
 using Exact = __int128;
 constexpr Exact Scale = Exact(1000) * 1000000;
 Money rounded(Exact value) { return Money::fromCents(decimal::roundDiv(value, Scale)); }
+
+// The lines of the table (those that meet the condition, when one is given), totalled: their
+// keys and the three sums.
+TakeoutBill totalLines(TFdm& fdm, const QString& table, const QString& condition = QString(), const SqlParams& params = {})
+{
+    TakeoutBill bill;
+    Exact xf = 0, yh = 0, zs = 0;
+    const QString where = condition.isEmpty() ? QString() : QStringLiteral(" WHERE ") + condition;
+    QSqlQuery q = fdm.Run(QStringLiteral("SELECT Pkid, xsdj, xssl, dzbl, xmzs FROM %1%2 ORDER BY Pkid").arg(table, where), params);
+    while (q.next()) {
+        bill.lineIds << q.value(0).toString().trimmed();
+        const Exact list = Exact(Money::fromVariant(q.value(1)).cents()) * Quantity::fromVariant(q.value(2)).thousandths();
+        if (q.value(4).toBool()) {
+            zs += list * 1000000;
+            continue;
+        }
+        const QString ratioText = q.value(3).toString().trimmed();
+        const qint64 ratio = ratioText.isEmpty() ? 1000000 : decimal::scaledFromVariant(q.value(3), 6);
+        xf += list * 1000000;
+        yh += list * (1000000 - ratio);
+    }
+    bill.xf = rounded(xf);
+    bill.yh = rounded(yh);
+    bill.zs = rounded(zs);
+    return bill;
+}
+
+// Copies the billed lines of the basket into the scratch table, made anew within the settle's
+// own transaction: a copy made when the window opened dies with its connection. Their row locks
+// are taken first, so a second settle of the same lines waits here and then finds them gone.
+// False when the lines no longer add up to the bill (one deleted or changed meanwhile).
+bool copyBilledLines(TFdm& fdm, const TakeoutSettleRequest& r)
+{
+    CreateScratchLineTable(fdm, r.scratchTableName);
+    const QStringList& ids = r.bill.lineIds;
+    if (ids.isEmpty()) return true;
+    const QString billed = QStringLiteral("fth = ? AND Users = ? AND Pkid IN (%1)").arg(KeyMarks(ids.size()));
+    SqlParams params{takeoutTag(), r.operatorCode};
+    for (const QString& id : ids) params << id;
+    fdm.Run(QStringLiteral("SELECT Pkid FROM TLbxf WHERE %1%2").arg(billed, fdm.Dialect().forUpdate()), params);
+    fdm.Run(copyRowsSql(ConsumptionLineTable(), r.scratchTableName, QStringLiteral("TLbxf"), billed), params);
+    const TakeoutBill copied = totalLines(fdm, r.scratchTableName);
+    return copied.lineIds == ids && copied.xf == r.bill.xf && copied.yh == r.bill.yh && copied.zs == r.bill.zs;
+}
 }  // namespace
 
 QList<ConsumptionLine> ReadTakeoutBasket(TFdm& fdm, const QString& operatorCode)
@@ -81,35 +126,10 @@ BookingResult ClearTakeoutBasket(TFdm& fdm, const BookingContext& context)
     return inTransaction(fdm, [&] { deleteBasketLines(fdm, context, QString(), {}); });
 }
 
-TakeoutBill OpenTakeoutBill(TFdm& fdm, const QString& operatorCode, const QString& scratchTableName, const DueRounding& rounding)
+TakeoutBill OpenTakeoutBill(TFdm& fdm, const QString& operatorCode, const DueRounding& rounding)
 {
-    TakeoutBill bill;
-    Exact xf = 0, yh = 0, zs = 0;
-    const TxResult tx = fdm.Transaction([&] {
-        bill.lineIds.clear();
-        xf = yh = zs = 0;
-        CreateScratchLineTable(fdm, scratchTableName);
-        fdm.Run(copyRowsSql(ConsumptionLineTable(), scratchTableName, QStringLiteral("TLbxf"),
-                            QStringLiteral("fth = ? AND Users = ?")),
-                {takeoutTag(), operatorCode});
-        QSqlQuery q = fdm.Run(QStringLiteral("SELECT Pkid, xsdj, xssl, dzbl, xmzs FROM %1 ORDER BY Pkid").arg(scratchTableName));
-        while (q.next()) {
-            bill.lineIds << q.value(0).toString().trimmed();
-            const Exact list = Exact(Money::fromVariant(q.value(1)).cents()) * Quantity::fromVariant(q.value(2)).thousandths();
-            if (q.value(4).toBool()) {
-                zs += list * 1000000;
-                continue;
-            }
-            const QString ratioText = q.value(3).toString().trimmed();
-            const qint64 ratio = ratioText.isEmpty() ? 1000000 : decimal::scaledFromVariant(q.value(3), 6);
-            xf += list * 1000000;
-            yh += list * (1000000 - ratio);
-        }
-    });
-    if (!tx.ok) throw DbError(tx.message, tx.error);
-    bill.xf = rounded(xf);
-    bill.yh = rounded(yh);
-    bill.zs = rounded(zs);
+    TakeoutBill bill = totalLines(fdm, QStringLiteral("TLbxf"), QStringLiteral("fth = ? AND Users = ?"),
+                                  {takeoutTag(), operatorCode});
     bill.unrounded = bill.xf - bill.yh;
     bill.due = rounding.apply(bill.unrounded);
     return bill;
@@ -138,17 +158,12 @@ TakeoutSettleResult SettleTakeout(TFdm& fdm, const TakeoutSettleRequest& r)
     QString refusal;
     const TxResult tx = fdm.Transaction([&] {
         const QString scratch = r.scratchTableName;
-        const int copied = fdm.Scalar(QStringLiteral("SELECT COUNT(*) FROM %1").arg(scratch)).toInt();
-        // Deleting first takes the lines' row locks: a second settle of the same lines waits
-        // here and then finds them gone.
-        QSqlQuery deleted = fdm.Run(QStringLiteral("DELETE FROM TLbxf WHERE fth = ? AND Users = ? AND Pkid IN "
-                                                   "(SELECT Pkid FROM %1)")
-                                        .arg(scratch),
-                                    {takeoutTag(), r.operatorCode});
-        if (copied != r.bill.lineIds.size() || deleted.numRowsAffected() != copied) {
+        if (!copyBilledLines(fdm, r)) {
             refusal = LinesChangedText.toString();
             throw DbError(refusal);
         }
+        fdm.Run(QStringLiteral("DELETE FROM TLbxf WHERE fth = ? AND Users = ? AND Pkid IN (SELECT Pkid FROM %1)").arg(scratch),
+                {takeoutTag(), r.operatorCode});
         out.settleTime = fdm.ServerNow();
         out.billNumber = DrawBillNumber(fdm, out.settleTime);
         const QString none = QStringLiteral("");

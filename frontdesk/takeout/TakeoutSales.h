@@ -30,7 +30,7 @@ BookingResult ClearTakeoutBasket(TFdm& fdm, const BookingContext& context);
 
 // The basket as the take-out checkout totals it. A line counts as a gift when its gift flag is set.
 struct TakeoutBill {
-    QStringList lineIds;  // the lines copied, the ones the settle bills
+    QStringList lineIds;  // the lines totalled, the ones the settle bills
     Money xf;             // list price x quantity of the lines that are not gifts
     Money yh;             // the same x (1 - discount ratio)
     Money zs;             // list price x quantity of the gift lines
@@ -41,9 +41,10 @@ struct TakeoutBill {
     Money roundingRest() const { return unrounded - due; }  // Jzzd.mlje: the bill balances
 };
 
-// Copies the operator's basket into his scratch table (made anew) and totals the copy; each
-// figure is the exact sum over the lines, rounded once to the cent. Throws DbError.
-TakeoutBill OpenTakeoutBill(TFdm& fdm, const QString& operatorCode, const QString& scratchTableName, const DueRounding& rounding);
+// Totals the operator's basket; each figure is the exact sum over the lines, rounded once to
+// the cent. Nothing is kept on the connection: the settle copies the lines it bills itself, so
+// a window open across a reconnect still settles. Throws DbError.
+TakeoutBill OpenTakeoutBill(TFdm& fdm, const QString& operatorCode, const DueRounding& rounding);
 
 // The change on a payment: only cash gives change, and only above the amount due.
 Money TakeoutChange(const QString& method, Money payment, Money due);
@@ -66,8 +67,10 @@ struct TakeoutSettleResult {
     Money received;   // the payment less the change
 };
 
-// Settles the billed copy in one transaction: deletes exactly the billed lines from the basket
-// (refused when one of them is gone meanwhile), draws the bill number, writes the bill and, when
-// something was received, its one payment row, and archives the lines stamped with the bill.
+// Settles the billed lines in one transaction: copies them into the scratch table (made anew)
+// and deletes exactly them from the basket (refused when one of them is gone or changed
+// meanwhile, so that the lines no longer add up to the bill), draws the bill number, writes the
+// bill and, when something was received, its one payment row, and archives the lines stamped
+// with the bill.
 // A short payment or a non-cash payment above the amount due is refused before anything is written.
 TakeoutSettleResult SettleTakeout(TFdm& fdm, const TakeoutSettleRequest& request);

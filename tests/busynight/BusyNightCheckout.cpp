@@ -263,7 +263,7 @@ BusyNight::StepOutcome BusyNight::takeout(Station& s)
     if (!added.ok) return {QStringLiteral("take-out booking -> %1").arg(said(false, added.message))};
     if (chance(30)) return {QStringLiteral("take-out basket grows")};
     const QString scratch = TFdm::ScratchTableName(s.op);
-    const TakeoutBill bill = OpenTakeoutBill(s.fdm, s.op, scratch, DueRounding::Read(s.fdm));
+    const TakeoutBill bill = OpenTakeoutBill(s.fdm, s.op, DueRounding::Read(s.fdm));
     TakeoutSettleRequest r;
     r.bill = bill;
     r.scratchTableName = scratch;

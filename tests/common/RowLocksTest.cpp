@@ -124,6 +124,26 @@ TEST_P(RowLocksTest, ARoomAskedForAfterTheTagsIsLockedFirstOnTheNextTry)
     EXPECT_EQ(tries, 2);
 }
 
+// The number series come last: a tag asked for after a number was drawn runs the change again
+// with the tag locked before the draw. Locked after it, the change would wait for the tag while
+// holding the series that a change holding the tag (a booking on its group) waits for.
+TEST_P(RowLocksTest, ATagAskedForAfterANumberWasDrawnIsLockedBeforeTheDrawOnTheNextTry)
+{
+    if (kind() != DbKind::Postgres) GTEST_SKIP() << "SQLite admits one writer at a time";
+    int tries = 0;
+    QStringList heldAtTheDraw;
+    const TxResult tx = fdm->Transaction([&] {
+        ++tries;
+        LockTagGroup(*fdm, QStringLiteral("B1"));
+        fdm->NextDocNumber(QStringLiteral("Zdh"), QStringLiteral("Jzzd"), QStringLiteral("P"), QStringLiteral("0000"));
+        heldAtTheDraw = fdm->Locks().held[LockLedger::Tags];
+        LockTags(*fdm, {QStringLiteral("C1")});
+    });
+    EXPECT_TRUE(tx.ok) << tx.error.toStdString();
+    EXPECT_EQ(tries, 2);
+    EXPECT_EQ(heldAtTheDraw, (QStringList{"B1", "C1"}));
+}
+
 DB_TEST_SUITE(RowLocksTest);
 
 // Rows picked by a condition: station two holds C1 (the one row that meets it) while station one

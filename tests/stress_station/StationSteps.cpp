@@ -19,6 +19,7 @@
 #include "rooms/RoomOpening.h"
 #include "rooms/RoomStateChange.h"
 #include "support/SitePaymentMethods.h"
+#include "tags/TagIssueDialogs.h"
 #include "tags/TagMerge.h"
 #include "tags/TagReturn.h"
 #include "tags/TagRows.h"
@@ -54,7 +55,7 @@ StationSteps::~StationSteps() = default;
 const QStringList& StationSteps::Kinds()
 {
     // Weighted as a night at the tills goes: bookings and issues most, the rest now and then.
-    static const QStringList kinds{"issue", "issue",  "joint-issue", "joint-issue", "book",   "book",   "book",
+    static const QStringList kinds{"issue", "issue",  "joint-issue", "joint-issue", "group-issue", "book", "book", "book",
                                    "book",  "refund", "settle",      "settle",      "settle", "release", "return",
                                    "merge", "split",  "swap",        "transfer",    "room-open", "room-change",
                                    "room-open", "room-check-out", "room-clean", "deposit", "deposit",
@@ -68,6 +69,7 @@ StationSteps::Outcome StationSteps::run(const QString& kind)
 {
     if (kind == u"issue") return issue();
     if (kind == u"joint-issue") return jointIssue();
+    if (kind == u"group-issue") return groupIssue();
     if (kind == u"book") return book();
     if (kind == u"refund") return refund();
     if (kind == u"settle") return settle();
@@ -132,6 +134,23 @@ StationSteps::Outcome StationSteps::jointIssue()
     const QString main = stopped.isEmpty() ? pick(inUse) : stopped;
     const BookingResult r = IssueTag(m_fdm, {m_op, Area, false}, tag, QString(), main);
     return done(QStringLiteral("joint issue %1 with %2").arg(tag, main), r.ok, r.message);
+}
+
+// 联合发牌 of a few tags listed free; now and then one of them was issued by another till since
+// the cashier listed it, so the issue finds its group under the lock.
+StationSteps::Outcome StationSteps::groupIssue()
+{
+    const QStringList free = tags(QStringLiteral("Deskstatus = 0"));
+    if (free.size() < 2) return nothing(QStringLiteral("too few free tags"));
+    QStringList listed;
+    for (int n = between(2, 3); listed.size() < n && listed.size() < free.size();) {
+        const QString tag = pick(free);
+        if (!listed.contains(tag)) listed << tag;
+    }
+    const QStringList inUse = tags(QStringLiteral("Deskstatus = 1"));
+    if (!inUse.isEmpty() && chance(30)) listed << pick(inUse);
+    const JointIssueResult r = IssueJointTags(m_fdm, {m_op, Area, false}, listed);
+    return done(QStringLiteral("group issue %1").arg(listed.join(u',')), r.ok, r.message);
 }
 
 StationSteps::Outcome StationSteps::book()

@@ -30,6 +30,7 @@ private:
     Outcome run(const QString& kind);
     Outcome issue();
     Outcome jointIssue();
+    Outcome groupIssue();
     Outcome book();
     Outcome refund();
     Outcome settle();

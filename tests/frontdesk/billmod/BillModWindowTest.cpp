@@ -295,6 +295,39 @@ TEST_P(BillModWindowTest, ALineWithRefundsStaysAndTheWindowSaysWhy)
     EXPECT_EQ(w.Pay->labye->text(), "88.00");
 }
 
+// The link to the server is lost while the modification is open and comes back: the edit goes
+// on where it was, although the scratch table that held it ended with the old connection.
+TEST_P(BillModWindowTest, AnEditGoesOnWhereItWasAfterALostLinkCameBack)
+{
+    if (kind() != DbKind::Postgres) GTEST_SKIP() << "the link to a server";
+    TFzdxg w(*fdm, login, bill, host);
+    w.FormShow();
+    w.DBGridEh1->selectRow(0);
+    const QString pkid = w.DBGridEh1->item(0, 0)->data(Qt::UserRole).toString().trimmed();
+    const Quantity settled = Quantity::fromVariant(fdm->Scalar(QStringLiteral("SELECT xssl FROM lbxf WHERE Pkid = ?"), {pkid}));
+    const Money before = Money::fromString(w.Pay->labye->text());
+    QTest::keyClick(w.Pay->RzEdit8, Qt::Key_Plus);
+    const Money price = Money::fromString(w.Pay->labye->text()) - before;
+    ASSERT_GT(price, Money());
+
+    const qint64 session = fdm->Scalar(QStringLiteral("SELECT pg_backend_pid()")).toLongLong();
+    openSecond()->Run(QStringLiteral("SELECT pg_terminate_backend(CAST(? AS integer))"), {session});
+    EXPECT_THROW(fdm->Scalar(QStringLiteral("SELECT 1")), DbError);
+    ASSERT_TRUE(fdm->RestoreConnection(true));
+
+    QString stepTip, settleTip;  // none comes: a tip here would say the step or the re-settle failed
+    AnswerModals({ClickButton(QStringLiteral("SpeedButton1"), &stepTip), ClickButton(QStringLiteral("SpeedButton1"), &settleTip)});
+    QTest::keyClick(w.Pay->RzEdit8, Qt::Key_Plus);
+    EXPECT_EQ(Money::fromString(w.Pay->labye->text()), before + price + price);
+    w.RzBitBtn2Click();
+    AnswerModals({});
+    EXPECT_EQ(stepTip + settleTip, QString());
+    EXPECT_EQ(w.result(), QDialog::Accepted);
+    EXPECT_EQ(Quantity::fromVariant(fdm->Scalar(QStringLiteral("SELECT xssl FROM lbxf WHERE Pkid = ?"), {pkid})),
+              settled + Quantity::fromInt(2));
+    EXPECT_EQ(Money::fromVariant(header(bill).value(QStringLiteral("syje"))), before + price + price);
+}
+
 TEST_P(BillModWindowTest, ClosingWithoutReSettlingKeepsTheBill)
 {
     const QStringList before = snapshot(QStringLiteral("lbxf"));

@@ -1,8 +1,13 @@
 #include "TagFixture.h"
+#include "booking/LineId.h"
 #include "booking/TagIssue.h"
+#include "support/SiteBuilder.h"
+#include "support/SiteInvariants.h"
+#include "support/StationThread.h"
 #include "tags/TagIssueDialogs.h"
 #include <QThread>
 #include <atomic>
+#include <optional>
 #include <thread>
 
 namespace {
@@ -109,6 +114,50 @@ TEST_P(TagIssueServiceTest, TwoStationsIssuingJointGroupsThatShareATagGiveOneSuc
     EXPECT_EQ(mainOf(QStringLiteral("H2")), "H1");
     EXPECT_EQ(tagRow(QStringLiteral("H2")).value("ktr").toString(), "001");
     EXPECT_EQ(statusOf(QStringLiteral("H3")), 0);
+}
+
+// Two cashiers list tags while a third issues J3, J4 and J5 as one group: each joint issue
+// holds its tags and waits for the line numbers another change holds. Let go, neither may draw
+// a number and then wait for a tag of that group the other holds (a circle the server breaks
+// by failing one): each finds its listed tag in use and says so, nothing is issued.
+TEST_P(TagIssueServiceTest, TwoJointIssuesOfTagsThatJoinedAGroupMeanwhileEachRefuseWithoutADeadlock)
+{
+    if (kind() != DbKind::Postgres) GTEST_SKIP() << "SQLite admits one writer at a time";
+    SiteBuilder(*fdm)
+        .FreeTag(QStringLiteral("J1"))
+        .FreeTag(QStringLiteral("J2"))
+        .IssuedTag(QStringLiteral("J5"), QStringLiteral("J5"))
+        .IssuedTag(QStringLiteral("J3"), QStringLiteral("J5"))
+        .IssuedTag(QStringLiteral("J4"), QStringLiteral("J5"));
+    JointIssueResult first, second;
+    TFdm::RetryCounts firstRetries, secondRetries;
+    std::optional<StationThread> one, two;
+    const TxResult holder = fdm->Transaction([&] {
+        fdm->Run(QStringLiteral("UPDATE Table_id SET code = code WHERE lb = ?"), {QString::fromLatin1(LineIdSeries)});
+        one.emplace(exeDir(), [&](TFdm& station) {
+            first = IssueJointTags(station, desk, {QStringLiteral("J1"), QStringLiteral("J3")});
+            firstRetries = station.Retries();
+        });
+        ASSERT_TRUE(IsWaitingForALock(*fdm, one->backendPid()));
+        two.emplace(exeDir(), [&](TFdm& station) {
+            second = IssueJointTags(station, desk, {QStringLiteral("J2"), QStringLiteral("J4")});
+            secondRetries = station.Retries();
+        });
+        ASSERT_TRUE(IsWaitingForALock(*fdm, two->backendPid()));
+    });
+    ASSERT_TRUE(holder.ok) << holder.error.toStdString();
+    one->join();
+    two->join();
+    EXPECT_EQ(first.message, "J3 " + TagInUseText.toString()) << first.error.toStdString();
+    EXPECT_EQ(second.message, "J4 " + TagInUseText.toString()) << second.error.toStdString();
+    EXPECT_EQ(firstRetries.victims + secondRetries.victims, 0) << "the server broke a deadlock";
+    // The listed tags' groups are locked before anything else: no try is given up for the order.
+    EXPECT_EQ(firstRetries.orderRestarts + secondRetries.orderRestarts, 0);
+    for (const char* tag : {"J1", "J2"}) {
+        EXPECT_EQ(statusOf(QLatin1String(tag)), 0) << tag;
+        EXPECT_TRUE(linesOn(QLatin1String(tag)).isEmpty()) << tag;
+    }
+    EXPECT_TRUE(SiteHolds(*fdm));
 }
 
 }  // namespace

@@ -32,7 +32,7 @@ void TakeoutTest::setRounding(const QString& digits, const QString& mode) const
 
 TakeoutBill TakeoutTest::openBill(const QString& operatorCode)
 {
-    return OpenTakeoutBill(*fdm, operatorCode, TFdm::ScratchTableName(operatorCode), DueRounding::Read(*fdm));
+    return OpenTakeoutBill(*fdm, operatorCode, DueRounding::Read(*fdm));
 }
 
 TakeoutSettleResult TakeoutTest::settle(const TakeoutBill& bill, const QString& method, const QString& payment)

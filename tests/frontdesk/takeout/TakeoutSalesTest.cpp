@@ -176,15 +176,24 @@ TEST_P(TakeoutTest, OnlyTheBilledLinesOfThisOperatorAreSettled)
     EXPECT_EQ(rows(QStringLiteral("lbxf")), 3);
 }
 
-TEST_P(TakeoutTest, ABilledLineDeletedMeanwhileRefusesTheSettle)
+// The settle bills the lines as they stand then: one deleted or changed since the window
+// opened no longer adds up to the bill shown, which is refused whole.
+TEST_P(TakeoutTest, ABilledLineDeletedOrChangedMeanwhileRefusesTheSettle)
 {
     const TakeoutBill bill = openBill();
+    fdm->Run(QStringLiteral("UPDATE TLbxf SET xssl = ? WHERE Pkid = ?"), {Quantity::fromInt(3).toVariant(), plain});
+    TakeoutSettleResult r = settle(bill, QStringLiteral("现金"), QStringLiteral("50"));
+    EXPECT_FALSE(r.ok);
+    EXPECT_EQ(r.message, LinesChangedText);
+    EXPECT_EQ(basketSize(), 3);
+
     ASSERT_TRUE(DeleteTakeoutLine(*fdm, stockDesk, plain).ok);
-    const TakeoutSettleResult r = settle(bill, QStringLiteral("现金"), QStringLiteral("50"));
+    r = settle(bill, QStringLiteral("现金"), QStringLiteral("50"));
     EXPECT_FALSE(r.ok);
     EXPECT_EQ(r.message, LinesChangedText);
     EXPECT_EQ(basketSize(), 2);
     EXPECT_EQ(rows(QStringLiteral("Jzzd")), 0);
+    EXPECT_EQ(rows(QStringLiteral("lbxf")), 0);
 }
 
 TEST_P(TakeoutTest, DeletesGiveTheStockBackAndLeaveOtherBasketsAlone)
@@ -210,7 +219,7 @@ TEST_P(TakeoutTest, ABasketIsSettledOnceFromTwoStations)
     std::unique_ptr<TFdm> second = openSecond();
     const QString scratch = TFdm::ScratchTableName(QStringLiteral("001"));
     const TakeoutBill here = openBill();
-    const TakeoutBill there = OpenTakeoutBill(*second, QStringLiteral("001"), scratch, DueRounding::Read(*second));
+    const TakeoutBill there = OpenTakeoutBill(*second, QStringLiteral("001"), DueRounding::Read(*second));
     ASSERT_TRUE(settle(here, QStringLiteral("现金"), QStringLiteral("50")).ok);
     TakeoutSettleRequest r{there, scratch, QStringLiteral("现金"), Money::fromYuan(50), QStringLiteral("001"), QStringLiteral("0102")};
     const TakeoutSettleResult again = SettleTakeout(*second, r);
