@@ -73,9 +73,8 @@ void writeFreedTagsScratch(TFdm& fdm, const QString& scratch, const QStringList&
 QStringList freeOrHoldTags(TFdm& fdm, const QStringList& groupTags, const QStringList& heldTags, const QString& heldRemark,
                            const QString& scratch)
 {
-    QStringList stopped, held;
-    for (const QString& tag : groupTags)
-        if (TagStopped(fdm, tag)) stopped << tag;
+    const QStringList stopped = StoppedTagsAmong(fdm, groupTags);
+    QStringList held;
     for (const QString& tag : heldTags)
         if (!stopped.contains(tag)) held << tag;
     QStringList freed;

@@ -1,5 +1,6 @@
 #include "TagRows.h"
 #include "data/Fdm.h"
+#include "data/RowLocks.h"
 #include <QSqlRecord>
 
 namespace {
@@ -36,10 +37,17 @@ bool TagServesGuest(TFdm& fdm, const QString& tag)
     return state && (state->status == TagState::InUse || (state->status == TagState::Held && !state->stopped()));
 }
 
-bool TagStopped(TFdm& fdm, const QString& tag)
+QStringList StoppedTagsAmong(TFdm& fdm, const QStringList& tags)
 {
-    const std::optional<GuestState> state = guestState(fdm, tag);
-    return state && state->stopped();
+    if (tags.isEmpty()) return {};
+    SqlParams params;
+    for (const QString& tag : tags) params << tag.trimmed();
+    QSqlQuery q = fdm.Run(QStringLiteral("SELECT Deskcode FROM Sph WHERE Deskcode IN (%1) AND ").arg(KeyMarks(tags.size())) +
+                              StoppedCondition,
+                          params + stoppedParams());
+    QStringList stopped;
+    while (q.next()) stopped << q.value(0).toString().trimmed();
+    return stopped;
 }
 
 bool TagMayJoinGroups(TFdm& fdm, const QString& tag)

@@ -36,11 +36,11 @@ struct TagRow {
 // Whether the tag is in use by a guest: issued, or held for one, never stopped by the back
 // office; a locked tag counts by the state its lock saved. False for no such tag. Throws DbError.
 bool TagServesGuest(TFdm& fdm, const QString& tag);
-// Whether the back office stopped the tag: held with "停用", or locked with that state saved.
-// False for no such tag. Throws DbError.
-bool TagStopped(TFdm& fdm, const QString& tag);
+// The tags among these that the back office stopped: held with "停用", or locked with that
+// state saved. Read in one statement. Throws DbError.
+QStringList StoppedTagsAmong(TFdm& fdm, const QStringList& tags);
 // Whether the tag may head a guest group or join one: it exists and the back office has not
-// stopped it (TagStopped). Read under the locks of the change that asks. Throws DbError.
+// stopped it (StoppedTagsAmong). Read under the locks of the change that asks. Throws DbError.
 bool TagMayJoinGroups(TFdm& fdm, const QString& tag);
 // The row of the tag by its number. Throws DbError.
 std::optional<TagRow> ReadTagRow(TFdm& fdm, const QString& tag);
