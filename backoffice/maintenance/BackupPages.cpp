@@ -40,6 +40,9 @@ bool sameFileLayout(sqlite3* reference, sqlite3* backup)
     return true;
 }
 
+// A free page holds what was deleted: the copy stands only for a file whose every page is in use.
+bool noFreePages(sqlite3* backup) { return pragmaOf(backup, "freelist_count") == "0"; }
+
 // The tables and indexes as the reference defines them; nothing when an index is of a kind the
 // check of its contents does not read (partial, on an expression, descending or collated).
 std::optional<std::vector<TableShape>> shapesOf(sqlite3* reference)
@@ -73,8 +76,8 @@ bool wholeFile(sqlite3* backup)
 }
 
 // The table's rows in ranges of about this many rowids, each read by a job of its own.
-constexpr int64_t kRowsPerJob = 1 << 17;
-constexpr int64_t kMostJobsPerTable = 16;
+constexpr uint64_t kRowsPerJob = 1 << 17;
+constexpr uint64_t kMostJobsPerTable = 16;
 
 std::optional<std::vector<RowidRange>> rangesOf(sqlite3* backup, const TableShape& table)
 {
@@ -83,18 +86,7 @@ std::optional<std::vector<RowidRange>> rangesOf(sqlite3* backup, const TableShap
     SqliteStatement lastRow(backup, "SELECT max(rowid) FROM main." + QuotedSqliteName(table.name));
     if (firstRow.step() != SQLITE_ROW || lastRow.step() != SQLITE_ROW) return std::nullopt;
     if (sqlite3_column_type(firstRow.raw(), 0) == SQLITE_NULL) return std::vector<RowidRange>{{0, -1}};
-    const int64_t first = firstRow.integer(0), last = lastRow.integer(0);
-    // In halves, so that a span of rowids wider than a number holds stays countable.
-    const uint64_t span = uint64_t(last / 2 - first / 2);
-    const int64_t jobs = int64_t(std::clamp<uint64_t>(span / (kRowsPerJob / 2), 1, kMostJobsPerTable));
-    std::vector<RowidRange> ranges;
-    int64_t from = first;
-    for (int64_t j = 1; j <= jobs; ++j) {
-        const int64_t to = j == jobs ? last : int64_t(first + int64_t(span / uint64_t(jobs) * uint64_t(j) * 2));
-        ranges.push_back({from, to});
-        from = to + 1;
-    }
-    return ranges;
+    return SplitRowids(firstRow.integer(0), lastRow.integer(0), kRowsPerJob, kMostJobsPerTable);
 }
 
 // The longest first, so that no long one is left to run alone at the end.
@@ -119,7 +111,10 @@ bool BackupPagesCheck::CopyInto(sqlite3* to) const
     for (const char* table : kStatistics)
         if (sqlite3_exec(to, (std::string("DROP TABLE IF EXISTS main.") + table).c_str(), nullptr, nullptr, nullptr) != SQLITE_OK)
             return false;
-    return true;
+    // The counters follow the rows, not the file: without a row of its own a table's next row id
+    // is the one after its highest.
+    SqliteStatement counters(to, "SELECT 1 FROM main.sqlite_master WHERE name = 'sqlite_sequence'");
+    return counters.step() != SQLITE_ROW || sqlite3_exec(to, "DELETE FROM main.sqlite_sequence", nullptr, nullptr, nullptr) == SQLITE_OK;
 }
 
 std::unique_ptr<BackupPagesCheck> BackupPagesCheck::Start(sqlite3* reference, const QString& backupFile)
@@ -152,7 +147,7 @@ bool BackupPagesCheck::prepare(sqlite3* reference)
     SqliteConnection backup(m_uri, true);
     const auto theirs = schemaOf(backup.db());
     const auto ours = schemaOf(reference);
-    if (!theirs || !ours || *theirs != *ours || !sameFileLayout(reference, backup.db())) return false;
+    if (!theirs || !ours || *theirs != *ours || !sameFileLayout(reference, backup.db()) || !noFreePages(backup.db())) return false;
     for (const TableShape& table : m_tables) {
         auto r = rangesOf(backup.db(), table);
         if (!r) return false;
@@ -167,7 +162,7 @@ bool BackupPagesCheck::prepare(sqlite3* reference)
         m_ofRows[t].resize(m_ranges[t].size());
         uint64_t rows = 0;
         for (size_t r = 0; r < m_ranges[t].size(); ++r) {
-            const uint64_t span = uint64_t(m_ranges[t][r].last - m_ranges[t][r].first) + 1;
+            const uint64_t span = uint64_t(m_ranges[t][r].last) - uint64_t(m_ranges[t][r].first) + 1;
             rows += span;
             work.emplace_back(span * table.indexes.size(), [this, t, r](sqlite3* db) {
                 auto digests = DigestsOfRows(db, m_tables[t], m_ranges[t][r], m_key);

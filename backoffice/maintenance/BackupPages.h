@@ -15,6 +15,8 @@ struct sqlite3;
 // fraction of the time. That holds only when it is shown on the file itself:
 // - its schema is, object for object, the reference's: a site of the backup's version that
 //   this program's migrations built (no trigger, view, index or table of the file's own);
+// - its file layout is the reference's (page size, encoding, vacuum mode, the header's numbers),
+//   and no page of it is free: a free page holds what was deleted;
 // - the file is whole (SQLite's own check of every page);
 // - every index holds exactly the rows of its table, in order, and a unique index no key twice;
 // - nothing wrote to the file while it was checked and copied.
@@ -29,7 +31,8 @@ public:
     BackupPagesCheck(const BackupPagesCheck&) = delete;
     BackupPagesCheck& operator=(const BackupPagesCheck&) = delete;
 
-    // The backup's pages in place of the database's own (an empty scratch file).
+    // The backup's pages in place of the database's own (an empty scratch file), without the
+    // file's statistics and counters (sqlite_stat*, sqlite_sequence).
     bool CopyInto(sqlite3* database) const;
     // Waits for every check; true when each held.
     bool Passed();

@@ -44,6 +44,10 @@ struct RowidRange {
     int64_t last = 0;
 };
 
+// first..last (first <= last) in ranges of about rowsPerRange rowids, at most `most` of them, in
+// order and together exactly first..last; rowids may reach both ends of their 64 bits.
+std::vector<RowidRange> SplitRowids(int64_t first, int64_t last, uint64_t rowsPerRange, uint64_t most);
+
 // The digests of the tuples each index of the table must hold for the rows of the range, from
 // one pass over them; nothing when the rows cannot be read.
 std::optional<std::vector<TupleDigest>> DigestsOfRows(sqlite3* db, const TableShape& table, const RowidRange& rows,

@@ -1,9 +1,11 @@
 #include "SiteRestore.h"
 #include "BackupLayout.h"
 #include "BackupPages.h"
+#include "BackupReading.h"
 #include "FailureCause.h"
 #include "RestoredSite.h"
 #include "SqliteHandle.h"
+#include "UnusedSpace.h"
 #include "data/Fdm.h"
 #include "data/Schema.h"
 #include "login/LoginState.h"
@@ -186,6 +188,8 @@ void prepareScratch(TFdm& scratch)
 {
     // Nothing the file's schema names runs while its rows are read, but the plainest functions.
     scratch.Run(QStringLiteral("PRAGMA trusted_schema = OFF"));
+    // A page freed there (the file's statistics dropped, a row replaced) keeps nothing of it.
+    scratch.Run(QStringLiteral("PRAGMA secure_delete = ON"));
     scratch.Run(QStringLiteral("PRAGMA synchronous = OFF"));
     scratch.Run(QStringLiteral("PRAGMA journal_mode = OFF"));
     scratch.Run(QStringLiteral("PRAGMA temp_store = MEMORY"));
@@ -266,9 +270,16 @@ RestoreResult SiteRestore::restoreSqlite(const QString& file)
 {
     // Refused before anything is read, however big the file.
     if (!LooksLikeSqliteDatabase(file)) return failed(QString(), QStringLiteral("the file is not a database of this system"));
+    // Owner-only: what is checked there is what comes in.
     QTemporaryDir work;
     if (!work.isValid()) return failed(QStringLiteral("无法建立临时文件夹"), QStringLiteral("no temporary folder"));
-    const QString backup = ReadOnlySqliteUri(file);
+    const QString privateCopy = work.filePath(QStringLiteral("backup.db"));
+    UnusedSpace deleted;
+    const auto clear = [&](unsigned char* bytes, size_t size) { deleted.ClearIn(bytes, size); };
+    if (const BackupRead read = ReadBackupOnce(file, privateCopy, clear, AfterReading); !read.ok()) return failed(read.cause, read.detail);
+    if (BeforeChecking) BeforeChecking();
+    if (!LooksLikeSqliteDatabase(privateCopy)) return failed(QString(), QStringLiteral("the file is not a database of this system"));
+    const QString backup = ReadOnlySqliteUri(privateCopy);
     TFdm scratch(work.path() + u'/');
     DbSettings settings;
     settings.kind = DbKind::Sqlite;
@@ -285,7 +296,8 @@ RestoreResult SiteRestore::restoreSqlite(const QString& file)
         if (version < 0) return failed(QString(), error);
         scratch.Run(QStringLiteral("DETACH DATABASE src"));
         const OwnVersions own = BuildEmptySite(scratch, version);
-        if (auto check = BackupPagesCheck::Start(SqliteHandleOf(scratch.ADOCon()), file)) {
+        // Pages that may hold what was deleted are not copied: their rows are loaded.
+        if (auto check = deleted.Cleared() ? BackupPagesCheck::Start(SqliteHandleOf(scratch.ADOCon()), privateCopy) : nullptr) {
             settings.database = work.filePath(QStringLiteral("pages.db"));
             copied = finishedCopy(pages, *check, settings, own, &notice);
         }

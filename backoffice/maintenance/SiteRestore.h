@@ -42,6 +42,10 @@ public:
     // some of its pages written; PostgreSQL: with the site's schema renamed away). A DbError
     // thrown there fails that step.
     std::function<void()> WhileSwapping;
+    // For tests: called once a SQLite backup has been read, before it is found unchanged; and
+    // once it was found unchanged, before it is checked.
+    std::function<void()> AfterReading;
+    std::function<void()> BeforeChecking;
 
 private:
     RestoreResult restoreSqlite(const QString& file);

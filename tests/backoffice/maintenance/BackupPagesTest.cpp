@@ -1,6 +1,7 @@
 #include "../SettingsFixture.h"
 #include "data/Schema.h"
 #include "maintenance/BackupPages.h"
+#include "maintenance/IndexContents.h"
 #include "maintenance/RestoredSite.h"
 #include "maintenance/SiteBackup.h"
 #include "maintenance/SiteRestore.h"
@@ -45,6 +46,15 @@ const Case cases[] = {
      "UPDATE sqlite_master SET sql = (SELECT sql FROM temp.kept) WHERE name = 'ix_hy_hybh';"
      "PRAGMA writable_schema = OFF;",
      false},
+    {"with members without a card number, under an index that says card numbers are unique",
+     "INSERT INTO hy (Id, hybh, hyxm) VALUES ('M7', NULL, 'a'), ('M8', NULL, 'b');", true},
+    {"with row ids at both ends of their range",
+     "INSERT INTO Jzzd (rowid, Zdh, zdkhbh, xfje) VALUES (-9223372036854775807, 'B0', 'M0', 1), (9223372036854775807, 'B9', 'M9', 2);",
+     true},
+    {"with a page size of its own", "PRAGMA page_size = 8192; VACUUM;", false},
+    {"with a number of its own in the file's header", "PRAGMA user_version = 7;", false},
+    {"with free pages", "INSERT INTO xtrz (xtrz_nr) SELECT hex(randomblob(2000)) FROM (SELECT 1 UNION SELECT 2 UNION SELECT 3);"
+                        "DELETE FROM xtrz WHERE length(xtrz_nr) = 4000;", false},
     {"with pages no table owns",
      "CREATE TABLE junk (b BLOB); INSERT INTO junk VALUES (randomblob(20000));"
      "PRAGMA writable_schema = ON; DELETE FROM sqlite_master WHERE name = 'junk'; PRAGMA writable_schema = OFF;",
@@ -161,4 +171,50 @@ TEST_P(BackupPagesTest, ABackupWhoseIndexesAreNotWhatTheyNameIsRestoredFromItsRo
     ASSERT_TRUE(fresh);
     EXPECT_EQ(fresh->Scalar("PRAGMA integrity_check").toString(), "ok");
     EXPECT_EQ(Rows("SELECT Id, hybh FROM hy ORDER BY Id"), before);
+}
+
+// The check threads split a table's row ids into ranges; a table may use the whole 64-bit range.
+TEST(RowidRanges, CoverExactlyTheRowidsInOrderWhateverTheirEnds)
+{
+    struct Split {
+        int64_t first, last;
+        uint64_t rowsPerRange, most;
+    };
+    const Split splits[] = {
+        {INT64_MIN + 1, INT64_MAX, 1 << 17, 16}, {INT64_MIN, INT64_MAX, 1 << 17, 16}, {INT64_MAX - 1, INT64_MAX, 1 << 17, 16},
+        {INT64_MIN, INT64_MIN + 1, 1, 16},       {1, 1, 1 << 17, 16},                 {1, 1'000'000, 1 << 17, 16},
+        {-5, 3, 2, 16},                          {0, 99, 10, 4},
+    };
+    for (const Split& s : splits) {
+        SCOPED_TRACE(testing::Message() << s.first << ".." << s.last);
+        const std::vector<RowidRange> ranges = SplitRowids(s.first, s.last, s.rowsPerRange, s.most);
+        ASSERT_FALSE(ranges.empty());
+        EXPECT_LE(ranges.size(), s.most);
+        EXPECT_EQ(ranges.front().first, s.first);
+        EXPECT_EQ(ranges.back().last, s.last);
+        for (size_t r = 0; r < ranges.size(); ++r) {
+            EXPECT_LE(ranges[r].first, ranges[r].last);
+            if (r > 0) EXPECT_EQ(uint64_t(ranges[r - 1].last) + 1, uint64_t(ranges[r].first));
+        }
+    }
+    EXPECT_EQ(SplitRowids(0, 99, 10, 4).size(), 4u);
+}
+
+// An index is taken for what it holds only when its entries are read from the index itself: an
+// index read through its table's rows would show the table's values in the index's order.
+TEST(IndexContents, AnIndexIsReadThroughItselfOnly)
+{
+    QTemporaryDir work;
+    SqliteConnection db(work.filePath(QStringLiteral("crafted.db")), false);
+    ASSERT_TRUE(db.run("CREATE TABLE t (a INTEGER, b INTEGER); CREATE INDEX ix ON t (b);"
+                       "INSERT INTO t VALUES (1, 10), (2, 20), (3, 30);"));
+    const TableShape said{"t", {IndexShape{"ix", {"a"}, false}}};
+    TupleHashKey key{};
+    const auto rows = DigestsOfRows(db.db(), said, {1, 3}, key);
+    ASSERT_TRUE(rows);
+    EXPECT_FALSE(DigestOfIndex(db.db(), said, said.indexes[0], key)) << "the index on b was taken for one on a";
+    const TableShape real{"t", {IndexShape{"ix", {"b"}, false}}};
+    const auto realRows = DigestsOfRows(db.db(), real, {1, 3}, key);
+    ASSERT_TRUE(realRows);
+    EXPECT_EQ(DigestOfIndex(db.db(), real, real.indexes[0], key), realRows->at(0));
 }

@@ -1,0 +1,236 @@
+#include "../SettingsFixture.h"
+#include "data/Money.h"
+#include "data/Schema.h"
+#include "login/LoginService.h"
+#include "maintenance/BackupReading.h"
+#include "maintenance/SiteBackup.h"
+#include "maintenance/SiteRestore.h"
+#include "members/MemberPoints.h"
+#include "members/MemberTopUp.h"
+#include <QFile>
+#include <QTemporaryDir>
+#include <sqlite3.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+// SQLite backups made or changed outside the program, restored into a site: what is checked is
+// exactly what comes in, whatever happens to the chosen name meanwhile, and nothing of the file
+// but its rows does (no deleted row, no counter of its own). A refused file leaves the site as it
+// was; a restored site goes on working.
+namespace {
+QString u8(const char* text) { return QString::fromUtf8(text); }
+
+// Deleted log rows: free pages hold them until something writes over them.
+constexpr const char* kMarker = "DELETED-ROW-110101199001011234";
+
+// Another file of the same size, taken for the backup: the member's name differs in its bytes only.
+constexpr const char* kOtherFile = "UPDATE hy SET hyxm = '赵六' WHERE Id = 'M1';";
+
+enum class Replaced { Never, WhileRead, OnceRead };
+enum class Chosen { File, Link };
+
+struct Case {
+    const char* name;
+    const char* statements;  // done to the backup as written
+    Replaced replaced;
+    Chosen chosen;
+    bool restored;
+};
+
+const Case cases[] = {
+    {"renamed over while it is read", "", Replaced::WhileRead, Chosen::File, false},
+    {"a link turned to another file while it is read", "", Replaced::WhileRead, Chosen::Link, false},
+    {"renamed over once it was read", "", Replaced::OnceRead, Chosen::File, true},
+    {"a link turned to another file once it was read", "", Replaced::OnceRead, Chosen::Link, true},
+    {"with every counter at its end",
+     "INSERT INTO sqlite_sequence (name, seq) SELECT name, 0 FROM sqlite_master WHERE sql LIKE '%AUTOINCREMENT%' "
+     "AND name NOT IN (SELECT name FROM sqlite_sequence);"
+     "UPDATE sqlite_sequence SET seq = 9223372036854775807;",
+     Replaced::Never, Chosen::File, true},
+    {"with free pages holding deleted rows",
+     "PRAGMA secure_delete = OFF;"
+     "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 200) "
+     "INSERT INTO xtrz (xtrz_nr, xtrz_lb) SELECT 'DELETED-ROW-110101199001011234 ' || hex(randomblob(60)), 'GDPR' FROM n;"
+     "DELETE FROM xtrz WHERE xtrz_lb = 'GDPR';",
+     Replaced::Never, Chosen::File, true},
+    {"with deleted rows among rows in use",
+     "PRAGMA secure_delete = OFF;"
+     "INSERT INTO xtrz (xtrz_nr, xtrz_lb) VALUES ('kept', 'K'), ('DELETED-ROW-110101199001011234', 'GDPR'), ('kept too', 'K');"
+     "DELETE FROM xtrz WHERE xtrz_lb = 'GDPR';",
+     Replaced::Never, Chosen::File, true},
+};
+
+bool runOn(const QString& file, const char* statements)
+{
+    sqlite3* db = nullptr;
+    const bool done = sqlite3_open(QFile::encodeName(file).constData(), &db) == SQLITE_OK &&
+                      sqlite3_exec(db, statements, nullptr, nullptr, nullptr) == SQLITE_OK;
+    if (!done) ADD_FAILURE() << sqlite3_errmsg(db);
+    sqlite3_close(db);
+    return done;
+}
+
+struct stat statOf(const QString& file)
+{
+    struct stat st {};
+    ::stat(QFile::encodeName(file).constData(), &st);
+    return st;
+}
+
+bool holdsMarker(const QString& file)
+{
+    QFile f(file);
+    return f.open(QIODevice::ReadOnly) && f.readAll().contains(kMarker);
+}
+
+// Every row of every table but the system log (which names the refusal) and every object, as text.
+QStringList dumpOf(TFdm& fdm)
+{
+    QStringList dump;
+    QStringList tables;
+    QSqlQuery q = fdm.Run(QStringLiteral("SELECT type, name, COALESCE(sql, '') FROM sqlite_master ORDER BY type, name"));
+    while (q.next()) {
+        dump << q.value(0).toString() + u' ' + q.value(1).toString() + u' ' + q.value(2).toString();
+        if (q.value(0).toString() == u"table" && q.value(1).toString() != u"xtrz") tables << q.value(1).toString();
+    }
+    for (const QString& table : tables) {
+        QSqlQuery rows = fdm.Run(QStringLiteral("SELECT * FROM \"%1\"").arg(table));
+        QStringList all;
+        while (rows.next()) {
+            QStringList values;
+            for (int i = 0; i < rows.record().count(); ++i) values << rows.value(i).toString();
+            all << table + u':' + values.join(u'|');
+        }
+        all.sort();
+        dump << all;
+    }
+    return dump;
+}
+}  // namespace
+
+class CraftedBackupTest : public SettingsTest {
+protected:
+    // A backup of a test site with a member, a top-up, points and a bill paid, the statements done
+    // to the file it wrote.
+    QString backupOf(const char* statements)
+    {
+        DbSettings s;
+        s.kind = DbKind::Sqlite;
+        s.database = work.filePath(QStringLiteral("source%1.db").arg(++m_files));
+        TFdm source(work.path() + u'/');
+        QString error, file;
+        if (!source.ConnectWith(s) || !PrepareSchema(source, &error)) return {};
+        source.Run("INSERT INTO hy (Id, hybh, CardNum, hyxm, hyxb, Status, hyfl, hyflms, czje, xfcs, dqjf, kjf, Ktz, DayUse, xfze) "
+                   "VALUES ('M1', '8001', 'C1', ?, ?, 'KY', 'CZ', ?, 1000, 0, 7, 1, 0, 0, 0)",
+                   {u8("王五"), u8("男"), u8("储值卡")});
+        source.Run("INSERT INTO hycz (Czdh, CzHyId, Czssje, Czczje) VALUES ('CZ1', 'M1', 1000, 1000)");
+        source.Run("INSERT INTO jfmx (hyid) VALUES ('M1')");
+        source.Run("INSERT INTO Jzzd (Zdh, zdkhbh, xfje) VALUES ('B1', 'M1', 88.8)");
+        source.Run("INSERT INTO Fkmx (fkZdh, fkmc, fkje) VALUES ('B1', ?, 88.8)", {u8("现金")});
+        SiteBackup backup(source);
+        if (backup.BackupInto(work.filePath(QStringLiteral("backups")), QDateTime::currentDateTime()) == BackupResult::Written)
+            file = backup.LastFile;
+        source.Disconnect();
+        if (file.isEmpty() || !runOn(file, statements)) return {};
+        return file;
+    }
+
+    // Another file beside the backup, of the same size and modification time.
+    QString otherFileLike(const QString& backup)
+    {
+        const QString other = work.filePath(QStringLiteral("other%1.db").arg(++m_files));
+        if (!QFile::copy(backup, other) || !runOn(other, kOtherFile)) return {};
+        const struct stat original = statOf(backup);
+        const struct timespec times[2] = {original.st_atim, original.st_mtim};
+        ::utimensat(AT_FDCWD, QFile::encodeName(other).constData(), times, 0);
+        EXPECT_EQ(statOf(other).st_size, original.st_size);
+        return other;
+    }
+
+    // The site goes on working: a top-up, points, a bill's payment row and a login.
+    void expectTheSiteWorks(TFdm& site)
+    {
+        TopUpRequest topUp;
+        topUp.memberId = QStringLiteral("M1");
+        topUp.entry = {Money::fromString(QStringLiteral("100")), Money::fromString(QStringLiteral("100")), 0};
+        topUp.paymentMethod = u8("现金");
+        topUp.operatorCode = QStringLiteral("Admin");
+        topUp.stationCode = QStringLiteral("001");
+        const Money before = Money::fromVariant(site.Scalar("SELECT czje FROM hy WHERE Id = 'M1'"));
+        const TopUpResult topped = TopUp(site, topUp);
+        EXPECT_TRUE(topped.ok) << qPrintable(topped.message);
+        EXPECT_EQ(Money::fromVariant(site.Scalar("SELECT czje FROM hy WHERE Id = 'M1'")), before + Money::fromString(QStringLiteral("100")));
+
+        PointsAdjustment points;
+        points.memberId = QStringLiteral("M1");
+        points.points = Quantity::fromString(QStringLiteral("-2"));
+        points.operatorCode = QStringLiteral("Admin");
+        points.stationCode = QStringLiteral("001");
+        points.remark = u8("冲减");
+        const PointsResult adjusted = AdjustPoints(site, points);
+        EXPECT_TRUE(adjusted.ok) << qPrintable(adjusted.message);
+
+        EXPECT_NO_THROW(site.Run("INSERT INTO Fkmx (fkZdh, fkmc, fkje) VALUES ('B2', ?, 10)", {u8("现金")}));
+        EXPECT_EQ(LoginService(site).CheckOperator(QStringLiteral("Admin"), QString()), OperatorCheck::Ok);
+    }
+
+    QTemporaryDir work;
+    int m_files = 0;
+};
+INSTANTIATE_TEST_SUITE_P(Db, CraftedBackupTest, ::testing::Values(DbKind::Sqlite), [](const auto&) { return std::string("SQLite"); });
+
+TEST_P(CraftedBackupTest, WhatIsCheckedIsWhatComesInAndNothingOfTheFileButItsRows)
+{
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString backup = backupOf(c.statements);
+        ASSERT_FALSE(backup.isEmpty());
+        if (QString::fromUtf8(c.name).contains(u"deleted")) ASSERT_TRUE(holdsMarker(backup)) << "the file holds no deleted row";
+        QString chosen = backup;
+        std::function<void()> replace = [] {};
+        if (c.replaced != Replaced::Never) {
+            const QString other = otherFileLike(backup);
+            ASSERT_FALSE(other.isEmpty());
+            if (c.chosen == Chosen::Link) {
+                chosen = work.filePath(QStringLiteral("link%1.db").arg(++m_files));
+                ASSERT_EQ(::symlink(QFile::encodeName(backup).constData(), QFile::encodeName(chosen).constData()), 0);
+            }
+            replace = [this, other, chosen, link = c.chosen == Chosen::Link] {
+                if (!link) {
+                    ASSERT_EQ(::rename(QFile::encodeName(other).constData(), QFile::encodeName(chosen).constData()), 0);
+                    return;
+                }
+                const QString turned = chosen + QStringLiteral(".new");
+                ASSERT_EQ(::symlink(QFile::encodeName(other).constData(), QFile::encodeName(turned).constData()), 0);
+                ASSERT_EQ(::rename(QFile::encodeName(turned).constData(), QFile::encodeName(chosen).constData()), 0);
+            };
+        }
+        const QStringList before = dumpOf(*fdm);
+
+        SiteRestore restore(*fdm, who);
+        int replacedTimes = 0;
+        const std::function<void()> once = [&] {
+            if (replacedTimes++ == 0) replace();
+        };
+        if (c.replaced == Replaced::WhileRead) restore.AfterReading = once;
+        if (c.replaced == Replaced::OnceRead) restore.BeforeChecking = once;
+        const RestoreResult result = restore.RestoreFrom(chosen);
+        EXPECT_EQ(replacedTimes > 0, c.replaced != Replaced::Never);
+
+        auto fresh = openSecond();
+        ASSERT_TRUE(fresh);
+        if (!c.restored) {
+            EXPECT_FALSE(result.ok);
+            EXPECT_TRUE(result.message.contains(BackupChangedWhileReadText)) << qPrintable(result.message);
+            EXPECT_EQ(dumpOf(*fresh), before);
+            continue;
+        }
+        ASSERT_TRUE(result.ok) << qPrintable(result.message + u'\n' + result.error);
+        EXPECT_EQ(fresh->Scalar("SELECT hyxm FROM hy WHERE Id = 'M1'").toString(), u8("王五")) << "another file came in";
+        EXPECT_EQ(fresh->Scalar("SELECT count(*) FROM Fkmx WHERE fkZdh = 'B1'").toInt(), 1);
+        const QString siteFile = fdm->Settings().database;
+        EXPECT_FALSE(holdsMarker(siteFile) || holdsMarker(siteFile + QStringLiteral("-wal"))) << "a deleted row came in";
+        expectTheSiteWorks(*fresh);
+    }
+}
