@@ -6,6 +6,7 @@
 #include "maintenance/SiteBackup.h"
 #include "maintenance/SiteRestore.h"
 #include "maintenance/SqliteHandle.h"
+#include "maintenance/UnusedSpace.h"
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -217,4 +218,48 @@ TEST(IndexContents, AnIndexIsReadThroughItselfOnly)
     const auto realRows = DigestsOfRows(db.db(), real, {1, 3}, key);
     ASSERT_TRUE(realRows);
     EXPECT_EQ(DigestOfIndex(db.db(), real, real.indexes[0], key), realRows->at(0));
+}
+
+// What a page keeps of deleted rows is cleared only where every page can be told apart; a file
+// with free pages or pointer-map pages is left as it is (its rows are then loaded, not its pages).
+TEST_P(BackupPagesTest, TheSpaceOutsideTheRowsIsClearedOnlyWhereEveryPageIsKnown)
+{
+    const char* deleted = "PRAGMA secure_delete = OFF;"
+                          "INSERT INTO xtrz (xtrz_nr, xtrz_lb) VALUES ('kept', 'K'), ('DELETED-ROW-4412', 'X'), ('kept too', 'K');"
+                          "DELETE FROM xtrz WHERE xtrz_lb = 'X';";
+    struct Shape {
+        std::string statements;
+        bool cleared;
+    };
+    const Shape shapes[] = {
+        {deleted, true},
+        {std::string(deleted) + caseNamed("with free pages"), false},
+        {std::string("PRAGMA auto_vacuum = FULL; VACUUM;") + deleted, false},
+    };
+    for (const Shape& shape : shapes) {
+        SCOPED_TRACE(shape.statements);
+        QFile file(backupOf(shape.statements.c_str()));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        QByteArray bytes = file.readAll();
+        ASSERT_TRUE(bytes.contains("DELETED-ROW-4412"));
+        UnusedSpace space;
+        // In pieces, as the file is read.
+        for (qsizetype at = 0; at < bytes.size(); at += 1 << 16)
+            space.ClearIn(reinterpret_cast<unsigned char*>(bytes.data()) + at, size_t(std::min<qsizetype>(1 << 16, bytes.size() - at)));
+        EXPECT_EQ(space.Cleared(), shape.cleared);
+        EXPECT_EQ(bytes.contains("DELETED-ROW-4412"), !shape.cleared);
+        if (!shape.cleared) continue;
+        // The file is as whole as before and holds its rows.
+        QFile cleared(work.filePath(QStringLiteral("cleared.db")));
+        ASSERT_TRUE(cleared.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        cleared.write(bytes);
+        cleared.close();
+        SqliteConnection db(ReadOnlySqliteUri(cleared.fileName()), true);
+        SqliteStatement check(db.db(), "PRAGMA integrity_check");
+        ASSERT_EQ(check.step(), SQLITE_ROW);
+        EXPECT_EQ(check.text(0), "ok");
+        SqliteStatement kept(db.db(), "SELECT group_concat(xtrz_nr, '|') FROM (SELECT xtrz_nr FROM xtrz WHERE xtrz_lb = 'K' ORDER BY xtrz_nr)");
+        ASSERT_EQ(kept.step(), SQLITE_ROW);
+        EXPECT_EQ(kept.text(0), "kept|kept too");
+    }
 }

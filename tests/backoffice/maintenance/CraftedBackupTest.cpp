@@ -24,6 +24,9 @@ QString u8(const char* text) { return QString::fromUtf8(text); }
 // Deleted log rows: free pages hold them until something writes over them.
 constexpr const char* kMarker = "DELETED-ROW-110101199001011234";
 
+// The planner's statistics, which a site gathers for itself when asked.
+constexpr const char* kStatistics = "sqlite_stat";
+
 // Another file of the same size, taken for the backup: the member's name differs in its bytes only.
 constexpr const char* kOtherFile = "UPDATE hy SET hyxm = '赵六' WHERE Id = 'M1';";
 
@@ -54,6 +57,7 @@ const Case cases[] = {
      "INSERT INTO xtrz (xtrz_nr, xtrz_lb) SELECT 'DELETED-ROW-110101199001011234 ' || hex(randomblob(60)), 'GDPR' FROM n;"
      "DELETE FROM xtrz WHERE xtrz_lb = 'GDPR';",
      Replaced::Never, Chosen::File, true},
+    {"with the planner's statistics", "ANALYZE;", Replaced::Never, Chosen::File, true},
     {"with deleted rows among rows in use",
      "PRAGMA secure_delete = OFF;"
      "INSERT INTO xtrz (xtrz_nr, xtrz_lb) VALUES ('kept', 'K'), ('DELETED-ROW-110101199001011234', 'GDPR'), ('kept too', 'K');"
@@ -78,10 +82,17 @@ struct stat statOf(const QString& file)
     return st;
 }
 
-bool holdsMarker(const QString& file)
+bool holds(const QString& file, const char* bytes)
 {
     QFile f(file);
-    return f.open(QIODevice::ReadOnly) && f.readAll().contains(kMarker);
+    return f.open(QIODevice::ReadOnly) && f.readAll().contains(bytes);
+}
+
+// The site's file and its write-ahead log.
+bool siteHolds(TFdm& site, const char* bytes)
+{
+    const QString file = site.Settings().database;
+    return holds(file, bytes) || holds(file + QStringLiteral("-wal"), bytes);
 }
 
 // Every row of every table but the system log (which names the refusal) and every object, as text.
@@ -186,7 +197,8 @@ TEST_P(CraftedBackupTest, WhatIsCheckedIsWhatComesInAndNothingOfTheFileButItsRow
         SCOPED_TRACE(c.name);
         const QString backup = backupOf(c.statements);
         ASSERT_FALSE(backup.isEmpty());
-        if (QString::fromUtf8(c.name).contains(u"deleted")) ASSERT_TRUE(holdsMarker(backup)) << "the file holds no deleted row";
+        if (QString::fromUtf8(c.name).contains(u"deleted")) ASSERT_TRUE(holds(backup, kMarker)) << "the file holds no deleted row";
+        ASSERT_FALSE(siteHolds(*fdm, kMarker) || siteHolds(*fdm, kStatistics));
         QString chosen = backup;
         std::function<void()> replace = [] {};
         if (c.replaced != Replaced::Never) {
@@ -229,8 +241,8 @@ TEST_P(CraftedBackupTest, WhatIsCheckedIsWhatComesInAndNothingOfTheFileButItsRow
         ASSERT_TRUE(result.ok) << qPrintable(result.message + u'\n' + result.error);
         EXPECT_EQ(fresh->Scalar("SELECT hyxm FROM hy WHERE Id = 'M1'").toString(), u8("王五")) << "another file came in";
         EXPECT_EQ(fresh->Scalar("SELECT count(*) FROM Fkmx WHERE fkZdh = 'B1'").toInt(), 1);
-        const QString siteFile = fdm->Settings().database;
-        EXPECT_FALSE(holdsMarker(siteFile) || holdsMarker(siteFile + QStringLiteral("-wal"))) << "a deleted row came in";
+        EXPECT_FALSE(siteHolds(*fdm, kMarker)) << "a deleted row came in";
+        EXPECT_FALSE(siteHolds(*fdm, kStatistics)) << "the file's statistics came in";
         expectTheSiteWorks(*fresh);
     }
 }
