@@ -224,8 +224,9 @@ TEST(IndexContents, AnIndexIsReadThroughItselfOnly)
 // with free pages or pointer-map pages is left as it is (its rows are then loaded, not its pages).
 TEST_P(BackupPagesTest, TheSpaceOutsideTheRowsIsClearedOnlyWhereEveryPageIsKnown)
 {
+    // Among the cells (a free block) and at their start (the gap before them).
     const char* deleted = "PRAGMA secure_delete = OFF;"
-                          "INSERT INTO xtrz (xtrz_nr, xtrz_lb) VALUES ('kept', 'K'), ('DELETED-ROW-4412', 'X'), ('kept too', 'K');"
+                          "INSERT INTO xtrz (xtrz_nr, xtrz_lb) VALUES ('kept', 'K'), ('DELETED-ROW-4412', 'X'), ('kept too', 'K'), ('DELETED-ROW-4412 last', 'X');"
                           "DELETE FROM xtrz WHERE xtrz_lb = 'X';";
     struct Shape {
         std::string statements;

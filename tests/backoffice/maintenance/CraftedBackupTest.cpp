@@ -8,6 +8,7 @@
 #include "members/MemberPoints.h"
 #include "members/MemberTopUp.h"
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <sqlite3.h>
 #include <fcntl.h>
@@ -60,8 +61,9 @@ const Case cases[] = {
     {"with the planner's statistics", "ANALYZE;", Replaced::Never, Chosen::File, true},
     {"with deleted rows among rows in use",
      "PRAGMA secure_delete = OFF;"
-     "INSERT INTO xtrz (xtrz_nr, xtrz_lb) VALUES ('kept', 'K'), ('DELETED-ROW-110101199001011234', 'GDPR'), ('kept too', 'K');"
-     "DELETE FROM xtrz WHERE xtrz_lb = 'GDPR';",
+     "INSERT INTO Jzzd (Zdh, zdkhbh, xfje) VALUES ('B7', 'M1', 1), ('DELETED-ROW-110101199001011234', 'X', 1), ('B8', 'M1', 1), "
+     "('DELETED-ROW-110101199001011234 last', 'X', 1);"
+     "DELETE FROM Jzzd WHERE zdkhbh = 'X';",
      Replaced::Never, Chosen::File, true},
 };
 
@@ -91,7 +93,8 @@ bool holds(const QString& file, const char* bytes)
 // The site's file and its write-ahead log.
 bool siteHolds(TFdm& site, const char* bytes)
 {
-    const QString file = site.Settings().database;
+    const QString file = site.ADOCon().databaseName();
+    EXPECT_TRUE(QFileInfo(file).isFile()) << qPrintable(file);
     return holds(file, bytes) || holds(file + QStringLiteral("-wal"), bytes);
 }
 
