@@ -137,8 +137,12 @@ protected:
     // A backup of a small test site, shaped by the case; with an extra table of the site's own,
     // a SQLite backup is loaded row by row instead of copied page by page. Empty when this
     // database cannot hold the case's rows.
-    QString backupOf(const Case& c, bool extraTable)
+    QString backupOf(const Case& c, bool extraTable, bool* made)
     {
+        const auto broke = [&](const QString& why) {
+            ADD_FAILURE() << qPrintable(why);
+            *made = false;
+        };
         DbSettings s;
         QString pgDatabase, file, error;
         if (kind() == DbKind::Sqlite) {
@@ -146,15 +150,15 @@ protected:
             s.database = work.filePath(QStringLiteral("%1.db").arg(++m_sources));
         } else {
             pgDatabase = TestPostgres::createDatabase(QStringLiteral("source"), &error);
-            if (pgDatabase.isEmpty()) ADD_FAILURE() << qPrintable(error);
+            if (pgDatabase.isEmpty()) broke(error);
             s = TestPostgres::settings(pgDatabase);
         }
         bool shaped = false;
         {
             TFdm source(work.path() + u'/');
-            EXPECT_TRUE(source.ConnectWith(s)) << qPrintable(source.LastError());
+            if (!source.ConnectWith(s)) broke(source.LastError());
             try {
-                EXPECT_TRUE(PrepareSchema(source, &error)) << qPrintable(error);
+                if (!PrepareSchema(source, &error)) broke(error);
                 source.Run("INSERT INTO hy (Id, hybh, CardNum, hyxm, czje, dqjf, Status) "
                            "VALUES ('M1', '88000001', 'C1', '王五', 1000, 7, 'KY')");
                 source.Run("INSERT INTO Xfxm (Xmbm, xmmc, xmxsj) VALUES ('X1', '毛巾', 10)");
@@ -165,9 +169,9 @@ protected:
                                   == BackupResult::Written)
                     file = backup.LastFile;
                 else if (shaped)
-                    ADD_FAILURE() << qPrintable(backup.LastError);
+                    broke(backup.LastError);
             } catch (const DbError& e) {
-                ADD_FAILURE() << qPrintable(e.detail());
+                broke(e.detail());
             }
             source.Disconnect();
         }
@@ -208,8 +212,9 @@ void RestoredRowsTest::restoreEach(Outcome outcome)
         for (const Case& c : cases) {
             if (c.outcome != outcome) continue;
             SCOPED_TRACE(std::string(c.name) + (extraTable ? " (rows loaded)" : ""));
-            const QString file = backupOf(c, extraTable);
-            if (HasFailure()) return;
+            bool made = true;
+            const QString file = backupOf(c, extraTable, &made);
+            if (!made) return;
             if (file.isEmpty()) continue;
             const QStringList before = dumpOf(*fdm);
 
