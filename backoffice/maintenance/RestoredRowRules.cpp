@@ -23,13 +23,17 @@ QString listed(const QStringList& names, qsizetype total)
 }
 QString listed(const QStringList& names) { return listed(names, names.size()); }
 
-// Whether the bytes are UTF-8 as QString::toUtf8 writes it: no overlong form, no surrogate, nothing
-// past U+10FFFF, and no NUL (PostgreSQL's texts cannot hold one).
-bool validUtf8(const unsigned char* s, int n)
+// What is odd about texts stored in SQLite, as bits: bytes that are no UTF-8 as QString::toUtf8
+// writes it (an overlong form, a surrogate, past U+10FFFF, a NUL, which PostgreSQL's texts
+// cannot hold), a text kept as bytes, more characters than the limit (0: none).
+enum TextOddity { NotUtf8 = 1, Bytes = 2, TooLong = 4 };
+
+int oddityOf(const unsigned char* s, int n, bool bytes, sqlite3_int64 limit)
 {
-    for (int i = 0; i < n;) {
+    sqlite3_int64 characters = 0;
+    for (int i = 0; i < n; ++characters) {
         const unsigned char c = s[i];
-        if (c == 0) return false;
+        if (c == 0) return NotUtf8;
         if (c < 0x80) {
             ++i;
             continue;
@@ -39,36 +43,41 @@ bool validUtf8(const unsigned char* s, int n)
         if ((c & 0xE0) == 0xC0) more = 1, lowest = 0x80;
         else if ((c & 0xF0) == 0xE0) more = 2, lowest = 0x800;
         else if ((c & 0xF8) == 0xF0) more = 3, lowest = 0x10000;
-        else return false;
-        if (i + more >= n) return false;
-        unsigned int code = c & (0x3F >> more);
+        else return NotUtf8;
+        if (i + more >= n) return NotUtf8;
+        unsigned int code = c & (0x3Fu >> more);
         for (int k = 1; k <= more; ++k) {
-            if ((s[i + k] & 0xC0) != 0x80) return false;
-            code = (code << 6) | (s[i + k] & 0x3F);
+            if ((s[i + k] & 0xC0) != 0x80) return NotUtf8;
+            code = (code << 6) | (s[i + k] & 0x3Fu);
         }
-        if (code < lowest || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) return false;
+        if (code < lowest || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) return NotUtf8;
         i += more + 1;
     }
-    return true;
+    return (bytes ? Bytes : 0) | (limit > 0 && characters > limit ? TooLong : 0);
 }
 
-void validUtf8Function(sqlite3_context* context, int, sqlite3_value** argv)
+// qol_odd_text(limit, text, limit, text, ...): the oddities of all the texts, one call a row.
+void oddTextFunction(sqlite3_context* context, int argc, sqlite3_value** argv)
 {
-    const int type = sqlite3_value_type(argv[0]);
-    if (type != SQLITE_TEXT && type != SQLITE_BLOB) return sqlite3_result_int(context, 1);
-    const auto* bytes = static_cast<const unsigned char*>(sqlite3_value_blob(argv[0]));
-    sqlite3_result_int(context, validUtf8(bytes, sqlite3_value_bytes(argv[0])) ? 1 : 0);
+    int odd = 0;
+    for (int i = 0; i + 1 < argc; i += 2) {
+        const int type = sqlite3_value_type(argv[i + 1]);
+        if (type != SQLITE_TEXT && type != SQLITE_BLOB) continue;
+        const auto* s = static_cast<const unsigned char*>(sqlite3_value_blob(argv[i + 1]));
+        odd |= oddityOf(s, sqlite3_value_bytes(argv[i + 1]), type == SQLITE_BLOB, sqlite3_value_int64(argv[i]));
+    }
+    sqlite3_result_int(context, odd);
 }
 
 // SQLite keeps whatever bytes a file holds in a text column; a PostgreSQL server takes only
-// valid text, so there the rule has nothing to find.
+// valid text, so there only the length is asked.
 bool mayHoldBytes(TFdm& site)
 {
     if (site.Dialect().isPostgres()) return false;
     sqlite3* db = SqliteHandleOf(site.ADOCon());
     if (!db) return false;
-    if (sqlite3_create_function_v2(db, "qol_valid_utf8", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr,
-                                   &validUtf8Function, nullptr, nullptr, nullptr) != SQLITE_OK)
+    if (sqlite3_create_function_v2(db, "qol_odd_text", -1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr,
+                                   &oddTextFunction, nullptr, nullptr, nullptr) != SQLITE_OK)
         throw DbError(QStringLiteral("数据恢复失败"), QString::fromUtf8(sqlite3_errmsg(db)));
     return true;
 }
@@ -110,38 +119,53 @@ bool filledByTheProgram(const QString& table, const QString& column)
     return table.compare(u"xtrz", Qt::CaseInsensitive) == 0 || columns.contains((table + u'.' + column).toLower());
 }
 
-QList<Odd> oddValuesOf(const TableDef& table, const QString& name, bool bytes)
+// A table's rules, and the conditions that find in one pass whether any row is odd.
+struct TableRules {
+    QList<Odd> odd;
+    QStringList anyOdd;
+};
+
+TableRules rulesOf(const TableDef& table, const QString& name, bool bytes)
 {
     const QString cap = QString::number(decimal::EntryLimitWhole);
     const QString idLimit = QString::number(IdLimit);
-    QList<Odd> odd;
+    TableRules rules;
+    QStringList texts;  // qol_odd_text's arguments
     for (const ColumnDef& c : table.columns) {
         switch (c.type) {
         case ColumnType::Identity:
         case ColumnType::Integer:
-            odd.append({Act::Refuse, c.name, QStringLiteral("%1 > %2 OR %1 < -%2").arg(c.name, idLimit),
-                        QStringLiteral("备份中有超出允许范围的行号或计数（%1）")});
+            rules.anyOdd << QStringLiteral("%1 > %2 OR %1 < -%2").arg(c.name, idLimit);
+            rules.odd.append({Act::Refuse, c.name, rules.anyOdd.last(), QStringLiteral("备份中有超出允许范围的行号或计数（%1）")});
             break;
         case ColumnType::Money:
         case ColumnType::Quantity:
-            odd.append({Act::Refuse, c.name, QStringLiteral("%1 >= %2 OR %1 <= -%2").arg(c.name, cap),
-                        QStringLiteral("备份中有超出允许范围的金额或数量（%1）")});
+            rules.anyOdd << QStringLiteral("%1 >= %2 OR %1 <= -%2").arg(c.name, cap);
+            rules.odd.append({Act::Refuse, c.name, rules.anyOdd.last(), QStringLiteral("备份中有超出允许范围的金额或数量（%1）")});
             break;
-        case ColumnType::Text:
-            if (bytes) {
-                odd.append({Act::Refuse, c.name, QStringLiteral("qol_valid_utf8(%1) = 0").arg(c.name),
-                            QStringLiteral("备份中有不是有效 UTF-8 编码的文字（%1）")});
-                odd.append({Act::Mend, c.name, QStringLiteral("typeof(%1) = 'blob'").arg(c.name), {}});
+        case ColumnType::Text: {
+            const int limit = filledByTheProgram(name, c.name) ? 0 : EntryLength(c);
+            const QString tooLong = QStringLiteral("%1.%2 超过栏位长度").arg(name, c.name);
+            if (!bytes) {
+                if (limit == 0) break;
+                rules.anyOdd << QStringLiteral("length(%1) > %2").arg(c.name).arg(limit);
+                rules.odd.append({Act::Name, c.name, rules.anyOdd.last(), tooLong});
+                break;
             }
-            if (!filledByTheProgram(name, c.name))
-                odd.append({Act::Name, c.name,
-                            QStringLiteral("length(%1) > %2").arg(c.name).arg(EntryLength(c)),
-                            QStringLiteral("%1.%2 超过栏位长度").arg(name, c.name)});
+            texts << QString::number(limit) << c.name;
+            const auto oddity = [&](int bit) {
+                return QStringLiteral("(qol_odd_text(%1, %2) & %3) <> 0").arg(limit).arg(c.name).arg(bit);
+            };
+            rules.odd.append({Act::Refuse, c.name, oddity(NotUtf8), QStringLiteral("备份中有不是有效 UTF-8 编码的文字（%1）")});
+            rules.odd.append({Act::Mend, c.name, oddity(Bytes), {}});
+            if (limit > 0) rules.odd.append({Act::Name, c.name, oddity(TooLong), tooLong});
             break;
+        }
         default: break;
         }
     }
-    return odd;
+    if (!texts.isEmpty()) rules.anyOdd << QStringLiteral("qol_odd_text(%1) <> 0").arg(texts.join(QStringLiteral(", ")));
+    return rules;
 }
 
 bool any(TFdm& site, const QString& table, const QStringList& where)
@@ -221,12 +245,10 @@ QStringList CheckBackupRows(TFdm& site)
     QList<std::pair<QString, Odd>> later;  // mends and names, once nothing is refused
     for (const auto& [name, definition] : ownTables()) {
         if (!present.contains(name.toLower())) continue;
-        const QList<Odd> odd = oddValuesOf(definition->asOfVersion(version), name, bytes);
-        QStringList where;
-        for (const Odd& o : odd) where << o.where;
+        const TableRules rules = rulesOf(definition->asOfVersion(version), name, bytes);
         // One pass over the table; its rules one by one only where a row is odd.
-        if (where.isEmpty() || !any(site, name, where)) continue;
-        for (const Odd& o : odd) {
+        if (rules.anyOdd.isEmpty() || !any(site, name, rules.anyOdd)) continue;
+        for (const Odd& o : rules.odd) {
             if (!any(site, name, {o.where})) continue;
             if (o.act == Act::Refuse) throw DbError(o.words.arg(name + u'.' + o.column));
             later.append({name, o});
