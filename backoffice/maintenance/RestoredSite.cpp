@@ -1,7 +1,7 @@
 #include "RestoredSite.h"
+#include "RestoredRowRules.h"
 #include "data/Fdm.h"
 #include "data/Schema.h"
-#include "schema/MoneyRangeChecks.h"
 #include "schema/Tables.h"
 #include <QRegularExpression>
 #include <QStringList>
@@ -17,14 +17,6 @@ QStringList tablesOf(TFdm& fdm)
     QStringList tables;
     while (q.next()) tables << q.value(0).toString();
     return tables;
-}
-
-QString duplicateCardNumbers(TFdm& fdm)
-{
-    QSqlQuery q = fdm.Run(QStringLiteral("SELECT hybh FROM hy GROUP BY hybh HAVING COUNT(*) > 1 ORDER BY hybh"));
-    QStringList numbers;
-    while (q.next() && numbers.size() < 10) numbers << q.value(0).toString().trimmed();
-    return numbers.join(QStringLiteral("、"));
 }
 
 bool someoneMayRestore(TFdm& fdm)
@@ -57,30 +49,37 @@ void FinishRestoredSite(TFdm& scratch, const OwnVersions& own, QString* notice)
     for (const QVariantList& row : own)
         if (!scratch.Scalar(QStringLiteral("SELECT 1 FROM SchemaVersion WHERE version = ?"), {row.value(0)}).isValid())
             scratch.Run(QStringLiteral("INSERT INTO SchemaVersion (version, description, applied) VALUES (?, ?, ?)"), row);
-    if (const QStringList outside = MoneyOutOfRange(scratch); !outside.isEmpty())
-        throw DbError(QStringLiteral("备份中有超出允许范围的金额或数量（%1）").arg(outside.join(QStringLiteral("、"))));
-    if (const QString cards = duplicateCardNumbers(scratch); !cards.isEmpty())
-        throw DbError(QStringLiteral("备份中有多个会员使用同一卡号（%1）").arg(cards));
+    QStringList told = CheckBackupRows(scratch);
     QString error;
     QStringList leftOut;
     if (!PrepareSchema(scratch, &error, &leftOut)) throw DbError(error);
     if (!leftOut.isEmpty()) throw DbError(leftOut.join(u'\n'));
-    if (someoneMayRestore(scratch)) return;
-    scratch.Run(QStringLiteral("DELETE FROM UserQx WHERE Usercode = ?"), {QStringLiteral("Admin")});
-    scratch.Run(QStringLiteral("DELETE FROM Users WHERE user_bh = ?"), {QStringLiteral("Admin")});
-    InsertBuiltinAdmin(scratch);
-    *notice = QStringLiteral("备份中没有能登录并有数据恢复权限的操作员，已重建超级用户 Admin（密码为空），请登录后立即修改密码。");
+    told << CheckOperators(scratch);
+    if (!someoneMayRestore(scratch)) {
+        scratch.Run(QStringLiteral("DELETE FROM UserQx WHERE Usercode = ?"), {QStringLiteral("Admin")});
+        scratch.Run(QStringLiteral("DELETE FROM Users WHERE user_bh = ?"), {QStringLiteral("Admin")});
+        InsertBuiltinAdmin(scratch);
+        told << QStringLiteral("备份中没有能登录并有数据恢复权限的操作员，已重建超级用户 Admin（密码为空），请登录后立即修改密码。");
+    }
+    *notice = told.join(u'\n');
 }
 
 QString RefusedRowCause(const QString& databaseText)
 {
-    if (databaseText.contains(QStringLiteral("out of range")) || databaseText.contains(QStringLiteral("_range")))
-        return QStringLiteral("备份中有超出允许范围的金额或数量");
+    // PostgreSQL names where it stopped: "COPY fkmx, line 1, column id: ...".
+    static const QRegularExpression copied(QStringLiteral("COPY (\\w+), line \\d+, column (\\w+)"));
+    const QRegularExpressionMatch at = copied.match(databaseText);
+    const QString where = at.hasMatch() ? QStringLiteral("（%1.%2）").arg(at.captured(1), at.captured(2)) : QString();
+    static const QRegularExpression integer(QStringLiteral("(integer|bigint|smallint) out of range|out of range for type (integer|bigint|smallint)"));
+    if (integer.match(databaseText).hasMatch()) return QStringLiteral("备份中有超出允许范围的行号或计数") + where;
+    if (databaseText.contains(QStringLiteral("out of range")) || databaseText.contains(QStringLiteral("_range"))
+        || databaseText.contains(QStringLiteral("numeric field overflow")))
+        return QStringLiteral("备份中有超出允许范围的金额或数量") + where;
     if (databaseText.contains(QStringLiteral("UNIQUE"), Qt::CaseInsensitive) || databaseText.contains(QStringLiteral("duplicate key"))) {
         static const QRegularExpression key(QStringLiteral("UNIQUE constraint failed: ([\\w.]+)|unique constraint \"([^\"]+)\""));
         const QRegularExpressionMatch m = key.match(databaseText);
-        const QString where = m.hasMatch() ? m.captured(1) + m.captured(2) : QString();
-        return QStringLiteral("备份中有重复的编号或卡号") + (where.isEmpty() ? QString() : QStringLiteral("（%1）").arg(where));
+        const QString which = m.hasMatch() ? m.captured(1) + m.captured(2) : QString();
+        return QStringLiteral("备份中有重复的编号或卡号") + (which.isEmpty() ? QString() : QStringLiteral("（%1）").arg(which));
     }
     if (databaseText.contains(QStringLiteral("NOT NULL"), Qt::CaseInsensitive) || databaseText.contains(QStringLiteral("null value")))
         return QStringLiteral("备份中有缺少必填内容的行");

@@ -17,11 +17,13 @@ using OwnVersions = QList<QVariantList>;
 OwnVersions BuildEmptySite(TFdm& scratch, int version);
 
 // Once the backup's rows are in: the versions the backup does not record are the scratch's own;
-// the rows are checked (money within the stored range, unique card numbers); the site is brought
-// up to this program's version; and an operator must be able to log in with the right to
-// restore, else the built-in Admin is made anew (told in notice). Throws DbError with the check
-// that failed, in the system's words.
+// the rows are held to what the program itself could have written (RestoredRowRules); the site is
+// brought up to this program's version; and an operator must be able to log in with the right to
+// restore, else the built-in Admin is made anew. What the operator is to know (rows mended or
+// named, the operators with rights) comes back in notice. Throws DbError with the check that
+// failed, in the system's words.
 void FinishRestoredSite(TFdm& scratch, const OwnVersions& own, QString* notice);
 
-// The operator's words for a statement that refused a backup's row while it was loaded.
+// The operator's words for a statement that refused a backup's row while it was loaded, naming
+// the table and column where the database does.
 QString RefusedRowCause(const QString& databaseText);

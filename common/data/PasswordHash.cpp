@@ -32,6 +32,14 @@ bool IsPasswordHash(const QString& stored)
     return text.startsWith(QLatin1String(crypto_pwhash_argon2id_STRPREFIX)) && text.size() < crypto_pwhash_STRBYTES;
 }
 
+bool IsOwnPasswordHash(const QString& stored)
+{
+    if (!IsPasswordHash(stored)) return false;
+    ensureSodium();
+    const QByteArray hash = stored.trimmed().toLatin1();
+    return crypto_pwhash_str_needs_rehash(hash.constData(), kOpsLimit, kMemLimit) == 0;
+}
+
 bool VerifyPassword(const QString& plain, const QString& stored)
 {
     ensureSodium();

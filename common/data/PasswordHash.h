@@ -6,6 +6,9 @@
 QString HashPassword(const QString& plain);
 // Whether the stored text is a hash made by HashPassword (and not a password in the clear).
 bool IsPasswordHash(const QString& stored);
+// Whether the stored text is a hash of exactly HashPassword's kind and cost: a dearer one would
+// hold every check of it up.
+bool IsOwnPasswordHash(const QString& stored);
 // True when the plain text matches the stored hash; false for anything that is not one.
 bool VerifyPassword(const QString& plain, const QString& stored);
 // The operators' rule: the typed text trimmed against the stored hash; a blank stored value

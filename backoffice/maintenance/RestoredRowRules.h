@@ -1,0 +1,27 @@
+#pragma once
+#include <QStringList>
+
+class TFdm;
+
+// A restored site holds only rows the program itself could have written. Each rule either refuses
+// the backup (DbError in the system's words, naming the table and the rule) or brings the rows in
+// and names them for the operator:
+//   refused: row ids and counters beyond IdLimit, amounts and quantities beyond the entry cap,
+//            texts that are no valid UTF-8, one card number (trimmed) held by several members,
+//            member card and customer passwords that are not the program's own hash;
+//   mended and named: card numbers with blanks around them (trimmed), operator passwords that are
+//            not the program's own hash (emptied, as a new operator's);
+//   mended silently: a text stored as bytes becomes the same text;
+//   named: negative catalogue prices, negative balances of cards without overdraft, negative
+//            points (the program's own forms and re-settles can write these), texts longer than
+//            their column takes, and every usable operator holding a right.
+
+// Row ids and counters stay this far below the end of PostgreSQL's integer columns, so that the
+// site keeps drawing numbers for years.
+inline constexpr qint64 IdLimit = 2'000'000'000;
+
+// On the backup's rows as loaded, before the site is brought up to this program's version:
+// refuses or mends them; returns what the operator is told.
+QStringList CheckBackupRows(TFdm& site);
+// Once the site is of this program's version: the passwords, then the operators with rights.
+QStringList CheckOperators(TFdm& site);
