@@ -193,12 +193,10 @@ void CopyArchiveRows(TFdm& fdm, const QString& restoreTool, const QString& archi
         take();
         if (!pending.isEmpty()) stream.line(pending);
         stream.finish();
-    } catch (const DbError& e) {
+    } catch (...) {
         stream.abort();
         tool.kill();
         tool.waitForFinished();
-        // What the server said last may be no more than that the COPY failed.
-        if (PQstatus(conn) == CONNECTION_BAD) throw DbError(QStringLiteral("connection to the server was lost: ") + e.detail());
         throw;
     }
     if (tool.exitStatus() != QProcess::NormalExit || tool.exitCode() != 0)

@@ -15,7 +15,7 @@ const QList<Known>& knownCauses()
         {{"No space left on device", "disk is full", "disk full", "SQLITE_FULL", "SQLSTATE 53100"}, "磁盘空间不足"},
         // The link went down after it was made: the server stopped, was killed, or ended the session.
         {{"server closed the connection", "terminating connection", "no connection to the server",
-          "connection to the server was lost", "could not receive data from server", "could not send data to server",
+          "could not receive data from server", "could not send data to server",
           "SSL SYSCALL error", "no link to the database server", "connection to the server broken"},
          "数据库连接中断"},
         {{"authentication failed", "no pg_hba.conf entry", "FATAL:  role", "FATAL:  database", "password is required"},

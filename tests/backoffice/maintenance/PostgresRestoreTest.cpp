@@ -243,11 +243,13 @@ TEST_P(PostgresRestoreTest, EveryLoginKeepsItsRightsOnTheRestoredSite)
     SecondLogin second;
     ASSERT_TRUE(second.ok) << qPrintable(second.error);
     const QString role = second.role(settings().database);
-    fdm->Run(QStringLiteral("GRANT SELECT, INSERT, UPDATE ON ALL TABLES IN SCHEMA public TO ") + role);
+    // The item table is the second login's own: its rights are an owner's, with no list of them.
+    fdm->Run(QStringLiteral("ALTER TABLE Xfxm OWNER TO ") + role);
+    for (const char* table : {"hy", "Jzzd", "Fkmx", "xtrz"})
+        fdm->Run(QStringLiteral("GRANT SELECT, INSERT, UPDATE ON %1 TO %2").arg(QLatin1StringView(table), role));
     fdm->Run(QStringLiteral("GRANT USAGE ON ALL SEQUENCES IN SCHEMA public TO ") + role);
     fdm->Run(QStringLiteral("REVOKE ALL ON xtrz FROM ") + role);
     fdm->Run(QStringLiteral("GRANT SELECT (xtrz_nr) ON xtrz TO ") + role);
-    fdm->Run(QStringLiteral("REVOKE ALL ON hycz FROM ") + role);
     fdm->Run(QStringLiteral("GRANT SELECT ON hycz TO %1 WITH GRANT OPTION").arg(role));
     fdm->Run(QStringLiteral("ALTER DEFAULT PRIVILEGES IN SCHEMA public GRANT SELECT ON TABLES TO ") + role);
     giveTheSiteOtherRows();
@@ -255,7 +257,7 @@ TEST_P(PostgresRestoreTest, EveryLoginKeepsItsRightsOnTheRestoredSite)
         QSqlQuery q = site.Run(
             "SELECT c.relname || ' ' || a.privilege_type || ' ' || a.is_grantable::text FROM pg_class c "
             "JOIN pg_namespace n ON n.oid = c.relnamespace CROSS JOIN LATERAL aclexplode(c.relacl) a "
-            "WHERE n.nspname = 'public' AND a.grantee = ?::regrole ORDER BY 1",
+            "WHERE n.nspname = 'public' AND a.grantee = ?::regrole AND c.relname <> 'xfxm' ORDER BY 1",
             {role});
         QStringList rights;
         while (q.next()) rights << q.value(0).toString();
@@ -281,11 +283,48 @@ TEST_P(PostgresRestoreTest, EveryLoginKeepsItsRightsOnTheRestoredSite)
     EXPECT_NO_THROW(station.Run("SELECT xtrz_nr FROM xtrz"));
     EXPECT_ANY_THROW(station.Run("SELECT xtrz_lb FROM xtrz"));
     EXPECT_ANY_THROW(station.Run("INSERT INTO hycz (Czdh, CzHyId) VALUES ('CZ7', 'M1')"));
+    EXPECT_NO_THROW(station.Run("UPDATE Xfxm SET xmmc = xmmc"));
+    EXPECT_NO_THROW(station.Run("DELETE FROM Xfxm WHERE Xmbm = 'none'"));
     // A table the owner makes later is the second login's to read, as the defaults said.
     fresh->Run("CREATE TABLE site_later (a INTEGER)");
     EXPECT_NO_THROW(station.Run("SELECT count(*) FROM site_later"));
     station.Disconnect();
     expectTheSiteWorks(*fresh);
+}
+
+// Rights the restore cannot give again are named: on a table of the site's own, which the
+// backup does not bring, and the defaults of a login that the restoring login (the site's own,
+// no superuser) may not set.
+TEST_P(PostgresRestoreTest, ARightThatCannotBeGivenAgainIsNamed)
+{
+    if (kind() != DbKind::Postgres) GTEST_SKIP() << "logins are PostgreSQL's";
+    const QString file = backupOf();
+    ASSERT_FALSE(file.isEmpty());
+    SecondLogin siteLogin;
+    ASSERT_TRUE(siteLogin.ok) << qPrintable(siteLogin.error);
+    const QString role = siteLogin.role(settings().database);
+    fdm->Run(QStringLiteral("ALTER DATABASE \"%1\" OWNER TO %2").arg(settings().database, role));
+    QSqlQuery tables = fdm->Run("SELECT tablename FROM pg_tables WHERE schemaname = 'public'");
+    QStringList names;
+    while (tables.next()) names << tables.value(0).toString();
+    for (const QString& table : names) fdm->Run(QStringLiteral("ALTER TABLE \"%1\" OWNER TO %2").arg(table, role));
+    fdm->Run(QStringLiteral("CREATE TABLE site_report (a INTEGER)"));
+    fdm->Run(QStringLiteral("ALTER TABLE site_report OWNER TO ") + role);
+    fdm->Run("GRANT SELECT ON site_report TO PUBLIC");
+    fdm->Run(QStringLiteral("ALTER DEFAULT PRIVILEGES FOR ROLE %1 IN SCHEMA public GRANT SELECT ON TABLES TO %2")
+                 .arg(settings().user, role));
+    fdm->Disconnect();
+
+    DbSettings asSite = settings();
+    asSite.user = role;
+    TFdm site(exeDir());
+    ASSERT_TRUE(site.ConnectWith(asSite)) << qPrintable(site.LastError());
+    const RestoreResult restored = SiteRestore(site, who).RestoreFrom(file);
+    site.Disconnect();
+    ASSERT_TRUE(restored.ok) << qPrintable(restored.message + u'\n' + restored.error);
+    EXPECT_TRUE(restored.message.contains(QStringLiteral("PUBLIC：site_report"))) << qPrintable(restored.message);
+    EXPECT_TRUE(restored.message.contains(role + QStringLiteral("：新建对象的默认权限"))) << qPrintable(restored.message);
+    ASSERT_TRUE(fdm->Connect());
 }
 
 // The server's disk fills up while the backup's rows are copied in: the message says so, and
