@@ -1,6 +1,7 @@
 #include "ArchiveRows.h"
 #include "data/Fdm.h"
 #include <QProcess>
+#include <QRegularExpression>
 #include <QSqlDriver>
 #include <libpq-fe.h>
 
@@ -141,8 +142,12 @@ private:
         m_state = State::Outside;
         QString error;
         while (PGresult* result = PQgetResult(m_conn)) {
-            if (PQresultStatus(result) != PGRES_COMMAND_OK && error.isEmpty())
+            if (PQresultStatus(result) != PGRES_COMMAND_OK && error.isEmpty()) {
                 error = QString::fromUtf8(PQresultErrorMessage(result)).trimmed();
+                // The state tells a full disk or a server going down whatever the server's language.
+                if (const char* state = PQresultErrorField(result, PG_DIAG_SQLSTATE))
+                    error += QStringLiteral(" (SQLSTATE %1)").arg(QString::fromLatin1(state));
+            }
             PQclear(result);
         }
         if (!error.isEmpty()) throw DbError(error);
@@ -199,4 +204,36 @@ void CopyArchiveRows(TFdm& fdm, const QString& restoreTool, const QString& archi
                           .arg(restoreTool)
                           .arg(tool.exitCode())
                           .arg(QString::fromUtf8(tool.readAllStandardError()).trimmed()));
+}
+
+QString ArchiveRowsMissing(const QByteArray& contents, const TableLayout& layout)
+{
+    // "12; 1259 16386 TABLE public hy owner" and "3350; 0 16386 TABLE DATA public hy owner".
+    static const QRegularExpression entry(QStringLiteral("^\\d+; \\d+ \\d+ (TABLE DATA|TABLE) (\\S+) (\\S+) "));
+    QSet<QString> inPublic, withRows;
+    QMap<QString, QString> elsewhere;  // table -> a schema holding it
+    for (const QByteArray& raw : contents.split('\n')) {
+        const QRegularExpressionMatch m = entry.match(QString::fromUtf8(raw));
+        if (!m.hasMatch()) continue;
+        const QString schema = m.captured(2), table = m.captured(3).toLower();
+        if (!layout.contains(table)) continue;
+        const bool rows = m.captured(1) == u"TABLE DATA";
+        if (schema != u"public") elsewhere.insert(table, schema);
+        else if (rows) withRows.insert(table);
+        else inPublic.insert(table);
+    }
+    QStringList schemas, lacking;
+    for (auto t = layout.cbegin(); t != layout.cend(); ++t) {
+        if (!inPublic.contains(t.key()) && elsewhere.contains(t.key())) {
+            if (!schemas.contains(elsewhere.value(t.key()))) schemas << elsewhere.value(t.key());
+        } else if (!withRows.contains(t.key())) {
+            lacking << t.key();
+        }
+    }
+    if (!schemas.isEmpty())
+        return QStringLiteral("备份中本系统的表在架构“%1”中，不在 public 中：只能恢复 public 架构中的数据").arg(schemas.join(QStringLiteral("”、“")));
+    if (lacking.isEmpty()) return {};
+    const qsizetype all = lacking.size();
+    if (all > 10) lacking = lacking.mid(0, 10) << QStringLiteral("…");
+    return QStringLiteral("备份中缺少%1个表的数据（%2），备份时没有包含这些表的数据").arg(all).arg(lacking.join(QStringLiteral("、")));
 }

@@ -11,3 +11,8 @@ class TFdm;
 // the archive reaches the server. The work joins the connection's open transaction. Throws
 // DbError with the database's or the tool's text.
 void CopyArchiveRows(TFdm& fdm, const QString& restoreTool, const QString& archive, const TableLayout& layout);
+
+// Whether the archive holds the rows of every table of layout in schema public, read from its
+// table of contents (pg_restore --list): empty when it does, else what it lacks in the system's
+// words. The layout alone may be found in another schema, or without the tables' data.
+QString ArchiveRowsMissing(const QByteArray& contents, const TableLayout& layout);

@@ -4,6 +4,9 @@
 // The cause of a failed backup or restore in the system's words, from the text the database or
 // its tool gave (kept in brackets, its first line, for whoever looks further).
 QString FailureCause(const QString& detail);
+// The same when the cause lies beside the backup (the link to the server, the disk, a right),
+// else empty: a backup's rows refused while they were loaded are then the file's fault.
+QString CauseBesideTheBackup(const QString& detail);
 
 class DbError;
 

@@ -1,4 +1,5 @@
 #include "PostgresTools.h"
+#include "data/PostgresEnvironment.h"
 #include <QFileInfo>
 #include <QProcess>
 #include <QProcessEnvironment>
@@ -26,6 +27,8 @@ ToolRun RunPostgresTool(const QString& program, const DbSettings& settings, QStr
                         bool withDatabase)
 {
     ToolRun run;
+    // Only what System.ini says reaches the tool: the station's own settings are forgotten.
+    ForgetStationPostgresSettings();
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     const QString host = settings.server.trimmed();
     env.insert(QStringLiteral("PGHOST"), host.isEmpty() || host == u"." ? QStringLiteral("localhost") : host);

@@ -21,8 +21,9 @@ struct ToolRun {
 };
 
 // Runs a client tool against the configured server. The server, port, user and password travel
-// in the child's environment (the password never on a command line); the database is named by a
-// quoted connection string ahead of the arguments, so no name can add options; a file name
-// goes after "--", so one starting with "-" is read as a file. No shell is involved.
+// in the child's environment (the password never on a command line), and no other setting of
+// the station's (ForgetStationPostgresSettings); the database is named by a quoted connection
+// string ahead of the arguments, so no name can add options; a file name goes after "--", so
+// one starting with "-" is read as a file. No shell is involved.
 ToolRun RunPostgresTool(const QString& program, const DbSettings& settings, QStringList arguments,
                         bool withDatabase);

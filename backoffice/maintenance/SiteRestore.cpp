@@ -44,9 +44,24 @@ RestoreResult SiteRestore::failed(const QString& cause, const QString& detail) c
             detail.isEmpty() ? shown : detail, m_safetyCopy};
 }
 
+namespace {
+// What the site now holds, for the operator to see that the backup's rows came in.
+QString restoredRows(TFdm& fdm)
+{
+    const auto count = [&](const char* table) { return fdm.Scalar(QStringLiteral("SELECT count(*) FROM ") + QLatin1StringView(table)).toLongLong(); };
+    try {
+        return QStringLiteral("共恢复会员%1个、账单%2张、商品%3种").arg(count("hy")).arg(count("Jzzd")).arg(count("Xfxm"));
+    } catch (const DbError& e) {
+        qWarning("restore: the rows restored not counted: %s", qPrintable(e.detail()));
+        return {};
+    }
+}
+}  // namespace
+
 RestoreResult SiteRestore::done(const QString& notice) const
 {
     QStringList told;
+    if (const QString rows = restoredRows(m_fdm); !rows.isEmpty()) told << rows;
     if (!m_safetyCopy.isEmpty()) told << safetyCopyText(m_safetyCopy);
     if (!notice.isEmpty()) told << notice;
     if (!told.isEmpty()) log(QStringLiteral("数据恢复：") + told.join(QStringLiteral("；")));

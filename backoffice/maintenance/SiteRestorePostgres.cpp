@@ -4,6 +4,7 @@
 #include "DatabaseBackup.h"
 #include "FailureCause.h"
 #include "RestoredSite.h"
+#include "SchemaGrants.h"
 #include "SiteRestore.h"
 #include "data/Fdm.h"
 #include "data/Schema.h"
@@ -12,22 +13,29 @@
 #include <unistd.h>
 
 namespace {
-// The highest layout version held in a PostgreSQL archive; -1 when it holds none.
-int archiveSchemaVersion(const QByteArray& dataScript)
+const QString OnlyTheseArchives = QStringLiteral("只能恢复本程序的备份，或 pg_dump -Fc（自定义格式）写的归档");
+
+struct ArchiveVersion {
+    int version = -1;       // the highest layout version the archive holds; -1 when it holds none
+    bool inserts = false;   // its rows are written as statements (pg_dump --inserts), not as COPY data
+};
+
+ArchiveVersion archiveSchemaVersion(const QByteArray& dataScript)
 {
-    int version = -1;
+    ArchiveVersion found;
     bool inCopy = false;
     for (const QByteArray& line : dataScript.split('\n')) {
         if (!inCopy) {
             inCopy = line.startsWith("COPY ") && line.toLower().contains("schemaversion");
+            if (line.startsWith("INSERT INTO ")) found.inserts = true;
             continue;
         }
         if (line == "\\.") break;
         bool ok = false;
         const int v = line.split('\t').value(0).toInt(&ok);
-        if (ok) version = std::max(version, v);
+        if (ok) found.version = std::max(found.version, v);
     }
-    return version;
+    return found;
 }
 
 // Rows come with their numbers: each counter goes on after the highest.
@@ -71,7 +79,9 @@ RestoreResult SiteRestore::restorePostgres(const QString& file)
     if (tool.isEmpty())
         return failed(QStringLiteral("找不到恢复程序 %1，请安装 PostgreSQL 客户端工具").arg(m_tools.Restore),
                       QStringLiteral("%1 is not installed").arg(m_tools.Restore));
-    if (!LooksLikePostgresArchive(file)) return failed(QString(), QStringLiteral("the file is not a database of this system"));
+    if (!LooksLikePostgresArchive(file))
+        return failed(QStringLiteral("该文件不是本系统可用的数据库备份：") + OnlyTheseArchives,
+                      QStringLiteral("the file is not a database of this system"));
     const DbSettings settings = m_fdm.Settings();
     const QString endOfOptions = QStringLiteral("--");
     // The archive is read without a server: it must hold this system's tables with their
@@ -82,12 +92,20 @@ RestoreResult SiteRestore::restorePostgres(const QString& file)
         tool, settings,
         {QStringLiteral("--data-only"), QStringLiteral("--table=schemaversion"), QStringLiteral("--file=-"), endOfOptions, file}, false);
     if (!versions.ok) return failed(QString(), versions.error);
-    const int version = archiveSchemaVersion(versions.output);
+    const ArchiveVersion found = archiveSchemaVersion(versions.output);
+    if (found.inserts)
+        return failed(QStringLiteral("该归档的数据是以 INSERT 语句写的（pg_dump --inserts）：") + OnlyTheseArchives,
+                      QStringLiteral("the archive's rows are INSERT statements"));
+    const int version = found.version;
     if (version < 0) return failed(QString(), QStringLiteral("the file is not a database of this system"));
     if (version > LatestSchemaVersion()) return failed(QString(), QStringLiteral("the backup is newer than this program"));
     const TableLayout layout = LayoutOfVersion(version);
     if (const QString missing = MissingFromLayout(layout, ArchiveLayout(tables.output)); !missing.isEmpty())
         return failed(QString(), missing);
+    // The layout may be there without the rows: a restore that found none would leave an empty site.
+    const ToolRun contents = RunPostgresTool(tool, settings, {QStringLiteral("--list"), endOfOptions, file}, false);
+    if (!contents.ok) return failed(QString(), contents.error);
+    if (const QString lacking = ArchiveRowsMissing(contents.output, layout); !lacking.isEmpty()) return failed(lacking, lacking);
     const QString dumpTool = FindTool(m_tools.Dump);
     if (dumpTool.isEmpty())
         return failed(QStringLiteral("找不到备份程序 %1，请安装 PostgreSQL 客户端工具").arg(m_tools.Dump),
@@ -109,7 +127,9 @@ RestoreResult SiteRestore::restorePostgres(const QString& file)
         try {
             CopyArchiveRows(m_fdm, tool, file, layout);
         } catch (const DbError& e) {
-            cause = RefusedRowCause(e.detail());
+            // A lost link or a full disk is no fault of the backup's.
+            cause = CauseBesideTheBackup(e.detail());
+            if (cause.isEmpty()) cause = RefusedRowCause(e.detail());
             throw;
         }
         moveIdentityCounters(m_fdm);
@@ -122,10 +142,13 @@ RestoreResult SiteRestore::restorePostgres(const QString& file)
         cause = endOtherSessions();
         if (!cause.isEmpty()) throw DbError(cause);
         try {
+            const QList<SchemaGrant> grants = GrantsInPublic(m_fdm);
             m_fdm.Run(QStringLiteral("ALTER SCHEMA public RENAME TO ") + replaced);
             if (WhileSwapping) WhileSwapping();
             m_fdm.Run(QStringLiteral("ALTER SCHEMA %1 RENAME TO public").arg(scratch));
-            m_fdm.Run(QStringLiteral("GRANT USAGE ON SCHEMA public TO PUBLIC"));
+            if (const QStringList notGiven = GrantAgainInPublic(m_fdm, grants); !notGiven.isEmpty())
+                notice += QStringLiteral("以下登录在原有数据上的权限无法带到恢复后的数据中，请数据库管理员重新授权：%1。")
+                              .arg(notGiven.join(QStringLiteral("、")));
         } catch (const DbError& e) {
             cause = SwapFailedText + FailureCause(e.detail());
             throw;

@@ -1,4 +1,5 @@
 #include "Fdm.h"
+#include "PostgresEnvironment.h"
 #include "RowLocks.h"
 #include <QCryptographicHash>
 #include <QAtomicInt>
@@ -85,6 +86,7 @@ bool TFdm::ConnectWith(const DbSettings& settings)
         return false;
     }
     if (postgres) {
+        ForgetStationPostgresSettings();
         const QString host = settings.server.trimmed();
         m_db.setHostName(host.isEmpty() || host == u"." ? QStringLiteral("localhost") : host);
         m_db.setPort(settings.port);
