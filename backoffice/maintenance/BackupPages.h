@@ -29,10 +29,11 @@ public:
     BackupPagesCheck(const BackupPagesCheck&) = delete;
     BackupPagesCheck& operator=(const BackupPagesCheck&) = delete;
 
-    // The backup's pages in place of the database's own (an empty scratch file).
-    bool CopyInto(sqlite3* database) const;
-    // Waits for every check; true when each held.
-    bool Passed();
+    // The backup's pages in place of the database's own (an empty scratch file); betweenSteps
+    // is called after each megabyte or so.
+    bool CopyInto(sqlite3* database, const std::function<void()>& betweenSteps = {}) const;
+    // Waits for every check, calling whileWaiting every few milliseconds; true when each held.
+    bool Passed(const std::function<void()>& whileWaiting = {});
 
 private:
     using Job = std::function<bool(sqlite3* backup)>;
@@ -54,4 +55,5 @@ private:
     std::atomic<size_t> m_next{0};
     std::atomic<bool> m_ok{true};
     std::vector<std::thread> m_threads;
+    std::atomic<size_t> m_running{0};
 };

@@ -9,6 +9,6 @@ class TFdm;
 // readers of the moment to finish, checkpoints the whole log and cuts it to nothing
 // (PRAGMA wal_checkpoint(TRUNCATE)); writers wait meanwhile, readers do not. When a reader
 // outlasts the wait, the next call tries again. Nothing on PostgreSQL.
-inline constexpr qint64 RestartLogBytes = 16 * 1024 * 1024;
+inline constexpr qint64 RestartLogBytes = 8 * 1024 * 1024;
 // True when the log was cut.
 bool KeepWriteAheadLogShort(TFdm& fdm);
