@@ -12,6 +12,8 @@
 # The back office works beside the stations, stopping and restarting tags among other changes
 # (BACKOFFICE=0 leaves it out), and so does the connection
 # that breaks the lock order to make the server undo tills' changes (DISTURBER=0 leaves it out).
+# On SQLite the check cuts the write-ahead log after each snapshot; TRUNCATE=0 leaves that to the
+# programs (the log must stay under 64 MB). Each run reports "write-ahead log: largest N MB".
 # RESTART=1 runs the rounds on a PostgreSQL cluster of the test's own instead and restarts it half
 # way through the first.
 set -euo pipefail
@@ -22,6 +24,7 @@ export QOL_STATIONS_SEED=${SEED:-1}
 [ -n "${LOGS:-}" ] && mkdir -p "$LOGS" && export QOL_STATIONS_LOGS=$LOGS
 [ -n "${BACKOFFICE:-}" ] && export QOL_STATIONS_BACKOFFICE=$BACKOFFICE
 [ -n "${DISTURBER:-}" ] && export QOL_STATIONS_DISTURBER=$DISTURBER
+[ -n "${TRUNCATE:-}" ] && export QOL_STATIONS_TRUNCATE=$TRUNCATE
 filter="Db/StationsTest.SeveralStationsAndTheSweepKeepTheSiteRulesWithoutDeadlocks/${BACKEND:-*}"
 [ "${RESTART:-0}" = 1 ] && filter="Db/StationsRestartTest.*"
 run() {

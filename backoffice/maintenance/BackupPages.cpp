@@ -100,13 +100,15 @@ std::vector<Job> longestFirst(std::vector<std::pair<uint64_t, Job>> work)
 }
 }  // namespace
 
-bool BackupPagesCheck::CopyInto(sqlite3* to) const
+bool BackupPagesCheck::CopyInto(sqlite3* to, const std::function<void()>& betweenSteps) const
 {
     SqliteConnection from(m_uri, true);
     if (!from.db()) return false;
     sqlite3_backup* copy = sqlite3_backup_init(to, "main", from.db(), "main");
     if (!copy) return false;
-    const int rc = sqlite3_backup_step(copy, -1);
+    int rc = SQLITE_OK;
+    while ((rc = sqlite3_backup_step(copy, 256)) == SQLITE_OK)
+        if (betweenSteps) betweenSteps();
     if (sqlite3_backup_finish(copy) != SQLITE_OK || rc != SQLITE_DONE) return false;
     for (const char* table : kStatistics)
         if (sqlite3_exec(to, (std::string("DROP TABLE IF EXISTS main.") + table).c_str(), nullptr, nullptr, nullptr) != SQLITE_OK)
@@ -188,6 +190,7 @@ bool BackupPagesCheck::prepare(sqlite3* reference)
 void BackupPagesCheck::run()
 {
     const size_t threads = std::clamp<size_t>(std::thread::hardware_concurrency(), 2, m_jobs.size() + 1) - 1;
+    m_running = threads;
     for (size_t t = 0; t < threads; ++t)
         m_threads.emplace_back([this] {
             SqliteConnection backup(m_uri, true);
@@ -200,6 +203,7 @@ void BackupPagesCheck::run()
                 }
                 if (!done) m_ok = false;
             }
+            --m_running;
         });
 }
 
@@ -214,8 +218,12 @@ bool BackupPagesCheck::digestsAgree() const
     return true;
 }
 
-bool BackupPagesCheck::Passed()
+bool BackupPagesCheck::Passed(const std::function<void()>& whileWaiting)
 {
+    while (whileWaiting && m_running > 0) {
+        whileWaiting();
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
     for (std::thread& t : m_threads) t.join();
     m_threads.clear();
     const QFileInfo now(m_file);

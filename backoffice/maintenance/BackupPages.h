@@ -32,10 +32,11 @@ public:
     BackupPagesCheck& operator=(const BackupPagesCheck&) = delete;
 
     // The backup's pages in place of the database's own (an empty scratch file), without the
-    // file's statistics and counters (sqlite_stat*, sqlite_sequence).
-    bool CopyInto(sqlite3* database) const;
-    // Waits for every check; true when each held.
-    bool Passed();
+    // file's statistics and counters (sqlite_stat*, sqlite_sequence); betweenSteps is called
+    // after each megabyte or so.
+    bool CopyInto(sqlite3* database, const std::function<void()>& betweenSteps = {}) const;
+    // Waits for every check, calling whileWaiting every few milliseconds; true when each held.
+    bool Passed(const std::function<void()>& whileWaiting = {});
 
 private:
     using Job = std::function<bool(sqlite3* backup)>;
@@ -57,4 +58,5 @@ private:
     std::atomic<size_t> m_next{0};
     std::atomic<bool> m_ok{true};
     std::vector<std::thread> m_threads;
+    std::atomic<size_t> m_running{0};
 };

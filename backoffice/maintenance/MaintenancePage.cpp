@@ -7,6 +7,7 @@
 #include "app/ProgramEnd.h"
 #include "app/WaitCursor.h"
 #include "data/Fdm.h"
+#include "dialogs/ProgressWindow.h"
 #include "dialogs/TFWxts.h"
 #include "maintenance/DatabaseBackup.h"
 #include "settings/BackOfficeDesk.h"
@@ -235,8 +236,10 @@ void MaintenancePage::RzBitBtn12Click()
     if (!AskOrTell(QStringLiteral("恢复以后当前的数据就会丢失，真的要恢复数据吗？"), 1)) return;
     RestoreResult result;
     {
-        WaitCursor hourglass;
-        result = SiteRestore(m_desk.fdm, m_desk.login).RestoreFrom(RzEdit4->text());
+        ProgressWindow progress(this, QStringLiteral("数据恢复"), true);
+        SiteRestore restore(m_desk.fdm, m_desk.login);
+        restore.Progress = &progress;
+        result = restore.RestoreFrom(RzEdit4->text());
     }
     if (!result) {
         qWarning("restore: %s", qPrintable(result.error));

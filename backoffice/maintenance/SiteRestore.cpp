@@ -6,6 +6,7 @@
 #include "RestoredSite.h"
 #include "SqliteHandle.h"
 #include "UnusedSpace.h"
+#include "StatementProgress.h"
 #include "data/Fdm.h"
 #include "data/Schema.h"
 #include "login/LoginState.h"
@@ -34,8 +35,23 @@ namespace {
 QString safetyCopyText(const QString& path) { return QStringLiteral("恢复前的数据已另存为“%1”").arg(path); }
 }  // namespace
 
+bool SiteRestore::goOn(const QString& stage)
+{
+    progress().Show(stage);
+    return !progress().StopAsked();
+}
+
+RestoreResult SiteRestore::stopped() const
+{
+    log(QStringLiteral("数据恢复已取消"));
+    return {false, m_safetyCopy.isEmpty() ? RestoreStoppedText : RestoreStoppedText + u'\n' + safetyCopyText(m_safetyCopy),
+            QStringLiteral("stopped by the operator"), m_safetyCopy};
+}
+
 RestoreResult SiteRestore::failed(const QString& cause, const QString& detail) const
 {
+    // A statement the operator stopped fails with SQLite's "interrupted".
+    if (progress().StopAsked()) return stopped();
     QString shown = cause.isEmpty() ? FailureCause(detail) : cause;
     qWarning("restore: %s (%s)", qPrintable(shown), qPrintable(detail));
     if (!m_safetyCopy.isEmpty()) shown += (shown.isEmpty() ? QString() : QStringLiteral("；")) + safetyCopyText(m_safetyCopy);
@@ -257,21 +273,23 @@ struct CopiedPages {
 };
 
 CopiedPages finishedCopy(TFdm& pages, BackupPagesCheck& check, const DbSettings& settings, const OwnVersions& own,
-                         QString* notice)
+                         QString* notice, WorkProgress& progress)
 {
     CopiedPages result;
     bool copied = false;
     try {
         if (pages.ConnectWith(settings)) {
+            StatementProgress asking(SqliteHandleOf(pages.ADOCon()), progress);
             prepareScratch(pages);
-            copied = check.CopyInto(SqliteHandleOf(pages.ADOCon()));
+            copied = check.CopyInto(SqliteHandleOf(pages.ADOCon()), [&] { progress.StopAsked(); });
             if (copied) result.unfinished = finish(pages, own, notice);
+
         }
     } catch (const DbError& e) {
         result.unfinished = Unfinished{OwnWordsOf(e), e.detail()};
     }
     // A failure in the copy counts only once the copy is shown to be the backup's rows.
-    result.standForTheRows = check.Passed() && copied;
+    result.standForTheRows = check.Passed([&] { progress.StopAsked(); }) && copied;
     if (!result.standForTheRows) {
         pages.Disconnect();
         QFile::remove(settings.database);
@@ -300,21 +318,25 @@ RestoreResult SiteRestore::restoreSqlite(const QString& file)
     settings.kind = DbKind::Sqlite;
     settings.database = work.filePath(QStringLiteral("site.db"));
     if (!scratch.ConnectWith(settings)) return failed(QString(), scratch.LastError());
+    StatementProgress asking(SqliteHandleOf(scratch.ADOCon()), progress());
     TFdm pages(work.path() + u'/');
     CopiedPages copied;
     QString notice;
     try {
+        if (!goOn(QStringLiteral("正在检查备份文件……"))) return stopped();
         prepareScratch(scratch);
         scratch.Run(QStringLiteral("ATTACH DATABASE ? AS src"), {backup});
         QString error;
         const int version = checkedVersion(scratch, &error);
         if (version < 0) return failed(QString(), error);
         scratch.Run(QStringLiteral("DETACH DATABASE src"));
+        if (!goOn(QStringLiteral("正在建立新的数据库……"))) return stopped();
         const OwnVersions own = BuildEmptySite(scratch, version);
+        if (!goOn(QStringLiteral("正在读入备份的数据……"))) return stopped();
         // Pages that may hold what was deleted are not copied: their rows are loaded.
         if (auto check = deleted.Cleared() ? BackupPagesCheck::Start(SqliteHandleOf(scratch.ADOCon()), privateCopy) : nullptr) {
             settings.database = work.filePath(QStringLiteral("pages.db"));
-            copied = finishedCopy(pages, *check, settings, own, &notice);
+            copied = finishedCopy(pages, *check, settings, own, &notice, progress());
         }
         if (copied.standForTheRows) {
             if (copied.unfinished) return failed(copied.unfinished->cause, copied.unfinished->detail);
@@ -326,10 +348,16 @@ RestoreResult SiteRestore::restoreSqlite(const QString& file)
     } catch (const DbError& e) {
         return failed(OwnWordsOf(e), e.detail());
     }
+    if (!goOn(QStringLiteral("正在用恢复的数据替换原有数据……"))) return stopped();
+    progress().NoLongerStoppable();
     sqlite3* target = SqliteHandleOf(m_fdm.ADOCon());
     sqlite3* source = SqliteHandleOf((copied.standForTheRows ? pages : scratch).ADOCon());
     if (!target || !source) return failed(QString(), QStringLiteral("the database connection gives no SQLite handle"));
-    if (const QString error = copyInto(target, source, WhileSwapping); !error.isEmpty())
+    if (const QString error = copyInto(target, source, [&] {
+            if (WhileSwapping) WhileSwapping();
+            progress().StopAsked();  // lets the window's events run
+        });
+        !error.isEmpty())
         return failed(SwapFailedText + FailureCause(error), error);
     return done(notice);
 }

@@ -1,5 +1,6 @@
 #pragma once
 #include "PostgresTools.h"
+#include "app/WorkProgress.h"
 #include <QString>
 #include <functional>
 
@@ -46,6 +47,9 @@ public:
     // once it was found unchanged, before it is checked.
     std::function<void()> AfterReading;
     std::function<void()> BeforeChecking;
+    // Told each stage and asked often whether to stop (also within a long statement). Stopping
+    // is allowed until the restored site takes the old one's place, and changes nothing.
+    WorkProgress* Progress = nullptr;
 
 private:
     RestoreResult restoreSqlite(const QString& file);
@@ -56,13 +60,19 @@ private:
     void log(const QString& text) const;
     QString endOtherSessions();
     QString takeSafetyCopy(const QString& dumpTool);
+    WorkProgress& progress() const { return Progress ? *Progress : m_unwatched; }
+    // Shows the stage; false when the operator stopped.
+    bool goOn(const QString& stage);
+    RestoreResult stopped() const;
 
     TFdm& m_fdm;
     const LoginState& m_who;
     PostgresTools m_tools;
     QString m_safetyCopy;
+    mutable NoProgress m_unwatched;
 };
 
 inline const QString RestoreDoneText = QStringLiteral("数据恢复成功,请重新启动软件！");
 inline const QString SwapFailedText = QStringLiteral("恢复的数据替换原有数据时出错，原有数据未改动：");
+inline const QString RestoreStoppedText = QStringLiteral("数据恢复已取消，原有数据未改动！");
 inline const QString RestoreFailedText = QStringLiteral("数据恢复失败！");

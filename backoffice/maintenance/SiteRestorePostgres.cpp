@@ -82,6 +82,7 @@ RestoreResult SiteRestore::restorePostgres(const QString& file)
     if (!LooksLikePostgresArchive(file))
         return failed(QStringLiteral("该文件不是本系统可用的数据库备份：") + OnlyTheseArchives,
                       QStringLiteral("the file is not a database of this system"));
+    if (!goOn(QStringLiteral("正在检查备份文件……"))) return stopped();
     const DbSettings settings = m_fdm.Settings();
     const QString endOfOptions = QStringLiteral("--");
     // The archive is read without a server: it must hold this system's tables with their
@@ -110,6 +111,7 @@ RestoreResult SiteRestore::restorePostgres(const QString& file)
     if (dumpTool.isEmpty())
         return failed(QStringLiteral("找不到备份程序 %1，请安装 PostgreSQL 客户端工具").arg(m_tools.Dump),
                       QStringLiteral("%1 is not installed").arg(m_tools.Dump));
+    if (!goOn(QStringLiteral("正在另存恢复前的数据……"))) return stopped();
     if (const QString refused = takeSafetyCopy(dumpTool); !refused.isEmpty()) return failed(refused, refused);
 
     // The scratch schema is built, loaded, checked and upgraded in the one transaction that
@@ -118,12 +120,17 @@ RestoreResult SiteRestore::restorePostgres(const QString& file)
     const QString scratch = QStringLiteral("qol_restore_%1_%2").arg(stamp).arg(getpid());
     const QString replaced = QStringLiteral("qol_replaced_%1_%2").arg(stamp).arg(getpid());
     QString notice, cause;
+    const auto stage = [this](const QString& what) {
+        if (!goOn(what)) throw DbError(RestoreStoppedText, QStringLiteral("stopped by the operator"));
+    };
     const TxResult tx = m_fdm.Transaction([&] {
         notice.clear();
         cause.clear();
         m_fdm.Run(QStringLiteral("CREATE SCHEMA ") + scratch);
         m_fdm.Run(QStringLiteral("SET LOCAL search_path TO ") + scratch);
+        stage(QStringLiteral("正在建立新的数据库……"));
         const OwnVersions own = BuildEmptySite(m_fdm, version);
+        stage(QStringLiteral("正在读入备份的数据……"));
         try {
             CopyArchiveRows(m_fdm, tool, file, layout);
         } catch (const DbError& e) {
@@ -133,12 +140,15 @@ RestoreResult SiteRestore::restorePostgres(const QString& file)
             throw;
         }
         moveIdentityCounters(m_fdm);
+        stage(QStringLiteral("正在检查并升级恢复的数据……"));
         try {
             FinishRestoredSite(m_fdm, own, &notice);
         } catch (const DbError& e) {
             cause = OwnWordsOf(e);
             throw;
         }
+        stage(QStringLiteral("正在用恢复的数据替换原有数据……"));
+        progress().NoLongerStoppable();
         cause = endOtherSessions();
         if (!cause.isEmpty()) throw DbError(cause);
         try {

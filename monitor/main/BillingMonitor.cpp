@@ -1,5 +1,6 @@
 #include "BillingMonitor.h"
 #include "Heartbeat.h"
+#include "WriteAheadLog.h"
 #include "data/Fdm.h"
 #include "sweep/TimedChargeSweep.h"
 #include <QElapsedTimer>
@@ -61,6 +62,7 @@ SweepReport BillingMonitor::SweepTick()
     }
     const SweepReport report = m_sweep->BookTimedCharges([this] { beatIfDue(); });
     m_sweepFailing = !report.ok;
+    KeepWriteAheadLogShort(m_fdm);
     for (const QString& failure : report.failures) log(failure);
     for (const QString& note : report.notes) log(note);
     if (report.booked > 0) log(QStringLiteral("计费 %1 条").arg(report.booked));

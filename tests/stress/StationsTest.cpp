@@ -7,6 +7,7 @@
 #include <QDateTime>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QSet>
@@ -27,6 +28,9 @@
 // and clears now and then one of the site's earlier days (OldBusinessDays); in the ordinary round a
 // connection breaks the lock order on purpose now and then (LockDisturber; QOL_STATIONS_DISTURBER=0
 // leaves it out), so that the tills' changes the server undoes are run again, never shown.
+// On SQLite the check also cuts the write-ahead log after each snapshot (QOL_STATIONS_TRUNCATE=0
+// leaves that to the program: the log must then stay under 64 MB); the round reports the
+// largest size it saw.
 
 namespace {
 int setting(const char* name, int fallback)
@@ -171,6 +175,8 @@ protected:
             checker.Run(QStringLiteral("COMMIT"));
         } else {
             checker.ReadTogether([&] { breaches = SiteInvariants(checker).Check(); });
+            m_largestLog = std::max(m_largestLog, QFileInfo(checker.SqliteFilePath(checker.Settings()) + QStringLiteral("-wal")).size());
+            if (!m_truncate) return breaches;
             // Tills that never pause leave no moment without a reader, so the write-ahead log
             // would never start again from its beginning and grow without end, slowing every
             // statement; a site's quiet moments do this by themselves.
@@ -184,6 +190,8 @@ protected:
     // summaries.
     bool m_backOffice = qgetenv("QOL_STATIONS_BACKOFFICE") != "0";
     bool m_disturber = qgetenv("QOL_STATIONS_DISTURBER") != "0";
+    bool m_truncate = qgetenv("QOL_STATIONS_TRUNCATE") != "0";
+    qint64 m_largestLog = 0;  // the write-ahead log's, in bytes, at the checks
 
     // The process that breaks the lock order beside the tills (tests/stress_station/LockDisturber).
     std::unique_ptr<QProcess> startDisturber(int seconds, quint32 seed, QStringList* logs)
@@ -316,6 +324,11 @@ TEST_P(StationsTest, SeveralStationsAndTheSweepKeepTheSiteRulesWithoutDeadlocks)
                 "snapshots with a broken rule %d, steps that found a rule broken %d\n",
                 kind() == DbKind::Postgres ? "PostgreSQL" : "SQLite", stations, seconds, rounds, perStation, busy,
                 dberrors, deadlocks, disturbed, retries, restarts, int(breaches.size()), broken);
+    if (kind() == DbKind::Sqlite) {
+        std::printf("write-ahead log: largest %.1f MB%s\n", double(m_largestLog) / (1024 * 1024),
+                    m_truncate ? " (cut by the test after each check)" : "");
+        if (!m_truncate) EXPECT_LT(m_largestLog, qint64(64) * 1024 * 1024);
+    }
 
     // Every broken rule once, as first seen, with the steps before it (for the first few).
     QList<LogEntry> entries;

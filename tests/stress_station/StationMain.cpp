@@ -26,6 +26,7 @@
 #include "StationSteps.h"
 #include "data/DbError.h"
 #include "data/Fdm.h"
+#include "main/WriteAheadLog.h"
 #include "support/SweepTagRules.h"
 #include "sweep/SweepClock.h"
 #include "sweep/TagRules.h"
@@ -151,6 +152,7 @@ int main(int argc, char** argv)
                 if (!clock.now.isValid()) clock.now = fdm.ServerNow();
                 clock.now = clock.now.addSecs(60 * (5 + int(rng.bounded(55u))));
                 const SweepReport report = MakeTimedChargeSweep(fdm, clock, rules)->BookTimedCharges();
+                KeepWriteAheadLogShort(fdm);  // as the monitor does after each sweep
                 out.text = QStringLiteral("sweep at %1: %2 lines").arg(clock.now.toString(QStringLiteral("MM-dd hh:mm"))).arg(report.booked);
                 out.ok = report.failures.isEmpty();
                 out.message = report.failures.join(QStringLiteral("; "));

@@ -1,7 +1,9 @@
 #include "../MonitorFixture.h"
 #include "main/BillingMonitor.h"
 #include "main/Heartbeat.h"
+#include "main/WriteAheadLog.h"
 #include "sweep/TimedChargeSweep.h"
+#include <QFileInfo>
 #include <QSignalSpy>
 
 namespace {
@@ -110,6 +112,34 @@ TEST_P(BillingMonitorTest, AFailedChargeIsLoggedAndTheSweepStillCountsAsWorking)
     EXPECT_FALSE(monitor->SweepsFailing());
     ASSERT_EQ(logged.size(), 2);
     EXPECT_TRUE(logged[0].first().toString().contains(QStringLiteral("手牌A01 计费失败：坏数据")));
+}
+
+// A station that read while a large change went in kept the log from starting again; the sweep
+// after it cuts the log, and one below the limit is left alone.
+TEST_P(BillingMonitorTest, AfterASweepTheWriteAheadLogPastItsLimitIsCut)
+{
+    if (kind() != DbKind::Sqlite) GTEST_SKIP() << "SQLite only";
+    const QFileInfo log(fdm->SqliteFilePath(fdm->Settings()) + QStringLiteral("-wal"));
+    const auto logBytes = [&] { return QFileInfo(log.filePath()).size(); };
+    fdm->Run(QStringLiteral("CREATE TABLE wal_fill (b BLOB)"));
+    monitor->SweepTick();
+    const qint64 small = logBytes();
+    EXPECT_GT(small, 0);
+    EXPECT_LT(small, RestartLogBytes);
+    monitor->SweepTick();
+    EXPECT_EQ(logBytes(), small);
+
+    std::unique_ptr<TFdm> reader = openSecond();
+    reader->ReadTogether([&] {
+        reader->Scalar(QStringLiteral("SELECT COUNT(*) FROM wal_fill"));
+        for (int i = 0; i < 3; ++i)
+            fdm->Run(QStringLiteral("INSERT INTO wal_fill SELECT randomblob(1048576) FROM "
+                                    "(WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 8) SELECT i FROM n)"));
+    });
+    ASSERT_GT(logBytes(), RestartLogBytes);
+    monitor->SweepTick();
+    EXPECT_EQ(logBytes(), 0);
+    EXPECT_EQ(fdm->Scalar(QStringLiteral("SELECT COUNT(*) FROM wal_fill")).toInt(), 24);
 }
 
 DB_TEST_SUITE(BillingMonitorTest);

@@ -1,0 +1,80 @@
+#include "ProgressWindow.h"
+#include <QApplication>
+#include <algorithm>
+#include <QProgressDialog>
+#include <QPushButton>
+
+namespace {
+// Events run at least this often while work goes on: well inside what a person sees as a pause.
+constexpr qint64 EventsEveryMs = 30;
+// A total past int's range is shown in proportion.
+constexpr int Steps = 1000;
+}  // namespace
+
+ProgressWindow::ProgressWindow(QWidget* starter, const QString& title, bool stoppable)
+    : m_starter(starter), m_stoppable(stoppable)
+{
+    m_box = new QProgressDialog(starter ? starter->window() : nullptr);
+    m_box->setObjectName(QStringLiteral("ProgressWindow"));
+    m_box->setWindowTitle(title);
+    m_box->setWindowModality(Qt::NonModal);
+    m_box->setAutoClose(false);
+    m_box->setAutoReset(false);
+    m_box->setMinimumDuration(0);
+    m_box->setMinimumWidth(420);
+    m_box->setRange(0, 0);
+    m_box->setLabelText(title);
+    auto* cancel = new QPushButton(QStringLiteral("取消"), m_box);
+    cancel->setObjectName(QStringLiteral("ProgressCancel"));
+    m_box->setCancelButton(cancel);
+    cancel->setVisible(stoppable);
+    QObject::connect(m_box, &QProgressDialog::canceled, m_box, [this] {
+        if (m_stoppable) {
+            m_stopAsked = true;
+            m_box->setLabelText(QStringLiteral("正在取消，请稍候……"));
+        }
+    });
+    if (m_starter) m_starter->setEnabled(false);
+    m_box->show();
+    letEventsRun();
+}
+
+ProgressWindow::~ProgressWindow()
+{
+    if (m_starter) m_starter->setEnabled(true);
+    delete m_box;
+}
+
+void ProgressWindow::Show(const QString& what, qint64 done, qint64 total)
+{
+    if (!m_stopAsked) m_box->setLabelText(what);
+    if (total > 0) {
+        m_box->setRange(0, Steps);
+        m_box->setValue(int(std::clamp<qint64>(done * Steps / total, 0, Steps)));
+    } else {
+        m_box->setRange(0, 0);
+    }
+    // Esc closes the box; the work goes on and shows it again.
+    if (!m_box->isVisible()) m_box->show();
+    letEventsRun();
+}
+
+bool ProgressWindow::StopAsked()
+{
+    if (m_sinceEvents.elapsed() >= EventsEveryMs) letEventsRun();
+    return m_stoppable && m_stopAsked;
+}
+
+void ProgressWindow::NoLongerStoppable()
+{
+    m_stoppable = false;
+    m_stopAsked = false;
+    if (QAbstractButton* cancel = m_box->findChild<QPushButton*>(QStringLiteral("ProgressCancel"))) cancel->setVisible(false);
+    letEventsRun();
+}
+
+void ProgressWindow::letEventsRun()
+{
+    QApplication::processEvents(QEventLoop::AllEvents);
+    m_sinceEvents.start();
+}

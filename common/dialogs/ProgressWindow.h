@@ -1,0 +1,35 @@
+#pragma once
+#include "app/WorkProgress.h"
+#include <QElapsedTimer>
+#include <QPointer>
+
+class QProgressDialog;
+class QWidget;
+
+// Long work a window started, shown in a progress box over the window: what is being done and
+// how far, and "取消" while stopping is safe. While it lives the starter (the page or window
+// whose buttons start work) is disabled, so one piece of work runs at a time, and the program's
+// events run every few hundredths of a second, so the window repaints and the desktop never
+// takes it for not responding.
+class ProgressWindow final : public WorkProgress {
+public:
+    ProgressWindow(QWidget* starter, const QString& title, bool stoppable);
+    ~ProgressWindow() override;
+    ProgressWindow(const ProgressWindow&) = delete;
+    ProgressWindow& operator=(const ProgressWindow&) = delete;
+
+    void Show(const QString& what, qint64 done = 0, qint64 total = 0) override;
+    bool StopAsked() override;
+    void NoLongerStoppable() override;
+
+    QProgressDialog* Box() const { return m_box; }
+
+private:
+    void letEventsRun();
+
+    QPointer<QWidget> m_starter;
+    QProgressDialog* m_box = nullptr;
+    bool m_stoppable = false;
+    bool m_stopAsked = false;
+    QElapsedTimer m_sinceEvents;
+};

@@ -1,0 +1,192 @@
+#include "../BackOfficeFixture.h"
+#include "main/TFxttc.h"
+#include "maintenance/MaintenancePage.h"
+#include "maintenance/SiteBackup.h"
+#include "maintenance/SiteRestore.h"
+#include "parameters/TFxtcssz.h"
+#include <QCryptographicHash>
+#include <QElapsedTimer>
+#include <QLineEdit>
+#include <QProgressDialog>
+#include <QPushButton>
+#include <QSqlRecord>
+#include <QTemporaryDir>
+#include <QTimer>
+
+// A restore started from the maintenance window runs on the window's thread and lets its events
+// run: the window never waits longer than a quarter of a second, shows what the restore is doing,
+// and its "取消" before the restored site takes the old one's place leaves the site as it was.
+namespace {
+constexpr qint64 LongestStallMs = 250;
+
+QStringList tablesOf(TFdm& fdm)
+{
+    QSqlQuery q = fdm.Run(fdm.Dialect().isPostgres()
+                              ? QStringLiteral("SELECT table_name FROM information_schema.tables WHERE table_schema = 'public' "
+                                               "AND table_type = 'BASE TABLE' ORDER BY table_name")
+                              : QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite%' ORDER BY name"));
+    QStringList names;
+    while (q.next()) names << q.value(0).toString();
+    return names;
+}
+
+// Every table's rows (the system log aside: a stopped restore writes there), one digest a table.
+QStringList dumpOf(TFdm& fdm)
+{
+    QStringList dump;
+    for (const QString& table : tablesOf(fdm)) {
+        if (table.compare(u"xtrz", Qt::CaseInsensitive) == 0) continue;
+        QSqlQuery q = fdm.Run(QStringLiteral("SELECT * FROM \"%1\"").arg(table));
+        QStringList rows;
+        while (q.next()) {
+            QStringList values;
+            for (int i = 0; i < q.record().count(); ++i) values << q.value(i).toString();
+            rows << values.join(u'|');
+        }
+        rows.sort();
+        dump << table + u' ' + QString::number(rows.size()) + u' ' +
+                    QString::fromLatin1(QCryptographicHash::hash(rows.join(u'\n').toUtf8(), QCryptographicHash::Sha1).toHex());
+    }
+    return dump;
+}
+
+// The event loop's longest wait between two turns of a timer that asks for one every 5 ms.
+class StallMeter {
+public:
+    StallMeter()
+    {
+        m_timer.setInterval(5);
+        QObject::connect(&m_timer, &QTimer::timeout, [this] {
+            m_longest = std::max(m_longest, m_since.restart());
+        });
+        m_since.start();
+        m_timer.start();
+    }
+    qint64 LongestMs() const { return m_longest; }
+
+private:
+    QTimer m_timer;
+    QElapsedTimer m_since;
+    qint64 m_longest = 0;
+};
+
+class RestoreProgressTest : public BackOfficeTest {
+protected:
+    void SetUp() override
+    {
+        BackOfficeTest::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        main->OperatorCode = QStringLiteral("Admin");
+        ASSERT_TRUE(main->LoadOperatorRights(main->OperatorCode));
+        fdm->Ini().writeString("Dbpth", backups.path(), "Dbpath1");
+    }
+    // A site whose restore takes seconds: lines of a busy season, then backed up; the site then
+    // holds other rows than the backup.
+    QString largeBackup(int lines)
+    {
+        fdm->Run(QStringLiteral("INSERT INTO TLbxf (Pkid, fth, xmbm, xssl, xfje) "
+                                "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) "
+                                "SELECT 'L' || i, 'T' || (i % 500), 'X' || (i % 97), 1, i % 300 FROM n")
+                     .arg(lines));
+        SiteBackup backup(*fdm);
+        if (backup.BackupInto(backups.filePath(QStringLiteral("taken")), QDateTime::currentDateTime()) != BackupResult::Written) {
+            ADD_FAILURE() << backup.LastError.toStdString();
+            return {};
+        }
+        fdm->Run("DELETE FROM TLbxf WHERE Pkid LIKE 'L1%'");
+        fdm->Run("INSERT INTO Sph (Deskcode, Deskstatus, Deskzsp) VALUES ('101', 1, '101')");
+        return backup.LastFile;
+    }
+    // Presses 数据恢复 in the maintenance window with the file chosen, answers its question and
+    // gives what the restore said; whileRunning is called on each turn of the event loop.
+    QString restoreByWindow(const QString& file, const std::function<void(QProgressDialog*)>& whileRunning = {})
+    {
+        TFxtcssz window(main->Desk());
+        window.show();
+        auto* page = window.findChild<MaintenancePage*>();
+        EXPECT_NE(page, nullptr);
+        if (!page) return {};
+        page->RzEdit4->setText(file);
+        QTimer watcher;
+        watcher.setInterval(0);
+        QObject::connect(&watcher, &QTimer::timeout, [&] {
+            auto* box = window.findChild<QProgressDialog*>(QStringLiteral("ProgressWindow"));
+            if (!box || !box->isVisible()) return;
+            EXPECT_FALSE(page->RzBitBtn12->isEnabled()) << "a second restore could start";
+            if (whileRunning) whileRunning(box);
+        });
+        watcher.start();
+        QString said;
+        AnswerModals({ClickButton("Yes"), ClickButton("OK", &said)}, 600000);
+        page->RzBitBtn12->click();
+        EXPECT_EQ(PendingModalActions(), 0);
+        return said;
+    }
+    QTemporaryDir backups;
+};
+DB_TEST_SUITE(RestoreProgressTest);
+
+TEST_P(RestoreProgressTest, TheWindowStaysAliveAndShowsEachStageOfARestore)
+{
+    if (kind() != DbKind::Sqlite) GTEST_SKIP() << "the PostgreSQL tools run without letting the window's events run";
+    const QString file = largeBackup(400000);
+    ASSERT_FALSE(file.isEmpty());
+    QStringList stages;
+    StallMeter meter;
+    QElapsedTimer took;
+    took.start();
+    const QString said = restoreByWindow(file, [&](QProgressDialog* box) {
+        if (stages.isEmpty() || stages.last() != box->labelText()) stages << box->labelText();
+    });
+    std::printf("restore of %lld ms: longest event-loop stall %lld ms\n", took.elapsed(), meter.LongestMs());
+    EXPECT_TRUE(said.startsWith(RestoreDoneText)) << qPrintable(said);
+    EXPECT_EQ(ends.requests, 1);
+    EXPECT_LT(meter.LongestMs(), LongestStallMs);
+    EXPECT_TRUE(stages.contains(QStringLiteral("正在读入备份的数据……"))) << qPrintable(stages.join(u','));
+    EXPECT_TRUE(stages.contains(QStringLiteral("正在用恢复的数据替换原有数据……"))) << qPrintable(stages.join(u','));
+    auto fresh = openSecond();
+    EXPECT_EQ(fresh->Scalar("SELECT count(*) FROM TLbxf").toInt(), 400000);
+}
+
+// 取消 pressed at a stage's start, or (SQLite, whose statements let the window's events run) a
+// while into loading the rows: the site is as it was, the operator reads that nothing changed,
+// the program goes on.
+TEST_P(RestoreProgressTest, StoppingBeforeTheSwapLeavesTheSiteAsItWas)
+{
+    const QString file = largeBackup(kind() == DbKind::Sqlite ? 50000 : 20000);
+    ASSERT_FALSE(file.isEmpty());
+    const QStringList before = dumpOf(*fdm);
+    struct Stop {
+        const char* stage;
+        qint64 afterMs;
+    };
+    const Stop stops[] = {{"正在检查备份文件……", 0},
+                          {"正在建立新的数据库……", 0},
+                          {"正在读入备份的数据……", 0},
+                          {"正在读入备份的数据……", 150},
+                          {"正在检查并升级恢复的数据……", 0}};
+    for (const Stop& stop : stops) {
+        // SQLite checks and upgrades the rows within the stage that loads them.
+        if (kind() == DbKind::Sqlite ? QString::fromUtf8(stop.stage).contains(u"升级") : stop.afterMs > 0) continue;
+        SCOPED_TRACE(std::string(stop.stage) + " +" + std::to_string(stop.afterMs) + " ms");
+        QElapsedTimer atStage;
+        bool pressed = false;
+        const QString said = restoreByWindow(file, [&](QProgressDialog* box) {
+            if (pressed || box->labelText() != QString::fromUtf8(stop.stage)) return;
+            if (!atStage.isValid()) atStage.start();
+            if (atStage.elapsed() < stop.afterMs) return;
+            auto* cancel = box->findChild<QPushButton*>(QStringLiteral("ProgressCancel"));
+            ASSERT_TRUE(cancel && cancel->isVisible());
+            pressed = true;
+            cancel->click();
+        });
+        EXPECT_TRUE(pressed);
+        EXPECT_TRUE(said.startsWith(RestoreStoppedText)) << qPrintable(said);
+        EXPECT_EQ(ends.requests, 0);
+        auto fresh = openSecond();
+        EXPECT_EQ(dumpOf(*fresh), before);
+        EXPECT_EQ(LogRows(QStringLiteral("数据恢复已取消"), QStringLiteral("SC")), 1);
+        fdm->Run("DELETE FROM xtrz");
+    }
+}
+}  // namespace
