@@ -96,6 +96,16 @@ bool BookChargeLine(TFdm& fdm, const ChargeItems& items, const TimedCharge& char
     return line.has_value();
 }
 
+bool HasRefunds(TFdm& fdm, const QString& pkid)
+{
+    // The refund keys sort between the line's key + "T" and + "U".
+    const QString key = pkid.trimmed();
+    return fdm.Scalar(QStringLiteral("SELECT 1 FROM TLbxf WHERE Pkid >= ? AND Pkid < ? "
+                                     "UNION ALL SELECT 1 FROM lbxf WHERE Pkid >= ? AND Pkid < ?"),
+                      {key + u'T', key + u'U', key + u'T', key + u'U'})
+        .isValid();
+}
+
 bool RewriteChargeLine(TFdm& fdm, const ChargeItems& items, const QString& pkid, const TimedCharge& charge)
 {
     const ChargeItem* item = items.Find(charge.item.trimmed());

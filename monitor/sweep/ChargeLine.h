@@ -84,6 +84,9 @@ std::optional<ConsumptionLine> ChargeLineOf(TFdm& fdm, const ChargeItems& items,
 // none. Throws DbError.
 bool BookChargeLine(TFdm& fdm, const ChargeItems& items, const TimedCharge& charge, LineKeys& keys);
 
+// Whether any refund of the line was taken, open on any tag or settled. Throws DbError.
+bool HasRefunds(TFdm& fdm, const QString& pkid);
+
 // Rewrites a current line in place (same key) with what booking the charge anew would write:
 // the item's names, unit and price, quantity, amount and booking time. False, and nothing
 // written, when the item is missing or fails the price guard. Throws DbError.

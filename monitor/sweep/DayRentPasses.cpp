@@ -46,12 +46,14 @@ void deleteLine(TFdm& fdm, const QString& pkid)
 }
 
 // Keeps one current line of the charge: the first of keys is rewritten, any other removed; a
-// line is booked when there is none. Returns the lines booked.
+// line is booked when there is none. A first line with refunds stays as it is: its refunds were
+// taken at its price. Returns the lines booked.
 int keepCurrent(SweepContext& context, QStringList keys, const TimedCharge& charge)
 {
     int booked = 0;
     if (keys.isEmpty()) booked = context.BookLine(charge) ? 1 : 0;
-    else if (RewriteChargeLine(context.fdm, context.Items(), keys.first(), charge)) keys.removeFirst();
+    else if (HasRefunds(context.fdm, keys.first()) || RewriteChargeLine(context.fdm, context.Items(), keys.first(), charge))
+        keys.removeFirst();
     for (const QString& key : keys) deleteLine(context.fdm, key);
     return booked;
 }

@@ -6,6 +6,7 @@
 #include <QString>
 #include "data/Money.h"
 #include <QStringList>
+#include <QVariantList>
 #include <functional>
 #include <map>
 #include <memory>
@@ -69,6 +70,10 @@ private:
     // the member's level, and the member's count card), and what its bill must then hold
     // (BusyNightModel.cpp).
     static GroupModel modelOf(TFdm& fdm, const QString& group, const QString& scheme = {}, const QString& member = {});
+    // The same of a settled bill under modification, its lines as the scratch table holds them, its
+    // deposit the one settled with it.
+    static GroupModel editedModelOf(TFdm& fdm, const QString& bill, const QString& scratch);
+    static void readDeposits(TFdm& fdm, const QString& sql, const QVariantList& params, GroupModel& model);
     static QStringList checkBill(TFdm& fdm, const QString& bill, const GroupModel& model, Money tendered);
     static Money roundedDue(TFdm& fdm, Money charged);
     // Moves the server's clock of every station on by a number of seconds.

@@ -331,12 +331,15 @@ BusyNight::StepOutcome BusyNight::modifyBill(Station& s)
     r.cash = tender.CashKept();
     r.operatorCode = s.op;
     r.stationCode = s.code;
+    const GroupModel model = editedModelOf(s.fdm, number, scratch);
     const ResettleResult out = Resettle(s.fdm, r);
     if (out.ok) tendered(number, r.cash);
-    return {QStringLiteral("modify bill %1: %2, balance %3 -> %4").arg(number, done.join(u','), figures.balance.toString(),
-                                                                      said(out.ok, out.message)),
-            {},
-            QStringLiteral("a re-settle of a bill just loaded, paid in cash")};
+    StepOutcome outcome{QStringLiteral("modify bill %1: %2, balance %3 -> %4")
+                            .arg(number, done.join(u','), figures.balance.toString(), said(out.ok, out.message)),
+                        {},
+                        QStringLiteral("a re-settle of a bill just loaded, paid in cash")};
+    if (out.ok) outcome.broken << checkBill(s.fdm, number, model, r.cash);
+    return outcome;
 }
 
 BusyNight::StepOutcome BusyNight::handover(Station& s)

@@ -11,11 +11,23 @@ namespace {
 
 QString trimmed(const QVariant& v) { return v.toString().trimmed(); }
 
+// The night's own arithmetic, apart from Money's operators and rounding: integer cents and
+// thousandths, a product rounded to the cent once, half away from zero.
+qint64 toCent(__int128 value, qint64 per)
+{
+    const __int128 half = per / 2;
+    return qint64(value >= 0 ? (value + half) / per : -((-value + half) / per));
+}
+qint64 centsOf(const QVariant& v) { return Money::fromVariant(v).cents(); }
+qint64 thousandthsOf(const QVariant& v) { return Quantity::fromVariant(v).thousandths(); }
+// A price in cents times a quantity in thousandths.
+qint64 times(qint64 cents, qint64 thousandths) { return toCent(__int128(cents) * thousandths, 1000); }
+
 // A scheme's or level's entry for an item: a ratio of the list price, or a price of its own.
 struct Entry {
     bool ratio = false;
-    Quantity ratioValue;  // thousandths are enough for the ratios a site sets (0.8, 0.75)
-    Money price;
+    qint64 ratioThousandths = 0;  // enough for the ratios a site sets (0.8, 0.75)
+    qint64 priceCents = 0;
 };
 
 // The entries of a scheme by item: the first row of an item, by its number, counts.
@@ -28,26 +40,28 @@ QHash<QString, Entry> entriesOf(TFdm& fdm, const QString& scheme)
     while (q.next()) {
         const QString item = trimmed(q.value(0));
         if (entries.contains(item)) continue;
-        entries.insert(item, {trimmed(q.value(1)) == QString::fromUtf8("折"), Quantity::fromVariant(q.value(2)),
-                              Money::fromVariant(q.value(3))});
+        entries.insert(item, {trimmed(q.value(1)) == QString::fromUtf8("折"), thousandthsOf(q.value(2)), centsOf(q.value(3))});
     }
     return entries;
 }
 
-// What a line is charged: its own price, or the entry's (a ratio of the list price taken exactly
-// and rounded once), times its quantity, to the cent once.
-Money chargedOf(Money list, Money price, Quantity quantity, const Entry* entry)
+// What a line is charged, in cents: its own price, or the entry's (a ratio of the list price
+// taken exactly and rounded once), times its quantity, to the cent once.
+qint64 chargedOf(qint64 list, qint64 price, qint64 quantity, const Entry* entry)
 {
-    if (!entry) return price * quantity;
-    if (!entry->ratio) return entry->price * quantity;
-    return list.scaled(entry->ratioValue.thousandths() * quantity.thousandths(), 1000000);
+    if (!entry) return times(price, quantity);
+    if (!entry->ratio) return times(entry->priceCents, quantity);
+    return toCent(__int128(list) * entry->ratioThousandths * quantity, 1000000);
 }
 
 // Half a use counts as one: the uses a quantity of count-billed items takes.
-int usesOf(Quantity quantity)
+int usesOf(qint64 q) { return int(q >= 0 ? (q + 500) / 1000 : -((-q + 500) / 1000)); }
+
+// The line as the model's message shows it.
+QString lineText(const QVariant& key, const QVariant& quantity, const QVariant& amount)
 {
-    const qint64 q = quantity.thousandths();
-    return int(q >= 0 ? (q + 500) / 1000 : -((-q + 500) / 1000));
+    return QStringLiteral("%1 %2 %3").arg(trimmed(key), Quantity::fromVariant(quantity).toString(),
+                                          Money::fromVariant(amount).toString());
 }
 
 }  // namespace
@@ -79,45 +93,84 @@ BusyNight::GroupModel BusyNight::modelOf(TFdm& fdm, const QString& group, const 
         while (q.next()) countBilled.insert(trimmed(q.value(0)));
     }
     // Each line priced on its own, rounded to the cent once; a gift is charged nothing.
-    Money counted;
-    Quantity countedQuantity;
+    qint64 listed = 0, gifts = 0, charged = 0, counted = 0, countedQuantity = 0;
     q = fdm.Run(QStringLiteral("SELECT Pkid, xmbm, xsdj, dqdj, xssl, xfje, xmzs FROM TLbxf WHERE fth IN (%1) ORDER BY Pkid")
                     .arg(tagsOf),
                 {group});
     while (q.next()) {
         const QString item = trimmed(q.value(1));
-        const Money listPrice = Money::fromVariant(q.value(2));
-        const Quantity quantity = Quantity::fromVariant(q.value(4));
-        const Money list = listPrice * quantity;
-        m.listed += list;
-        m.lines << QStringLiteral("%1 %2 %3").arg(trimmed(q.value(0)), quantity.toString(),
-                                                  Money::fromVariant(q.value(5)).toString());
+        const qint64 listPrice = centsOf(q.value(2));
+        const qint64 quantity = thousandthsOf(q.value(4));
+        const qint64 list = times(listPrice, quantity);
+        listed += list;
+        m.lines << lineText(q.value(0), q.value(4), q.value(5));
         if (q.value(6).toInt() != 0) {
-            m.gifts += list;
+            gifts += list;
             continue;
         }
         const auto entry = entries.constFind(item);
-        const Money charged =
-            chargedOf(listPrice, Money::fromVariant(q.value(3)), quantity, entry == entries.cend() ? nullptr : &*entry);
-        m.charged += charged;
+        const qint64 lineCharged =
+            chargedOf(listPrice, centsOf(q.value(3)), quantity, entry == entries.cend() ? nullptr : &*entry);
+        charged += lineCharged;
         if (countBilled.contains(item)) {
-            counted += charged;
-            countedQuantity = countedQuantity + quantity;
+            counted += lineCharged;
+            countedQuantity += quantity;
         }
     }
+    m.listed = Money::fromCents(listed);
+    m.gifts = Money::fromCents(gifts);
+    m.charged = Money::fromCents(charged);
     const int uses = usesOf(countedQuantity);
     if (countCard && uses > 0 && uses <= usesLeft) {
-        m.countCard = counted;
+        m.countCard = Money::fromCents(counted);
         m.countUses = uses;
         m.pricedBy += QStringLiteral(" count card %1 uses %2").arg(member).arg(uses);
     }
-    m.due = roundedDue(fdm, m.charged - m.countCard);
-    q = fdm.Run(QStringLiteral("SELECT Yfk_id, Yfk_je FROM BFYfk WHERE Yfk_Zdh = '*' AND Yfk_Sph IN (%1) ORDER BY Yfk_id").arg(tagsOf),
-                {group});
+    m.due = roundedDue(fdm, Money::fromCents(charged - m.countCard.cents()));
+    readDeposits(fdm, QStringLiteral("SELECT Yfk_id, Yfk_je FROM BFYfk WHERE Yfk_Zdh = '*' AND Yfk_Sph IN (%1) ORDER BY Yfk_id").arg(tagsOf),
+                 {group}, m);
+    return m;
+}
+
+void BusyNight::readDeposits(TFdm& fdm, const QString& sql, const QVariantList& params, GroupModel& m)
+{
+    qint64 deposit = 0;
+    QSqlQuery q = fdm.Run(sql, params);
     while (q.next()) {
-        m.deposit += Money::fromVariant(q.value(1));
+        deposit += centsOf(q.value(1));
         m.deposits << QStringLiteral("%1 %2").arg(trimmed(q.value(0)), Money::fromVariant(q.value(1)).toString());
     }
+    m.deposit = Money::fromCents(deposit);
+}
+
+BusyNight::GroupModel BusyNight::editedModelOf(TFdm& fdm, const QString& bill, const QString& scratch)
+{
+    // A line as the bill was settled keeps its amount (its settle was checked); a line stepped
+    // or added is charged its price times its quantity. No scheme or card takes part.
+    GroupModel m;
+    QHash<QString, std::pair<qint64, qint64>> settled;  // key -> quantity, amount
+    QSqlQuery q = fdm.Run(QStringLiteral("SELECT Pkid, xssl, xfje FROM lbxf WHERE JZdh = ?"), {bill});
+    while (q.next()) settled.insert(trimmed(q.value(0)), {thousandthsOf(q.value(1)), centsOf(q.value(2))});
+    qint64 listed = 0, gifts = 0, charged = 0;
+    q = fdm.Run(QStringLiteral("SELECT Pkid, xsdj, dqdj, xssl, xfje, xmzs FROM %1 ORDER BY Pkid").arg(scratch));
+    while (q.next()) {
+        const qint64 quantity = thousandthsOf(q.value(3));
+        const qint64 list = times(centsOf(q.value(1)), quantity);
+        listed += list;
+        m.lines << lineText(q.value(0), q.value(3), q.value(4));
+        if (q.value(5).toInt() != 0) {
+            gifts += list;
+            continue;
+        }
+        const auto was = settled.constFind(trimmed(q.value(0)));
+        charged += was != settled.cend() && was->first == quantity ? was->second : times(centsOf(q.value(2)), quantity);
+    }
+    m.listed = Money::fromCents(listed);
+    m.gifts = Money::fromCents(gifts);
+    m.charged = Money::fromCents(charged);
+    m.due = roundedDue(fdm, m.charged);
+    readDeposits(fdm, QStringLiteral("SELECT Yfk_id, Yfk_je FROM Jz_BFyfk WHERE Yfk_Zdh = ? ORDER BY Yfk_id"), {bill}, m);
+    m.pricedBy = QStringLiteral("modified");
     return m;
 }
 
@@ -152,9 +205,9 @@ QStringList BusyNight::checkBill(TFdm& fdm, const QString& bill, const GroupMode
     expect("gifts", Money::fromVariant(q.value(1)), model.gifts);
     expect("count card", Money::fromVariant(q.value(2)), model.countCard);
     expect("amount due", Money::fromVariant(q.value(3)), model.due);
-    expect("balance", Money::fromVariant(q.value(4)), model.due - model.deposit);
+    expect("balance", Money::fromVariant(q.value(4)), Money::fromCents(model.due.cents() - model.deposit.cents()));
     expect("deposit", Money::fromVariant(q.value(5)), model.deposit);
-    Money paid;
+    qint64 paidCents = 0;
     bool cash = false;
     int uses = 0;
     q = fdm.Run(QStringLiteral("SELECT fkmc, fkje, fkcode FROM Fkmx WHERE fkZdh = ?"), {bill});
@@ -163,12 +216,14 @@ QStringList BusyNight::checkBill(TFdm& fdm, const QString& bill, const GroupMode
             uses += int(Money::fromVariant(q.value(1)).cents() / 100);
             continue;
         }
-        paid += Money::fromVariant(q.value(1));
+        paidCents += centsOf(q.value(1));
         cash = cash || trimmed(q.value(0)) == QString::fromUtf8("现金");
     }
     if (uses != model.countUses) wrong << QStringLiteral("%1 count card uses where the group's rows make %2").arg(uses).arg(model.countUses);
+    const Money paid = Money::fromCents(paidCents);
     expect("paid", paid, tendered);
-    const Money owed = model.due - model.deposit;
+    // What the guest owes is the model's: less paid is short, more is change, given from cash only.
+    const Money owed = Money::fromCents(model.due.cents() - model.deposit.cents());
     if (paid < owed || (paid > owed && cash))
         wrong << QStringLiteral("paid %1 for a balance of %2: short, or over with a cash row").arg(paid.toString(), owed.toString());
     if (wrong.isEmpty()) return {};

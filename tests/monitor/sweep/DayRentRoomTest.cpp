@@ -159,6 +159,38 @@ TEST_P(DayRentRoomTest, BasicThenDayRentCatchesUpEveryDayItMissed)
     }
 }
 
+// The half day's price changes while the guest holds a refund of its line: the line keeps the
+// price the refund was taken at, wherever the refund sits, or the bill would give back more
+// than it charges.
+TEST_P(DayRentRoomTest, AHalfDayLineWithARefundKeepsItsPrice)
+{
+    struct Case {
+        const char* room;
+        const char* refundTag;  // nullptr: the line's own
+    };
+    for (const Case& c : {Case{"311", nullptr}, Case{"312", "T01"}}) {
+        SCOPED_TRACE(c.room);
+        const QString room = QString::fromLatin1(c.room);
+        openDayRent(room, "10:00:00", false);
+        fdm->Run(QStringLiteral("UPDATE Xfxm SET xmxsj = 100 WHERE Xmbm = 'BR01'"));
+        sweep(at(1, "12:00:00"));
+        const QString key = keys(room).first();
+        refundLine(key, "100.00", at(1, "12:30:00"));
+        if (c.refundTag)
+            fdm->Run(QStringLiteral("UPDATE TLbxf SET fth = ? WHERE Pkid = ?"), {QString::fromLatin1(c.refundTag), key + u'T'});
+        fdm->Run(QStringLiteral("UPDATE Xfxm SET xmxsj = 80 WHERE Xmbm = 'BR01'"));
+        sweep(at(1, "13:00:00"));
+        QSqlQuery q = fdm->Run(QStringLiteral("SELECT xsdj, dqdj, xfje FROM TLbxf WHERE Pkid = ?"), {key});
+        ASSERT_TRUE(q.next());
+        EXPECT_EQ(Money::fromVariant(q.value(0)).toString(), QStringLiteral("100.00"));
+        EXPECT_EQ(Money::fromVariant(q.value(1)).toString(), QStringLiteral("100.00"));
+        EXPECT_EQ(Money::fromVariant(q.value(2)).toString(), QStringLiteral("100.00"));
+        EXPECT_EQ(Money::fromVariant(fdm->Scalar(QStringLiteral("SELECT xfje FROM TLbxf WHERE Pkid = ?"), {key + u'T'})).toString(),
+                  QStringLiteral("-100.00"));
+        EXPECT_EQ(fdm->Scalar(QStringLiteral("SELECT COUNT(*) FROM TLbxf WHERE Bfbh = ?"), {room}).toInt(), 1);
+    }
+}
+
 DB_TEST_SUITE(DayRentRoomTest);
 
 }  // namespace
