@@ -4,8 +4,9 @@
 #include "MaintenanceService.h"
 #include "OperatorBackup.h"
 #include "SiteRestore.h"
+#include "SqliteHandle.h"
+#include "StatementProgress.h"
 #include "app/ProgramEnd.h"
-#include "app/WaitCursor.h"
 #include "data/Fdm.h"
 #include "dialogs/ProgressWindow.h"
 #include "dialogs/TFWxts.h"
@@ -41,6 +42,19 @@ QPushButton* button(const QString& caption, const char* name, QWidget* parent)
 }
 
 void tell(const QString& text) { AskOrTell(text, 0); }
+
+// Long work on the window's own connection, shown in a progress window over the starter; on
+// SQLite its statements let the window's events run. Such work is not stopped halfway.
+template <typename Work>
+auto WithProgress(QWidget* starter, TFdm& fdm, const QString& what, Work work)
+{
+    ProgressWindow progress(starter, what, false);
+    progress.Show(what);
+    StatementProgress asking(SqliteHandleOf(fdm.ADOCon()), progress);
+    return work();
+}
+
+const QString BackingUpText = QStringLiteral("正在备份数据，请稍候……");
 }  // namespace
 
 bool MaintenanceConfirm(const BackOfficeDesk& desk, const QString& lastQuestion, const std::function<void()>& beforeBackup)
@@ -48,11 +62,7 @@ bool MaintenanceConfirm(const BackOfficeDesk& desk, const QString& lastQuestion,
     if (!AskOrTell(QStringLiteral("此操作将会删除勾选项的对应数据，建议你备份后再进行此操作，是否继续？"), 1)) return false;
     if (AskOrTell(QStringLiteral("点[是]将会进行备份数据,[否]将退出备份操作，请确认！"), 1)) {
         if (beforeBackup) beforeBackup();
-        SettingsResult result;
-        {
-            WaitCursor hourglass;
-            result = RunOperatorBackup(desk);
-        }
+        const SettingsResult result = WithProgress(desk.parent, desk.fdm, BackingUpText, [&] { return RunOperatorBackup(desk); });
         if (!result && !AskOrTell(result.error.isEmpty() ? QStringLiteral("备份失败，是否继续")
                                                                : QStringLiteral("备份失败，是否继续\n原因：") + result.error,
                                         1))
@@ -211,17 +221,12 @@ void MaintenancePage::RzBitBtn9Click()
 
 void MaintenancePage::RzBitBtn11Click()
 {
-    SettingsResult result;
-    {
-        WaitCursor hourglass;
-        try {
-            m_desk.writeLog(m_desk.login.OperatorCode + QStringLiteral("系统备份"), QStringLiteral("TC"));
-        } catch (const DbError& e) {
-            qWarning("log: %s", qPrintable(e.detail()));
-        }
-        result = RunOperatorBackup(m_desk);
+    try {
+        m_desk.writeLog(m_desk.login.OperatorCode + QStringLiteral("系统备份"), QStringLiteral("TC"));
+    } catch (const DbError& e) {
+        qWarning("log: %s", qPrintable(e.detail()));
     }
-    tell(result.message);
+    tell(WithProgress(this, m_desk.fdm, BackingUpText, [&] { return RunOperatorBackup(m_desk); }).message);
 }
 
 void MaintenancePage::RzBitBtn17Click()
@@ -257,7 +262,8 @@ void MaintenancePage::RzBitBtn7Click()
     if (!log) return;
     const QDateTime start = m_period.From();
     const QDateTime end = m_period.To();
-    const SettingsResult result = service.ClearPeriod(RzCheckBox8->isChecked(), start, end, *log);
+    const SettingsResult result = WithProgress(this, m_desk.fdm, QStringLiteral("正在清理营业数据，请稍候……"),
+                                               [&] { return service.ClearPeriod(RzCheckBox8->isChecked(), start, end, *log); });
     tell(result.message);
     if (result) closeWindow();
 }
@@ -270,7 +276,8 @@ void MaintenancePage::RzBitBtn8Click()
     QSet<InitSet> sets;
     for (qsizetype i = 0; i < InitBoxes.size(); ++i)
         if (InitBoxes[i]->isChecked()) sets.insert(InitSetBoxes()[i].set);
-    const SettingsResult result = service.Initialise(sets, *log);
+    const SettingsResult result = WithProgress(this, m_desk.fdm, QStringLiteral("正在初始化数据，请稍候……"),
+                                               [&] { return service.Initialise(sets, *log); });
     tell(result.message);
     if (result) closeWindow();
 }
@@ -319,11 +326,8 @@ void CorrectionPage::RzBitBtn16Click()
     if (!MaintenanceConfirm(m_desk, QStringLiteral("本次确认后部分数据将会被清除，可能该数据清理后将无法恢复，是否继续？"),
                             [this] { RzMemo1->appendPlainText(QStringLiteral("进行数据备份过程中,请等待.........")); }))
         return;
-    CorrectionResult result;
-    {
-        WaitCursor hourglass;
-        result = service.Correct(QDateTime::currentDateTime());
-    }
+    const CorrectionResult result = WithProgress(this, m_desk.fdm, QStringLiteral("正在校正数据，请稍候……"),
+                                                 [&] { return service.Correct(QDateTime::currentDateTime()); });
     RzMemo1->setPlainText(result.memo.join(u'\n'));
     tell(result.message);
     if (!result.ok) return;
