@@ -1,6 +1,5 @@
 #include "IndexContents.h"
 #include "SqliteHandle.h"
-#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -139,21 +138,6 @@ bool readsTheIndexInOrder(sqlite3* db, const std::string& select, const std::str
     return rows == 1 && covering;
 }
 }  // namespace
-
-std::vector<RowidRange> SplitRowids(int64_t first, int64_t last, uint64_t rowsPerRange, uint64_t most)
-{
-    // Counted in unsigned numbers, which wrap by definition: the distance from the first rowid
-    // to the last may be wider than a signed number holds.
-    const uint64_t span = uint64_t(last) - uint64_t(first);
-    const uint64_t ranges = std::clamp<uint64_t>(span / std::max<uint64_t>(rowsPerRange, 1), 1, std::max<uint64_t>(most, 1));
-    const uint64_t step = span / ranges;
-    std::vector<RowidRange> split;
-    for (uint64_t r = 0; r < ranges; ++r) {
-        const uint64_t from = uint64_t(first) + r * step;
-        split.push_back({int64_t(from), r + 1 == ranges ? last : int64_t(from + step - 1)});
-    }
-    return split;
-}
 
 std::optional<std::vector<TupleDigest>> DigestsOfRows(sqlite3* db, const TableShape& table, const RowidRange& rows,
                                                       const TupleHashKey& key)

@@ -1,5 +1,6 @@
 #pragma once
 #include <sodium.h>
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <optional>
@@ -45,8 +46,22 @@ struct RowidRange {
 };
 
 // first..last (first <= last) in ranges of about rowsPerRange rowids, at most `most` of them, in
-// order and together exactly first..last; rowids may reach both ends of their 64 bits.
-std::vector<RowidRange> SplitRowids(int64_t first, int64_t last, uint64_t rowsPerRange, uint64_t most);
+// order and together exactly first..last; rowids may reach both ends of their 64 bits. Usable in
+// a constant expression, where an overflow would not compile.
+constexpr std::vector<RowidRange> SplitRowids(int64_t first, int64_t last, uint64_t rowsPerRange, uint64_t most)
+{
+    // Counted in unsigned numbers, which wrap by definition: the distance from the first rowid
+    // to the last may be wider than a signed number holds.
+    const uint64_t span = uint64_t(last) - uint64_t(first);
+    const uint64_t ranges = std::clamp<uint64_t>(span / std::max<uint64_t>(rowsPerRange, 1), 1, std::max<uint64_t>(most, 1));
+    const uint64_t step = span / ranges;
+    std::vector<RowidRange> split;
+    for (uint64_t r = 0; r < ranges; ++r) {
+        const uint64_t from = uint64_t(first) + r * step;
+        split.push_back({int64_t(from), r + 1 == ranges ? last : int64_t(from + step - 1)});
+    }
+    return split;
+}
 
 // The digests of the tuples each index of the table must hold for the rows of the range, from
 // one pass over them; nothing when the rows cannot be read.

@@ -175,6 +175,20 @@ TEST_P(BackupPagesTest, ABackupWhoseIndexesAreNotWhatTheyNameIsRestoredFromItsRo
 }
 
 // The check threads split a table's row ids into ranges; a table may use the whole 64-bit range.
+// Worked out by the compiler too, which refuses a signed overflow in a constant expression.
+namespace {
+constexpr bool splitsWhole(int64_t first, int64_t last)
+{
+    const std::vector<RowidRange> ranges = SplitRowids(first, last, 1 << 17, 16);
+    bool whole = ranges.front().first == first && ranges.back().last == last;
+    for (size_t r = 1; r < ranges.size(); ++r) whole = whole && uint64_t(ranges[r - 1].last) + 1 == uint64_t(ranges[r].first);
+    return whole;
+}
+static_assert(splitsWhole(INT64_MIN + 1, INT64_MAX));
+static_assert(splitsWhole(INT64_MIN, INT64_MAX));
+static_assert(splitsWhole(INT64_MAX - 1, INT64_MAX));
+}  // namespace
+
 TEST(RowidRanges, CoverExactlyTheRowidsInOrderWhateverTheirEnds)
 {
     struct Split {

@@ -26,7 +26,7 @@ QString u8(const char* text) { return QString::fromUtf8(text); }
 constexpr const char* kMarker = "DELETED-ROW-110101199001011234";
 
 // The planner's statistics, which a site gathers for itself when asked.
-constexpr const char* kStatistics = "sqlite_stat";
+constexpr const char* kStatistics = "PLANNER-STATISTICS";
 
 // Another file of the same size, taken for the backup: the member's name differs in its bytes only.
 constexpr const char* kOtherFile = "UPDATE hy SET hyxm = '赵六' WHERE Id = 'M1';";
@@ -58,7 +58,9 @@ const Case cases[] = {
      "INSERT INTO xtrz (xtrz_nr, xtrz_lb) SELECT 'DELETED-ROW-110101199001011234 ' || hex(randomblob(60)), 'GDPR' FROM n;"
      "DELETE FROM xtrz WHERE xtrz_lb = 'GDPR';",
      Replaced::Never, Chosen::File, true},
-    {"with the planner's statistics", "ANALYZE;", Replaced::Never, Chosen::File, true},
+    {"with the planner's statistics",
+     "ANALYZE; INSERT INTO sqlite_stat1 (tbl, idx, stat) VALUES ('hy', 'ix_hy_cardnum', '2 1 PLANNER-STATISTICS');",
+     Replaced::Never, Chosen::File, true},
     {"with deleted rows among rows in use",
      "PRAGMA secure_delete = OFF;"
      "INSERT INTO Jzzd (Zdh, zdkhbh, xfje) VALUES ('B7', 'M1', 1), ('DELETED-ROW-110101199001011234', 'X', 1), ('B8', 'M1', 1), "
