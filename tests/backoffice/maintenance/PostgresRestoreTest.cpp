@@ -51,38 +51,22 @@ void seed(TFdm& site)
         .Row("Xfxm", {{"Xmbm", "YL01"}, {"xmmc", QStringLiteral("可乐")}, {"xmxsj", "5.00"}});
 }
 
-// A role of the test server for one test, dropped with what it was given.
+// A login role of the test server for one test. The fixture holds it, so that it is dropped
+// once the test's databases, where it was given rights, are gone.
 class SecondLogin {
 public:
     SecondLogin()
     {
-        m_role = QStringLiteral("second_login_%1_%2").arg(getpid()).arg(++s_made);
-        TestPostgres::adminExec(QStringLiteral("DROP ROLE IF EXISTS ") + m_role);
-        ok = TestPostgres::adminExec(QStringLiteral("CREATE ROLE %1 LOGIN NOSUPERUSER").arg(m_role), &error);
+        static int made = 0;
+        name = QStringLiteral("second_login_%1_%2").arg(getpid()).arg(++made);
+        TestPostgres::adminExec(QStringLiteral("DROP ROLE IF EXISTS ") + name);
+        ok = TestPostgres::adminExec(QStringLiteral("CREATE ROLE %1 LOGIN NOSUPERUSER").arg(name), &error);
     }
-    ~SecondLogin()
-    {
-        for (const QString& database : m_databases) {
-            TFdm admin(QString{});
-            DbSettings s = TestPostgres::settings(database);
-            if (admin.ConnectWith(s)) admin.ExecQuery(admin.ADOQpub, QStringLiteral("DROP OWNED BY ") + m_role);
-        }
-        TestPostgres::adminExec(QStringLiteral("DROP ROLE IF EXISTS ") + m_role);
-    }
-    // Remembered, so that its rights there go with it.
-    QString role(const QString& database)
-    {
-        if (!m_databases.contains(database)) m_databases << database;
-        return m_role;
-    }
+    ~SecondLogin() { TestPostgres::adminExec(QStringLiteral("DROP ROLE IF EXISTS ") + name); }
 
+    QString name;
     bool ok = false;
     QString error;
-
-private:
-    static inline int s_made = 0;
-    QString m_role;
-    QStringList m_databases;
 };
 }  // namespace
 
@@ -168,8 +152,19 @@ protected:
         EXPECT_EQ(site.Scalar("SELECT count(*) FROM Jzzd").toInt(), 2);
     }
 
+    // A second login role; empty (the test failed) when it cannot be made.
+    QString secondLogin()
+    {
+        m_second = std::make_unique<SecondLogin>();
+        EXPECT_TRUE(m_second->ok) << qPrintable(m_second->error);
+        return m_second->ok ? m_second->name : QString();
+    }
+
     QTemporaryDir work;
     int m_dumps = 0;
+
+private:
+    std::unique_ptr<SecondLogin> m_second;
 };
 DB_TEST_SUITE(PostgresRestoreTest);
 
@@ -240,9 +235,8 @@ TEST_P(PostgresRestoreTest, EveryLoginKeepsItsRightsOnTheRestoredSite)
     if (kind() != DbKind::Postgres) GTEST_SKIP() << "logins are PostgreSQL's";
     const QString file = backupOf();
     ASSERT_FALSE(file.isEmpty());
-    SecondLogin second;
-    ASSERT_TRUE(second.ok) << qPrintable(second.error);
-    const QString role = second.role(settings().database);
+    const QString role = secondLogin();
+    ASSERT_FALSE(role.isEmpty());
     // The item table is the second login's own: its rights are an owner's, with no list of them.
     fdm->Run(QStringLiteral("ALTER TABLE Xfxm OWNER TO ") + role);
     for (const char* table : {"hy", "Jzzd", "Fkmx", "xtrz"})
@@ -300,9 +294,8 @@ TEST_P(PostgresRestoreTest, ARightThatCannotBeGivenAgainIsNamed)
     if (kind() != DbKind::Postgres) GTEST_SKIP() << "logins are PostgreSQL's";
     const QString file = backupOf();
     ASSERT_FALSE(file.isEmpty());
-    SecondLogin siteLogin;
-    ASSERT_TRUE(siteLogin.ok) << qPrintable(siteLogin.error);
-    const QString role = siteLogin.role(settings().database);
+    const QString role = secondLogin();  // the site's own login, owning its tables, no superuser
+    ASSERT_FALSE(role.isEmpty());
     fdm->Run(QStringLiteral("ALTER DATABASE \"%1\" OWNER TO %2").arg(settings().database, role));
     QSqlQuery tables = fdm->Run("SELECT tablename FROM pg_tables WHERE schemaname = 'public'");
     QStringList names;
