@@ -1,5 +1,6 @@
 #include "YearOfBusiness.h"
 #include "login/LoginState.h"
+#include "login/OperatorRights.h"
 #include "maintenance/PostgresTools.h"
 #include "maintenance/SiteBackup.h"
 #include "maintenance/SiteRestore.h"
@@ -35,12 +36,10 @@ const Backup* YearBackup(DbKind kind)
     return backup.get();
 }
 
-LoginState Admin()
+void LogInAsAdmin(LoginState& who)
 {
-    LoginState who;
     who.OperatorCode = QStringLiteral("Admin");
     who.OperatorRights.xtcsh = true;
-    return who;
 }
 
 void RestoreBench(benchmark::State& state, DbKind kind)
@@ -48,7 +47,8 @@ void RestoreBench(benchmark::State& state, DbKind kind)
     const Backup* backup = YearBackup(kind);
     BenchDatabase site(kind);
     if (!backup || !site.ok()) return state.SkipWithError("database not available");
-    const LoginState who = Admin();
+    LoginState who;
+    LogInAsAdmin(who);
     for (auto _ : state) {
         const RestoreResult r = SiteRestore(site.fdm(), who).RestoreFrom(backup->file);
         if (!r.ok) return state.SkipWithError(qPrintable(r.error));

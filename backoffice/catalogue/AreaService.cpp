@@ -3,6 +3,7 @@
 #include "settings/RunChange.h"
 #include "data/CodeSeries.h"
 #include "login/LoginState.h"
+#include "login/OperatorRights.h"
 
 bool AreaService::allowed() const
 {

@@ -6,6 +6,7 @@
 #include "ItemForms.h"
 #include "ItemService.h"
 #include "login/LoginState.h"
+#include "login/OperatorRights.h"
 #include "login/SystemLog.h"
 #include <QCheckBox>
 #include <QHBoxLayout>

@@ -1,4 +1,5 @@
 #include "DictionaryService.h"
+#include "login/OperatorRights.h"
 #include "data/CodeSeries.h"
 #include "data/Fdm.h"
 #include "settings/RunChange.h"

@@ -1,4 +1,5 @@
 #include "DiscountSchemeService.h"
+#include "login/OperatorRights.h"
 #include "data/CodeSeries.h"
 #include "data/Fdm.h"
 #include "login/SystemLog.h"

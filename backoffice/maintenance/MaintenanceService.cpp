@@ -1,4 +1,5 @@
 #include "MaintenanceService.h"
+#include "login/OperatorRights.h"
 #include "booking/LineRefunds.h"
 #include "BackupFolders.h"
 #include "ClearingCarryForward.h"

@@ -1,4 +1,5 @@
 #include "OperatorBackup.h"
+#include "login/OperatorRights.h"
 #include "settings/BackOfficeDesk.h"
 
 SettingsResult RunOperatorBackup(const BackOfficeDesk& desk)

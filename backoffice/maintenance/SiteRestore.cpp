@@ -10,6 +10,7 @@
 #include "data/Fdm.h"
 #include "data/Schema.h"
 #include "login/LoginState.h"
+#include "login/OperatorRights.h"
 #include "login/SystemLog.h"
 #include "settings/SettingsResult.h"
 #include <QFile>

@@ -1,4 +1,5 @@
 #include "TFczysz.h"
+#include "login/OperatorRights.h"
 #include "dialogs/AskOrTell.h"
 #include "catalogue/FormSupport.h"
 #include "TFczyxx.h"

@@ -1,4 +1,5 @@
 #include "TFczyxx.h"
+#include "login/OperatorRights.h"
 #include "app/TextLimits.h"
 #include "app/WaitCursor.h"
 #include "dialogs/TFWxts.h"

@@ -1,4 +1,5 @@
 #include "TFtjzkqx.h"
+#include "login/OperatorRights.h"
 #include "dialogs/AskOrTell.h"
 #include "data/Fdm.h"
 #include "settings/BackOfficeDesk.h"

@@ -1,4 +1,5 @@
 #include "ParameterService.h"
+#include "login/OperatorRights.h"
 #include "data/Fdm.h"
 #include "login/SystemLog.h"
 #include "settings/RunChange.h"

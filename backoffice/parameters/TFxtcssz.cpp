@@ -1,4 +1,5 @@
 #include "TFxtcssz.h"
+#include "login/OperatorRights.h"
 #include "maintenance/MaintenancePage.h"
 #include "catalogue/FormSupport.h"
 #include "dialogs/TFWxts.h"

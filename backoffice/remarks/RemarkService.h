@@ -1,5 +1,6 @@
 #pragma once
 #include "login/LoginState.h"
+#include "login/OperatorRights.h"
 #include "settings/SettingsResult.h"
 #include <QList>
 #include <QString>

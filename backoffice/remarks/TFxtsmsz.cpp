@@ -1,4 +1,5 @@
 #include "TFxtsmsz.h"
+#include "login/OperatorRights.h"
 #include "app/TextLimits.h"
 #include "catalogue/FormSupport.h"
 #include "dialogs/TFWxts.h"

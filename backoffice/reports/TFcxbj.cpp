@@ -1,4 +1,5 @@
 #include "TFcxbj.h"
+#include "login/OperatorRights.h"
 #include "ReportButtons.h"
 #include "settings/BackOfficeDesk.h"
 #include <QGridLayout>

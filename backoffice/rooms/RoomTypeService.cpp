@@ -1,4 +1,5 @@
 #include "RoomTypeService.h"
+#include "login/OperatorRights.h"
 #include "data/StoredText.h"
 #include "BillingSchemeService.h"
 #include "data/CodeSeries.h"

@@ -1,4 +1,5 @@
 #include "JobTitleService.h"
+#include "login/OperatorRights.h"
 #include "data/Fdm.h"
 #include "settings/RunChange.h"
 

@@ -1,4 +1,5 @@
 #include "StaffService.h"
+#include "login/OperatorRights.h"
 #include "data/CodeSeries.h"
 #include "data/Fdm.h"
 #include "data/LikePattern.h"

@@ -1,4 +1,5 @@
 #include "TFsydsz.h"
+#include "login/OperatorRights.h"
 #include "app/TextLimits.h"
 #include "dialogs/AskOrTell.h"
 #include "catalogue/FormSupport.h"

@@ -1,4 +1,5 @@
 #include "TFsydxx.h"
+#include "login/OperatorRights.h"
 #include "app/TextLimits.h"
 #include "StationService.h"
 #include "data/Fdm.h"

@@ -1,4 +1,5 @@
 #include "TagBillingService.h"
+#include "login/OperatorRights.h"
 #include "data/Fdm.h"
 #include "data/SqlDialect.h"
 #include "login/SystemLog.h"

@@ -1,4 +1,5 @@
 #include "TagKindItemService.h"
+#include "login/OperatorRights.h"
 #include "data/CodeSeries.h"
 #include "data/Fdm.h"
 #include "data/Money.h"

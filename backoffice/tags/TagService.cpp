@@ -1,4 +1,5 @@
 #include "TagService.h"
+#include "login/OperatorRights.h"
 #include "data/Fdm.h"
 #include "data/RowLocks.h"
 #include "login/SystemLog.h"

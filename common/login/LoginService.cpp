@@ -2,6 +2,7 @@
 #include "data/Fdm.h"
 #include "data/PasswordHash.h"
 #include "login/LoginState.h"
+#include "OperatorRights.h"
 #include <QSqlRecord>
 
 QString OperatorCheckText(OperatorCheck check)

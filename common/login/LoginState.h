@@ -1,6 +1,21 @@
 #pragma once
-#include "OperatorRights.h"
 #include <QString>
+#include <memory>
+
+// The right flags live in login/OperatorRights.h, which only the code that reads or sets a right
+// includes: a new right then rebuilds that code, not every window that carries the login state.
+struct OperatorRights;
+
+// Owns one set of right flags.
+class HeldRights {
+public:
+    HeldRights();
+    ~HeldRights();
+    ::OperatorRights& Flags() const { return *m_flags; }
+
+private:
+    std::unique_ptr<::OperatorRights> m_flags;
+};
 
 // The station's copies of its Syd row flags.
 struct StationFlags {
@@ -20,9 +35,15 @@ struct StationFlags {
 // The logged-in operator's state and the station's settings, which each program's main
 // window carries, and the few values one window still hands to the next below them.
 struct LoginState {
+    LoginState() = default;
+    // One state per login: the rights below refer into this state's own flags.
+    LoginState(const LoginState&) = delete;
+    LoginState& operator=(const LoginState&) = delete;
+
     QString OperatorCode;
     QString ScratchTableName;  // "Ls" + operator code, made safe for SQL
-    ::OperatorRights OperatorRights;  // the operator's rights
+    HeldRights HeldOperatorRights;
+    ::OperatorRights& OperatorRights = HeldOperatorRights.Flags();  // the operator's rights
     bool OperatorVerified = false;
     int DirtyRoomSetting = 0;
     int MoneyPerPoint = 0;

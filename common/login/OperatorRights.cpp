@@ -1,4 +1,5 @@
 #include "OperatorRights.h"
+#include "LoginState.h"
 #include <QSqlRecord>
 #include <QVariant>
 
@@ -72,3 +73,6 @@ bool* OperatorRights::Flag(const QString& column)
 {
     return const_cast<bool*>(std::as_const(*this).Flag(column));
 }
+
+HeldRights::HeldRights() : m_flags(std::make_unique<OperatorRights>()) {}
+HeldRights::~HeldRights() = default;

@@ -1,5 +1,7 @@
 #include "schema/Columns.h"
 #include "data/Fdm.h"
+#include "schema/MoneyRangeChecks.h"
+#include "schema/Tables.h"
 
 TableDef RenamedTable(const TableDef& table, const QString& name, const QStringList& primaryKey)
 {
@@ -16,9 +18,16 @@ void CreateTable(TFdm& fdm, const TableDef& table, const QString& asName)
 
 void AddColumnsOfVersion(TFdm& fdm, const TableDef& table, int version)
 {
+    QStringList added;
     for (const ColumnDef& c : table.columns)
-        if (c.since == version)
-            fdm.Run(QStringLiteral("ALTER TABLE %1 ADD COLUMN %2").arg(table.name, columnDefinitionSql(fdm.Dialect(), c)));
+        if (c.since == version) added << c.name;
+    if (added.isEmpty()) return;
+    for (const QString& name : TablesOfLayout(table)) {
+        for (const ColumnDef& c : table.columns)
+            if (c.since == version)
+                fdm.Run(QStringLiteral("ALTER TABLE %1 ADD COLUMN %2").arg(name, columnDefinitionSql(fdm.Dialect(), c)));
+        AddMoneyRangeChecks(fdm, name, added);  // it picks the money and quantity columns among them
+    }
 }
 
 void CreateIndex(TFdm& fdm, const QString& table, const QStringList& columns, bool unique)

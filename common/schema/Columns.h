@@ -27,8 +27,9 @@ TableDef RenamedTable(const TableDef& table, const QString& name, const QStringL
 constexpr int AllTablesVersion = 2;
 // Creates the table as migration 2 made it, under its own name (or asName).
 void CreateTable(TFdm& fdm, const TableDef& table, const QString& asName = QString());
-// Adds to the table the columns that the migration of this version brought (their `since`): how a
-// later migration grows a table whose definition has gained columns.
+// Adds the columns that the migration of this version brought (their `since`) to every table of
+// the table's layout (TablesOfLayout: TLbxf and lbxf, ...), a money or quantity column with its
+// range check: how a later migration grows a table whose definition has gained columns.
 void AddColumnsOfVersion(TFdm& fdm, const TableDef& table, int version);
 // An index named after the table and its columns.
 void CreateIndex(TFdm& fdm, const QString& table, const QStringList& columns, bool unique = false);

@@ -35,7 +35,7 @@ const std::vector<Migration>& Migrations()
         {9, "business summary period indexes", &CreateSummaryIndexes},
         {10, "member query period indexes", &CreateMemberQueryIndexes},
         {11, "member list order index", &CreateMemberListIndex},
-        {12, "money and quantity ranges checked", &AddMoneyRangeChecksEverywhere},
+        {MoneyRangeChecksVersion, "money and quantity ranges checked", &AddMoneyRangeChecksEverywhere},
     };
     return all;
 }

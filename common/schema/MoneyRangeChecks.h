@@ -12,7 +12,8 @@ class TFdm;
 // constraint each, SQLite: triggers, since SQLite cannot add a constraint to a table). Rows already
 // stored are left as they are. A migration that adds money or quantity columns calls it with them.
 void AddMoneyRangeChecks(TFdm& fdm, const QString& table, const QStringList& columns);
-// Migration 12: the check for every money and quantity column of every table.
+// The migration that brought the checks: the check for every money and quantity column of every table.
+inline constexpr int MoneyRangeChecksVersion = 12;
 void AddMoneyRangeChecksEverywhere(TFdm& fdm);
 // The money and quantity columns ("table.column") holding a value outside that range.
 QStringList MoneyOutOfRange(TFdm& fdm);

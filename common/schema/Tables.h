@@ -12,6 +12,9 @@ const TableDef& ConsumptionLineTable();
 const TableDef& RoomStayTable();
 // BFYfk (open deposits) and Jz_BFyfk (settled deposits).
 const TableDef& RoomDepositTable();
+// The tables built from the table's layout: its own name, then its settled copy when it has one
+// (the operator's scratch copy is made from the whole definition at every use).
+QStringList TablesOfLayout(const TableDef& table);
 
 // The operators' rights: Usercode, then one flag per right of OPERATOR_RIGHTS.
 const TableDef& RightsTable();

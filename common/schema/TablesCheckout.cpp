@@ -127,9 +127,26 @@ QList<const TableDef*> CheckoutTableDefs()
     return {&SettledBillTable(), &PaymentTable(), &SettledTagTable(), &CommissionTable(), &StockTable()};
 }
 
+namespace {
+// The settled copy of an open table's layout, or empty.
+QString SettledCopyOf(const QString& table)
+{
+    if (table == ConsumptionLineTable().name) return QStringLiteral("lbxf");
+    if (table == RoomStayTable().name) return QStringLiteral("BFXf");
+    if (table == RoomDepositTable().name) return QStringLiteral("Jz_BFyfk");
+    return QString();
+}
+}  // namespace
+
+QStringList TablesOfLayout(const TableDef& table)
+{
+    const QString copy = SettledCopyOf(table.name);
+    return copy.isEmpty() ? QStringList{table.name} : QStringList{table.name, copy};
+}
+
 void CreateCheckoutTables(TFdm& fdm)
 {
-    const QString lbxf = QStringLiteral("lbxf");
+    const QString lbxf = SettledCopyOf(ConsumptionLineTable().name);
     CreateTable(fdm, ConsumptionLineTable(), lbxf);
     CreateLineIndexes(fdm, lbxf);
     CreateIndex(fdm, lbxf, {QStringLiteral("jzsj")});
@@ -153,11 +170,11 @@ void CreateCheckoutTables(TFdm& fdm)
 
     // Settled copies: stay and deposit numbers are drawn again once the open row is gone,
     // so a number may recur here; rows are found by bill number instead.
-    const TableDef settledStays = RenamedTable(RoomStayTable(), QStringLiteral("BFXf"), {});
+    const TableDef settledStays = RenamedTable(RoomStayTable(), SettledCopyOf(RoomStayTable().name), {});
     CreateTable(fdm, settledStays);
     CreateStayIndexes(fdm, settledStays.name);
     CreateIndex(fdm, settledStays.name, {QStringLiteral("BFJz")});
-    const TableDef settledDeposits = RenamedTable(RoomDepositTable(), QStringLiteral("Jz_BFyfk"), {});
+    const TableDef settledDeposits = RenamedTable(RoomDepositTable(), SettledCopyOf(RoomDepositTable().name), {});
     CreateTable(fdm, settledDeposits);
     CreateDepositIndexes(fdm, settledDeposits.name);
 

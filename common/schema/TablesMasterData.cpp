@@ -141,7 +141,7 @@ const TableDef& DiscountGrantTable()
 const TableDef& PaymentMethodTable()
 {
     static const TableDef t{QStringLiteral("Fkfs"),
-                            {key(text("FKbm")),  // payment method code, two digits
+                            {key(text("FKbm")),  // payment method code, two digits; one a migration seeds: S and two digits
                              text("Fkfsmc"),  // name; payments store it (Fkmx.fkmc, hycz.Czfs, BFYfk.Yfk_Fkfs)
                              integer("fkfspl"),  // order; the first is the default
                              withDefault(text("Fkfsqy"), QStringLiteral("'启用'")),  // "启用" enabled or "禁用" disabled

@@ -8,6 +8,7 @@
 #include "data/Fdm.h"
 #include "dialogs/TFWxts.h"
 #include "login/LoginState.h"
+#include "login/OperatorRights.h"
 #include "slips/SlipJobs.h"
 #include "dialogs/FormParts.h"
 #include <QDateEdit>

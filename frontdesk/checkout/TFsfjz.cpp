@@ -16,6 +16,7 @@
 #include "dialogs/TFtip.h"
 #include "dialogs/TFxttx.h"
 #include "login/LoginState.h"
+#include "login/OperatorRights.h"
 #include "slips/SlipJobs.h"
 #include "tags/TagMerge.h"
 #include "tags/TagSplit.h"

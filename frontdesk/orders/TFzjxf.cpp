@@ -17,6 +17,7 @@
 #include "dialogs/TFtip.h"
 #include "dialogs/TFxttx.h"
 #include "login/LoginState.h"
+#include "login/OperatorRights.h"
 #include "login/TFczyyz.h"
 #include "login/TFmmxg.h"
 #include "queries/QuerySources.h"

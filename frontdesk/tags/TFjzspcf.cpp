@@ -1,5 +1,6 @@
 #include "TFjzspcf.h"
 #include "login/LoginState.h"
+#include "login/OperatorRights.h"
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>

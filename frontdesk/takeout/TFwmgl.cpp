@@ -7,6 +7,7 @@
 #include "dialogs/TFWxts.h"
 #include "dialogs/TFtip.h"
 #include "login/LoginState.h"
+#include "login/OperatorRights.h"
 #include "orders/EntryKeys.h"
 #include "orders/ItemSearch.h"
 #include "dialogs/FormParts.h"

@@ -1,4 +1,5 @@
 #include "BackOfficeFixture.h"
+#include "login/OperatorRights.h"
 #include "login/LoginService.h"
 #include "login/TFlogin.h"
 #include <QComboBox>

@@ -29,11 +29,11 @@ protected:
 };
 DB_TEST_SUITE(OperatorServiceTest);
 
-TEST_P(OperatorServiceTest, EachOfTheSixtyRightsComesBackOnItsOwn)
+TEST_P(OperatorServiceTest, EachRightOfTheEditorComesBackOnItsOwn)
 {
     OperatorService service(*fdm, who);
     ASSERT_TRUE(service.Save(Operator(QStringLiteral("0001"), {}), true));
-    EXPECT_EQ(OperatorRights::EditorColumns().size(), 60);
+    EXPECT_EQ(OperatorRights::EditorColumns().size(), OperatorRights::Columns().size() - 1);  // all but the report right
     for (const QString& right : OperatorRights::EditorColumns()) {
         SCOPED_TRACE(right.toStdString());
         ASSERT_TRUE(service.Save(Operator(QStringLiteral("0001"), {right}), false));

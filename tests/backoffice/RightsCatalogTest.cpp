@@ -3,6 +3,7 @@
 #include "login/OperatorRights.h"
 #include "support/DbFixture.h"
 #include "support/Operators.h"
+#include "schema/Tables.h"
 #include <QSet>
 #include <QSqlRecord>
 
@@ -13,14 +14,17 @@ DB_TEST_SUITE(RightsCatalogTest);
 
 TEST_P(RightsCatalogTest, OneEntryPerRightInTheEditorsInsertOrder)
 {
-    const QStringList insertOrder = QStringLiteral(
-        "zjxf sfjz hbsp cfsp spgh sptd xfcx xgzd bdsfd bdqxd sfqx xmxscx fkfsmx jzdcx fwtccx bmwh spsz xmflsz xmsz "
-        "ygsz yhsz sydsz xtwh fkfssz smsz dysz zksz fwqpz xtcssz xtcsh hy_fk hy_xgsc hy_cz hy_hk hy_qx hy_czd hy_hycx "
-        "qt_rj czy_jb czy_JBls qdxy xgxy scxy gdfk hyphtj spphtj xftdcx yyzhtj bjqy bjsyd kfjl xmfltj xftd xfsc jfmx "
-        "jfcj kyeqc kjfqc kjcqc xfzs").split(u' ');
-    ASSERT_EQ(insertOrder.size(), 60);
-    EXPECT_EQ(OperatorRights::EditorColumns(), insertOrder);
-    EXPECT_EQ(OperatorRights::Columns(), insertOrder + QStringList{QStringLiteral("rztj")});
+    // The rights the table was made with keep their order; a later right joins the catalogue
+    // wherever its group has it.
+    QStringList firstRights = RightsTableOfVersion2().columnNames().mid(1);
+    QStringList catalogued;
+    for (const QString& column : OperatorRights::Columns())
+        if (firstRights.contains(column)) catalogued << column;
+    EXPECT_EQ(catalogued, firstRights);
+    QStringList editor = OperatorRights::Columns();
+    editor.removeAll(QStringLiteral("rztj"));
+    EXPECT_EQ(OperatorRights::EditorColumns(), editor);
+    EXPECT_EQ(OperatorRights::Columns().last(), QStringLiteral("rztj"));
 
     QSet<QString> boxes;
     for (const RightInfo& right : OperatorRights::Catalog()) {
@@ -35,7 +39,7 @@ TEST_P(RightsCatalogTest, OneEntryPerRightInTheEditorsInsertOrder)
         EXPECT_TRUE(right.EditorBox.startsWith(QStringLiteral("RzCheckBox")));
         boxes.insert(right.EditorBox);
     }
-    EXPECT_EQ(boxes.size(), 60);  // every right on a box of its own
+    EXPECT_EQ(boxes.size(), OperatorRights::EditorColumns().size());  // every right on a box of its own
 
     // The captions of the operator list's read-only tab differ only where the list says so.
     for (const RightInfo& right : OperatorRights::Catalog()) {

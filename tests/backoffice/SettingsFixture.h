@@ -1,6 +1,7 @@
 #pragma once
 #include "data/Fdm.h"
 #include "login/LoginState.h"
+#include "login/OperatorRights.h"
 #include "support/DbFixture.h"
 #include <QSqlQuery>
 #include <QSqlRecord>

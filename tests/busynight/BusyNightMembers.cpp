@@ -1,4 +1,5 @@
 #include "BusyNightSteps.h"
+#include "login/OperatorRights.h"
 #include "customers/AgreementCustomerBook.h"
 #include "members/MemberIssue.h"
 #include "members/MemberTopUp.h"

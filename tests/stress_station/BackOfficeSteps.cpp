@@ -1,4 +1,5 @@
 #include "BackOfficeSteps.h"
+#include "login/OperatorRights.h"
 #include "catalogue/ItemService.h"
 #include "maintenance/MaintenanceService.h"
 #include "data/Fdm.h"

@@ -1,7 +1,6 @@
 #pragma once
 #include "data/Fdm.h"
 #include "data/PasswordHash.h"
-#include "login/OperatorRights.h"
 #include <optional>
 
 // Adds an operator; with rights, also his UserQx row with those flags on.
@@ -13,8 +12,7 @@ inline void AddOperator(TFdm& fdm, const QString& code, const QString& password,
             {code, QStringLiteral("员工") + code, state, HashPassword(password)});
     if (!rights) return;
     fdm.Run(QStringLiteral("INSERT INTO UserQx (Usercode) VALUES (?)"), {code});
-    for (const QString& right : *rights) {
-        Q_ASSERT(OperatorRights::Columns().contains(right));
+    // A right the table does not know fails the statement.
+    for (const QString& right : *rights)
         fdm.Run(QStringLiteral("UPDATE UserQx SET %1 = 1 WHERE Usercode = ?").arg(right), {code});
-    }
 }

@@ -1,6 +1,7 @@
 #pragma once
 #include "data/Fdm.h"
 #include "login/LoginState.h"
+#include "login/OperatorRights.h"
 #include "support/DbFixture.h"
 
 // A catalogue service test: an operator holding every right on a database of its own.

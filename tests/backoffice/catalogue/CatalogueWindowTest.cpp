@@ -1,4 +1,5 @@
 #include "../BackOfficeFixture.h"
+#include "login/OperatorRights.h"
 #include "catalogue/CatalogueGrid.h"
 #include "catalogue/ItemForms.h"
 #include "catalogue/TFbmgl.h"

@@ -1,4 +1,5 @@
 #include "CatalogueFixture.h"
+#include "login/OperatorRights.h"
 #include "catalogue/CategoryService.h"
 
 namespace {

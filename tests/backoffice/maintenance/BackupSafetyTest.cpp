@@ -1,4 +1,5 @@
 #include "../SettingsFixture.h"
+#include "login/OperatorRights.h"
 #include "maintenance/BackupFolders.h"
 #include "maintenance/MaintenanceService.h"
 #include "maintenance/SiteBackup.h"

@@ -1,4 +1,5 @@
 #include "../BackOfficeFixture.h"
+#include "login/OperatorRights.h"
 #include "maintenance/MaintenancePage.h"
 #include "main/TFxttc.h"
 #include "maintenance/OperatorBackup.h"

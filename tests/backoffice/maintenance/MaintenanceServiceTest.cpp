@@ -1,4 +1,5 @@
 #include "../SettingsFixture.h"
+#include "login/OperatorRights.h"
 #include "data/PasswordHash.h"
 #include "maintenance/MaintenanceService.h"
 #include "support/SiteInvariants.h"

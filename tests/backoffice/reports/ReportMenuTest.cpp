@@ -1,17 +1,41 @@
 #include "ReportFixture.h"
+#include "login/OperatorRights.h"
 #include "reports/ReportButtons.h"
 #include "reports/TFcxbj.h"
 #include "settings/SettingsResult.h"
 #include <QLabel>
 #include <QPushButton>
+#include <map>
 
 namespace {
 
 class ReportMenuTest : public ReportTest {};
 DB_TEST_SUITE(ReportMenuTest);
 
-const QStringList AllReportRights{"xmxscx", "fkfsmx", "jzdcx", "fwtccx", "czy_JBls", "yyzhtj", "xftdcx",
-                                  "hyphtj", "spphtj", "kfjl", "xmfltj", "rztj"};
+// The rights of every report on the menu, and its buttons that open one, in menu order.
+QStringList AllReportRights()
+{
+    QStringList rights;
+    for (const ReportButton& b : ReportButtons())
+        if (!b.Right.isEmpty() && !rights.contains(b.Right)) rights << b.Right;
+    return rights;
+}
+QStringList ReportOpeningButtons()
+{
+    QStringList names;
+    for (const ReportButton& b : ReportButtons())
+        if (b.Open) names << b.Name;
+    return names;
+}
+
+TEST_P(ReportMenuTest, EachReportAsksForARightOfTheCatalogue)
+{
+    for (const ReportButton& b : ReportButtons()) {
+        SCOPED_TRACE(b.Name.toStdString());
+        EXPECT_EQ(b.Right.isEmpty(), b.Open == nullptr);  // a heading opens nothing and needs no right
+        if (b.Open) EXPECT_TRUE(OperatorRights::Columns().contains(b.Right));
+    }
+}
 
 TEST_P(ReportMenuTest, EachButtonFollowsItsRight)
 {
@@ -21,10 +45,7 @@ TEST_P(ReportMenuTest, EachButtonFollowsItsRight)
         QStringList enabled;
     };
     const Profile profiles[] = {
-        {"A01", AllReportRights,
-         {"RzBmpButton12", "RzBmpButton15", "RzBmpButton17", "RzBmpButton16", "RzBmpButton1", "RzBmpButton2",
-          "RzBmpButton4", "RzBmpButton3", "RzBmpButton18", "RzBmpButton19", "RzBmpButton13", "RzBmpButton21",
-          "RzBmpButton24"}},
+        {"A01", AllReportRights(), ReportOpeningButtons()},
         // Without yyzhtj both summaries are off.
         {"A02", {"czy_JBls", "rztj", "spphtj"}, {"RzBmpButton1", "RzBmpButton19", "RzBmpButton24"}},
         {"A03", {}, {}},
@@ -37,10 +58,8 @@ TEST_P(ReportMenuTest, EachButtonFollowsItsRight)
         menu.show();
         EXPECT_EQ(menu.StatusPane1->text(), QStringLiteral("当前操作员:") + QString::fromLatin1(p.code));
         QStringList enabled;
-        int buttons = 0;
         for (const ReportButton& b : ReportButtons()) {
             if (!b.Open) continue;
-            ++buttons;
             QPushButton* button = menu.Button(b.Name);
             ASSERT_NE(button, nullptr);
             // Every button is on the menu, with its caption, whether the operator may use it or not.
@@ -48,7 +67,6 @@ TEST_P(ReportMenuTest, EachButtonFollowsItsRight)
             EXPECT_EQ(button->text(), b.Caption);
             if (button->isEnabled()) enabled << b.Name;
         }
-        EXPECT_EQ(buttons, 13);
         EXPECT_EQ(enabled, p.enabled);
         // A heading opens nothing.
         AnswerModals({CloseWindow()}, 200);
@@ -73,8 +91,8 @@ TEST_P(ReportMenuTest, EveryWindowRefusesAnOperatorWithoutItsRight)
 
 TEST_P(ReportMenuTest, EveryButtonOpensItsWindow)
 {
-    LogIn(AllReportRights);
-    const std::pair<const char*, const char*> opens[] = {
+    LogIn(AllReportRights());
+    const std::map<QString, const char*> opens = {
         {"RzBmpButton12", "Fxfmxcx"},  {"RzBmpButton15", "Ffkfsmx"},  {"RzBmpButton16", "Fygtctj"},
         {"RzBmpButton1", "Fjblscx"},   {"RzBmpButton3", "Fxftdcx"},   {"RzBmpButton19", "Fspxfphtj"},
         {"RzBmpButton13", "Fkfkfls"},  {"RzBmpButton21", "Fxmlxphtj"}, {"RzBmpButton24", "Fxtrztj"},
@@ -82,12 +100,14 @@ TEST_P(ReportMenuTest, EveryButtonOpensItsWindow)
         {"RzBmpButton18", "Fhyxfph"},
     };
     TFcxbj menu(main->Desk());
-    for (const auto& [name, window] : opens) {
-        SCOPED_TRACE(name);
+    for (const QString& name : ReportOpeningButtons()) {
+        SCOPED_TRACE(name.toStdString());
         QString seen;
         AnswerModals({NoteAndClose(&seen)});
-        menu.Button(QString::fromLatin1(name))->click();
-        EXPECT_EQ(seen, QString::fromUtf8(window));
+        menu.Button(name)->click();
+        // A report added since opens a window too; the ones listed open theirs.
+        EXPECT_FALSE(seen.isEmpty());
+        if (const auto known = opens.find(name); known != opens.end()) EXPECT_EQ(seen, QString::fromUtf8(known->second));
     }
 }
 

@@ -1,4 +1,5 @@
 #include "../catalogue/CatalogueFixture.h"
+#include "login/OperatorRights.h"
 #include "catalogue/AreaService.h"
 #include "catalogue/TFbmgl.h"
 #include "catalogue/TFqyxx.h"

@@ -1,4 +1,5 @@
 #include "../SettingsFixture.h"
+#include "login/OperatorRights.h"
 #include "tags/TagService.h"
 
 namespace {

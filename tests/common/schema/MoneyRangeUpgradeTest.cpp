@@ -1,5 +1,6 @@
 #include "app/SiteDatabase.h"
 #include "data/Schema.h"
+#include "schema/MoneyRangeChecks.h"
 #include "support/DbFixture.h"
 
 // A site that added tables of its own before the money range checks came: names that need
@@ -15,7 +16,7 @@ TEST_P(MoneyRangeUpgradeTest, TablesAndColumnsNamedLikeKeywordsOrWithBlanksAreUp
 {
     std::vector<Migration> before;
     for (const Migration& m : Migrations())
-        if (std::string_view(m.description) != "money and quantity ranges checked") before.push_back(m);
+        if (m.version < MoneyRangeChecksVersion) before.push_back(m);
     QString error;
     ASSERT_TRUE(PrepareSchemaWith(*fdm, before, &error)) << error.toStdString();
     fdm->Run("CREATE TABLE \"site report\" (\"order\" NUMERIC(18,2), \"a\"\"b\" NUMERIC(18,3))");

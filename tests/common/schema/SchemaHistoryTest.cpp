@@ -8,7 +8,6 @@
 #include "support/DbFixture.h"
 #include "data/Schema.h"
 #include "schema/Columns.h"
-#include "schema/MoneyRangeChecks.h"
 #include "schema/Tables.h"
 #include "data/Money.h"
 #include <QRegularExpression>
@@ -225,7 +224,7 @@ std::vector<Migration> NewRightThroughItsMigration()
 }
 
 // The recipe of ARCHITECTURE.md: the column joins the table's definition with the version of its
-// migration, which adds the columns of that version and their range checks.
+// migration, which adds the columns of that version with their range checks.
 const TableDef& BillWithTip()
 {
     static const TableDef t = [] {
@@ -235,11 +234,7 @@ const TableDef& BillWithTip()
     }();
     return t;
 }
-void AddBillTip(TFdm& fdm)
-{
-    AddColumnsOfVersion(fdm, BillWithTip(), LatestSchemaVersion() + 1);
-    AddMoneyRangeChecks(fdm, QStringLiteral("Jzzd"), {QStringLiteral("xfxf")});
-}
+void AddBillTip(TFdm& fdm) { AddColumnsOfVersion(fdm, BillWithTip(), LatestSchemaVersion() + 1); }
 std::vector<Migration> MoneyColumnByTheRecipe()
 {
     std::vector<Migration> all = Migrations();

@@ -61,12 +61,12 @@ TEST_P(SchemaTest, TablesThatCopyRowsShareOneColumnOrder)
     const QString scratch = TFdm::ScratchTableName("Admin");
     CreateScratchLineTable(*fdm, scratch);
     CreateScratchLineTable(*fdm, scratch);  // a second action drops the old copy first
-    struct Pair { QString a, b; int columns; };
-    const QList<Pair> pairs{{"TLbxf", "lbxf", 44}, {"TLbxf", scratch, 44}, {"TBFXf", "BFXf", 34},
-                            {"BFYfk", "Jz_BFyfk", 15}};
+    struct Pair { QString a, b; const TableDef& layout; };
+    const Pair pairs[]{{"TLbxf", "lbxf", ConsumptionLineTable()}, {"TLbxf", scratch, ConsumptionLineTable()},
+                            {"TBFXf", "BFXf", RoomStayTable()}, {"BFYfk", "Jz_BFyfk", RoomDepositTable()}};
     for (const Pair& p : pairs) {
         const QStringList a = tableColumns(*fdm, p.a);
-        EXPECT_EQ(a.size(), p.columns) << p.a.toStdString();
+        EXPECT_EQ(a.size(), p.layout.columns.size()) << p.a.toStdString();
         EXPECT_EQ(a, tableColumns(*fdm, p.b)) << p.a.toStdString() << " / " << p.b.toStdString();
     }
     EXPECT_EQ(tableColumns(*fdm, "TLbxf"), lower(ConsumptionLineTable().columnNames()));

@@ -2,6 +2,7 @@
 #include "billmod/TFzdxg.h"
 #include "checkout/TFsfjz.h"
 #include "login/LoginState.h"
+#include "login/OperatorRights.h"
 #include "orders/TFzjxf.h"
 #include "support/WindowSizes.h"
 #include <QGuiApplication>

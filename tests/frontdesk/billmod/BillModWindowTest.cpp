@@ -4,6 +4,7 @@
 #include "billmod/TFxgxfsl.h"
 #include "billmod/TFzdxg.h"
 #include "login/LoginState.h"
+#include "login/OperatorRights.h"
 #include "orders/OrderLines.h"
 #include "slips/SlipJobs.h"
 #include "checkout/TenderPanel.h"

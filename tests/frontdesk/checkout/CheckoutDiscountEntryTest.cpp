@@ -1,5 +1,6 @@
 // The back office's per-item discount entries as the checkout prices them.
 #include "../CheckoutFixture.h"
+#include "login/OperatorRights.h"
 #include "discounts/DiscountEntryService.h"
 
 namespace {

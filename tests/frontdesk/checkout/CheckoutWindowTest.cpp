@@ -7,6 +7,7 @@
 #include "checkout/TFzkxz.h"
 #include "data/PasswordHash.h"
 #include "login/LoginState.h"
+#include "login/OperatorRights.h"
 #include "slips/SlipJobs.h"
 #include "support/ModalHelper.h"
 #include "tags/TFjzspcf.h"

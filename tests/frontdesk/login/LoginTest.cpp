@@ -4,6 +4,7 @@
 #include "login/TFczyyz.h"
 #include "login/TFlogin.h"
 #include "login/LoginState.h"
+#include "login/OperatorRights.h"
 #include "main/TFmain.h"
 #include "support/DbFixture.h"
 #include "support/ModalHelper.h"

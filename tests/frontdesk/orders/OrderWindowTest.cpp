@@ -1,5 +1,6 @@
 #include "../OrderFixture.h"
 #include "login/LoginState.h"
+#include "login/OperatorRights.h"
 #include "orders/OrderLines.h"
 #include "orders/TFzjxf.h"
 #include "login/TFczyyz.h"

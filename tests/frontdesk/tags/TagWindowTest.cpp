@@ -1,5 +1,6 @@
 #include "TagFixture.h"
 #include "login/LoginState.h"
+#include "login/OperatorRights.h"
 #include "support/ModalHelper.h"
 #include "tags/TFghsp.h"
 #include "tags/TFhbsp.h"

@@ -1,5 +1,6 @@
 #include "data/Fdm.h"
 #include "login/LoginState.h"
+#include "login/OperatorRights.h"
 #include "support/ModalHelper.h"
 #include "support/PrivatePostgres.h"
 #include "support/SiteBuilder.h"

@@ -1,6 +1,7 @@
 #include "TakeoutFixture.h"
 #include "app/WindowPlacement.h"
 #include "login/LoginState.h"
+#include "login/OperatorRights.h"
 #include "support/ModalHelper.h"
 #include "takeout/TFwmgl.h"
 #include "takeout/TFwmsf.h"
