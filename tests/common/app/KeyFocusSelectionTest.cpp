@@ -162,24 +162,32 @@ TEST(KeyFocusSelectionTest, ADragKeepsItsSelectionAndAClickCutShortSelectsNothin
     EXPECT_FALSE(amount->hasSelectedText());
 }
 
-// A date box keeps Qt's own way when the focus comes to it by a key: one of its parts is
-// selected, and what is typed changes that part only.
-TEST(KeyFocusSelectionTest, ADateBoxSelectsOneOfItsParts)
+// A date box keeps Qt's own way whichever way the focus comes: a key selects one of its parts,
+// a click puts the cursor where it lands, even into a year that reads as a number.
+TEST(KeyFocusSelectionTest, ADateBoxKeepsItsOwnWay)
 {
     QWidget window;
     auto* layout = new QVBoxLayout(&window);
     auto* start = new QLineEdit(&window);
     auto* day = new QDateEdit(QDate(2026, 12, 15), &window);
     day->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-    layout->addWidget(start);
-    layout->addWidget(day);
+    auto* year = new QDateEdit(QDate(2026, 1, 1), &window);
+    year->setDisplayFormat(QStringLiteral("yyyy"));
+    for (QWidget* box : std::initializer_list<QWidget*>{start, day, year}) layout->addWidget(box);
     ShowActive(window);
     start->setFocus();
     QTest::keyClick(start, Qt::Key_Tab);
     ASSERT_TRUE(day->hasFocus());
-    const QLineEdit* line = day->findChild<QLineEdit*>();
-    ASSERT_NE(line, nullptr);
-    EXPECT_NE(line->selectedText(), line->text());
+    const QLineEdit* dayLine = day->findChild<QLineEdit*>();
+    ASSERT_NE(dayLine, nullptr);
+    EXPECT_NE(dayLine->selectedText(), dayLine->text());
+
+    QLineEdit* yearLine = year->findChild<QLineEdit*>();
+    ASSERT_NE(yearLine, nullptr);
+    start->setFocus();
+    QTest::mouseClick(yearLine, Qt::LeftButton, {}, QPoint(yearLine->width() - 4, yearLine->height() / 2));
+    ASSERT_TRUE(year->hasFocus());
+    EXPECT_NE(yearLine->selectedText(), yearLine->text());
 }
 }  // namespace
 
