@@ -10,6 +10,8 @@ bool AreaService::allowed() const
     return m_right == AreaRight::TagAreas ? m_login.OperatorRights.spsz : m_login.OperatorRights.bmwh;
 }
 
+QSqlQuery AreaService::All() { return m_fdm.Run(QStringLiteral("SELECT * FROM Area ORDER BY qybm")); }
+
 QString AreaService::ProposeCode()
 {
     return ::ProposeCode(m_fdm, QStringLiteral("qybm"), QStringLiteral("Area"), QStringLiteral("00"));

@@ -1,5 +1,6 @@
 #pragma once
 #include "settings/SettingsResult.h"
+#include <QSqlQuery>
 #include <QString>
 
 class TFdm;
@@ -24,6 +25,8 @@ public:
     {
     }
 
+    // Every column of every area, by code: the areas window's list. Throws DbError.
+    QSqlQuery All();
     // The code an add dialog proposes ("00" first). Throws DbError.
     QString ProposeCode();
     // Inserts (adding) or updates the area; refusals name the dialog's field.

@@ -13,6 +13,11 @@ const QString Columns = QStringLiteral("FKbm, Fkfsmc, Fkfsqy, yhfs, hyk, yhq, yh
 int kindCount(const PaymentMethod& m) { return int(m.yhfs) + int(m.hyk) + int(m.yhq) + int(m.yhk) + int(m.ck); }
 }  // namespace
 
+QSqlQuery PaymentMethodService::All()
+{
+    return m_fdm.Run(QStringLiteral("SELECT * FROM Fkfs ORDER BY fkfspl, FKbm"));
+}
+
 QString PaymentMethodService::ProposeCode()
 {
     return ::ProposeCode(m_fdm, QStringLiteral("FKbm"), QStringLiteral("Fkfs"), QStringLiteral("00"));

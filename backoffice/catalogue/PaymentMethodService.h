@@ -1,5 +1,6 @@
 #pragma once
 #include "settings/SettingsResult.h"
+#include <QSqlQuery>
 #include <QString>
 
 class TFdm;
@@ -23,6 +24,8 @@ class PaymentMethodService {
 public:
     PaymentMethodService(TFdm& fdm, const LoginState& login) : m_fdm(fdm), m_login(login) {}
 
+    // Every column of every method, by kind and code: the methods window's list. Throws DbError.
+    QSqlQuery All();
     // The code an add dialog proposes ("00" first). Throws DbError.
     QString ProposeCode();
     // The stored method; false when there is none. Throws DbError.

@@ -30,7 +30,7 @@ AreaListWindow::AreaListWindow(TFdm& fdm, const LoginState& login, const QString
 
 void AreaListWindow::LoadList(const QString& code)
 {
-    DBGridEh1->Load(m_fdm, QStringLiteral("SELECT * FROM Area ORDER BY qybm"), {}, code);
+    DBGridEh1->Load(AreaService(m_fdm, m_login, m_right).All(), code);
 }
 
 void AreaListWindow::RzBitBtn1Click()

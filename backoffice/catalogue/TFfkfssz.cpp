@@ -139,7 +139,7 @@ TFfkfssz::TFfkfssz(TFdm& fdm, const LoginState& login, QWidget* parent)
 
 void TFfkfssz::LoadList(const QString& code)
 {
-    DBGridEh1->Load(m_fdm, QStringLiteral("SELECT * FROM Fkfs ORDER BY fkfspl, FKbm"), {}, code);
+    DBGridEh1->Load(PaymentMethodService(m_fdm, m_login).All(), code);
 }
 
 void TFfkfssz::RzBitBtn1Click()

@@ -60,7 +60,7 @@ TFjldw::TFjldw(TFdm& fdm, const LoginState& login, QWidget* parent) : QDialog(pa
 
 void TFjldw::LoadList(const QString& code)
 {
-    DBGridEh5->Load(m_fdm, QStringLiteral("SELECT * FROM jldw ORDER BY dwcode"), {}, code);
+    DBGridEh5->Load(UnitService(m_fdm, m_login).All(), code);
 }
 
 void TFjldw::RzBitBtn8Click()

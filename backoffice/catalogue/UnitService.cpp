@@ -5,6 +5,8 @@
 #include "login/LoginState.h"
 #include "login/OperatorRights.h"
 
+QSqlQuery UnitService::All() { return m_fdm.Run(QStringLiteral("SELECT * FROM jldw ORDER BY dwcode")); }
+
 SettingsResult UnitService::Add(const QString& input, QString* addedCode)
 {
     if (!m_login.OperatorRights.xmsz) return SettingsResult::Refused(CatalogueText::NoRight);

@@ -1,5 +1,6 @@
 #pragma once
 #include "settings/SettingsResult.h"
+#include <QSqlQuery>
 #include <QString>
 
 class TFdm;
@@ -11,6 +12,8 @@ class UnitService {
 public:
     UnitService(TFdm& fdm, const LoginState& login) : m_fdm(fdm), m_login(login) {}
 
+    // Every column of every unit, by code: the units window's list. Throws DbError.
+    QSqlQuery All();
     // Adds a unit under the next code of the day ("yymmdd" + "0000"); the code is left in
     // addedCode.
     SettingsResult Add(const QString& name, QString* addedCode = nullptr);

@@ -15,6 +15,8 @@ const QString DeleteInUseText = QStringLiteral("该方案有客房在使用，�
 const QString OpenStayText = QStringLiteral("有客房正在按该方案计费，不能进行删除！");
 }  // namespace
 
+QSqlQuery BillingSchemeService::All() { return m_fdm.Run(QStringLiteral("SELECT * FROM Time_Fee ORDER BY Time_code")); }
+
 bool LockScheme(TFdm& fdm, const QString& name)
 {
     return fdm.Run(QStringLiteral("SELECT Time_code FROM Time_Fee WHERE Time_code = ?") + fdm.Dialect().forUpdate(),

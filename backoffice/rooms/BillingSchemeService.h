@@ -13,6 +13,9 @@ class BillingSchemeService {
 public:
     BillingSchemeService(TFdm& fdm, const LoginState& who) : m_fdm(fdm), m_who(who) {}
 
+    // Every column of every scheme, by name. Throws DbError.
+    QSqlQuery All();
+
     SettingsResult Add(const BillingScheme& scheme);
     // Rewrites the columns of the scheme's kind; never its name or kind.
     SettingsResult Change(const BillingScheme& scheme);

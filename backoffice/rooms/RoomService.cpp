@@ -7,6 +7,12 @@
 #include "login/SystemLog.h"
 #include "settings/RunChange.h"
 
+QSqlQuery RoomService::All()
+{
+    return m_fdm.Run(QStringLiteral("SELECT * FROM BFH LEFT JOIN BFLB ON BFH.Bf_lx = BFLB.BFLb_id "
+                                    "LEFT JOIN Area ON BFH.BF_syd = Area.qybm ORDER BY BFH.BF_CJ, BFH.BF_id"));
+}
+
 namespace {
 const QString InUseText = QStringLiteral("该客房正在被使用，不能进行修改！");
 const QString ExistsText = QStringLiteral("客房编号已存在！");

@@ -2,6 +2,7 @@
 #include "login/LoginState.h"
 #include "settings/SettingsResult.h"
 #include "tags/BatchNumbering.h"
+#include <QSqlQuery>
 #include <QString>
 #include <QStringList>
 
@@ -33,6 +34,10 @@ struct RoomBatch : BatchNumbering {
 class RoomService {
 public:
     RoomService(TFdm& fdm, const LoginState& who) : m_fdm(fdm), m_who(who) {}
+
+    // Every room with its type's and area's columns, by building and number; a room whose type
+    // or area is gone is still listed. Throws DbError.
+    QSqlQuery All();
 
     SettingsResult Add(const RoomRecord& room);
     SettingsResult Change(const RoomRecord& room);

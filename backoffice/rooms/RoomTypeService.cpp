@@ -14,6 +14,8 @@ const QString DeleteInUseText = QStringLiteral("该类型有客房在使用，�
 const QString LogCategory = QStringLiteral("SCXG");
 }  // namespace
 
+QSqlQuery RoomTypeService::All() { return m_fdm.Run(QStringLiteral("SELECT * FROM BFLB ORDER BY BFLb_id")); }
+
 QString RoomTypeService::ProposeCode()
 {
     return ::ProposeCode(m_fdm, QStringLiteral("BFLb_id"), QStringLiteral("BFLB"), QStringLiteral("000"));

@@ -1,6 +1,7 @@
 #pragma once
 #include "login/LoginState.h"
 #include "settings/SettingsResult.h"
+#include <QSqlQuery>
 #include <QString>
 
 class TFdm;
@@ -17,6 +18,9 @@ struct RoomType {
 class RoomTypeService {
 public:
     RoomTypeService(TFdm& fdm, const LoginState& who) : m_fdm(fdm), m_who(who) {}
+
+    // Every column of every type, by code. Throws DbError.
+    QSqlQuery All();
 
     SettingsResult Add(const RoomType& type);
     SettingsResult Change(const RoomType& type);

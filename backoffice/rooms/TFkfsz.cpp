@@ -124,14 +124,9 @@ TFkfsz::TFkfsz(const BackOfficeDesk& desk, QWidget* parent) : QDialog(parent), m
 void TFkfsz::RefreshRoomTab(const QString& key)
 {
     switch (RzPageControl1->currentIndex()) {
-    case 0:
-        // A room whose type or area is gone is still listed.
-        return DBGridEh2->Load(m_fdm,
-                               QStringLiteral("SELECT * FROM BFH LEFT JOIN BFLB ON BFH.Bf_lx = BFLB.BFLb_id "
-                                              "LEFT JOIN Area ON BFH.BF_syd = Area.qybm ORDER BY BFH.BF_CJ, BFH.BF_id"),
-                               {}, key);
-    case 1: return DBGridEh1->Load(m_fdm, QStringLiteral("SELECT * FROM BFLB ORDER BY BFLb_id"), {}, key);
-    default: return DBGridEh3->Load(m_fdm, QStringLiteral("SELECT * FROM Time_Fee ORDER BY Time_code"), {}, key);
+    case 0: return DBGridEh2->Load(RoomService(m_fdm, m_desk.login).All(), key);
+    case 1: return DBGridEh1->Load(RoomTypeService(m_fdm, m_desk.login).All(), key);
+    default: return DBGridEh3->Load(BillingSchemeService(m_fdm, m_desk.login).All(), key);
     }
 }
 

@@ -20,6 +20,11 @@ QSqlQuery StaffService::All()
     return m_fdm.Run(QStringLiteral("SELECT * FROM ygzl ORDER BY zjsj, yggh"));
 }
 
+QSqlQuery StaffService::One(const QString& number)
+{
+    return m_fdm.Run(QStringLiteral("SELECT * FROM ygzl WHERE yggh = ?"), {number});
+}
+
 QSqlQuery StaffService::WithTitle(const QString& titleCode)
 {
     return m_fdm.Run(QStringLiteral("SELECT * FROM ygzl WHERE ygzw LIKE ? ESCAPE '\\' ORDER BY zjsj, yggh"),

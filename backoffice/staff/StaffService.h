@@ -36,6 +36,8 @@ public:
     QSqlQuery All();
     QSqlQuery WithTitle(const QString& titleCode);  // the title code anywhere in ygzw
     QSqlQuery Search(const QString& text);          // in the number, the name or the pinyin initials
+    // The staff member's row, every column; none when the number is not stored. Throws DbError.
+    QSqlQuery One(const QString& number);
 
     QString ProposeNumber();
     // Refuses with "请添加职务分类！" while there is no job title.

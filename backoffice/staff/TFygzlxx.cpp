@@ -119,7 +119,7 @@ void TFygzlxx::fill(const QString& number)
 {
     RzEdit1->setText(number);
     RzEdit1->setEnabled(false);
-    QSqlQuery q = m_fdm.Run(QStringLiteral("SELECT * FROM ygzl WHERE yggh = ?"), {number});
+    QSqlQuery q = StaffService(m_fdm, m_desk.login).One(number);
     if (!q.next()) return;
     const QSqlRecord row = q.record();
     auto text = [&](const char* field) { return row.value(QString::fromLatin1(field)).toString().trimmed(); };

@@ -10,7 +10,6 @@
 #include "catalogue/TFbmgl.h"
 #include "data/Fdm.h"
 #include "settings/BackOfficeDesk.h"
-#include "data/LikePattern.h"
 #include "settings/ShowResult.h"
 #include <QCheckBox>
 #include <QColor>
@@ -105,25 +104,11 @@ TFspsz::TFspsz(const BackOfficeDesk& desk, QWidget* parent) : QDialog(parent), m
 
 void TFspsz::RefreshTagList(const QString& key)
 {
-    QStringList conditions;
-    SqlParams params;
-    if (RzPageControl1->currentIndex() > 0) {
-        conditions << QStringLiteral("Deskkind = ?");
-        params << RzPageControl1->tabText(RzPageControl1->currentIndex());
-    }
-    // Hides the tags stopped here; held tags share the status and stay visible.
-    if (RzCheckBox1->isChecked()) {
-        conditions << QStringLiteral("NOT (Deskstatus = 4 AND Deskusing = ?)");
-        params << QStringLiteral("停用");
-    }
-    const QString t = RzEdit1->text().trimmed();
-    if (!t.isEmpty()) {
-        conditions << QStringLiteral("(Deskcode %1 ? ESCAPE '\\' OR DeskJP %1 ? ESCAPE '\\')").arg(m_fdm.Dialect().likeInsensitive());
-        params << ContainsPattern(t) << ContainsPattern(t);
-    }
-    QString sql = QStringLiteral("SELECT * FROM Sph");
-    if (!conditions.isEmpty()) sql += QStringLiteral(" WHERE ") + conditions.join(QStringLiteral(" AND "));
-    DBGridEh1->Load(m_fdm, sql + QStringLiteral(" ORDER BY Deskid"), params, key);
+    TagListFilter filter;
+    if (RzPageControl1->currentIndex() > 0) filter.Kind = RzPageControl1->tabText(RzPageControl1->currentIndex());
+    filter.HideStopped = RzCheckBox1->isChecked();
+    filter.Text = RzEdit1->text();
+    DBGridEh1->Load(TagService(m_fdm, m_desk.login).List(filter), key);
 }
 
 void TFspsz::AddOne()

@@ -74,7 +74,7 @@ bool TFsptj::EditMode() const { return !RzEdit1->isEnabled(); }
 
 void TFsptj::fill(const QString& code)
 {
-    QSqlQuery q = m_fdm.Run(QStringLiteral("SELECT * FROM Sph WHERE Deskcode = ?"), {code});
+    QSqlQuery q = TagService(m_fdm, m_desk.login).One(code);
     RzEdit1->setText(code);
     RzEdit1->setEnabled(false);
     if (!q.next()) return;

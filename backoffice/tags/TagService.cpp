@@ -1,6 +1,8 @@
 #include "TagService.h"
 #include "login/OperatorRights.h"
 #include "data/Fdm.h"
+#include "data/LikePattern.h"
+#include "data/SqlDialect.h"
 #include "data/RowLocks.h"
 #include "login/SystemLog.h"
 #include "settings/RunChange.h"
@@ -66,6 +68,33 @@ QString TagService::TagHoldingCard(const QString& card, const QString& exceptCod
                         {c, exceptCode.trimmed()})
         .toString()
         .trimmed();
+}
+
+QSqlQuery TagService::List(const TagListFilter& filter)
+{
+    QStringList conditions;
+    SqlParams params;
+    if (!filter.Kind.isEmpty()) {
+        conditions << QStringLiteral("Deskkind = ?");
+        params << filter.Kind;
+    }
+    if (filter.HideStopped) {
+        conditions << QStringLiteral("NOT (Deskstatus = 4 AND Deskusing = ?)");
+        params << StoppedText;
+    }
+    const QString t = filter.Text.trimmed();
+    if (!t.isEmpty()) {
+        conditions << QStringLiteral("(Deskcode %1 ? ESCAPE '\\' OR DeskJP %1 ? ESCAPE '\\')").arg(m_fdm.Dialect().likeInsensitive());
+        params << ContainsPattern(t) << ContainsPattern(t);
+    }
+    QString sql = QStringLiteral("SELECT * FROM Sph");
+    if (!conditions.isEmpty()) sql += QStringLiteral(" WHERE ") + conditions.join(QStringLiteral(" AND "));
+    return m_fdm.Run(sql + QStringLiteral(" ORDER BY Deskid"), params);
+}
+
+QSqlQuery TagService::One(const QString& code)
+{
+    return m_fdm.Run(QStringLiteral("SELECT * FROM Sph WHERE Deskcode = ?"), {code});
 }
 
 SettingsResult TagService::checkTag(const TagRecord& tag, bool adding)

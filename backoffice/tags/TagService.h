@@ -2,6 +2,7 @@
 #include "BatchNumbering.h"
 #include "login/LoginState.h"
 #include "settings/SettingsResult.h"
+#include <QSqlQuery>
 #include <QString>
 #include <QStringList>
 
@@ -33,6 +34,14 @@ struct TagBatch : BatchNumbering {
     TagRecord Template;
 };
 
+// Which tags the tags window lists: all, or those of one kind; stopped ones or not; and those
+// whose code or pinyin holds a text (in any case).
+struct TagListFilter {
+    QString Kind;  // empty: every kind
+    bool HideStopped = false;  // the tags stopped here; held tags share the status and stay
+    QString Text;
+};
+
 // Hand tags of the back office (right spsz). Every change runs in one transaction and
 // re-checks the tag's state under its lock: a tag in use, locked or held is left alone, and a
 // tag that still carries open lines, deposits or a room stay, or that other tags name as their
@@ -40,6 +49,11 @@ struct TagBatch : BatchNumbering {
 class TagService {
 public:
     TagService(TFdm& fdm, const LoginState& who) : m_fdm(fdm), m_who(who) {}
+
+    // Every column of the tags the filter lets through, by id. Throws DbError.
+    QSqlQuery List(const TagListFilter& filter);
+    // The tag's row, every column; none when the code is not stored. Throws DbError.
+    QSqlQuery One(const QString& code);
 
     SettingsResult Add(const TagRecord& tag);
     SettingsResult Change(const TagRecord& tag);

@@ -3,7 +3,6 @@
 #include <QAbstractSpinBox>
 #include <QApplication>
 #include <QComboBox>
-#include <QDateTimeEdit>
 #include <QFocusEvent>
 #include <QLineEdit>
 #include <QPointer>
@@ -15,8 +14,8 @@ QLineEdit* typingLineOf(QWidget* box)
 {
     if (auto* edit = qobject_cast<QLineEdit*>(box)) return edit;
     if (auto* combo = qobject_cast<QComboBox*>(box)) return combo->lineEdit();
-    if (qobject_cast<QAbstractSpinBox*>(box) && !qobject_cast<QDateTimeEdit*>(box))
-        return box->findChild<QLineEdit*>(QString(), Qt::FindDirectChildrenOnly);
+    // A date box's line too: selecting its text leaves it alone (SelectBoxText).
+    if (qobject_cast<QAbstractSpinBox*>(box)) return box->findChild<QLineEdit*>(QString(), Qt::FindDirectChildrenOnly);
     return nullptr;
 }
 

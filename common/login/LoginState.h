@@ -60,7 +60,6 @@ struct LoginState {
 
     QString VersionText;
     QString CurrentRoom;
-    QString SelectedTag;
     QString SelectedMainTag;
     QString DueRoundMode;
     QString DueRoundDigits;

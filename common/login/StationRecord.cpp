@@ -1,6 +1,6 @@
 #include "StationRecord.h"
 #include "data/Fdm.h"
-#include "dialogs/TFWxts.h"
+#include "data/SystemIni.h"
 #include <QSqlRecord>
 
 namespace {
@@ -25,16 +25,6 @@ StationRecord ReadStationRecord(TFdm& fdm, const QString& stationCode)
     station.HasIcReader = bitOf(row, "sy_IC");
     station.IssueWithoutConfirm = bitOf(row, "sy_fpqr");
     return station;
-}
-
-StationRecord ReadStationRecordShowingError(TFdm& fdm, const QString& stationCode, QWidget* window)
-{
-    try {
-        return ReadStationRecord(fdm, stationCode);
-    } catch (const DbError& e) {
-        TFWxts::ShowTip(e.message(), window);
-        return {};
-    }
 }
 
 QString StationCodeSetting(const SystemIni& ini)

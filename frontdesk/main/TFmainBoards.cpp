@@ -63,21 +63,20 @@ void TFmain::DirectIssue(const QString& tag)
 void TFmain::OpenIssueDialog(const QString& tag)
 {
     CurrentRoom = QStringLiteral("*");
-    SelectedTag = tag;
-    RunModal<TFspff>(TagDialogDesk(), this);
+    RunModal<TFspff>(TagDialogDesk(), tag, this);
 }
 
 void TFmain::OpenOrderWindow(const QString& tag)
 {
     CurrentRoom = QStringLiteral("*");
-    SelectedMainTag = SelectedTag = tag;
+    SelectedMainTag = tag;
     RunOrderWindow(tag);
 }
 
 void TFmain::OpenRoomOrder(const QString& room, const QString& stayTag)
 {
     CurrentRoom = room;
-    SelectedMainTag = SelectedTag = stayTag;
+    SelectedMainTag = stayTag;
     RunOrderWindow(stayTag);
 }
 

@@ -247,7 +247,7 @@ TagDesk TFmain::TagDialogDesk()
 
 void TFmain::OpenCheckout(const QString& tag)
 {
-    SelectedTag = SelectedMainTag = tag;
+    SelectedMainTag = tag;
     CheckoutHost host;
     host.sendTagsInCheckout = [this](const QString& codes) { return SendTagsInCheckout(codes); };
     host.sendTagsChanged = [this](const QString& codes) {
@@ -347,8 +347,7 @@ void TFmain::RzBitBtn3Click()
 void TFmain::RzBitBtn14Click()
 {
     const QString typed = RzEdit1->text().trimmed();
-    SelectedTag = typed.isEmpty() ? HandTagBoard->SelectedTagCode() : typed;
-    RunModal<TFspjs>(TagDialogDesk(), this);
+    RunModal<TFspjs>(TagDialogDesk(), typed.isEmpty() ? HandTagBoard->SelectedTagCode() : typed, this);
 }
 
 QString TFmain::OperatorName()

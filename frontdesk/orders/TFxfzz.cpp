@@ -17,7 +17,7 @@
 #include <QPushButton>
 #include <QTreeWidget>
 
-TFxfzz::TFxfzz(OrderDesk desk, QWidget* parent) : QDialog(parent), m_desk(desk), m_source(desk.login.SelectedTag.trimmed())
+TFxfzz::TFxfzz(OrderDesk desk, const QString& source, QWidget* parent) : QDialog(parent), m_desk(desk), m_source(source.trimmed())
 {
     setObjectName(QStringLiteral("TFxfzz"));
     setWindowTitle(QStringLiteral("消费转账"));

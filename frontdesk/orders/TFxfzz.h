@@ -7,12 +7,12 @@ class QLineEdit;
 class QPushButton;
 class QTreeWidget;
 
-// 消费转账: moves the open lines of the source tag (SelectedTag) to another tag in use.
+// 消费转账: moves the open lines of the source tag to another tag in use.
 // Accepted after a full transfer (the order window closes too).
 class TFxfzz : public QDialog {
     Q_OBJECT
 public:
-    explicit TFxfzz(OrderDesk desk, QWidget* parent = nullptr);
+    TFxfzz(OrderDesk desk, const QString& source, QWidget* parent = nullptr);
 
     QLineEdit* RzEdit2;        // 转入手牌[F2]
     QPushButton* RzBitBtn4;    // 转账[F3]

@@ -561,10 +561,9 @@ void TFzjxf::EditCurrentLine()
 void TFzjxf::RzBitBtn3Click()
 {
     if (DBGridEh1->rowCount() == 0) return;
-    m_desk.login.SelectedTag = labsp->text().trimmed();
     bool full = false;
     {
-        TFxfzz transfer(m_desk, this);
+        TFxfzz transfer(m_desk, labsp->text(), this);
         transfer.exec();
         full = transfer.FullTransferDone();
     }

@@ -15,11 +15,11 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-TFspff::TFspff(TagDesk desk, QWidget* parent) : QDialog(parent), m_desk(std::move(desk))
+TFspff::TFspff(TagDesk desk, const QString& code, QWidget* parent) : QDialog(parent), m_desk(std::move(desk))
 {
     setObjectName(QStringLiteral("Fspff"));
     setWindowTitle(QStringLiteral("手牌发放"));
-    const QString tag = m_desk.login.SelectedTag.trimmed();
+    const QString tag = code.trimmed();
     labsph = new QLabel(tag, this);
     labsph->setObjectName(QStringLiteral("labsph"));
     labsph->hide();
@@ -74,7 +74,7 @@ void TFspff::RzBitBtn1Click()
 {
     if (!issue()) return;
     const QString tag = labsph->text().trimmed();
-    m_desk.login.SelectedMainTag = m_desk.login.SelectedTag = tag;
+    m_desk.login.SelectedMainTag = tag;
     if (m_desk.openOrderWindow) m_desk.openOrderWindow(tag);
     accept();
 }

@@ -6,12 +6,12 @@ class QComboBox;
 class QLabel;
 class QPushButton;
 
-// 手牌发放: issues the free tag the board handed over (SelectedTag) with a remark, and
-// optionally goes on to order entry.
+// 手牌发放: issues the free tag the board handed over with a remark, and optionally goes on
+// to order entry.
 class TFspff : public QDialog {
     Q_OBJECT
 public:
-    TFspff(TagDesk desk, QWidget* parent = nullptr);
+    TFspff(TagDesk desk, const QString& tag, QWidget* parent = nullptr);
 
     QLabel* labsph;  // the tag (hidden)
     QLabel* Label1;  // the question

@@ -13,7 +13,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-TFspjs::TFspjs(TagDesk desk, QWidget* parent) : QDialog(parent), m_desk(std::move(desk))
+TFspjs::TFspjs(TagDesk desk, const QString& tag, QWidget* parent) : QDialog(parent), m_desk(std::move(desk))
 {
     setObjectName(QStringLiteral("Fspjs"));
     setWindowTitle(QStringLiteral("手牌解锁/锁定"));
@@ -37,7 +37,7 @@ TFspjs::TFspjs(TagDesk desk, QWidget* parent) : QDialog(parent), m_desk(std::mov
     buttons->addWidget(RzBitBtn1);
     buttons->addWidget(RzBitBtn2);
     layout->addLayout(buttons);
-    RzEdit2->setText(m_desk.login.SelectedTag.trimmed());
+    RzEdit2->setText(tag.trimmed());
     RzEdit2->installEventFilter(this);
     connect(RzEdit2, &QLineEdit::editingFinished, this, &TFspjs::RzEdit2Exit);
     connect(RzEdit3, &QLineEdit::returnPressed, this, &TFspjs::RzBitBtn1Click);

@@ -9,8 +9,8 @@ class QPushButton;
 class TFspjs : public QDialog {
     Q_OBJECT
 public:
-    // The tag handed over by the opener (SelectedTag) is loaded on show.
-    TFspjs(TagDesk desk, QWidget* parent = nullptr);
+    // The tag handed over by the opener is loaded on show.
+    TFspjs(TagDesk desk, const QString& tag, QWidget* parent = nullptr);
 
     QLineEdit* RzEdit2;  // 手 牌 号
     QLineEdit* RzEdit1;  // 手牌状态 (read only)

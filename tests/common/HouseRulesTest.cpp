@@ -103,23 +103,52 @@ INSTANTIATE_TEST_SUITE_P(
         return QString::fromLatin1(info.param.folder).replace(u'/', u'_').toStdString();
     });
 
+const QString QtHeaders = QLibraryInfo::path(QLibraryInfo::HeadersPath);
+
+// The headers of Qt's modules that show something a source includes, by class name
+// (<QMessageBox>) or by module path (<QtWidgets/QMessageBox>).
+QStringList ScreenHeadersIn(const QString& text)
+{
+    static const QRegularExpression include(QStringLiteral(R"re(^\s*#\s*include\s+<([\w/.]+)>)re"),
+                                            QRegularExpression::MultilineOption);
+    static const QStringList screenModules{QStringLiteral("QtWidgets"), QStringLiteral("QtGui"),
+                                           QStringLiteral("QtPrintSupport"), QStringLiteral("QtCharts")};
+    QStringList found;
+    for (auto m = include.globalMatch(text); m.hasNext();) {
+        const QString name = m.next().captured(1);
+        const bool screen = name.contains(u'/')
+                                ? screenModules.contains(name.section(u'/', 0, 0)) && QFileInfo::exists(QtHeaders + u'/' + name)
+                                : std::any_of(screenModules.begin(), screenModules.end(), [&](const QString& module) {
+                                      return QFileInfo::exists(QtHeaders + u'/' + module + u'/' + name);
+                                  });
+        if (screen) found << name;
+    }
+    return found;
+}
+
 // The data module shows nothing: no header of Qt's widgets or GUI comes into common/data, so
 // services run without a screen and dialogs live in common/dialogs.
 TEST(HouseRules, TheDataModuleHoldsNoWidgets)
 {
-    static const QRegularExpression include(QStringLiteral(R"re(^\s*#\s*include\s+<(\w+)>)re"),
-                                            QRegularExpression::MultilineOption);
-    const QString qtHeaders = QLibraryInfo::path(QLibraryInfo::HeadersPath);
-    ASSERT_TRUE(QFileInfo::exists(qtHeaders + QStringLiteral("/QtWidgets/QWidget"))) << qtHeaders.toStdString();
+    ASSERT_TRUE(QFileInfo::exists(QtHeaders + QStringLiteral("/QtWidgets/QWidget"))) << QtHeaders.toStdString();
     QStringList breaks;
     for (const QString& file : SourcesUnder(QStringLiteral("common/data")))
-        for (auto m = include.globalMatch(Read(file)); m.hasNext();) {
-            const QString name = m.next().captured(1);
-            for (const char* module : {"QtWidgets", "QtGui", "QtPrintSupport", "QtCharts"})
-                if (QFileInfo::exists(qtHeaders + u'/' + QString::fromLatin1(module) + u'/' + name))
-                    breaks << Relative(file) + QStringLiteral(" includes <") + name + u'>';
-        }
+        for (const QString& name : ScreenHeadersIn(Read(file)))
+            breaks << Relative(file) + QStringLiteral(" includes <") + name + u'>';
     EXPECT_TRUE(breaks.isEmpty()) << qPrintable(breaks.join(u'\n'));
+}
+
+TEST(HouseRules, AScreenHeaderIsFoundByEitherName)
+{
+    struct Case {
+        const char* include;
+        bool screen;
+    };
+    for (const Case& c : {Case{"#include <QMessageBox>", true}, Case{"#include <QtWidgets/QMessageBox>", true},
+                          Case{"  #  include <QtGui/QColor>", true}, Case{"#include <QtPrintSupport/QPrinter>", true},
+                          Case{"#include <QString>", false}, Case{"#include <QtCore/QString>", false},
+                          Case{"#include <QtSql/QSqlQuery>", false}, Case{"#include <vector>", false}})
+        EXPECT_EQ(!ScreenHeadersIn(QString::fromLatin1(c.include)).isEmpty(), c.screen) << c.include;
 }
 
 // The back office's windows reach the main window only through BackOfficeDesk: no area folder
@@ -137,23 +166,62 @@ TEST(HouseRules, BackOfficeAreasDoNotReachUpToTheMainWindow)
     EXPECT_TRUE(breaks.isEmpty()) << qPrintable(breaks.join(u'\n'));
 }
 
-// Qt's widget classes the project's windows and their parts derive from.
-const QStringList QtWidgetClasses{
-    QStringLiteral("QWidget"),
-    QStringLiteral("QDialog"),
-    QStringLiteral("QMainWindow"),
-    QStringLiteral("QFrame"),
-    QStringLiteral("QTableWidget"),
-    QStringLiteral("QTableView"),
-    QStringLiteral("QLineEdit"),
-    QStringLiteral("QLabel"),
-    QStringLiteral("QGroupBox"),
-    QStringLiteral("QTabWidget"),
-    QStringLiteral("QComboBox"),
-    QStringLiteral("QScrollArea"),
-    QStringLiteral("QStackedWidget"),
-    QStringLiteral("QTreeWidget"),
-    QStringLiteral("QListWidget")};
+// A declaration of a class and its bases, Qt's export macro allowed between the two.
+const QRegularExpression& ClassDeclaration()
+{
+    static const QRegularExpression declaration(
+        QStringLiteral(R"(\b(?:class|struct)\s+(?:Q_\w+_EXPORT\s+)?(\w+)\s*(?:final\s*)?:\s*([^{;]+)\{)"));
+    return declaration;
+}
+
+// Adds each class declared in the code, with its bases.
+void AddBases(const QString& code, QMultiHash<QString, QString>& bases)
+{
+    static const QRegularExpression access(QStringLiteral(R"(\b(public|protected|private|virtual)\b)"));
+    for (auto m = ClassDeclaration().globalMatch(code); m.hasNext();) {
+        const auto d = m.next();
+        for (QString base : d.captured(2).split(u','))
+            bases.insert(d.captured(1), base.remove(access).trimmed().section(u'<', 0, 0));
+    }
+}
+
+// The classes whose ancestry through the bases reaches one of the roots, the roots with them.
+QStringList Descendants(const QMultiHash<QString, QString>& bases, QStringList roots)
+{
+    for (bool grew = true; grew;) {
+        grew = false;
+        for (auto it = bases.cbegin(); it != bases.cend(); ++it)
+            if (!roots.contains(it.key()) && roots.contains(it.value())) {
+                roots << it.key();
+                grew = true;
+            }
+    }
+    return roots;
+}
+
+// Qt's widget classes, read from Qt's own headers: every class of the modules that show
+// something whose ancestry reaches QWidget (QPlainTextEdit over QAbstractScrollArea over QFrame).
+const QStringList& QtWidgetClasses()
+{
+    static const QStringList classes = [] {
+        QMultiHash<QString, QString> bases;
+        for (const char* module : {"QtWidgets", "QtPrintSupport", "QtCharts"}) {
+            QDirIterator it(QtHeaders + u'/' + QString::fromLatin1(module), {QStringLiteral("*.h")}, QDir::Files);
+            while (it.hasNext()) AddBases(Read(it.next()), bases);
+        }
+        return Descendants(bases, {QStringLiteral("QWidget")});
+    }();
+    return classes;
+}
+
+TEST(HouseRules, QtsWidgetClassesAreReadFromItsHeaders)
+{
+    for (const char* widget : {"QWidget", "QDialog", "QPlainTextEdit", "QTextBrowser", "QCalendarWidget", "QTreeView",
+                               "QDoubleSpinBox", "QDateTimeEdit", "QPrintPreviewDialog"})
+        EXPECT_TRUE(QtWidgetClasses().contains(QString::fromLatin1(widget))) << widget;
+    for (const char* other : {"QObject", "QLayout", "QStyledItemDelegate", "QAction"})
+        EXPECT_FALSE(QtWidgetClasses().contains(QString::fromLatin1(other))) << other;
+}
 
 const QStringList ProductFolders{QStringLiteral("common"), QStringLiteral("frontdesk"), QStringLiteral("backoffice"),
                                  QStringLiteral("monitor")};
@@ -172,27 +240,11 @@ QString Code(const QString& text)
 // BillWindow over QDialog is a window as much as a class over QDialog itself.
 QStringList WindowClasses()
 {
-    static const QRegularExpression declaration(QStringLiteral(R"(\b(?:class|struct)\s+(\w+)\s*(?:final\s*)?:\s*([^{;]+)\{)"));
-    static const QRegularExpression access(QStringLiteral(R"(\b(public|protected|private|virtual)\b)"));
     QMultiHash<QString, QString> bases;
     for (const QString& folder : ProductFolders)
-        for (const QString& file : SourcesUnder(folder))
-            for (auto m = declaration.globalMatch(Code(Read(file))); m.hasNext();) {
-                const auto d = m.next();
-                for (QString base : d.captured(2).split(u','))
-                    bases.insert(d.captured(1), base.remove(access).trimmed().section(u'<', 0, 0));
-            }
-    QStringList windows;
-    for (bool grew = true; grew;) {
-        grew = false;
-        for (auto it = bases.cbegin(); it != bases.cend(); ++it) {
-            if (windows.contains(it.key())) continue;
-            if (QtWidgetClasses.contains(it.value()) || windows.contains(it.value())) {
-                windows << it.key();
-                grew = true;
-            }
-        }
-    }
+        for (const QString& file : SourcesUnder(folder)) AddBases(Code(Read(file)), bases);
+    QStringList windows = Descendants(bases, QtWidgetClasses());
+    for (const QString& qt : QtWidgetClasses()) windows.removeOne(qt);
     return windows;
 }
 
@@ -204,7 +256,7 @@ bool IsWindowCode(const QString& code)
         return QRegularExpression(QStringLiteral(R"(\b(%1)\b\s*(::|&|\*|:\s*public\b))").arg(WindowClasses().join(u'|')));
     }();
     static const QRegularExpression declares(QStringLiteral(R"(\b(?:class|struct)\s+\w+\s*(?:final\s*)?:\s*public\s+(%1)\b)")
-                                                 .arg(QtWidgetClasses.join(u'|')));
+                                                 .arg(QtWidgetClasses().join(u'|')));
     return uses.match(code).hasMatch() || declares.match(code).hasMatch();
 }
 
@@ -238,16 +290,16 @@ const QStringList WindowsStillReadingThemselves{
 QString StatementIn(const QString& code)
 {
     static const QRegularExpression statement(
-        QStringLiteral(R"(\b(SELECT\s|INSERT\s+INTO|UPDATE\s+\w+\s+SET|DELETE\s+FROM)\b)"));
-    return IsWindowCode(code) ? statement.match(code).captured(1).trimmed() : QString();
+        QStringLiteral(R"(\b(SELECT\s+(?:\*|\w|\()|INSERT\s+INTO\b|UPDATE\s+\w+\s+SET\b|DELETE\s+FROM\b))"),
+        QRegularExpression::CaseInsensitiveOption);
+    return IsWindowCode(code) ? statement.match(code).captured(1) : QString();
 }
 
+// Every source and header of the product: a statement in a window's header counts as its window's.
 QStringList ProductSources()
 {
     QStringList files;
-    for (const QString& folder : ProductFolders)
-        for (const QString& file : SourcesUnder(folder))
-            if (file.endsWith(QStringLiteral(".cpp"))) files << file;
+    for (const QString& folder : ProductFolders) files << SourcesUnder(folder);
     return files;
 }
 
@@ -273,27 +325,53 @@ TEST(HouseRules, WindowsReadThroughTheirServices)
 
 // Open lines are deleted with their refunds through the one shared deletion, so that no refund
 // outlives its line. Left outside it: statements that delete one line by its key and cannot
-// leave a refund behind.
+// leave a refund behind, and the start afresh that deletes every line, open and settled.
+// A source that deletes open lines: by naming their table in the statement, or by giving a
+// table to a statement at run time (through %1 or a joined name) where the source names theirs.
+bool DeletesOpenLines(const QString& text)
+{
+    static const QRegularExpression named(QStringLiteral(R"(\bDELETE\s+FROM\s+TLbxf\b)"),
+                                          QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression given(QStringLiteral(R"re(\bDELETE\s+FROM\s+(%\d|"\s*\)?\s*\+))re"),
+                                          QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression openLinesTable(QStringLiteral(R"re("TLbxf")re"), QRegularExpression::CaseInsensitiveOption);
+    return named.match(text).hasMatch() || (given.match(text).hasMatch() && openLinesTable.match(text).hasMatch());
+}
+
 TEST(HouseRules, OpenLinesGoThroughTheSharedDeletion)
 {
-    static const QRegularExpression deletion(QStringLiteral(R"(\bDELETE\s+FROM\s+TLbxf\b)"),
-                                             QRegularExpression::CaseInsensitiveOption);
     const QStringList byKey{
         QStringLiteral("common/booking/LineRefunds.cpp"),  // the shared deletion itself
         QStringLiteral("frontdesk/orders/OrderLines.cpp"),  // one line, refused while it has refunds
         QStringLiteral("frontdesk/takeout/TakeoutSales.cpp"),  // take-out lines: no refund is taken on them
         QStringLiteral("frontdesk/checkout/Settle.cpp"),  // the settled lines, archived in the same change
+        QStringLiteral("backoffice/maintenance/MaintenanceService.cpp"),  // every line of both tables at once
     };
     QStringList breaks;
     for (const char* folder : {"common", "frontdesk", "backoffice", "monitor"}) {
         for (const QString& file : SourcesUnder(QString::fromLatin1(folder)))
-            if (!byKey.contains(Relative(file)) && deletion.match(Read(file)).hasMatch()) breaks << Relative(file);
+            if (!byKey.contains(Relative(file)) && DeletesOpenLines(Read(file))) breaks << Relative(file);
     }
     EXPECT_TRUE(breaks.isEmpty()) << qPrintable(breaks.join(u'\n'));
 }
 
 // A window that has moved its reading into its services leaves the list, so the list names no
 // window that holds no statement.
+TEST(HouseRules, ADeletionOfOpenLinesIsFoundHoweverItNamesTheirTable)
+{
+    struct Case {
+        const char* code;
+        bool found;
+    };
+    for (const Case& c :
+         {Case{R"(Run("DELETE FROM TLbxf WHERE fth = ?");)", true}, Case{R"(Run("delete from tlbxf where fth = ?");)", true},
+          Case{R"(Run(QStringLiteral("DELETE FROM %1 WHERE fth = ?").arg(QStringLiteral("TLbxf"));)", true},
+          Case{R"(for (auto t : {"lbxf", "TLbxf"}) Run(QStringLiteral("DELETE FROM ") + t);)", true},
+          Case{R"(Run(QStringLiteral("DELETE FROM %1 WHERE fth = ?").arg(scratch); Run("SELECT * FROM TLbxf");)", false},
+          Case{R"(Run(QStringLiteral("DELETE FROM %1").arg(QStringLiteral("lbxf"));)", false}})
+        EXPECT_EQ(DeletesOpenLines(QString::fromLatin1(c.code)), c.found) << c.code;
+}
+
 TEST(HouseRules, TheListOfWindowsStillReadingThemselvesIsCurrent)
 {
     QStringList stale;
@@ -339,4 +417,40 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<PlantedBreak>& info) {
         return QFileInfo(QString::fromLatin1(info.param.file)).baseName().toStdString();
     });
+
+// A read put into a window source the rules read is found, however it is written: any columns,
+// any case, in a header, in a window on any of Qt's widget classes.
+class PlantedReadTest : public ::testing::TestWithParam<PlantedBreak> {};
+
+TEST_P(PlantedReadTest, IsFound)
+{
+    const QString path = Root + u'/' + QString::fromLatin1(GetParam().file);
+    ASSERT_TRUE(ProductSources().contains(path)) << GetParam().file;
+    ASSERT_FALSE(WindowsStillReadingThemselves.contains(QString::fromLatin1(GetParam().file))) << GetParam().file;
+    const QString planted = Read(path) + QStringLiteral("\nstatic const char* planted = \"") +
+                            QString::fromLatin1(GetParam().statement) + QStringLiteral("\";\n");
+    EXPECT_FALSE(StatementIn(Code(planted)).isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EveryWayOfWriting, PlantedReadTest,
+    ::testing::Values(PlantedBreak{"frontdesk/billmod/TFzdxg.cpp", "SELECT * FROM Sph"},
+                      PlantedBreak{"backoffice/staff/TFygzl.cpp", "select yggh from ygzl"},
+                      PlantedBreak{"frontdesk/orders/TFxfsl.cpp", "SELECT COUNT(*) FROM lbxf"},
+                      PlantedBreak{"frontdesk/billmod/TFzdxg.h", "SELECT * FROM Jzzd"},
+                      PlantedBreak{"backoffice/catalogue/TFbmgl.h", "select qybm from Area"}),
+    [](const ::testing::TestParamInfo<PlantedBreak>& info) {
+        return QFileInfo(QString::fromLatin1(info.param.file)).fileName().replace(u'.', u'_').toStdString();
+    });
+
+// A window the tree does not know yet, on a Qt base no window used before, is window code.
+TEST(HouseRules, AWindowOnAnyOfQtsWidgetsIsWindowCode)
+{
+    for (const char* base : {"QPlainTextEdit", "QTextBrowser", "QCalendarWidget", "QDialog"}) {
+        const QString planted = QStringLiteral("class PlantedNotes : public %1 {\n};\nstatic const char* planted = \"SELECT * FROM Sph\";\n")
+                                    .arg(QString::fromLatin1(base));
+        EXPECT_EQ(StatementIn(Code(planted)), QStringLiteral("SELECT *")) << base;
+    }
+    EXPECT_TRUE(StatementIn(QStringLiteral("class Plain : public QObject {};\nconst char* s = \"SELECT * FROM Sph\";")).isEmpty());
+}
 }  // namespace

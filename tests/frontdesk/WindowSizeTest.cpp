@@ -94,7 +94,7 @@ TEST_P(FrontdeskWindowSizeTest, EveryCashierWindowFitsTheTillsScreen)
         {"TFwmsf", [&] { return make<TFwmsf>(takeout()); }},
         {"TFwmgl", [&] { return make<TFwmgl>(takeout()); }},
         {"TFxfsl", [&] { return make<TFxfsl>(orders()); }},
-        {"TFxfzz", [&] { return make<TFxfzz>(orders()); }},
+        {"TFxfzz", [&] { return make<TFxfzz>(orders(), QStringLiteral("G2")); }},
         {"TFzjxf", [&] { return make<TFzjxf>(orders(), QStringLiteral("G2")); }},
         {"TFxftd", [&] { return make<TFxftd>(orders()); }},
         {"TFxfxg", [&] { return make<TFxfxg>(orders(), QString(), false); }},
@@ -135,14 +135,14 @@ TEST_P(FrontdeskWindowSizeTest, EveryCashierWindowFitsTheTillsScreen)
         {"TFczyyz", [&] { return make<TFczyyz>(f, verified); }},
         {"TFmain", [&] { return make<TFmain>(f, LoneStation()); }},
         {"TFghsp", [&] { return make<TFghsp>(tags()); }},
-        {"TFspff", [&] { return make<TFspff>(tags()); }},
+        {"TFspff", [&] { return make<TFspff>(tags(), QStringLiteral("F01")); }},
         {"TFhbsp", [&] { return make<TFhbsp>(tags()); }},
         {"TFjzspcf", [&] { return make<TFjzspcf>(tags(), QStringLiteral("G1"), QStringLiteral("G2")); }},
         {"TFspxx", [&] { return make<TFspxx>(tags()); }},
         {"TFspcf", [&] { return make<TFspcf>(tags(), QStringLiteral("G1")); }},
         {"TFlhfp", [&] { return make<TFlhfp>(tags()); }},
         {"TFtsp", [&] { return make<TFtsp>(tags()); }},
-        {"TFspjs", [&] { return make<TFspjs>(tags()); }},
+        {"TFspjs", [&] { return make<TFspjs>(tags(), QStringLiteral("G2")); }},
     };
     CheckWindowSizes({"frontdesk"}, makers, {"CodeChoiceDialog", "BillWindow", "LineEntryForm"});
 }

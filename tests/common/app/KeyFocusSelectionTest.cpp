@@ -1,6 +1,9 @@
 #include "app/KeyFocusSelection.h"
 #include <QAbstractItemView>
+#include <QApplication>
 #include <QComboBox>
+#include <QMouseEvent>
+#include <QDateEdit>
 #include <QLineEdit>
 #include <QSpinBox>
 #include <QTest>
@@ -101,4 +104,90 @@ TEST(KeyFocusSelectionTest, TheTypingGoesOnAfterAListCloses)
     QTest::keyClicks(reason->lineEdit(), QStringLiteral("3"));
     EXPECT_EQ(reason->currentText(), "123");
 }
+
+// A click into an editable combo box's preset number selects it as a line's does; a box that
+// cannot be typed into keeps the cursor, whatever it shows.
+TEST(KeyFocusSelectionTest, AClickIntoAComboSelectsItsPresetAndAShownNumberStaysUnselected)
+{
+    QWidget window;
+    auto* layout = new QVBoxLayout(&window);
+    auto* start = new QLineEdit(&window);
+    auto* count = new QComboBox(&window);
+    count->setEditable(true);
+    count->addItems({QStringLiteral("1"), QStringLiteral("2")});
+    auto* shown = new QLineEdit(QStringLiteral("38.00"), &window);
+    shown->setReadOnly(true);
+    for (QWidget* box : std::initializer_list<QWidget*>{start, count, shown}) layout->addWidget(box);
+    ShowActive(window);
+
+    const auto click = [&](QLineEdit* line) {
+        start->setFocus();
+        QTest::mouseClick(line, Qt::LeftButton, {}, QPoint(line->width() - 4, line->height() / 2));
+    };
+    click(count->lineEdit());
+    QTest::keyClicks(count->lineEdit(), QStringLiteral("3"));
+    EXPECT_EQ(count->currentText(), "3");
+    click(shown);
+    EXPECT_FALSE(shown->hasSelectedText());
+}
+
+// A drag across a preset number keeps what it selected; a click whose focus went elsewhere
+// before the button came up selects nothing.
+TEST(KeyFocusSelectionTest, ADragKeepsItsSelectionAndAClickCutShortSelectsNothing)
+{
+    QWidget window;
+    auto* layout = new QVBoxLayout(&window);
+    auto* start = new QLineEdit(&window);
+    auto* amount = new QLineEdit(QStringLiteral("12345.00"), &window);
+    layout->addWidget(start);
+    layout->addWidget(amount);
+    ShowActive(window);
+
+    start->setFocus();
+    const int y = amount->height() / 2;
+    // From inside the number (after "12345", the box's margins aside) to past its end.
+    const int inside = amount->fontMetrics().horizontalAdvance(QStringLiteral("12345")) + 4;
+    QTest::mousePress(amount, Qt::LeftButton, {}, QPoint(inside, y));
+    const QPointF end(amount->width() - 2, y);
+    QMouseEvent drag(QEvent::MouseMove, end, amount->mapToGlobal(end), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(amount, &drag);
+    QTest::mouseRelease(amount, Qt::LeftButton, {}, QPoint(amount->width() - 2, y));
+    ASSERT_TRUE(amount->hasSelectedText());
+    EXPECT_NE(amount->selectedText(), amount->text());
+
+    start->setFocus();
+    QTest::mousePress(amount, Qt::LeftButton, {}, QPoint(amount->width() - 4, y));
+    start->setFocus();
+    QTest::mouseRelease(amount, Qt::LeftButton, {}, QPoint(amount->width() - 4, y));
+    EXPECT_FALSE(amount->hasSelectedText());
+}
+
+// A date box keeps Qt's own way whichever way the focus comes: a key selects one of its parts,
+// a click puts the cursor where it lands, even into a year that reads as a number.
+TEST(KeyFocusSelectionTest, ADateBoxKeepsItsOwnWay)
+{
+    QWidget window;
+    auto* layout = new QVBoxLayout(&window);
+    auto* start = new QLineEdit(&window);
+    auto* day = new QDateEdit(QDate(2026, 12, 15), &window);
+    day->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+    auto* year = new QDateEdit(QDate(2026, 1, 1), &window);
+    year->setDisplayFormat(QStringLiteral("yyyy"));
+    for (QWidget* box : std::initializer_list<QWidget*>{start, day, year}) layout->addWidget(box);
+    ShowActive(window);
+    start->setFocus();
+    QTest::keyClick(start, Qt::Key_Tab);
+    ASSERT_TRUE(day->hasFocus());
+    const QLineEdit* dayLine = day->findChild<QLineEdit*>();
+    ASSERT_NE(dayLine, nullptr);
+    EXPECT_NE(dayLine->selectedText(), dayLine->text());
+
+    QLineEdit* yearLine = year->findChild<QLineEdit*>();
+    ASSERT_NE(yearLine, nullptr);
+    start->setFocus();
+    QTest::mouseClick(yearLine, Qt::LeftButton, {}, QPoint(yearLine->width() - 4, yearLine->height() / 2));
+    ASSERT_TRUE(year->hasFocus());
+    EXPECT_NE(yearLine->selectedText(), yearLine->text());
+}
 }  // namespace
+

@@ -6,6 +6,8 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QTextEdit>
+#include <QTreeWidget>
 #include <QTest>
 #include <gtest/gtest.h>
 #include <memory>
@@ -71,4 +73,43 @@ TEST(TextLimitsTest, APasteIsCutToTheBoxsLength)
 
     remark->setPlainText(Pasted);
     EXPECT_EQ(remark->toPlainText().size(), NoteEntryLength);
+}
+
+// A multi-line box of either kind is held to its column, also for the text it already holds when
+// it is bound; a box bound twice keeps the shorter of the two limits.
+TEST(TextLimitsTest, AMultiLineBoxIsHeldToTheShorterLimitWhateverItHolds)
+{
+    QWidget window;
+    auto* plain = new QPlainTextEdit(&window);
+    auto* rich = new QTextEdit(&window);
+    auto* filled = new QPlainTextEdit(Pasted, &window);
+    auto* twice = new QPlainTextEdit(&window);
+    for (QWidget* box : std::initializer_list<QWidget*>{plain, rich, filled}) LimitToColumn(box, "TBFXf", "BFBZ");
+    LimitText(twice, 10);
+    LimitToColumn(twice, "TBFXf", "BFBZ");
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+
+    for (QWidget* box : std::initializer_list<QWidget*>{plain, rich, twice}) paste(box);
+    EXPECT_EQ(plain->toPlainText().size(), NoteEntryLength);
+    EXPECT_EQ(rich->toPlainText().size(), NoteEntryLength);
+    EXPECT_EQ(filled->toPlainText().size(), NoteEntryLength);
+    EXPECT_EQ(twice->toPlainText().size(), 10);
+}
+
+// The box a tree opens to rename an item in place is held to the column the name is written to.
+TEST(TextLimitsTest, AnItemRenamedInPlaceIsHeldToItsColumn)
+{
+    QTreeWidget tree;
+    auto* item = new QTreeWidgetItem(&tree, {QStringLiteral("饮料")});
+    item->setFlags(item->flags() | Qt::ItemIsEditable);
+    LimitEditorsToColumn(&tree, "TBFXf", "BfKH");
+    tree.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&tree));
+    tree.editItem(item);
+    auto* editor = tree.viewport()->findChild<QLineEdit*>();
+    ASSERT_NE(editor, nullptr);
+    editor->selectAll();
+    paste(editor);
+    EXPECT_EQ(editor->text().size(), DefaultEntryLength);
 }

@@ -214,3 +214,35 @@ TEST(WindowPlacementTest, AFramelessWindowMayTakeTheWholeScreen)
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&lock));
     EXPECT_EQ(lock.geometry(), screen);
 }
+
+// Only windows and dialogs are placed: a popup (a list, a tip) stays where it was put, even
+// across the screen's edge.
+TEST(WindowPlacementTest, PopupsAreLeftWhereTheyWerePut)
+{
+    const std::unique_ptr<QObject> rule(InstallWindowPlacement());
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    for (const Qt::WindowType type : {Qt::Popup, Qt::ToolTip}) {
+        QWidget popup(nullptr, type);
+        const QRect put(screen.right() - 40, screen.bottom() - 20, 200, 120);
+        popup.setGeometry(put);
+        popup.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&popup));
+        EXPECT_EQ(popup.geometry(), put) << type;
+    }
+}
+
+// A window with no opener in view, none at all or one hidden, opens in the middle of the screen.
+TEST(WindowPlacementTest, AWindowWithNoOpenerInViewOpensInTheScreensMiddle)
+{
+    const std::unique_ptr<QObject> rule(InstallWindowPlacement());
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    QWidget hidden;
+    hidden.setGeometry(20, 40, 200, 150);
+    for (QWidget* opener : {static_cast<QWidget*>(nullptr), &hidden}) {
+        QWidget window(opener, Qt::Window);
+        window.resize(300, 200);
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        EXPECT_LE((window.geometry().center() - screen.center()).manhattanLength(), 2) << (opener ? "hidden" : "none");
+    }
+}

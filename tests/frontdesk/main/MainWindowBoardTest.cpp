@@ -10,6 +10,7 @@
 #include "support/ModalHelper.h"
 #include <QComboBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTabBar>
@@ -158,6 +159,27 @@ TEST_P(MainWindowBoardTest, RefusedDirectIssueShowsWhyAndRefreshesThePanel)
     EXPECT_EQ(PanelOf(*main, QStringLiteral("A02"))->Hint(), QStringLiteral("别处发的"));
 }
 
+// F7 opens the lock on the tag typed into the entry box, or on the tag chosen on the board when
+// nothing is typed.
+TEST_P(MainWindowBoardTest, TheLockOpensOnTheTypedTagOrTheChosenOne)
+{
+    auto main = LogIn();
+    QTest::mouseClick(PanelOf(*main, QStringLiteral("G2")), Qt::LeftButton);
+    ASSERT_EQ(main->HandTagBoard->SelectedTagCode(), QStringLiteral("G2"));
+    for (const auto& [typed, openedOn] : {std::pair{"", "G2"}, std::pair{"A01", "A01"}}) {
+        SCOPED_TRACE(typed);
+        main->RzEdit1->setText(QString::fromLatin1(typed));
+        QString shown;
+        AnswerModals({[&shown](QWidget* modal) {
+            if (const auto* tag = modal->findChild<QLineEdit*>(QStringLiteral("RzEdit2"))) shown = tag->text();
+            modal->close();
+        }});
+        QTest::keyClick(main->RzEdit1, Qt::Key_F7);
+        EXPECT_EQ(PendingModalActions(), 0);
+        EXPECT_EQ(shown, QString::fromLatin1(openedOn));
+    }
+}
+
 TEST_P(MainWindowBoardTest, WindowsStillToComeAreAnnouncedAfterTheirBookkeeping)
 {
     IssueWithoutConfirm(false);
@@ -169,7 +191,7 @@ TEST_P(MainWindowBoardTest, WindowsStillToComeAreAnnouncedAfterTheirBookkeeping)
     struct Case {
         const char* name;
         std::function<void()> ask;
-        QString selectedTag, currentRoom;
+        QString openedOn, currentRoom;  // the tag the window that opened shows
         QString seen = NotOpenText.toString();  // the tip, or the name of the window that opened
     };
     const QList<Case> cases{
@@ -179,22 +201,24 @@ TEST_P(MainWindowBoardTest, WindowsStillToComeAreAnnouncedAfterTheirBookkeeping)
          QStringLiteral("G2"), QStringLiteral("*"), QStringLiteral("TFzjxf")},
         {"occupied room: order window", [&] { main->GuestRoomBoard->RoomDoubleClick(1); }, QStringLiteral("G1"),
          QStringLiteral("802"), QStringLiteral("TFzjxf")},
-        {"free room: room opening", [&] { main->GuestRoomBoard->RoomDoubleClick(0); }, QStringLiteral("G1"),
+        {"free room: room opening", [&] { main->GuestRoomBoard->RoomDoubleClick(0); }, QString(),
          QStringLiteral("802"), QStringLiteral("Fkfdj")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        QString seen;
-        AnswerModals({[&seen](QWidget* modal) {
+        QString seen, openedOn;
+        AnswerModals({[&seen, &openedOn](QWidget* modal) {
             if (modal->findChild<QWidget*>(QStringLiteral("SpeedButton1")))
                 return ClickButton(QStringLiteral("SpeedButton1"), &seen)(modal);
             seen = modal->objectName();
+            for (const char* tagLabel : {"labsph", "labsp"})
+                if (const auto* label = modal->findChild<QLabel*>(QString::fromLatin1(tagLabel))) openedOn = label->text().trimmed();
             modal->close();
         }});
         c.ask();
         EXPECT_EQ(seen, c.seen);
         EXPECT_EQ(PendingModalActions(), 0);
-        EXPECT_EQ(main->SelectedTag, c.selectedTag);
+        EXPECT_EQ(openedOn, c.openedOn);
         EXPECT_EQ(main->CurrentRoom, c.currentRoom);
     }
     EXPECT_EQ(StatusOf(QStringLiteral("F01")), 0);  // nothing is issued when the dialog is left

@@ -228,7 +228,7 @@ TEST_P(MainWindowCommandsTest, KeysDriveTheWindow)
         EXPECT_EQ(PendingModalActions(), 0);
         EXPECT_EQ(seen, c.tip);
     }
-    EXPECT_EQ(main->SelectedTag, QStringLiteral("G2"));
+    EXPECT_EQ(main->SelectedMainTag, QStringLiteral("G2"));
     EXPECT_TRUE(main->RzEdit1->text().isEmpty());
 
     // A key whose button is disabled is left to the control: F6 without the right does nothing.

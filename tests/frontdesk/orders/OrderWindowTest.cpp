@@ -80,6 +80,23 @@ TEST_P(OrderWindowTest, TheCheckoutMenuNeedsTheCheckoutRightAsTheButtonDoes)
     EXPECT_EQ(checkoutTag, "G2");
 }
 
+// F5 opens the transfer on the window's own tag: the lines it offers to move are the tag's.
+TEST_P(OrderWindowTest, TheTransferOpensOnTheWindowsTag)
+{
+    book(QStringLiteral("G2"), QStringLiteral("YL01"), QStringLiteral("1"));
+    book(QStringLiteral("G2"), QStringLiteral("MP03"), QStringLiteral("1"));
+    auto w = open({});
+    int offered = -1;
+    AnswerModals({[&offered](QWidget* modal) {
+        const auto* lines = modal->findChild<QTreeWidget*>(QStringLiteral("RzListView1"));
+        offered = lines ? lines->topLevelItemCount() : -1;
+        modal->close();
+    }});
+    QTest::keyClick(w.get(), Qt::Key_F5);
+    EXPECT_EQ(PendingModalActions(), 0);
+    EXPECT_EQ(offered, 2);
+}
+
 TEST_P(OrderWindowTest, ListsTheTagsLinesAndMarksThemSentOnClose)
 {
     const QString id = book(QStringLiteral("G2"), QStringLiteral("YL01"), QStringLiteral("1"));

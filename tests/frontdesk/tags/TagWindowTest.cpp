@@ -62,10 +62,9 @@ DB_TEST_SUITE(TagWindowTest);
 TEST_P(TagWindowTest, IssueDialogIssuesWithTheRemarkAndMayGoOnToOrderEntry)
 {
     fdm->Run(QStringLiteral("INSERT INTO bzsm (id, lb, mc) VALUES ('1', '0', '会员')"));
-    login.SelectedTag = QStringLiteral("A01");
     QString issuedLine;
     {
-        TFspff dialog(desk());
+        TFspff dialog(desk(), QStringLiteral("A01"));
         EXPECT_EQ(dialog.Label1->text(), "真的要发放手牌 A01 吗？");
         EXPECT_EQ(dialog.labsph->text(), "A01");
         ASSERT_EQ(dialog.RzComboBox1->count(), 2);
@@ -87,8 +86,7 @@ TEST_P(TagWindowTest, IssueDialogIssuesWithTheRemarkAndMayGoOnToOrderEntry)
     for (const Case& c : {Case{"F01", true}, Case{"G2", false}}) {
         SCOPED_TRACE(c.tag);
         ordered.clear();
-        login.SelectedTag = QLatin1String(c.tag);
-        TFspff dialog(desk());
+        TFspff dialog(desk(), QLatin1String(c.tag));
         dialog.RzComboBox1->setCurrentText(QStringLiteral(" 会员 "));
         QString tip;
         if (!c.issued) AnswerModals({Tip(&tip)});
@@ -259,9 +257,8 @@ TEST_P(TagWindowTest, SwapReturnAndLockDialogs)
         EXPECT_EQ(sent, QStringList{"|H2|"});
     }
     sent.clear();
-    login.SelectedTag = QStringLiteral("H3");
     for (const char* expected : {"锁定", "占用"}) {
-        TFspjs lock(desk());
+        TFspjs lock(desk(), QStringLiteral("H3"));
         lock.show();
         EXPECT_EQ(lock.RzEdit3->text(), "手牌丢失");
         QString question;
@@ -273,7 +270,7 @@ TEST_P(TagWindowTest, SwapReturnAndLockDialogs)
         EXPECT_EQ(tagRow(QStringLiteral("H3")).value("Deskusing").toString(), QString::fromUtf8(expected));
     }
     EXPECT_EQ(sent, (QStringList{"|H3|", "|H3|"}));
-    TFspjs empty(desk());
+    TFspjs empty(desk(), QStringLiteral("H3"));
     empty.RzEdit3->clear();
     QString seen;
     AnswerModals({ClickButton(QStringLiteral("OK"), &seen)});

@@ -1,4 +1,4 @@
-#include "SettingsFixture.h"
+#include "../SettingsFixture.h"
 #include "stations/StationService.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "SettingsFixture.h"
+#include "../SettingsFixture.h"
 #include "login/LoginService.h"
 #include "operators/OperatorService.h"
 #include "support/Operators.h"

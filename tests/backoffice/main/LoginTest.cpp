@@ -1,4 +1,4 @@
-#include "BackOfficeFixture.h"
+#include "../BackOfficeFixture.h"
 #include "login/OperatorRights.h"
 #include "login/LoginService.h"
 #include "login/TFlogin.h"

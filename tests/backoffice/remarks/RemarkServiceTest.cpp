@@ -1,4 +1,4 @@
-#include "SettingsFixture.h"
+#include "../SettingsFixture.h"
 #include "remarks/RemarkService.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "BackOfficeFixture.h"
+#include "../BackOfficeFixture.h"
 #include "main/BackgroundPicture.h"
 #include "main/MainButtons.h"
 #include "main/TFxttc.h"

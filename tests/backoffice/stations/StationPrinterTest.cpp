@@ -1,4 +1,4 @@
-#include "BackOfficeFixture.h"
+#include "../BackOfficeFixture.h"
 #include "stations/TFsydsz.h"
 #include <QComboBox>
 #include <QPushButton>
