@@ -53,7 +53,7 @@ bool seed(TFdm& fdm)
         }
         // A copy of the lines to reopen the group with after a settle.
         CreateScratchLineTable(fdm, SeedLines);
-        fdm.Run(copyRowsSql(ConsumptionLineTable(), SeedLines, QStringLiteral("TLbxf")));
+        fdm.Run(copyRowsSql(ConsumptionLineTable(), SeedLines, QStringLiteral("TLbxf"), QStringLiteral("xfhb = ?")), {TagCode(0)});
     }).ok;
 }
 }  // namespace

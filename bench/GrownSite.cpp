@@ -11,7 +11,6 @@ constexpr int BusyTags = 1000;
 constexpr int TagsInUse = 400;
 constexpr int LinesPerTag = 8;
 constexpr int Handovers = 3 * 365;
-constexpr int ContentVersion = 3;  // raised whenever what is written below changes
 
 // Every row of the year carries its shift's handover, as a site that hands over every shift.
 void handOverTheYear(TFdm& fdm)
@@ -78,8 +77,9 @@ void build(TFdm& fdm)
 // The kept site's name: a new schema or new content makes a new one.
 QString keptName(DbKind kind)
 {
-    const QString name =
-        QStringLiteral("bench_grown_site_%1_%2").arg(Migrations().back().version).arg(ContentVersion);
+    // Raised whenever what is written above changes for that database.
+    const int contentVersion = kind == DbKind::Sqlite ? 3 : 2;
+    const QString name = QStringLiteral("bench_grown_site_%1_%2").arg(Migrations().back().version).arg(contentVersion);
     if (kind == DbKind::Postgres) return name;
     return QCoreApplication::applicationDirPath() + u'/' + name + QStringLiteral(".sqlite");
 }

@@ -41,9 +41,11 @@ SettleRequest settleRequest(const CheckoutBill& bill)
 void clearSettled(TFdm& fdm, const QString& bill)
 {
     if (bill.isEmpty()) return;
-    for (const char* rows : {"Jzzd WHERE Zdh", "Fkmx WHERE fkZdh", "lbxf WHERE JZdh", "JzSph WHERE spzdh", "Ygtcmx WHERE tczdh",
+    for (const char* rows : {"Jzzd WHERE Zdh", "Fkmx WHERE fkZdh", "JzSph WHERE spzdh", "Ygtcmx WHERE tczdh",
                              "jfmx WHERE jfzdh", "Jz_BFyfk WHERE Yfk_Zdh"})
         fdm.Run(QStringLiteral("DELETE FROM %1 = ?").arg(QLatin1String(rows)), {bill});
+    // The group's lines, as the bare copy leaves them without the bill's number.
+    fdm.Run(QStringLiteral("DELETE FROM lbxf WHERE Pkid IN (SELECT Pkid FROM SeedLines)"));
 }
 
 void SettleBench(benchmark::State& state, DbKind kind, bool grown)

@@ -14,8 +14,10 @@ DB_TEST_SUITE(MoneyRangeUpgradeTest);
 TEST_P(MoneyRangeUpgradeTest, TablesAndColumnsNamedLikeKeywordsOrWithBlanksAreUpgraded)
 {
     std::vector<Migration> before;
-    for (const Migration& m : Migrations())
-        if (std::string_view(m.description) != "money and quantity ranges checked") before.push_back(m);
+    for (const Migration& m : Migrations()) {
+        if (std::string_view(m.description) == "money and quantity ranges checked") break;
+        before.push_back(m);
+    }
     QString error;
     ASSERT_TRUE(PrepareSchemaWith(*fdm, before, &error)) << error.toStdString();
     fdm->Run("CREATE TABLE \"site report\" (\"order\" NUMERIC(18,2), \"a\"\"b\" NUMERIC(18,3))");
