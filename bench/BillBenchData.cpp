@@ -1,4 +1,5 @@
 #include "BillBenchData.h"
+#include "GrownSite.h"
 #include "booking/ConsumptionLine.h"
 #include "schema/Tables.h"
 
@@ -26,13 +27,14 @@ bool seed(TFdm& fdm)
         for (int i = 0; i < TagCount; ++i)
             fdm.Run(QStringLiteral("INSERT INTO Sph (Deskcode, Deskstatus, DeskDepart, Deskzsp, sptip) VALUES (?, 1, '01', ?, ?)"),
                     {TagCode(i), TagCode(0), i % 5 ? QString() : QStringLiteral("提示")});
-        fdm.Run(QStringLiteral("INSERT INTO zkfs (zkfsbm, zkfsmc, djLb) VALUES ('V1', '金卡', 'VIP')"));
+        fdm.Run(QStringLiteral("INSERT INTO zkfs (zkfsbm, zkfsmc, djLb) VALUES (?, '金卡', 'VIP')"), {QLatin1String(LevelCode)});
         for (int i = 1; i < ItemCount; ++i)
-            fdm.Run(QStringLiteral("INSERT INTO zkmx (zklbbm, xmcode, xmdzzt, xmbl, xmhyj) VALUES ('V1', ?, ?, ?, ?)"),
-                    {ItemCode(i), i % 2 ? QStringLiteral("折") : QStringLiteral("价"), QStringLiteral("0.85"),
+            fdm.Run(QStringLiteral("INSERT INTO zkmx (zklbbm, xmcode, xmdzzt, xmbl, xmhyj) VALUES (?, ?, ?, ?, ?)"),
+                    {QLatin1String(LevelCode), ItemCode(i), i % 2 ? QStringLiteral("折") : QStringLiteral("价"), QStringLiteral("0.85"),
                      Money::fromYuan(8).toVariant()});
         fdm.Run(QStringLiteral("INSERT INTO hy (Id, hybh, hyxm, Status, hyfl, hydj, czje, Ktz, kjf, xfcs, DayUse, dqjf, xfze) "
-                               "VALUES ('M1', 'M1', '张三', 'KY', 'CZ', 'V1', 100000000, 0, 1, 1000000, 0, 0, 0)"));
+                               "VALUES ('M1', 'M1', '张三', 'KY', 'CZ', ?, 100000000, 0, 1, 1000000, 0, 0, 0)"),
+                {QLatin1String(LevelCode)});
         addDeposit(fdm);
         fdm.Run(QStringLiteral("INSERT INTO xtcs (code, Intvalue) VALUES ('USEYZK', 5)"));
         for (int i = 0; i < LineCount; ++i) {
@@ -51,20 +53,17 @@ bool seed(TFdm& fdm)
         }
         // A copy of the lines to reopen the group with after a settle.
         CreateScratchLineTable(fdm, SeedLines);
-        fdm.Run(copyRowsSql(ConsumptionLineTable(), SeedLines, QStringLiteral("TLbxf")));
+        fdm.Run(copyRowsSql(ConsumptionLineTable(), SeedLines, QStringLiteral("TLbxf"), QStringLiteral("xfhb = ?")), {TagCode(0)});
     }).ok;
 }
 }  // namespace
 
 QString TagCode(int i) { return QStringLiteral("T%1").arg(i, 2, 10, QChar(u'0')); }
 
-std::unique_ptr<BenchDatabase> OpenSeeded(benchmark::State& state, DbKind kind)
+std::unique_ptr<BenchDatabase> OpenSeeded(benchmark::State& state, DbKind kind, bool grown)
 {
-    auto db = std::make_unique<BenchDatabase>(kind);
-    if (!db->ok()) {
-        state.SkipWithError("database not available");
-        return nullptr;
-    }
+    auto db = grownsite::Open(state, kind, grown);
+    if (!db) return nullptr;
     if (!seed(db->fdm())) {
         state.SkipWithError("seeding failed");
         return nullptr;
@@ -75,10 +74,12 @@ std::unique_ptr<BenchDatabase> OpenSeeded(benchmark::State& state, DbKind kind)
 void ReopenGroup(TFdm& fdm)
 {
     const TxResult tx = fdm.Transaction([&] {
-        fdm.Run(QStringLiteral("UPDATE Sph SET Deskstatus = 1, Deskzsp = ?"), {TagCode(0)});
-        fdm.Run(QStringLiteral("DELETE FROM TLbxf"));
+        // Only the group's own rows: on the grown site the busy day's tags stay as they are.
+        fdm.Run(QStringLiteral("UPDATE Sph SET Deskstatus = 1, Deskzsp = ? WHERE Deskcode >= ? AND Deskcode <= ?"),
+                {TagCode(0), TagCode(0), TagCode(TagCount - 1)});
+        fdm.Run(QStringLiteral("DELETE FROM TLbxf WHERE xfhb = ?"), {TagCode(0)});
         fdm.Run(copyRowsSql(ConsumptionLineTable(), QStringLiteral("TLbxf"), SeedLines));
-        fdm.Run(QStringLiteral("DELETE FROM BFYfk"));
+        fdm.Run(QStringLiteral("DELETE FROM BFYfk WHERE Yfk_id = 'D1'"));
         addDeposit(fdm);
     });
     if (!tx.ok) throw DbError(tx.error);

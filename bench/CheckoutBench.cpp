@@ -7,13 +7,13 @@
 namespace {
 using namespace billbench;
 
-void BuildBillBench(benchmark::State& state, DbKind kind)
+void BuildBillBench(benchmark::State& state, DbKind kind, bool grown)
 {
-    auto db = OpenSeeded(state, kind);
+    auto db = OpenSeeded(state, kind, grown);
     if (!db) return;
     BillRequest r;
     r.groupMainTag = TagCode(0);
-    r.schemeCode = QStringLiteral("V1");
+    r.schemeCode = QLatin1String(LevelCode);
     r.memberId = QStringLiteral("M1");
     r.areaCode = QStringLiteral("01");
     r.cardUsesLeft = 1000;
@@ -33,7 +33,11 @@ void BareBench(benchmark::State& state, DbKind kind)
 }
 }  // namespace
 
-BENCHMARK_CAPTURE(BuildBillBench, SQLite, DbKind::Sqlite)->Name("BuildBill/SQLite")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BuildBillBench, SQLite, DbKind::Sqlite, false)->Name("BuildBill/SQLite")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BuildBillBench, SQLiteGrown, DbKind::Sqlite, true)->Name("BuildBillGrown/SQLite")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BareBench, SQLite, DbKind::Sqlite)->Name("BuildBillBare/SQLite")->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BuildBillBench, PostgreSQL, DbKind::Postgres)->Name("BuildBill/PostgreSQL")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BuildBillBench, PostgreSQL, DbKind::Postgres, false)->Name("BuildBill/PostgreSQL")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BuildBillBench, PostgreSQLGrown, DbKind::Postgres, true)
+    ->Name("BuildBillGrown/PostgreSQL")
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BareBench, PostgreSQL, DbKind::Postgres)->Name("BuildBillBare/PostgreSQL")->Unit(benchmark::kMillisecond);

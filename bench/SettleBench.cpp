@@ -13,7 +13,7 @@ BillRequest billRequest()
 {
     BillRequest r;
     r.groupMainTag = TagCode(0);
-    r.schemeCode = QStringLiteral("V1");
+    r.schemeCode = QLatin1String(LevelCode);
     r.memberId = QStringLiteral("M1");
     r.areaCode = QStringLiteral("01");
     return r;
@@ -37,21 +37,27 @@ SettleRequest settleRequest(const CheckoutBill& bill)
     return r;
 }
 
-void clearSettled(TFdm& fdm)
+// The rows of the bench's bill, leaving the site's own.
+void clearSettled(TFdm& fdm, const QString& bill)
 {
-    for (const char* table : {"Jzzd", "Fkmx", "lbxf", "JzSph", "Ygtcmx", "jfmx", "Jz_BFyfk"})
-        fdm.Run(QStringLiteral("DELETE FROM %1").arg(QLatin1String(table)));
+    if (bill.isEmpty()) return;
+    for (const char* rows : {"Jzzd WHERE Zdh", "Fkmx WHERE fkZdh", "JzSph WHERE spzdh", "Ygtcmx WHERE tczdh",
+                             "jfmx WHERE jfzdh", "Jz_BFyfk WHERE Yfk_Zdh"})
+        fdm.Run(QStringLiteral("DELETE FROM %1 = ?").arg(QLatin1String(rows)), {bill});
+    // The group's lines, as the bare copy leaves them without the bill's number.
+    fdm.Run(QStringLiteral("DELETE FROM lbxf WHERE Pkid IN (SELECT Pkid FROM SeedLines)"));
 }
 
-void SettleBench(benchmark::State& state, DbKind kind)
+void SettleBench(benchmark::State& state, DbKind kind, bool grown)
 {
-    auto db = OpenSeeded(state, kind);
+    auto db = OpenSeeded(state, kind, grown);
     if (!db) return;
     TFdm& fdm = db->fdm();
+    QString settled;
     for (auto _ : state) {
         state.PauseTiming();
         ReopenGroup(fdm);
-        clearSettled(fdm);
+        clearSettled(fdm, settled);
         const SettleRequest r = settleRequest(BuildBill(fdm, billRequest()));
         state.ResumeTiming();
         const SettleResult result = Settle(fdm).Run(r);
@@ -59,14 +65,17 @@ void SettleBench(benchmark::State& state, DbKind kind)
             state.SkipWithError(qPrintable(result.message));
             break;
         }
+        settled = result.billNumber;
     }
     state.counters["settles/s"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
 }
 
 // The same rows as a settle writes, each statement as plain as it gets.
+const QString BareBill = QStringLiteral("2601010000");
+
 void writeBareRows(TFdm& fdm)
 {
-    const QString bill = QStringLiteral("2601010000");
+    const QString bill = BareBill;
     const QDateTime now = fdm.ServerNow();
     fdm.Run(QStringLiteral("INSERT INTO Jzzd (Zdh, zdkhbh, zdkhxm, zdxmjp, zdfth, xfje, yhje, zsje, mlje, ysje, "
                            "ssje, syje, mdje, lqje, yjje, djq, jzbz, jzsj, jzd, Users, ZKms, Sybm, jbsj, jbbc, zsp, "
@@ -108,7 +117,7 @@ void SettleBareBench(benchmark::State& state, DbKind kind)
     TFdm& fdm = db->fdm();
     for (auto _ : state) {
         state.PauseTiming();
-        clearSettled(fdm);
+        clearSettled(fdm, BareBill);
         state.ResumeTiming();
         const TxResult tx = fdm.Transaction([&] { writeBareRows(fdm); });
         if (!tx.ok) {
@@ -120,7 +129,11 @@ void SettleBareBench(benchmark::State& state, DbKind kind)
 }
 }  // namespace
 
-BENCHMARK_CAPTURE(SettleBench, SQLite, DbKind::Sqlite)->Name("Settle/SQLite")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(SettleBench, SQLite, DbKind::Sqlite, false)->Name("Settle/SQLite")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(SettleBench, SQLiteGrown, DbKind::Sqlite, true)->Name("SettleGrown/SQLite")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(SettleBareBench, SQLite, DbKind::Sqlite)->Name("SettleBare/SQLite")->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(SettleBench, PostgreSQL, DbKind::Postgres)->Name("Settle/PostgreSQL")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(SettleBench, PostgreSQL, DbKind::Postgres, false)->Name("Settle/PostgreSQL")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(SettleBench, PostgreSQLGrown, DbKind::Postgres, true)
+    ->Name("SettleGrown/PostgreSQL")
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(SettleBareBench, PostgreSQL, DbKind::Postgres)->Name("SettleBare/PostgreSQL")->Unit(benchmark::kMillisecond);

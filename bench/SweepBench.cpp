@@ -1,4 +1,4 @@
-#include "BenchDatabase.h"
+#include "GrownSite.h"
 #include "sweep/SweepClock.h"
 #include "sweep/TagRules.h"
 #include "sweep/TimedChargeSweep.h"
@@ -81,11 +81,11 @@ TagRules rules()
 }
 
 // Nothing due: the sweep's work is its selections.
-void sweepNothingDue(benchmark::State& state, DbKind kind, bool bare)
+void sweepNothingDue(benchmark::State& state, DbKind kind, bool bare, bool grown = false)
 {
-    BenchDatabase db(kind);
-    if (!db.ok()) return state.SkipWithError("database not available");
-    TFdm& fdm = db.fdm();
+    auto db = grownsite::Open(state, kind, grown);
+    if (!db) return;
+    TFdm& fdm = db->fdm();
     fill(fdm);
     FixedClock clock;
     clock.now = Issued.addSecs(3600);
@@ -225,11 +225,14 @@ void sweepTenthDue(benchmark::State& state, DbKind kind)
         if (report.booked != Tags / 10 + roomLines) return state.SkipWithError("unexpected bookings");
     }
 }
-// Named as the pairs compare: Sweep/<database> against SweepBare/<database>.
+// Named as the pairs compare: Sweep/<database> against SweepBare/<database> and SweepGrown/<database>.
 const bool registered = [] {
     for (DbKind kind : {DbKind::Sqlite, DbKind::Postgres}) {
         const std::string label = BenchDatabase::kindLabel(kind).toStdString();
         benchmark::RegisterBenchmark(("Sweep/" + label).c_str(), [kind](benchmark::State& s) { sweepNothingDue(s, kind, false); })
+            ->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark(("SweepGrown/" + label).c_str(),
+                                     [kind](benchmark::State& s) { sweepNothingDue(s, kind, false, true); })
             ->Unit(benchmark::kMillisecond);
         benchmark::RegisterBenchmark(("SweepBare/" + label).c_str(), [kind](benchmark::State& s) { sweepNothingDue(s, kind, true); })
             ->Unit(benchmark::kMillisecond);

@@ -25,7 +25,9 @@ QString minutesAfterStart(const SqlDialect& d, const QString& minutes)
                         minutes);
 }
 
-void fill(TFdm& fdm)
+}  // namespace
+
+void Fill(TFdm& fdm)
 {
     const SqlDialect& d = fdm.Dialect();
     const auto at = [&d](const char* minutes) { return minutesAfterStart(d, QString::fromLatin1(minutes)); };
@@ -96,7 +98,6 @@ void fill(TFdm& fdm)
     });
     fdm.Run(QStringLiteral("ANALYZE"));
 }
-}  // namespace
 
 BenchDatabase* Database(DbKind kind)
 {
@@ -110,7 +111,7 @@ BenchDatabase* Database(DbKind kind)
     auto& db = databases[kind];
     if (!db) {
         db = std::make_unique<BenchDatabase>(kind);
-        if (db->ok()) fill(db->fdm());
+        if (db->ok()) Fill(db->fdm());
     }
     return db->ok() ? db.get() : nullptr;
 }

@@ -373,10 +373,18 @@ QString TFdm::highestDocNumber(const QString& field, const QString& table, const
     QString likePattern = prefix;
     likePattern.replace(u'\\', QStringLiteral("\\\\")).replace(u'%', QStringLiteral("\\%")).replace(u'_', QStringLiteral("\\_"));
     // The longest, then the highest: a counter grown past the pattern's width still counts as the highest.
-    OpenNumberQuery(QStringLiteral("SELECT %1 FROM %2 WHERE %1 >= ? AND %1 LIKE ? ESCAPE '\\' "
+    // The numbers of the prefix lie below the prefix with its last character raised, so only they
+    // are read, however many numbers of other prefixes sort above it.
+    QString above = prefix;
+    const bool bounded = !above.isEmpty() && above.back().unicode() < 0xd7ff;
+    if (bounded) above.back() = QChar(char16_t(above.back().unicode() + 1));
+    SqlParams params{prefix};
+    if (bounded) params << above;
+    params << likePattern + u'%';
+    OpenNumberQuery(QStringLiteral("SELECT %1 FROM %2 WHERE %1 >= ? %4AND %1 LIKE ? ESCAPE '\\' "
                                    "ORDER BY %3 DESC, %1 DESC LIMIT 1")
-                        .arg(field, table, m_dialect.length(field)),
-                    {prefix, likePattern + u'%'});
+                        .arg(field, table, m_dialect.length(field), bounded ? QStringLiteral("AND %1 < ? ").arg(field) : QString()),
+                    params);
     if (!ADOQdh.next() || ADOQdh.value(0).isNull()) return {};
     return ADOQdh.value(0).toString().trimmed();
 }

@@ -11,6 +11,7 @@
 #include "schema/MemberQueryIndexes.h"
 #include "schema/MemberListIndex.h"
 #include "schema/MoneyRangeChecks.h"
+#include "schema/ShiftIndexes.h"
 
 namespace {
 // Stay numbers are drawn from the line series and advance it, so no two stays share one.
@@ -36,6 +37,7 @@ const std::vector<Migration>& Migrations()
         {10, "member query period indexes", &CreateMemberQueryIndexes},
         {11, "member list order index", &CreateMemberListIndex},
         {MoneyRangeChecksVersion, "money and quantity ranges checked", &AddMoneyRangeChecksEverywhere},
+        {13, "open shift and handover indexes", &CreateShiftIndexes},
     };
     return all;
 }

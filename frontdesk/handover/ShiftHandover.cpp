@@ -78,13 +78,14 @@ struct OpenRows {
     const QString bills = QStringLiteral("jzsj<=? AND jbbc=?");
     const QString payments = QStringLiteral("Created<=? AND jbbc=?");
     const QString commissions = QStringLiteral("tcjzsj<=? AND Tcjbbc=?");
-    // Two plain subqueries: one that named the tag's own column would be read again for every
-    // tag, and the handover, which holds SQLite's one write lock, would slow as the tags grow.
-    const QString settledTags =
-        QStringLiteral("(spzdh IN (SELECT Zdh FROM Jzzd WHERE jzsj<=? AND jzsj>?) OR "
-                       "(spjbbc=? AND spzdh IN (SELECT Zdh FROM Jzzd WHERE jzsj<=?)))");
+    // The tags of the period's bills by the bills' time, and the tags left open found by their own
+    // mark, each by an index: neither reads the bills of earlier shifts, however many there are.
+    const QString tagsOfPeriod = QStringLiteral("spzdh IN (SELECT Zdh FROM Jzzd WHERE jzsj<=? AND jzsj>?)");
+    const QString tagsLeftOpen =
+        QStringLiteral("spjbbc=? AND EXISTS (SELECT 1 FROM Jzzd WHERE Jzzd.Zdh=JzSph.spzdh AND Jzzd.jzsj<=?)");
+    const QString settledTags = u'(' + tagsOfPeriod + QStringLiteral(" OR (") + tagsLeftOpen + QStringLiteral("))");
     const SqlParams params;     // for every condition but the settled tags'
-    const SqlParams tagParams;  // for the settled tags'
+    const SqlParams tagParams;  // for the settled tags': the period's, then those left open
 };
 
 // The open bills, then the open member cards, in the order every change locks them: a re-settle
@@ -158,8 +159,11 @@ void ShiftHandover::Stamp(const QString& number, const QDateTime& start, const Q
     m_fdm.Run(QStringLiteral("UPDATE Fkmx SET jbbc=?, jbsj=? WHERE ") + open.payments, SqlParams{number, end} + open.params);
     m_fdm.Run(QStringLiteral("UPDATE Ygtcmx SET Tcjbbc=?, tcjbsj=? WHERE ") + open.commissions,
               SqlParams{number, end} + open.params);
-    m_fdm.Run(QStringLiteral("UPDATE JzSph SET spjbbc=?, spjbsj=? WHERE ") + open.settledTags,
-              SqlParams{number, end} + open.tagParams);
+    // In two statements: one condition with both would read every settled tag on PostgreSQL.
+    m_fdm.Run(QStringLiteral("UPDATE JzSph SET spjbbc=?, spjbsj=? WHERE ") + open.tagsOfPeriod,
+              SqlParams{number, end} + open.tagParams.mid(0, 2));
+    m_fdm.Run(QStringLiteral("UPDATE JzSph SET spjbbc=?, spjbsj=? WHERE ") + open.tagsLeftOpen,
+              SqlParams{number, end} + open.tagParams.mid(2));
 }
 
 QList<NamedCount> ShiftHandover::Counts(const QString& sql, const SqlParams& params)
