@@ -118,6 +118,7 @@ TEST_P(PaymentMethodServiceTest, RenameCarriesIntoPaymentLinesAtomically)
 TEST_P(PaymentMethodServiceTest, DeleteRefusedWhileAnythingNamesTheMethod)
 {
     PaymentMethodService methods(*fdm, login);
+    const int siteMethods = Count(QStringLiteral("Fkfs"));
     const QList<std::pair<const char*, const char*>> uses{
         {"10", "INSERT INTO Fkmx (fkZdh, fkmc) VALUES ('1', ?)"},
         {"11", "INSERT INTO hycz (Czdh, Czfs) VALUES ('1', ?)"},
@@ -135,7 +136,7 @@ TEST_P(PaymentMethodServiceTest, DeleteRefusedWhileAnythingNamesTheMethod)
     EXPECT_EQ(methods.Delete(QStringLiteral("99")).message, QStringLiteral("没有可操作的信息！"));
     ASSERT_TRUE(methods.Save(Method("14", "闲置"), true));
     EXPECT_TRUE(methods.Delete(QStringLiteral("14")));
-    EXPECT_EQ(Count(QStringLiteral("Fkfs")), 8);
+    EXPECT_EQ(Count(QStringLiteral("Fkfs")), siteMethods + 4);  // the four in use stay
 }
 
 }  // namespace

@@ -69,13 +69,16 @@ TEST_P(MigrationRecipeTest, ASeededPaymentMethodLeavesTheSitesOwnMethodsAndSlots
 {
     // The site's own methods, entered with the codes the back office proposed, one by hand in the
     // seeded series, and one under the name the migration brings.
-    struct Own { const char* code; const char* name; const char* state; };
-    const Own own[] = {{"04", "银联卡", "启用"}, {"05", "美团", "启用"}, {"S01", "支票", "启用"},
+    // Earlier migrations may have seeded S01, S02, ...: the site typed the next one.
+    const int seeded = fdm->Scalar(QStringLiteral("SELECT COUNT(*) FROM Fkfs WHERE FKbm LIKE 'S%'")).toInt();
+    const auto seededCode = [&](int n) { return QStringLiteral("S%1").arg(seeded + n, 2, 10, QLatin1Char('0')); };
+    struct Own { QString code; const char* name; const char* state; };
+    const Own own[] = {{"04", "银联卡", "启用"}, {"05", "美团", "启用"}, {seededCode(1), "支票", "启用"},
                        {"06", "微信", "禁用"}};
     int order = fdm->Scalar(QStringLiteral("SELECT MAX(fkfspl) FROM Fkfs")).toInt();
     for (const Own& o : own)
         fdm->Run(QStringLiteral("INSERT INTO Fkfs (FKbm, Fkfsmc, fkfspl, Fkfsqy, Status) VALUES (?, ?, ?, ?, 0)"),
-                 {QString::fromLatin1(o.code), QString::fromUtf8(o.name), ++order, QString::fromUtf8(o.state)});
+                 {o.code, QString::fromUtf8(o.name), ++order, QString::fromUtf8(o.state)});
     const QString allRows = QStringLiteral("SELECT FKbm, Fkfsmc, fkfspl, Fkfsqy, Status, xg, hyk, ck FROM Fkfs ORDER BY FKbm");
     // What the checkout's ordinary payment slots show, in their order.
     const QString checkoutSlots = QStringLiteral("SELECT Fkfsmc FROM Fkfs WHERE Fkfsqy = '启用' AND hyk <> 1 AND ck <> 1 "
@@ -93,11 +96,11 @@ TEST_P(MigrationRecipeTest, ASeededPaymentMethodLeavesTheSitesOwnMethodsAndSlots
                 }, &error))
         << error.toStdString();
     EXPECT_EQ(CurrentSchemaVersion(*fdm), NextVersion());
-    EXPECT_EQ(seededCodes, (QStringList{"06", "S02", "S03"}));  // the site's 微信 is the one the migration means
+    EXPECT_EQ(seededCodes, (QStringList{"06", seededCode(2), seededCode(3)}));  // the site's 微信 is the one the migration means
 
     QStringList after = Rows(*fdm, allRows);
-    const QStringList added{QStringLiteral("S02|支付宝|%1|禁用|1|0|0|0").arg(order + 1),
-                            QStringLiteral("S03|抹零|%1|启用|1|1|0|0").arg(order + 2)};
+    const QStringList added{QStringLiteral("%1|支付宝|%2|禁用|1|0|0|0").arg(seededCode(2)).arg(order + 1),
+                            QStringLiteral("%1|抹零|%2|启用|1|1|0|0").arg(seededCode(3)).arg(order + 2)};
     for (const QString& row : added) EXPECT_TRUE(after.removeOne(row)) << row.toStdString();
     EXPECT_EQ(after, before);
     EXPECT_EQ(Rows(*fdm, checkoutSlots), slotsBefore);
