@@ -1,3 +1,4 @@
+#include "support/SiteRows.h"
 #include "../SettingsFixture.h"
 #include "data/Schema.h"
 #include "maintenance/BackupFolders.h"
@@ -12,36 +13,8 @@
 #include <unistd.h>
 
 namespace {
-QStringList tableNames(TFdm& fdm)
-{
-    const QString sql = fdm.Dialect().kind() == DbKind::Sqlite
-                            ? QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite_%' ORDER BY name")
-                            : QStringLiteral("SELECT table_name FROM information_schema.tables WHERE table_schema = 'public' "
-                                             "AND table_type = 'BASE TABLE' ORDER BY table_name");
-    QSqlQuery q = fdm.Run(sql);
-    QStringList names;
-    while (q.next()) names << q.value(0).toString();
-    return names;
-}
-
 // Every row of every table, as text, in a fixed order; a failed restore adds its log row only.
-QStringList snapshot(TFdm& fdm, const QStringList& skip = {})
-{
-    QStringList all;
-    for (const QString& table : tableNames(fdm)) {
-        if (skip.contains(table, Qt::CaseInsensitive)) continue;
-        QSqlQuery q = fdm.Run(QStringLiteral("SELECT * FROM ") + table);
-        QStringList rows;
-        while (q.next()) {
-            QStringList values;
-            for (int i = 0; i < q.record().count(); ++i) values << q.value(i).toString();
-            rows << table + u':' + values.join(u'|');
-        }
-        rows.sort();
-        all << rows;
-    }
-    return all;
-}
+QStringList snapshot(TFdm& fdm, const QStringList& skip = {}) { return SiteRows(fdm, skip); }
 
 QStringList folderNames(const QString& folder)
 {
@@ -165,7 +138,7 @@ TEST_P(BackupRestoreTest, AnotherProgramsDatabaseChangesNothing)
     EXPECT_TRUE(restored.error.contains(QStringLiteral("not a database of this system"))) << qPrintable(restored.error);
     auto fresh = openSecond();
     EXPECT_EQ(snapshot(*fresh, {"xtrz"}), before);
-    EXPECT_FALSE(tableNames(*fresh).contains(QStringLiteral("orders"), Qt::CaseInsensitive));
+    EXPECT_FALSE(TableNames(*fresh).contains(QStringLiteral("orders"), Qt::CaseInsensitive));
     QString upgrade;
     EXPECT_TRUE(PrepareSchema(*fresh, &upgrade)) << qPrintable(upgrade);
 }
@@ -305,7 +278,7 @@ TEST_P(BackupRestoreTest, PostgresRestoreCreatesNoneOfTheArchivesObjects)
     const RestoreResult restored = SiteRestore(*fdm, who).RestoreFrom(backup.LastFile);
     EXPECT_TRUE(restored.ok) << qPrintable(restored.error);
     auto fresh = openSecond();
-    EXPECT_FALSE(tableNames(*fresh).contains(QStringLiteral("zz_last")));
+    EXPECT_FALSE(TableNames(*fresh).contains(QStringLiteral("zz_last")));
     fresh.reset();
     // It went with its function, the site's own, when the site's schema was replaced.
     fdm->Run("DROP EVENT TRIGGER IF EXISTS refuse_zz");

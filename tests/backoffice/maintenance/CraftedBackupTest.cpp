@@ -1,3 +1,4 @@
+#include "support/SiteRows.h"
 #include "../SettingsFixture.h"
 #include "data/Money.h"
 #include "data/Schema.h"
@@ -110,17 +111,7 @@ QStringList dumpOf(TFdm& fdm)
         dump << q.value(0).toString() + u' ' + q.value(1).toString() + u' ' + q.value(2).toString();
         if (q.value(0).toString() == u"table" && q.value(1).toString() != u"xtrz") tables << q.value(1).toString();
     }
-    for (const QString& table : tables) {
-        QSqlQuery rows = fdm.Run(QStringLiteral("SELECT * FROM \"%1\"").arg(table));
-        QStringList all;
-        while (rows.next()) {
-            QStringList values;
-            for (int i = 0; i < rows.record().count(); ++i) values << rows.value(i).toString();
-            all << table + u':' + values.join(u'|');
-        }
-        all.sort();
-        dump << all;
-    }
+    for (const QString& table : tables) dump << TableRows(fdm, table);
     return dump;
 }
 }  // namespace

@@ -1,3 +1,4 @@
+#include "support/SiteRows.h"
 #include "../BackOfficeFixture.h"
 #include "main/TFxttc.h"
 #include "maintenance/MaintenancePage.h"
@@ -6,7 +7,6 @@
 #include "parameters/TFxtcssz.h"
 #include <QApplication>
 #include <QCheckBox>
-#include <QCryptographicHash>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QLineEdit>
@@ -30,36 +30,8 @@ constexpr qint64 LongestStallMs = 500;
 // it not responding.
 constexpr qint64 LongestClearingStallMs = 1500;
 
-QStringList tablesOf(TFdm& fdm)
-{
-    QSqlQuery q = fdm.Run(fdm.Dialect().isPostgres()
-                              ? QStringLiteral("SELECT table_name FROM information_schema.tables WHERE table_schema = 'public' "
-                                               "AND table_type = 'BASE TABLE' ORDER BY table_name")
-                              : QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite%' ORDER BY name"));
-    QStringList names;
-    while (q.next()) names << q.value(0).toString();
-    return names;
-}
-
-// Every table's rows (the system log aside: a stopped restore writes there), one digest a table.
-QStringList dumpOf(TFdm& fdm)
-{
-    QStringList dump;
-    for (const QString& table : tablesOf(fdm)) {
-        if (table.compare(u"xtrz", Qt::CaseInsensitive) == 0) continue;
-        QSqlQuery q = fdm.Run(QStringLiteral("SELECT * FROM \"%1\"").arg(table));
-        QStringList rows;
-        while (q.next()) {
-            QStringList values;
-            for (int i = 0; i < q.record().count(); ++i) values << q.value(i).toString();
-            rows << values.join(u'|');
-        }
-        rows.sort();
-        dump << table + u' ' + QString::number(rows.size()) + u' ' +
-                    QString::fromLatin1(QCryptographicHash::hash(rows.join(u'\n').toUtf8(), QCryptographicHash::Sha1).toHex());
-    }
-    return dump;
-}
+// Every table's rows (the system log aside: a stopped restore writes there).
+QStringList dumpOf(TFdm& fdm) { return SiteRows(fdm, {QStringLiteral("xtrz")}); }
 
 bool progressShown()
 {

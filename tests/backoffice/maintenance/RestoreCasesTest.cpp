@@ -1,3 +1,4 @@
+#include "support/SiteRows.h"
 #include "../SettingsFixture.h"
 #include "data/Schema.h"
 #include "maintenance/SiteBackup.h"
@@ -15,17 +16,6 @@
 // could not hold, and leaves the site exactly as it was when it refuses.
 namespace {
 using Statements = std::function<void(TFdm&, DbKind)>;
-
-QStringList tablesOf(TFdm& fdm)
-{
-    QSqlQuery q = fdm.Run(fdm.Dialect().isPostgres()
-                              ? QStringLiteral("SELECT table_name FROM information_schema.tables WHERE table_schema = 'public' "
-                                               "AND table_type = 'BASE TABLE' ORDER BY table_name")
-                              : QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite%' ORDER BY name"));
-    QStringList names;
-    while (q.next()) names << q.value(0).toString();
-    return names;
-}
 
 // The rows of the given tables (all but the log and the version rows), as text.
 QStringList rowsOf(TFdm& fdm, const QStringList& tables)
@@ -217,7 +207,7 @@ protected:
                 try {
                     if (!PrepareSchemaWith(source, upTo, &out.error)) return out;
                     seed(source);
-                    out.rows = rowsOf(source, tablesOf(*fdm));
+                    out.rows = rowsOf(source, TableNames(*fdm));
                     c.shape(source, kind());
                     SiteBackup backup(source);
                     if (backup.BackupInto(work.filePath(QStringLiteral("backups")), QDateTime::currentDateTime()) == BackupResult::Written)
@@ -263,7 +253,7 @@ TEST_P(RestoreCasesTest, ABackupBringsThisSystemsRowsOnlyOrChangesNothing)
         const Source source = backupOf(c);
         ASSERT_FALSE(source.file.isEmpty()) << qPrintable(source.error);
         giveTheSiteOtherRows();
-        const QStringList rowsBefore = rowsOf(*fdm, tablesOf(*fdm));
+        const QStringList rowsBefore = rowsOf(*fdm, TableNames(*fdm));
         const QStringList objectsBefore = objectsOf(*fdm);
 
         const RestoreResult result = SiteRestore(*fdm, who).RestoreFrom(source.file);
@@ -278,7 +268,7 @@ TEST_P(RestoreCasesTest, ABackupBringsThisSystemsRowsOnlyOrChangesNothing)
                 EXPECT_EQ(fresh->Scalar("SELECT count(*) FROM Users WHERE user_bh = 'Admin'").toInt(), 1);
                 EXPECT_EQ(fresh->Scalar("SELECT xtcsh FROM UserQx WHERE Usercode = 'Admin'").toInt(), 1);
             } else {
-                EXPECT_EQ(rowsOf(*fresh, tablesOf(*fresh)), expected);
+                EXPECT_EQ(rowsOf(*fresh, TableNames(*fresh)), expected);
             }
             EXPECT_EQ(objectsAfter, newSite) << "the site holds other objects than a new site's";
             EXPECT_EQ(CurrentSchemaVersion(*fresh), LatestSchemaVersion());
@@ -292,7 +282,7 @@ TEST_P(RestoreCasesTest, ABackupBringsThisSystemsRowsOnlyOrChangesNothing)
         } else {
             EXPECT_FALSE(result.ok);
             EXPECT_TRUE(result.message.startsWith(RestoreFailedText)) << qPrintable(result.message);
-            EXPECT_EQ(rowsOf(*fresh, tablesOf(*fresh)), rowsBefore);
+            EXPECT_EQ(rowsOf(*fresh, TableNames(*fresh)), rowsBefore);
             EXPECT_EQ(objectsAfter, objectsBefore);
             EXPECT_EQ(CurrentSchemaVersion(*fresh), LatestSchemaVersion());
         }
@@ -309,7 +299,7 @@ TEST_P(RestoreCasesTest, AFailureWhilePuttingTheRestoredSiteInPlaceLeavesTheSite
     const Source source = backupOf(cases[0]);
     ASSERT_FALSE(source.file.isEmpty()) << qPrintable(source.error);
     giveTheSiteOtherRows();
-    const QStringList rowsBefore = rowsOf(*fdm, tablesOf(*fdm));
+    const QStringList rowsBefore = rowsOf(*fdm, TableNames(*fdm));
     const QStringList objectsBefore = objectsOf(*fdm);
 
     SiteRestore failing(*fdm, who);
@@ -325,12 +315,12 @@ TEST_P(RestoreCasesTest, AFailureWhilePuttingTheRestoredSiteInPlaceLeavesTheSite
     {
         auto fresh = openSecond();
         ASSERT_TRUE(fresh);
-        EXPECT_EQ(rowsOf(*fresh, tablesOf(*fresh)), rowsBefore);
+        EXPECT_EQ(rowsOf(*fresh, TableNames(*fresh)), rowsBefore);
         EXPECT_EQ(objectsOf(*fresh), objectsBefore);
         EXPECT_EQ(CurrentSchemaVersion(*fresh), LatestSchemaVersion());
         expectSafetyCopyKept(result, *fresh);
     }
-    EXPECT_EQ(rowsOf(*fdm, tablesOf(*fdm)), rowsBefore);
+    EXPECT_EQ(rowsOf(*fdm, TableNames(*fdm)), rowsBefore);
 
     // The backup is read where it lies, whatever its name.
     const QString renamed = work.filePath(QStringLiteral("备份 #1 100%?.bak"));
@@ -339,5 +329,5 @@ TEST_P(RestoreCasesTest, AFailureWhilePuttingTheRestoredSiteInPlaceLeavesTheSite
     ASSERT_TRUE(again.ok) << qPrintable(again.message + u'\n' + again.error);
     auto fresh = openSecond();
     ASSERT_TRUE(fresh);
-    EXPECT_EQ(rowsOf(*fresh, tablesOf(*fresh)), source.rows);
+    EXPECT_EQ(rowsOf(*fresh, TableNames(*fresh)), source.rows);
 }

@@ -1,3 +1,4 @@
+#include "support/SiteRows.h"
 #include "../SettingsFixture.h"
 #include "data/Schema.h"
 #include "login/LoginService.h"
@@ -112,24 +113,7 @@ const Case cases[] = {
 };
 
 // The rows of every table but the log (a refused restore logs its refusal), as text.
-QStringList dumpOf(TFdm& site)
-{
-    QStringList all;
-    for (QSqlQuery t = site.Run(site.Dialect().tablesQuery()); t.next();) {
-        const QString table = t.value(0).toString();
-        if (table.compare(u"xtrz", Qt::CaseInsensitive) == 0) continue;
-        QSqlQuery q = site.Run(QStringLiteral("SELECT * FROM %1").arg(site.Dialect().quotedName(table)));
-        QStringList rows;
-        while (q.next()) {
-            QStringList values;
-            for (int i = 0; i < q.record().count(); ++i) values << q.value(i).toString();
-            rows << table + u':' + values.join(u'|');
-        }
-        rows.sort();
-        all << rows;
-    }
-    return all;
-}
+QStringList dumpOf(TFdm& site) { return SiteRows(site, {QStringLiteral("xtrz")}); }
 }  // namespace
 
 class RestoredRowsTest : public SettingsTest {
