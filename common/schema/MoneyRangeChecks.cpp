@@ -61,24 +61,3 @@ void AddMoneyRangeChecksEverywhere(TFdm& fdm)
         if (const ColumnBounds columns = RangedColumns(fdm, t); !columns.isEmpty())
             Run(fdm, fdm.Dialect().rangeChecks(t, QStringLiteral("ck_%1_range").arg(t), columns));
 }
-
-QStringList MoneyOutOfRange(TFdm& fdm)
-{
-    const SqlDialect& d = fdm.Dialect();
-    QStringList found;
-    const auto outside = [&](const QString& table, const ColumnBounds& columns) {
-        QStringList any;
-        for (const auto& [column, bound] : columns)
-            any << QStringLiteral("%1 NOT BETWEEN -%2 AND %2").arg(d.quotedName(column), bound);
-        return fdm.Scalar(QStringLiteral("SELECT 1 FROM %1 WHERE %2 LIMIT 1").arg(d.quotedName(table), any.join(QStringLiteral(" OR "))))
-            .isValid();
-    };
-    // One pass over each table; its columns one by one only where a value is out.
-    for (const QString& table : Tables(fdm)) {
-        const ColumnBounds columns = RangedColumns(fdm, table);
-        if (columns.isEmpty() || !outside(table, columns)) continue;
-        for (const auto& column : columns)
-            if (outside(table, {column})) found << table + u'.' + column.first;
-    }
-    return found;
-}

@@ -15,5 +15,3 @@ void AddMoneyRangeChecks(TFdm& fdm, const QString& table, const QStringList& col
 // The migration that brought the checks: the check for every money and quantity column of every table.
 inline constexpr int MoneyRangeChecksVersion = 12;
 void AddMoneyRangeChecksEverywhere(TFdm& fdm);
-// The money and quantity columns ("table.column") holding a value outside that range.
-QStringList MoneyOutOfRange(TFdm& fdm);
