@@ -15,7 +15,8 @@ public:
 
 private:
     bool readHeader(const unsigned char* header, size_t size);
-    void clearPage(unsigned char* page, bool first) const;
+    // False for a page that is no table or index page, or whose layout does not add up.
+    bool clearPage(unsigned char* page, bool first) const;
 
     enum class State { Unread, Clearing, NotClearable };
     State m_state = State::Unread;

@@ -68,6 +68,15 @@ const Case cases[] = {
      "('DELETED-ROW-110101199001011234 last', 'X', 1);"
      "DELETE FROM Jzzd WHERE zdkhbh = 'X';",
      Replaced::Never, Chosen::File, true},
+    // Each text takes one page the deleted one left and fills most of it: the rest keeps what was there.
+    {"with long texts written over a deleted one's pages",
+     "PRAGMA secure_delete = OFF;"
+     "INSERT INTO xtrz (xtrz_nr, xtrz_lb) SELECT group_concat('DELETED-ROW-110101199001011234', ''), 'GDPR' FROM "
+     "(WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 400) SELECT i FROM n);"
+     "DELETE FROM xtrz WHERE xtrz_lb = 'GDPR';"
+     "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 6) "
+     "INSERT INTO xtrz (xtrz_nr, xtrz_lb) SELECT printf('%.4190c', 'x'), 'LONG' FROM n;",
+     Replaced::Never, Chosen::File, true},
 };
 
 bool runOn(const QString& file, const char* statements)
