@@ -14,7 +14,8 @@
 // it ran again because they would have locked a row out of order. The line goes on with
 //   lost=N lastlost=MS
 // lost: steps that met a lost link to the server ("数据库连接出错，请检查网络或数据库服务器！", a
-// server restart), counted apart from the database errors; lastlost: when the last of them
+// server restart, or a change whose commit the link took and that the server then said it did not
+// save), counted apart from the database errors; one whose fate could not be told is an error; lastlost: when the last of them
 // ended (ms since epoch; 0: none). Then
 //   disturbed=N
 // the deadlocks the server reported that the disturber (LockDisturber) took part in; the
@@ -187,7 +188,8 @@ int main(int argc, char** argv)
             outcome = QStringLiteral("BROKEN \"%1\"").arg(out.broken);
         } else if (out.ok) {
             ++tally.ok;
-        } else if (out.message.contains(ConnectionLostText)) {
+        } else if (out.message.contains(ConnectionLostText) || out.message == NotSavedAfterLostLinkText) {
+            // Not saved, as the server told once the link was back: the cashier does it again.
             ++tally.lost;
             tally.lastLost = QDateTime::currentMSecsSinceEpoch();
             outcome = QStringLiteral("LOST \"%1\"").arg(out.message);
