@@ -6,6 +6,7 @@
 #include "support/Operators.h"
 #include "support/ProgramEndRecorder.h"
 #include <memory>
+#include <optional>
 
 // The back office's main window on a database of its own.
 class BackOfficeTest : public DbTest {
@@ -21,6 +22,16 @@ protected:
         main.reset();
         DbTest::TearDown();
     }
+
+    // Logs the operator in at the main window: the built-in Admin, who holds every right, or an
+    // operator added first with the rights given (none: no rights row).
+    void LogIn(const QString& code, std::optional<QStringList> rights = std::nullopt)
+    {
+        if (code != u"Admin") AddOperator(*fdm, code, QString(), rights);
+        main->OperatorCode = code;
+        ASSERT_TRUE(main->LoadOperatorRights(code));
+    }
+    void LogInAsAdmin() { LogIn(QStringLiteral("Admin")); }
 
     int LogRows(const QString& text, const QString& category)
     {

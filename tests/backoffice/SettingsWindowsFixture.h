@@ -17,12 +17,7 @@
 // A settings window of the back office opened by an operator with the rights given.
 class SettingsWindowsTest : public BackOfficeTest {
 protected:
-    void LogIn(const QString& code, const QStringList& rights)
-    {
-        if (code != u"Admin") AddOperator(*fdm, code, QString(), rights);
-        main->OperatorCode = code;
-        ASSERT_TRUE(main->LoadOperatorRights(code));
-    }
+    void LogIn(const QString& code, const QStringList& rights) { BackOfficeTest::LogIn(code, rights); }
     // Notes the tip's text and closes it.
     static ModalAction Tip(QString* seen) { return ClickButton(QStringLiteral("SpeedButton1"), seen); }
     template <typename Dialog>

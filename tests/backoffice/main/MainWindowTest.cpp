@@ -48,11 +48,6 @@ ModalAction NoteAndClose(QString* seen)
 
 class BackOfficeMainTest : public BackOfficeTest {
 protected:
-    void LogIn(const QString& code, std::optional<QStringList> rights)
-    {
-        if (code != u"Admin") AddOperator(*fdm, code, QString(), rights);
-        ASSERT_TRUE(main->LoadOperatorRights(code));
-    }
     QStringList EnabledButtons() const
     {
         QStringList enabled;
@@ -104,7 +99,7 @@ TEST_P(BackOfficeMainTest, RightsEnableTheButtonsAndTheServerMenu)
 
 TEST_P(BackOfficeMainTest, KeysClickTheirButtonsOnlyWhileEnabled)
 {
-    LogIn(QStringLiteral("Admin"), {});
+    LogInAsAdmin();
     main->show();
     const QList<std::pair<Qt::Key, QString>> keyMap{
         {Qt::Key_1, QStringLiteral("RzBmpButton1")},  {Qt::Key_2, QStringLiteral("RzBmpButton2")},
@@ -147,7 +142,7 @@ TEST_P(BackOfficeMainTest, KeysClickTheirButtonsOnlyWhileEnabled)
 
 TEST_P(BackOfficeMainTest, ServerSettingsCancelOnlyClosesTheDialog)
 {
-    LogIn(QStringLiteral("Admin"), {});
+    LogInAsAdmin();
     main->show();
     ASSERT_TRUE(main->N6->isVisible());
     AnswerModals({ClickButton(QStringLiteral("RzBitBtn2"))});
@@ -159,7 +154,7 @@ TEST_P(BackOfficeMainTest, ServerSettingsCancelOnlyClosesTheDialog)
 
 TEST_P(BackOfficeMainTest, StatusPanesAndStationOrItsAbsence)
 {
-    LogIn(QStringLiteral("Admin"), {});
+    LogInAsAdmin();
     main->show();
     EXPECT_TRUE(main->RzStatusPane1->text().startsWith(QStringLiteral("服务器:")));
     EXPECT_TRUE(main->RzStatusPane1->text().contains(QStringLiteral("  数据库：")));
@@ -231,7 +226,7 @@ protected:
     {
         BackOfficeMainTest::SetUp();
         if (IsSkipped() || HasFatalFailure()) return;
-        LogIn(QStringLiteral("Admin"), {});
+        LogInAsAdmin();
         main->SetDatabaseBackup(backup);
         fdm->ServerIsLocal = true;
         main->show();

@@ -1,9 +1,9 @@
 #include "../SettingsFixture.h"
+#include "SeededSiteBackup.h"
 #include "data/Schema.h"
 #include "maintenance/BackupPages.h"
 #include "maintenance/IndexContents.h"
 #include "maintenance/RestoredSite.h"
-#include "maintenance/SiteBackup.h"
 #include "maintenance/SiteRestore.h"
 #include "maintenance/SqliteHandle.h"
 #include "maintenance/UnusedSpace.h"
@@ -72,31 +72,10 @@ const char* caseNamed(const char* start)
 
 class BackupPagesTest : public SettingsTest {
 protected:
-    // A backup of a test site of this version with a member, a top-up and a bill; then the
-    // statements done to the file.
+    // A backup of the seeded test site; then the statements done to the file.
     QString backupOf(const char* statements)
     {
-        DbSettings s;
-        s.kind = DbKind::Sqlite;
-        s.database = work.filePath(QStringLiteral("source%1.db").arg(++m_sources));
-        TFdm source(work.path() + u'/');
-        if (!source.ConnectWith(s)) return {};
-        QString error, file;
-        if (PrepareSchema(source, &error)) {
-            source.Run("INSERT INTO hy (Id, hybh, CardNum, hyxm, czje) VALUES ('M1', '8001', 'C1', ?, 1000)", {QStringLiteral("王五")});
-            source.Run("INSERT INTO hycz (Czdh, CzHyId, Czssje, Czczje) VALUES ('CZ1', 'M1', 1000, 1000)");
-            source.Run("INSERT INTO Jzzd (Zdh, zdkhbh, xfje) VALUES ('B1', 'M1', 88.8)");
-            SiteBackup backup(source);
-            if (backup.BackupInto(work.filePath(QStringLiteral("backups")), QDateTime::currentDateTime()) == BackupResult::Written)
-                file = backup.LastFile;
-        }
-        source.Disconnect();
-        sqlite3* shaped = nullptr;
-        const bool done = sqlite3_open(QFile::encodeName(file).constData(), &shaped) == SQLITE_OK &&
-                          sqlite3_exec(shaped, statements, nullptr, nullptr, nullptr) == SQLITE_OK;
-        EXPECT_TRUE(done) << sqlite3_errmsg(shaped);
-        sqlite3_close(shaped);
-        return file;
+        return BackupOfSeededSite(work, QStringLiteral("source%1.db").arg(++m_sources), statements);
     }
     // A scratch database: an empty site of this version, or an empty file.
     std::unique_ptr<TFdm> scratch(bool site)

@@ -1,10 +1,9 @@
 #include "support/SiteRows.h"
 #include "../SettingsFixture.h"
+#include "SeededSiteBackup.h"
 #include "data/Money.h"
-#include "data/Schema.h"
 #include "login/LoginService.h"
 #include "maintenance/BackupReading.h"
-#include "maintenance/SiteBackup.h"
 #include "maintenance/SiteRestore.h"
 #include "members/MemberPoints.h"
 #include "members/MemberTopUp.h"
@@ -127,29 +126,10 @@ QStringList dumpOf(TFdm& fdm)
 
 class CraftedBackupTest : public SettingsTest {
 protected:
-    // A backup of a test site with a member, a top-up, points and a bill paid, the statements done
-    // to the file it wrote.
+    // A backup of the seeded test site, the statements done to the file it wrote.
     QString backupOf(const char* statements)
     {
-        DbSettings s;
-        s.kind = DbKind::Sqlite;
-        s.database = work.filePath(QStringLiteral("source%1.db").arg(++m_files));
-        TFdm source(work.path() + u'/');
-        QString error, file;
-        if (!source.ConnectWith(s) || !PrepareSchema(source, &error)) return {};
-        source.Run("INSERT INTO hy (Id, hybh, CardNum, hyxm, hyxb, Status, hyfl, hyflms, czje, xfcs, dqjf, kjf, Ktz, DayUse, xfze) "
-                   "VALUES ('M1', '8001', 'C1', ?, ?, 'KY', 'CZ', ?, 1000, 0, 7, 1, 0, 0, 0)",
-                   {u8("王五"), u8("男"), u8("储值卡")});
-        source.Run("INSERT INTO hycz (Czdh, CzHyId, Czssje, Czczje) VALUES ('CZ1', 'M1', 1000, 1000)");
-        source.Run("INSERT INTO jfmx (hyid) VALUES ('M1')");
-        source.Run("INSERT INTO Jzzd (Zdh, zdkhbh, xfje) VALUES ('B1', 'M1', 88.8)");
-        source.Run("INSERT INTO Fkmx (fkZdh, fkmc, fkje) VALUES ('B1', ?, 88.8)", {u8("现金")});
-        SiteBackup backup(source);
-        if (backup.BackupInto(work.filePath(QStringLiteral("backups")), QDateTime::currentDateTime()) == BackupResult::Written)
-            file = backup.LastFile;
-        source.Disconnect();
-        if (file.isEmpty() || !runOn(file, statements)) return {};
-        return file;
+        return BackupOfSeededSite(work, QStringLiteral("source%1.db").arg(++m_files), statements);
     }
 
     // Another file beside the backup, of the same size and modification time.

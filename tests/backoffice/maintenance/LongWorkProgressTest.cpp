@@ -69,8 +69,7 @@ protected:
     {
         BackOfficeTest::SetUp();
         if (IsSkipped() || HasFatalFailure()) return;
-        main->OperatorCode = QStringLiteral("Admin");
-        ASSERT_TRUE(main->LoadOperatorRights(main->OperatorCode));
+        LogInAsAdmin();
         fdm->Ini().writeString("Dbpth", backups.path(), "Dbpath1");
     }
     void addLines(int lines)

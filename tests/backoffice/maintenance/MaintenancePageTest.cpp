@@ -22,8 +22,7 @@ protected:
     {
         BackOfficeTest::SetUp();
         if (IsSkipped() || HasFatalFailure()) return;
-        main->OperatorCode = QStringLiteral("Admin");
-        ASSERT_TRUE(main->LoadOperatorRights(main->OperatorCode));
+        LogInAsAdmin();
         fdm->Run("INSERT INTO Sph (Deskcode, Deskstatus, Deskzsp) VALUES ('101', 1, '101')");
         fdm->Run("INSERT INTO TLbxf (Pkid, fth, xmbm, xssl, xfje) VALUES ('L1', '101', 'X1', 1, 10)");
     }

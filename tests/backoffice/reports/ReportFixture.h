@@ -23,9 +23,7 @@ protected:
 
     void LogIn(const QStringList& rights, const QString& code = QStringLiteral("001"))
     {
-        AddOperator(*fdm, code, QString(), rights);
-        main->OperatorCode = code;
-        ASSERT_TRUE(main->LoadOperatorRights(code));
+        BackOfficeTest::LogIn(code, rights);
     }
 
     void Insert(const char* table, const Row& row)

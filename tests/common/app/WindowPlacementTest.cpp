@@ -246,3 +246,126 @@ TEST(WindowPlacementTest, AWindowWithNoOpenerInViewOpensInTheScreensMiddle)
         EXPECT_LE((window.geometry().center() - screen.center()).manhattanLength(), 2) << (opener ? "hidden" : "none");
     }
 }
+
+// A window of the tool kind (a palette, a small tool box) is a window the operator uses: it opens
+// inside the screen like a dialog.
+TEST(WindowPlacementTest, AToolWindowOpensInsideTheScreen)
+{
+    const std::unique_ptr<QObject> rule(InstallWindowPlacement());
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    QWidget tool(nullptr, Qt::Tool);
+    tool.setGeometry(screen.right() - 100, screen.bottom() - 50, 300, 200);
+    tool.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&tool));
+    EXPECT_TRUE(screen.contains(frameOf(tool.geometry())));
+}
+
+// The boxes and panels inside a window are the window's layout's, not the screen's: a child put
+// at the window's corner stays there.
+TEST(WindowPlacementTest, AWidgetInsideAWindowIsLeftWhereItWasPut)
+{
+    const std::unique_ptr<QObject> rule(InstallWindowPlacement());
+    QWidget window;
+    window.setGeometry(100, 100, 400, 300);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    QLabel child(QStringLiteral("会员卡号"), &window);
+    child.setGeometry(0, 0, 120, 20);
+    child.show();
+    EXPECT_EQ(child.geometry(), QRect(0, 0, 120, 20));
+}
+
+// A window handles its own showing once, placed or not.
+TEST(WindowPlacementTest, AWindowIsToldOnceThatItShows)
+{
+    class CountsShows : public QDialog {
+    public:
+        int shows = 0;
+
+    protected:
+        void showEvent(QShowEvent* event) override
+        {
+            ++shows;
+            QDialog::showEvent(event);
+        }
+    };
+    const std::unique_ptr<QObject> rule(InstallWindowPlacement());
+    CountsShows dialog;
+    dialog.resize(300, 200);
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    EXPECT_EQ(dialog.shows, 1);
+}
+
+// A dialog opens over the window it belongs to, even while another window is the active one.
+TEST(WindowPlacementTest, ADialogOpensOverItsOwnWindowNotTheActiveOne)
+{
+    const std::unique_ptr<QObject> rule(InstallWindowPlacement());
+    QWidget owner;
+    owner.setGeometry(600, 400, 300, 200);
+    owner.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&owner));
+    QWidget active;
+    ShowOpener(active, QRect(40, 80, 300, 200));
+    QDialog dialog(&owner);
+    dialog.resize(200, 100);
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    EXPECT_LE((dialog.geometry().center() - owner.geometry().center()).manhattanLength(), 2)
+        << dialog.geometry().center().x() << ',' << dialog.geometry().center().y();
+}
+
+// A minimised opener is out of view: a window asked from it opens in the screen's middle.
+TEST(WindowPlacementTest, AWindowOverAMinimisedOpenerOpensInTheScreensMiddle)
+{
+    const std::unique_ptr<QObject> rule(InstallWindowPlacement());
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    QWidget opener;
+    opener.setGeometry(20, 40, 200, 150);
+    opener.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&opener));
+    opener.setWindowState(Qt::WindowMinimized);
+    ASSERT_TRUE(opener.isMinimized());
+    QDialog dialog(&opener);
+    dialog.resize(300, 200);
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    EXPECT_LE((dialog.geometry().center() - screen.center()).manhattanLength(), 2)
+        << dialog.geometry().center().x() << ',' << dialog.geometry().center().y();
+}
+
+// An opener moved off every screen still has its dialogs open on a screen.
+TEST(WindowPlacementTest, ADialogOverAnOpenerOffTheScreenOpensOnTheScreen)
+{
+    const std::unique_ptr<QObject> rule(InstallWindowPlacement());
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    QWidget opener;
+    ShowOpener(opener, QRect(-2000, -2000, 300, 200));
+    QDialog dialog(&opener);
+    dialog.resize(300, 200);
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    EXPECT_TRUE(screen.contains(frameOf(dialog.geometry())));
+}
+
+// Where no area is known to place a window in, the window is left where its code put it.
+TEST(WindowPlacementTest, AWindowWithNoKnownAreaIsLeftWhereItWasPut)
+{
+    const std::unique_ptr<QObject> rule(InstallWindowPlacement([](const QWidget*) { return QRect(); }));
+    QWidget window;
+    window.setGeometry(1200, 900, 300, 200);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    EXPECT_EQ(window.geometry(), QRect(1200, 900, 300, 200));
+}
+
+// A full-screen window (the cashier's lock screen, a board) is the window system's to place: it
+// keeps the whole screen, not pushed below a title bar.
+TEST(WindowPlacementTest, AFullScreenWindowKeepsTheWholeScreen)
+{
+    const std::unique_ptr<QObject> rule(InstallWindowPlacement());
+    QWidget board;
+    board.showFullScreen();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&board));
+    EXPECT_EQ(board.geometry(), QGuiApplication::primaryScreen()->geometry());
+}
