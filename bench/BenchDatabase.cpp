@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <QFile>
 #include <QUuid>
+#include <unistd.h>
 
 namespace {
 // QOL_BENCH_SLOW_MS: SQLite's statements that take longer are written to stderr with their time,
@@ -26,6 +27,15 @@ void logSlowStatements(TFdm& fdm)
         },
         nullptr);
 }
+
+// A copy written to the disk before it is used: otherwise the first checkpoint inside a timed
+// step waits for the whole file to be written out.
+bool copyToDisk(const QString& from, const QString& to)
+{
+    if (!QFile::copy(from, to)) return false;
+    QFile copy(to);
+    return copy.open(QIODevice::ReadWrite) && ::fsync(copy.handle()) == 0;
+}
 }  // namespace
 
 BenchDatabase::BenchDatabase(DbKind kind, const QString& copyOf)
@@ -43,7 +53,7 @@ BenchDatabase::BenchDatabase(DbKind kind, const QString& copyOf)
         if (m_pgDatabase.isEmpty()) return;
         s = TestPostgres::settings(m_pgDatabase);
     } else {
-        if (!copyOf.isEmpty() && !QFile::copy(copyOf, sqliteFile())) return;
+        if (!copyOf.isEmpty() && !copyToDisk(copyOf, sqliteFile())) return;
         s.database = QStringLiteral("bench.db");
     }
     {

@@ -83,9 +83,14 @@ struct OpenRows {
     const QString tagsOfPeriod = QStringLiteral("spzdh IN (SELECT Zdh FROM Jzzd WHERE jzsj<=? AND jzsj>?)");
     const QString tagsLeftOpen =
         QStringLiteral("spjbbc=? AND EXISTS (SELECT 1 FROM Jzzd WHERE Jzzd.Zdh=JzSph.spzdh AND Jzzd.jzsj<=?)");
-    const QString settledTags = u'(' + tagsOfPeriod + QStringLiteral(" OR (") + tagsLeftOpen + QStringLiteral("))");
+    // Both kinds of settled tag, each once and each by its index: one condition with an OR reads
+    // every settled tag on PostgreSQL. A tag left open whose bill lies in the period is the
+    // period's, so the second part takes those of bills up to the start.
+    const QString settledTags = QStringLiteral("SELECT Deskcode, Deskkind FROM JzSph WHERE ") + tagsOfPeriod +
+                                QStringLiteral(" UNION ALL SELECT Deskcode, Deskkind FROM JzSph WHERE ") + tagsLeftOpen;
     const SqlParams params;     // for every condition but the settled tags'
-    const SqlParams tagParams;  // for the settled tags': the period's, then those left open
+    const SqlParams tagParams;  // for the settled tags' conditions: the period's, then those left open
+    const SqlParams settledTagParams{tagParams[0], tagParams[1], OpenShiftCode, tagParams[1]};
 };
 
 // The open bills, then the open member cards, in the order every change locks them: a re-settle
@@ -215,9 +220,9 @@ ShiftReport ShiftHandover::PreviewFigures(const QDateTime& start, const QDateTim
 
     report.valueCardMembers = MembersIssued(QStringLiteral("CZ"), open.members, open.params);
     report.discountCardMembers = MembersIssued(QStringLiteral("ZK"), open.members, open.params);
-    report.tagsLeft = Counts(QStringLiteral("SELECT COUNT(Deskcode) AS zsl, Deskkind FROM JzSph WHERE ") + open.settledTags +
-                                 QStringLiteral(" GROUP BY Deskkind ORDER BY Deskkind"),
-                             open.tagParams);
+    report.tagsLeft = Counts(QStringLiteral("SELECT COUNT(Deskcode) AS zsl, Deskkind FROM (") + open.settledTags +
+                                 QStringLiteral(") settled GROUP BY Deskkind ORDER BY Deskkind"),
+                             open.settledTagParams);
     report.printedAt = m_fdm.ServerNow();
     return report;
 }
