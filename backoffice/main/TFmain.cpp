@@ -115,9 +115,9 @@ void TFmain::WriteSystemLog(const QString& text, const QString& category)
     ::WriteSystemLog(m_fdm, OperatorCode, text, category);
 }
 
-BackupResult TFmain::BackupDatabase()
+BackupResult TFmain::BackupDatabase(WorkProgress& progress)
 {
-    return m_backup->BackupDatabase();
+    return m_backup->BackupDatabase(progress);
 }
 
 BackOfficeDesk TFmain::Desk()
@@ -126,7 +126,7 @@ BackOfficeDesk TFmain::Desk()
             *this,
             [this](const QString& text, const QString& category) { WriteSystemLog(text, category); },
             this,
-            [this] { return BackupDatabase(); },
+            [this](WorkProgress& progress) { return BackupDatabase(progress); },
             [this] { return BackupFailure(); },
             [this]() -> WristbandLibrary& { return Wristband(); }};
 }

@@ -33,7 +33,7 @@ public:
     // One xtrz row for OperatorCode at the server's time. Throws DbError.
     void WriteSystemLog(const QString& text, const QString& category) override;
 
-    BackupResult BackupDatabase();
+    BackupResult BackupDatabase(WorkProgress& progress);
     // Why the last backup failed (empty when it did not).
     QString BackupFailure() const { return m_backup->LastFailure(); }
     void SetDatabaseBackup(std::shared_ptr<DatabaseBackup> backup) { m_backup = std::move(backup); }

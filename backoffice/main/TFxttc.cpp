@@ -2,7 +2,7 @@
 #include "dialogs/AskOrTell.h"
 #include "maintenance/DatabaseBackup.h"
 #include "TFmain.h"
-#include "app/WaitCursor.h"
+#include "maintenance/LongWork.h"
 #include "data/Fdm.h"
 #include "dialogs/TFWxts.h"
 #include <QHBoxLayout>
@@ -62,12 +62,9 @@ void TFxttc::log(const QString& what)
 void TFxttc::RzBitBtn1Click()
 {
     if (RzBitBtn1->isHidden()) return;
-    BackupResult result;
-    {
-        WaitCursor hourglass;
-        log(QStringLiteral("备份退出"));
-        result = m_main.BackupDatabase();
-    }
+    log(QStringLiteral("备份退出"));
+    const BackupResult result = WithProgress(this, m_main.Data(), QStringLiteral("正在备份数据，请稍候……"), false,
+                                             [&](WorkProgress& progress) { return m_main.BackupDatabase(progress); });
     const QString cause = m_main.BackupFailure();
     if (result != BackupResult::Written &&
         !AskOrTell(cause.isEmpty() ? QStringLiteral("备份失败！是否不备份直接退出系统？")

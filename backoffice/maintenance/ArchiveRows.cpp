@@ -2,10 +2,18 @@
 #include "data/Fdm.h"
 #include <QProcess>
 #include <QRegularExpression>
+#include <functional>
 #include <QSqlDriver>
 #include <libpq-fe.h>
 
 namespace {
+// The rows sent at a time: the server takes them in a few hundredths of a second, so the
+// window's events wait no longer than that.
+constexpr qsizetype BatchBytes = 128 << 10;
+constexpr qsizetype BytesPerCopy = 512 << 10;
+// The longest the window's events wait for the tool's next output.
+constexpr int ToolWaitMs = 20;
+
 PGconn* handleOf(QSqlDatabase& db)
 {
     const QVariant handle = db.driver()->handle();
@@ -53,6 +61,11 @@ QStringList copyNames(const QByteArray& line)
 class CopyStream {
 public:
     CopyStream(PGconn* conn, const TableLayout& layout) : m_conn(conn), m_layout(layout) {}
+
+    // Called once each COPY has ended.
+    std::function<void()> AfterEach;
+
+    qsizetype TablesDone() const { return m_seen.size() - (m_state == State::Copying ? 1 : 0); }
 
     void line(const QByteArray& text)
     {
@@ -102,13 +115,19 @@ private:
             columns << u'"' + column + u'"';
         }
         m_all = m_keep.size() == names.size() - 2;
-        const QByteArray sql = QStringLiteral("COPY \"%1\" (%2) FROM STDIN").arg(table, columns.join(u',')).toUtf8();
-        PGresult* result = PQexec(m_conn, sql.constData());
+        m_copy = QStringLiteral("COPY \"%1\" (%2) FROM STDIN").arg(table, columns.join(u',')).toUtf8();
+        open();
+        m_table = table;
+    }
+
+    void open()
+    {
+        PGresult* result = PQexec(m_conn, m_copy.constData());
         const bool ok = PQresultStatus(result) == PGRES_COPY_IN;
         PQclear(result);
         if (!ok) throw DbError(QString::fromUtf8(PQerrorMessage(m_conn)));
         m_state = State::Copying;
-        m_table = table;
+        m_sentInCopy = 0;
     }
 
     // Tabs inside a value are written as \t: a raw tab always separates two.
@@ -124,7 +143,14 @@ private:
             }
         }
         m_buffer += '\n';
-        if (m_buffer.size() >= (1 << 20)) flush();
+        if (m_buffer.size() < BatchBytes) return;
+        flush();
+        // The server may still be taking in what the connection buffered: a COPY ends only once
+        // it has, so a table's rows go in several, each ended before it holds much.
+        if (m_sentInCopy >= BytesPerCopy) {
+            end();
+            open();
+        }
     }
 
     void flush()
@@ -132,6 +158,7 @@ private:
         if (m_buffer.isEmpty()) return;
         if (PQputCopyData(m_conn, m_buffer.constData(), int(m_buffer.size())) != 1)
             throw DbError(QString::fromUtf8(PQerrorMessage(m_conn)));
+        m_sentInCopy += m_buffer.size();
         m_buffer.clear();
     }
 
@@ -151,6 +178,7 @@ private:
             PQclear(result);
         }
         if (!error.isEmpty()) throw DbError(error);
+        if (AfterEach) AfterEach();
     }
 
     PGconn* m_conn;
@@ -158,16 +186,19 @@ private:
     State m_state = State::Outside;
     QSet<QString> m_seen;
     QString m_table;
+    QByteArray m_copy;
+    qsizetype m_sentInCopy = 0;
     QList<int> m_keep;
     bool m_all = true;
     QByteArray m_buffer;
 };
 }  // namespace
 
-void CopyArchiveRows(TFdm& fdm, const QString& restoreTool, const QString& archive, const TableLayout& layout)
+void CopyArchiveRows(TFdm& fdm, const QString& restoreTool, const QString& archive, const TableLayout& layout,
+                     WorkProgress& progress, const QString& stage)
 {
     PGconn* conn = handleOf(fdm.ADOCon());
-    CopyStream stream(conn, layout);
+
     QProcess tool;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     // The script is written without a server: nothing of the archive runs anywhere.
@@ -178,16 +209,32 @@ void CopyArchiveRows(TFdm& fdm, const QString& restoreTool, const QString& archi
     if (!tool.waitForStarted()) throw DbError(QStringLiteral("%1 could not be started").arg(restoreTool));
     tool.closeWriteChannel();
     QByteArray pending;
+    qsizetype shownDone = -1;
+    CopyStream stream(conn, layout);
+    const auto askProgress = [&] {
+        if (stream.TablesDone() != shownDone) {
+            shownDone = stream.TablesDone();
+            progress.Show(stage, shownDone, layout.size());
+        }
+        if (progress.StopAsked()) throw DbError(QStringLiteral("the restore was stopped by the operator"));
+    };
+    stream.AfterEach = askProgress;
+    // Read a batch at a time: what the tool wrote in one go may be many batches.
     const auto take = [&] {
-        pending += tool.readAllStandardOutput();
-        qsizetype from = 0;
-        for (qsizetype end; (end = pending.indexOf('\n', from)) >= 0; from = end + 1)
-            stream.line(QByteArray::fromRawData(pending.constData() + from, end - from));
-        pending.remove(0, from);
+        while (true) {
+            pending += tool.read(BatchBytes);
+            qsizetype from = 0;
+            for (qsizetype end; (end = pending.indexOf('\n', from)) >= 0; from = end + 1)
+                stream.line(QByteArray::fromRawData(pending.constData() + from, end - from));
+            pending.remove(0, from);
+            askProgress();
+            if (tool.bytesAvailable() == 0) return;
+        }
     };
     try {
+        askProgress();
         while (tool.state() != QProcess::NotRunning) {
-            tool.waitForReadyRead(1000);
+            tool.waitForReadyRead(ToolWaitMs);
             take();
         }
         take();

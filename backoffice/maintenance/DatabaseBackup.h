@@ -1,4 +1,5 @@
 #pragma once
+#include "app/WorkProgress.h"
 #include <QString>
 
 class SystemIni;
@@ -15,7 +16,8 @@ enum class BackupResult {
 class DatabaseBackup {
 public:
     virtual ~DatabaseBackup() = default;
-    virtual BackupResult BackupDatabase() = 0;
+    // Tells progress what it does and lets its events run; a backup is not stopped halfway.
+    virtual BackupResult BackupDatabase(WorkProgress& progress) = 0;
     // Why the last backup failed, in the system's words; empty when it did not fail.
     virtual QString LastFailure() const { return {}; }
 };

@@ -5,7 +5,7 @@
 #include "OperatorBackup.h"
 #include "SiteRestore.h"
 #include "SqliteHandle.h"
-#include "StatementProgress.h"
+#include "LongWork.h"
 #include "app/ProgramEnd.h"
 #include "data/Fdm.h"
 #include "dialogs/ProgressWindow.h"
@@ -43,17 +43,6 @@ QPushButton* button(const QString& caption, const char* name, QWidget* parent)
 
 void tell(const QString& text) { AskOrTell(text, 0); }
 
-// Long work on the window's own connection, shown in a progress window over the starter; on
-// SQLite its statements let the window's events run. Such work is not stopped halfway.
-template <typename Work>
-auto WithProgress(QWidget* starter, TFdm& fdm, const QString& what, Work work)
-{
-    ProgressWindow progress(starter, what, false);
-    progress.Show(what);
-    StatementProgress asking(SqliteHandleOf(fdm.ADOCon()), progress);
-    return work();
-}
-
 const QString BackingUpText = QStringLiteral("正在备份数据，请稍候……");
 }  // namespace
 
@@ -62,7 +51,8 @@ bool MaintenanceConfirm(const BackOfficeDesk& desk, const QString& lastQuestion,
     if (!AskOrTell(QStringLiteral("此操作将会删除勾选项的对应数据，建议你备份后再进行此操作，是否继续？"), 1)) return false;
     if (AskOrTell(QStringLiteral("点[是]将会进行备份数据,[否]将退出备份操作，请确认！"), 1)) {
         if (beforeBackup) beforeBackup();
-        const SettingsResult result = WithProgress(desk.parent, desk.fdm, BackingUpText, [&] { return RunOperatorBackup(desk); });
+        const SettingsResult result = WithProgress(desk.parent, desk.fdm, BackingUpText, false,
+                                                   [&](WorkProgress& progress) { return RunOperatorBackup(desk, progress); });
         if (!result && !AskOrTell(result.error.isEmpty() ? QStringLiteral("备份失败，是否继续")
                                                                : QStringLiteral("备份失败，是否继续\n原因：") + result.error,
                                         1))
@@ -226,7 +216,9 @@ void MaintenancePage::RzBitBtn11Click()
     } catch (const DbError& e) {
         qWarning("log: %s", qPrintable(e.detail()));
     }
-    tell(WithProgress(this, m_desk.fdm, BackingUpText, [&] { return RunOperatorBackup(m_desk); }).message);
+    tell(WithProgress(this, m_desk.fdm, BackingUpText, false,
+                      [&](WorkProgress& progress) { return RunOperatorBackup(m_desk, progress); })
+             .message);
 }
 
 void MaintenancePage::RzBitBtn17Click()
@@ -263,7 +255,7 @@ void MaintenancePage::RzBitBtn7Click()
     const QDateTime start = m_period.From();
     const QDateTime end = m_period.To();
     const SettingsResult result = WithProgress(this, m_desk.fdm, QStringLiteral("正在清理营业数据，请稍候……"),
-                                               [&] { return service.ClearPeriod(RzCheckBox8->isChecked(), start, end, *log); });
+                                               false, [&](WorkProgress&) { return service.ClearPeriod(RzCheckBox8->isChecked(), start, end, *log); });
     tell(result.message);
     if (result) closeWindow();
 }
@@ -277,7 +269,7 @@ void MaintenancePage::RzBitBtn8Click()
     for (qsizetype i = 0; i < InitBoxes.size(); ++i)
         if (InitBoxes[i]->isChecked()) sets.insert(InitSetBoxes()[i].set);
     const SettingsResult result = WithProgress(this, m_desk.fdm, QStringLiteral("正在初始化数据，请稍候……"),
-                                               [&] { return service.Initialise(sets, *log); });
+                                               false, [&](WorkProgress&) { return service.Initialise(sets, *log); });
     tell(result.message);
     if (result) closeWindow();
 }
@@ -327,7 +319,7 @@ void CorrectionPage::RzBitBtn16Click()
                             [this] { RzMemo1->appendPlainText(QStringLiteral("进行数据备份过程中,请等待.........")); }))
         return;
     const CorrectionResult result = WithProgress(this, m_desk.fdm, QStringLiteral("正在校正数据，请稍候……"),
-                                                 [&] { return service.Correct(QDateTime::currentDateTime()); });
+                                                 false, [&](WorkProgress&) { return service.Correct(QDateTime::currentDateTime()); });
     RzMemo1->setPlainText(result.memo.join(u'\n'));
     tell(result.message);
     if (!result.ok) return;

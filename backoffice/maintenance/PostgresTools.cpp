@@ -15,6 +15,9 @@ QString FindTool(const QString& name)
 }
 
 namespace {
+// The longest the window's events wait while a tool runs.
+constexpr int ToolWaitMs = 20;
+
 QString quotedConnectionValue(QString value)
 {
     value.replace(u'\\', QStringLiteral("\\\\"));
@@ -24,7 +27,7 @@ QString quotedConnectionValue(QString value)
 }  // namespace
 
 ToolRun RunPostgresTool(const QString& program, const DbSettings& settings, QStringList arguments,
-                        bool withDatabase)
+                        bool withDatabase, WorkProgress* progress)
 {
     ToolRun run;
     // Only what System.ini says reaches the tool: the station's own settings are forgotten.
@@ -46,7 +49,15 @@ ToolRun RunPostgresTool(const QString& program, const DbSettings& settings, QStr
         return run;
     }
     process.closeWriteChannel();
-    process.waitForFinished(-1);
+    // The tool's output is read on while it runs: a full pipe would hold it up.
+    while (!process.waitForFinished(progress ? ToolWaitMs : -1)) {
+        if (process.state() == QProcess::NotRunning) break;
+        if (!progress->StopAsked()) continue;
+        process.kill();
+        process.waitForFinished(-1);
+        run.error = QStringLiteral("%1 stopped by the operator").arg(program);
+        return run;
+    }
     run.output = process.readAllStandardOutput();
     const QString stderrText = QString::fromUtf8(process.readAllStandardError()).trimmed();
     run.ok = process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;

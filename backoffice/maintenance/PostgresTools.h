@@ -1,4 +1,5 @@
 #pragma once
+#include "app/WorkProgress.h"
 #include "data/SystemIni.h"
 #include <QByteArray>
 #include <QString>
@@ -24,6 +25,8 @@ struct ToolRun {
 // in the child's environment (the password never on a command line), and no other setting of
 // the station's (ForgetStationPostgresSettings); the database is named by a quoted connection
 // string ahead of the arguments, so no name can add options; a file name goes after "--", so
-// one starting with "-" is read as a file. No shell is involved.
+// one starting with "-" is read as a file. No shell is involved. While it waits for the tool it
+// asks progress, if given, every few hundredths of a second whether to stop (which lets the
+// window's events run), and ends the tool once the operator stopped.
 ToolRun RunPostgresTool(const QString& program, const DbSettings& settings, QStringList arguments,
-                        bool withDatabase);
+                        bool withDatabase, WorkProgress* progress = nullptr);

@@ -13,9 +13,9 @@ SiteBackup::SiteBackup(TFdm& fdm, PostgresTools tools, const LoginState* who)
 {
 }
 
-BackupResult SiteBackup::BackupDatabase()
+BackupResult SiteBackup::BackupDatabase(WorkProgress& progress)
 {
-    return BackupInto(BackupFolderSetting(m_fdm.Ini(), m_fdm.ExeDir), QDateTime::currentDateTime());
+    return BackupInto(BackupFolderSetting(m_fdm.Ini(), m_fdm.ExeDir), QDateTime::currentDateTime(), &progress);
 }
 
 QString BackupFileName(const QString& databaseName)
@@ -38,7 +38,7 @@ BackupResult SiteBackup::failed(BackupResult result, const QString& cause)
     return result;
 }
 
-BackupResult SiteBackup::BackupInto(const QString& folderSetting, const QDateTime& localNow)
+BackupResult SiteBackup::BackupInto(const QString& folderSetting, const QDateTime& localNow, WorkProgress* progress)
 {
     LastFile.clear();
     LastError.clear();
@@ -64,7 +64,7 @@ BackupResult SiteBackup::BackupInto(const QString& folderSetting, const QDateTim
         return failed(BackupResult::FolderFailed, QStringLiteral("备份文件夹“%1”中无法写入").arg(folder));
     }
     const QString file = QDir(dir.filePath(sub)).filePath(BackupFileName(m_fdm.Settings().database));
-    if (!write(file)) {
+    if (!write(file, progress)) {
         QDir(dir.filePath(sub)).removeRecursively();
         return failed(BackupResult::StatementFailed, FailureCause(LastError));
     }
@@ -74,7 +74,7 @@ BackupResult SiteBackup::BackupInto(const QString& folderSetting, const QDateTim
     return BackupResult::Written;
 }
 
-bool SiteBackup::write(const QString& file)
+bool SiteBackup::write(const QString& file, WorkProgress* progress)
 {
     if (m_fdm.Dialect().kind() == DbKind::Sqlite) {
         try {
@@ -86,7 +86,7 @@ bool SiteBackup::write(const QString& file)
         }
     }
     const ToolRun run = RunPostgresTool(FindTool(m_tools.Dump), m_fdm.Settings(),
-                                        {QStringLiteral("--format=custom"), QStringLiteral("--file=") + file}, true);
+                                        {QStringLiteral("--format=custom"), QStringLiteral("--file=") + file}, true, progress);
     if (!run.ok) LastError = run.error;
     if (run.ok && QFileInfo(file).size() <= 0) LastError = QStringLiteral("pg_dump wrote an empty file");
     return run.ok && QFileInfo(file).size() > 0;

@@ -16,15 +16,15 @@ public:
     explicit SiteBackup(TFdm& fdm, PostgresTools tools = {}, const LoginState* who = nullptr);
 
     // Into the folder of the setting, at the station's clock.
-    BackupResult BackupDatabase() override;
-    BackupResult BackupInto(const QString& folder, const QDateTime& localNow);
+    BackupResult BackupDatabase(WorkProgress& progress) override;
+    BackupResult BackupInto(const QString& folder, const QDateTime& localNow, WorkProgress* progress = nullptr);
     QString LastFailure() const override { return m_failure; }
 
     QString LastFile;   // the file the last successful backup wrote
     QString LastError;  // what went wrong, in the tool's or the database's words
 
 private:
-    bool write(const QString& file);
+    bool write(const QString& file, WorkProgress* progress);
     BackupResult failed(BackupResult result, const QString& cause);
 
     TFdm& m_fdm;

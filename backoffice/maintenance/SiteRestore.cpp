@@ -6,7 +6,7 @@
 #include "RestoredSite.h"
 #include "SqliteHandle.h"
 #include "UnusedSpace.h"
-#include "StatementProgress.h"
+#include "app/StatementProgress.h"
 #include "data/Fdm.h"
 #include "data/Schema.h"
 #include "login/LoginState.h"
@@ -36,9 +36,9 @@ namespace {
 QString safetyCopyText(const QString& path) { return QStringLiteral("恢复前的数据已另存为“%1”").arg(path); }
 }  // namespace
 
-bool SiteRestore::goOn(const QString& stage)
+bool SiteRestore::goOn(const QString& stage, qint64 done, qint64 total)
 {
-    progress().Show(stage);
+    progress().Show(stage, done, total);
     return !progress().StopAsked();
 }
 
@@ -280,7 +280,7 @@ CopiedPages finishedCopy(TFdm& pages, BackupPagesCheck& check, const DbSettings&
     bool copied = false;
     try {
         if (pages.ConnectWith(settings)) {
-            StatementProgress asking(SqliteHandleOf(pages.ADOCon()), progress);
+            StatementProgress asking(pages.ADOCon(), progress);
             prepareScratch(pages);
             copied = check.CopyInto(SqliteHandleOf(pages.ADOCon()), [&] { progress.StopAsked(); });
             if (copied) result.unfinished = finish(pages, own, notice);
@@ -319,7 +319,7 @@ RestoreResult SiteRestore::restoreSqlite(const QString& file)
     settings.kind = DbKind::Sqlite;
     settings.database = work.filePath(QStringLiteral("site.db"));
     if (!scratch.ConnectWith(settings)) return failed(QString(), scratch.LastError());
-    StatementProgress asking(SqliteHandleOf(scratch.ADOCon()), progress());
+    StatementProgress asking(scratch.ADOCon(), progress());
     TFdm pages(work.path() + u'/');
     CopiedPages copied;
     QString notice;

@@ -63,7 +63,7 @@ QString SiteRestore::takeSafetyCopy(const QString& dumpTool)
     QString path = QDir(folder).filePath(QStringLiteral("恢复前的数据%1.bak").arg(stamp));
     for (int n = 1; QFileInfo::exists(path); ++n) path = QDir(folder).filePath(QStringLiteral("恢复前的数据%1_%2.bak").arg(stamp).arg(n));
     const ToolRun saved = RunPostgresTool(dumpTool, m_fdm.Settings(),
-                                          {QStringLiteral("--format=custom"), QStringLiteral("--file=") + path}, true);
+                                          {QStringLiteral("--format=custom"), QStringLiteral("--file=") + path}, true, &progress());
     MakeOwnerOnly(path);
     if (!saved.ok) {
         QFile::remove(path);
@@ -87,11 +87,12 @@ RestoreResult SiteRestore::restorePostgres(const QString& file)
     const QString endOfOptions = QStringLiteral("--");
     // The archive is read without a server: it must hold this system's tables with their
     // columns for the version it claims.
-    const ToolRun tables = RunPostgresTool(tool, settings, {QStringLiteral("--schema-only"), QStringLiteral("--file=-"), endOfOptions, file}, false);
+    const ToolRun tables = RunPostgresTool(tool, settings, {QStringLiteral("--schema-only"), QStringLiteral("--file=-"), endOfOptions, file}, false, &progress());
     if (!tables.ok) return failed(QString(), tables.error);
     const ToolRun versions = RunPostgresTool(
         tool, settings,
-        {QStringLiteral("--data-only"), QStringLiteral("--table=schemaversion"), QStringLiteral("--file=-"), endOfOptions, file}, false);
+        {QStringLiteral("--data-only"), QStringLiteral("--table=schemaversion"), QStringLiteral("--file=-"), endOfOptions, file}, false,
+        &progress());
     if (!versions.ok) return failed(QString(), versions.error);
     const ArchiveVersion found = archiveSchemaVersion(versions.output);
     if (found.inserts)
@@ -104,7 +105,7 @@ RestoreResult SiteRestore::restorePostgres(const QString& file)
     if (const QString missing = MissingFromLayout(layout, ArchiveLayout(tables.output)); !missing.isEmpty())
         return failed(QString(), missing);
     // The layout may be there without the rows: a restore that found none would leave an empty site.
-    const ToolRun contents = RunPostgresTool(tool, settings, {QStringLiteral("--list"), endOfOptions, file}, false);
+    const ToolRun contents = RunPostgresTool(tool, settings, {QStringLiteral("--list"), endOfOptions, file}, false, &progress());
     if (!contents.ok) return failed(QString(), contents.error);
     if (const QString lacking = ArchiveRowsMissing(contents.output, layout); !lacking.isEmpty()) return failed(lacking, lacking);
     const QString dumpTool = FindTool(m_tools.Dump);
@@ -120,19 +121,23 @@ RestoreResult SiteRestore::restorePostgres(const QString& file)
     const QString scratch = QStringLiteral("qol_restore_%1_%2").arg(stamp).arg(getpid());
     const QString replaced = QStringLiteral("qol_replaced_%1_%2").arg(stamp).arg(getpid());
     QString notice, cause;
-    const auto stage = [this](const QString& what) {
-        if (!goOn(what)) throw DbError(RestoreStoppedText, QStringLiteral("stopped by the operator"));
+    const auto stage = [this](const QString& what, qint64 done = 0, qint64 total = 0) {
+        if (!goOn(what, done, total)) throw DbError(RestoreStoppedText, QStringLiteral("stopped by the operator"));
     };
+    // PostgreSQL's statements let no event run: the migrations ask between them.
+    const auto migrations = [&](const QString& what) { return [&stage, what](int done, int total) { stage(what, done, total); }; };
     const TxResult tx = m_fdm.Transaction([&] {
         notice.clear();
         cause.clear();
         m_fdm.Run(QStringLiteral("CREATE SCHEMA ") + scratch);
         m_fdm.Run(QStringLiteral("SET LOCAL search_path TO ") + scratch);
-        stage(QStringLiteral("正在建立新的数据库……"));
-        const OwnVersions own = BuildEmptySite(m_fdm, version);
-        stage(QStringLiteral("正在读入备份的数据……"));
+        const QString building = QStringLiteral("正在建立新的数据库……");
+        stage(building);
+        const OwnVersions own = BuildEmptySite(m_fdm, version, migrations(building));
+        const QString loading = QStringLiteral("正在读入备份的数据……");
+        stage(loading);
         try {
-            CopyArchiveRows(m_fdm, tool, file, layout);
+            CopyArchiveRows(m_fdm, tool, file, layout, progress(), loading);
         } catch (const DbError& e) {
             // A lost link or a full disk is no fault of the backup's.
             cause = CauseBesideTheBackup(e.detail());
@@ -140,9 +145,10 @@ RestoreResult SiteRestore::restorePostgres(const QString& file)
             throw;
         }
         moveIdentityCounters(m_fdm);
-        stage(QStringLiteral("正在检查并升级恢复的数据……"));
+        const QString finishing = QStringLiteral("正在检查并升级恢复的数据……");
+        stage(finishing);
         try {
-            FinishRestoredSite(m_fdm, own, &notice);
+            FinishRestoredSite(m_fdm, own, &notice, migrations(finishing));
         } catch (const DbError& e) {
             cause = OwnWordsOf(e);
             throw;

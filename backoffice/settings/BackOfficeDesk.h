@@ -18,7 +18,7 @@ struct BackOfficeDesk {
     // One xtrz row for the operator at the server's time. Throws DbError.
     std::function<void(const QString& text, const QString& category)> writeLog;
     QWidget* parent = nullptr;
-    std::function<BackupResult()> backup;
+    std::function<BackupResult(WorkProgress&)> backup;
     std::function<QString()> backupFailure;  // why the last backup failed (empty when it did not)
     std::function<WristbandLibrary&()> wristband;
 };

@@ -1,9 +1,13 @@
 #include "app/SiteDatabase.h"
+#include "app/StatementProgress.h"
 #include "dialogs/AskOrTell.h"
+#include "dialogs/ProgressWindow.h"
 #include "data/Fdm.h"
 #include "data/Schema.h"
 #include "login/SystemLog.h"
+#include <QApplication>
 #include <QFileInfo>
+#include <memory>
 
 bool AskForNewSite(const QString& path)
 {
@@ -19,7 +23,21 @@ SiteOpenResult OpenSiteDatabase(TFdm& fdm, const DbSettings& settings, const Con
     if (!fdm.ConnectWith(settings)) return {SiteOpen::NotConnected, {}};
     QString error;
     QStringList notices;
-    if (!PrepareSchema(fdm, &error, &notices)) {
+    // An upgrade shows its progress over the window it was asked from (none at the program's
+    // start) and is not stopped: each migration stands whole, but this program needs them all.
+    std::unique_ptr<ProgressWindow> shown;
+    std::unique_ptr<StatementProgress> asking;
+    const auto upgrading = [&](int done, int total) {
+        if (!shown) {
+            shown = std::make_unique<ProgressWindow>(QApplication::activeWindow(), UpgradingText, false);
+            asking = std::make_unique<StatementProgress>(fdm.ADOCon(), *shown);
+        }
+        shown->Show(UpgradingText, done, total);
+    };
+    const bool prepared = PrepareSchema(fdm, &error, &notices, upgrading);
+    asking.reset();
+    shown.reset();
+    if (!prepared) {
         fdm.Disconnect();  // nothing may run on a database this program cannot serve
         return {SiteOpen::Unusable, error};
     }

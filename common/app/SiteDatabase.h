@@ -32,4 +32,7 @@ bool AskForNewSite(const QString& path);
 // refused. An embedded database file that does not exist is made only when confirmNewSite
 // agrees; otherwise nothing is touched and the old connection stays as it was. Every connect
 // of the programs (at start-up and from the connection dialog) goes through here.
+// An upgrade shows its progress (UpgradingText) and lets the program's events run meanwhile.
 SiteOpenResult OpenSiteDatabase(TFdm& fdm, const DbSettings& settings, const ConfirmNewSite& confirmNewSite);
+
+inline const QString UpgradingText = QStringLiteral("正在升级数据库，请稍候……");

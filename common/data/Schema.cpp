@@ -20,9 +20,9 @@ int LatestSchemaVersion()
     return latest;
 }
 
-bool PrepareSchema(TFdm& fdm, QString* error, QStringList* notices)
+bool PrepareSchema(TFdm& fdm, QString* error, QStringList* notices, const MigrationProgress& progress)
 {
-    return PrepareSchemaWith(fdm, Migrations(), error, notices);
+    return PrepareSchemaWith(fdm, Migrations(), error, notices, progress);
 }
 
 namespace {
@@ -36,7 +36,8 @@ QSet<int> appliedVersions(TFdm& fdm)
 }
 }  // namespace
 
-bool PrepareSchemaWith(TFdm& fdm, const std::vector<Migration>& migrations, QString* error, QStringList* notices)
+bool PrepareSchemaWith(TFdm& fdm, const std::vector<Migration>& migrations, QString* error, QStringList* notices,
+                       const MigrationProgress& progress)
 {
     int latest = 0;
     for (const Migration& m : migrations) latest = std::max(latest, m.version);
@@ -54,9 +55,13 @@ bool PrepareSchemaWith(TFdm& fdm, const std::vector<Migration>& migrations, QStr
             *error = QStringLiteral("数据库版本(%1)比本程序(%2)新，请升级程序后再使用！").arg(current).arg(latest);
         return false;
     }
+    // Only a migration that was left out for the site's data comes back below the current version.
+    const auto toRun = [&](const Migration& m) { return !applied.contains(m.version) && (m.version > current || m.blockedBy); };
+    const int total = int(std::count_if(migrations.begin(), migrations.end(), toRun));
+    int done = 0;
     for (const Migration& m : migrations) {
-        // Only a migration that was left out for the site's data comes back below the current version.
-        if (applied.contains(m.version) || (m.version <= current && !m.blockedBy)) continue;
+        if (!toRun(m)) continue;
+        if (progress) progress(done++, total);
         QString blocked;
         const auto migrate = [&] {
             if (!fdm.TableExists(QString::fromLatin1(kVersionTable)))

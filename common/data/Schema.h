@@ -1,6 +1,7 @@
 #pragma once
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <vector>
 
 class TFdm;
@@ -20,6 +21,10 @@ struct Migration {
     QString (*blockedBy)(TFdm& fdm) = nullptr;
 };
 
+// Told before each migration that is to run: how many of those to run came before it, and
+// how many there are.
+using MigrationProgress = std::function<void(int done, int total)>;
+
 const std::vector<Migration>& Migrations();
 int LatestSchemaVersion();
 // The version recorded in the database; 0 for an empty database.
@@ -27,7 +32,7 @@ int CurrentSchemaVersion(TFdm& fdm);
 // Creates or migrates the schema up to the latest version. False with a message in the
 // system's words when the database is newer than this program or a migration failed.
 // notices receives what a migration left out for now tells the operator.
-bool PrepareSchema(TFdm& fdm, QString* error, QStringList* notices = nullptr);
+bool PrepareSchema(TFdm& fdm, QString* error, QStringList* notices = nullptr, const MigrationProgress& progress = {});
 // Runs the given migrations (for tests of the mechanism itself).
 bool PrepareSchemaWith(TFdm& fdm, const std::vector<Migration>& migrations, QString* error,
-                       QStringList* notices = nullptr);
+                       QStringList* notices = nullptr, const MigrationProgress& progress = {});

@@ -11,9 +11,10 @@ constexpr qint64 EventsEveryMs = 30;
 constexpr int Steps = 1000;
 }  // namespace
 
-ProgressWindow::ProgressWindow(QWidget* starter, const QString& title, bool stoppable)
-    : m_starter(starter), m_stoppable(stoppable)
+ProgressWindow::ProgressWindow(QWidget* starter, const QString& title, bool stoppable, int showAfterMs)
+    : m_starter(starter), m_focus(QApplication::focusWidget()), m_showAfterMs(showAfterMs), m_stoppable(stoppable)
 {
+    m_sinceStart.start();
     m_box = new QProgressDialog(starter ? starter->window() : nullptr);
     m_box->setObjectName(QStringLiteral("ProgressWindow"));
     m_box->setWindowTitle(title);
@@ -34,20 +35,34 @@ ProgressWindow::ProgressWindow(QWidget* starter, const QString& title, bool stop
             m_box->setLabelText(QStringLiteral("正在取消，请稍候……"));
         }
     });
-    if (m_starter) m_starter->setEnabled(false);
-    m_box->show();
-    letEventsRun();
+    shown();
 }
 
 ProgressWindow::~ProgressWindow()
 {
     if (m_starter) m_starter->setEnabled(true);
     delete m_box;
+    if (m_shown && m_focus) m_focus->setFocus();
+}
+
+bool ProgressWindow::shown()
+{
+    if (m_shown) return true;
+    if (m_sinceStart.elapsed() < m_showAfterMs) return false;
+    m_shown = true;
+    if (m_starter) m_starter->setEnabled(false);
+    // A box over the starter's own window was disabled with it.
+    m_box->setEnabled(true);
+    m_box->show();
+    letEventsRun();
+    return true;
 }
 
 void ProgressWindow::Show(const QString& what, qint64 done, qint64 total)
 {
     if (!m_stopAsked) m_box->setLabelText(what);
+    // A value set shows the box at once.
+    if (!shown()) return;
     if (total > 0) {
         m_box->setRange(0, Steps);
         m_box->setValue(int(std::clamp<qint64>(done * Steps / total, 0, Steps)));
@@ -61,7 +76,7 @@ void ProgressWindow::Show(const QString& what, qint64 done, qint64 total)
 
 bool ProgressWindow::StopAsked()
 {
-    if (m_sinceEvents.elapsed() >= EventsEveryMs) letEventsRun();
+    if (shown() && m_sinceEvents.elapsed() >= EventsEveryMs) letEventsRun();
     return m_stoppable && m_stopAsked;
 }
 
@@ -70,7 +85,7 @@ void ProgressWindow::NoLongerStoppable()
     m_stoppable = false;
     m_stopAsked = false;
     if (QAbstractButton* cancel = m_box->findChild<QPushButton*>(QStringLiteral("ProgressCancel"))) cancel->setVisible(false);
-    letEventsRun();
+    if (shown()) letEventsRun();
 }
 
 void ProgressWindow::letEventsRun()

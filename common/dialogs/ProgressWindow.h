@@ -10,10 +10,12 @@ class QWidget;
 // how far, and "取消" while stopping is safe. While it lives the starter (the page or window
 // whose buttons start work) is disabled, so one piece of work runs at a time, and the program's
 // events run every few hundredths of a second, so the window repaints and the desktop never
-// takes it for not responding.
+// takes it for not responding. Work that is mostly quick (a report run again at each key of a
+// filter) shows the box only once it has lasted showAfterMs: until then no event runs, so no
+// key pressed meanwhile is lost to the disabled starter. The focus goes back where it was.
 class ProgressWindow final : public WorkProgress {
 public:
-    ProgressWindow(QWidget* starter, const QString& title, bool stoppable);
+    ProgressWindow(QWidget* starter, const QString& title, bool stoppable, int showAfterMs = 0);
     ~ProgressWindow() override;
     ProgressWindow(const ProgressWindow&) = delete;
     ProgressWindow& operator=(const ProgressWindow&) = delete;
@@ -26,8 +28,14 @@ public:
 
 private:
     void letEventsRun();
+    // Shows the box and disables the starter once the work has lasted showAfterMs; false before.
+    bool shown();
 
     QPointer<QWidget> m_starter;
+    QPointer<QWidget> m_focus;
+    int m_showAfterMs = 0;
+    bool m_shown = false;
+    QElapsedTimer m_sinceStart;
     QProgressDialog* m_box = nullptr;
     bool m_stoppable = false;
     bool m_stopAsked = false;

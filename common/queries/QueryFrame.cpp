@@ -1,5 +1,7 @@
 #include "QueryFrame.h"
-#include "app/WaitCursor.h"
+#include "QueryGrid.h"
+#include "app/StatementProgress.h"
+#include "dialogs/ProgressWindow.h"
 #include "dialogs/TFWxts.h"
 #include "dialogs/FormParts.h"
 #include <QComboBox>
@@ -14,6 +16,8 @@
 
 namespace {
 constexpr int FiltersPerRow = 4;
+// A report found at once (one run again at each key of a filter) shows no progress.
+constexpr int ShowProgressAfterMs = 100;
 }
 
 QueryFrame::QueryFrame(TFdm& fdm, const QString& objectName, const QString& title, QWidget* parent)
@@ -88,14 +92,24 @@ void QueryFrame::SetToday()
 
 void QueryFrame::Find()
 {
-    WaitCursor hourglass;
-    try {
-        Query();
-    } catch (const DbError& e) {
-        hourglass.release();
-        qWarning("query window %s: %s", qPrintable(objectName()), qPrintable(e.detail()));
-        TFWxts::ShowTip(e.message(), this);
+    QString failure;
+    {
+        ProgressWindow progress(this, QStringLiteral("正在查询，请稍候……"), true, ShowProgressAfterMs);
+        StatementProgress asking(m_fdm.ADOCon(), progress);
+        try {
+            Query();
+            return;
+        } catch (const DbError& e) {
+            // A report stopped halfway shows nothing of it.
+            if (progress.StopAsked()) {
+                for (QueryGrid* grid : findChildren<QueryGrid*>()) grid->Clear();
+                return;
+            }
+            qWarning("query window %s: %s", qPrintable(objectName()), qPrintable(e.detail()));
+            failure = e.message();
+        }
     }
+    TFWxts::ShowTip(failure, this);
 }
 
 int QueryFrame::TimeType() const

@@ -213,7 +213,7 @@ TEST(BackOfficePictureTest, ScreenSizeChoosesThePictureAndABadSettingFallsBack)
 struct FakeBackup : DatabaseBackup {
     BackupResult result = BackupResult::Written;
     int runs = 0;
-    BackupResult BackupDatabase() override
+    BackupResult BackupDatabase(WorkProgress&) override
     {
         ++runs;
         return result;

@@ -1,4 +1,5 @@
 #include "support/SiteRows.h"
+#include "support/StallMeter.h"
 #include "../BackOfficeFixture.h"
 #include "main/TFxttc.h"
 #include "maintenance/MaintenancePage.h"
@@ -8,6 +9,8 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QElapsedTimer>
 #include <QLineEdit>
 #include <QProgressDialog>
@@ -21,10 +24,6 @@
 // second and shows what is being done; a restore's "取消" before the restored site takes the old
 // one's place leaves the site as it was.
 namespace {
-// The goal is a quarter of a second; on a machine running several builds and test suites at
-// once a single file write (a new scratch file's journal, a page copy step) takes longer now
-// and then, so the test allows twice that.
-constexpr qint64 LongestStallMs = 500;
 // A statement that empties a whole table, and the commit after it, are single steps of the
 // database: the window waits for each, well below the seconds after which the desktop calls
 // it not responding.
@@ -32,36 +31,6 @@ constexpr qint64 LongestClearingStallMs = 1500;
 
 // Every table's rows (the system log aside: a stopped restore writes there).
 QStringList dumpOf(TFdm& fdm) { return SiteRows(fdm, {QStringLiteral("xtrz")}); }
-
-bool progressShown()
-{
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (qobject_cast<QProgressDialog*>(w) && w->objectName() == u"ProgressWindow" && w->isVisible()) return true;
-    return false;
-}
-
-// The event loop's longest wait, while long work shows its progress, between two turns of a
-// timer that asks for one every 5 ms (the questions before and the windows around are not
-// the work's).
-class StallMeter {
-public:
-    StallMeter()
-    {
-        m_timer.setInterval(5);
-        QObject::connect(&m_timer, &QTimer::timeout, [this] {
-            const qint64 waited = m_since.restart();
-            if (progressShown()) m_longest = std::max(m_longest, waited);
-        });
-        m_since.start();
-        m_timer.start();
-    }
-    qint64 LongestMs() const { return m_longest; }
-
-private:
-    QTimer m_timer;
-    QElapsedTimer m_since;
-    qint64 m_longest = 0;
-};
 
 class LongWorkProgressTest : public BackOfficeTest {
 protected:
@@ -139,7 +108,6 @@ DB_TEST_SUITE(LongWorkProgressTest);
 // QOL_RESTORE_PROGRESS_LINES sets the site's lines (a year of business holds 1,000,000).
 TEST_P(LongWorkProgressTest, TheWindowStaysAliveAndShowsEachStageOfARestore)
 {
-    if (kind() != DbKind::Sqlite) GTEST_SKIP() << "the PostgreSQL tools run without letting the window's events run";
     const int lines = qEnvironmentVariableIsSet("QOL_RESTORE_PROGRESS_LINES") ? qEnvironmentVariableIntValue("QOL_RESTORE_PROGRESS_LINES")
                                                                              : 400000;
     const QString file = largeBackup(lines);
@@ -151,7 +119,8 @@ TEST_P(LongWorkProgressTest, TheWindowStaysAliveAndShowsEachStageOfARestore)
     const QString said = restoreByWindow(file, [&](QProgressDialog* box) {
         if (stages.isEmpty() || stages.last() != box->labelText()) stages << box->labelText();
     });
-    std::printf("restore of %lld ms: longest event-loop stall %lld ms\n", took.elapsed(), meter.LongestMs());
+    std::printf("restore of %lld ms: longest event-loop stall %lld ms (%s)\n", took.elapsed(), meter.LongestMs(),
+                qPrintable(meter.LongestAt()));
     EXPECT_TRUE(said.startsWith(RestoreDoneText)) << qPrintable(said);
     EXPECT_EQ(ends.requests, 1);
     EXPECT_LT(meter.LongestMs(), LongestStallMs);
@@ -161,9 +130,9 @@ TEST_P(LongWorkProgressTest, TheWindowStaysAliveAndShowsEachStageOfARestore)
     EXPECT_EQ(fresh->Scalar("SELECT count(*) FROM TLbxf").toInt(), lines);
 }
 
-// 取消 pressed at a stage's start, or (SQLite, whose statements let the window's events run) a
-// while into loading the rows: the site is as it was, the operator reads that nothing changed,
-// the program goes on.
+// 取消 pressed at a stage's start, a while into loading the rows, or (PostgreSQL) while the
+// site's safety copy is written: the site is as it was, the operator reads that nothing
+// changed, the program goes on.
 TEST_P(LongWorkProgressTest, StoppingBeforeTheSwapLeavesTheSiteAsItWas)
 {
     const QString file = largeBackup(kind() == DbKind::Sqlite ? 50000 : 20000);
@@ -175,12 +144,14 @@ TEST_P(LongWorkProgressTest, StoppingBeforeTheSwapLeavesTheSiteAsItWas)
     };
     const Stop stops[] = {{"正在检查备份文件……", 0},
                           {"正在建立新的数据库……", 0},
+                          {"正在另存恢复前的数据……", 20},
                           {"正在读入备份的数据……", 0},
                           {"正在读入备份的数据……", 150},
                           {"正在检查并升级恢复的数据……", 0}};
     for (const Stop& stop : stops) {
-        // SQLite checks and upgrades the rows within the stage that loads them.
-        if (kind() == DbKind::Sqlite ? QString::fromUtf8(stop.stage).contains(u"升级") : stop.afterMs > 0) continue;
+        // SQLite takes no safety copy, and checks and upgrades the rows within the stage that loads them.
+        if (kind() == DbKind::Sqlite && (QString::fromUtf8(stop.stage).contains(u"升级") || QString::fromUtf8(stop.stage).contains(u"另存")))
+            continue;
         SCOPED_TRACE(std::string(stop.stage) + " +" + std::to_string(stop.afterMs) + " ms");
         QElapsedTimer atStage;
         bool pressed = false;
@@ -200,10 +171,38 @@ TEST_P(LongWorkProgressTest, StoppingBeforeTheSwapLeavesTheSiteAsItWas)
         EXPECT_EQ(dumpOf(*fresh), before);
         EXPECT_EQ(LogRows(QStringLiteral("数据恢复已取消"), QStringLiteral("SC")), 1);
         fdm->Run("DELETE FROM xtrz");
+        // A safety copy the stop cut short is not left behind as if it were one.
+        for (const QFileInfo& copy : QDir(backups.path()).entryInfoList({QStringLiteral("恢复前的数据*")}, QDir::Files)) {
+            EXPECT_TRUE(said.contains(QDir::toNativeSeparators(copy.absoluteFilePath()))) << qPrintable(said);
+            QFile::remove(copy.absoluteFilePath());
+        }
     }
 }
 // The backup offered before an initialisation, and the initialisation itself, of a large site:
 // the window repaints throughout and shows which of the two runs.
+// 数据备份 of a large site: the window repaints while the database is copied.
+TEST_P(LongWorkProgressTest, ABackupKeepsTheWindowAlive)
+{
+    addLines(400000);
+    TFxtcssz window(main->Desk());
+    window.show();
+    auto* page = window.findChild<MaintenancePage*>();
+    ASSERT_NE(page, nullptr);
+    QStringList stages;
+    QTimer watcher;
+    noteStages(&stages, &watcher);
+    StallMeter meter;
+    QString done;
+    AnswerModals({ClickButton("OK", &done)}, 600000);
+    page->RzBitBtn11->click();
+    std::printf("backup: longest event-loop stall %lld ms\n", meter.LongestMs());
+    EXPECT_EQ(PendingModalActions(), 0);
+    EXPECT_EQ(done, "备份成功！");
+    EXPECT_EQ(QDir(backups.path()).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size(), 1);
+    EXPECT_LT(meter.LongestMs(), LongestStallMs);
+    EXPECT_EQ(stages, QStringList{QStringLiteral("正在备份数据，请稍候……")});
+}
+
 TEST_P(LongWorkProgressTest, ABackupAndAnInitialisationKeepTheWindowAlive)
 {
     if (kind() != DbKind::Sqlite) GTEST_SKIP() << "PostgreSQL's statements and tools run without letting the window's events run";

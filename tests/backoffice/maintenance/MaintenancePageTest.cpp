@@ -1,4 +1,5 @@
 #include "../BackOfficeFixture.h"
+#include "app/WorkProgress.h"
 #include "login/OperatorRights.h"
 #include "maintenance/MaintenancePage.h"
 #include "main/TFxttc.h"
@@ -166,10 +167,11 @@ TEST_P(MaintenancePageTest, TheExitBackupTellsWhyItFailed)
 TEST_P(MaintenancePageTest, BackupAndTheWindowNeedAMaintenanceRight)
 {
     QTemporaryDir place;
+    NoProgress unwatched;
     fdm->Ini().writeString("Dbpth", place.path(), "Dbpath1");
     main->OperatorRights.xtcsh = false;
     main->OperatorRights.xtcssz = false;
-    const SettingsResult refused = RunOperatorBackup(main->Desk());
+    const SettingsResult refused = RunOperatorBackup(main->Desk(), unwatched);
     EXPECT_FALSE(refused.ok);
     EXPECT_EQ(refused.message, NoRightText);
     EXPECT_EQ(QDir(place.path()).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size(), 0);
@@ -188,7 +190,7 @@ TEST_P(MaintenancePageTest, BackupAndTheWindowNeedAMaintenanceRight)
     EXPECT_TRUE(seen.contains(NoRightText)) << qPrintable(seen);
 
     main->OperatorRights.xtcssz = true;  // the correction's right also backs up before it corrects
-    EXPECT_TRUE(RunOperatorBackup(main->Desk()).ok);
+    EXPECT_TRUE(RunOperatorBackup(main->Desk(), unwatched).ok);
     EXPECT_EQ(QDir(place.path()).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size(), 1);
 }
 }  // namespace

@@ -1,14 +1,16 @@
 #pragma once
 #include "app/WorkProgress.h"
 
+class QSqlDatabase;
 struct sqlite3;
 
-// While it lives, a long statement on the SQLite connection asks the progress every few
+// While it lives, a long statement on a SQLite connection asks the progress every few
 // thousand of its steps whether to go on (which lets the window's events run), and ends with
 // SQLITE_INTERRUPT once the operator stops.
 class StatementProgress {
 public:
-    StatementProgress(sqlite3* db, WorkProgress& progress);
+    // Nothing on a connection that is not SQLite's.
+    StatementProgress(const QSqlDatabase& connection, WorkProgress& progress);
     ~StatementProgress();
     StatementProgress(const StatementProgress&) = delete;
     StatementProgress& operator=(const StatementProgress&) = delete;

@@ -1,0 +1,127 @@
+#include "QueryFixture.h"
+#include "queries/QueryGrid.h"
+#include "queries/TFxfmxcx.h"
+#include "support/ModalHelper.h"
+#include "support/StallMeter.h"
+#include <QComboBox>
+#include <QDateEdit>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QTimeEdit>
+
+// A report over a year's lines shows its progress while it runs, the window repaints meanwhile,
+// and "取消" at any time leaves the report empty, not half-done; a report found at once shows no
+// progress at all.
+namespace {
+class LongReportTest : public QueryRowsTest {
+protected:
+    void SetUp() override
+    {
+        QueryRowsTest::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        if (kind() != DbKind::Sqlite) GTEST_SKIP() << "PostgreSQL's statements run without letting the window's events run";
+        // Lines every minute of a year's business, each 1.00.
+        fdm->Run(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < %1) "
+                                "INSERT INTO lbxf (Pkid, xmbm, xmmc, xssl, xfje, xfsj) "
+                                "SELECT 'L' || i, '01', 'A' || (i % 7), 1, 1, datetime('2026-01-01', '+' || i || ' minutes') FROM n")
+                     .arg(Lines - 1));
+    }
+    // The item sales detail over the year, listing the items holding "A".
+    void openOnTheYear(TFxfmxcx& w)
+    {
+        w.show();
+        w.RzDateTimePicker1->setDate(QDate(2026, 1, 1));
+        w.RzDateTimePicker2->setTime(QTime(0, 0));
+        w.RzDateTimePicker3->setDate(QDate(2026, 12, 31));
+        w.RzDateTimePicker4->setTime(QTime(23, 59, 59));
+        w.RzEdit3->blockSignals(true);
+        w.RzEdit3->setText(QStringLiteral("A"));
+        w.RzEdit3->blockSignals(false);
+    }
+    static constexpr int Lines = 500000;
+};
+DB_TEST_SUITE(LongReportTest);
+
+TEST_P(LongReportTest, AYearsReportKeepsTheWindowAliveAndShowsItsProgress)
+{
+    TFxfmxcx w(*fdm);
+    openOnTheYear(w);
+    StallMeter meter;
+    bool seen = false;
+    QTimer watcher;
+    watcher.setInterval(0);
+    QObject::connect(&watcher, &QTimer::timeout, [&] {
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (auto* box = qobject_cast<QProgressDialog*>(top); box && box->isVisible() && box->objectName() == u"ProgressWindow") {
+                seen = seen || box->labelText() == u"正在查询，请稍候……";
+                EXPECT_FALSE(w.RzBitBtn1->isEnabled()) << "a second query could start";
+            }
+    });
+    watcher.start();
+    QElapsedTimer took;
+    took.start();
+    w.RzBitBtn1->click();
+    std::printf("report of %lld ms: longest event-loop stall %lld ms\n", took.elapsed(), meter.LongestMs());
+    EXPECT_TRUE(seen);
+    EXPECT_LT(meter.LongestMs(), LongestStallMs);
+    EXPECT_EQ(w.DBGridEh2->FooterText("xfje"), QStringLiteral("%1.00").arg(Lines));
+    EXPECT_TRUE(w.RzBitBtn1->isEnabled());
+}
+
+// 取消 a while into the report: the grid is empty, nothing is said, the window goes on
+// and the next 查找 lists the lines.
+TEST_P(LongReportTest, StoppingAReportLeavesItEmpty)
+{
+    TFxfmxcx w(*fdm);
+    openOnTheYear(w);
+    w.RzBitBtn1->click();
+    ASSERT_EQ(w.DBGridEh2->FooterText("xfje"), QStringLiteral("%1.00").arg(Lines));
+    QElapsedTimer shownFor;
+    bool pressed = false;
+    QTimer watcher;
+    watcher.setInterval(0);
+    QObject::connect(&watcher, &QTimer::timeout, [&] {
+        if (pressed || !ProgressShown()) return;
+        if (!shownFor.isValid()) shownFor.start();
+        if (shownFor.elapsed() < 50) return;
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (auto* cancel = top->findChild<QPushButton*>(QStringLiteral("ProgressCancel")); cancel && cancel->isVisible()) {
+                pressed = true;
+                cancel->click();
+            }
+    });
+    watcher.start();
+    w.RzBitBtn1->click();
+    watcher.stop();
+    EXPECT_TRUE(pressed);
+    EXPECT_TRUE(w.DBGridEh2->IsEmpty());
+    EXPECT_NE(w.DBGridEh2->FooterText("xfje"), QStringLiteral("%1.00").arg(Lines));
+    EXPECT_FALSE(ProgressShown());
+    w.RzBitBtn1->click();
+    EXPECT_EQ(w.DBGridEh2->FooterText("xfje"), QStringLiteral("%1.00").arg(Lines));
+}
+
+// A report found at once shows no progress and leaves the focus where the operator types.
+TEST_P(LongReportTest, AQuickReportShowsNoProgressAndKeepsTheFocus)
+{
+    Insert("TLbxf", {{"Pkid", "T1"}, {"xmbm", "01"}, {"xmmc", "A3"}, {"xssl", 1}, {"xfje", 1}, {"xfsj", At(QDate(2026, 1, 1), "00:03:00")}});
+    TFxfmxcx w(*fdm);
+    openOnTheYear(w);
+    w.RzComboBox2->blockSignals(true);
+    w.RzComboBox2->setCurrentIndex(1);  // the open lines
+    w.RzComboBox2->blockSignals(false);
+    w.activateWindow();
+    w.RzEdit3->setFocus();
+    bool shown = false;
+    QTimer watcher;
+    watcher.setInterval(0);
+    QObject::connect(&watcher, &QTimer::timeout, [&] { shown = shown || ProgressShown(); });
+    watcher.start();
+    QTest::keyClicks(w.RzEdit3, QStringLiteral("3"));
+    QApplication::processEvents();
+    EXPECT_FALSE(shown);
+    EXPECT_EQ(w.DBGridEh2->LoadedRows(), 1);
+    EXPECT_EQ(QApplication::focusWidget(), w.RzEdit3);
+}
+}  // namespace

@@ -1,0 +1,70 @@
+#include "app/SiteDatabase.h"
+#include "data/Schema.h"
+#include "schema/MoneyRangeChecks.h"
+#include "support/DbFixture.h"
+#include "support/StallMeter.h"
+
+// The upgrade of a large site at the program's start shows its progress, offers no "取消" (the
+// program needs every migration) and lets the program's events run meanwhile: between the
+// migrations, and on SQLite also within their statements.
+namespace {
+class UpgradeProgressTest : public DbTest {
+protected:
+    bool withSchema() const override { return false; }
+};
+DB_TEST_SUITE(UpgradeProgressTest);
+
+TEST_P(UpgradeProgressTest, ALargeSitesUpgradeShowsItsProgress)
+{
+    std::vector<Migration> before;
+    for (const Migration& m : Migrations())
+        if (m.version < MoneyRangeChecksVersion) before.push_back(m);
+    QString error;
+    ASSERT_TRUE(PrepareSchemaWith(*fdm, before, &error)) << error.toStdString();
+    fdm->Run(QStringLiteral("INSERT INTO TLbxf (Pkid, fth, xmbm, xssl, xfje) "
+                            "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 300000) "
+                            "SELECT 'L' || i, 'T' || (i % 500), 'X' || (i % 97), 1, i % 300 FROM n"));
+    fdm->Disconnect();
+
+    QStringList labels;
+    bool cancelOffered = false;
+    QTimer watcher;
+    watcher.setInterval(0);
+    QObject::connect(&watcher, &QTimer::timeout, [&] {
+        for (QWidget* top : QApplication::topLevelWidgets()) {
+            auto* box = qobject_cast<QProgressDialog*>(top);
+            if (!box || !box->isVisible() || box->objectName() != u"ProgressWindow") continue;
+            if (labels.isEmpty() || labels.last() != box->labelText()) labels << box->labelText();
+            if (auto* cancel = box->findChild<QWidget*>(QStringLiteral("ProgressCancel")); cancel && cancel->isVisible())
+                cancelOffered = true;
+        }
+    });
+    watcher.start();
+    StallMeter meter;
+    const SiteOpenResult opened = OpenSiteDatabase(*fdm, settings(), {});
+    std::printf("upgrade: longest event-loop stall %lld ms\n", meter.LongestMs());
+    ASSERT_TRUE(opened.ready()) << opened.message.toStdString();
+    EXPECT_EQ(CurrentSchemaVersion(*fdm), LatestSchemaVersion());
+    EXPECT_EQ(fdm->Scalar("SELECT count(*) FROM TLbxf").toInt(), 300000);
+    EXPECT_EQ(labels, QStringList{UpgradingText});
+    EXPECT_FALSE(cancelOffered);
+    EXPECT_FALSE(ProgressShown());
+    EXPECT_LT(meter.LongestMs(), LongestStallMs);
+}
+
+// A site already up to date opens without a progress window.
+TEST_P(UpgradeProgressTest, AnUpToDateSiteShowsNoProgress)
+{
+    QString error;
+    ASSERT_TRUE(PrepareSchema(*fdm, &error)) << error.toStdString();
+    fdm->Disconnect();
+    bool shown = false;
+    QTimer watcher;
+    watcher.setInterval(0);
+    QObject::connect(&watcher, &QTimer::timeout, [&] { shown = shown || ProgressShown(); });
+    watcher.start();
+    ASSERT_TRUE(OpenSiteDatabase(*fdm, settings(), {}).ready());
+    QApplication::processEvents();
+    EXPECT_FALSE(shown);
+}
+}  // namespace
