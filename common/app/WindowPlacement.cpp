@@ -26,9 +26,9 @@ QMargins largest(const QMargins& a, const QMargins& b)
             std::max(a.bottom(), b.bottom())};
 }
 
+// A window of these kinds only (a widget inside a window is of none of them).
 bool isPlacedWindow(const QWidget* widget)
 {
-    if (!widget->isWindow()) return false;
     const Qt::WindowType type = widget->windowType();
     if (type != Qt::Window && type != Qt::Dialog && type != Qt::Tool) return false;
     return !(widget->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen | Qt::WindowMinimized));

@@ -369,3 +369,19 @@ TEST(WindowPlacementTest, AFullScreenWindowKeepsTheWholeScreen)
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&board));
     EXPECT_EQ(board.geometry(), QGuiApplication::primaryScreen()->geometry());
 }
+
+// A maximised or minimised window is the window system's to place: where its code put it stays
+// its normal place, whatever the screen.
+TEST(WindowPlacementTest, AMaximisedOrMinimisedWindowKeepsItsNormalPlace)
+{
+    const std::unique_ptr<QObject> rule(InstallWindowPlacement());
+    const QRect normal(1200, 900, 300, 200);
+    for (const Qt::WindowState state : {Qt::WindowMaximized, Qt::WindowMinimized}) {
+        QWidget window;
+        window.setGeometry(normal);
+        window.setWindowState(state);
+        window.show();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(window.normalGeometry(), normal) << state;
+    }
+}
