@@ -19,24 +19,31 @@ const QString CountCardCode = CountCardPaymentCode.toString();
 
 QString text(const char* utf8) { return QString::fromUtf8(utf8); }
 
+// The settle's statements of fixed text are kept prepared: on PostgreSQL a statement prepared
+// anew costs two more round trips.
+void runKept(TFdm& fdm, const QString& sql, const SqlParams& params) { fdm.RunKept(sql, params).finish(); }
+
 // Rooms held by the group: only those in use by one of its tags.
 QStringList occupiedRooms(TFdm& fdm, const QString& group)
 {
-    QSqlQuery q = fdm.Run(QStringLiteral("SELECT BF_bm FROM BFH WHERE BF_Status = 1 AND bf_mc IN "
-                                         "(SELECT Deskcode FROM Sph WHERE Deskzsp = ?)"),
-                          {group});
+    QSqlQuery& q = fdm.RunKept(QStringLiteral("SELECT BF_bm FROM BFH WHERE BF_Status = 1 AND bf_mc IN "
+                                              "(SELECT Deskcode FROM Sph WHERE Deskzsp = ?)"),
+                               {group});
     QStringList rooms;
     while (q.next()) rooms << q.value(0).toString().trimmed();
+    q.finish();
     return rooms;
 }
 
-void freeRooms(TFdm& fdm, const QString& group, bool dirty, bool clearRemark)
+// time: the settle's own, read once.
+void freeRooms(TFdm& fdm, const QString& group, const QDateTime& time, bool dirty, bool clearRemark)
 {
     const QString remark = clearRemark ? QStringLiteral(", Bf_Remark = ''") : QString();
-    fdm.Run(QStringLiteral("UPDATE BFH SET BF_Start = ?, BF_Status = ?%1 WHERE BF_Status = 1 AND bf_mc IN "
+    runKept(fdm,
+            QStringLiteral("UPDATE BFH SET BF_Start = ?, BF_Status = ?%1 WHERE BF_Status = 1 AND bf_mc IN "
                            "(SELECT Deskcode FROM Sph WHERE Deskzsp = ?)")
                 .arg(remark),
-            {fdm.ServerNow(), dirty ? 5 : 0, group});
+            {time, dirty ? 5 : 0, group});
 }
 
 // The bill's slip shows a held tag's lines as held.
@@ -78,25 +85,32 @@ QStringList freeOrHoldTags(TFdm& fdm, const QStringList& groupTags, const QStrin
     for (const QString& tag : heldTags)
         if (!stopped.contains(tag)) held << tag;
     QStringList freed;
-    for (const QString& tag : groupTags) {
-        if (stopped.contains(tag)) {
-            fdm.RunKept(QStringLiteral("UPDATE Sph SET Deskzsp = Deskcode WHERE Deskcode = ?"), {tag});
-        } else if (held.contains(tag)) {
-            const QString remarkSet = heldRemark.isNull() ? QString() : QStringLiteral(", Remark = ?");
-            SqlParams params{held.first()};
-            if (!heldRemark.isNull()) params << heldRemark;
-            params << tag;
-            fdm.RunKept(QStringLiteral("UPDATE Sph SET Deskzsp = ?, Deskstatus = 4, sptip = ''%1 WHERE Deskcode = ?")
-                            .arg(remarkSet),
-                        params);
-            if (!scratch.isEmpty()) markHeldInScratch(fdm, scratch, tag);
-        } else {
-            fdm.RunKept(QStringLiteral("UPDATE Sph SET Deskzsp = Deskcode, Deskstatus = 0, Deskusing = ?, Deskstart = NULL, "
-                                       "ktr = '', Remark = '', sptip = '' WHERE Deskcode = ?"),
-                        {text("空闲"), tag});
-            freed << tag;
-        }
+    for (const QString& tag : groupTags)
+        if (!stopped.contains(tag) && !held.contains(tag)) freed << tag;
+    // One statement for each kind of tag, however large the group.
+    const auto tagsIn = [](const QStringList& tags) {
+        return QStringLiteral(" WHERE Deskcode IN (%1)").arg(KeyMarks(tags.size()));
+    };
+    const auto keys = [](const QStringList& tags) {
+        SqlParams params;
+        for (const QString& tag : tags) params << tag;
+        return params;
+    };
+    if (!stopped.isEmpty()) fdm.Run(QStringLiteral("UPDATE Sph SET Deskzsp = Deskcode") + tagsIn(stopped), keys(stopped));
+    if (!held.isEmpty()) {
+        const QString remarkSet = heldRemark.isNull() ? QString() : QStringLiteral(", Remark = ?");
+        SqlParams params{held.first()};
+        if (!heldRemark.isNull()) params << heldRemark;
+        fdm.Run(QStringLiteral("UPDATE Sph SET Deskzsp = ?, Deskstatus = 4, sptip = ''%1").arg(remarkSet) + tagsIn(held),
+                params + keys(held));
+        if (!scratch.isEmpty())
+            for (const QString& tag : held) markHeldInScratch(fdm, scratch, tag);
     }
+    if (!freed.isEmpty())
+        fdm.Run(QStringLiteral("UPDATE Sph SET Deskzsp = Deskcode, Deskstatus = 0, Deskusing = ?, Deskstart = NULL, "
+                               "ktr = '', Remark = '', sptip = ''") +
+                    tagsIn(freed),
+                SqlParams{text("空闲")} + keys(freed));
     return freed;
 }
 
@@ -180,21 +194,21 @@ public:
         m_pinyin = ChineseToPinyin(r.memberName.trimmed(), 2, 255);
 
         archiveStaysAndDeposits();
-        freeRooms(m_fdm, group, r.dirtyRooms, true);
+        freeRooms(m_fdm, group, m_time, r.dirtyRooms, true);
         if (!r.memberId.isEmpty()) chargeMember();
         moveLines();
         writeHeader();
         writePayments();
         writeCommissions();
-        m_fdm.Run(QStringLiteral("INSERT INTO JzSph (spzdh, Deskcode, DeskCard, Deskkind, Deskstart, DeskJP, DeskDepart, "
-                                 "DeskPrint, Deskzsp, ktr, Remark, blzt, spjzsj) SELECT ?, Deskcode, DeskCard, Deskkind, "
-                                 "Deskstart, DeskJP, DeskDepart, DeskPrint, Deskzsp, ktr, Remark, blzt, ? FROM Sph "
-                                 "WHERE Deskzsp = ?"),
-                  {m_bill, m_time, group});
+        runKept(m_fdm, QStringLiteral("INSERT INTO JzSph (spzdh, Deskcode, DeskCard, Deskkind, Deskstart, DeskJP, DeskDepart, "
+                                      "DeskPrint, Deskzsp, ktr, Remark, blzt, spjzsj) SELECT ?, Deskcode, DeskCard, Deskkind, "
+                                      "Deskstart, DeskJP, DeskDepart, DeskPrint, Deskzsp, ktr, Remark, blzt, ? FROM Sph "
+                                      "WHERE Deskzsp = ?"),
+                       {m_bill, m_time, group});
         freeOrHoldTags(m_fdm, tags, r.heldTags, m_bill + text("留"), r.scratchTableName);
         m_fdm.Run(QStringLiteral("DELETE FROM TLbxf WHERE Pkid IN (SELECT Pkid FROM %1)").arg(r.scratchTableName));
-        m_fdm.Run(QStringLiteral("DELETE FROM TBFXf WHERE BFzdh = ?"), {m_bill});
-        m_fdm.Run(QStringLiteral("DELETE FROM BFYfk WHERE Yfk_Zdh = ?"), {m_bill});
+        runKept(m_fdm, QStringLiteral("DELETE FROM TBFXf WHERE BFzdh = ?"), {m_bill});
+        runKept(m_fdm, QStringLiteral("DELETE FROM BFYfk WHERE Yfk_Zdh = ?"), {m_bill});
     }
 
 private:
@@ -204,8 +218,9 @@ private:
     // and its open lines and deposits exactly the billed ones.
     void checkState(const QStringList& tags)
     {
-        const QVariant status =
-            m_fdm.Scalar(QStringLiteral("SELECT Deskstatus FROM Sph WHERE Deskcode = ?"), {r.groupMainTag});
+        QSqlQuery& mainTag = m_fdm.RunKept(QStringLiteral("SELECT Deskstatus FROM Sph WHERE Deskcode = ?"), {r.groupMainTag});
+        const QVariant status = mainTag.next() ? mainTag.value(0) : QVariant();
+        mainTag.finish();
         if (tags.isEmpty() || status.toInt() == 0) {
             const bool billedNothing = r.bill.billed.isEmpty() && r.bill.billedDeposits.isEmpty();
             refuse((billedNothing ? NotIssuedText : LinesChangedText).toString());
@@ -220,86 +235,95 @@ private:
 
     void checkMember()
     {
-        QSqlQuery q = m_fdm.Run(QStringLiteral("SELECT Status, czje, Ktz FROM hy WHERE Id = ?"), {r.memberId});
-        if (!q.next()) refuse(text("会员不存在！"));
-        if (q.value(0).toString().trimmed() != u"KY") refuse(text("该卡已停用！"));
+        QSqlQuery& q = m_fdm.RunKept(QStringLiteral("SELECT Status, czje, Ktz, kjf FROM hy WHERE Id = ?"), {r.memberId});
+        const bool found = q.next();
+        const QString status = found ? q.value(0).toString().trimmed() : QString();
+        const bool overdraft = found && q.value(2).toInt() == 1;
+        const Money balance = found ? Money::fromVariant(q.value(1)) : Money();
+        m_memberEarnsPoints = found && q.value(3).toInt() == 1;
+        q.finish();
+        if (!found) refuse(text("会员不存在！"));
+        if (status != u"KY") refuse(text("该卡已停用！"));
         const Money card = r.amounts[Tender::MemberCard];
-        if (q.value(2).toInt() != 1 && card > Money() && card > Money::fromVariant(q.value(1)))
-            refuse(text("会员卡金额不足！"));
+        if (!overdraft && card > Money() && card > balance) refuse(text("会员卡金额不足！"));
+    }
+
+    // The points the bill earns the member, 0 when none.
+    qint64 pointsEarned() const
+    {
+        if (!r.pointsEnabled || r.moneyPerPoint <= 0 || !m_memberEarnsPoints) return 0;
+        return r.bill.balance.cents() / (r.moneyPerPoint * 100);  // toward zero
     }
 
     void archiveStaysAndDeposits()
     {
-        m_fdm.Run(QStringLiteral("UPDATE TBFXf SET BFzdh = ?, Bfjb = ?, BFrj = ?, BFJz = ?, BFjbbc = ? WHERE Bfsph IN "
-                                 "(SELECT Deskcode FROM Sph WHERE Deskzsp = ?)"),
-                  {m_bill, m_time, m_time, m_time, OpenShift, r.groupMainTag});
-        m_fdm.Run(copyRowsSql(RoomStayTable(), QStringLiteral("BFXf"), QStringLiteral("TBFXf"),
-                              QStringLiteral("BFzdh = ?")),
-                  {m_bill});
-        m_fdm.Run(QStringLiteral("UPDATE BFYfk SET Yfk_Zdh = ? WHERE Yfk_Zdh = ? AND Yfk_Sph IN "
-                                 "(SELECT Deskcode FROM Sph WHERE Deskzsp = ?)"),
-                  {m_bill, OpenShift, r.groupMainTag});
-        m_fdm.Run(copyRowsSql(RoomDepositTable(), QStringLiteral("Jz_BFyfk"), QStringLiteral("BFYfk"),
-                              QStringLiteral("Yfk_Zdh = ?")),
-                  {m_bill});
+        runKept(m_fdm, QStringLiteral("UPDATE TBFXf SET BFzdh = ?, Bfjb = ?, BFrj = ?, BFJz = ?, BFjbbc = ? WHERE Bfsph IN "
+                                      "(SELECT Deskcode FROM Sph WHERE Deskzsp = ?)"),
+                       {m_bill, m_time, m_time, m_time, OpenShift, r.groupMainTag});
+        runKept(m_fdm, copyRowsSql(RoomStayTable(), QStringLiteral("BFXf"), QStringLiteral("TBFXf"),
+                                   QStringLiteral("BFzdh = ?")),
+                       {m_bill});
+        runKept(m_fdm, QStringLiteral("UPDATE BFYfk SET Yfk_Zdh = ? WHERE Yfk_Zdh = ? AND Yfk_Sph IN "
+                                      "(SELECT Deskcode FROM Sph WHERE Deskzsp = ?)"),
+                       {m_bill, OpenShift, r.groupMainTag});
+        runKept(m_fdm, copyRowsSql(RoomDepositTable(), QStringLiteral("Jz_BFyfk"), QStringLiteral("BFYfk"),
+                                   QStringLiteral("Yfk_Zdh = ?")),
+                       {m_bill});
     }
 
     void chargeMember()
     {
         const Money card = r.amounts[Tender::MemberCard];
-        m_fdm.Run(QStringLiteral("UPDATE hy SET xfze = xfze + ?, xfsj = ?, czje = czje - ?, xfcs = xfcs - ?, "
-                                 "DayUse = DayUse + ? WHERE Id = ?"),
-                  {card.toVariant(), QDateTime(m_time.date(), QTime(0, 0)), card.toVariant(), r.countCardUses,
-                   r.countCardUses != 0 ? 1 : 0, r.memberId});
+        // The member's row as read under its lock: the points go on in the same statement.
+        const qint64 points = pointsEarned();
+        const QVariant pointsValue = Quantity::fromInt(points).toVariant();
+        runKept(m_fdm, QStringLiteral("UPDATE hy SET xfze = xfze + ?, xfsj = ?, czje = czje - ?, xfcs = xfcs - ?, "
+                                      "DayUse = DayUse + ?, dqjf = dqjf + ? WHERE Id = ?"),
+                       {card.toVariant(), QDateTime(m_time.date(), QTime(0, 0)), card.toVariant(), r.countCardUses,
+                        r.countCardUses != 0 ? 1 : 0, pointsValue, r.memberId});
         if (r.countCardUses != 0)
             payment(CountCardCode, r.countCardMethod, Money::fromYuan(r.countCardUses));
-        if (!r.pointsEnabled || r.moneyPerPoint <= 0) return;
-        const qint64 points = r.bill.balance.cents() / (r.moneyPerPoint * 100);  // toward zero
         if (points == 0) return;
-        const int earns = m_fdm.Scalar(QStringLiteral("SELECT kjf FROM hy WHERE Id = ?"), {r.memberId}).toInt();
-        if (earns != 1) return;
-        const QVariant pointsValue = Quantity::fromInt(points).toVariant();
-        m_fdm.Run(QStringLiteral("UPDATE hy SET dqjf = dqjf + ? WHERE Id = ?"), {pointsValue, r.memberId});
-        m_fdm.Run(QStringLiteral("INSERT INTO jfmx (jfzdh, Hyid, zdjf, Users, jfsj, jfsyd, jfbm, jfrj, jfjb, Jfjbbc) "
-                                 "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-                  {m_bill, r.memberId, pointsValue, r.operatorCode, m_time, r.stationCode, text("结账积分"), m_time,
-                   m_time, OpenShift});
+        runKept(m_fdm, QStringLiteral("INSERT INTO jfmx (jfzdh, Hyid, zdjf, Users, jfsj, jfsyd, jfbm, jfrj, jfjb, Jfjbbc) "
+                                      "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                       {m_bill, r.memberId, pointsValue, r.operatorCode, m_time, r.stationCode, text("结账积分"), m_time,
+                        m_time, OpenShift});
         out.points = points;
     }
 
     void moveLines()
     {
         const QString memberName = r.memberName.trimmed();
-        m_fdm.Run(QStringLiteral("UPDATE %1 SET JZdh = ?, rjxf = ?, jzsj = ?, jbsj = ?, jbbc = '', xmjp = ?, khbh = ?, "
-                                 "khxm = ?")
-                      .arg(r.scratchTableName),
-                  {m_bill, m_time, m_time, m_time, m_pinyin, StoredText(r.memberId), memberName});
+        runKept(m_fdm, QStringLiteral("UPDATE %1 SET JZdh = ?, rjxf = ?, jzsj = ?, jbsj = ?, jbbc = '', xmjp = ?, khbh = ?, "
+                                      "khxm = ?")
+                           .arg(r.scratchTableName),
+                       {m_bill, m_time, m_time, m_time, m_pinyin, StoredText(r.memberId), memberName});
         m_fdm.Run(copyRowsSql(ConsumptionLineTable(), QStringLiteral("lbxf"), r.scratchTableName));
     }
 
     void writeHeader()
     {
         const CheckoutBill& b = r.bill;
-        m_fdm.Run(QStringLiteral("INSERT INTO Jzzd (Zdh, zdkhbh, zdkhxm, zdxmjp, zdfth, xfje, yhje, zsje, mlje, ysje, "
-                                 "ssje, syje, mdje, lqje, yjje, djq, jzbz, jzsj, jzd, Users, ZKms, Sybm, jbsj, jbbc, zsp, "
-                                 "lhsp, rjsj) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, "
-                                 "?, ?, ?, ?, ?)"),
-                  {m_bill, StoredText(r.memberId), r.memberName.trimmed(), m_pinyin, r.checkoutTag, b.total.toVariant(),
-                   b.discount.toVariant(), b.gifts.toVariant(), b.countCardAmount.toVariant(),
-                   b.receivable.toVariant(), Money().toVariant(), b.balance.toVariant(), b.waived.toVariant(),
-                   Money().toVariant(), b.deposit.toVariant(), Money().toVariant(), QStringLiteral(""), m_time,
-                   r.stationCode, r.operatorCode, r.schemeName, QStringLiteral(""), m_time, OpenShift, r.groupMainTag,
-                   b.tagCodes.trimmed(), m_time});
+        runKept(m_fdm, QStringLiteral("INSERT INTO Jzzd (Zdh, zdkhbh, zdkhxm, zdxmjp, zdfth, xfje, yhje, zsje, mlje, ysje, "
+                                      "ssje, syje, mdje, lqje, yjje, djq, jzbz, jzsj, jzd, Users, ZKms, Sybm, jbsj, jbbc, zsp, "
+                                      "lhsp, rjsj) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, "
+                                      "?, ?, ?, ?, ?)"),
+                       {m_bill, StoredText(r.memberId), r.memberName.trimmed(), m_pinyin, r.checkoutTag, b.total.toVariant(),
+                        b.discount.toVariant(), b.gifts.toVariant(), b.countCardAmount.toVariant(),
+                        b.receivable.toVariant(), Money().toVariant(), b.balance.toVariant(), b.waived.toVariant(),
+                        Money().toVariant(), b.deposit.toVariant(), Money().toVariant(), QStringLiteral(""), m_time,
+                        r.stationCode, r.operatorCode, r.schemeName, QStringLiteral(""), m_time, OpenShift, r.groupMainTag,
+                        b.tagCodes.trimmed(), m_time});
     }
 
     void payment(const QString& code, const QString& name, Money amount)
     {
-        m_fdm.Run(QStringLiteral("INSERT INTO Fkmx (fkZdh, fkcode, fkmc, fkje, Fkkhbh, Fkkhxm, Fkxmjp, Created, Users, "
-                                 "syd, symxbm, jbsj, jbbc, gzCode, gzxm, fkrj) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, "
-                                 "?, ?, ?, ?, ?)"),
-                  {m_bill, code, name, amount.toVariant(), StoredText(r.memberId), r.memberName.trimmed(), m_pinyin, m_time,
-                   r.operatorCode, r.stationCode, QStringLiteral(""), m_time, OpenShift, r.accountCustomerCode,
-                   r.accountCustomerName, m_time});
+        runKept(m_fdm, QStringLiteral("INSERT INTO Fkmx (fkZdh, fkcode, fkmc, fkje, Fkkhbh, Fkkhxm, Fkxmjp, Created, Users, "
+                                      "syd, symxbm, jbsj, jbbc, gzCode, gzxm, fkrj) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, "
+                                      "?, ?, ?, ?, ?)"),
+                       {m_bill, code, name, amount.toVariant(), StoredText(r.memberId), r.memberName.trimmed(), m_pinyin, m_time,
+                        r.operatorCode, r.stationCode, QStringLiteral(""), m_time, OpenShift, r.accountCustomerCode,
+                        r.accountCustomerName, m_time});
     }
 
     void writePayments()
@@ -336,6 +360,7 @@ private:
     QString m_bill;
     QDateTime m_time;
     QString m_pinyin;
+    bool m_memberEarnsPoints = false;
 };
 }  // namespace
 
@@ -421,7 +446,7 @@ SettleResult Settle::ReleaseTagsOnly(const QString& groupMainTag, const QStringL
                   {group});
         m_fdm.Run(QStringLiteral("DELETE FROM TBFXf WHERE Bfsph IN (SELECT Deskcode FROM Sph WHERE Deskzsp = ?)"),
                   {group});
-        freeRooms(m_fdm, group, dirtyRooms, false);
+        freeRooms(m_fdm, group, out.settleTime, dirtyRooms, false);
         freed = freeOrHoldTags(m_fdm, tags, heldTags, QString(), QString());
         // The shoe slips printed after the commit list the freed tags from here.
         if (!scratchTableName.isEmpty()) writeFreedTagsScratch(m_fdm, scratchTableName, freed);

@@ -5,16 +5,51 @@
 #include "support/SitePaymentMethods.h"
 #include <QThread>
 #include <thread>
+#include <QSqlDriver>
 #include <QSqlRecord>
 #include <array>
+#include <cstring>
 #include <atomic>
 #include <functional>
+#include <optional>
+#include <sqlite3.h>
 #include <thread>
 
 namespace {
 Money yuan(const char* text) { return Money::fromString(QString::fromUtf8(text)); }
-QString u8(const char* text) { return QString::fromUtf8(text); }
 
+// The statements SQLite runs on the connection while this lives: what a path costs in round
+// trips to a server, whatever the machine's speed. Counts nothing on PostgreSQL.
+class StatementCount {
+public:
+    explicit StatementCount(TFdm& fdm)
+    {
+        const QVariant handle = fdm.ADOCon().driver()->handle();
+        if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0) return;
+        m_db = *static_cast<sqlite3* const*>(handle.constData());
+        sqlite3_trace_v2(m_db, SQLITE_TRACE_STMT, &StatementCount::started, &m_count);
+    }
+    ~StatementCount()
+    {
+        if (m_db) sqlite3_trace_v2(m_db, 0, nullptr, nullptr);
+    }
+    StatementCount(const StatementCount&) = delete;
+    StatementCount& operator=(const StatementCount&) = delete;
+    bool counts() const { return m_db != nullptr; }
+    qint64 value() const { return m_count; }
+
+private:
+    static int started(unsigned, void* count, void*, void* sql)
+    {
+        // A trigger's statements are reported as comments: they cost no round trip.
+        if (std::strncmp(static_cast<const char*>(sql), "--", 2) != 0) ++*static_cast<qint64*>(count);
+        return 0;
+    }
+    sqlite3* m_db = nullptr;
+    qint64 m_count = 0;
+};
+
+QString u8(const char* text) { return QString::fromUtf8(text); }
 class SettleTest : public CheckoutTest {
 protected:
     CheckoutBill build(const QString& group = QStringLiteral("G1")) { return BuildBill(*fdm, request(group)); }
@@ -123,6 +158,31 @@ TEST_P(SettleTest, CashSettlesTheWholeGroupAndFreesItsTags)
     EXPECT_EQ(next.billNumber, fdm->ServerNow().toString(QStringLiteral("yyMMdd")) + QStringLiteral("0001"));
 }
 
+// A large group is settled in as many statements as a single tag: its tags are freed together
+// (counted on SQLite, which runs the same statements as a server).
+TEST_P(SettleTest, TheStatementsOfASettleDoNotGrowWithTheGroupsTags)
+{
+    const auto settledIn = [&](const QString& group) {
+        SettleRequest r = settleOf(build(group), group);
+        const StatementCount statements(*fdm);
+        const SettleResult result = Settle(*fdm).Run(r);
+        EXPECT_TRUE(result.ok) << result.message.toStdString();
+        return statements.value();
+    };
+    bookEightyEight();
+    settledIn(QStringLiteral("G1"));  // the day's first bill starts the number series
+    issue(QStringLiteral("A01"), QStringLiteral("A01"));
+    addLine(QStringLiteral("A01"), QStringLiteral("A01"), QStringLiteral("MP01"), "38.00", "1");
+    const qint64 oneTag = settledIn(QStringLiteral("A01"));
+    for (const QString tag : {QStringLiteral("G1"), QStringLiteral("G2"), QStringLiteral("A01"), QStringLiteral("A02")}) {
+        issue(tag, QStringLiteral("G1"));
+        addLine(tag, QStringLiteral("G1"), QStringLiteral("MP01"), "38.00", "1");
+    }
+    EXPECT_EQ(settledIn(QStringLiteral("G1")), oneTag);
+    for (const QString tag : {QStringLiteral("G1"), QStringLiteral("G2"), QStringLiteral("A01"), QStringLiteral("A02")})
+        EXPECT_EQ(tagRow(tag).value(QStringLiteral("Deskstatus")).toInt(), 0) << tag.toStdString();
+}
+
 TEST_P(SettleTest, PaymentsAreWrittenPerMethodAndChargeTheMember)
 {
     struct Case {
@@ -139,6 +199,7 @@ TEST_P(SettleTest, PaymentsAreWrittenPerMethodAndChargeTheMember)
         {"card and cash", nullptr, "38.00", "50.00", {u8("现金=38.00"), u8("会员储值卡=50.00")}, "50.00"},
     };
     int serial = 0;
+    std::optional<qint64> statementsBesidesPoints;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const QString id = QStringLiteral("M%1").arg(++serial);
@@ -255,6 +316,7 @@ TEST_P(SettleTest, CountCardAndPoints)
         {"no money per point", "95.00", true, 0, 0, 0},
     };
     int serial = 0;
+    std::optional<qint64> statementsBesidesPoints;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const QString id = QStringLiteral("M%1").arg(++serial);
@@ -268,7 +330,17 @@ TEST_P(SettleTest, CountCardAndPoints)
         r.countCardUses = 3;
         r.pointsEnabled = true;
         r.moneyPerPoint = c.moneyPerPoint;
-        const SettleResult result = Settle(*fdm).Run(r);
+        SettleResult result;
+        {
+            const StatementCount statements(*fdm);
+            result = Settle(*fdm).Run(r);
+            // The points cost the settle their ledger row and nothing more (the first settle
+            // starts the day's number series).
+            const qint64 besidesPoints = statements.value() - c.ledgerRows;
+            if (statements.counts() && serial > 1)
+                EXPECT_EQ(besidesPoints, statementsBesidesPoints.value_or(besidesPoints));
+            if (serial > 1 && !statementsBesidesPoints) statementsBesidesPoints = besidesPoints;
+        }
         ASSERT_TRUE(result.ok) << result.message.toStdString();
         EXPECT_EQ(result.points, c.points);
         const QSqlRecord m = member(id);
@@ -328,6 +400,7 @@ TEST_P(SettleTest, TheCountCardPaysNoGiftAndNothingRefunded)
         {"a refund of a bath fee billed before", {}, [&] { addLine(g2, g1, bath, "38.00", "-1"); }, 0, "0.00", "-32.00"},
     };
     int serial = 0;
+    std::optional<qint64> statementsBesidesPoints;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const QString id = QStringLiteral("M%1").arg(++serial);
