@@ -12,7 +12,7 @@ constexpr int Steps = 1000;
 }  // namespace
 
 ProgressWindow::ProgressWindow(QWidget* starter, const QString& title, bool stoppable, int showAfterMs)
-    : m_starter(starter), m_focus(QApplication::focusWidget()), m_showAfterMs(showAfterMs), m_stoppable(stoppable)
+    : m_starter(starter), m_focus(starter ? starter->window()->focusWidget() : nullptr), m_showAfterMs(showAfterMs), m_stoppable(stoppable)
 {
     m_sinceStart.start();
     m_box = new QProgressDialog(starter ? starter->window() : nullptr);
@@ -42,7 +42,11 @@ ProgressWindow::~ProgressWindow()
 {
     if (m_starter) m_starter->setEnabled(true);
     delete m_box;
-    if (m_shown && m_focus) m_focus->setFocus();
+    // The box took the activation with it.
+    if (m_shown && m_focus) {
+        m_focus->activateWindow();
+        m_focus->setFocus();
+    }
 }
 
 bool ProgressWindow::shown()

@@ -1,5 +1,4 @@
 #include "QueryFrame.h"
-#include "QueryGrid.h"
 #include "app/StatementProgress.h"
 #include "dialogs/ProgressWindow.h"
 #include "dialogs/TFWxts.h"
@@ -100,11 +99,8 @@ void QueryFrame::Find()
             Query();
             return;
         } catch (const DbError& e) {
-            // A report stopped halfway shows nothing of it.
-            if (progress.StopAsked()) {
-                for (QueryGrid* grid : findChildren<QueryGrid*>()) grid->Clear();
-                return;
-            }
+            // A grid whose statement fails is left empty: a report stopped halfway too, unremarked.
+            if (progress.StopAsked()) return;
             qWarning("query window %s: %s", qPrintable(objectName()), qPrintable(e.detail()));
             failure = e.message();
         }

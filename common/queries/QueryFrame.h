@@ -35,7 +35,7 @@ public:
     // Both dates to the server's today, the times to 00:00:00 and 23:59:59.
     void SetToday();
     // Runs the window's query; one that takes a while shows its progress, the window's events
-    // run (SQLite) and "取消" stops it, leaving the grids empty. A database error is shown and
+    // run (SQLite) and "取消" stops it, leaving its grid empty. A database error is shown and
     // the window stays.
     void Find();
     // The index of the time type; no selection counts as the first.

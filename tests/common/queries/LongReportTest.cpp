@@ -47,6 +47,10 @@ TEST_P(LongReportTest, AYearsReportKeepsTheWindowAliveAndShowsItsProgress)
 {
     TFxfmxcx w(*fdm);
     openOnTheYear(w);
+    w.activateWindow();
+    w.RzEdit3->setFocus();
+    QApplication::processEvents();
+    ASSERT_EQ(QApplication::focusWidget(), w.RzEdit3);
     StallMeter meter;
     bool seen = false;
     QTimer watcher;
@@ -67,6 +71,8 @@ TEST_P(LongReportTest, AYearsReportKeepsTheWindowAliveAndShowsItsProgress)
     EXPECT_LT(meter.LongestMs(), LongestStallMs);
     EXPECT_EQ(w.DBGridEh2->FooterText("xfje"), QStringLiteral("%1.00").arg(Lines));
     EXPECT_TRUE(w.RzBitBtn1->isEnabled());
+    QApplication::processEvents();
+    EXPECT_EQ(QApplication::focusWidget(), w.RzEdit3);
 }
 
 // 取消 a while into the report: the grid is empty, nothing is said, the window goes on
@@ -92,8 +98,12 @@ TEST_P(LongReportTest, StoppingAReportLeavesItEmpty)
             }
     });
     watcher.start();
+    QString tip;
+    AnswerModals({ClickButton(QStringLiteral("SpeedButton1"), &tip)});
     w.RzBitBtn1->click();
     watcher.stop();
+    EXPECT_EQ(PendingModalActions(), 1) << qPrintable(tip);
+    AnswerModals({});
     EXPECT_TRUE(pressed);
     EXPECT_TRUE(w.DBGridEh2->IsEmpty());
     EXPECT_NE(w.DBGridEh2->FooterText("xfje"), QStringLiteral("%1.00").arg(Lines));
