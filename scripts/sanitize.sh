@@ -87,7 +87,7 @@ wait
 
 # The figures: per program and database the tests run, passed and skipped (a test of no database
 # counts under "-"), each run's seconds, the busy night's nights and steps.
-echo "== figures (program, database: run / passed / skipped)"
+echo "== figures (program, database: run / passed / skipped; a failed test is run, not passed)"
 failed=()
 for p in $programs busy-night; do
   files=$(ls "$logs/$p".log "$logs/$p".*.log 2>/dev/null)
@@ -96,7 +96,7 @@ for p in $programs busy-night; do
     [ "$(cat "$f.status")" = 0 ] || failed+=("$(basename "$f" .log)")
   done
   # shellcheck disable=SC2086
-  sed -nE 's/^\[ +(OK|SKIPPED|FAILED) +\] ([^ ]+) \([0-9]+ ms\)$/\1 \2/p' $files | awk -v p="$p" '
+  sed -nE 's/^\[ +(OK|SKIPPED|FAILED) +\] ([^ ,]+)(, where .*)? \([0-9]+ ms\)$/\1 \2/p' $files | awk -v p="$p" '
     { db = "-"; if ($2 ~ /\/SQLite$/) db = "SQLite"; else if ($2 ~ /\/PostgreSQL$/) db = "PostgreSQL"
       run[db]++; if ($1 == "OK") ok[db]++; if ($1 == "SKIPPED") skipped[db]++ }
     END { for (db in run) printf "%-16s %-10s %5d / %5d / %5d\n", p, db, run[db], ok[db], skipped[db] }' | sort

@@ -65,15 +65,18 @@ public:
     // Called once each COPY has ended.
     std::function<void()> AfterEach;
 
-    qsizetype TablesDone() const { return m_seen.size() - (m_state == State::Copying ? 1 : 0); }
+    qsizetype TablesDone() const { return m_tablesDone; }
 
     void line(const QByteArray& text)
     {
         if (m_state == State::Outside) {
             start(text);
         } else if (text == "\\.") {
-            if (m_state == State::Copying) end();
-            else m_state = State::Outside;
+            if (m_state == State::Copying) {
+                end();
+                ++m_tablesDone;
+            }
+            m_state = State::Outside;
         } else if (m_state == State::Copying) {
             row(text);
         }
@@ -188,6 +191,7 @@ private:
     QString m_table;
     QByteArray m_copy;
     qsizetype m_sentInCopy = 0;
+    qsizetype m_tablesDone = 0;
     QList<int> m_keep;
     bool m_all = true;
     QByteArray m_buffer;

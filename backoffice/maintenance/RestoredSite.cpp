@@ -28,13 +28,13 @@ bool someoneMayRestore(TFdm& fdm)
 }
 }  // namespace
 
-OwnVersions BuildEmptySite(TFdm& scratch, int version, const MigrationProgress& progress)
+OwnVersions BuildEmptySite(TFdm& scratch, int version)
 {
     std::vector<Migration> upTo;
     for (const Migration& m : Migrations())
         if (m.version <= version) upTo.push_back(m);
     QString error;
-    if (!PrepareSchemaWith(scratch, upTo, &error, nullptr, progress)) throw DbError(error);
+    if (!PrepareSchemaWith(scratch, upTo, &error)) throw DbError(error);
     OwnVersions own;
     QSqlQuery q = scratch.Run(QStringLiteral("SELECT version, description, applied FROM SchemaVersion"));
     while (q.next()) own << QVariantList{q.value(0), q.value(1), q.value(2)};
@@ -44,7 +44,7 @@ OwnVersions BuildEmptySite(TFdm& scratch, int version, const MigrationProgress& 
     return own;
 }
 
-void FinishRestoredSite(TFdm& scratch, const OwnVersions& own, QString* notice, const MigrationProgress& progress)
+void FinishRestoredSite(TFdm& scratch, const OwnVersions& own, QString* notice)
 {
     for (const QVariantList& row : own)
         if (!scratch.Scalar(QStringLiteral("SELECT 1 FROM SchemaVersion WHERE version = ?"), {row.value(0)}).isValid())
@@ -52,7 +52,7 @@ void FinishRestoredSite(TFdm& scratch, const OwnVersions& own, QString* notice, 
     QStringList told = CheckBackupRows(scratch);
     QString error;
     QStringList leftOut;
-    if (!PrepareSchema(scratch, &error, &leftOut, progress)) throw DbError(error);
+    if (!PrepareSchema(scratch, &error, &leftOut)) throw DbError(error);
     if (!leftOut.isEmpty()) throw DbError(leftOut.join(u'\n'));
     told << CheckOperators(scratch);
     if (!someoneMayRestore(scratch)) {

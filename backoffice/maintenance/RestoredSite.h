@@ -1,5 +1,4 @@
 #pragma once
-#include "data/Schema.h"
 #include <QList>
 #include <QString>
 #include <QVariantList>
@@ -14,17 +13,16 @@ class TFdm;
 // The SchemaVersion rows the migrations wrote on the scratch site.
 using OwnVersions = QList<QVariantList>;
 
-// The layout of the given version, with no row in any table. Throws DbError. progress is told
-// before each migration.
-OwnVersions BuildEmptySite(TFdm& scratch, int version, const MigrationProgress& progress = {});
+// The layout of the given version, with no row in any table. Throws DbError.
+OwnVersions BuildEmptySite(TFdm& scratch, int version);
 
 // Once the backup's rows are in: the versions the backup does not record are the scratch's own;
 // the rows are held to what the program itself could have written (RestoredRowRules); the site is
 // brought up to this program's version; and an operator must be able to log in with the right to
 // restore, else the built-in Admin is made anew. What the operator is to know (rows mended or
 // named, the operators with rights) comes back in notice. Throws DbError with the check that
-// failed, in the system's words. progress is told before each migration of the upgrade.
-void FinishRestoredSite(TFdm& scratch, const OwnVersions& own, QString* notice, const MigrationProgress& progress = {});
+// failed, in the system's words.
+void FinishRestoredSite(TFdm& scratch, const OwnVersions& own, QString* notice);
 
 // The operator's words for a statement that refused a backup's row while it was loaded, naming
 // the table and column where the database does.

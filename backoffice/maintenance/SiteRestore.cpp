@@ -36,9 +36,9 @@ namespace {
 QString safetyCopyText(const QString& path) { return QStringLiteral("恢复前的数据已另存为“%1”").arg(path); }
 }  // namespace
 
-bool SiteRestore::goOn(const QString& stage, qint64 done, qint64 total)
+bool SiteRestore::goOn(const QString& stage)
 {
-    progress().Show(stage, done, total);
+    progress().Show(stage);
     return !progress().StopAsked();
 }
 
@@ -309,7 +309,11 @@ RestoreResult SiteRestore::restoreSqlite(const QString& file)
     if (!work.isValid()) return failed(QStringLiteral("无法建立临时文件夹"), QStringLiteral("no temporary folder"));
     const QString privateCopy = work.filePath(QStringLiteral("backup.db"));
     UnusedSpace deleted;
-    const auto clear = [&](unsigned char* bytes, size_t size) { deleted.ClearIn(bytes, size); };
+    // Asked only so that the window's events run while the file is read: a stop is taken at the first stage.
+    const auto clear = [&](unsigned char* bytes, size_t size) {
+        deleted.ClearIn(bytes, size);
+        progress().StopAsked();
+    };
     if (const BackupRead read = ReadBackupOnce(file, privateCopy, clear, AfterReading); !read.ok()) return failed(read.cause, read.detail);
     if (BeforeChecking) BeforeChecking();
     if (!LooksLikeSqliteDatabase(privateCopy)) return failed(QString(), QStringLiteral("the file is not a database of this system"));

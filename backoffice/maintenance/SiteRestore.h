@@ -62,7 +62,7 @@ private:
     QString takeSafetyCopy(const QString& dumpTool);
     WorkProgress& progress() const { return Progress ? *Progress : m_unwatched; }
     // Shows the stage; false when the operator stopped.
-    bool goOn(const QString& stage, qint64 done = 0, qint64 total = 0);
+    bool goOn(const QString& stage);
     RestoreResult stopped() const;
 
     TFdm& m_fdm;

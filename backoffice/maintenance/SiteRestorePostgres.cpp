@@ -121,19 +121,16 @@ RestoreResult SiteRestore::restorePostgres(const QString& file)
     const QString scratch = QStringLiteral("qol_restore_%1_%2").arg(stamp).arg(getpid());
     const QString replaced = QStringLiteral("qol_replaced_%1_%2").arg(stamp).arg(getpid());
     QString notice, cause;
-    const auto stage = [this](const QString& what, qint64 done = 0, qint64 total = 0) {
-        if (!goOn(what, done, total)) throw DbError(RestoreStoppedText, QStringLiteral("stopped by the operator"));
+    const auto stage = [this](const QString& what) {
+        if (!goOn(what)) throw DbError(RestoreStoppedText, QStringLiteral("stopped by the operator"));
     };
-    // PostgreSQL's statements let no event run: the migrations ask between them.
-    const auto migrations = [&](const QString& what) { return [&stage, what](int done, int total) { stage(what, done, total); }; };
     const TxResult tx = m_fdm.Transaction([&] {
         notice.clear();
         cause.clear();
         m_fdm.Run(QStringLiteral("CREATE SCHEMA ") + scratch);
         m_fdm.Run(QStringLiteral("SET LOCAL search_path TO ") + scratch);
-        const QString building = QStringLiteral("正在建立新的数据库……");
-        stage(building);
-        const OwnVersions own = BuildEmptySite(m_fdm, version, migrations(building));
+        stage(QStringLiteral("正在建立新的数据库……"));
+        const OwnVersions own = BuildEmptySite(m_fdm, version);
         const QString loading = QStringLiteral("正在读入备份的数据……");
         stage(loading);
         try {
@@ -145,10 +142,9 @@ RestoreResult SiteRestore::restorePostgres(const QString& file)
             throw;
         }
         moveIdentityCounters(m_fdm);
-        const QString finishing = QStringLiteral("正在检查并升级恢复的数据……");
-        stage(finishing);
+        stage(QStringLiteral("正在检查并升级恢复的数据……"));
         try {
-            FinishRestoredSite(m_fdm, own, &notice, migrations(finishing));
+            FinishRestoredSite(m_fdm, own, &notice);
         } catch (const DbError& e) {
             cause = OwnWordsOf(e);
             throw;

@@ -1,9 +1,11 @@
 #pragma once
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QMap>
 #include <QProgressDialog>
 #include <QTimer>
 #include <algorithm>
+#include <optional>
 #include <utility>
 
 // The progress window of long work on the screen; nothing when none is.
@@ -17,8 +19,8 @@ inline QProgressDialog* ShownProgress()
 inline bool ProgressShown() { return ShownProgress() != nullptr; }
 
 // The event loop's longest wait, while long work shows its progress, between two turns of a
-// timer that asks for one every 5 ms (the questions before and the windows around are not
-// the work's).
+// timer that asks for one every 5 ms (the questions before and the windows after are not the
+// work's).
 class StallMeter {
 public:
     StallMeter()
@@ -27,11 +29,15 @@ public:
         QObject::connect(&m_timer, &QTimer::timeout, [this] {
             const qint64 waited = m_since.restart();
             QProgressDialog* box = ShownProgress();
-            // The work of the wait is that of the stage shown when it began.
-            const QString before = std::exchange(m_showing, box ? box->labelText() : QString());
-            if (!box || waited <= m_longest) return;
+            // A wait is the work's when its progress was shown at its start (the work may end
+            // within it, taking the window with it) or at its end; its stage is that shown first.
+            const std::optional<QString> before = std::exchange(m_showing, box ? std::optional(box->labelText()) : std::nullopt);
+            if (!box && !before) return;
+            const QString stage = before ? *before : box->labelText();
+            m_byStage[stage] = std::max(m_byStage.value(stage), waited);
+            if (waited <= m_longest) return;
             m_longest = waited;
-            m_longestAt = before;
+            m_longestAt = stage;
         });
         m_since.start();
         m_timer.start();
@@ -39,13 +45,16 @@ public:
     qint64 LongestMs() const { return m_longest; }
     // What the progress window showed when the longest wait began.
     QString LongestAt() const { return m_longestAt; }
+    // The longest wait of each stage shown.
+    QMap<QString, qint64> ByStage() const { return m_byStage; }
 
 private:
     QTimer m_timer;
     QElapsedTimer m_since;
     qint64 m_longest = 0;
     QString m_longestAt;
-    QString m_showing;
+    QMap<QString, qint64> m_byStage;
+    std::optional<QString> m_showing;
 };
 
 // The goal is a quarter of a second; on a machine running several builds and test suites at

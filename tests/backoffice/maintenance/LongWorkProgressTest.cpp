@@ -28,6 +28,11 @@ namespace {
 // database: the window waits for each, well below the seconds after which the desktop calls
 // it not responding.
 constexpr qint64 LongestClearingStallMs = 1500;
+// So are the write that puts a restored site in place (SQLite's page copy, PostgreSQL's commit
+// and the drop of the replaced schema, after which nothing can be stopped) and, on PostgreSQL,
+// the migration that builds every table of the scratch site.
+const QString ReplacingText = QStringLiteral("正在用恢复的数据替换原有数据……");
+const QString BuildingText = QStringLiteral("正在建立新的数据库……");
 
 // Every table's rows (the system log aside: a stopped restore writes there).
 QStringList dumpOf(TFdm& fdm) { return SiteRows(fdm, {QStringLiteral("xtrz")}); }
@@ -121,11 +126,14 @@ TEST_P(LongWorkProgressTest, TheWindowStaysAliveAndShowsEachStageOfARestore)
     });
     std::printf("restore of %lld ms: longest event-loop stall %lld ms (%s)\n", took.elapsed(), meter.LongestMs(),
                 qPrintable(meter.LongestAt()));
+    for (auto [stage, longest] : meter.ByStage().asKeyValueRange()) std::printf("  %s %lld ms\n", qPrintable(stage), longest);
     EXPECT_TRUE(said.startsWith(RestoreDoneText)) << qPrintable(said);
     EXPECT_EQ(ends.requests, 1);
-    EXPECT_LT(meter.LongestMs(), LongestStallMs);
+    const QStringList singleSteps = kind() == DbKind::Sqlite ? QStringList{ReplacingText} : QStringList{ReplacingText, BuildingText};
+    for (auto [stage, longest] : meter.ByStage().asKeyValueRange())
+        EXPECT_LT(longest, singleSteps.contains(stage) ? LongestClearingStallMs : LongestStallMs) << qPrintable(stage);
     EXPECT_TRUE(stages.contains(QStringLiteral("正在读入备份的数据……"))) << qPrintable(stages.join(u','));
-    EXPECT_TRUE(stages.contains(QStringLiteral("正在用恢复的数据替换原有数据……"))) << qPrintable(stages.join(u','));
+    EXPECT_TRUE(stages.contains(ReplacingText)) << qPrintable(stages.join(u','));
     auto fresh = openSecond();
     EXPECT_EQ(fresh->Scalar("SELECT count(*) FROM TLbxf").toInt(), lines);
 }
