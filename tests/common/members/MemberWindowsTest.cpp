@@ -8,6 +8,7 @@
 #include "support/ModalHelper.h"
 #include "support/ProgramFolder.h"
 #include "support/RecordingSlipOutput.h"
+#include "support/SeededMethods.h"
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -59,7 +60,8 @@ DB_TEST_SUITE(MemberWindowsTest);
 TEST_P(MemberWindowsTest, TopUpFindsTheCardComputesTheCreditAndSaves)
 {
     auto w = open<TFhycz>();
-    EXPECT_EQ(w->RzComboBox2->count(), 2) << "cash and on-account; no card or count-card method";
+    EXPECT_EQ(w->RzComboBox2->count(), 2 + SeededMethodNames(*fdm, NotForTopUps).size())
+        << "cash and on-account; no card or count-card method";
     EXPECT_EQ(w->RzComboBox1->itemText(0), QString());
     EXPECT_TRUE(w->RzCheckBox2->isChecked());
 

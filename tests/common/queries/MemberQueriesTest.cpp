@@ -1,5 +1,6 @@
 #include "MemberQueryFixture.h"
 #include "members/TopUpReprint.h"
+#include "support/SeededMethods.h"
 
 namespace {
 DB_TEST_SUITE(MemberQueryTest);
@@ -35,7 +36,8 @@ TEST_P(MemberQueryTest, TopUpRecordsByKindAndTimeType)
 
 TEST_P(MemberQueryTest, TopUpRecordsByListsAndKeyword)
 {
-    EXPECT_EQ(TopUpMethodNames(*fdm), (L{"现金", "挂账", "微信"})) << "no count card, voucher, member card or discount";
+    EXPECT_EQ(TopUpMethodNames(*fdm), (L{"现金", "挂账"} + SeededMethodNames(*fdm, NotForTopUps) + L{"微信"}))
+        << "no count card, voucher, member card or discount";
     EXPECT_EQ(AllStaffNumbers(*fdm), (L{"F01", "F02"}));
 
     struct Case {

@@ -1,4 +1,5 @@
 #include "QueryFixture.h"
+#include "support/SeededMethods.h"
 
 namespace {
 
@@ -218,7 +219,7 @@ TEST_P(QuerySourcesTest, ListsOfTheFilters)
 {
     EXPECT_EQ(StaffNumbers(*fdm, QStringLiteral("JS")), (QStringList{"J01", "J02"}));
     EXPECT_EQ(StaffNumbers(*fdm, QStringLiteral("FW")), QStringList{"F01"});
-    EXPECT_EQ(PaymentMethodNames(*fdm), (QStringList{"现金", "挂账", "会员卡", "次卡"}));
+    EXPECT_EQ(PaymentMethodNames(*fdm), (QStringList{"现金", "挂账", "会员卡", "次卡"} + SeededMethodNames(*fdm)));
     EXPECT_TRUE(OperatorCodes(*fdm).contains(QStringLiteral("002")));
     const QList<ItemCategory> below = ItemCategoriesUnder(*fdm, QStringLiteral("XYLFWXM"));
     ASSERT_EQ(below.size(), 1);
