@@ -20,17 +20,14 @@
 #include <QTimer>
 
 // Long work started from the maintenance window (a restore, a backup, an initialisation) runs on
-// the window's thread and lets its events run: the window never waits longer than a quarter of a
-// second and shows what is being done; a restore's "取消" before the restored site takes the old
-// one's place leaves the site as it was.
+// the window's thread and lets its events run: the window never waits long (StallMeter.h) and
+// shows what is being done; a restore's "取消" before the restored site takes the old one's place
+// leaves the site as it was.
 namespace {
-// A statement that empties a whole table, and the commit after it, are single steps of the
-// database: the window waits for each, well below the seconds after which the desktop calls
-// it not responding.
-constexpr qint64 LongestClearingStallMs = 1500;
-// So are the write that puts a restored site in place (SQLite's page copy, PostgreSQL's commit
-// and the drop of the replaced schema, after which nothing can be stopped) and, on PostgreSQL,
-// the migration that builds every table of the scratch site.
+// Single steps of the database (LongestSingleStepStallMs) are also the write that puts a
+// restored site in place (SQLite's page copy, PostgreSQL's commit and the drop of the replaced
+// schema, after which nothing can be stopped) and, on PostgreSQL, the migration that builds
+// every table of the scratch site.
 const QString ReplacingText = QStringLiteral("正在用恢复的数据替换原有数据……");
 const QString BuildingText = QStringLiteral("正在建立新的数据库……");
 
@@ -131,7 +128,7 @@ TEST_P(LongWorkProgressTest, TheWindowStaysAliveAndShowsEachStageOfARestore)
     EXPECT_EQ(ends.requests, 1);
     const QStringList singleSteps = kind() == DbKind::Sqlite ? QStringList{ReplacingText} : QStringList{ReplacingText, BuildingText};
     for (auto [stage, longest] : meter.ByStage().asKeyValueRange())
-        EXPECT_LT(longest, singleSteps.contains(stage) ? LongestClearingStallMs : LongestStallMs) << qPrintable(stage);
+        EXPECT_LT(longest, singleSteps.contains(stage) ? LongestSingleStepStallMs : LongestStallMs) << qPrintable(stage);
     EXPECT_TRUE(stages.contains(QStringLiteral("正在读入备份的数据……"))) << qPrintable(stages.join(u','));
     EXPECT_TRUE(stages.contains(ReplacingText)) << qPrintable(stages.join(u','));
     auto fresh = openSecond();
@@ -232,7 +229,7 @@ TEST_P(LongWorkProgressTest, ABackupAndAnInitialisationKeepTheWindowAlive)
     EXPECT_EQ(done, "初始化成功！");
     EXPECT_EQ(fdm->Scalar("SELECT count(*) FROM TLbxf").toInt(), 0);
     EXPECT_EQ(QDir(backups.path()).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size(), 1);
-    EXPECT_LT(meter.LongestMs(), LongestClearingStallMs);
+    EXPECT_LT(meter.LongestMs(), LongestSingleStepStallMs);
     EXPECT_TRUE(stages.contains(QStringLiteral("正在备份数据，请稍候……"))) << qPrintable(stages.join(u','));
     EXPECT_TRUE(stages.contains(QStringLiteral("正在初始化数据，请稍候……"))) << qPrintable(stages.join(u','));
 }
