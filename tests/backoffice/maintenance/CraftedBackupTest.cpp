@@ -10,7 +10,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
-#include <sqlite3.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -78,16 +77,6 @@ const Case cases[] = {
      Replaced::Never, Chosen::File, true},
 };
 
-bool runOn(const QString& file, const char* statements)
-{
-    sqlite3* db = nullptr;
-    const bool done = sqlite3_open(QFile::encodeName(file).constData(), &db) == SQLITE_OK &&
-                      sqlite3_exec(db, statements, nullptr, nullptr, nullptr) == SQLITE_OK;
-    if (!done) ADD_FAILURE() << sqlite3_errmsg(db);
-    sqlite3_close(db);
-    return done;
-}
-
 struct stat statOf(const QString& file)
 {
     struct stat st {};
@@ -136,7 +125,7 @@ protected:
     QString otherFileLike(const QString& backup)
     {
         const QString other = work.filePath(QStringLiteral("other%1.db").arg(++m_files));
-        if (!QFile::copy(backup, other) || !runOn(other, kOtherFile)) return {};
+        if (!QFile::copy(backup, other) || !RunOnSqliteFile(other, kOtherFile)) return {};
         const struct stat original = statOf(backup);
         const struct timespec times[2] = {original.st_atim, original.st_mtim};
         ::utimensat(AT_FDCWD, QFile::encodeName(other).constData(), times, 0);

@@ -21,8 +21,9 @@ void seed(TFdm& site)
     site.Run("INSERT INTO Jzzd (Zdh, zdkhbh, xfje) VALUES ('B1', 'M1', 88.8)");
     site.Run("INSERT INTO Fkmx (fkZdh, fkmc, fkje) VALUES ('B1', ?, 88.8)", {u8("现金")});
 }
+}  // namespace
 
-bool runOn(const QString& file, const char* statements)
+bool RunOnSqliteFile(const QString& file, const char* statements)
 {
     sqlite3* db = nullptr;
     const bool done = sqlite3_open(QFile::encodeName(file).constData(), &db) == SQLITE_OK &&
@@ -31,7 +32,6 @@ bool runOn(const QString& file, const char* statements)
     sqlite3_close(db);
     return done;
 }
-}  // namespace
 
 QString BackupOfSeededSite(const QTemporaryDir& work, const QString& sourceName, const char* statements)
 {
@@ -53,5 +53,5 @@ QString BackupOfSeededSite(const QTemporaryDir& work, const QString& sourceName,
         ADD_FAILURE() << "the test site was not backed up";
         return {};
     }
-    return runOn(file, statements) ? file : QString();
+    return RunOnSqliteFile(file, statements) ? file : QString();
 }

@@ -8,3 +8,7 @@ class QTemporaryDir;
 // in cash; then the statements done to the file the backup wrote. The site itself is the file
 // work/sourceName. Empty when a step failed, which is reported as a test failure.
 QString BackupOfSeededSite(const QTemporaryDir& work, const QString& sourceName, const char* statements);
+
+// Runs the statements on the SQLite file as it lies, past the data module; false (and a test
+// failure) when one fails.
+bool RunOnSqliteFile(const QString& file, const char* statements);

@@ -266,9 +266,7 @@ TEST(WindowPlacementTest, AWidgetInsideAWindowIsLeftWhereItWasPut)
 {
     const std::unique_ptr<QObject> rule(InstallWindowPlacement());
     QWidget window;
-    window.setGeometry(100, 100, 400, 300);
-    window.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    ShowOpener(window, QRect(100, 100, 400, 300));
     QLabel child(QStringLiteral("会员卡号"), &window);
     child.setGeometry(0, 0, 120, 20);
     child.show();
@@ -302,9 +300,7 @@ TEST(WindowPlacementTest, ADialogOpensOverItsOwnWindowNotTheActiveOne)
 {
     const std::unique_ptr<QObject> rule(InstallWindowPlacement());
     QWidget owner;
-    owner.setGeometry(600, 400, 300, 200);
-    owner.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&owner));
+    ShowOpener(owner, QRect(600, 400, 300, 200));
     QWidget active;
     ShowOpener(active, QRect(40, 80, 300, 200));
     QDialog dialog(&owner);
