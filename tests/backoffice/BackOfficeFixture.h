@@ -1,5 +1,9 @@
 #pragma once
 #include "data/Fdm.h"
+#include "dialogs/TFWxts.h"
+#include <QDialog>
+#include <QLabel>
+#include <QPushButton>
 #include "main/TFmain.h"
 #include "support/DbFixture.h"
 #include "support/ModalHelper.h"
@@ -32,6 +36,21 @@ protected:
         ASSERT_TRUE(main->LoadOperatorRights(code));
     }
     void LogInAsAdmin() { LogIn(QStringLiteral("Admin")); }
+
+    // Notes the tip's text, or the window's objectName, and closes it.
+    static ModalAction NoteAndClose(QString* seen)
+    {
+        return [seen](QWidget* modal) {
+            if (auto* tip = qobject_cast<TFWxts*>(modal)) {
+                *seen = tip->labtip->text();
+                tip->SpeedButton1->click();
+                return;
+            }
+            *seen = modal->objectName();
+            if (auto* dialog = qobject_cast<QDialog*>(modal)) dialog->reject();
+            else modal->close();
+        };
+    }
 
     int LogRows(const QString& text, const QString& category)
     {

@@ -31,21 +31,6 @@ QString WhatOpens(const QString& buttonName)
     return QString();
 }
 
-// Notes the tip's text, or the window's objectName, and closes it.
-ModalAction NoteAndClose(QString* seen)
-{
-    return [seen](QWidget* modal) {
-        if (auto* tip = qobject_cast<TFWxts*>(modal)) {
-            *seen = tip->labtip->text();
-            tip->SpeedButton1->click();
-            return;
-        }
-        *seen = modal->objectName();
-        if (auto* dialog = qobject_cast<QDialog*>(modal)) dialog->reject();
-        else modal->close();
-    };
-}
-
 class BackOfficeMainTest : public BackOfficeTest {
 protected:
     QStringList EnabledButtons() const

@@ -53,20 +53,5 @@ protected:
             QFile::copy(from.filePath(file), exeDir() + QStringLiteral("Report/") + file);
     }
 
-    // Notes the tip's text, or the window's objectName, and closes it.
-    static ModalAction NoteAndClose(QString* seen)
-    {
-        return [seen](QWidget* modal) {
-            if (auto* tip = qobject_cast<TFWxts*>(modal)) {
-                *seen = tip->labtip->text();
-                tip->SpeedButton1->click();
-                return;
-            }
-            *seen = modal->objectName();
-            if (auto* dialog = qobject_cast<QDialog*>(modal)) dialog->reject();
-            else modal->close();
-        };
-    }
-
     QDate D;
 };
