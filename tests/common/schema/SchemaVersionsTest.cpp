@@ -87,7 +87,9 @@ TEST_P(SchemaVersionsTest, EachVersionHoldsEveryTableAsItsDefinitionGivesIt)
                 const QStringList first = Sorted(RightsTableOfVersion2().columnNames());
                 const QStringList all = Sorted(RightsTable().columnNames());
                 EXPECT_TRUE(IsSubset(first, columns) && IsSubset(columns, all)) << columns.join(u' ').toStdString();
-                if (latest) EXPECT_EQ(columns, all);
+                if (latest) {
+                    EXPECT_EQ(columns, all);
+                }
                 continue;
             }
             // At the latest version the whole definition, which the code reads and writes.

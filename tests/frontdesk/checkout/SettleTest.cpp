@@ -174,12 +174,12 @@ TEST_P(SettleTest, TheStatementsOfASettleDoNotGrowWithTheGroupsTags)
     issue(QStringLiteral("A01"), QStringLiteral("A01"));
     addLine(QStringLiteral("A01"), QStringLiteral("A01"), QStringLiteral("MP01"), "38.00", "1");
     const qint64 oneTag = settledIn(QStringLiteral("A01"));
-    for (const QString tag : {QStringLiteral("G1"), QStringLiteral("G2"), QStringLiteral("A01"), QStringLiteral("A02")}) {
+    for (const QString& tag : {QStringLiteral("G1"), QStringLiteral("G2"), QStringLiteral("A01"), QStringLiteral("A02")}) {
         issue(tag, QStringLiteral("G1"));
         addLine(tag, QStringLiteral("G1"), QStringLiteral("MP01"), "38.00", "1");
     }
     EXPECT_EQ(settledIn(QStringLiteral("G1")), oneTag);
-    for (const QString tag : {QStringLiteral("G1"), QStringLiteral("G2"), QStringLiteral("A01"), QStringLiteral("A02")})
+    for (const QString& tag : {QStringLiteral("G1"), QStringLiteral("G2"), QStringLiteral("A01"), QStringLiteral("A02")})
         EXPECT_EQ(tagRow(tag).value(QStringLiteral("Deskstatus")).toInt(), 0) << tag.toStdString();
 }
 
@@ -337,8 +337,9 @@ TEST_P(SettleTest, CountCardAndPoints)
             // The points cost the settle their ledger row and nothing more (the first settle
             // starts the day's number series).
             const qint64 besidesPoints = statements.value() - c.ledgerRows;
-            if (statements.counts() && serial > 1)
+            if (statements.counts() && serial > 1) {
                 EXPECT_EQ(besidesPoints, statementsBesidesPoints.value_or(besidesPoints));
+            }
             if (serial > 1 && !statementsBesidesPoints) statementsBesidesPoints = besidesPoints;
         }
         ASSERT_TRUE(result.ok) << result.message.toStdString();
