@@ -1,4 +1,5 @@
 #include "ArchiveRows.h"
+#include "PostgresTools.h"
 #include "data/Fdm.h"
 #include <QProcess>
 #include <QRegularExpression>
@@ -11,8 +12,6 @@ namespace {
 // window's events wait no longer than that.
 constexpr qsizetype BatchBytes = 128 << 10;
 constexpr qsizetype BytesPerCopy = 512 << 10;
-// The longest the window's events wait for the tool's next output.
-constexpr int ToolWaitMs = 20;
 
 PGconn* handleOf(QSqlDatabase& db)
 {

@@ -15,9 +15,6 @@ QString FindTool(const QString& name)
 }
 
 namespace {
-// The longest the window's events wait while a tool runs.
-constexpr int ToolWaitMs = 20;
-
 QString quotedConnectionValue(QString value)
 {
     value.replace(u'\\', QStringLiteral("\\\\"));

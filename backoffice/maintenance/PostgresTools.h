@@ -21,6 +21,9 @@ struct ToolRun {
     QString error;          // what went wrong, for the log (never holds the password)
 };
 
+// The longest the window's events wait while a client tool runs or before its next output.
+inline constexpr int ToolWaitMs = 20;
+
 // Runs a client tool against the configured server. The server, port, user and password travel
 // in the child's environment (the password never on a command line), and no other setting of
 // the station's (ForgetStationPostgresSettings); the database is named by a quoted connection
