@@ -41,13 +41,11 @@ void lockRowsNow(TFdm& fdm, LockLedger::Kind kind, const QStringList& keys)
     if (keys.isEmpty()) return;
     const QString table = QString::fromLatin1(KindTables[kind].table);
     const QString keyColumn = QString::fromLatin1(KindTables[kind].keyColumn);
-    SqlParams params;
-    for (const QString& k : keys) params << k;
     // Kept prepared: the billing monitor and the cashiers lock rows many times a second.
     fdm.RunKept(QStringLiteral("SELECT %2 FROM %1 WHERE %2 IN (%3) ORDER BY %4%5")
                     .arg(table, keyColumn, KeyMarks(keys.size()), fdm.Dialect().codeOrder(keyColumn),
                          fdm.Dialect().forUpdate()),
-                params)
+                KeyParams(keys))
         .finish();
 }
 
@@ -104,10 +102,8 @@ void lockRows(TFdm& fdm, LockLedger::Kind kind, const QStringList& keys)
 // tag, for each of them).
 QStringList groupsOf(TFdm& fdm, const QStringList& tags, bool locks)
 {
-    const QString marks = QStringList(tags.size(), QStringLiteral("?")).join(u',');
-    SqlParams params;
-    for (int part = 0; part < 3; ++part)
-        for (const QString& tag : tags) params << tag;
+    const QString marks = KeyMarks(tags.size());
+    const SqlParams params = KeyParams(tags) + KeyParams(tags) + KeyParams(tags);
     QSqlQuery& q = fdm.RunKept(QStringLiteral("SELECT s.Deskcode FROM Sph s WHERE s.Deskcode IN ("
                                               "SELECT t.Deskcode FROM Sph t WHERE t.Deskcode IN (%1) "
                                               "UNION ALL SELECT m.Deskcode FROM Sph t JOIN Sph m ON m.Deskzsp = t.Deskzsp "
@@ -214,6 +210,14 @@ QStringList LockAgreementCustomersWhere(TFdm& fdm, const QString& condition, con
 QString KeyMarks(qsizetype n)
 {
     return QStringList(n, QStringLiteral("?")).join(u',');
+}
+
+SqlParams KeyParams(const QStringList& keys)
+{
+    SqlParams params;
+    params.reserve(keys.size());
+    for (const QString& key : keys) params << key;
+    return params;
 }
 
 void LockRooms(TFdm& fdm, QStringList roomCodes)

@@ -99,3 +99,5 @@ QStringList LockMembersWhere(TFdm& fdm, const QString& condition, const SqlParam
 QStringList LockAgreementCustomersWhere(TFdm& fdm, const QString& condition, const SqlParams& params = {});
 // "?,?,?": the placeholders of an IN list of n keys.
 QString KeyMarks(qsizetype n);
+// The keys bound, in order, to those placeholders.
+SqlParams KeyParams(const QStringList& keys);

@@ -91,18 +91,13 @@ QStringList freeOrHoldTags(TFdm& fdm, const QStringList& groupTags, const QStrin
     const auto tagsIn = [](const QStringList& tags) {
         return QStringLiteral(" WHERE Deskcode IN (%1)").arg(KeyMarks(tags.size()));
     };
-    const auto keys = [](const QStringList& tags) {
-        SqlParams params;
-        for (const QString& tag : tags) params << tag;
-        return params;
-    };
-    if (!stopped.isEmpty()) fdm.Run(QStringLiteral("UPDATE Sph SET Deskzsp = Deskcode") + tagsIn(stopped), keys(stopped));
+    if (!stopped.isEmpty()) fdm.Run(QStringLiteral("UPDATE Sph SET Deskzsp = Deskcode") + tagsIn(stopped), KeyParams(stopped));
     if (!held.isEmpty()) {
         const QString remarkSet = heldRemark.isNull() ? QString() : QStringLiteral(", Remark = ?");
         SqlParams params{held.first()};
         if (!heldRemark.isNull()) params << heldRemark;
         fdm.Run(QStringLiteral("UPDATE Sph SET Deskzsp = ?, Deskstatus = 4, sptip = ''%1").arg(remarkSet) + tagsIn(held),
-                params + keys(held));
+                params + KeyParams(held));
         if (!scratch.isEmpty())
             for (const QString& tag : held) markHeldInScratch(fdm, scratch, tag);
     }
@@ -110,7 +105,7 @@ QStringList freeOrHoldTags(TFdm& fdm, const QStringList& groupTags, const QStrin
         fdm.Run(QStringLiteral("UPDATE Sph SET Deskzsp = Deskcode, Deskstatus = 0, Deskusing = ?, Deskstart = NULL, "
                                "ktr = '', Remark = '', sptip = ''") +
                     tagsIn(freed),
-                SqlParams{text("空闲")} + keys(freed));
+                SqlParams{text("空闲")} + KeyParams(freed));
     return freed;
 }
 
