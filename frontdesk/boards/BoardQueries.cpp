@@ -1,15 +1,8 @@
 #include "BoardQueries.h"
+#include "data/RowLocks.h"
 
 namespace {
 constexpr int MaxCodesPerStatement = 500;
-}
-
-QString Placeholders(int count)
-{
-    QStringList marks;
-    marks.reserve(count);
-    for (int i = 0; i < count; ++i) marks << QStringLiteral("?");
-    return marks.join(u',');
 }
 
 void ForCodeSlices(TFdm& fdm, const QString& sqlWithIn, const QStringList& codes,
@@ -17,11 +10,9 @@ void ForCodeSlices(TFdm& fdm, const QString& sqlWithIn, const QStringList& codes
 {
     for (qsizetype from = 0; from < codes.size(); from += MaxCodesPerStatement) {
         const QStringList slice = codes.mid(from, MaxCodesPerStatement);
-        SqlParams params;
-        for (const QString& c : slice) params << c;
         QSqlQuery q(fdm.ADOCon());
         q.setForwardOnly(true);
-        fdm.Open(q, sqlWithIn.arg(Placeholders(int(slice.size()))), params);
+        fdm.Open(q, sqlWithIn.arg(KeyMarks(slice.size())), KeyParams(slice));
         while (q.next()) eachRow(q);
     }
 }

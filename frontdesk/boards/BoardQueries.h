@@ -3,9 +3,6 @@
 #include <QStringList>
 #include <functional>
 
-// "?,?,?" for n values.
-QString Placeholders(int count);
-
 // Runs the statement once per slice of the codes, the slice bound in place of "%1" as a list
 // of placeholders, so that long code lists stay within the driver's limit of bound values.
 void ForCodeSlices(TFdm& fdm, const QString& sqlWithIn, const QStringList& codes,
