@@ -293,7 +293,7 @@ void QueryGrid::Clear()
     showTotals({});
 }
 
-void QueryGrid::Export(TFdm& fdm, int kind)
+void QueryGrid::Export(TFdm&, int kind)
 {
     if (IsEmpty()) return;
     ExportGrid(View, kind);

@@ -52,7 +52,9 @@ TEST_F(FdmLostCommitTest, TheOperatorIsToldWhetherTheChangeWasSaved)
         EXPECT_EQ(tx.linkLost, c.outcome != Lost::Saved);
         const QString words = tx.ok ? tx.doneText(u"储值成功！") : tx.failureText(u"储值失败！");
         EXPECT_TRUE(words.contains(QString::fromUtf8(c.words))) << words.toStdString();
-        if (tx.ok) EXPECT_TRUE(words.startsWith(u"储值成功！"));
+        if (tx.ok) {
+            EXPECT_TRUE(words.startsWith(u"储值成功！"));
+        }
         EXPECT_EQ(outputs, 7);
         EXPECT_EQ(fdm->LinkLost(), c.staysDown);
         EXPECT_LT(took.elapsed(), TFdm::LostCommitCheckMs + 2000);

@@ -188,7 +188,9 @@ TEST(RowidRanges, CoverExactlyTheRowidsInOrderWhateverTheirEnds)
         EXPECT_EQ(ranges.back().last, s.last);
         for (size_t r = 0; r < ranges.size(); ++r) {
             EXPECT_LE(ranges[r].first, ranges[r].last);
-            if (r > 0) EXPECT_EQ(uint64_t(ranges[r - 1].last) + 1, uint64_t(ranges[r].first));
+            if (r > 0) {
+                EXPECT_EQ(uint64_t(ranges[r - 1].last) + 1, uint64_t(ranges[r].first));
+            }
         }
     }
     EXPECT_EQ(SplitRowids(0, 99, 10, 4).size(), 4u);

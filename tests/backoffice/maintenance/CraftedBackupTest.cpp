@@ -171,7 +171,9 @@ TEST_P(CraftedBackupTest, WhatIsCheckedIsWhatComesInAndNothingOfTheFileButItsRow
         SCOPED_TRACE(c.name);
         const QString backup = backupOf(c.statements);
         ASSERT_FALSE(backup.isEmpty());
-        if (QString::fromUtf8(c.name).contains(u"deleted")) ASSERT_TRUE(holds(backup, kMarker)) << "the file holds no deleted row";
+        if (QString::fromUtf8(c.name).contains(u"deleted")) {
+            ASSERT_TRUE(holds(backup, kMarker)) << "the file holds no deleted row";
+        }
         ASSERT_FALSE(siteHolds(*fdm, kMarker) || siteHolds(*fdm, kStatistics));
         QString chosen = backup;
         std::function<void()> replace = [] {};

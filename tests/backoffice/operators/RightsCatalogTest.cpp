@@ -43,9 +43,13 @@ TEST_P(RightsCatalogTest, OneEntryPerRightInTheEditorsInsertOrder)
 
     // The captions of the operator list's read-only tab differ only where the list says so.
     for (const RightInfo& right : OperatorRights::Catalog()) {
-        if (right.Column == u"hy_czd") EXPECT_EQ(right.ListCaption, QStringLiteral("充值单查询"));
-        else if (right.Column == u"hyphtj") EXPECT_EQ(right.ListCaption, QStringLiteral("会员排行统计"));
-        else EXPECT_EQ(right.ListCaption, right.Caption) << right.Column.toStdString();
+        if (right.Column == u"hy_czd") {
+            EXPECT_EQ(right.ListCaption, QStringLiteral("充值单查询"));
+        } else if (right.Column == u"hyphtj") {
+            EXPECT_EQ(right.ListCaption, QStringLiteral("会员排行统计"));
+        } else {
+            EXPECT_EQ(right.ListCaption, right.Caption) << right.Column.toStdString();
+        }
     }
 }
 

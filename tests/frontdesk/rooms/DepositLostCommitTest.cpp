@@ -36,8 +36,9 @@ TEST_F(DepositLostCommitTest, TheCashierReadsWhetherTheDepositWasSaved)
         EXPECT_EQ(result.ok, c.saved);
         EXPECT_TRUE(result.message.contains(QString::fromUtf8(c.words))) << result.message.toStdString();
         EXPECT_EQ(deposits(), c.deposits);
-        if (c.saved)
+        if (c.saved) {
             EXPECT_TRUE(Direct().Scalar(QStringLiteral("SELECT 1 FROM BFYfk WHERE Yfk_id = ?"), {result.id}).isValid());
+        }
     }
 }
 
