@@ -17,7 +17,6 @@
 // A settings window of the back office opened by an operator with the rights given.
 class SettingsWindowsTest : public BackOfficeTest {
 protected:
-    void LogIn(const QString& code, const QStringList& rights) { BackOfficeTest::LogIn(code, rights); }
     // Notes the tip's text and closes it.
     static ModalAction Tip(QString* seen) { return ClickButton(QStringLiteral("SpeedButton1"), seen); }
     template <typename Dialog>

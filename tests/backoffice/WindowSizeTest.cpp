@@ -56,8 +56,7 @@ std::unique_ptr<QWidget> make(Args&&... args)
 
 TEST_P(BackOfficeWindowSizeTest, EveryBackOfficeWindowFitsTheTillsScreen)
 {
-    ASSERT_TRUE(main->LoadOperatorRights(QStringLiteral("Admin")));
-    main->OperatorCode = QStringLiteral("Admin");
+    LogInAsAdmin();
     TFmain& m = *main;
     const BackOfficeDesk desk = m.Desk();
     TFdm& f = *fdm;

@@ -10,10 +10,10 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QHeaderView>
+#include <QLineEdit>
 #include <QTreeView>
 #include <QSettings>
 #include <QStyle>
-#include <QLineEdit>
 #include <QTest>
 #include <thread>
 
@@ -348,17 +348,10 @@ TEST(FdmStatic, ExportGridWritesRowsOrShowsNothing)
     model.appendRow({new QStandardItem("A01"), new QStandardItem(QStringLiteral("男宾"))});
     const QString target = dir.path() + "/out";
     QString result;
-    AnswerModals({[&](QWidget* modal) {
-                      auto* dialog = qobject_cast<QFileDialog*>(modal);
-                      ASSERT_NE(dialog, nullptr);
-                      EXPECT_EQ(dialog->objectName(), "dlgSave1");
-                      auto* name = dialog->findChild<QLineEdit*>("fileNameEdit");
-                      ASSERT_NE(name, nullptr);
-                      name->setText(target);
-                      QTest::keyClick(name, Qt::Key_Return);
-                  },
-                  ClickButton("OK", &result)});
+    QString dialogName;
+    AnswerModals({SaveFileAs(target, &dialogName), ClickButton("OK", &result)});
     ExportGrid(&grid, 1);
+    EXPECT_EQ(dialogName, "dlgSave1");
     EXPECT_EQ(result, QStringLiteral("导出成功！"));
     QFile f(target + ".txt");
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));

@@ -1,5 +1,6 @@
 #include "CheckoutFixture.h"
 #include "booking/ConsumptionLine.h"
+#include "support/SitePaymentMethods.h"
 
 void CheckoutTest::SetUp()
 {
@@ -87,4 +88,42 @@ BillRequest CheckoutTest::request(const QString& group, const QString& scheme) c
     r.schemeCode = scheme;
     r.areaCode = QStringLiteral("01");
     return r;
+}
+
+void CheckoutTest::bookEightyEight() const
+{
+    addLine(QStringLiteral("G1"), QStringLiteral("G1"), QStringLiteral("MP01"), "38.00", "1");
+    addLine(QStringLiteral("G2"), QStringLiteral("G1"), QStringLiteral("YL01"), "25.00", "2");
+}
+
+SettleRequest CheckoutTest::settleOf(const CheckoutBill& bill, const QString& group) const
+{
+    SettleRequest r;
+    r.bill = bill;
+    r.groupMainTag = r.checkoutTag = group;
+    r.scratchTableName = QString::fromLatin1(Scratch);
+    r.operatorCode = QStringLiteral("Admin");
+    r.stationCode = QStringLiteral("001");
+    NameTheSitesPaymentMethods(r);
+    r.cash = bill.balance;
+    return r;
+}
+
+QSqlRecord CheckoutTest::member(const QString& id) const
+{
+    QSqlQuery q = fdm->Run(QStringLiteral("SELECT * FROM hy WHERE Id = ?"), {id});
+    return q.next() ? q.record() : QSqlRecord();
+}
+
+int CheckoutTest::count(const QString& table, const QString& where, const SqlParams& params) const
+{
+    return fdm->Scalar(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2").arg(table, where), params).toInt();
+}
+
+QStringList CheckoutTest::payments(const QString& bill) const
+{
+    QSqlQuery q = fdm->Run(QStringLiteral("SELECT fkmc, fkje FROM Fkmx WHERE fkZdh = ? ORDER BY Id"), {bill});
+    QStringList rows;
+    while (q.next()) rows << q.value(0).toString().trimmed() + u'=' + Money::fromVariant(q.value(1)).toString();
+    return rows;
 }

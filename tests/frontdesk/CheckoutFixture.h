@@ -1,6 +1,8 @@
 #pragma once
 #include "BookingFixture.h"
 #include "checkout/CheckoutBill.h"
+#include "checkout/Settle.h"
+#include <QSqlRecord>
 
 // The booking catalogue (G1 + G2 in use in area "01", A01/A02 free, C01 of area "02") with
 // helpers to book open lines, schemes and deposits for the checkout.
@@ -23,5 +25,14 @@ protected:
     QStringList groupOfLines(const QString& group) const;  // fth of TLbxf rows with xfhb = group
 
     BillRequest request(const QString& group = QStringLiteral("G1"), const QString& scheme = QString()) const;
+    // G1 38.00 + G2 2 x 25.00: a bill of 88.00.
+    void bookEightyEight() const;
+    // The settle of the group's bill by Admin at station 001 over the scratch table, the balance in cash.
+    SettleRequest settleOf(const CheckoutBill& bill, const QString& group = QStringLiteral("G1")) const;
+
+    QSqlRecord member(const QString& id) const;
+    int count(const QString& table, const QString& where = QStringLiteral("1 = 1"), const SqlParams& params = {}) const;
+    // "name=amount" of the bill's payments, in the order written.
+    QStringList payments(const QString& bill) const;
     static constexpr const char* Scratch = "LsAdmin";
 };

@@ -1,9 +1,12 @@
 #include "support/ModalHelper.h"
 #include <QAbstractButton>
 #include <QApplication>
+#include <QFileDialog>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPointer>
+#include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -82,6 +85,19 @@ ModalAction CloseWindow(QString* className)
     return [className](QWidget* modal) {
         if (className) *className = QString::fromLatin1(modal->metaObject()->className());
         modal->close();
+    };
+}
+
+ModalAction SaveFileAs(const QString& path, QString* dialogName)
+{
+    return [path, dialogName](QWidget* modal) {
+        auto* dialog = qobject_cast<QFileDialog*>(modal);
+        ASSERT_NE(dialog, nullptr) << modal->objectName().toStdString();
+        if (dialogName) *dialogName = dialog->objectName();
+        auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        ASSERT_NE(name, nullptr);
+        name->setText(path);
+        QTest::keyClick(name, Qt::Key_Return);
     };
 }
 

@@ -16,5 +16,8 @@ ModalAction CloseWindow(QString* className = nullptr);
 // For a message box that comes while a dialog stays open and works first (the dialog may be
 // seen as the next modal window meanwhile): clicks the button on the next message box.
 ModalAction ClickOnNextMessageBox(const QString& textOrName, QString* seenText = nullptr, int timeoutMs = 30000);
+// Answers a file dialog: types the path as the file's name and presses Return; notes the
+// dialog's objectName first.
+ModalAction SaveFileAs(const QString& path, QString* dialogName = nullptr);
 // Number of modal actions not yet used (0 when every expected window came).
 int PendingModalActions();

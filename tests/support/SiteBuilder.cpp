@@ -2,9 +2,9 @@
 #include "data/Fdm.h"
 #include <QStringList>
 
-SiteBuilder& SiteBuilder::Row(const char* table, Columns columns) { return insert(table, QList(columns)); }
+SiteBuilder& SiteBuilder::Row(const char* table, Columns columns) { return Row(table, ColumnList(columns)); }
 
-SiteBuilder& SiteBuilder::insert(const char* table, const QList<std::pair<const char*, QVariant>>& columns)
+SiteBuilder& SiteBuilder::Row(const char* table, const ColumnList& columns)
 {
     QStringList names, marks;
     SqlParams values;
@@ -42,8 +42,8 @@ SiteBuilder& SiteBuilder::tag(const QString& code, const QString& mainTag, const
 
 SiteBuilder& SiteBuilder::Staff(const QString& number, const QString& title, const QString& name)
 {
-    QList<std::pair<const char*, QVariant>> columns{{"yggh", number}};
+    ColumnList columns{{"yggh", number}};
     if (!title.isEmpty()) columns.append({"ygzw", title});
     if (!name.isEmpty()) columns.append({"ygxm", name});
-    return insert("ygzl", columns);
+    return Row("ygzl", columns);
 }

@@ -12,11 +12,13 @@ class TFdm;
 class SiteBuilder {
 public:
     using Columns = std::initializer_list<std::pair<const char*, QVariant>>;
+    using ColumnList = QList<std::pair<const char*, QVariant>>;
 
     explicit SiteBuilder(TFdm& fdm) : m_fdm(fdm) {}
 
     // One row of any table.
     SiteBuilder& Row(const char* table, Columns columns);
+    SiteBuilder& Row(const char* table, const ColumnList& columns);
     // A hand tag, free ("空闲") and its own group.
     SiteBuilder& FreeTag(const QString& code, const QString& kind = QStringLiteral("男宾手牌"),
                          const QString& area = QStringLiteral("01"));
@@ -27,7 +29,6 @@ public:
     SiteBuilder& Staff(const QString& number, const QString& title = QString(), const QString& name = QString());
 
 private:
-    SiteBuilder& insert(const char* table, const QList<std::pair<const char*, QVariant>>& columns);
     SiteBuilder& tag(const QString& code, const QString& mainTag, const QString& kind, const QString& area, int status);
     TFdm& m_fdm;
 };

@@ -4,6 +4,8 @@
 #include <QThread>
 #include <atomic>
 #include <functional>
+#include <gtest/gtest.h>
+#include <memory>
 #include <thread>
 
 // A second station in a thread of its own, on its own connection (a connection belongs to the
@@ -62,4 +64,30 @@ inline bool WaitFor(const std::atomic<bool>& flag, int withinMs = 10000)
     timer.start();
     while (!flag && timer.elapsed() < withinMs) QThread::msleep(5);
     return flag;
+}
+
+// Two stations meet on a row: first runs in a transaction on fdm and holds what it locked until
+// the end; meanwhile a second station runs second, which must not finish while the first holds
+// (a pause gives it room to get past a check made too early). Returns the first's transaction
+// once the second has finished too.
+inline TxResult SecondWaitsForTheFirst(TFdm& fdm, const QString& exeDir, const std::function<void()>& first,
+                                       const std::function<void(TFdm&)>& second)
+{
+    std::unique_ptr<StationThread> station2;
+    std::atomic<bool> connected{false};
+    const TxResult tx = fdm.Transaction([&] {
+        first();
+        if (::testing::Test::HasFatalFailure()) return;
+        station2 = std::make_unique<StationThread>(exeDir, [&](TFdm& other) {
+            connected = true;
+            second(other);
+        });
+        QThread::msleep(300);
+        EXPECT_FALSE(station2->done()) << "the second station waits for the first";
+    });
+    if (station2) {
+        station2->join();
+        EXPECT_TRUE(connected) << "the second station could not connect";
+    }
+    return tx;
 }

@@ -26,8 +26,7 @@ protected:
     {
         BackOfficeTest::SetUp();
         if (IsSkipped() || HasFatalFailure()) return;
-        ASSERT_TRUE(main->LoadOperatorRights(QStringLiteral("Admin")));
-        main->OperatorCode = QStringLiteral("Admin");
+        LogInAsAdmin();
     }
     template <typename T>
     static T* Child(QWidget* window, const char* name)

@@ -23,8 +23,7 @@ protected:
     {
         BackOfficeTest::SetUp();
         if (IsSkipped() || HasFatalFailure()) return;
-        ASSERT_TRUE(main->LoadOperatorRights(QStringLiteral("Admin")));
-        main->OperatorCode = QStringLiteral("Admin");
+        LogInAsAdmin();
         fdm->Run(QStringLiteral("INSERT INTO xmlb (kinid, kindname, Parent) VALUES ('1SPFL', '饮品', 'XMFL')"));
         fdm->Run(QStringLiteral("INSERT INTO xmlb (kinid, kindname, Parent) VALUES ('11SPFL', '果汁', '1SPFL')"));
         fdm->Run(QStringLiteral("INSERT INTO xmlb (kinid, kindname, Parent) VALUES ('21CPL', '茶', '1SPFL')"));

@@ -2,6 +2,7 @@
 #include "login/OperatorRights.h"
 #include "login/LoginService.h"
 #include "login/TFlogin.h"
+#include "support/LoginForm.h"
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -23,16 +24,9 @@ protected:
         login.reset();
         BackOfficeTest::TearDown();
     }
-    // Presses 登录; returns the tip shown, if any.
     QString Press(const QString& code, const QString& password, bool expectTip)
     {
-        login->RzComboBox1->setCurrentText(code);
-        login->RzEdit1->setText(password);
-        QString seen;
-        if (expectTip) AnswerModals({ClickButton(QStringLiteral("SpeedButton1"), &seen)});
-        login->RzBitBtn2->click();
-        EXPECT_EQ(PendingModalActions(), 0);
-        return seen;
+        return PressLogin(*login, code, password, expectTip);
     }
     std::unique_ptr<TFlogin> login;
 };

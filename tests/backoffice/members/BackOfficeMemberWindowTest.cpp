@@ -24,13 +24,7 @@ protected:
         fdm->Run(QStringLiteral("INSERT INTO zkfs (zkfsbm, zkfsmc, zkbl, djLb, visible) VALUES ('0000', ?, 1, 'VIP', 1)"),
                  {QStringLiteral("金卡")});
         main->StationCode = QStringLiteral("0000");
-        LogIn(QStringLiteral("Admin"), {});
-    }
-    void LogIn(const QString& code, std::optional<QStringList> rights)
-    {
-        if (code != u"Admin") AddOperator(*fdm, code, QString(), rights);
-        ASSERT_TRUE(main->LoadOperatorRights(code));
-        main->OperatorCode = code;
+        LogInAsAdmin();
     }
     void SetStationReader(bool on)
     {

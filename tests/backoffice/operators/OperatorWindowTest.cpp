@@ -9,7 +9,7 @@ DB_TEST_SUITE(OperatorWindowTest);
 
 TEST_P(OperatorWindowTest, OperatorWindowAddsEditsAndDeletes)
 {
-    LogIn(QStringLiteral("Admin"), {});
+    LogInAsAdmin();
     QString seen;
     TFczysz window(main->Desk());
     window.show();

@@ -8,7 +8,7 @@ DB_TEST_SUITE(ParameterWindowTest);
 
 TEST_P(ParameterWindowTest, ParameterWindowShowsAndSaves)
 {
-    LogIn(QStringLiteral("Admin"), {});
+    LogInAsAdmin();
     fdm->Run(QStringLiteral("INSERT INTO xtcs (code, Intvalue, Bitvalue, Bitvalue1) VALUES (?, 10, 1, 0)"),
              {QStringLiteral("RF003")});
     TFxtcssz window(main->Desk());

@@ -8,7 +8,7 @@ DB_TEST_SUITE(RemarkWindowTest);
 
 TEST_P(RemarkWindowTest, RemarkWindowAddsPerCategory)
 {
-    LogIn(QStringLiteral("Admin"), {});
+    LogInAsAdmin();
     TFxtsmsz window(main->Desk());
     window.show();
     ASSERT_GT(window.RzTreeView1->topLevelItemCount(), 2);

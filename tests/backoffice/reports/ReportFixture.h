@@ -2,17 +2,17 @@
 #include "../BackOfficeFixture.h"
 #include "dialogs/TFWxts.h"
 #include "support/ProgramFolder.h"
+#include "support/SiteBuilder.h"
 #include <QDir>
 #include <QLabel>
 #include <QPushButton>
 #include <QFile>
 #include <utility>
 
-// The back office with an operator logged in, a business day D (the server's today) and
-// helpers to put rows in.
+// The back office on a business day D (the server's today), with helpers to put rows in.
 class ReportTest : public BackOfficeTest {
 protected:
-    using Row = QList<std::pair<const char*, QVariant>>;
+    using Row = SiteBuilder::ColumnList;
 
     void SetUp() override
     {
@@ -21,24 +21,7 @@ protected:
         D = fdm->ServerNow().date();
     }
 
-    void LogIn(const QStringList& rights, const QString& code = QStringLiteral("001"))
-    {
-        BackOfficeTest::LogIn(code, rights);
-    }
-
-    void Insert(const char* table, const Row& row)
-    {
-        QStringList columns, marks;
-        SqlParams values;
-        for (const auto& [column, value] : row) {
-            columns << QString::fromLatin1(column);
-            marks << QStringLiteral("?");
-            values << value;
-        }
-        fdm->Run(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                     .arg(QString::fromLatin1(table), columns.join(u','), marks.join(u',')),
-                 values);
-    }
+    void Insert(const char* table, const Row& row) { SiteBuilder(*fdm).Row(table, row); }
 
     QDateTime At(const char* time, int plusDays = 0) const
     {

@@ -33,7 +33,9 @@ TEST_P(ReportMenuTest, EachReportAsksForARightOfTheCatalogue)
     for (const ReportButton& b : ReportButtons()) {
         SCOPED_TRACE(b.Name.toStdString());
         EXPECT_EQ(b.Right.isEmpty(), b.Open == nullptr);  // a heading opens nothing and needs no right
-        if (b.Open) EXPECT_TRUE(OperatorRights::Columns().contains(b.Right));
+        if (b.Open) {
+            EXPECT_TRUE(OperatorRights::Columns().contains(b.Right));
+        }
     }
 }
 
@@ -53,7 +55,7 @@ TEST_P(ReportMenuTest, EachButtonFollowsItsRight)
     const QStringList headings{"RzBmpButton9", "RzBmpButton10", "RzBmpButton11"};
     for (const Profile& p : profiles) {
         SCOPED_TRACE(p.code);
-        LogIn(p.rights, QString::fromLatin1(p.code));
+        LogIn(QString::fromLatin1(p.code), p.rights);
         TFcxbj menu(main->Desk());
         menu.show();
         EXPECT_EQ(menu.StatusPane1->text(), QStringLiteral("当前操作员:") + QString::fromLatin1(p.code));
@@ -78,7 +80,7 @@ TEST_P(ReportMenuTest, EachButtonFollowsItsRight)
 
 TEST_P(ReportMenuTest, EveryWindowRefusesAnOperatorWithoutItsRight)
 {
-    LogIn({});
+    LogIn(QStringLiteral("001"), QStringList{});
     for (const ReportButton& b : ReportButtons()) {
         if (!b.Open) continue;
         SCOPED_TRACE(b.Caption.toStdString());
@@ -91,7 +93,7 @@ TEST_P(ReportMenuTest, EveryWindowRefusesAnOperatorWithoutItsRight)
 
 TEST_P(ReportMenuTest, EveryButtonOpensItsWindow)
 {
-    LogIn(AllReportRights());
+    LogIn(QStringLiteral("001"), AllReportRights());
     const std::map<QString, const char*> opens = {
         {"RzBmpButton12", "Fxfmxcx"},  {"RzBmpButton15", "Ffkfsmx"},  {"RzBmpButton16", "Fygtctj"},
         {"RzBmpButton1", "Fjblscx"},   {"RzBmpButton3", "Fxftdcx"},   {"RzBmpButton19", "Fspxfphtj"},
@@ -107,7 +109,9 @@ TEST_P(ReportMenuTest, EveryButtonOpensItsWindow)
         menu.Button(name)->click();
         // A report added since opens a window too; the ones listed open theirs.
         EXPECT_FALSE(seen.isEmpty());
-        if (const auto known = opens.find(name); known != opens.end()) EXPECT_EQ(seen, QString::fromUtf8(known->second));
+        if (const auto known = opens.find(name); known != opens.end()) {
+            EXPECT_EQ(seen, QString::fromUtf8(known->second));
+        }
     }
 }
 

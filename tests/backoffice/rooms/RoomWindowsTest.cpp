@@ -21,8 +21,7 @@ protected:
     {
         BackOfficeTest::SetUp();
         if (IsSkipped() || HasFatalFailure()) return;
-        ASSERT_TRUE(main->LoadOperatorRights(QStringLiteral("Admin")));
-        main->OperatorCode = QStringLiteral("Admin");
+        LogInAsAdmin();
         for (const char* item : {"000001|基本费", "000002|买断费", "000003|超时费"}) {
             const QStringList parts = QString::fromUtf8(item).split(u'|');
             fdm->Run(QStringLiteral("INSERT INTO Xfxm (Xmbm, xmmc, xmkczt, xfjfxm) VALUES (?, ?, 0, 1)"), {parts[0], parts[1]});

@@ -25,8 +25,7 @@ protected:
     {
         BackOfficeTest::SetUp();
         if (IsSkipped() || HasFatalFailure()) return;
-        ASSERT_TRUE(main->LoadOperatorRights(QStringLiteral("Admin")));
-        main->OperatorCode = QStringLiteral("Admin");
+        LogInAsAdmin();
     }
     static QTreeWidgetItem* Node(QTreeWidget* tree, const QString& text)
     {

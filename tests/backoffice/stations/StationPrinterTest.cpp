@@ -10,8 +10,7 @@ DB_TEST_SUITE(StationPrinterTest);
 
 TEST_P(StationPrinterTest, SavingATabKeepsAStationWithoutPrinterWithout)
 {
-    main->OperatorCode = QStringLiteral("Admin");
-    ASSERT_TRUE(main->LoadOperatorRights(main->OperatorCode));
+    LogInAsAdmin();
     fdm->Run(QStringLiteral("INSERT INTO Syd (Sydbm, sydmc, sydmr, sy_dyjmc, KF_dyjmc) VALUES ('001', ?, 0, '', '')"),
              {QStringLiteral("前台一")});
     TFsydsz window(main->Desk());

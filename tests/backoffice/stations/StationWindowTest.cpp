@@ -9,7 +9,7 @@ DB_TEST_SUITE(StationWindowTest);
 
 TEST_P(StationWindowTest, StationWindowSavesATabAndGuardsTheDesigner)
 {
-    LogIn(QStringLiteral("Admin"), {});
+    LogInAsAdmin();
     main->StationCode = QStringLiteral("0000");
     fdm->Run(QStringLiteral("INSERT INTO Syd (Sydbm, sydmc, sydmr, KF_dyjmc, KF_Paper) VALUES (?, ?, 0, ?, ?)"),
              {QStringLiteral("001"), QStringLiteral("前台一"), QStringLiteral("远方的打印机"), QStringLiteral("76")});

@@ -23,8 +23,7 @@ protected:
     {
         BackOfficeTest::SetUp();
         if (IsSkipped() || HasFatalFailure()) return;
-        ASSERT_TRUE(main->LoadOperatorRights(QStringLiteral("Admin")));
-        main->OperatorCode = QStringLiteral("Admin");
+        LogInAsAdmin();
     }
     QStringList ListedTags(TFspsz& window)
     {

@@ -2,6 +2,7 @@
 #include "data/RowLocks.h"
 #include "members/MemberTopUp.h"
 #include "members/MemberWithdrawal.h"
+#include "support/StationThread.h"
 #include <QThread>
 #include <atomic>
 #include <thread>
@@ -119,20 +120,11 @@ TEST_P(MemberWithdrawalTest, TwoTopUpsAtOnceAreBothAppliedWithTwoNumbers)
     topUp.memberId = QStringLiteral("M1");
     topUp.entry = {yuan("10"), yuan("10"), 1};
     TopUpResult first, second;
-    std::atomic<bool> secondDone{false};
-    std::thread station2;
-    const TxResult tx = fdm->Transaction([&] {
+    const TxResult tx = SecondWaitsForTheFirst(*fdm, exeDir(), [&] {
         first = TopUp(*fdm, topUp);  // joins this transaction: its lock is held until the end
-        station2 = std::thread([&] {
-            TFdm other(exeDir());
-            ASSERT_TRUE(other.Connect());
-            second = TopUp(other, topUp);
-            secondDone = true;
-        });
-        QThread::msleep(300);
-        EXPECT_FALSE(secondDone.load()) << "the second top-up waits for the card";
+    }, [&](TFdm& other) {
+        second = TopUp(other, topUp);
     });
-    if (station2.joinable()) station2.join();
     ASSERT_TRUE(tx.ok);
     ASSERT_TRUE(first.ok);
     ASSERT_TRUE(second.ok) << second.message.toStdString();

@@ -12,7 +12,6 @@
 #include "support/RecordingSlipOutput.h"
 #include <QComboBox>
 #include <QFile>
-#include <QFileDialog>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -171,15 +170,7 @@ TEST_P(MemberQueryWindowsTest, PointsLedgerWaitsForFindAndExportsItsRows)
     ASSERT_EQ(Column(w.DBGridEh5, "jfzdh"), (QStringList{"J3", "J5"}));
 
     const QString target = m_dir.path() + "/points";
-    AnswerModals({[&](QWidget* modal) {
-        auto* dialog = qobject_cast<QFileDialog*>(modal);
-        ASSERT_NE(dialog, nullptr);
-        auto* name = dialog->findChild<QLineEdit*>("fileNameEdit");
-        ASSERT_NE(name, nullptr);
-        name->setText(target);
-        QTest::keyClick(name, Qt::Key_Return);
-    },
-                  ClickButton("OK")});
+    AnswerModals({SaveFileAs(target), ClickButton("OK")});
     w.RzBitBtn2->click();
     EXPECT_EQ(PendingModalActions(), 0);
     QFile f(target + ".xls");

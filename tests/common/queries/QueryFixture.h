@@ -1,5 +1,6 @@
 #pragma once
 #include "support/DbFixture.h"
+#include "support/SiteBuilder.h"
 #include "queries/QuerySources.h"
 #include <QDate>
 #include <utility>
@@ -7,7 +8,7 @@
 // Rows written column by column on a business day D.
 class QueryRowsTest : public DbTest {
 protected:
-    using Row = QList<std::pair<const char*, QVariant>>;
+    using Row = SiteBuilder::ColumnList;
 
     static QDateTime At(const QDate& day, const char* time, int plusDays = 0)
     {
@@ -15,18 +16,7 @@ protected:
     }
     QueryPeriod Day(int plusDays = 0) const { return {At(D, "00:00:00", plusDays), At(D, "23:59:59", plusDays)}; }
 
-    void Insert(const char* table, const Row& row)
-    {
-        QStringList columns, marks;
-        SqlParams values;
-        for (const auto& [column, value] : row) {
-            columns << QString::fromLatin1(column);
-            marks << QStringLiteral("?");
-            values << value;
-        }
-        fdm->Run(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(QString::fromLatin1(table), columns.join(u','), marks.join(u',')),
-                 values);
-    }
+    void Insert(const char* table, const Row& row) { SiteBuilder(*fdm).Row(table, row); }
 
     // The values of one column over every row of the statement, in its order.
     QStringList Values(const QueryStatement& s, const char* column)

@@ -10,7 +10,6 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QFile>
-#include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -146,15 +145,7 @@ TEST_P(QueryWindowsTest, ItemSalesTreeAndDatesWaitForFindAndExportReadsEveryRow)
     EXPECT_EQ(w.DBGridEh2->LoadedRows(), QueryRows::PageSize);
     EXPECT_EQ(w.DBGridEh2->FooterText("xfje"), "604.60");  // 150.10 + 450 x 1.01
     const QString target = m_dir.path() + "/lines";
-    AnswerModals({[&](QWidget* modal) {
-                      auto* dialog = qobject_cast<QFileDialog*>(modal);
-                      ASSERT_NE(dialog, nullptr);
-                      auto* name = dialog->findChild<QLineEdit*>("fileNameEdit");
-                      ASSERT_NE(name, nullptr);
-                      name->setText(target);
-                      QTest::keyClick(name, Qt::Key_Return);
-                  },
-                  ClickButton("OK")});
+    AnswerModals({SaveFileAs(target), ClickButton("OK")});
     w.RzBitBtn2->click();
     EXPECT_EQ(PendingModalActions(), 0);
     QFile f(target + ".xls");

@@ -21,25 +21,9 @@ protected:
                                 "VALUES (?, ?, ?, 'KY', 'CZ', ?, ?, 1, ?, 0, 0, 0)"),
                  {id, id, u8("张三"), yuan(balance).toVariant(), overdraft ? 1 : 0, usesLeft});
     }
-    QSqlRecord member(const QString& id) const
-    {
-        QSqlQuery q = fdm->Run(QStringLiteral("SELECT * FROM hy WHERE Id = ?"), {id});
-        return q.next() ? q.record() : QSqlRecord();
-    }
     Money memberMoney(const QString& id, const char* column) const
     {
         return Money::fromVariant(member(id).value(QString::fromLatin1(column)));
-    }
-    int count(const QString& table, const QString& where = QStringLiteral("1 = 1"), const SqlParams& params = {}) const
-    {
-        return fdm->Scalar(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2").arg(table, where), params).toInt();
-    }
-    QStringList payments(const QString& bill) const
-    {
-        QSqlQuery q = fdm->Run(QStringLiteral("SELECT fkmc, fkje FROM Fkmx WHERE fkZdh = ? ORDER BY Id"), {bill});
-        QStringList rows;
-        while (q.next()) rows << q.value(0).toString().trimmed() + u'=' + Money::fromVariant(q.value(1)).toString();
-        return rows;
     }
     QSqlRecord header(const QString& bill) const
     {
@@ -63,18 +47,8 @@ protected:
     // G1 38.00 + G2 2 x 25.00: a bill of 88.00, settled in cash unless adjust says otherwise.
     QString settle(const std::function<void(SettleRequest&)>& adjust = {})
     {
-        if (lineCount() == 0) {
-            addLine(QStringLiteral("G1"), QStringLiteral("G1"), QStringLiteral("MP01"), "38.00", "1");
-            addLine(QStringLiteral("G2"), QStringLiteral("G1"), QStringLiteral("YL01"), "25.00", "2");
-        }
-        SettleRequest r;
-        r.bill = BuildBill(*fdm, request());
-        r.groupMainTag = r.checkoutTag = QStringLiteral("G1");
-        r.scratchTableName = QString::fromLatin1(Scratch);
-        r.operatorCode = QStringLiteral("Admin");
-        r.stationCode = QStringLiteral("001");
-        NameTheSitesPaymentMethods(r);
-        r.cash = r.bill.balance;
+        if (lineCount() == 0) bookEightyEight();
+        SettleRequest r = settleOf(BuildBill(*fdm, request()));
         if (adjust) adjust(r);
         const SettleResult result = Settle(*fdm).Run(r);
         EXPECT_TRUE(result.ok) << result.message.toStdString();

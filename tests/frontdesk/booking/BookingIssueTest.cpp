@@ -4,7 +4,6 @@
 #include "support/StationThread.h"
 #include <QThread>
 #include <atomic>
-#include <thread>
 
 namespace {
 
@@ -193,20 +192,11 @@ TEST_P(BookingIssueTest, TwoStationsIssuingOneFreeTagAtOnceIssueItOnce)
 {
     // Station one has issued A01 and not yet committed when station two issues it too.
     BookingResult second;
-    std::atomic<bool> secondDone{false};
-    std::thread station2;
-    const TxResult tx1 = fdm->Transaction([&] {
+    const TxResult tx1 = SecondWaitsForTheFirst(*fdm, exeDir(), [&] {
         ASSERT_TRUE(DirectIssueTag(*fdm, desk, QStringLiteral("A01")).ok);
-        station2 = std::thread([&] {
-            TFdm other(exeDir());  // a connection belongs to the thread that made it
-            ASSERT_TRUE(other.Connect());
-            second = DirectIssueTag(other, {QStringLiteral("002"), QStringLiteral("01"), false}, QStringLiteral("A01"));
-            secondDone = true;
-        });
-        QThread::msleep(300);  // room for station two to get past a check made too early
-        EXPECT_FALSE(secondDone.load());
+    }, [&](TFdm& other) {
+        second = DirectIssueTag(other, {QStringLiteral("002"), QStringLiteral("01"), false}, QStringLiteral("A01"));
     });
-    if (station2.joinable()) station2.join();
     ASSERT_TRUE(tx1.ok) << tx1.error.toStdString();
     EXPECT_FALSE(second.ok);
     EXPECT_EQ(second.message, "手牌正在被使用！");

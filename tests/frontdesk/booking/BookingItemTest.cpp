@@ -1,8 +1,6 @@
 #include "../BookingFixture.h"
 #include "booking/ItemBooking.h"
-#include <QThread>
-#include <atomic>
-#include <thread>
+#include "support/StationThread.h"
 
 namespace {
 
@@ -201,22 +199,13 @@ TEST_P(BookingItemTest, TwoStationsBookingAtOnceDrawConsecutiveNumbers)
 {
     QString first;
     BookingResult second;
-    std::atomic<bool> secondDone{false};
-    std::thread station2;
-    const TxResult tx1 = fdm->Transaction([&] {
+    const TxResult tx1 = SecondWaitsForTheFirst(*fdm, exeDir(), [&] {
         const BookingResult r = BookItem(*fdm, desk, cola());
         ASSERT_TRUE(r.ok);
         first = r.lastLineId();
-        station2 = std::thread([&] {
-            TFdm other(exeDir());
-            ASSERT_TRUE(other.Connect());
-            second = BookItem(other, {QStringLiteral("002"), QStringLiteral("01"), false}, cola(QStringLiteral("G1")));
-            secondDone = true;
-        });
-        QThread::msleep(300);  // room for station two to draw too early
-        EXPECT_FALSE(secondDone.load());
+    }, [&](TFdm& other) {
+        second = BookItem(other, {QStringLiteral("002"), QStringLiteral("01"), false}, cola(QStringLiteral("G1")));
     });
-    if (station2.joinable()) station2.join();
     ASSERT_TRUE(tx1.ok) << tx1.error.toStdString();
     ASSERT_TRUE(second.ok) << second.error.toStdString();
     EXPECT_EQ(first, today() + "0000");

@@ -2,9 +2,7 @@
 #include "checkout/Settle.h"
 #include "members/MemberTopUp.h"
 #include "orders/OrderLines.h"
-#include "support/SitePaymentMethods.h"
 #include <QThread>
-#include <thread>
 #include <QSqlDriver>
 #include <QSqlRecord>
 #include <array>
@@ -54,42 +52,12 @@ class SettleTest : public CheckoutTest {
 protected:
     CheckoutBill build(const QString& group = QStringLiteral("G1")) { return BuildBill(*fdm, request(group)); }
 
-    SettleRequest settleOf(const CheckoutBill& bill, const QString& group = QStringLiteral("G1")) const
-    {
-        SettleRequest r;
-        r.bill = bill;
-        r.groupMainTag = r.checkoutTag = group;
-        r.scratchTableName = QString::fromLatin1(Scratch);
-        r.operatorCode = QStringLiteral("Admin");
-        r.stationCode = QStringLiteral("001");
-        NameTheSitesPaymentMethods(r);
-        r.cash = bill.balance;
-        return r;
-    }
-
     void addMember(const QString& id, const char* balance, bool overdraft = false, bool earnsPoints = true,
                    int usesLeft = 0) const
     {
         fdm->Run(QStringLiteral("INSERT INTO hy (Id, hybh, hyxm, Status, hyfl, czje, Ktz, kjf, xfcs, DayUse, dqjf, xfze) "
                                 "VALUES (?, ?, ?, 'KY', 'CZ', ?, ?, ?, ?, 0, 0, 0)"),
                  {id, id, u8("张三"), yuan(balance).toVariant(), overdraft ? 1 : 0, earnsPoints ? 1 : 0, usesLeft});
-    }
-    QSqlRecord member(const QString& id) const
-    {
-        QSqlQuery q = fdm->Run(QStringLiteral("SELECT * FROM hy WHERE Id = ?"), {id});
-        return q.next() ? q.record() : QSqlRecord();
-    }
-    int count(const QString& table, const QString& where = QStringLiteral("1 = 1"), const SqlParams& params = {}) const
-    {
-        return fdm->Scalar(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2").arg(table, where), params).toInt();
-    }
-    // "name=amount" of the bill's payments, in the order written.
-    QStringList payments(const QString& bill) const
-    {
-        QSqlQuery q = fdm->Run(QStringLiteral("SELECT fkmc, fkje FROM Fkmx WHERE fkZdh = ? ORDER BY Id"), {bill});
-        QStringList rows;
-        while (q.next()) rows << q.value(0).toString().trimmed() + u'=' + Money::fromVariant(q.value(1)).toString();
-        return rows;
     }
     // Each station builds its group's bill on its own connection and thread, then both settle
     // at the same moment, paying 50.00 with the card M1 and the rest in cash.
@@ -116,12 +84,6 @@ protected:
         }
         for (std::thread& t : stations) t.join();
         return results;
-    }
-    // G1 38.00 + G2 2 x 25.00: a bill of 88.00.
-    void bookEightyEight() const
-    {
-        addLine(QStringLiteral("G1"), QStringLiteral("G1"), QStringLiteral("MP01"), "38.00", "1");
-        addLine(QStringLiteral("G2"), QStringLiteral("G1"), QStringLiteral("YL01"), "25.00", "2");
     }
 };
 

@@ -3,6 +3,7 @@
 #include "login/LoginService.h"
 #include "login/TFczyyz.h"
 #include "login/TFlogin.h"
+#include "support/LoginForm.h"
 #include "login/LoginState.h"
 #include "login/OperatorRights.h"
 #include "main/TFmain.h"
@@ -189,16 +190,9 @@ protected:
         DbTest::TearDown();
     }
 
-    // Presses 登录; returns the tip shown, if any.
     QString Press(const QString& code, const QString& password, bool expectTip = true)
     {
-        login->RzComboBox1->setCurrentText(code);
-        login->RzEdit1->setText(password);
-        QString seen;
-        if (expectTip) AnswerModals({ClickButton(QStringLiteral("SpeedButton1"), &seen)});
-        login->RzBitBtn2->click();
-        EXPECT_EQ(PendingModalActions(), 0);
-        return seen;
+        return PressLogin(*login, code, password, expectTip);
     }
 
     int LogRows(const QString& text)

@@ -1,9 +1,7 @@
 #include "../OrderFixture.h"
 #include "booking/ItemBooking.h"
 #include "orders/OrderLines.h"
-#include <QThread>
-#include <atomic>
-#include <thread>
+#include "support/StationThread.h"
 
 namespace {
 
@@ -234,21 +232,12 @@ TEST_P(OrderLinesTest, TwoStationsRefundingAtOnceNeverExceedTheLine)
 {
     const QString id = book(QStringLiteral("G2"), QStringLiteral("YL01"), QStringLiteral("3"));
     BookingResult second;
-    std::atomic<bool> secondDone{false};
-    std::thread station2;
-    const TxResult tx = fdm->Transaction([&] {
+    const TxResult tx = SecondWaitsForTheFirst(*fdm, exeDir(), [&] {
         ASSERT_TRUE(RefundConsumption(*fdm, stockDesk, id, QStringLiteral("2"), QStringLiteral("x")).ok);
-        station2 = std::thread([&] {
-            TFdm other(exeDir());
-            ASSERT_TRUE(other.Connect());
-            second = RefundConsumption(other, {QStringLiteral("002"), QStringLiteral("01"), true}, id, QStringLiteral("2"),
-                                       QStringLiteral("y"));
-            secondDone = true;
-        });
-        QThread::msleep(300);
-        EXPECT_FALSE(secondDone.load());
+    }, [&](TFdm& other) {
+        second = RefundConsumption(other, {QStringLiteral("002"), QStringLiteral("01"), true}, id, QStringLiteral("2"),
+                                   QStringLiteral("y"));
     });
-    if (station2.joinable()) station2.join();
     ASSERT_TRUE(tx.ok) << tx.error.toStdString();
     EXPECT_FALSE(second.ok);
     EXPECT_EQ(second.message, RefundTooMuchText);

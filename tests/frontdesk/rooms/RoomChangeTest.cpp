@@ -1,10 +1,8 @@
 #include "../RoomFixture.h"
 #include "rooms/RoomChange.h"
 #include "rooms/RoomDeposits.h"
+#include "support/StationThread.h"
 #include <QSqlQuery>
-#include <QThread>
-#include <atomic>
-#include <thread>
 
 namespace {
 
@@ -274,20 +272,11 @@ TEST_P(RoomChangeTest, ARoomChargesRefundGoesWithItOrRefusesTheChange)
 TEST_P(RoomChangeTest, NewRoomTakenByAnotherStationMeanwhileIsRefused)
 {
     RoomChangeResult second;
-    std::atomic<bool> secondDone{false};
-    std::thread station2;
-    const TxResult tx1 = fdm->Transaction([&] {
+    const TxResult tx1 = SecondWaitsForTheFirst(*fdm, exeDir(), [&] {
         ASSERT_TRUE(OpenRoomWithTags(*fdm, station, request({"205:102"})).ok);
-        station2 = std::thread([&] {
-            TFdm other(exeDir());
-            ASSERT_TRUE(other.Connect());
-            second = ChangeRoom(other, "002", 0, change("102", "101"));
-            secondDone = true;
-        });
-        QThread::msleep(300);
-        EXPECT_FALSE(secondDone.load());
+    }, [&](TFdm& other) {
+        second = ChangeRoom(other, "002", 0, change("102", "101"));
     });
-    if (station2.joinable()) station2.join();
     ASSERT_TRUE(tx1.ok) << tx1.error.toStdString();
     EXPECT_FALSE(second.ok);
     EXPECT_EQ(second.message, "新房间已经被占用，不能进行此操作！");

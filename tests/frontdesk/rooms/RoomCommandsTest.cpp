@@ -4,9 +4,7 @@
 #include "data/RowLocks.h"
 #include "support/StationThread.h"
 #include <QSqlQuery>
-#include <QThread>
 #include <atomic>
-#include <thread>
 
 namespace {
 
@@ -163,20 +161,11 @@ TEST_P(RoomCommandsTest, BuyOutFailureUsesNoNumberAndTwoStationsBookOneBuyOut)
     fdm->Run("DELETE FROM TLbxf WHERE fth = 'X99'");
 
     RoomCommandResult second;
-    std::atomic<bool> secondDone{false};
-    std::thread station2;
-    const TxResult tx1 = fdm->Transaction([&] {
+    const TxResult tx1 = SecondWaitsForTheFirst(*fdm, exeDir(), [&] {
         ASSERT_TRUE(BuyOutRoom(*fdm, "001", "101").ok);
-        station2 = std::thread([&] {
-            TFdm other(exeDir());
-            ASSERT_TRUE(other.Connect());
-            second = BuyOutRoom(other, "002", "101");
-            secondDone = true;
-        });
-        QThread::msleep(300);
-        EXPECT_FALSE(secondDone.load());
+    }, [&](TFdm& other) {
+        second = BuyOutRoom(other, "002", "101");
     });
-    if (station2.joinable()) station2.join();
     ASSERT_TRUE(tx1.ok) << tx1.error.toStdString();
     EXPECT_FALSE(second.ok);
     EXPECT_EQ(second.message, "该房已经设置为买断状态！");

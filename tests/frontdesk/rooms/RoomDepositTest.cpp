@@ -5,10 +5,8 @@
 #include "tags/TagReturn.h"
 #include "support/ProgramFolder.h"
 #include "support/SlipLayout.h"
+#include "support/StationThread.h"
 #include <QSqlQuery>
-#include <QThread>
-#include <atomic>
-#include <thread>
 
 namespace {
 
@@ -123,21 +121,12 @@ TEST_P(RoomDepositTest, AWindowLeftOpenAcrossItsGuestsCheckoutTakesNothing)
 TEST_P(RoomDepositTest, DepositWaitsForAReleaseOfTheTagAndIsRefused)
 {
     DepositResult second;
-    std::atomic<bool> secondDone{false};
-    std::thread station2;
-    const TxResult tx1 = fdm->Transaction([&] {
+    const TxResult tx1 = SecondWaitsForTheFirst(*fdm, exeDir(), [&] {
         LockTagGroup(*fdm, "101");
         fdm->Run("UPDATE Sph SET Deskstatus = 0, Deskstart = NULL WHERE Deskcode = '101'");
-        station2 = std::thread([&] {
-            TFdm other(exeDir());
-            ASSERT_TRUE(other.Connect());
-            second = TakeDeposit(other, "002", "S02", {"101", "101", "现金", "100", ""});
-            secondDone = true;
-        });
-        QThread::msleep(300);
-        EXPECT_FALSE(secondDone.load());
+    }, [&](TFdm& other) {
+        second = TakeDeposit(other, "002", "S02", {"101", "101", "现金", "100", ""});
     });
-    if (station2.joinable()) station2.join();
     ASSERT_TRUE(tx1.ok) << tx1.error.toStdString();
     EXPECT_FALSE(second.ok);
     EXPECT_EQ(second.message, DepositTagNotInUseText.toString());

@@ -1,9 +1,7 @@
 #include "../RoomFixture.h"
 #include "booking/LineId.h"
 #include "checkout/CheckoutBill.h"
-#include <QThread>
-#include <atomic>
-#include <thread>
+#include "support/StationThread.h"
 
 namespace {
 
@@ -256,20 +254,11 @@ TEST_P(RoomOpeningTest, RefusalOrFailureInAnyRowLeavesNothing)
 TEST_P(RoomOpeningTest, TwoStationsOpeningOneRoomGiveOneStay)
 {
     RoomOpeningResult second;
-    std::atomic<bool> secondDone{false};
-    std::thread station2;
-    const TxResult tx1 = fdm->Transaction([&] {
+    const TxResult tx1 = SecondWaitsForTheFirst(*fdm, exeDir(), [&] {
         ASSERT_TRUE(OpenRoomWithTags(*fdm, station, request({"101:101"})).ok);
-        station2 = std::thread([&] {
-            TFdm other(exeDir());
-            ASSERT_TRUE(other.Connect());
-            second = OpenRoomWithTags(other, {QStringLiteral("002"), QStringLiteral("S02")}, request({"101:101"}));
-            secondDone = true;
-        });
-        QThread::msleep(300);
-        EXPECT_FALSE(secondDone.load());
+    }, [&](TFdm& other) {
+        second = OpenRoomWithTags(other, {QStringLiteral("002"), QStringLiteral("S02")}, request({"101:101"}));
     });
-    if (station2.joinable()) station2.join();
     ASSERT_TRUE(tx1.ok) << tx1.error.toStdString();
     EXPECT_FALSE(second.ok);
     EXPECT_EQ(second.message, "101客房已被占用，不能开房！");

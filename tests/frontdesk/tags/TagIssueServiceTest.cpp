@@ -5,10 +5,7 @@
 #include "support/SiteInvariants.h"
 #include "support/StationThread.h"
 #include "tags/TagIssueDialogs.h"
-#include <QThread>
-#include <atomic>
 #include <optional>
-#include <thread>
 
 namespace {
 
@@ -94,21 +91,12 @@ TEST_P(TagIssueServiceTest, AFaultAfterTheFirstTagLeavesEveryTagAndLineAsItWas)
 TEST_P(TagIssueServiceTest, TwoStationsIssuingJointGroupsThatShareATagGiveOneSuccess)
 {
     JointIssueResult second;
-    std::atomic<bool> secondDone{false};
-    std::thread station2;
-    const TxResult tx1 = fdm->Transaction([&] {
+    const TxResult tx1 = SecondWaitsForTheFirst(*fdm, exeDir(), [&] {
         ASSERT_TRUE(IssueJointTags(*fdm, desk, {QStringLiteral("H1"), QStringLiteral("H2")}).ok);
-        station2 = std::thread([&] {
-            TFdm other(exeDir());
-            ASSERT_TRUE(other.Connect());
-            second = IssueJointTags(other, {QStringLiteral("002"), QStringLiteral("01"), false},
-                                    {QStringLiteral("H3"), QStringLiteral("H2")});
-            secondDone = true;
-        });
-        QThread::msleep(300);
-        EXPECT_FALSE(secondDone.load());
+    }, [&](TFdm& other) {
+        second = IssueJointTags(other, {QStringLiteral("002"), QStringLiteral("01"), false},
+                                {QStringLiteral("H3"), QStringLiteral("H2")});
     });
-    if (station2.joinable()) station2.join();
     ASSERT_TRUE(tx1.ok) << tx1.error.toStdString();
     EXPECT_FALSE(second.ok);
     EXPECT_EQ(mainOf(QStringLiteral("H2")), "H1");

@@ -2,9 +2,7 @@
 #include "tags/TagLock.h"
 #include "tags/TagReturn.h"
 #include "tags/TagSwap.h"
-#include <QThread>
-#include <atomic>
-#include <thread>
+#include "support/StationThread.h"
 
 namespace {
 
@@ -120,20 +118,11 @@ TEST_P(TagStateServiceTest, TwoSwapsToOneTargetGiveOneSuccess)
     issueGroup({QStringLiteral("H1")});
     issueGroup({QStringLiteral("H3")});
     TagChange second;
-    std::atomic<bool> secondDone{false};
-    std::thread station2;
-    const TxResult tx1 = fdm->Transaction([&] {
+    const TxResult tx1 = SecondWaitsForTheFirst(*fdm, exeDir(), [&] {
         ASSERT_TRUE(SwapTag(*fdm, QStringLiteral("H1"), QStringLiteral("H2")).ok);
-        station2 = std::thread([&] {
-            TFdm other(exeDir());
-            ASSERT_TRUE(other.Connect());
-            second = SwapTag(other, QStringLiteral("H3"), QStringLiteral("H2"));
-            secondDone = true;
-        });
-        QThread::msleep(300);
-        EXPECT_FALSE(secondDone.load());
+    }, [&](TFdm& other) {
+        second = SwapTag(other, QStringLiteral("H3"), QStringLiteral("H2"));
     });
-    if (station2.joinable()) station2.join();
     ASSERT_TRUE(tx1.ok) << tx1.error.toStdString();
     EXPECT_FALSE(second.ok);
     EXPECT_EQ(second.message, TargetInUseText.toString());
