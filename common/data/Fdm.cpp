@@ -85,45 +85,17 @@ bool TFdm::ConnectWith(const DbSettings& settings)
         m_lastError = tr("数据库驱动不可用：%1").arg(postgres ? u"QPSQL" : u"QSQLITE");
         return false;
     }
-    if (postgres) {
-        ForgetStationPostgresSettings();
-        const QString host = settings.server.trimmed();
-        m_db.setHostName(host.isEmpty() || host == u"." ? QStringLiteral("localhost") : host);
-        m_db.setPort(settings.port);
-        m_db.setDatabaseName(settings.database.trimmed());
-        m_db.setUserName(settings.user.trimmed());
-        m_db.setPassword(settings.password);
-        m_db.setConnectOptions(QStringLiteral("connect_timeout=5"));
-    } else {
-        const QString path = SqliteFilePath(settings);
+    QString path;
+    if (!postgres) {
+        path = SqliteFilePath(settings);
         // A new database file, like System.ini, is for this account's eyes only (SQLite gives
         // its journal files the same mode).
         if (!QFileInfo::exists(path)) {
             QFile created(path);
             created.open(QIODevice::WriteOnly | QIODevice::NewOnly, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
         }
-        m_db.setDatabaseName(path);
-        m_db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=10000"));
     }
-    if (!m_db.open()) {
-        m_lastError = m_db.lastError().text();
-        return false;
-    }
-    QSqlQuery probe(m_db);
-    const QStringList setup = postgres
-        ? QStringList{QStringLiteral("SET client_min_messages TO WARNING")}
-        : QStringList{QStringLiteral("PRAGMA journal_mode=WAL"), QStringLiteral("PRAGMA foreign_keys=ON"),
-                      QStringLiteral("PRAGMA synchronous=NORMAL")};
-    for (const QString& sql : setup) {
-        if (!probe.exec(sql)) {
-            qWarning("database: %s: %s", qPrintable(m_db.databaseName()), qPrintable(probe.lastError().text()));
-            m_lastError = postgres ? probe.lastError().text()
-                                   : tr("数据库文件无法打开（不是有效的数据库文件）：%1").arg(m_db.databaseName());
-            probe = QSqlQuery();
-            m_db.close();
-            return false;
-        }
-    }
+    if (!OpenSiteConnection(m_db, settings, path, m_lastError)) return false;
     ADOQpub = QSqlQuery(m_db);
     ADOQdh = QSqlQuery(m_db);
     ADOQpub1 = QSqlQuery(m_db);
@@ -136,6 +108,44 @@ bool TFdm::ConnectWith(const DbSettings& settings)
         if (m_reconnectTimer) m_reconnectTimer->stop();
         qInfo("database: the link to the server is back");
         emit ConnectionRestored();
+    }
+    return true;
+}
+
+bool TFdm::OpenSiteConnection(QSqlDatabase& db, const DbSettings& settings, const QString& sqliteFile, QString& error)
+{
+    const bool postgres = settings.kind == DbKind::Postgres;
+    if (postgres) {
+        ForgetStationPostgresSettings();
+        const QString host = settings.server.trimmed();
+        db.setHostName(host.isEmpty() || host == u"." ? QStringLiteral("localhost") : host);
+        db.setPort(settings.port);
+        db.setDatabaseName(settings.database.trimmed());
+        db.setUserName(settings.user.trimmed());
+        db.setPassword(settings.password);
+        db.setConnectOptions(QStringLiteral("connect_timeout=5"));
+    } else {
+        db.setDatabaseName(sqliteFile);
+        db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=10000"));
+    }
+    if (!db.open()) {
+        error = db.lastError().text();
+        return false;
+    }
+    QSqlQuery probe(db);
+    const QStringList setup = postgres
+        ? QStringList{QStringLiteral("SET client_min_messages TO WARNING")}
+        : QStringList{QStringLiteral("PRAGMA journal_mode=WAL"), QStringLiteral("PRAGMA foreign_keys=ON"),
+                      QStringLiteral("PRAGMA synchronous=NORMAL")};
+    for (const QString& sql : setup) {
+        if (!probe.exec(sql)) {
+            qWarning("database: %s: %s", qPrintable(db.databaseName()), qPrintable(probe.lastError().text()));
+            error = postgres ? probe.lastError().text()
+                             : tr("数据库文件无法打开（不是有效的数据库文件）：%1").arg(db.databaseName());
+            probe = QSqlQuery();
+            db.close();
+            return false;
+        }
     }
     return true;
 }
@@ -284,12 +294,36 @@ void TFdm::Open(QSqlQuery& query, const QString& sql, const SqlParams& params)
 QSqlQuery TFdm::Run(const QString& sql, const SqlParams& params)
 {
     QSqlQuery query(m_db);
+    if (ranElsewhere(sql, params, query)) return query;
     Open(query, sql, params);
     return query;
 }
 
+bool TFdm::ranElsewhere(const QString& sql, const SqlParams& params, QSqlQuery& query)
+{
+    if (!m_runner || m_txDepth > 0) return false;
+    ensureLink();
+    refuseIfClosed();
+    SqlParams bound;
+    bound.reserve(params.size());
+    for (const QVariant& v : params) bound.append(m_dialect.toSql(v));
+    if (!m_runner->Run(sql, bound, query)) return false;
+    if (!query.isActive()) throwFailed(query, sql);
+    return true;
+}
+
+void TFdm::SetStatementRunner(StatementRunner* runner)
+{
+    m_runner = runner;
+    if (!runner) m_handedBack.clear();
+}
+
 QSqlQuery& TFdm::RunKept(const QString& sql, const SqlParams& params)
 {
+    if (m_runner) {
+        QSqlQuery& handed = m_handedBack[sql];
+        if (ranElsewhere(sql, params, handed)) return handed;
+    }
     if (m_txDepth == 0) ensureLink();
     refuseIfTransactionAborted();
     QSqlQuery& query = keptStatement(sql);

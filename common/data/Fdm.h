@@ -64,6 +64,16 @@ public:
 
 // The data module: the program's one database connection, its shared queries, the open
 // System.ini and the small routines every window calls.
+// Runs the statements of TFdm's Run, Scalar and RunKept in its stead while it is set (a
+// report's, on a connection of its own off the window's thread).
+class StatementRunner {
+public:
+    virtual ~StatementRunner() = default;
+    // False leaves the statement to the data module's own connection. Else query is active over
+    // the statement's rows, or inactive with the error.
+    virtual bool Run(const QString& sql, const SqlParams& boundValues, QSqlQuery& query) = 0;
+};
+
 class TFdm : public QObject {
     Q_OBJECT
 public:
@@ -102,6 +112,12 @@ public:
     QSqlDatabase& ADOCon() { return m_db; }
     const SqlDialect& Dialect() const { return m_dialect; }
     QString SqliteFilePath(const DbSettings& s) const;
+    // Points db (a connection of the settings' driver) at the site and opens it with the session
+    // every connection of the data module has; false with the error's text.
+    static bool OpenSiteConnection(QSqlDatabase& db, const DbSettings& settings, const QString& sqliteFile, QString& error);
+    // Outside a transaction the statements of Run, Scalar and RunKept go to runner while it is
+    // set; nullptr takes them back.
+    void SetStatementRunner(StatementRunner* runner);
 
     // Shared queries, all on ADOCon.
     QSqlQuery ADOQpub;   // general purpose
@@ -211,6 +227,9 @@ private:
     qint64 m_nextAttemptMs = 0;
     class QTimer* m_reconnectTimer = nullptr;
     // The highest number of the prefix in table.field (longest first), empty when none.
+    bool ranElsewhere(const QString& sql, const SqlParams& params, QSqlQuery& query);
+    StatementRunner* m_runner = nullptr;
+    QHash<QString, QSqlQuery> m_handedBack;  // RunKept's rows while a runner is set
     QString highestDocNumber(const QString& field, const QString& table, const QString& prefix);
     QSqlQuery& keptStatement(const QString& sql);
     // The draw's statement for a table's field and a pattern width, built once.

@@ -79,6 +79,13 @@ QString SqlDialect::transactionStatus() const
     return isPostgres() ? QStringLiteral("SELECT txid_status(?)") : QString();
 }
 
+QString SqlDialect::sessionId() const { return isPostgres() ? QStringLiteral("SELECT pg_backend_pid()") : QString(); }
+
+QString SqlDialect::stopSessionStatement() const
+{
+    return isPostgres() ? QStringLiteral("SELECT pg_cancel_backend(?)") : QString();
+}
+
 QString SqlDialect::beginRead() const { return isPostgres() ? QString() : QStringLiteral("BEGIN"); }
 
 QString SqlDialect::emptyTemporaryTable(const QString& name) const

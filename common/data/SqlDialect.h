@@ -45,6 +45,10 @@ public:
     // Whether the transaction of the one bound id was committed: "committed", "aborted" or
     // "in progress" (PostgreSQL; empty elsewhere, where a link is never lost at the commit).
     QString transactionStatus() const;
+    // The connection's id on the server, one row (PostgreSQL; empty elsewhere), and the statement
+    // that stops the statement that connection runs, bound that id.
+    QString sessionId() const;
+    QString stopSessionStatement() const;
     // Starts a transaction of reads that see one state; empty where a transaction would not make
     // them see one (PostgreSQL at READ COMMITTED).
     QString beginRead() const;

@@ -1,5 +1,6 @@
 #include "QueryFrame.h"
 #include "app/StatementProgress.h"
+#include "app/StatementsOffThread.h"
 #include "dialogs/ProgressWindow.h"
 #include "dialogs/TFWxts.h"
 #include "dialogs/FormParts.h"
@@ -20,7 +21,7 @@ constexpr int ShowProgressAfterMs = 100;
 }
 
 QueryFrame::QueryFrame(TFdm& fdm, const QString& objectName, const QString& title, QWidget* parent)
-    : QDialog(parent), m_fdm(fdm)
+    : QDialog(parent), m_fdm(fdm), m_offThread(std::make_unique<StatementsOffThread>(fdm))
 {
     setObjectName(objectName);
     setWindowTitle(title);
@@ -84,6 +85,8 @@ void QueryFrame::SetPeriodCaptions(const QString& from, const QString& to)
     m_toLabel->setText(to);
 }
 
+QueryFrame::~QueryFrame() = default;
+
 void QueryFrame::SetToday()
 {
     m_period.ShowDay(m_fdm.ClockForForms().date());
@@ -95,6 +98,7 @@ void QueryFrame::Find()
     {
         ProgressWindow progress(this, QStringLiteral("正在查询，请稍候……"), true, ShowProgressAfterMs);
         StatementProgress asking(m_fdm.ADOCon(), progress);
+        StatementsOffThread::Use offThread(*m_offThread, progress);
         try {
             Query();
             return;

@@ -2,6 +2,7 @@
 #include "dialogs/PeriodPickers.h"
 #include "QueryStatement.h"
 #include <QDialog>
+#include <memory>
 
 class QComboBox;
 class QDateEdit;
@@ -9,6 +10,7 @@ class QGridLayout;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class StatementsOffThread;
 class QTimeEdit;
 class QVBoxLayout;
 
@@ -18,6 +20,7 @@ class QueryFrame : public QDialog {
     Q_OBJECT
 public:
     QueryFrame(TFdm& fdm, const QString& objectName, const QString& title, QWidget* parent = nullptr);
+    ~QueryFrame() override;
 
     QLabel* labtitle;
     QDateEdit* RzDateTimePicker1;  // start date
@@ -35,7 +38,8 @@ public:
     // Both dates to the server's today, the times to 00:00:00 and 23:59:59.
     void SetToday();
     // Runs the window's query; one that takes a while shows its progress, the window's events
-    // run (SQLite) and "取消" stops it, leaving its grid empty. A database error is shown and
+    // run (PostgreSQL's statements on a connection of their own off the window's thread) and
+    // "取消" stops it, leaving its grid empty. A database error is shown and
     // the window stays.
     void Find();
     // The index of the time type; no selection counts as the first.
@@ -65,4 +69,6 @@ private:
     QGridLayout* m_filters;
     QVBoxLayout* m_body;
     int m_filterCount = 0;
+    // Opened with the window, so that the first 查找 finds it open.
+    std::unique_ptr<StatementsOffThread> m_offThread;
 };

@@ -3,6 +3,7 @@
 #include "queries/TFxfmxcx.h"
 #include "support/ModalHelper.h"
 #include "support/StallMeter.h"
+#include "support/TableHeld.h"
 #include <QComboBox>
 #include <QDateEdit>
 #include <QLineEdit>
@@ -20,12 +21,23 @@ protected:
     {
         QueryRowsTest::SetUp();
         if (IsSkipped() || HasFatalFailure()) return;
-        if (kind() != DbKind::Sqlite) GTEST_SKIP() << "PostgreSQL's statements run without letting the window's events run";
         // Lines every minute of a year's business, each 1.00.
-        fdm->Run(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < %1) "
-                                "INSERT INTO lbxf (Pkid, xmbm, xmmc, xssl, xfje, xfsj) "
-                                "SELECT 'L' || i, '01', 'A' || (i % 7), 1, 1, datetime('2026-01-01', '+' || i || ' minutes') FROM n")
-                     .arg(Lines - 1));
+        if (kind() == DbKind::Sqlite)
+            fdm->Run(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < %1) "
+                                    "INSERT INTO lbxf (Pkid, xmbm, xmmc, xssl, xfje, xfsj) "
+                                    "SELECT 'L' || i, '01', 'A' || (i % 7), 1, 1, datetime('2026-01-01', '+' || i || ' minutes') FROM n")
+                         .arg(Lines - 1));
+        else
+            fdm->Run(QStringLiteral("INSERT INTO lbxf (Pkid, xmbm, xmmc, xssl, xfje, xfsj) "
+                                    "SELECT 'L' || i, '01', 'A' || (i % 7), 1, 1, TIMESTAMP '2026-01-01' + i * INTERVAL '1 minute' "
+                                    "FROM generate_series(0, %1) AS n(i)")
+                         .arg(Lines - 1));
+    }
+    // A year of lines is read in a fraction of a second on PostgreSQL: there the report waits,
+    // besides, for another connection that holds the lines' table.
+    std::unique_ptr<TableHeld> holdLinesFor(int ms)
+    {
+        return kind() == DbKind::Postgres ? std::make_unique<TableHeld>(settings(), QStringLiteral("lbxf"), ms) : nullptr;
     }
     // The item sales detail over the year, listing the items holding "A".
     void openOnTheYear(TFxfmxcx& w)
@@ -63,6 +75,7 @@ TEST_P(LongReportTest, AYearsReportKeepsTheWindowAliveAndShowsItsProgress)
             }
     });
     watcher.start();
+    const auto held = holdLinesFor(int(LongestStallMs) + 1000);
     QElapsedTimer took;
     took.start();
     w.RzBitBtn1->click();
@@ -100,8 +113,14 @@ TEST_P(LongReportTest, StoppingAReportLeavesItEmpty)
     watcher.start();
     QString tip;
     AnswerModals({ClickButton(QStringLiteral("SpeedButton1"), &tip)});
+    constexpr int HeldMs = 60000;
+    auto held = holdLinesFor(HeldMs);
+    QElapsedTimer took;
+    took.start();
     w.RzBitBtn1->click();
     watcher.stop();
+    EXPECT_LT(took.elapsed(), HeldMs / 4) << "the report ran on after 取消";
+    held.reset();
     EXPECT_EQ(PendingModalActions(), 1) << qPrintable(tip);
     AnswerModals({});
     EXPECT_TRUE(pressed);
