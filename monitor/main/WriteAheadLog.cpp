@@ -3,6 +3,7 @@
 #include "data/Fdm.h"
 #include <QFileInfo>
 #include <QThread>
+#include <optional>
 
 namespace {
 // A station checkpointing at the same moment holds the checkpoint for a few milliseconds.
@@ -40,9 +41,11 @@ bool KeepWriteAheadLogShort(TFdm& fdm)
 {
     if (fdm.Dialect().kind() != DbKind::Sqlite) return false;
     const QString log = fdm.SqliteFilePath(fdm.Settings()) + QStringLiteral("-wal");
-    if (QFileInfo(log).size() <= RestartLogBytes) return false;
+    const qint64 size = QFileInfo(log).size();
+    if (size <= RestartLogBytes) return false;
     try {
-        const ShortBusyWait wait(fdm);
+        std::optional<ShortBusyWait> wait;
+        if (size <= MustCutLogBytes) wait.emplace(fdm);
         for (int attempt = 0; attempt < Tries; ++attempt) {
             if (attempt > 0) QThread::msleep(PauseMs);
             // One row: busy, frames in the log, frames checkpointed.
