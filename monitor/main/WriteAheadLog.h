@@ -13,6 +13,6 @@ class TFdm;
 // whole busy wait for the readers, holding the tills' changes until it is done, so that the log
 // stays bounded. Nothing on PostgreSQL.
 inline constexpr qint64 RestartLogBytes = 8 * 1024 * 1024;
-inline constexpr qint64 MustCutLogBytes = 32 * 1024 * 1024;
+inline constexpr qint64 MustCutLogBytes = 24 * 1024 * 1024;
 // True when the log was cut.
 bool KeepWriteAheadLogShort(TFdm& fdm);

@@ -376,7 +376,12 @@ protected:
                 if (restartedAt) *restartedAt = restarted;
             }
             check();
-            for (const auto& p : processes) p->waitForFinished(int(std::max<qint64>(1, 1000 - second.elapsed())));
+            // The check reads the whole site on one snapshot, longer as the site grows; it leaves
+            // as long again without it, since a reader that never ends would keep SQLite's log from
+            // ever being cut (a site has none such) and hold the tills behind every cut.
+            const qint64 checked = second.elapsed();
+            const qint64 pauseMs = std::max<qint64>(1000, 2 * checked);
+            for (const auto& p : processes) p->waitForFinished(int(std::max<qint64>(1, pauseMs - second.elapsed())));
         }
         QList<Summary> summaries;
         for (size_t i = 0; i < processes.size(); ++i) {
