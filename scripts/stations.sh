@@ -14,6 +14,10 @@
 # that breaks the lock order to make the server undo tills' changes (DISTURBER=0 leaves it out).
 # On SQLite the check cuts the write-ahead log after each snapshot; TRUNCATE=0 leaves that to the
 # programs (the log must stay under 64 MB). Each run reports "write-ahead log: largest N MB".
+# Each round reports its steps per second per till (a step that found nothing to act on is not
+# counted), the milliseconds a step took, the seconds the tills stood in steps over 2 s (e.g. the
+# disturber holding SQLite's write lock) with the figure left without them, its costliest SQLite
+# statements and how its tags stand; a run of rounds ends with the rounds side by side.
 # RESTART=1 runs the rounds on a PostgreSQL cluster of the test's own instead and restarts it half
 # way through the first.
 set -euo pipefail

@@ -8,9 +8,11 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QSet>
+#include <QSqlQuery>
 #include <QTextStream>
 #include <QThread>
 #include <memory>
@@ -40,6 +42,12 @@ int setting(const char* name, int fallback)
     return ok && value > 0 ? value : fallback;
 }
 
+// A statement's time in a round (SQLite), summed over its runs.
+struct StatementCost {
+    double totalMs = 0, longestMs = 0;
+    int runs = 0;
+};
+
 struct Summary {
     QString station;
     int steps = 0, ok = 0, refused = 0, busy = 0, dberrors = 0, deadlocks = 0, retries = 0, restarts = 0;
@@ -49,6 +57,11 @@ struct Summary {
     int lost = 0;          // steps that met a lost link to the server
     qint64 lastLost = 0;   // when the last of them ended (ms since epoch)
     int broken = 0;        // steps that found a rule broken that no snapshot shows
+    int tried = 0;         // every step, also those that found nothing to act on
+    double acting = 0;     // the seconds the counted steps took
+    double stalled = 0;    // the seconds of counted steps that waited long on another's lock
+    double longest = 0;    // the longest counted step, in seconds
+    QHash<QString, StatementCost> statements;  // the station's costliest, by their text
 };
 
 Summary summaryOf(const QString& station, const QString& output)
@@ -78,7 +91,80 @@ Summary summaryOf(const QString& station, const QString& output)
     s.disturbed = crossed.match(output).captured(1).toInt();
     static const QRegularExpression found(QStringLiteral("broken=(\\d+)"));
     s.broken = found.match(output).captured(1).toInt();
+    static const QRegularExpression timed(QStringLiteral("tried=(\\d+) acting=([0-9.]+) stalled=([0-9.]+) longest=([0-9.]+)"));
+    const QRegularExpressionMatch t = timed.match(output);
+    s.tried = t.captured(1).toInt();
+    s.acting = t.captured(2).toDouble();
+    s.stalled = t.captured(3).toDouble();
+    s.longest = t.captured(4).toDouble();
+    static const QRegularExpression costly(QStringLiteral("^statement (\\d+) ms in (\\d+) runs, longest ([0-9.]+) ms: (.*)$"),
+                                           QRegularExpression::MultilineOption);
+    for (auto m = costly.globalMatch(output); m.hasNext();) {
+        const QRegularExpressionMatch c = m.next();
+        s.statements.insert(c.captured(4), {c.captured(1).toDouble(), c.captured(3).toDouble(), c.captured(2).toInt()});
+    }
     return s;
+}
+
+// The round's costliest statements over every station, most time first.
+QStringList costliestStatements(const QList<Summary>& summaries, int howMany)
+{
+    QHash<QString, StatementCost> merged;
+    for (const Summary& s : summaries)
+        for (auto c = s.statements.cbegin(); c != s.statements.cend(); ++c) {
+            StatementCost& m = merged[c.key()];
+            m.totalMs += c.value().totalMs;
+            m.longestMs = std::max(m.longestMs, c.value().longestMs);
+            m.runs += c.value().runs;
+        }
+    QList<QPair<QString, StatementCost>> sorted;
+    for (auto c = merged.cbegin(); c != merged.cend(); ++c) sorted.append({c.key(), c.value()});
+    std::sort(sorted.begin(), sorted.end(), [](const auto& a, const auto& b) { return a.second.totalMs > b.second.totalMs; });
+    QStringList lines;
+    for (const auto& [text, cost] : sorted.mid(0, howMany))
+        lines << QStringLiteral("%1 ms in %2 runs (%3 ms each, longest %4 ms): %5")
+                     .arg(cost.totalMs, 0, 'f', 0)
+                     .arg(cost.runs)
+                     .arg(cost.runs > 0 ? cost.totalMs / cost.runs : 0, 0, 'f', 2)
+                     .arg(cost.longestMs, 0, 'f', 1)
+                     .arg(text.left(160));
+    return lines;
+}
+
+bool isTill(const Summary& s) { return s.station.startsWith(u'S'); }
+
+// One round's tills together: what a till got done per second, and what each step cost.
+struct RoundFigures {
+    double perSecond = 0;         // counted steps per second per till
+    double triedPerSecond = 0;    // steps tried, also those with nothing to act on
+    double msPerStep = 0;         // the time a counted step took
+    double stalled = 0;           // seconds per till spent in steps that waited long on another's lock
+    double longest = 0;           // the longest step of any till, in seconds
+    double outsideStalls = 0;     // counted steps per second per till, the stalls left out
+};
+
+RoundFigures figuresOf(const QList<Summary>& summaries)
+{
+    int tills = 0, steps = 0, tried = 0;
+    double seconds = 0, acting = 0, stalled = 0;
+    RoundFigures f;
+    for (const Summary& s : summaries) {
+        if (!isTill(s)) continue;
+        ++tills;
+        steps += s.steps;
+        tried += s.tried;
+        seconds += s.seconds;
+        acting += s.acting;
+        stalled += s.stalled;
+        f.longest = std::max(f.longest, s.longest);
+    }
+    if (tills == 0 || seconds <= 0) return f;
+    f.perSecond = steps / seconds;
+    f.triedPerSecond = tried / seconds;
+    f.msPerStep = steps > 0 ? acting * 1000 / steps : 0;
+    f.stalled = stalled / tills;
+    f.outsideStalls = seconds > stalled ? steps / (seconds - stalled) : 0;
+    return f;
 }
 
 struct LogEntry {
@@ -174,13 +260,19 @@ protected:
             }
             checker.Run(QStringLiteral("COMMIT"));
         } else {
+            QElapsedTimer reading;
+            reading.start();
             checker.ReadTogether([&] { breaches = SiteInvariants(checker).Check(); });
+            m_longestCheckMs = std::max(m_longestCheckMs, reading.elapsed());
             m_largestLog = std::max(m_largestLog, QFileInfo(checker.SqliteFilePath(checker.Settings()) + QStringLiteral("-wal")).size());
             if (!m_truncate) return breaches;
             // Tills that never pause leave no moment without a reader, so the write-ahead log
             // would never start again from its beginning and grow without end, slowing every
             // statement; a site's quiet moments do this by themselves.
+            QElapsedTimer cutting;
+            cutting.start();
             checker.Run(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
+            m_longestCutMs = std::max(m_longestCutMs, cutting.elapsed());
         }
         return breaches;
     }
@@ -192,6 +284,26 @@ protected:
     bool m_disturber = qgetenv("QOL_STATIONS_DISTURBER") != "0";
     bool m_truncate = qgetenv("QOL_STATIONS_TRUNCATE") != "0";
     qint64 m_largestLog = 0;  // the write-ahead log's, in bytes, at the checks
+    // The longest check's read of the site, and the longest cut of the log after it, in a round (SQLite).
+    qint64 m_longestCheckMs = 0, m_longestCutMs = 0;
+
+    // How the tags stand (free, in use, held for a guest, stopped by the back office): a round
+    // whose tags all end held measures tills with nothing to do.
+    QString tagsAsTheyStand(TFdm& checker)
+    {
+        int free = 0, inUse = 0, held = 0, stopped = 0, other = 0;
+        QSqlQuery q = checker.Run(QStringLiteral("SELECT Deskstatus, Deskusing, COUNT(*) FROM Sph WHERE DeskDepart = '01' "
+                                                 "GROUP BY Deskstatus, Deskusing"));
+        while (q.next()) {
+            const int status = q.value(0).toInt(), count = q.value(2).toInt();
+            if (status == 0) free += count;
+            else if (status == 1) inUse += count;
+            else if (status == 4 && q.value(1).toString().trimmed() == QStringLiteral("停用")) stopped += count;
+            else if (status == 4) held += count;
+            else other += count;
+        }
+        return QStringLiteral("free %1, in use %2, held %3, stopped %4, other %5").arg(free).arg(inUse).arg(held).arg(stopped).arg(other);
+    }
 
     // The process that breaks the lock order beside the tills (tests/stress_station/LockDisturber).
     std::unique_ptr<QProcess> startDisturber(int seconds, quint32 seed, QStringList* logs)
@@ -231,6 +343,9 @@ protected:
             names << QStringLiteral("disturber");
         }
         std::unique_ptr<TFdm> checker = openSecond();
+        // Its cut of the log, as the program's, lets a reader that stays be rather than hold every
+        // till's change behind it for the whole busy wait.
+        if (kind() == DbKind::Sqlite) checker->Run(QStringLiteral("PRAGMA busy_timeout = 200"));
         qint64 restarted = 0;
         const auto check = [&] {
             const qint64 at = QDateTime::currentMSecsSinceEpoch();
@@ -261,7 +376,12 @@ protected:
                 if (restartedAt) *restartedAt = restarted;
             }
             check();
-            for (const auto& p : processes) p->waitForFinished(int(std::max<qint64>(1, 1000 - second.elapsed())));
+            // The check reads the whole site on one snapshot, longer as the site grows; it leaves
+            // as long again without it, since a reader that never ends would keep SQLite's log from
+            // ever being cut (a site has none such) and hold the tills behind every cut.
+            const qint64 checked = second.elapsed();
+            const qint64 pauseMs = std::max<qint64>(1000, 2 * checked);
+            for (const auto& p : processes) p->waitForFinished(int(std::max<qint64>(1, pauseMs - second.elapsed())));
         }
         QList<Summary> summaries;
         for (size_t i = 0; i < processes.size(); ++i) {
@@ -276,6 +396,18 @@ protected:
             summaries << s;
         }
         check();  // the final check, with every station still
+        if (kind() == DbKind::Sqlite)
+            std::printf("stations: SQLite round %u: the longest check read the site for %lld ms, the longest cut of the "
+                        "write-ahead log took %lld ms\n",
+                        seed, m_longestCheckMs, m_longestCutMs);
+        m_longestCheckMs = m_longestCutMs = 0;
+        const RoundFigures f = figuresOf(summaries);
+        std::printf("stations: %s round %u: %.1f steps per second per till (%.1f tried), %.2f ms per step; "
+                    "stalls %.1f s per till in steps over 2 s (longest step %.1f s), %.1f steps per second outside "
+                    "them; tags at the end: %s\n",
+                    kind() == DbKind::Postgres ? "PostgreSQL" : "SQLite", seed, f.perSecond, f.triedPerSecond,
+                    f.msPerStep, f.stalled, f.longest, f.outsideStalls, qPrintable(tagsAsTheyStand(*checker)));
+        for (const QString& line : costliestStatements(summaries, 8)) std::printf("  statement %s\n", qPrintable(line));
         return summaries;
     }
 };
@@ -289,7 +421,12 @@ TEST_P(StationsTest, SeveralStationsAndTheSweepKeepTheSiteRulesWithoutDeadlocks)
     QList<Breach> breaches;
     QStringList logs;
     QList<Summary> all;
-    for (int r = 0; r < rounds; ++r) all += round(stations, seconds, seed + quint32(r), &breaches, &logs);
+    QList<RoundFigures> perRound;
+    for (int r = 0; r < rounds; ++r) {
+        const QList<Summary> done = round(stations, seconds, seed + quint32(r), &breaches, &logs);
+        perRound << figuresOf(done);
+        all += done;
+    }
 
     int busy = 0, dberrors = 0, deadlocks = 0, retries = 0, restarts = 0, disturbed = 0, broken = 0;
     double cashierSteps = 0, cashierSeconds = 0;
@@ -324,6 +461,24 @@ TEST_P(StationsTest, SeveralStationsAndTheSweepKeepTheSiteRulesWithoutDeadlocks)
                 "snapshots with a broken rule %d, steps that found a rule broken %d\n",
                 kind() == DbKind::Postgres ? "PostgreSQL" : "SQLite", stations, seconds, rounds, perStation, busy,
                 dberrors, deadlocks, disturbed, retries, restarts, int(breaches.size()), broken);
+    if (rounds > 1) {
+        // The last round against the first, as counted and with the stalls left out (a stall is
+        // one wait shared by every till, wherever it lands).
+        QStringList counted, outside, cost;
+        for (const RoundFigures& f : perRound) {
+            counted << QString::number(f.perSecond, 'f', 1);
+            outside << QString::number(f.outsideStalls, 'f', 1);
+            cost << QString::number(f.msPerStep, 'f', 2);
+        }
+        const auto change = [](double first, double last) { return first > 0 ? (last / first - 1) * 100 : 0.0; };
+        std::printf("stations: %s rounds: steps per second per till %s, last vs first %+.1f %%; outside stalls %s, "
+                    "%+.1f %%; ms per step %s\n",
+                    kind() == DbKind::Postgres ? "PostgreSQL" : "SQLite", qPrintable(counted.join(QStringLiteral(" / "))),
+                    change(perRound.first().perSecond, perRound.last().perSecond),
+                    qPrintable(outside.join(QStringLiteral(" / "))),
+                    change(perRound.first().outsideStalls, perRound.last().outsideStalls),
+                    qPrintable(cost.join(QStringLiteral(" / "))));
+    }
     if (kind() == DbKind::Sqlite) {
         std::printf("write-ahead log: largest %.1f MB%s\n", double(m_largestLog) / (1024 * 1024),
                     m_truncate ? " (cut by the test after each check)" : "");

@@ -21,10 +21,17 @@
 // the deadlocks the server reported that the disturber (LockDisturber) took part in; the
 // deadlocks above are the others. Then
 //   broken=N
-// the steps that found a rule of the site broken that no snapshot shows (logged "-> BROKEN").
+// the steps that found a rule of the site broken that no snapshot shows (logged "-> BROKEN"). Then
+//   tried=N acting=S stalled=S longest=S
+// tried: every step, also those that found nothing to act on; acting: the seconds the counted
+// steps took; stalled: the seconds of counted steps that took longer than StallMs (a till waiting
+// on another's lock, e.g. the disturber's); longest: the longest counted step. A counted step's
+// line ends with its milliseconds: "... -> ok (12 ms)". On SQLite the costliest statements follow,
+// one line each (StatementTimes).
 #include "BackOfficeSteps.h"
 #include "LockDisturber.h"
 #include "StationSteps.h"
+#include "StatementTimes.h"
 #include "data/DbError.h"
 #include "data/Fdm.h"
 #include "main/WriteAheadLog.h"
@@ -101,9 +108,13 @@ public:
 };
 
 struct Tally {
-    int steps = 0, ok = 0, refused = 0, busy = 0, dberrors = 0, lost = 0, broken = 0;
+    int steps = 0, ok = 0, refused = 0, busy = 0, dberrors = 0, lost = 0, broken = 0, tried = 0;
     qint64 lastLost = 0;
+    qint64 actingMs = 0, stalledMs = 0, longestMs = 0;
 };
+
+// A step this long waited on something else: the round reports such waits beside its throughput.
+constexpr qint64 StallMs = 2000;
 }  // namespace
 
 int main(int argc, char** argv)
@@ -132,6 +143,7 @@ int main(int argc, char** argv)
     }
     qInstallMessageHandler(recordWarning);
 
+    const StatementTimes statementTimes(fdm);
     StationSteps steps(fdm, station, seed);
     BackOfficeSteps backOfficeSteps(fdm, seed);
     std::unique_ptr<LockDisturber> lockDisturber;
@@ -147,6 +159,8 @@ int main(int argc, char** argv)
         warnings.texts.clear();
         warnings.deadlocked.clear();
         const int retriedBefore = fdm.Retries().victims;
+        QElapsedTimer stepTimer;
+        stepTimer.start();
         StationSteps::Outcome out;
         try {
             if (sweep) {
@@ -174,11 +188,16 @@ int main(int argc, char** argv)
         const bool undoneNotRunAgain = undoneTries(warnings.texts) > fdm.Retries().victims - retriedBefore;
         for (const QString& report : warnings.deadlocked)
             ++(LockDisturber::TookPart(fdm, report) ? warnings.disturbed : warnings.deadlocks);
+        const qint64 stepMs = stepTimer.elapsed();
+        ++tally.tried;
         if (!out.acted) {
             log << QDateTime::currentMSecsSinceEpoch() << u' ' << name << u' ' << out.text << u'\n';
             continue;
         }
         ++tally.steps;
+        tally.actingMs += stepMs;
+        if (stepMs > StallMs) tally.stalledMs += stepMs;
+        tally.longestMs = std::max(tally.longestMs, stepMs);
         QString outcome = QStringLiteral("ok");
         const bool lastTryFailedOnDatabase =
             !out.ok && !warnings.texts.isEmpty() && !isVictimText(warnings.texts.last()) &&
@@ -206,7 +225,8 @@ int main(int argc, char** argv)
             ++tally.refused;
             outcome = QStringLiteral("refused \"%1\"").arg(out.message);
         }
-        log << QDateTime::currentMSecsSinceEpoch() << u' ' << name << u' ' << out.text << QStringLiteral(" -> ") << outcome;
+        log << QDateTime::currentMSecsSinceEpoch() << u' ' << name << u' ' << out.text << QStringLiteral(" -> ") << outcome
+            << QStringLiteral(" (%1 ms)").arg(stepMs);
         for (const QString& w : warnings.texts) log << QStringLiteral("\n    ") << w.left(300);
         log << u'\n';
         if (sweep) QThread::msleep(100);
@@ -215,9 +235,11 @@ int main(int argc, char** argv)
     log.flush();
     const TFdm::RetryCounts retried = fdm.Retries();
     std::printf("summary steps=%d ok=%d refused=%d busy=%d dberrors=%d deadlocks=%d retries=%d restarts=%d seconds=%.1f "
-                "lost=%d lastlost=%lld disturbed=%d broken=%d\n",
+                "lost=%d lastlost=%lld disturbed=%d broken=%d tried=%d acting=%.1f stalled=%.1f longest=%.1f\n",
                 tally.steps, tally.ok, tally.refused, tally.busy, tally.dberrors, warnings.deadlocks, retried.victims,
                 retried.orderRestarts, double(timer.elapsed()) / 1000.0, tally.lost, tally.lastLost, warnings.disturbed,
-                tally.broken);
+                tally.broken, tally.tried, double(tally.actingMs) / 1000.0, double(tally.stalledMs) / 1000.0,
+                double(tally.longestMs) / 1000.0);
+    std::printf("%s", qPrintable(statementTimes.Costliest(12)));
     return 0;
 }

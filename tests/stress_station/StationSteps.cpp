@@ -30,6 +30,11 @@
 
 namespace {
 const QString Area = QStringLiteral("01");
+// A tag in use, or held for a guest who comes back to it (a transfer held it when his lines moved
+// on): he orders on it again, or the cashier settles or frees it. Without these the held tags pile
+// up until the tills have nothing left to act on. A tag the back office stopped is held too, with
+// its own word.
+const char* const InUseOrHeld = "(Deskstatus = 1 OR (Deskstatus = 4 AND Deskusing <> '停用'))";
 QString u8(const char* text) { return QString::fromUtf8(text); }
 QString trimmed(const QVariant& v) { return v.toString().trimmed(); }
 
@@ -155,7 +160,7 @@ StationSteps::Outcome StationSteps::groupIssue()
 
 StationSteps::Outcome StationSteps::book()
 {
-    const QStringList inUse = tags(QStringLiteral("Deskstatus = 1"));
+    const QStringList inUse = tags(u8(InUseOrHeld));
     if (inUse.isEmpty()) return nothing(QStringLiteral("no tag in use"));
     static const QStringList items{"YL01", "YL02", "YL03", "MP01", "MP02", "MP03"};
     ItemBooking b;
@@ -178,7 +183,7 @@ StationSteps::Outcome StationSteps::refund()
 
 StationSteps::Outcome StationSteps::settle()
 {
-    const QStringList mains = tags(QStringLiteral("Deskstatus = 1 AND Deskzsp = Deskcode"));
+    const QStringList mains = tags(u8(InUseOrHeld) + QStringLiteral(" AND Deskzsp = Deskcode"));
     if (mains.isEmpty()) return nothing(QStringLiteral("no group"));
     QString group = pick(mains);
     // Where a tag the back office stopped heads guests (it must not), now and then their checkout:
@@ -218,7 +223,7 @@ StationSteps::Outcome StationSteps::settle()
 
 StationSteps::Outcome StationSteps::releaseEmpty()
 {
-    const QStringList mains = tags(QStringLiteral("Deskstatus = 1 AND Deskzsp = Deskcode"));
+    const QStringList mains = tags(u8(InUseOrHeld) + QStringLiteral(" AND Deskzsp = Deskcode"));
     if (mains.isEmpty()) return nothing(QStringLiteral("no group"));
     const QString group = pick(mains);
     const GroupReleaseResult r = FreeEmptyTagGroup(m_fdm, TFdm::ScratchTableName(m_op), group);

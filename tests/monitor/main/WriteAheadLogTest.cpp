@@ -1,0 +1,82 @@
+#include "../MonitorFixture.h"
+#include "main/WriteAheadLog.h"
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QThread>
+#include <atomic>
+#include <thread>
+
+namespace {
+
+class WriteAheadLogTest : public MonitorTest {
+protected:
+    qint64 logBytes() const { return QFileInfo(fdm->SqliteFilePath(fdm->Settings()) + QStringLiteral("-wal")).size(); }
+    // Three changes of the given MB each, in frames newer than what a reader that began before sees.
+    void fill(int mb)
+    {
+        for (int i = 0; i < 3; ++i)
+            fdm->Run(QStringLiteral("INSERT INTO wal_fill SELECT randomblob(1048576) FROM "
+                                    "(WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < ?) SELECT i FROM n)"),
+                     {mb});
+    }
+};
+
+// The cut holds the write lock while it waits for the readers of the moment. One that stays (a
+// report over a year) would hold every till's change for the whole busy wait, three times over:
+// the cut lets it be after a short wait, and the next sweep cuts.
+TEST_P(WriteAheadLogTest, AReaderThatStaysDoesNotHoldTheCutLong)
+{
+    if (kind() != DbKind::Sqlite) GTEST_SKIP() << "SQLite only";
+    fdm->Run(QStringLiteral("CREATE TABLE wal_fill (b BLOB)"));
+    const int busyWait = fdm->Scalar(QStringLiteral("PRAGMA busy_timeout")).toInt();
+    ASSERT_GT(busyWait, 2000);
+    std::unique_ptr<TFdm> reader = openSecond();
+    reader->ReadTogether([&] {
+        reader->Scalar(QStringLiteral("SELECT COUNT(*) FROM wal_fill"));
+        fill(4);
+        ASSERT_GT(logBytes(), RestartLogBytes);
+        ASSERT_LT(logBytes(), MustCutLogBytes);
+        QElapsedTimer cutting;
+        cutting.start();
+        EXPECT_FALSE(KeepWriteAheadLogShort(*fdm));
+        EXPECT_LT(cutting.elapsed(), 2000);
+    });
+    // The connection waits as long as before for everything else.
+    EXPECT_EQ(fdm->Scalar(QStringLiteral("PRAGMA busy_timeout")).toInt(), busyWait);
+    EXPECT_TRUE(KeepWriteAheadLogShort(*fdm));
+    EXPECT_EQ(logBytes(), 0);
+    EXPECT_EQ(fdm->Scalar(QStringLiteral("SELECT COUNT(*) FROM wal_fill")).toInt(), 12);
+}
+
+// A log grown past the bound while a reader stays is cut all the same: the cut waits for the
+// reader to finish, the tills' changes with it.
+TEST_P(WriteAheadLogTest, PastTheBoundTheCutWaitsForTheReader)
+{
+    if (kind() != DbKind::Sqlite) GTEST_SKIP() << "SQLite only";
+    fdm->Run(QStringLiteral("CREATE TABLE wal_fill (b BLOB)"));
+    std::atomic<bool> reading{false}, filled{false};
+    std::thread report([&] {
+        TFdm reader(exeDir());  // a connection belongs to the thread that made it
+        if (!reader.Connect()) return;
+        reader.ReadTogether([&] {
+            reader.Scalar(QStringLiteral("SELECT COUNT(*) FROM wal_fill"));
+            reading = true;
+            while (!filled) QThread::msleep(10);
+            QThread::msleep(1500);
+        });
+    });
+    while (!reading) QThread::msleep(10);
+    fill(12);
+    filled = true;
+    ASSERT_GT(logBytes(), MustCutLogBytes);
+    QElapsedTimer cutting;
+    cutting.start();
+    EXPECT_TRUE(KeepWriteAheadLogShort(*fdm));
+    EXPECT_GE(cutting.elapsed(), 1000);
+    EXPECT_EQ(logBytes(), 0);
+    report.join();
+}
+
+DB_TEST_SUITE(WriteAheadLogTest);
+
+}  // namespace
