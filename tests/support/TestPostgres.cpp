@@ -47,6 +47,12 @@ QString TestPostgres::createDatabase(const QString& prefix, QString* error)
     return adminExec(QStringLiteral("CREATE DATABASE %1 TEMPLATE template0 ENCODING 'UTF8'").arg(name), error) ? name : QString();
 }
 
+QString TestPostgres::copyDatabase(const QString& from, QString* error)
+{
+    const QString name = QStringLiteral("copy") + QUuid::createUuid().toString(QUuid::Id128).left(20);
+    return adminExec(QStringLiteral("CREATE DATABASE %1 TEMPLATE %2").arg(name, from), error) ? name : QString();
+}
+
 void TestPostgres::dropDatabase(const QString& name)
 {
     adminExec(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(name));

@@ -10,5 +10,7 @@ struct TestPostgres {
     static bool adminExec(const QString& sql, QString* error = nullptr);
     // A new, empty database with a unique name starting with prefix; empty on failure.
     static QString createDatabase(const QString& prefix, QString* error = nullptr);
+    // A new database holding what the given one holds, which nobody may be connected to.
+    static QString copyDatabase(const QString& from, QString* error = nullptr);
     static void dropDatabase(const QString& name);
 };

@@ -1,6 +1,7 @@
 #include "support/SiteRows.h"
 #include "../SettingsFixture.h"
 #include "data/Schema.h"
+#include "data/SqlDialect.h"
 #include "maintenance/SiteBackup.h"
 #include "maintenance/SiteRestore.h"
 #include "support/TestPostgres.h"
@@ -173,6 +174,13 @@ const Case cases[] = {
      Outcome::Refused, "数据库升级到版本 4 失败"},
 };
 
+// The program's clock held still: what a migration stamps with it is the same in every site
+// upgraded while it is held.
+struct HeldClock {
+    explicit HeldClock(const QDateTime& at) { SqlDialect::SetFixedNow(at); }
+    ~HeldClock() { SqlDialect::SetFixedNow(QDateTime()); }
+};
+
 mode_t modeOf(const QString& path)
 {
     struct stat st {};
@@ -182,46 +190,86 @@ mode_t modeOf(const QString& path)
 
 class RestoreCasesTest : public SettingsTest {
 protected:
-    // A real backup of a test site of the version, shaped by the case.
+    // A real backup of a test site of the version, shaped by the case. Its rows as a restore
+    // should leave them are those of the same site, unshaped, taken through the migrations that
+    // came after its version.
     Source backupOf(const Case& c)
     {
         Source out;
-        DbSettings s;
-        QString pgDatabase;
+        DroppedDatabases dropped;
+        std::vector<Migration> upTo;
+        for (const Migration& m : Migrations())
+            if (c.version == 0 || m.version <= c.version) upTo.push_back(m);
+        const DbSettings source = newDatabase(nullptr, dropped, &out.error);
+        const bool built = !source.database.isEmpty() && onSite(source, [&](TFdm& site) {
+            QString error;
+            if (!PrepareSchemaWith(site, upTo, &error)) throw DbError(error);
+            seed(site);
+        }, &out.error);
+        if (!built) return out;
+        const DbSettings upgraded = newDatabase(&source, dropped, &out.error);
+        if (upgraded.database.isEmpty() || !onSite(upgraded, [&](TFdm& site) {
+                QString error;
+                if (!PrepareSchema(site, &error)) throw DbError(error);
+                out.rows = rowsOf(site, TableNames(site));
+            }, &out.error))
+            return out;
+        onSite(source, [&](TFdm& site) {
+            c.shape(site, kind());
+            SiteBackup backup(site);
+            if (backup.BackupInto(work.filePath(QStringLiteral("backups")), QDateTime::currentDateTime()) != BackupResult::Written)
+                throw DbError(backup.LastError);
+            out.file = backup.LastFile;
+        }, &out.error);
+        return out;
+    }
+    // The test's PostgreSQL databases go when the backup is made.
+    struct DroppedDatabases {
+        QStringList names;
+        ~DroppedDatabases()
+        {
+            for (const QString& name : names) TestPostgres::dropDatabase(name);
+        }
+    };
+    // A new database of the test's kind, or a copy of the given one (closed); empty on failure.
+    DbSettings newDatabase(const DbSettings* from, DroppedDatabases& dropped, QString* error)
+    {
         if (kind() == DbKind::Sqlite) {
+            DbSettings s;
             s.kind = DbKind::Sqlite;
             s.database = work.filePath(QStringLiteral("%1.db").arg(++m_sources));
-        } else {
-            pgDatabase = TestPostgres::createDatabase(QStringLiteral("source"), &out.error);
-            if (pgDatabase.isEmpty()) return out;
-            s = TestPostgres::settings(pgDatabase);
-        }
-        {
-            TFdm source(work.path() + u'/');
-            if (!source.ConnectWith(s)) {
-                out.error = source.LastError();
-            } else {
-                std::vector<Migration> upTo;
-                for (const Migration& m : Migrations())
-                    if (c.version == 0 || m.version <= c.version) upTo.push_back(m);
-                try {
-                    if (!PrepareSchemaWith(source, upTo, &out.error)) return out;
-                    seed(source);
-                    out.rows = rowsOf(source, TableNames(*fdm));
-                    c.shape(source, kind());
-                    SiteBackup backup(source);
-                    if (backup.BackupInto(work.filePath(QStringLiteral("backups")), QDateTime::currentDateTime()) == BackupResult::Written)
-                        out.file = backup.LastFile;
-                    else
-                        out.error = backup.LastError;
-                } catch (const DbError& e) {
-                    out.error = e.detail();
+            for (const QString& suffix : {QString(), QStringLiteral("-wal")}) {
+                if (!from || !QFile::exists(from->database + suffix)) continue;
+                if (!QFile::copy(from->database + suffix, s.database + suffix)) {
+                    *error = QStringLiteral("cannot copy ") + from->database + suffix;
+                    return {};
                 }
-                source.Disconnect();
             }
+            return s;
         }
-        if (!pgDatabase.isEmpty()) TestPostgres::dropDatabase(pgDatabase);
-        return out;
+        const QString name = from ? TestPostgres::copyDatabase(from->database, error) : TestPostgres::createDatabase(QStringLiteral("source"), error);
+        if (name.isEmpty()) return {};
+        dropped.names << name;
+        return TestPostgres::settings(name);
+    }
+    // Runs the step on the site through a data module of its own, closed afterwards; false (the
+    // error said) when the site does not open or the step throws.
+    bool onSite(const DbSettings& s, const std::function<void(TFdm&)>& step, QString* error)
+    {
+        TFdm site(work.path() + u'/');
+        if (!site.ConnectWith(s)) {
+            *error = site.LastError();
+            return false;
+        }
+        bool ok = true;
+        try {
+            step(site);
+        } catch (const DbError& e) {
+            *error = e.detail();
+            ok = false;
+        }
+        site.Disconnect();
+        return ok;
     }
     // The site as it stands before a restore: other rows than the backup's.
     void giveTheSiteOtherRows()
@@ -247,6 +295,7 @@ DB_TEST_SUITE(RestoreCasesTest);
 
 TEST_P(RestoreCasesTest, ABackupBringsThisSystemsRowsOnlyOrChangesNothing)
 {
+    const HeldClock clock(QDateTime(QDate(2026, 6, 1), QTime(9, 30, 0)));
     const QStringList newSite = objectsOf(*fdm);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
