@@ -50,15 +50,32 @@ void sortInBillOrder(QList<ConsumptionLine>& lines)
     }
 }
 
+// A statement's text for each database, built once.
+template <class Build>
+const QString& textFor(TFdm& fdm, Build build)
+{
+    static const QString texts[2] = {build(SqlDialect(DbKind::Sqlite)), build(SqlDialect(DbKind::Postgres))};
+    return texts[fdm.Dialect().isPostgres() ? 1 : 0];
+}
+
 // Only what the window shows and the pricing and figures use: the scratch table keeps every
 // column. The booking time is only shown, so it is read as wall time without the zone lookup.
-QList<ConsumptionLine> readLines(TFdm& fdm, const QString& group)
+// What the figures need of each line's item comes with the line (columns 20 and 21).
+const QString& linesSql(TFdm& fdm)
 {
-    QSqlQuery& q = fdm.RunKept(QStringLiteral("SELECT Pkid, fth, sjdh, xmbm, xmmc, xsdj, dzbl, dzzt, dqdj, xsdw, xssl, "
-                                              "xfje, Users, %1 AS xfsj_text, xfjb, xfdz, jsgh, xmzs, fwygh, zdsp "
-                                              "FROM TLbxf WHERE xfhb = ?")
-                                   .arg(fdm.Dialect().dateTimeAsText(QStringLiteral("xfsj"))),
-                               {group});
+    return textFor(fdm, [](const SqlDialect& d) {
+        return QStringLiteral("SELECT l.Pkid, l.fth, l.sjdh, l.xmbm, l.xmmc, l.xsdj, l.dzbl, l.dzzt, l.dqdj, l.xsdw, l.xssl, "
+                              "l.xfje, l.Users, %1 AS xfsj_text, l.xfjb, l.xfdz, l.jsgh, l.xmzs, l.fwygh, l.zdsp, "
+                              "x.xmjc, c.kindname FROM TLbxf l LEFT JOIN Xfxm x ON x.Xmbm = l.xmbm "
+                              "LEFT JOIN xmlb c ON c.kinid = x.xmlb WHERE l.xfhb = ?")
+            .arg(d.dateTimeAsText(QStringLiteral("l.xfsj")));
+    });
+}
+
+// The group's lines in bill order, and what the figures need of their items.
+QList<ConsumptionLine> readLines(TFdm& fdm, const QString& group, QHash<QString, ItemInfo>& items)
+{
+    QSqlQuery& q = fdm.RunKept(linesSql(fdm), {group});
     const auto text = [&](int at) {
         const QVariant v = q.value(at);
         return v.isNull() ? QString() : v.toString().trimmed();
@@ -93,6 +110,8 @@ QList<ConsumptionLine> readLines(TFdm& fdm, const QString& group)
         l.xmzs = flag(17);
         l.fwygh = text(18);
         l.zdsp = text(19);
+        // A line whose item is gone counts as an item without category nor count billing.
+        if (!items.contains(l.xmbm)) items.insert(l.xmbm, {q.value(20).toInt() == 1, text(21)});
     }
     q.finish();
     sortInBillOrder(lines);
@@ -110,40 +129,37 @@ void sortById(QList<BilledDeposit>& deposits)
     std::sort(deposits.begin(), deposits.end(), [](const BilledDeposit& a, const BilledDeposit& b) { return a.id < b.id; });
 }
 
-// What the bill reads besides its lines, in one statement (one round trip, not five): every tag
+// What the bill reads besides its lines, in one statement (one round trip, not four): every tag
 // of the group (part 0), the group's open deposits (part 1), the count card's daily limit
-// (part 2), the scheme's entries (part 3) and what the figures need of the lines' items
-// (part 4).
+// (part 2) and the scheme's entries (part 3).
 // Columns: part, number, code, start, text, text, area, amount, amount.
-QString billContextSql(TFdm& fdm)
+const QString& billContextSql(TFdm& fdm)
 {
-    return QStringLiteral("SELECT 0 AS part, Deskid, Deskcode, %1 AS start_text, Remark, sptip, DeskDepart, NULL AS amount, "
-                          "CAST(NULL AS %2) AS amount2 FROM Sph WHERE Deskzsp = ? "
-                          "UNION ALL SELECT 1, 0, Yfk_id, NULL, NULL, NULL, NULL, Yfk_je, NULL FROM BFYfk WHERE Yfk_Zdh = '*' "
-                          "AND Yfk_Sph IN (SELECT Deskcode FROM Sph WHERE Deskzsp = ?) "
-                          "UNION ALL SELECT 2, 0, NULL, NULL, NULL, NULL, NULL, Intvalue, NULL FROM xtcs "
-                          "WHERE code = ? AND Intvalue > 0 "
-                          "UNION ALL SELECT 3, zkmxcode, xmcode, NULL, xmdzzt, NULL, NULL, xmbl, xmhyj FROM zkmx "
-                          "WHERE zklbbm = ? "
-                          "UNION ALL SELECT 4, x.xmjc, x.Xmbm, NULL, c.kindname, NULL, NULL, NULL, NULL FROM Xfxm x "
-                          "LEFT JOIN xmlb c ON c.kinid = x.xmlb WHERE x.Xmbm IN (SELECT xmbm FROM TLbxf WHERE xfhb = ?)")
-        .arg(fdm.Dialect().dateTimeAsText(QStringLiteral("Deskstart")), fdm.Dialect().money());
+    return textFor(fdm, [](const SqlDialect& d) {
+        return QStringLiteral("SELECT 0 AS part, Deskid, Deskcode, %1 AS start_text, Remark, sptip, DeskDepart, NULL AS amount, "
+                              "CAST(NULL AS %2) AS amount2 FROM Sph WHERE Deskzsp = ? "
+                              "UNION ALL SELECT 1, 0, Yfk_id, NULL, NULL, NULL, NULL, Yfk_je, NULL FROM BFYfk WHERE Yfk_Zdh = '*' "
+                              "AND Yfk_Sph IN (SELECT Deskcode FROM Sph WHERE Deskzsp = ?) "
+                              "UNION ALL SELECT 2, 0, NULL, NULL, NULL, NULL, NULL, Intvalue, NULL FROM xtcs "
+                              "WHERE code = ? AND Intvalue > 0 "
+                              "UNION ALL SELECT 3, zkmxcode, xmcode, NULL, xmdzzt, NULL, NULL, xmbl, xmhyj FROM zkmx "
+                              "WHERE zklbbm = ?")
+            .arg(d.dateTimeAsText(QStringLiteral("Deskstart")), d.money());
+    });
 }
 
 // What the bill's figures and pricing take from the statement above.
 struct BillContext {
     int countCardLimit = 0;  // below which the count card pays, 0 when it never does
     QHash<QString, DiscountEntry> entries;
-    QHash<QString, ItemInfo> items;
 };
 
 // Every tag of the group as billed, and those of the checkout's area as listed (in the order
-// they were issued); the open deposits counted; the scheme's entries and the lines' items.
+// they were issued); the open deposits counted; the scheme's entries.
 BillContext readBillContext(TFdm& fdm, const BillRequest& r, CheckoutBill& bill)
 {
     const QString scheme = r.schemeCode.trimmed();
-    QSqlQuery& q = fdm.RunKept(billContextSql(fdm), {r.groupMainTag, r.groupMainTag, QStringLiteral("USEYZK"),
-                                                     scheme, r.groupMainTag});
+    QSqlQuery& q = fdm.RunKept(billContextSql(fdm), {r.groupMainTag, r.groupMainTag, QStringLiteral("USEYZK"), scheme});
     BillContext context;
     QList<std::pair<qint64, BillTag>> listed;
     std::vector<NumberedEntry> entries;
@@ -168,9 +184,6 @@ BillContext readBillContext(TFdm& fdm, const BillRequest& r, CheckoutBill& bill)
             if (scheme.isEmpty()) break;
             entries.push_back({q.value(1).toLongLong(), q.value(2).toString().trimmed(),
                                DiscountEntryOf(q.value(4), q.value(7), q.value(8))});
-            break;
-        case 4:
-            context.items.insert(q.value(2).toString().trimmed(), {q.value(1).toInt() == 1, q.value(4).toString().trimmed()});
             break;
         }
     }
@@ -291,14 +304,15 @@ CheckoutBill BuildBill(TFdm& fdm, const BillRequest& request)
         Exact deposits = 0;
         for (const BilledDeposit& d : bill.billedDeposits) deposits += d.amount.cents();
         bill.deposit = rounded(deposits * 1000);
-        bill.lines = readLines(fdm, r.groupMainTag);
+        QHash<QString, ItemInfo> items;
+        bill.lines = readLines(fdm, r.groupMainTag, items);
         bill.billed.reserve(bill.lines.size());
         for (const ConsumptionLine& line : bill.lines) bill.billed.append({line.Pkid, line.xssl, line.xfje});
         std::sort(bill.billed.begin(), bill.billed.end(),
                   [](const BilledLine& a, const BilledLine& b) { return a.pkid < b.pkid; });
         bill.repriced = priceLines(context.entries, bill.lines);
-        ComputeBillFigures(context.items, bill);
-        applyCountCard(r, context.countCardLimit, context.items, bill);
+        ComputeBillFigures(items, bill);
+        applyCountCard(r, context.countCardLimit, items, bill);
     });
     // Rounded before the deposit comes off; the balance may be negative.
     RoundReceivable(r.rounding, bill);
