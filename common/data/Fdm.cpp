@@ -402,8 +402,10 @@ QString numberOf(const QString& prefix, qint64 counter, const QString& pattern)
 }
 }  // namespace
 
-QString TFdm::highestDocNumber(const QString& field, const QString& table, const QString& prefix)
+QString TFdm::HighestDocNumber(const QString& field, const QString& table, const QString& prefix)
 {
+    if (!IsSafeIdentifier(field) || !IsSafeIdentifier(table))
+        throw DbError(tr("编号字段或表名无效：%1.%2").arg(table, field));
     QString likePattern = prefix;
     likePattern.replace(u'\\', QStringLiteral("\\\\")).replace(u'%', QStringLiteral("\\%")).replace(u'_', QStringLiteral("\\_"));
     // The longest, then the highest: a counter grown past the pattern's width still counts as the highest.
@@ -450,7 +452,7 @@ QString TFdm::NextDocNumber(const QString& field, const QString& table, const QS
         throw DbError(tr("编号字段或表名无效：%1.%2").arg(table, field));
     if (!InTransaction()) {
         // Nothing is kept: the caller only looks at the number.
-        const QString highest = highestDocNumber(field, table, prefix);
+        const QString highest = HighestDocNumber(field, table, prefix);
         return highest.isEmpty() ? prefix + pattern : numberOf(prefix, counterOf(highest, prefix) + 1, pattern);
     }
     LockBeforeNumberSeries(*this);
@@ -492,7 +494,7 @@ QString TFdm::NextDocNumber(const QString& field, const QString& table, const QS
         if (!number.isEmpty()) return number;
     }
     qint64 counter = 0;
-    const QString highest = highestDocNumber(field, table, prefix);
+    const QString highest = HighestDocNumber(field, table, prefix);
     if (highest.isEmpty()) {
         number = prefix + pattern;
         bool numeric = !pattern.isEmpty();

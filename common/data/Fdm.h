@@ -142,6 +142,9 @@ public:
     // so that it costs the same however long the series is. Throws DbError on a non-numeric tail.
     QString NextDocNumber(const QString& field, const QString& table, const QString& prefix,
                           const QString& pattern);
+    // The highest number of the prefix in table.field (longest first), empty when none; read
+    // through the field's index, however many numbers the table holds.
+    QString HighestDocNumber(const QString& field, const QString& table, const QString& prefix);
     // The database server's time cut to the given Qt format ("yyyy-MM-dd" gives midnight).
     QDateTime ServerNow(const QString& format = QStringLiteral("yyyy-MM-dd hh:mm:ss"));
     // The server's time for a form's proposed dates and times; the station's clock (logged)
@@ -226,11 +229,9 @@ private:
     int m_backOffMs = ReconnectFirstMs;
     qint64 m_nextAttemptMs = 0;
     class QTimer* m_reconnectTimer = nullptr;
-    // The highest number of the prefix in table.field (longest first), empty when none.
     bool ranElsewhere(const QString& sql, const SqlParams& params, QSqlQuery& query);
     StatementRunner* m_runner = nullptr;
     QHash<QString, QSqlQuery> m_handedBack;  // RunKept's rows while a runner is set
-    QString highestDocNumber(const QString& field, const QString& table, const QString& prefix);
     QSqlQuery& keptStatement(const QString& sql);
     // The draw's statement for a table's field and a pattern width, built once.
     const QString& drawStatementText(const QString& table, const QString& field, int width);

@@ -26,11 +26,7 @@ QString drawDepositNumber(TFdm& fdm, const QString& prefix)
                                   .toString()
                                   .trimmed();
     const QString drawn = fdm.NextDocNumber(QStringLiteral("Yfk_id"), QStringLiteral("BFYfk"), prefix, QStringLiteral("0000"));
-    const QString settled = fdm.Scalar(QStringLiteral("SELECT MAX(Yfk_id) FROM Jz_BFyfk WHERE Yfk_id LIKE ? AND "
-                                                      "length(Yfk_id) = ?"),
-                                       {prefix + u'%', drawn.length()})
-                                .toString()
-                                .trimmed();
+    const QString settled = fdm.HighestDocNumber(QStringLiteral("Yfk_id"), QStringLiteral("Jz_BFyfk"), prefix);
     const qint64 serial = std::max({serialOf(drawn, prefix), serialOf(lastDrawn, prefix) + 1, serialOf(settled, prefix) + 1});
     if (serial == serialOf(drawn, prefix)) return drawn;
     const auto numberOf = [&](qint64 n) { return prefix + QStringLiteral("%1").arg(n, 4, 10, QLatin1Char('0')); };
