@@ -1,4 +1,5 @@
 #include "Fdm.h"
+#include "WriteAheadLog.h"
 #include "PostgresEnvironment.h"
 #include "RowLocks.h"
 #include <QCryptographicHash>
@@ -649,6 +650,7 @@ TxResult TFdm::Transaction(const std::function<void()>& work)
     }
     m_victim = false;
     m_locks.clear();
+    if (result.ok) CutWriteAheadLogPastBound(*this);
     return result;
 }
 

@@ -1,6 +1,6 @@
 #include "BillingMonitor.h"
 #include "Heartbeat.h"
-#include "WriteAheadLog.h"
+#include "data/WriteAheadLog.h"
 #include "data/Fdm.h"
 #include "sweep/TimedChargeSweep.h"
 #include <QElapsedTimer>

@@ -34,7 +34,7 @@
 #include "StatementTimes.h"
 #include "data/DbError.h"
 #include "data/Fdm.h"
-#include "main/WriteAheadLog.h"
+#include "data/WriteAheadLog.h"
 #include "support/SweepTagRules.h"
 #include "sweep/SweepClock.h"
 #include "sweep/TagRules.h"

@@ -1,7 +1,7 @@
 #include "../MonitorFixture.h"
 #include "main/BillingMonitor.h"
 #include "main/Heartbeat.h"
-#include "main/WriteAheadLog.h"
+#include "data/WriteAheadLog.h"
 #include "sweep/TimedChargeSweep.h"
 #include <QFileInfo>
 #include <QSignalSpy>

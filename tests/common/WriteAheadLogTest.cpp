@@ -1,5 +1,6 @@
-#include "../MonitorFixture.h"
-#include "main/WriteAheadLog.h"
+#include "support/DbFixture.h"
+#include "data/WriteAheadLog.h"
+#include "data/Fdm.h"
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QThread>
@@ -8,7 +9,7 @@
 
 namespace {
 
-class WriteAheadLogTest : public MonitorTest {
+class WriteAheadLogTest : public DbTest {
 protected:
     qint64 logBytes() const { return QFileInfo(fdm->SqliteFilePath(fdm->Settings()) + QStringLiteral("-wal")).size(); }
     // Three changes of the given MB each, in frames newer than what a reader that began before sees.
@@ -75,6 +76,33 @@ TEST_P(WriteAheadLogTest, PastTheBoundTheCutWaitsForTheReader)
     EXPECT_GE(cutting.elapsed(), 1000);
     EXPECT_EQ(logBytes(), 0);
     report.join();
+}
+
+// Tills that write tens of MB a second may grow the log past the bound between two of the
+// monitor's sweeps: a change that leaves it past the bound cuts it itself.
+TEST_P(WriteAheadLogTest, AChangeThatLeavesTheLogPastTheBoundCutsIt)
+{
+    if (kind() != DbKind::Sqlite) GTEST_SKIP() << "SQLite only";
+    fdm->Run(QStringLiteral("CREATE TABLE wal_fill (b BLOB)"));
+    std::unique_ptr<TFdm> reader = openSecond();
+    reader->ReadTogether([&] {
+        reader->Scalar(QStringLiteral("SELECT COUNT(*) FROM wal_fill"));
+        fill(4);
+    });
+    ASSERT_GT(logBytes(), RestartLogBytes);
+    ASSERT_LT(logBytes(), ChangeCutsLogBytes);
+    // Below the bound the change leaves the log to the monitor.
+    const qint64 below = logBytes();
+    ASSERT_TRUE(fdm->Transaction([&] { fdm->Run(QStringLiteral("INSERT INTO wal_fill VALUES (x'00')")); }).ok);
+    EXPECT_GE(logBytes(), below);
+    reader->ReadTogether([&] {
+        reader->Scalar(QStringLiteral("SELECT COUNT(*) FROM wal_fill"));
+        fill(14);
+    });
+    ASSERT_GT(logBytes(), ChangeCutsLogBytes);
+    ASSERT_TRUE(fdm->Transaction([&] { fdm->Run(QStringLiteral("INSERT INTO wal_fill VALUES (x'01')")); }).ok);
+    EXPECT_EQ(logBytes(), 0);
+    EXPECT_EQ(fdm->Scalar(QStringLiteral("SELECT COUNT(*) FROM wal_fill")).toInt(), 56);
 }
 
 DB_TEST_SUITE(WriteAheadLogTest);

@@ -2,6 +2,7 @@
 #include "data/DbError.h"
 #include "data/Fdm.h"
 #include <QFileInfo>
+#include <QSqlQuery>
 #include <QThread>
 #include <optional>
 
@@ -35,25 +36,43 @@ private:
     TFdm& m_fdm;
     const int m_kept;
 };
+
+qint64 logBytes(TFdm& fdm) { return QFileInfo(fdm.SqliteFilePath(fdm.Settings()) + QStringLiteral("-wal")).size(); }
+
+// Checkpoints the whole log and cuts it to nothing; false when a reader outlasted the wait.
+bool cut(TFdm& fdm, int tries)
+{
+    for (int attempt = 0; attempt < tries; ++attempt) {
+        if (attempt > 0) QThread::msleep(PauseMs);
+        // One row: busy, frames in the log, frames checkpointed.
+        QSqlQuery q = fdm.Run(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
+        if (q.next() && q.value(0).toInt() == 0) return true;
+    }
+    return false;
+}
 }  // namespace
 
 bool KeepWriteAheadLogShort(TFdm& fdm)
 {
     if (fdm.Dialect().kind() != DbKind::Sqlite) return false;
-    const QString log = fdm.SqliteFilePath(fdm.Settings()) + QStringLiteral("-wal");
-    const qint64 size = QFileInfo(log).size();
+    const qint64 size = logBytes(fdm);
     if (size <= RestartLogBytes) return false;
     try {
         std::optional<ShortBusyWait> wait;
         if (size <= MustCutLogBytes) wait.emplace(fdm);
-        for (int attempt = 0; attempt < Tries; ++attempt) {
-            if (attempt > 0) QThread::msleep(PauseMs);
-            // One row: busy, frames in the log, frames checkpointed.
-            QSqlQuery q = fdm.Run(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
-            if (q.next() && q.value(0).toInt() == 0) return true;
-        }
+        return cut(fdm, Tries);
     } catch (const DbError& e) {
         qWarning("write-ahead log not restarted: %s", qPrintable(e.detail()));
     }
     return false;
+}
+
+void CutWriteAheadLogPastBound(TFdm& fdm)
+{
+    if (fdm.Dialect().kind() != DbKind::Sqlite || logBytes(fdm) <= ChangeCutsLogBytes) return;
+    try {
+        cut(fdm, 1);
+    } catch (const DbError& e) {
+        qWarning("write-ahead log not restarted: %s", qPrintable(e.detail()));
+    }
 }

@@ -11,8 +11,12 @@ class TFdm;
 // readers is short. When a reader outlasts it, the next call tries again; past MustCutLogBytes
 // (busy tills write tens of MB a second while a long report reads) the cut waits the connection's
 // whole busy wait for the readers, holding the tills' changes until it is done, so that the log
-// stays bounded. Nothing on PostgreSQL.
+// stays bounded. Busy tills may grow it further between two sweeps: a change that leaves it past
+// ChangeCutsLogBytes cuts it so itself (TFdm::Transaction). Nothing on PostgreSQL.
 inline constexpr qint64 RestartLogBytes = 8 * 1024 * 1024;
 inline constexpr qint64 MustCutLogBytes = 24 * 1024 * 1024;
+inline constexpr qint64 ChangeCutsLogBytes = 40 * 1024 * 1024;
 // True when the log was cut.
 bool KeepWriteAheadLogShort(TFdm& fdm);
+// The cut after a change, only past ChangeCutsLogBytes.
+void CutWriteAheadLogPastBound(TFdm& fdm);
