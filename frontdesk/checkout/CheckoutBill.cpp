@@ -275,18 +275,18 @@ void RoundReceivable(const DueRounding& rounding, CheckoutBill& bill)
 namespace {
 // Prices the lines by the scheme's entries; gives the lines whose priced values differ from
 // those booked.
-QList<ConsumptionLine> priceLines(const QHash<QString, DiscountEntry>& entries, QList<ConsumptionLine>& lines)
+QList<RepricedLine> priceLines(const QHash<QString, DiscountEntry>& entries, QList<ConsumptionLine>& lines)
 {
-    QList<ConsumptionLine> changed;
+    QList<RepricedLine> changed;
     if (entries.isEmpty()) return changed;
     changed.reserve(lines.size());
-    const auto priced = [](const ConsumptionLine& l) { return std::make_tuple(l.dzzt, l.dzbl, l.dqdj, l.xfje); };
+    const auto priced = [](const ConsumptionLine& l) { return RepricedLine{l.Pkid, l.dzzt, l.dzbl, l.dqdj, l.xfje}; };
     for (ConsumptionLine& line : lines) {
         const auto entry = entries.constFind(line.xmbm);
         if (entry == entries.cend()) continue;
-        const auto booked = priced(line);
+        const RepricedLine booked = priced(line);
         PriceLine(line, *entry);
-        if (priced(line) != booked) changed << line;
+        if (RepricedLine now = priced(line); now != booked) changed << std::move(now);
     }
     return changed;
 }
@@ -348,7 +348,7 @@ void emptyScratch(TFdm& fdm, const QString& scratch)
 // costs a few round trips to the server whatever its lines.
 void WriteBillScratch(TFdm& fdm, const QString& scratch, const QString& group, const CheckoutBill& bill)
 {
-    const QList<ConsumptionLine>& repriced = bill.repriced;
+    const QList<RepricedLine>& repriced = bill.repriced;
     emptyScratch(fdm, scratch);
     fdm.RunKept(copyRowsSql(ConsumptionLineTable(), scratch, QStringLiteral("TLbxf"), QStringLiteral("xfhb = ?")), {group})
         .finish();
@@ -365,8 +365,8 @@ void WriteBillScratch(TFdm& fdm, const QString& scratch, const QString& group, c
     for (qsizetype from = 0; from < repriced.size(); from += Width) {
         SqlParams params;
         for (qsizetype i = from; i < from + Width; ++i) {
-            const ConsumptionLine& line = repriced.at(std::min(i, repriced.size() - 1));
-            params << line.Pkid << line.dzzt << line.dzbl << money(line.dqdj) << money(line.xfje);
+            const RepricedLine& line = repriced.at(std::min(i, repriced.size() - 1));
+            params << line.pkid << line.dzzt << line.dzbl << money(line.dqdj) << money(line.xfje);
         }
         fdm.RunKept(update, params).finish();
     }

@@ -49,6 +49,16 @@ struct BilledLine {
     bool operator==(const BilledLine&) const = default;
 };
 
+// A line the scheme priced other than it was booked: its new values, which the scratch table takes.
+struct RepricedLine {
+    QString pkid;
+    QString dzzt;
+    QString dzbl;
+    std::optional<Money> dqdj;
+    std::optional<Money> xfje;
+    bool operator==(const RepricedLine&) const = default;
+};
+
 // An open deposit of the group as it stood when the bill was built.
 struct BilledDeposit {
     QString id;  // Yfk_id
@@ -71,7 +81,7 @@ struct CheckoutBill {
     // booking times as wall time (wallTimeFromSql: shown, never converted).
     QList<ConsumptionLine> lines;
     QList<BilledLine> billed;      // the same lines as booked, by line number
-    QList<ConsumptionLine> repriced;  // the lines whose scheme prices differ from their booking
+    QList<RepricedLine> repriced;  // the lines whose scheme prices differ from their booking
     QList<BilledDeposit> billedDeposits;  // the open deposits counted, by number
     QList<BilledTag> billedTags;          // every tag of the group, by code
     // The figures balance to the cent: total - discount - gifts - count card = receivable.
