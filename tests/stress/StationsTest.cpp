@@ -482,7 +482,9 @@ TEST_P(StationsTest, SeveralStationsAndTheSweepKeepTheSiteRulesWithoutDeadlocks)
     if (kind() == DbKind::Sqlite) {
         std::printf("write-ahead log: largest %.1f MB%s\n", double(m_largestLog) / (1024 * 1024),
                     m_truncate ? " (cut by the test after each check)" : "");
-        if (!m_truncate) EXPECT_LT(m_largestLog, qint64(64) * 1024 * 1024);
+        if (!m_truncate) {
+            EXPECT_LT(m_largestLog, qint64(64) * 1024 * 1024);
+        }
     }
 
     // Every broken rule once, as first seen, with the steps before it (for the first few).
