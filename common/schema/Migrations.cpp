@@ -11,6 +11,7 @@
 #include "schema/MemberQueryIndexes.h"
 #include "schema/MemberListIndex.h"
 #include "schema/MoneyRangeChecks.h"
+#include "schema/SettledLineIndexes.h"
 #include "schema/ShiftIndexes.h"
 
 namespace {
@@ -38,6 +39,7 @@ const std::vector<Migration>& Migrations()
         {11, "member list order index", &CreateMemberListIndex},
         {MoneyRangeChecksVersion, "money and quantity ranges checked", &AddMoneyRangeChecksEverywhere},
         {13, "open shift and handover indexes", &CreateShiftIndexes},
+        {14, "settled line indexes nothing reads dropped", &DropUnreadSettledLineIndexes},
     };
     return all;
 }

@@ -1,0 +1,60 @@
+#include "support/DbFixture.h"
+#include <QRegularExpression>
+#include <QSqlQuery>
+
+// Every index a change writes through costs each insert a page of its own; on a site with years
+// of rows that is what makes a settle slow. An index whose columns begin another index's is
+// written for nothing, and the settled lines are never looked up by tag or transfer number.
+namespace {
+struct Index {
+    QString name, table;
+    QStringList columns;
+    bool unique = false;
+};
+
+QList<Index> Indexes(TFdm& fdm)
+{
+    const QString sql = fdm.Dialect().isPostgres()
+        ? QStringLiteral("SELECT indexdef FROM pg_indexes WHERE schemaname = current_schema()")
+        : QStringLiteral("SELECT sql FROM sqlite_master WHERE type = 'index' AND sql IS NOT NULL");
+    static const QRegularExpression definition(
+        QStringLiteral("^CREATE (UNIQUE )?INDEX (\\S+) ON (?:\\w+\\.)?(\\w+)(?: USING \\w+)? \\((.*)\\)$"),
+        QRegularExpression::CaseInsensitiveOption);
+    QList<Index> out;
+    QSqlQuery q = fdm.Run(sql);
+    while (q.next()) {
+        const QString text = q.value(0).toString();
+        const QRegularExpressionMatch m = definition.match(text);
+        EXPECT_TRUE(m.hasMatch()) << qPrintable(text);
+        if (!m.hasMatch()) continue;
+        Index i{m.captured(2), m.captured(3).toLower(), {}, !m.captured(1).isEmpty()};
+        for (const QString& c : m.captured(4).split(u',')) i.columns << c.trimmed().remove(u'"').toLower();
+        out << i;
+    }
+    return out;
+}
+}  // namespace
+
+class IndexLayoutTest : public DbTest {};
+DB_TEST_SUITE(IndexLayoutTest);
+
+TEST_P(IndexLayoutTest, NoIndexIsTheLeadingPartOfAnotherOnItsTable)
+{
+    const QList<Index> all = Indexes(*fdm);
+    ASSERT_FALSE(all.isEmpty());
+    for (const Index& shorter : all)
+        for (const Index& longer : all)
+            if (!shorter.unique && shorter.table == longer.table && shorter.columns.size() < longer.columns.size())
+                EXPECT_NE(longer.columns.mid(0, shorter.columns.size()), shorter.columns)
+                    << qPrintable(shorter.name) << " begins " << qPrintable(longer.name);
+}
+
+TEST_P(IndexLayoutTest, SettledLinesAreIndexedByWhatTheyAreFoundBy)
+{
+    QStringList leading;
+    for (const Index& i : Indexes(*fdm))
+        if (i.table == u"lbxf") leading << i.columns.first();
+    for (const char* column : {"jzdh", "khbh", "jbbc", "jzsj", "xfsj"})
+        EXPECT_TRUE(leading.contains(QLatin1String(column))) << column;
+    for (const char* column : {"fth", "zzlsh"}) EXPECT_FALSE(leading.contains(QLatin1String(column))) << column;
+}
