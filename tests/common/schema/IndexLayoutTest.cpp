@@ -44,9 +44,10 @@ TEST_P(IndexLayoutTest, NoIndexIsTheLeadingPartOfAnotherOnItsTable)
     ASSERT_FALSE(all.isEmpty());
     for (const Index& shorter : all)
         for (const Index& longer : all)
-            if (!shorter.unique && shorter.table == longer.table && shorter.columns.size() < longer.columns.size())
+            if (!shorter.unique && shorter.table == longer.table && shorter.columns.size() < longer.columns.size()) {
                 EXPECT_NE(longer.columns.mid(0, shorter.columns.size()), shorter.columns)
                     << qPrintable(shorter.name) << " begins " << qPrintable(longer.name);
+            }
 }
 
 TEST_P(IndexLayoutTest, SettledLinesAreIndexedByWhatTheyAreFoundBy)
