@@ -1,10 +1,12 @@
 #include "StatementsOffThread.h"
+#include <QScopeGuard>
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QSqlResult>
 #include <chrono>
+#include <memory>
 
 using namespace std::chrono_literals;
 
@@ -14,13 +16,13 @@ namespace {
 // the server is lost).
 constexpr auto AskEvery = 10ms;
 constexpr auto StopAgainEvery = 100ms;
-}  // namespace
 
 // What a statement gave on the other connection, read whole there.
-struct StatementsOffThread::Rows {
+struct Rows {
     QString sql;
     QSqlError error;
     bool ok = false;
+    bool lost = false;  // the connection failed under the statement
     bool select = false;
     QSqlRecord record;
     QList<QVariantList> values;
@@ -28,9 +30,6 @@ struct StatementsOffThread::Rows {
     int affected = -1;
     QVariant lastInsertId;
 };
-
-namespace {
-using Rows = StatementsOffThread::Rows;
 
 // Rows read elsewhere, behind the QSqlQuery a caller of the data module reads.
 class HandedBackRows final : public QSqlResult {
@@ -69,6 +68,19 @@ private:
     Rows m_rows;
 };
 
+// Opens db anew; the server's id of its session, 0 when it did not open.
+qint64 openOn(QSqlDatabase& db, const DbSettings& settings)
+{
+    db.close();
+    QString error;
+    if (!TFdm::OpenSiteConnection(db, settings, QString(), error)) {
+        qWarning("report connection: %s", qPrintable(error));
+        return 0;
+    }
+    QSqlQuery q(db);
+    return q.exec(SqlDialect(settings.kind).sessionId()) && q.next() ? q.value(0).toLongLong() : 0;
+}
+
 Rows runOn(QSqlDatabase& db, const QString& sql, const SqlParams& bound)
 {
     Rows rows;
@@ -82,6 +94,7 @@ Rows runOn(QSqlDatabase& db, const QString& sql, const SqlParams& bound)
     }
     if (!rows.ok) {
         rows.error = q.lastError();
+        rows.lost = rows.error.type() == QSqlError::ConnectionError || !db.isOpen();
         return rows;
     }
     rows.select = q.isSelect();
@@ -113,38 +126,54 @@ Rows stopped(const QString& sql)
 }
 }  // namespace
 
-StatementsOffThread::StatementsOffThread(TFdm& fdm) : m_fdm(fdm) { start(); }
-
-StatementsOffThread::~StatementsOffThread() { end(); }
-
-void StatementsOffThread::start()
+template <class Work>
+auto StatementsOffThread::post(Work work)
 {
-    if (!m_fdm.Dialect().isPostgres() || !m_fdm.IsConnected() || m_fdm.LinkLost()) return;
-    if (m_thread.joinable()) {
+    using Answer = std::invoke_result_t<Work, QSqlDatabase&>;
+    auto task = std::make_shared<std::packaged_task<Answer(QSqlDatabase&)>>(std::move(work));
+    auto answer = task->get_future();
+    {
         std::lock_guard lock(m_mutex);
-        if (m_link != Link::Failed) return;
+        m_work.emplace_back([task](QSqlDatabase& db) { (*task)(db); });
     }
-    end();
-    m_link = Link::Opening;
-    m_quit = false;
-    m_thread = std::thread([this, settings = m_fdm.Settings()] { serve(settings); });
+    m_posted.notify_one();
+    return answer;
 }
 
-void StatementsOffThread::end()
+template <class Future>
+bool StatementsOffThread::waitAsking(const Future& answer)
+{
+    while (answer.wait_for(AskEvery) != std::future_status::ready)
+        if (m_progress->StopAsked()) return false;
+    return true;
+}
+
+StatementsOffThread::StatementsOffThread(TFdm& fdm) : m_fdm(fdm) { start(); }
+
+StatementsOffThread::~StatementsOffThread()
 {
     if (!m_thread.joinable()) return;
     {
         std::lock_guard lock(m_mutex);
         m_quit = true;
     }
-    m_changed.notify_all();
+    m_posted.notify_all();
     m_thread.join();
+}
+
+void StatementsOffThread::start()
+{
+    if (!m_fdm.Dialect().isPostgres() || !m_fdm.IsConnected() || m_fdm.LinkLost()) return;
+    // Opening, or open.
+    if (m_session.valid() && (m_session.wait_for(0s) != std::future_status::ready || m_session.get() > 0)) return;
+    if (!m_thread.joinable()) m_thread = std::thread([this] { serve(); });
+    m_session = post([settings = m_fdm.Settings()](QSqlDatabase& db) { return openOn(db, settings); }).share();
 }
 
 StatementsOffThread::Use::Use(StatementsOffThread& statements, WorkProgress& progress) : m_statements(statements)
 {
     m_statements.start();
-    if (!m_statements.m_thread.joinable()) return;
+    if (!m_statements.m_session.valid()) return;
     m_statements.m_progress = &progress;
     m_statements.m_fdm.SetStatementRunner(&m_statements);
 }
@@ -156,95 +185,54 @@ StatementsOffThread::Use::~Use()
     m_statements.m_progress = nullptr;
 }
 
-void StatementsOffThread::serve(const DbSettings& settings)
+void StatementsOffThread::serve()
 {
     const QString name = QStringLiteral("StatementsOffThread-%1").arg(quintptr(this), 0, 16);
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), name);
-        QString error;
-        qint64 sessionId = 0;
-        if (TFdm::OpenSiteConnection(db, settings, QString(), error)) {
-            QSqlQuery q(db);
-            if (q.exec(SqlDialect(settings.kind).sessionId()) && q.next()) sessionId = q.value(0).toLongLong();
-        } else {
-            qWarning("report connection: %s", qPrintable(error));
-        }
         std::unique_lock lock(m_mutex);
-        m_sessionId = sessionId;
-        m_link = sessionId > 0 ? Link::Open : Link::Failed;
-        m_changed.notify_all();
-        while (m_link == Link::Open) {
-            m_changed.wait(lock, [this] { return m_quit || (m_waiting && !m_sql.isNull() && !m_rows); });
+        for (;;) {
+            m_posted.wait(lock, [this] { return m_quit || !m_work.empty(); });
             if (m_quit) break;
-            const QString sql = std::exchange(m_sql, QString());
-            const SqlParams bound = std::exchange(m_bound, SqlParams());
+            const auto work = std::move(m_work.front());
+            m_work.pop_front();
             lock.unlock();
-            auto rows = std::make_unique<Rows>(runOn(db, sql, bound));
-            const bool lost = !rows->ok && (rows->error.type() == QSqlError::ConnectionError || !db.isOpen());
+            work(db);
             lock.lock();
-            m_rows = std::move(rows);
-            // The next Use opens it again.
-            if (lost) m_link = Link::Failed;
-            m_changed.notify_all();
         }
-        lock.unlock();
         db.close();
     }
     QSqlDatabase::removeDatabase(name);
 }
 
-template <class Done>
-bool StatementsOffThread::waitAsking(std::unique_lock<std::mutex>& lock, Done done)
-{
-    while (!done()) {
-        m_changed.wait_for(lock, AskEvery);
-        if (done()) break;
-        lock.unlock();
-        const bool stop = m_progress->StopAsked();
-        lock.lock();
-        if (stop) return false;
-    }
-    return true;
-}
-
 bool StatementsOffThread::Run(const QString& sql, const SqlParams& boundValues, QSqlQuery& query)
 {
-    std::unique_lock lock(m_mutex);
-    // A statement of an event that ran while one waits goes to the window's connection.
-    if (m_waiting) return false;
-    m_waiting = true;
-    const bool open = waitAsking(lock, [this] { return m_link != Link::Opening; });
-    if (open && m_link == Link::Failed) {
-        m_waiting = false;
-        return false;
-    }
-    lock.unlock();
-    bool stop = !open || m_progress->StopAsked();
-    lock.lock();
+    // A statement of an event that ran while one waits goes to the window's connection, as do
+    // all once the connection was lost, until the next Use opens it again.
+    if (m_running || !m_session.valid()) return false;
+    m_running = true;
+    const auto waited = qScopeGuard([this] { m_running = false; });
+    const bool opened = waitAsking(m_session);
+    if (opened && m_session.get() == 0) return false;
     Rows rows = stopped(sql);
-    if (!stop) {
-        m_sql = sql;
-        m_bound = boundValues;
-        m_changed.notify_all();
-        stop = !waitAsking(lock, [this] { return m_rows != nullptr; });
-        while (!m_rows) {
-            lock.unlock();
-            stopServerStatement();
-            lock.lock();
-            m_changed.wait_for(lock, StopAgainEvery, [this] { return m_rows != nullptr; });
-        }
-        // Rows that came in spite of the stop are dropped as well: a stopped report is empty.
-        if (!stop) rows = std::move(*m_rows);
-        m_rows.reset();
-        // A connection lost on the way (the server ended it) leaves the statement, a read, to the
-        // window's connection, which is not lost for that.
-        if (!stop && !rows.ok && m_link == Link::Failed) {
-            m_waiting = false;
-            return false;
+    if (opened && !m_progress->StopAsked()) {
+        auto answer = post([sql, boundValues](QSqlDatabase& db) { return runOn(db, sql, boundValues); });
+        if (waitAsking(answer)) {
+            rows = answer.get();
+            // A connection lost on the way (the server ended it) leaves the statement, a read, to
+            // the window's connection, which is not lost for that.
+            if (rows.lost) {
+                m_session = {};
+                return false;
+            }
+        } else {
+            // Rows that come in spite of the stop are dropped as well: a stopped report is empty.
+            while (answer.wait_for(0s) != std::future_status::ready) {
+                stopServerStatement();
+                answer.wait_for(StopAgainEvery);
+            }
         }
     }
-    m_waiting = false;
-    lock.unlock();
     query = QSqlQuery(new HandedBackRows(m_fdm.ADOCon().driver(), std::move(rows)));
     return true;
 }
@@ -253,6 +241,6 @@ void StatementsOffThread::stopServerStatement()
 {
     QSqlQuery q(m_fdm.ADOCon());
     q.prepare(m_fdm.Dialect().stopSessionStatement());
-    q.addBindValue(m_sessionId);
+    q.addBindValue(m_session.get());
     if (!q.exec()) qWarning("report connection: %s", qPrintable(q.lastError().text()));
 }

@@ -2,7 +2,9 @@
 #include "app/WorkProgress.h"
 #include "data/Fdm.h"
 #include <condition_variable>
-#include <memory>
+#include <deque>
+#include <functional>
+#include <future>
 #include <mutex>
 #include <thread>
 
@@ -32,28 +34,25 @@ public:
 
     bool Run(const QString& sql, const SqlParams& boundValues, QSqlQuery& query) override;
 
-    struct Rows;
-
 private:
     // Opens the connection again once it was lost (or never opened).
     void start();
-    void end();
-    void serve(const DbSettings& settings);
-    // Waits with the progress asked until done() holds; false once the operator stopped.
-    template <class Done>
-    bool waitAsking(std::unique_lock<std::mutex>& lock, Done done);
+    void serve();
+    // Runs work on the thread's connection; the answer comes in the future.
+    template <class Work>
+    auto post(Work work);
+    // Waits with the progress asked until the answer is in; false once the operator stopped.
+    template <class Future>
+    bool waitAsking(const Future& answer);
     void stopServerStatement();
 
     TFdm& m_fdm;
     WorkProgress* m_progress = nullptr;
+    bool m_running = false;             // a statement of the window's waits for its rows
+    std::shared_future<qint64> m_session;  // the connection's id on the server; 0 when it did not open
     std::mutex m_mutex;
-    std::condition_variable m_changed;
-    enum class Link { Opening, Open, Failed } m_link = Link::Opening;
-    qint64 m_sessionId = 0;
-    bool m_waiting = false;  // a statement of the window's waits for its rows
+    std::condition_variable m_posted;
+    std::deque<std::function<void(QSqlDatabase&)>> m_work;
     bool m_quit = false;
-    QString m_sql;
-    SqlParams m_bound;
-    std::unique_ptr<Rows> m_rows;
     std::thread m_thread;
 };

@@ -295,14 +295,14 @@ void TFdm::Open(QSqlQuery& query, const QString& sql, const SqlParams& params)
 QSqlQuery TFdm::Run(const QString& sql, const SqlParams& params)
 {
     QSqlQuery query(m_db);
-    if (ranElsewhere(sql, params, query)) return query;
+    if (m_runner && ranElsewhere(sql, params, query)) return query;
     Open(query, sql, params);
     return query;
 }
 
 bool TFdm::ranElsewhere(const QString& sql, const SqlParams& params, QSqlQuery& query)
 {
-    if (!m_runner || m_txDepth > 0) return false;
+    if (m_txDepth > 0) return false;
     ensureLink();
     refuseIfClosed();
     SqlParams bound;
