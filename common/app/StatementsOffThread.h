@@ -9,11 +9,11 @@
 #include <thread>
 
 // A window's connection of its own to the site on PostgreSQL, opened as the data module opens its
-// own, on a thread of its own, opened at once and kept while the window lives. While a Use lives, the statements
-// the window runs through the data module go there and their rows come back whole; the window's
-// thread meanwhile asks the progress, which lets its events run, and once the operator stops,
-// the server's statement is stopped from the window's own connection and fails. Nothing on
-// SQLite, whose statements ask the progress themselves.
+// own, on a thread of its own, opened at once, kept while the window lives and opened again there
+// once lost. While a Use lives, the statements the window runs through the data module go there
+// and their rows come back whole; the window's thread meanwhile asks the progress, which lets its
+// events run, and once the operator stops, the server's statement is stopped from the window's
+// own connection and fails. Nothing on SQLite, whose statements ask the progress themselves.
 class StatementsOffThread final : public StatementRunner {
 public:
     explicit StatementsOffThread(TFdm& fdm);
@@ -48,8 +48,10 @@ private:
 
     TFdm& m_fdm;
     WorkProgress* m_progress = nullptr;
-    bool m_running = false;             // a statement of the window's waits for its rows
-    std::shared_future<qint64> m_session;  // the connection's id on the server; 0 when it did not open
+    bool m_running = false;  // a statement of the window's waits for its rows
+    // The connection's id on the server once open; 0 when it did not open, none once lost.
+    std::shared_future<qint64> m_session;
+    // What the window's thread posts to the connection's, and its end.
     std::mutex m_mutex;
     std::condition_variable m_posted;
     std::deque<std::function<void(QSqlDatabase&)>> m_work;
