@@ -228,6 +228,52 @@ TEST_P(TagWindowTest, SplitDialogsMoveMembersOutAndRegroupOrDissolveThem)
     EXPECT_EQ(mainOf(QStringLiteral("H2")), "H2");
 }
 
+// The swap and the give-back by their keys: Enter in the source tag goes on to the target, Enter
+// in the last box confirms, F2 confirms from any box.
+TEST_P(TagWindowTest, SwapAndReturnGoByTheirKeys)
+{
+    issueGroup({QStringLiteral("H1")});
+    {
+        TFghsp swap(desk());
+        swap.show();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&swap));
+        swap.RzEdit2->setFocus();
+        QTest::keyClicks(swap.RzEdit2, QStringLiteral("H1"));
+        QTest::keyClick(swap.RzEdit2, Qt::Key_Return);
+        EXPECT_TRUE(swap.RzEdit1->hasFocus());
+        EXPECT_TRUE(swap.isVisible());
+        QTest::keyClicks(swap.RzEdit1, QStringLiteral("H2"));
+        QTest::keyClick(swap.RzEdit1, Qt::Key_Return);
+        EXPECT_EQ(swap.result(), QDialog::Accepted);
+        EXPECT_EQ(statusOf(QStringLiteral("H1")), 0);
+        EXPECT_EQ(statusOf(QStringLiteral("H2")), 1);
+    }
+    {
+        TFghsp swap(desk());
+        swap.show();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&swap));
+        swap.RzEdit1->setText(QStringLiteral("H1"));
+        swap.RzEdit2->setFocus();
+        QTest::keyClicks(swap.RzEdit2, QStringLiteral("H2"));
+        QTest::keyClick(swap.RzEdit2, Qt::Key_F2);
+        EXPECT_EQ(swap.result(), QDialog::Accepted);
+        EXPECT_EQ(statusOf(QStringLiteral("H1")), 1);
+        EXPECT_EQ(statusOf(QStringLiteral("H2")), 0);
+    }
+    for (const Qt::Key key : {Qt::Key_Return, Qt::Key_F2}) {
+        SCOPED_TRACE(key);
+        issueGroup({QStringLiteral("H3")});
+        TFtsp giveBack(desk());
+        giveBack.show();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&giveBack));
+        giveBack.RzEdit2->setFocus();
+        QTest::keyClicks(giveBack.RzEdit2, QStringLiteral("H3"));
+        QTest::keyClick(giveBack.RzEdit2, key);
+        EXPECT_EQ(giveBack.result(), QDialog::Accepted);
+        EXPECT_EQ(statusOf(QStringLiteral("H3")), 0);
+    }
+}
+
 TEST_P(TagWindowTest, SwapReturnAndLockDialogs)
 {
     issueGroup({QStringLiteral("H1")});
