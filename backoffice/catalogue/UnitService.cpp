@@ -15,8 +15,7 @@ SettingsResult UnitService::Add(const QString& input, QString* addedCode)
     return RunChange(m_fdm, [&] {
         if (HasRow(m_fdm, QStringLiteral("SELECT dwcode FROM jldw WHERE dwmc = ?"), {name}))
             return SettingsResult::Refused(QStringLiteral("名称已经存在！"), QStringLiteral("RzEdit1"));
-        const QString prefix = m_fdm.ServerNow().toString(QStringLiteral("yyMMdd"));
-        const QString code = ProposeCode(m_fdm, QStringLiteral("dwcode"), QStringLiteral("jldw"), QStringLiteral("0000"), prefix);
+        const QString code = ProposeDayCode(m_fdm, QStringLiteral("dwcode"), QStringLiteral("jldw"));
         m_fdm.Run(QStringLiteral("INSERT INTO jldw (dwcode, dwmc) VALUES (?, ?)"), {code, name});
         if (addedCode) *addedCode = code;
         return SettingsResult::Done();

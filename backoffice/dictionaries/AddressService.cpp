@@ -48,8 +48,7 @@ SettingsResult AddressService::insertUnder(const QString& parent, QString* newCo
     QString code;
     const QString name = QStringLiteral("新地址");
     const SettingsResult written = RunChange(m_fdm, [&] {
-        const QString day = m_fdm.ServerNow().toString(QStringLiteral("yyMMdd"));
-        code = ProposeCode(m_fdm, QStringLiteral("pp_code"), QStringLiteral("PP_Addres"), QStringLiteral("0000"), day);
+        code = ProposeDayCode(m_fdm, QStringLiteral("pp_code"), QStringLiteral("PP_Addres"));
         m_fdm.Run(QStringLiteral("INSERT INTO PP_Addres (pp_code, pp_mc, PP_Parent, PP_jp) VALUES (?, ?, ?, ?)"),
                   {code, name, parent, initials(name)});
         return SettingsResult::Done();

@@ -25,8 +25,7 @@ SettingsResult DictionaryService::Add(const QString& kindInput, const QString& i
     const SettingsResult outcome = RunChange(m_fdm, [&] {
         if (m_fdm.Scalar(QStringLiteral("SELECT code FROM SJZD WHERE Kind = ? AND mc = ?"), {kind, text}).isValid())
             return SettingsResult::Refused(QStringLiteral("该字典名称已存在！"));
-        const QString day = m_fdm.ServerNow().toString(QStringLiteral("yyMMdd"));
-        code = ProposeCode(m_fdm, QStringLiteral("code"), QStringLiteral("SJZD"), QStringLiteral("0000"), day);
+        code = ProposeDayCode(m_fdm, QStringLiteral("code"), QStringLiteral("SJZD"));
         m_fdm.Run(QStringLiteral("INSERT INTO SJZD (code, Kind, mc, jp) VALUES (?, ?, ?, ?)"),
                   {code, kind, text, ChineseToPinyin(text, 2, 255)});
         return SettingsResult::Done(QStringLiteral("保存成功！"));

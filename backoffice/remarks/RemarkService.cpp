@@ -30,8 +30,7 @@ QString RemarkService::NextCode(const QString& category)
     if (c == u"0" || c == u"1" || c == u"4")
         return ProposeCode(m_fdm, QStringLiteral("id"), QStringLiteral("bzsm"), QStringLiteral("00"));
     // Ten characters: never in the two-digit series.
-    const QString day = m_fdm.ServerNow().toString(QStringLiteral("yyMMdd"));
-    return ProposeCode(m_fdm, QStringLiteral("id"), QStringLiteral("bzsm"), QStringLiteral("0001"), day);
+    return ProposeDayCode(m_fdm, QStringLiteral("id"), QStringLiteral("bzsm"), QStringLiteral("0001"));
 }
 
 SettingsResult RemarkService::checkText(const QString& text)

@@ -30,8 +30,7 @@ SettingsResult TagKindItemService::Save(const TagKindBasicItem& item, QString* s
                     .numRowsAffected() != 1)
                 throw DbError(QStringLiteral("基本项目%1已不存在").arg(id));
         } else {
-            const QString day = m_fdm.ServerNow().toString(QStringLiteral("yyMMdd"));
-            newId = ProposeCode(m_fdm, QStringLiteral("xmid"), QStringLiteral("Jbxmsz"), QStringLiteral("0000"), day);
+            newId = ProposeDayCode(m_fdm, QStringLiteral("xmid"), QStringLiteral("Jbxmsz"));
             m_fdm.Run(QStringLiteral("INSERT INTO Jbxmsz (xmid, splx, jbxmbm, jbxmmc, xmsl, xmmp, xmzdxf, tjr, tjsj) "
                                      "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"),
                       {newId, kind, code, name, quantity.toVariant(), item.Ticket, item.MinimumCharge,

@@ -1,11 +1,8 @@
 #pragma once
-#include "app/KeyFocusSelection.h"
-#include "app/PlainTextLabels.h"
 #include "app/ProgramEnd.h"
+#include "app/ProgramRun.h"
 #include "app/SingleInstance.h"
 #include "app/StaffProgram.h"
-#include "app/TextLimits.h"
-#include "app/WindowPlacement.h"
 #include "app/Startup.h"
 #include "data/Fdm.h"
 #include "login/TFlogin.h"
@@ -21,38 +18,32 @@ template <typename MainWindow, typename Prepare, typename BeforeShow>
 int RunStaffProgram(int& argc, char* argv[], const QString& mutexName, MainWindow*& mainWindowGlobal,
                     Prepare prepare, BeforeShow beforeShow)
 {
-    PinLocalTimeZone();
-    if (!CheckDisplayAvailable(argv[0])) return 2;
-    QApplication app(argc, argv);
-    InstallQtChinese();
-    InstallPlainTextLabels();
-    InstallTextLimits();
-    InstallWindowPlacement();
-    InstallKeyFocusSelection();
-    SingleInstanceGuard guard(mutexName);
-    if (!StartStaffProgram(guard)) return 0;
+    return RunProgram(argc, argv, [&] {
+        SingleInstanceGuard guard(mutexName);
+        if (!StartStaffProgram(guard)) return 0;
 
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    TFdm dataModule;
-    Fdm = &dataModule;
-    QApplication::restoreOverrideCursor();
-    if (!ConnectDataModule(dataModule)) return 0;
-    QApplication::setOverrideCursor(Qt::WaitCursor);
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        TFdm dataModule;
+        Fdm = &dataModule;
+        QApplication::restoreOverrideCursor();
+        if (!ConnectDataModule(dataModule)) return 0;
+        QApplication::setOverrideCursor(Qt::WaitCursor);
 
-    MainWindow mainWindow(dataModule);
-    mainWindowGlobal = &mainWindow;
-    TFlogin login(dataModule, mainWindow);
-    Flogin = &login;
-    TFDMRep slips(dataModule, [&mainWindow] { return SessionOf(mainWindow); });
-    prepare(mainWindow, slips);
-    FDMRep = &slips;
+        MainWindow mainWindow(dataModule);
+        mainWindowGlobal = &mainWindow;
+        TFlogin login(dataModule, mainWindow);
+        Flogin = &login;
+        TFDMRep slips(dataModule, [&mainWindow] { return SessionOf(mainWindow); });
+        prepare(mainWindow, slips);
+        FDMRep = &slips;
 
-    QApplication::restoreOverrideCursor();
-    login.exec();
-    if (ProgramEndRequested() || !login.LoggedIn()) return 0;
-    beforeShow(mainWindow);
-    mainWindow.showMaximized();
-    const int code = app.exec();
-    QApplication::restoreOverrideCursor();
-    return code;
+        QApplication::restoreOverrideCursor();
+        login.exec();
+        if (ProgramEndRequested() || !login.LoggedIn()) return 0;
+        beforeShow(mainWindow);
+        mainWindow.showMaximized();
+        const int code = QApplication::exec();
+        QApplication::restoreOverrideCursor();
+        return code;
+    });
 }

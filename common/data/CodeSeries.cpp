@@ -59,3 +59,8 @@ QString ProposeCode(TFdm& fdm, const QString& column, const QString& table, cons
     if (highest < 0) return firstFree(pattern.toLongLong(), prefix, pattern, values);
     return firstFree(highest + 1, prefix, pattern, values);
 }
+
+QString ProposeDayCode(TFdm& fdm, const QString& column, const QString& table, const QString& pattern)
+{
+    return ProposeCode(fdm, column, table, pattern, fdm.ServerNow().toString(QStringLiteral("yyMMdd")));
+}

@@ -15,3 +15,8 @@ QString NextSerialCode(TFdm& fdm, const QString& column, const QString& table, c
 // Throws DbError.
 QString ProposeCode(TFdm& fdm, const QString& column, const QString& table, const QString& pattern,
                     const QString& prefix = QString());
+
+// The code of a new entry of a list numbered by day: the server's day (yyMMdd) followed by the
+// pattern's counter within that day's series (ProposeCode). Throws DbError.
+QString ProposeDayCode(TFdm& fdm, const QString& column, const QString& table,
+                       const QString& pattern = QStringLiteral("0000"));

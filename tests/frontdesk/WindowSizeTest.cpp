@@ -144,7 +144,7 @@ TEST_P(FrontdeskWindowSizeTest, EveryCashierWindowFitsTheTillsScreen)
         {"TFtsp", [&] { return make<TFtsp>(tags()); }},
         {"TFspjs", [&] { return make<TFspjs>(tags(), QStringLiteral("G2")); }},
     };
-    CheckWindowSizes({"frontdesk"}, makers, {"CodeChoiceDialog", "BillWindow", "LineEntryForm"});
+    CheckWindowSizes({"frontdesk"}, makers, {"CodeChoiceDialog", "BillWindow", "LineEntryForm", "TagNumberDialog"});
 }
 
 }  // namespace

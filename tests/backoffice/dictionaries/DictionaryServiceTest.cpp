@@ -15,6 +15,10 @@ TEST_P(DictionaryServiceTest, PickedAddressJoinsThePartsFromTheTopDown)
     ASSERT_TRUE(addresses.AddChild(province, &city));
     ASSERT_TRUE(addresses.AddChild(city, &street));
     ASSERT_TRUE(addresses.AddSibling(street, &other));
+    // New nodes are numbered within the server's day.
+    const QString day = fdm->ServerNow().toString(QStringLiteral("yyMMdd"));
+    EXPECT_EQ((QStringList{province, city, street, other}),
+              (QStringList{day + "0000", day + "0001", day + "0002", day + "0003"}));
     ASSERT_TRUE(addresses.Rename(province, QStringLiteral("浙江省")));
     ASSERT_TRUE(addresses.Rename(city, QStringLiteral("杭州市")));
     ASSERT_TRUE(addresses.Rename(street, QStringLiteral("西湖路")));

@@ -1,12 +1,18 @@
 #include "app/ComponentRegistration.h"
 #include "app/SingleInstance.h"
 #include "support/ModalHelper.h"
+#include "support/ProgramWithoutDisplay.h"
 #include <QCoreApplication>
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 namespace {
+
+TEST(BackOfficeStartupTest, WithoutADisplayTheBackOfficeEndsAtOnceSayingHowToRunIt)
+{
+    ExpectEndWithoutDisplay(QStringLiteral("Marrowby"));
+}
 
 TEST(BackOfficeStartupTest, SecondCopyIsRefusedAndTheCashierDoesNotCount)
 {

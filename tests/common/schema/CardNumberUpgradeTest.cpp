@@ -3,6 +3,7 @@
 #include "members/MemberCardChange.h"
 #include "members/MemberIssue.h"
 #include "support/DbFixture.h"
+#include "support/MigrationsBefore.h"
 
 // A site whose members already share card numbers when the database starts to enforce them.
 namespace {
@@ -35,11 +36,8 @@ DB_TEST_SUITE(CardNumberUpgradeTest);
 
 TEST_P(CardNumberUpgradeTest, DuplicatesAreNamedTheSiteStartsAndUniquenessFollowsOnceTheyAreGone)
 {
-    std::vector<Migration> before;
-    for (const Migration& m : Migrations())
-        if (m.version < uniqueStep()) before.push_back(m);
     QString error;
-    ASSERT_TRUE(PrepareSchemaWith(*fdm, before, &error)) << error.toStdString();
+    ASSERT_TRUE(PrepareSchemaWith(*fdm, MigrationsBefore(uniqueStep()), &error)) << error.toStdString();
     fdm->Run("INSERT INTO zkfs (zkfsbm, zkfsmc, zkbl, djLb) VALUES ('0001', '普通', 1, 'VIP')");
     addMember("M1", "8001", "王五");
     addMember("M2", "8001", "李四");

@@ -2,6 +2,7 @@
 #include "data/Schema.h"
 #include "schema/MoneyRangeChecks.h"
 #include "support/DbFixture.h"
+#include "support/MigrationsBefore.h"
 
 // A site that added tables of its own before the money range checks came: names that need
 // quotes do not stop the upgrade, and their money columns are checked like this system's.
@@ -14,11 +15,8 @@ DB_TEST_SUITE(MoneyRangeUpgradeTest);
 
 TEST_P(MoneyRangeUpgradeTest, TablesAndColumnsNamedLikeKeywordsOrWithBlanksAreUpgraded)
 {
-    std::vector<Migration> before;
-    for (const Migration& m : Migrations())
-        if (m.version < MoneyRangeChecksVersion) before.push_back(m);
     QString error;
-    ASSERT_TRUE(PrepareSchemaWith(*fdm, before, &error)) << error.toStdString();
+    ASSERT_TRUE(PrepareSchemaWith(*fdm, MigrationsBefore(MoneyRangeChecksVersion), &error)) << error.toStdString();
     fdm->Run("CREATE TABLE \"site report\" (\"order\" NUMERIC(18,2), \"a\"\"b\" NUMERIC(18,3))");
     fdm->Run("INSERT INTO \"site report\" VALUES (5, 1)");
     fdm->Run("CREATE VIEW hy_view AS SELECT * FROM hy");

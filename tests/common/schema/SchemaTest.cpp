@@ -1,4 +1,5 @@
 #include "support/DbFixture.h"
+#include "support/MigrationsBefore.h"
 #include "data/PasswordHash.h"
 #include "data/Schema.h"
 #include "schema/FoundationTables.h"
@@ -184,11 +185,8 @@ TEST_P(SchemaMigrationTest, DuplicateDiscountEntriesKeepTheFirstAndGetAUniqueInd
     int discountMigration = 0;
     for (const Migration& m : Migrations())
         if (std::string_view(m.description) == "one discount entry per item and head") discountMigration = m.version;
-    std::vector<Migration> before;
-    for (const Migration& m : Migrations())
-        if (m.version < discountMigration) before.push_back(m);
     QString error;
-    ASSERT_TRUE(PrepareSchemaWith(*fdm, before, &error)) << error.toStdString();
+    ASSERT_TRUE(PrepareSchemaWith(*fdm, MigrationsBefore(discountMigration), &error)) << error.toStdString();
     for (const char* row : {"0000|000001|0.8", "0000|000001|0.5", "0000|000002|0.7", "0001|000001|0.6"}) {
         const QStringList v = QString::fromUtf8(row).split(u'|');
         fdm->Run("INSERT INTO zkmx (zklbbm, xmcode, xmdzzt, xmbl) VALUES (?, ?, 'Z', ?)", {v[0], v[1], v[2]});

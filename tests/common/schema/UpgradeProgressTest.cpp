@@ -2,6 +2,7 @@
 #include "data/Schema.h"
 #include "schema/MoneyRangeChecks.h"
 #include "support/DbFixture.h"
+#include "support/MigrationsBefore.h"
 #include "support/StallMeter.h"
 
 // The upgrade of a large site at the program's start shows its progress, offers no "取消" (the
@@ -16,11 +17,8 @@ DB_TEST_SUITE(UpgradeProgressTest);
 
 TEST_P(UpgradeProgressTest, ALargeSitesUpgradeShowsItsProgress)
 {
-    std::vector<Migration> before;
-    for (const Migration& m : Migrations())
-        if (m.version < MoneyRangeChecksVersion) before.push_back(m);
     QString error;
-    ASSERT_TRUE(PrepareSchemaWith(*fdm, before, &error)) << error.toStdString();
+    ASSERT_TRUE(PrepareSchemaWith(*fdm, MigrationsBefore(MoneyRangeChecksVersion), &error)) << error.toStdString();
     fdm->Run(QStringLiteral("INSERT INTO TLbxf (Pkid, fth, xmbm, xssl, xfje) "
                             "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 300000) "
                             "SELECT 'L' || i, 'T' || (i % 500), 'X' || (i % 97), 1, i % 300 FROM n"));

@@ -2,6 +2,7 @@
 #include "app/ComponentRegistration.h"
 #include "app/SingleInstance.h"
 #include "support/ModalHelper.h"
+#include "support/ProgramWithoutDisplay.h"
 #include <QCoreApplication>
 #include <QFile>
 #include <QProcess>
@@ -23,6 +24,11 @@ TEST(StartupTest, SecondCopyIsRefusedWithItsMessage)
     EXPECT_EQ(seen, AlreadyRunningText);
     EXPECT_EQ(PendingModalActions(), 0);
     EXPECT_TRUE(first.IsHeld());
+}
+
+TEST(StartupTest, WithoutADisplayTheCashierEndsAtOnceSayingHowToRunIt)
+{
+    ExpectEndWithoutDisplay(QStringLiteral("Quillon"));
 }
 
 TEST(StartupTest, LockOfACrashedCopyDoesNotBlockTheNextStart)

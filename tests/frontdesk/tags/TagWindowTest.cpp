@@ -228,6 +228,46 @@ TEST_P(TagWindowTest, SplitDialogsMoveMembersOutAndRegroupOrDissolveThem)
     EXPECT_EQ(mainOf(QStringLiteral("H2")), "H2");
 }
 
+// The swap and the give-back by their keys: Enter in the source tag goes on to the target, Enter
+// or F2 in the last box confirms.
+TEST_P(TagWindowTest, SwapAndReturnGoByTheirKeys)
+{
+    issueGroup({QStringLiteral("H1")});
+    struct Swap {
+        const char* from;
+        const char* to;
+        Qt::Key confirm;
+    };
+    for (const Swap& c : {Swap{"H1", "H2", Qt::Key_Return}, Swap{"H2", "H1", Qt::Key_F2}}) {
+        SCOPED_TRACE(c.from);
+        TFghsp swap(desk());
+        swap.show();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&swap));
+        swap.RzEdit2->setFocus();
+        QTest::keyClicks(swap.RzEdit2, QString::fromLatin1(c.from));
+        QTest::keyClick(swap.RzEdit2, Qt::Key_Return);
+        EXPECT_TRUE(swap.RzEdit1->hasFocus());
+        EXPECT_TRUE(swap.isVisible());
+        QTest::keyClicks(swap.RzEdit1, QString::fromLatin1(c.to));
+        QTest::keyClick(swap.RzEdit1, c.confirm);
+        EXPECT_EQ(swap.result(), QDialog::Accepted);
+        EXPECT_EQ(statusOf(QString::fromLatin1(c.from)), 0);
+        EXPECT_EQ(statusOf(QString::fromLatin1(c.to)), 1);
+    }
+    for (const Qt::Key confirm : {Qt::Key_Return, Qt::Key_F2}) {
+        SCOPED_TRACE(confirm);
+        issueGroup({QStringLiteral("H3")});
+        TFtsp giveBack(desk());
+        giveBack.show();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&giveBack));
+        giveBack.RzEdit2->setFocus();
+        QTest::keyClicks(giveBack.RzEdit2, QStringLiteral("H3"));
+        QTest::keyClick(giveBack.RzEdit2, confirm);
+        EXPECT_EQ(giveBack.result(), QDialog::Accepted);
+        EXPECT_EQ(statusOf(QStringLiteral("H3")), 0);
+    }
+}
+
 TEST_P(TagWindowTest, SwapReturnAndLockDialogs)
 {
     issueGroup({QStringLiteral("H1")});

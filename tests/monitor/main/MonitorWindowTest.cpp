@@ -9,6 +9,7 @@
 #include "main/TFmain.h"
 #include "support/ModalHelper.h"
 #include "support/ProgramEndRecorder.h"
+#include "support/ProgramWithoutDisplay.h"
 #include "sweep/TimedChargeSweep.h"
 #include <QCoreApplication>
 #include <QDir>
@@ -191,6 +192,11 @@ TEST_P(MonitorWindowTest, TheWindowOpensInTheScreensMiddleAndItsMessagesOverIt)
 }
 
 DB_TEST_SUITE(MonitorWindowTest);
+
+TEST(MonitorStartTest, WithoutADisplayTheMonitorEndsAtOnceSayingHowToRunIt)
+{
+    ExpectEndWithoutDisplay(QStringLiteral("Fennick"));
+}
 
 TEST(MonitorStartTest, OneMonitorPerMachineBesideTheCashier)
 {
