@@ -37,6 +37,15 @@ SettleRequest settleRequest(const CheckoutBill& bill)
     return r;
 }
 
+// SQLite checkpoints in the commit that takes the write-ahead log past its bound, and which commit
+// that is (a timed step or the untimed reset between steps) decides whether a twin pays for writing
+// the log into the file and syncing it. Each step of both twins starts from a log just written out
+// and started again, so that neither carries a checkpoint.
+void startFromEmptyLog(TFdm& fdm)
+{
+    if (fdm.Dialect().kind() == DbKind::Sqlite) fdm.Run(QStringLiteral("PRAGMA wal_checkpoint(RESTART)"));
+}
+
 // The rows of the bench's bill, leaving the site's own.
 void clearSettled(TFdm& fdm, const QString& bill)
 {
@@ -59,6 +68,7 @@ void SettleBench(benchmark::State& state, DbKind kind, bool grown)
         ReopenGroup(fdm);
         clearSettled(fdm, settled);
         const SettleRequest r = settleRequest(BuildBill(fdm, billRequest()));
+        startFromEmptyLog(fdm);
         state.ResumeTiming();
         const SettleResult result = Settle(fdm).Run(r);
         if (!result.ok) {
@@ -118,6 +128,7 @@ void SettleBareBench(benchmark::State& state, DbKind kind)
     for (auto _ : state) {
         state.PauseTiming();
         clearSettled(fdm, BareBill);
+        startFromEmptyLog(fdm);
         state.ResumeTiming();
         const TxResult tx = fdm.Transaction([&] { writeBareRows(fdm); });
         if (!tx.ok) {
