@@ -37,11 +37,12 @@ SettleRequest settleRequest(const CheckoutBill& bill)
     return r;
 }
 
-// SQLite checkpoints in the commit that takes the write-ahead log past its bound, and which commit
-// that is (a timed step or the untimed reset between steps) decides whether a twin pays for writing
-// the log into the file and syncing it. Each step of both twins starts from a log just written out
-// and started again, so that neither carries a checkpoint.
-void startFromEmptyLog(TFdm& fdm)
+// SQLite checkpoints in the commit that takes the write-ahead log past its bound (writing the log
+// into the file and syncing both), and the first commit after it starts the log again (syncing its
+// header); which commit that is, a timed step or the untimed reset between steps, decided how much
+// of that a twin paid. Both twins begin their reset with the log written out, so that the reset
+// starts the log and no step carries either.
+void writeOutLog(TFdm& fdm)
 {
     if (fdm.Dialect().kind() == DbKind::Sqlite) fdm.Run(QStringLiteral("PRAGMA wal_checkpoint(RESTART)"));
 }
@@ -65,10 +66,10 @@ void SettleBench(benchmark::State& state, DbKind kind, bool grown)
     QString settled;
     for (auto _ : state) {
         state.PauseTiming();
+        writeOutLog(fdm);
         ReopenGroup(fdm);
         clearSettled(fdm, settled);
         const SettleRequest r = settleRequest(BuildBill(fdm, billRequest()));
-        startFromEmptyLog(fdm);
         state.ResumeTiming();
         const SettleResult result = Settle(fdm).Run(r);
         if (!result.ok) {
@@ -127,8 +128,8 @@ void SettleBareBench(benchmark::State& state, DbKind kind)
     TFdm& fdm = db->fdm();
     for (auto _ : state) {
         state.PauseTiming();
+        writeOutLog(fdm);
         clearSettled(fdm, BareBill);
-        startFromEmptyLog(fdm);
         state.ResumeTiming();
         const TxResult tx = fdm.Transaction([&] { writeBareRows(fdm); });
         if (!tx.ok) {
