@@ -37,6 +37,16 @@ SettleRequest settleRequest(const CheckoutBill& bill)
     return r;
 }
 
+// SQLite checkpoints in the commit that takes the write-ahead log past its bound (writing the log
+// into the file and syncing both), and the first commit after it starts the log again (syncing its
+// header); which commit that is, a timed step or the untimed reset between steps, decided how much
+// of that a twin paid. Both twins begin their reset with the log written out, so that the reset
+// starts the log and no step carries either.
+void writeOutLog(TFdm& fdm)
+{
+    if (fdm.Dialect().kind() == DbKind::Sqlite) fdm.Run(QStringLiteral("PRAGMA wal_checkpoint(RESTART)"));
+}
+
 // The rows of the bench's bill, leaving the site's own.
 void clearSettled(TFdm& fdm, const QString& bill)
 {
@@ -56,6 +66,7 @@ void SettleBench(benchmark::State& state, DbKind kind, bool grown)
     QString settled;
     for (auto _ : state) {
         state.PauseTiming();
+        writeOutLog(fdm);
         ReopenGroup(fdm);
         clearSettled(fdm, settled);
         const SettleRequest r = settleRequest(BuildBill(fdm, billRequest()));
@@ -117,6 +128,7 @@ void SettleBareBench(benchmark::State& state, DbKind kind)
     TFdm& fdm = db->fdm();
     for (auto _ : state) {
         state.PauseTiming();
+        writeOutLog(fdm);
         clearSettled(fdm, BareBill);
         state.ResumeTiming();
         const TxResult tx = fdm.Transaction([&] { writeBareRows(fdm); });

@@ -29,10 +29,7 @@ QVector<RoomBoardRow> ReadRoomBoardRows(TFdm& fdm, const QString& areaCode, int 
     sql += QStringLiteral(" order by BF_CJ,BF_id");
 
     QVector<RoomBoardRow> rows;
-    QSqlQuery q(fdm.ADOCon());
-    q.setForwardOnly(true);
-    fdm.Open(q, sql, params);
-    while (q.next()) rows.append(RoomFromQuery(q, true));
+    ForEachRow(fdm, sql, params, [&](QSqlQuery& q) { rows.append(RoomFromQuery(q, true)); });
     return rows;
 }
 
@@ -47,11 +44,8 @@ QVector<RoomBoardRow> ReadRoomRowsByCode(TFdm& fdm, const QStringList& codes)
 QMap<int, int> ReadRoomStateCounts(TFdm& fdm, const QString& areaCode)
 {
     QMap<int, int> counts;
-    QSqlQuery q(fdm.ADOCon());
-    q.setForwardOnly(true);
-    fdm.Open(q, QStringLiteral("select BF_Status,count(BF_bm) as sl from BFH where BF_syd=? group by BF_Status"),
-             {areaCode});
-    while (q.next()) counts[q.value(0).toInt()] += q.value(1).toInt();
+    ForEachRow(fdm, QStringLiteral("select BF_Status,count(BF_bm) as sl from BFH where BF_syd=? group by BF_Status"),
+               {areaCode}, [&](QSqlQuery& q) { counts[q.value(0).toInt()] += q.value(1).toInt(); });
     return counts;
 }
 

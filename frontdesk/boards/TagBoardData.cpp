@@ -21,10 +21,7 @@ void SortByTabOrder(QVector<NamedCount>& counts)
 QVector<NamedCount> ReadNamedCounts(TFdm& fdm, const QString& sql, const SqlParams& params)
 {
     QVector<NamedCount> counts;
-    QSqlQuery q(fdm.ADOCon());
-    q.setForwardOnly(true);
-    fdm.Open(q, sql, params);
-    while (q.next()) counts.append({TrimmedText(q.value(1)), q.value(0).toInt()});
+    ForEachRow(fdm, sql, params, [&](QSqlQuery& q) { counts.append({TrimmedText(q.value(1)), q.value(0).toInt()}); });
     SortByTabOrder(counts);
     return counts;
 }
@@ -60,10 +57,7 @@ QVector<TagBoardRow> ReadTagBoardRows(TFdm& fdm, const QString& areaCode, const 
     sql += QStringLiteral(" order by Deskid");
 
     QVector<TagBoardRow> rows;
-    QSqlQuery q(fdm.ADOCon());
-    q.setForwardOnly(true);
-    fdm.Open(q, sql, params);
-    while (q.next()) {
+    ForEachRow(fdm, sql, params, [&](QSqlQuery& q) {
         TagBoardRow r;
         r.UsingText = TrimmedText(q.value(0));
         r.Code = TrimmedText(q.value(1));
@@ -75,7 +69,7 @@ QVector<TagBoardRow> ReadTagBoardRows(TFdm& fdm, const QString& areaCode, const 
         r.Print = TrimmedText(q.value(7));
         r.Hint = TrimmedText(q.value(8));
         rows.append(std::move(r));
-    }
+    });
     return rows;
 }
 
@@ -96,12 +90,11 @@ QVector<TagBoardRow> ReadTagRowsByCode(TFdm& fdm, const QStringList& codes)
 QVector<TagListRow> ReadTagList(TFdm& fdm, const QString& areaCode, int status)
 {
     QVector<TagListRow> rows;
-    QSqlQuery q(fdm.ADOCon());
-    q.setForwardOnly(true);
-    fdm.Open(q, QStringLiteral("select Deskcode,Deskstart,Deskusing from Sph where Deskstatus=? and DeskDepart=? "
-                               "order by Deskid"),
-             {status < 0 ? 1 : status, areaCode});
-    while (q.next()) rows.append({TrimmedText(q.value(0)), dateTimeFromSql(q.value(1)), TrimmedText(q.value(2))});
+    ForEachRow(fdm, QStringLiteral("select Deskcode,Deskstart,Deskusing from Sph where Deskstatus=? and DeskDepart=? "
+                                   "order by Deskid"),
+               {status < 0 ? 1 : status, areaCode}, [&](QSqlQuery& q) {
+                   rows.append({TrimmedText(q.value(0)), dateTimeFromSql(q.value(1)), TrimmedText(q.value(2))});
+               });
     return rows;
 }
 
