@@ -37,7 +37,8 @@ private:
     const int m_kept;
 };
 
-qint64 logBytes(TFdm& fdm) { return QFileInfo(fdm.SqliteFilePath(fdm.Settings()) + QStringLiteral("-wal")).size(); }
+// Beside the file the connection opened, as it named it then.
+qint64 logBytes(TFdm& fdm) { return QFileInfo(fdm.ADOCon().databaseName() + QStringLiteral("-wal")).size(); }
 
 // Checkpoints the whole log and cuts it to nothing; false when a reader outlasted the wait.
 bool cut(TFdm& fdm, int tries)

@@ -3,9 +3,11 @@
 #include "data/Fdm.h"
 #include <QElapsedTimer>
 #include <QFileInfo>
+#include <QTemporaryDir>
 #include <QThread>
 #include <atomic>
 #include <thread>
+#include <utility>
 
 namespace {
 
@@ -103,6 +105,27 @@ TEST_P(WriteAheadLogTest, AChangeThatLeavesTheLogPastTheBoundCutsIt)
     ASSERT_TRUE(fdm->Transaction([&] { fdm->Run(QStringLiteral("INSERT INTO wal_fill VALUES (x'01')")); }).ok);
     EXPECT_EQ(logBytes(), 0);
     EXPECT_EQ(fdm->Scalar(QStringLiteral("SELECT COUNT(*) FROM wal_fill")).toInt(), 56);
+}
+
+// The log is the one beside the file the connection opened, whatever the data module's folder
+// says later (a relative database name is read from it).
+TEST_P(WriteAheadLogTest, TheCutFindsTheLogOfTheFileTheConnectionOpened)
+{
+    if (kind() != DbKind::Sqlite) GTEST_SKIP() << "SQLite only";
+    fdm->Run(QStringLiteral("CREATE TABLE wal_fill (b BLOB)"));
+    const QString log = fdm->SqliteFilePath(fdm->Settings()) + QStringLiteral("-wal");
+    std::unique_ptr<TFdm> reader = openSecond();
+    reader->ReadTogether([&] {
+        reader->Scalar(QStringLiteral("SELECT COUNT(*) FROM wal_fill"));
+        fill(14);
+    });
+    ASSERT_GT(QFileInfo(log).size(), ChangeCutsLogBytes);
+    const QTemporaryDir elsewhere;
+    const QString kept = std::exchange(fdm->ExeDir, elsewhere.path() + u'/');
+    const bool changed = fdm->Transaction([&] { fdm->Run(QStringLiteral("INSERT INTO wal_fill VALUES (x'01')")); }).ok;
+    fdm->ExeDir = kept;
+    ASSERT_TRUE(changed);
+    EXPECT_EQ(QFileInfo(log).size(), 0);
 }
 
 DB_TEST_SUITE(WriteAheadLogTest);
