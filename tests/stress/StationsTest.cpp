@@ -21,11 +21,13 @@
 
 // Several stations at once on one site: real processes (tests/stress_station), each a cashier
 // driving the front desk's services in its own seeded random order, and the billing monitor's
-// sweep, while the site's rules are checked on one snapshot of the database once a second and
-// at the end. The suite runs a short round; scripts/stations.sh runs long ones and the
-// throughput table. QOL_STATIONS (default 4), QOL_STATIONS_SECONDS (30), QOL_STATIONS_ROUNDS (1),
-// QOL_STATIONS_SEED (1), QOL_STATIONS_LOGS (a folder to keep the stations' logs in). The back
-// office works beside them, also in the restart round (QOL_STATIONS_BACKOFFICE=0 leaves it out):
+// sweep, while the site's rules are checked on one snapshot of the database once a second (at
+// most half the time) and at the end; on SQLite on a copy of the snapshot, which the site is read
+// for only as long as copying its pages takes. The suite runs a short round; scripts/stations.sh
+// runs long ones and the throughput table. QOL_STATIONS (default 4), QOL_STATIONS_SECONDS (30),
+// QOL_STATIONS_ROUNDS (1), QOL_STATIONS_SEED (1), QOL_STATIONS_LOGS (a folder to keep the
+// stations' logs in). The back office works beside them, also in the restart round
+// (QOL_STATIONS_BACKOFFICE=0 leaves it out):
 // it stops and restarts tags between the tills' steps (the tills now and then aim at a stopped
 // one; a tag it stopped stays stopped until it restarts it, which it checks at each of its steps)
 // and clears now and then one of the site's earlier days (OldBusinessDays); in the ordinary round a
@@ -400,8 +402,9 @@ protected:
             }
             check();
             // The check reads the whole site on one snapshot, longer as the site grows; it leaves
-            // as long again without it, since a reader that never ends would keep SQLite's log from
-            // ever being cut (a site has none such) and hold the tills behind every cut.
+            // as long again without it, so that it takes the tills' processors at most half the
+            // time, and on PostgreSQL, where it reads the site itself, leaves it without a reader
+            // that never ends (a site has none such).
             const qint64 checked = second.elapsed();
             const qint64 pauseMs = std::max<qint64>(1000, 2 * checked);
             for (const auto& p : processes) p->waitForFinished(int(std::max<qint64>(1, pauseMs - second.elapsed())));
