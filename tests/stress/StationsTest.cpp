@@ -433,6 +433,11 @@ protected:
                     "them; tags at the end: %s\n",
                     kind() == DbKind::Postgres ? "PostgreSQL" : "SQLite", seed, f.perSecond, f.triedPerSecond,
                     f.msPerStep, f.stalled, f.longest, f.outsideStalls, qPrintable(tagsAsTheyStand(*checker)));
+        // What the disturber held, the same in every round: the stalls it caused are in the round's.
+        for (const Summary& s : summaries)
+            if (s.station == u"disturber")
+                std::printf("stations: %s round %u: the disturber acted %d times for %.1f s in all\n",
+                            kind() == DbKind::Postgres ? "PostgreSQL" : "SQLite", seed, s.steps, s.acting);
         for (const QString& line : costliestStatements(summaries, 8)) std::printf("  statement %s\n", qPrintable(line));
         return summaries;
     }
