@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Several stations at once on one site, as long as you like: real station processes (cashiers
 # driving the front desk's services) and the billing monitor's sweep, with the site's rules
-# checked on one snapshot once a second and at the end (tests/stress).
+# checked on one snapshot once a second and at the end (tests/stress; on SQLite on a copy of it, so
+# that the check holds no reader on the site longer than the copy takes).
 #
 #   scripts/stations.sh [STATIONS] [SECONDS] [ROUNDS]      e.g. scripts/stations.sh 4 180 3
 #   scripts/stations.sh table [SECONDS]                     steps per second per station for 1, 2, 4, 8

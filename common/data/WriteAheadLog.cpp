@@ -1,6 +1,7 @@
 #include "WriteAheadLog.h"
 #include "data/DbError.h"
 #include "data/Fdm.h"
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QSqlQuery>
 #include <QThread>
@@ -14,6 +15,9 @@ constexpr int PauseMs = 20;
 // change waits with it: a reader that stays longer (a report over a year) is let be, and the next
 // sweep tries again.
 constexpr int ReaderWaitMs = 200;
+// A change past the bound tries its cut again for half a second.
+constexpr int ChangeCutTryingMs = 500;
+constexpr int ChangeCutPauseMs = 10;
 
 // The connection's busy wait, shortened for the cut and given back after it.
 class ShortBusyWait {
@@ -37,7 +41,8 @@ private:
     const int m_kept;
 };
 
-qint64 logBytes(TFdm& fdm) { return QFileInfo(fdm.SqliteFilePath(fdm.Settings()) + QStringLiteral("-wal")).size(); }
+// Beside the file the connection opened, as it named it then.
+qint64 logBytes(TFdm& fdm) { return QFileInfo(fdm.ADOCon().databaseName() + QStringLiteral("-wal")).size(); }
 
 // Checkpoints the whole log and cuts it to nothing; false when a reader outlasted the wait.
 bool cut(TFdm& fdm, int tries)
@@ -69,9 +74,15 @@ bool KeepWriteAheadLogShort(TFdm& fdm)
 
 void CutWriteAheadLogPastBound(TFdm& fdm)
 {
-    if (fdm.Dialect().kind() != DbKind::Sqlite || logBytes(fdm) <= ChangeCutsLogBytes) return;
+    if (fdm.Dialect().kind() != DbKind::Sqlite) return;
     try {
-        cut(fdm, 1);
+        // Busy tills checkpoint a few pages after nearly every commit, and a cut that meets one
+        // of them at it is refused at once: it tries again, until it or another change cut the
+        // log, but not after a wait for a reader that stayed.
+        QElapsedTimer trying;
+        trying.start();
+        while (logBytes(fdm) > ChangeCutsLogBytes && !cut(fdm, 1) && trying.elapsed() < ChangeCutTryingMs)
+            QThread::msleep(ChangeCutPauseMs);
     } catch (const DbError& e) {
         qWarning("write-ahead log not restarted: %s", qPrintable(e.detail()));
     }

@@ -12,7 +12,9 @@ class TFdm;
 // (busy tills write tens of MB a second while a long report reads) the cut waits the connection's
 // whole busy wait for the readers, holding the tills' changes until it is done, so that the log
 // stays bounded. Busy tills may grow it further between two sweeps: a change that leaves it past
-// ChangeCutsLogBytes cuts it so itself (TFdm::Transaction). Nothing on PostgreSQL.
+// ChangeCutsLogBytes cuts it so itself (TFdm::Transaction), trying again for a moment when
+// another connection's checkpoint, which busy tills run after nearly every commit, refused it.
+// Nothing on PostgreSQL.
 inline constexpr qint64 RestartLogBytes = 8 * 1024 * 1024;
 inline constexpr qint64 MustCutLogBytes = 24 * 1024 * 1024;
 inline constexpr qint64 ChangeCutsLogBytes = 40 * 1024 * 1024;

@@ -2,10 +2,17 @@
 #include "data/WriteAheadLog.h"
 #include "data/Fdm.h"
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
+#include <QTemporaryDir>
 #include <QThread>
 #include <atomic>
+#include <fcntl.h>
 #include <thread>
+#include <utility>
+#include <sys/wait.h>
+#include <time.h>
+#include <unistd.h>
 
 namespace {
 
@@ -103,6 +110,72 @@ TEST_P(WriteAheadLogTest, AChangeThatLeavesTheLogPastTheBoundCutsIt)
     ASSERT_TRUE(fdm->Transaction([&] { fdm->Run(QStringLiteral("INSERT INTO wal_fill VALUES (x'01')")); }).ok);
     EXPECT_EQ(logBytes(), 0);
     EXPECT_EQ(fdm->Scalar(QStringLiteral("SELECT COUNT(*) FROM wal_fill")).toInt(), 56);
+}
+
+// Busy tills checkpoint a few pages after nearly every commit; a cut that meets another's
+// checkpoint is refused at once. The change tries its cut again: here another process holds the
+// checkpoint lock for a moment (SQLite's lock byte in the shared-memory file) as such a
+// checkpoint does.
+TEST_P(WriteAheadLogTest, AChangeCutsTheLogPastAnotherStationsCheckpoint)
+{
+    if (kind() != DbKind::Sqlite) GTEST_SKIP() << "SQLite only";
+    fdm->Run(QStringLiteral("CREATE TABLE wal_fill (b BLOB)"));
+    std::unique_ptr<TFdm> reader = openSecond();
+    reader->ReadTogether([&] {
+        reader->Scalar(QStringLiteral("SELECT COUNT(*) FROM wal_fill"));
+        fill(14);
+    });
+    ASSERT_GT(logBytes(), ChangeCutsLogBytes);
+    const QByteArray shm = QFile::encodeName(fdm->SqliteFilePath(fdm->Settings()) + QStringLiteral("-shm"));
+    int held[2];
+    ASSERT_EQ(pipe(held), 0);
+    const pid_t other = fork();
+    ASSERT_GE(other, 0);
+    if (other == 0) {
+        // Only what is safe after a fork: the checkpoint lock held for 300 ms.
+        const int fd = open(shm.constData(), O_RDWR);
+        struct flock lock {};
+        lock.l_type = F_WRLCK;
+        lock.l_whence = SEEK_SET;
+        lock.l_start = 120 + 1;  // the lock bytes' start, then the checkpoint lock's
+        lock.l_len = 1;
+        const char ok = fd >= 0 && fcntl(fd, F_SETLK, &lock) == 0 ? 1 : 0;
+        (void)!write(held[1], &ok, 1);
+        const timespec moment{0, 300 * 1000 * 1000};
+        nanosleep(&moment, nullptr);
+        _exit(0);
+    }
+    char ok = 0;
+    ASSERT_EQ(read(held[0], &ok, 1), 1);
+    close(held[0]);
+    close(held[1]);
+    ASSERT_EQ(ok, 1) << "the checkpoint lock was not taken";
+    const bool changed = fdm->Transaction([&] { fdm->Run(QStringLiteral("INSERT INTO wal_fill VALUES (x'01')")); }).ok;
+    int status = 0;
+    waitpid(other, &status, 0);
+    ASSERT_TRUE(changed);
+    EXPECT_EQ(logBytes(), 0);
+}
+
+// The log is the one beside the file the connection opened, whatever the data module's folder
+// says later (a relative database name is read from it).
+TEST_P(WriteAheadLogTest, TheCutFindsTheLogOfTheFileTheConnectionOpened)
+{
+    if (kind() != DbKind::Sqlite) GTEST_SKIP() << "SQLite only";
+    fdm->Run(QStringLiteral("CREATE TABLE wal_fill (b BLOB)"));
+    const QString log = fdm->SqliteFilePath(fdm->Settings()) + QStringLiteral("-wal");
+    std::unique_ptr<TFdm> reader = openSecond();
+    reader->ReadTogether([&] {
+        reader->Scalar(QStringLiteral("SELECT COUNT(*) FROM wal_fill"));
+        fill(14);
+    });
+    ASSERT_GT(QFileInfo(log).size(), ChangeCutsLogBytes);
+    const QTemporaryDir elsewhere;
+    const QString kept = std::exchange(fdm->ExeDir, elsewhere.path() + u'/');
+    const bool changed = fdm->Transaction([&] { fdm->Run(QStringLiteral("INSERT INTO wal_fill VALUES (x'01')")); }).ok;
+    fdm->ExeDir = kept;
+    ASSERT_TRUE(changed);
+    EXPECT_EQ(QFileInfo(log).size(), 0);
 }
 
 DB_TEST_SUITE(WriteAheadLogTest);

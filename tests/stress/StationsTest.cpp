@@ -1,5 +1,6 @@
 #include "OldBusinessDays.h"
 #include "RoomFixture.h"
+#include "SiteSnapshot.h"
 #include "data/DbError.h"
 #include "data/Fdm.h"
 #include "support/PrivatePostgres.h"
@@ -20,11 +21,13 @@
 
 // Several stations at once on one site: real processes (tests/stress_station), each a cashier
 // driving the front desk's services in its own seeded random order, and the billing monitor's
-// sweep, while the site's rules are checked on one snapshot of the database once a second and
-// at the end. The suite runs a short round; scripts/stations.sh runs long ones and the
-// throughput table. QOL_STATIONS (default 4), QOL_STATIONS_SECONDS (30), QOL_STATIONS_ROUNDS (1),
-// QOL_STATIONS_SEED (1), QOL_STATIONS_LOGS (a folder to keep the stations' logs in). The back
-// office works beside them, also in the restart round (QOL_STATIONS_BACKOFFICE=0 leaves it out):
+// sweep, while the site's rules are checked on one snapshot of the database once a second (at
+// most half the time) and at the end; on SQLite on a copy of the snapshot, which the site is read
+// for only as long as copying its pages takes. The suite runs a short round; scripts/stations.sh
+// runs long ones and the throughput table. QOL_STATIONS (default 4), QOL_STATIONS_SECONDS (30),
+// QOL_STATIONS_ROUNDS (1), QOL_STATIONS_SEED (1), QOL_STATIONS_LOGS (a folder to keep the
+// stations' logs in). The back office works beside them, also in the restart round
+// (QOL_STATIONS_BACKOFFICE=0 leaves it out):
 // it stops and restarts tags between the tills' steps (the tills now and then aim at a stopped
 // one; a tag it stopped stays stopped until it restarts it, which it checks at each of its steps)
 // and clears now and then one of the site's earlier days (OldBusinessDays); in the ordinary round a
@@ -246,11 +249,14 @@ protected:
     QString kindName() const { return kind() == DbKind::Postgres ? QStringLiteral("pg") : QStringLiteral("sqlite"); }
 
     // Every rule on one snapshot of the database: PostgreSQL's statements would each see their
-    // own moment, so the check runs in one read-only repeatable-read transaction there.
+    // own moment, so the check runs in one read-only repeatable-read transaction there. On SQLite
+    // the snapshot is copied out first and the rules read the copy: a reader of the
+    // site blocks the cut of its write-ahead log, and the tills' changes with it, for as long as
+    // it reads, and reading every rule takes longer as the site grows, where the copy does not.
     QList<SiteBreach> checkSnapshot(TFdm& checker)
     {
-        QList<SiteBreach> breaches;
         if (kind() == DbKind::Postgres) {
+            QList<SiteBreach> breaches;
             checker.Run(QStringLiteral("BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY"));
             try {
                 breaches = SiteInvariants(checker).Check();
@@ -259,23 +265,42 @@ protected:
                 throw;
             }
             checker.Run(QStringLiteral("COMMIT"));
-        } else {
-            QElapsedTimer reading;
-            reading.start();
-            checker.ReadTogether([&] { breaches = SiteInvariants(checker).Check(); });
-            m_longestCheckMs = std::max(m_longestCheckMs, reading.elapsed());
-            m_largestLog = std::max(m_largestLog, QFileInfo(checker.SqliteFilePath(checker.Settings()) + QStringLiteral("-wal")).size());
-            if (!m_truncate) return breaches;
-            // Tills that never pause leave no moment without a reader, so the write-ahead log
-            // would never start again from its beginning and grow without end, slowing every
-            // statement; a site's quiet moments do this by themselves.
-            QElapsedTimer cutting;
-            cutting.start();
-            checker.Run(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
-            m_longestCutMs = std::max(m_longestCutMs, cutting.elapsed());
+            return breaches;
         }
+        QElapsedTimer reading;
+        reading.start();
+        TFdm& snapshot = copyOfTheSite(checker);
+        m_longestCopyMs = std::max(m_longestCopyMs, reading.elapsed());
+        m_largestLog = std::max(m_largestLog, QFileInfo(checker.SqliteFilePath(checker.Settings()) + QStringLiteral("-wal")).size());
+        QElapsedTimer checking;
+        checking.start();
+        const QList<SiteBreach> breaches = SiteInvariants(snapshot).Check();
+        m_longestCheckMs = std::max(m_longestCheckMs, checking.elapsed());
+        if (!m_truncate) return breaches;
+        // Tills that never pause leave no moment without a reader, so the write-ahead log
+        // would never start again from its beginning and grow without end, slowing every
+        // statement; a site's quiet moments do this by themselves.
+        QElapsedTimer cutting;
+        cutting.start();
+        checker.Run(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
+        m_longestCutMs = std::max(m_longestCutMs, cutting.elapsed());
         return breaches;
     }
+
+    // The site as one moment saw it, in a file of the check's own, opened for reading the rules.
+    TFdm& copyOfTheSite(TFdm& checker)
+    {
+        const QString file = exeDir() + QStringLiteral("stations-snapshot.db");
+        if (!m_snapshot) m_snapshot = std::make_unique<TFdm>(exeDir());
+        m_snapshot->Disconnect();
+        for (const QString& suffix : {QString(), QStringLiteral("-wal"), QStringLiteral("-shm")}) QFile::remove(file + suffix);
+        CopySqliteSite(checker, file);
+        DbSettings settings = checker.Settings();
+        settings.database = file;
+        if (!m_snapshot->ConnectWith(settings)) throw DbError(m_snapshot->LastError(), m_snapshot->LastError());
+        return *m_snapshot;
+    }
+    std::unique_ptr<TFdm> m_snapshot;
 
     // One round: the stations, the sweep and the back office for the given seconds; restartMidway,
     // when given, is called once half way (the database server restarted). Returns the stations'
@@ -284,8 +309,8 @@ protected:
     bool m_disturber = qgetenv("QOL_STATIONS_DISTURBER") != "0";
     bool m_truncate = qgetenv("QOL_STATIONS_TRUNCATE") != "0";
     qint64 m_largestLog = 0;  // the write-ahead log's, in bytes, at the checks
-    // The longest check's read of the site, and the longest cut of the log after it, in a round (SQLite).
-    qint64 m_longestCheckMs = 0, m_longestCutMs = 0;
+    // The longest copy of the site, check of the copy and cut of the log after it, in a round (SQLite).
+    qint64 m_longestCopyMs = 0, m_longestCheckMs = 0, m_longestCutMs = 0;
 
     // How the tags stand (free, in use, held for a guest, stopped by the back office): a round
     // whose tags all end held measures tills with nothing to do.
@@ -377,8 +402,9 @@ protected:
             }
             check();
             // The check reads the whole site on one snapshot, longer as the site grows; it leaves
-            // as long again without it, since a reader that never ends would keep SQLite's log from
-            // ever being cut (a site has none such) and hold the tills behind every cut.
+            // as long again without it, so that it takes the tills' processors at most half the
+            // time, and on PostgreSQL, where it reads the site itself, leaves it without a reader
+            // that never ends (a site has none such).
             const qint64 checked = second.elapsed();
             const qint64 pauseMs = std::max<qint64>(1000, 2 * checked);
             for (const auto& p : processes) p->waitForFinished(int(std::max<qint64>(1, pauseMs - second.elapsed())));
@@ -397,16 +423,21 @@ protected:
         }
         check();  // the final check, with every station still
         if (kind() == DbKind::Sqlite)
-            std::printf("stations: SQLite round %u: the longest check read the site for %lld ms, the longest cut of the "
-                        "write-ahead log took %lld ms\n",
-                        seed, m_longestCheckMs, m_longestCutMs);
-        m_longestCheckMs = m_longestCutMs = 0;
+            std::printf("stations: SQLite round %u: the longest copy of the site read it for %lld ms, the longest check "
+                        "of a copy took %lld ms, the longest cut of the write-ahead log %lld ms\n",
+                        seed, m_longestCopyMs, m_longestCheckMs, m_longestCutMs);
+        m_longestCopyMs = m_longestCheckMs = m_longestCutMs = 0;
         const RoundFigures f = figuresOf(summaries);
         std::printf("stations: %s round %u: %.1f steps per second per till (%.1f tried), %.2f ms per step; "
                     "stalls %.1f s per till in steps over 2 s (longest step %.1f s), %.1f steps per second outside "
                     "them; tags at the end: %s\n",
                     kind() == DbKind::Postgres ? "PostgreSQL" : "SQLite", seed, f.perSecond, f.triedPerSecond,
                     f.msPerStep, f.stalled, f.longest, f.outsideStalls, qPrintable(tagsAsTheyStand(*checker)));
+        // What the disturber held, the same in every round: the stalls it caused are in the round's.
+        for (const Summary& s : summaries)
+            if (s.station == u"disturber")
+                std::printf("stations: %s round %u: the disturber acted %d times for %.1f s in all\n",
+                            kind() == DbKind::Postgres ? "PostgreSQL" : "SQLite", seed, s.steps, s.acting);
         for (const QString& line : costliestStatements(summaries, 8)) std::printf("  statement %s\n", qPrintable(line));
         return summaries;
     }
