@@ -3,12 +3,14 @@
 #include "BackupPages.h"
 #include "BackupReading.h"
 #include "FailureCause.h"
+#include "OwnConnectionWork.h"
 #include "RestoredSite.h"
 #include "SqliteHandle.h"
 #include "UnusedSpace.h"
 #include "app/StatementProgress.h"
 #include "data/Fdm.h"
 #include "data/Schema.h"
+#include "data/WriteAheadLog.h"
 #include "login/LoginState.h"
 #include "login/OperatorRights.h"
 #include "login/SystemLog.h"
@@ -323,7 +325,7 @@ RestoreResult SiteRestore::restoreSqlite(const QString& file)
     settings.kind = DbKind::Sqlite;
     settings.database = work.filePath(QStringLiteral("site.db"));
     if (!scratch.ConnectWith(settings)) return failed(QString(), scratch.LastError());
-    StatementProgress asking(scratch.ADOCon(), progress());
+    std::optional<StatementProgress> asking(std::in_place, scratch.ADOCon(), progress());
     TFdm pages(work.path() + u'/');
     CopiedPages copied;
     QString notice;
@@ -355,14 +357,24 @@ RestoreResult SiteRestore::restoreSqlite(const QString& file)
     }
     if (!goOn(QStringLiteral("正在用恢复的数据替换原有数据……"))) return stopped();
     progress().NoLongerStoppable();
-    sqlite3* target = SqliteHandleOf(m_fdm.ADOCon());
+    // The scratch's handle is the copy's from here: the window's progress is not asked off its thread.
+    asking.reset();
     sqlite3* source = SqliteHandleOf((copied.standForTheRows ? pages : scratch).ADOCon());
-    if (!target || !source) return failed(QString(), QStringLiteral("the database connection gives no SQLite handle"));
-    if (const QString error = copyInto(target, source, [&] {
-            if (WhileSwapping) WhileSwapping();
-            progress().StopAsked();  // lets the window's events run
+    if (!source) return failed(QString(), QStringLiteral("the database connection gives no SQLite handle"));
+    // The copy's last step writes and commits every page at once: it runs beside the window.
+    QString error;
+    try {
+        RunOnOwnConnection(m_fdm, progress(), [&](TFdm& own, WorkProgress&) {
+            sqlite3* target = SqliteHandleOf(own.ADOCon());
+            if (!target) throw DbError(QString(), QStringLiteral("the database connection gives no SQLite handle"));
+            error = copyInto(target, source, WhileSwapping);
+            // The log now holds the whole site: it is written into the file here, not by the
+            // station's next change.
+            if (error.isEmpty()) KeepWriteAheadLogShort(own);
         });
-        !error.isEmpty())
-        return failed(SwapFailedText + FailureCause(error), error);
+    } catch (const DbError& e) {
+        error = e.detail();
+    }
+    if (!error.isEmpty()) return failed(SwapFailedText + FailureCause(error), error);
     return done(notice);
 }

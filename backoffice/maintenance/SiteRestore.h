@@ -40,8 +40,8 @@ public:
     RestoreResult RestoreFrom(const QString& file);
 
     // For tests: called within the one step that puts the restored site in place (SQLite: with
-    // some of its pages written; PostgreSQL: with the site's schema renamed away). A DbError
-    // thrown there fails that step.
+    // some of its pages written; PostgreSQL: with the site's schema renamed away), on the thread
+    // that takes that step. A DbError thrown there fails that step.
     std::function<void()> WhileSwapping;
     // For tests: called once a SQLite backup has been read, before it is found unchanged; and
     // once it was found unchanged, before it is checked.
@@ -58,7 +58,8 @@ private:
     RestoreResult failed(const QString& cause, const QString& detail = QString()) const;
     RestoreResult done(const QString& notice) const;
     void log(const QString& text) const;
-    QString endOtherSessions();
+    // Ends the database's other sessions but fdm's and the station's own (its server process id).
+    QString endOtherSessions(TFdm& fdm, qint64 station);
     QString takeSafetyCopy(const QString& dumpTool);
     WorkProgress& progress() const { return Progress ? *Progress : m_unwatched; }
     // Shows the stage; false when the operator stopped.
