@@ -28,7 +28,9 @@ struct RestoreResult {
 // The rows are checked (RestoredSite), the scratch site is brought up to this program's
 // version, and only then takes the site's place in one step: SQLite copies it into the site's
 // file in one write transaction of its own; PostgreSQL renames the site's schema away and the
-// scratch schema to "public" in the transaction that built it, then drops the old one. Until
+// scratch schema to "public" in the transaction that built it, then drops the old one. That
+// step (on PostgreSQL the whole transaction) runs on a connection of its own beside the window
+// (RunOnOwnConnection); the station's own connection stays open and reads the new site. Until
 // that step the site is untouched, and any failure leaves it so, its message naming the check
 // that failed. On PostgreSQL the site is first copied (pg_dump) into the backup folder, kept
 // owner-only whatever happens and named in the message and the system log ("SC"). The other
