@@ -54,7 +54,8 @@ public:
             lock.unlock();
             if (stage) shown.Show(stage->what, stage->done, stage->total);
             if (unstoppable) shown.NoLongerStoppable();
-            const bool stop = stoppable && !unstoppable && shown.StopAsked();
+            // Asked also when the work can no longer stop: that lets the caller's events run.
+            const bool stop = shown.StopAsked() && stoppable && !unstoppable;
             lock.lock();
             if (stop) m_stopAsked = true;
             if (stage) m_stage.reset();

@@ -162,7 +162,7 @@ QMap<QString, QString> columnsIn(TFdm& fdm, const QString& schema, const QString
 }
 
 // The backup's version, when it is whole and holds this system's tables and columns for it.
-int checkedVersion(TFdm& scratch, QString* error)
+int checkedVersion(TFdm& scratch, WorkProgress& progress, QString* error)
 {
     // Only the file's rows are read, never its indexes: a damaged page shows when it is read.
     const QMap<QString, QString> tables = tablesIn(scratch, QStringLiteral("src"));
@@ -177,7 +177,7 @@ int checkedVersion(TFdm& scratch, QString* error)
         QSet<QString>& columns = layout[t.key()];
         for (const QString& c : columnsIn(scratch, QStringLiteral("src"), t.value()).keys()) columns.insert(c);
     }
-    *error = MissingFromLayout(LayoutOfVersion(version), layout);
+    *error = MissingFromLayout(LayoutOfVersion(version, progress), layout);
     return error->isEmpty() ? version : -1;
 }
 
@@ -334,7 +334,7 @@ RestoreResult SiteRestore::restoreSqlite(const QString& file)
         prepareScratch(scratch);
         scratch.Run(QStringLiteral("ATTACH DATABASE ? AS src"), {backup});
         QString error;
-        const int version = checkedVersion(scratch, &error);
+        const int version = checkedVersion(scratch, progress(), &error);
         if (version < 0) return failed(QString(), error);
         scratch.Run(QStringLiteral("DETACH DATABASE src"));
         if (!goOn(QStringLiteral("正在建立新的数据库……"))) return stopped();

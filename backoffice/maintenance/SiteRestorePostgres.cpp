@@ -102,7 +102,7 @@ RestoreResult SiteRestore::restorePostgres(const QString& file)
     const int version = found.version;
     if (version < 0) return failed(QString(), QStringLiteral("the file is not a database of this system"));
     if (version > LatestSchemaVersion()) return failed(QString(), QStringLiteral("the backup is newer than this program"));
-    const TableLayout layout = LayoutOfVersion(version);
+    const TableLayout layout = LayoutOfVersion(version, progress());
     if (const QString missing = MissingFromLayout(layout, ArchiveLayout(tables.output)); !missing.isEmpty())
         return failed(QString(), missing);
     // The layout may be there without the rows: a restore that found none would leave an empty site.

@@ -2,6 +2,7 @@
 #include "support/DbFixture.h"
 #include <QCoreApplication>
 #include <QThread>
+#include <atomic>
 
 // Work beside the window: its stages and the end of stopping reach the caller's progress on the
 // caller's thread before it goes on, a stop the caller asked reaches it until it can no longer
@@ -23,6 +24,7 @@ public:
     bool StopAsked() override
     {
         onCallersThread();
+        ++Asks;
         return m_stop;
     }
     void NoLongerStoppable() override
@@ -31,6 +33,8 @@ public:
         Told << QStringLiteral("unstoppable");
     }
     QStringList Told;
+    // Each question lets the caller's events run.
+    std::atomic<int> Asks = 0;
 
 private:
     static void onCallersThread() { EXPECT_EQ(QThread::currentThread(), QCoreApplication::instance()->thread()); }
@@ -45,11 +49,19 @@ TEST_P(OwnConnectionWorkTest, StagesAndStopsPassBetweenTheWorkAndItsCaller)
     RunOnOwnConnection(*fdm, progress, [&](TFdm& own, WorkProgress& relayed) {
         EXPECT_NE(QThread::currentThread(), QCoreApplication::instance()->thread());
         const auto ask = [&](const char* at) { asked << QStringLiteral("%1:%2").arg(QLatin1StringView(at)).arg(relayed.StopAsked()); };
+        // A long step, stoppable or not, asks nothing itself: the caller keeps its events running.
+        const auto longStep = [&] {
+            const int before = progress.Asks;
+            QThread::msleep(100);
+            EXPECT_GT(progress.Asks, before);
+        };
+        longStep();
         relayed.Show(QStringLiteral("A"), 1, 3);
         ask("A");
         relayed.Show(QStringLiteral("B"));
         ask("B");
         relayed.NoLongerStoppable();
+        longStep();
         ask("end");
         own.Run("INSERT INTO Sph (Deskcode, Deskstatus, Deskzsp) VALUES ('777', 1, '777')");
     });
