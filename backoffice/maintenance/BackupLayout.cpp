@@ -1,11 +1,30 @@
 #include "BackupLayout.h"
+#include "app/StatementProgress.h"
 #include "data/Fdm.h"
 #include "data/Schema.h"
 #include <QFile>
 #include <QStringList>
 #include <QTemporaryDir>
 
-TableLayout LayoutOfVersion(int version)
+namespace {
+// Asks the work's progress only so that its events run: the site built here is gone at once.
+class EventsOnly final : public WorkProgress {
+public:
+    explicit EventsOnly(WorkProgress& progress) : m_progress(progress) {}
+    void Show(const QString&, qint64, qint64) override {}
+    bool StopAsked() override
+    {
+        m_progress.StopAsked();
+        return false;
+    }
+    void NoLongerStoppable() override {}
+
+private:
+    WorkProgress& m_progress;
+};
+}  // namespace
+
+TableLayout LayoutOfVersion(int version, WorkProgress& progress)
 {
     std::vector<Migration> upTo;
     for (const Migration& m : Migrations())
@@ -19,7 +38,10 @@ TableLayout LayoutOfVersion(int version)
         settings.kind = DbKind::Sqlite;
         settings.database = work.filePath(QStringLiteral("layout.db"));
         QString error;
-        if (!scratch.ConnectWith(settings) || !PrepareSchemaWith(scratch, upTo, &error)) return {};
+        if (!scratch.ConnectWith(settings)) return {};
+        EventsOnly events(progress);
+        StatementProgress asking(scratch.ADOCon(), events);
+        if (!PrepareSchemaWith(scratch, upTo, &error)) return {};
         layout = SqliteLayout(scratch);
         scratch.Disconnect();
     }

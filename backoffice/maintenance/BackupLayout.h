@@ -5,13 +5,15 @@
 #include <QString>
 
 class TFdm;
+class WorkProgress;
 
 // Tables and their columns, names in lower case.
 using TableLayout = QMap<QString, QSet<QString>>;
 
 // The tables and columns this system's database has at the given layout version, as an empty
-// database brought up to that version has them.
-TableLayout LayoutOfVersion(int version);
+// database brought up to that version has them. Its statements let progress's events run (a
+// stop is taken after it).
+TableLayout LayoutOfVersion(int version, WorkProgress& progress);
 // Of an open SQLite database.
 TableLayout SqliteLayout(TFdm& fdm);
 // Of the table definitions in a PostgreSQL archive's schema script (pg_restore --schema-only).

@@ -3,12 +3,14 @@
 #include "BackupPages.h"
 #include "BackupReading.h"
 #include "FailureCause.h"
+#include "OwnConnectionWork.h"
 #include "RestoredSite.h"
 #include "SqliteHandle.h"
 #include "UnusedSpace.h"
 #include "app/StatementProgress.h"
 #include "data/Fdm.h"
 #include "data/Schema.h"
+#include "data/WriteAheadLog.h"
 #include "login/LoginState.h"
 #include "login/OperatorRights.h"
 #include "login/SystemLog.h"
@@ -160,7 +162,7 @@ QMap<QString, QString> columnsIn(TFdm& fdm, const QString& schema, const QString
 }
 
 // The backup's version, when it is whole and holds this system's tables and columns for it.
-int checkedVersion(TFdm& scratch, QString* error)
+int checkedVersion(TFdm& scratch, WorkProgress& progress, QString* error)
 {
     // Only the file's rows are read, never its indexes: a damaged page shows when it is read.
     const QMap<QString, QString> tables = tablesIn(scratch, QStringLiteral("src"));
@@ -175,7 +177,7 @@ int checkedVersion(TFdm& scratch, QString* error)
         QSet<QString>& columns = layout[t.key()];
         for (const QString& c : columnsIn(scratch, QStringLiteral("src"), t.value()).keys()) columns.insert(c);
     }
-    *error = MissingFromLayout(LayoutOfVersion(version), layout);
+    *error = MissingFromLayout(LayoutOfVersion(version, progress), layout);
     return error->isEmpty() ? version : -1;
 }
 
@@ -323,7 +325,7 @@ RestoreResult SiteRestore::restoreSqlite(const QString& file)
     settings.kind = DbKind::Sqlite;
     settings.database = work.filePath(QStringLiteral("site.db"));
     if (!scratch.ConnectWith(settings)) return failed(QString(), scratch.LastError());
-    StatementProgress asking(scratch.ADOCon(), progress());
+    std::optional<StatementProgress> asking(std::in_place, scratch.ADOCon(), progress());
     TFdm pages(work.path() + u'/');
     CopiedPages copied;
     QString notice;
@@ -332,7 +334,7 @@ RestoreResult SiteRestore::restoreSqlite(const QString& file)
         prepareScratch(scratch);
         scratch.Run(QStringLiteral("ATTACH DATABASE ? AS src"), {backup});
         QString error;
-        const int version = checkedVersion(scratch, &error);
+        const int version = checkedVersion(scratch, progress(), &error);
         if (version < 0) return failed(QString(), error);
         scratch.Run(QStringLiteral("DETACH DATABASE src"));
         if (!goOn(QStringLiteral("正在建立新的数据库……"))) return stopped();
@@ -355,14 +357,24 @@ RestoreResult SiteRestore::restoreSqlite(const QString& file)
     }
     if (!goOn(QStringLiteral("正在用恢复的数据替换原有数据……"))) return stopped();
     progress().NoLongerStoppable();
-    sqlite3* target = SqliteHandleOf(m_fdm.ADOCon());
+    // The scratch's handle is the copy's from here: the window's progress is not asked off its thread.
+    asking.reset();
     sqlite3* source = SqliteHandleOf((copied.standForTheRows ? pages : scratch).ADOCon());
-    if (!target || !source) return failed(QString(), QStringLiteral("the database connection gives no SQLite handle"));
-    if (const QString error = copyInto(target, source, [&] {
-            if (WhileSwapping) WhileSwapping();
-            progress().StopAsked();  // lets the window's events run
+    if (!source) return failed(QString(), QStringLiteral("the database connection gives no SQLite handle"));
+    // The copy's last step writes and commits every page at once: it runs beside the window.
+    QString error;
+    try {
+        RunOnOwnConnection(m_fdm, progress(), [&](TFdm& own, WorkProgress&) {
+            sqlite3* target = SqliteHandleOf(own.ADOCon());
+            if (!target) throw DbError(QString(), QStringLiteral("the database connection gives no SQLite handle"));
+            error = copyInto(target, source, WhileSwapping);
+            // The log now holds the whole site: it is written into the file here, not by the
+            // station's next change.
+            if (error.isEmpty()) KeepWriteAheadLogShort(own);
         });
-        !error.isEmpty())
-        return failed(SwapFailedText + FailureCause(error), error);
+    } catch (const DbError& e) {
+        error = e.detail();
+    }
+    if (!error.isEmpty()) return failed(SwapFailedText + FailureCause(error), error);
     return done(notice);
 }

@@ -28,7 +28,9 @@ struct RestoreResult {
 // The rows are checked (RestoredSite), the scratch site is brought up to this program's
 // version, and only then takes the site's place in one step: SQLite copies it into the site's
 // file in one write transaction of its own; PostgreSQL renames the site's schema away and the
-// scratch schema to "public" in the transaction that built it, then drops the old one. Until
+// scratch schema to "public" in the transaction that built it, then drops the old one. That
+// step (on PostgreSQL the whole transaction) runs on a connection of its own beside the window
+// (RunOnOwnConnection); the station's own connection stays open and reads the new site. Until
 // that step the site is untouched, and any failure leaves it so, its message naming the check
 // that failed. On PostgreSQL the site is first copied (pg_dump) into the backup folder, kept
 // owner-only whatever happens and named in the message and the system log ("SC"). The other
@@ -40,8 +42,8 @@ public:
     RestoreResult RestoreFrom(const QString& file);
 
     // For tests: called within the one step that puts the restored site in place (SQLite: with
-    // some of its pages written; PostgreSQL: with the site's schema renamed away). A DbError
-    // thrown there fails that step.
+    // some of its pages written; PostgreSQL: with the site's schema renamed away), on the thread
+    // that takes that step. A DbError thrown there fails that step.
     std::function<void()> WhileSwapping;
     // For tests: called once a SQLite backup has been read, before it is found unchanged; and
     // once it was found unchanged, before it is checked.
@@ -58,7 +60,8 @@ private:
     RestoreResult failed(const QString& cause, const QString& detail = QString()) const;
     RestoreResult done(const QString& notice) const;
     void log(const QString& text) const;
-    QString endOtherSessions();
+    // Ends the database's other sessions but fdm's and the station's own (its server process id).
+    QString endOtherSessions(TFdm& fdm, qint64 station);
     QString takeSafetyCopy(const QString& dumpTool);
     WorkProgress& progress() const { return Progress ? *Progress : m_unwatched; }
     // Shows the stage; false when the operator stopped.

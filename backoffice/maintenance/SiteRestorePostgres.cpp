@@ -3,6 +3,7 @@
 #include "BackupLayout.h"
 #include "DatabaseBackup.h"
 #include "FailureCause.h"
+#include "OwnConnectionWork.h"
 #include "RestoredSite.h"
 #include "SchemaGrants.h"
 #include "SiteRestore.h"
@@ -101,7 +102,7 @@ RestoreResult SiteRestore::restorePostgres(const QString& file)
     const int version = found.version;
     if (version < 0) return failed(QString(), QStringLiteral("the file is not a database of this system"));
     if (version > LatestSchemaVersion()) return failed(QString(), QStringLiteral("the backup is newer than this program"));
-    const TableLayout layout = LayoutOfVersion(version);
+    const TableLayout layout = LayoutOfVersion(version, progress());
     if (const QString missing = MissingFromLayout(layout, ArchiveLayout(tables.output)); !missing.isEmpty())
         return failed(QString(), missing);
     // The layout may be there without the rows: a restore that found none would leave an empty site.
@@ -117,74 +118,85 @@ RestoreResult SiteRestore::restorePostgres(const QString& file)
 
     // The scratch schema is built, loaded, checked and upgraded in the one transaction that
     // also swaps it for the site's: any failure, a lost connection included, takes all of it back.
+    // It runs on a connection of its own beside the window, whose own connection stays open.
     const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMddhhmmss"));
     const QString scratch = QStringLiteral("qol_restore_%1_%2").arg(stamp).arg(getpid());
     const QString replaced = QStringLiteral("qol_replaced_%1_%2").arg(stamp).arg(getpid());
     QString notice, cause;
-    const auto stage = [this](const QString& what) {
-        if (!goOn(what)) throw DbError(RestoreStoppedText, QStringLiteral("stopped by the operator"));
-    };
-    const TxResult tx = m_fdm.Transaction([&] {
-        notice.clear();
-        cause.clear();
-        m_fdm.Run(QStringLiteral("CREATE SCHEMA ") + scratch);
-        m_fdm.Run(QStringLiteral("SET LOCAL search_path TO ") + scratch);
-        stage(QStringLiteral("正在建立新的数据库……"));
-        const OwnVersions own = BuildEmptySite(m_fdm, version);
-        const QString loading = QStringLiteral("正在读入备份的数据……");
-        stage(loading);
-        try {
-            CopyArchiveRows(m_fdm, tool, file, layout, progress(), loading);
-        } catch (const DbError& e) {
-            // A lost link or a full disk is no fault of the backup's.
-            cause = CauseBesideTheBackup(e.detail());
-            if (cause.isEmpty()) cause = RefusedRowCause(e.detail());
-            throw;
-        }
-        moveIdentityCounters(m_fdm);
-        stage(QStringLiteral("正在检查并升级恢复的数据……"));
-        try {
-            FinishRestoredSite(m_fdm, own, &notice);
-        } catch (const DbError& e) {
-            cause = OwnWordsOf(e);
-            throw;
-        }
-        stage(QStringLiteral("正在用恢复的数据替换原有数据……"));
-        progress().NoLongerStoppable();
-        cause = endOtherSessions();
-        if (!cause.isEmpty()) throw DbError(cause);
-        try {
-            const QList<SchemaGrant> grants = GrantsInPublic(m_fdm);
-            m_fdm.Run(QStringLiteral("ALTER SCHEMA public RENAME TO ") + replaced);
-            if (WhileSwapping) WhileSwapping();
-            m_fdm.Run(QStringLiteral("ALTER SCHEMA %1 RENAME TO public").arg(scratch));
-            if (const QStringList notGiven = GrantAgainInPublic(m_fdm, grants); !notGiven.isEmpty())
-                notice += QStringLiteral("以下登录在原有数据上的权限无法带到恢复后的数据中，请数据库管理员重新授权：%1。")
-                              .arg(notGiven.join(QStringLiteral("、")));
-        } catch (const DbError& e) {
-            cause = SwapFailedText + FailureCause(e.detail());
-            throw;
-        }
-    });
-    if (!tx) return failed(cause, tx.error);
-    // The site's schema as it was, with what the site had added to it; the safety copy holds it all.
+    TxResult tx;
     try {
-        m_fdm.Run(QStringLiteral("DROP SCHEMA %1 CASCADE").arg(replaced));
+        const qint64 station = m_fdm.Scalar(QStringLiteral("SELECT pg_backend_pid()")).toLongLong();
+        RunOnOwnConnection(m_fdm, progress(), [&](TFdm& own, WorkProgress& relayed) {
+            const auto stage = [&](const QString& what) {
+                relayed.Show(what);
+                if (relayed.StopAsked()) throw DbError(RestoreStoppedText, QStringLiteral("stopped by the operator"));
+            };
+            tx = own.Transaction([&] {
+                notice.clear();
+                cause.clear();
+                own.Run(QStringLiteral("CREATE SCHEMA ") + scratch);
+                own.Run(QStringLiteral("SET LOCAL search_path TO ") + scratch);
+                stage(QStringLiteral("正在建立新的数据库……"));
+                const OwnVersions ownVersions = BuildEmptySite(own, version);
+                const QString loading = QStringLiteral("正在读入备份的数据……");
+                stage(loading);
+                try {
+                    CopyArchiveRows(own, tool, file, layout, relayed, loading);
+                } catch (const DbError& e) {
+                    // A lost link or a full disk is no fault of the backup's.
+                    cause = CauseBesideTheBackup(e.detail());
+                    if (cause.isEmpty()) cause = RefusedRowCause(e.detail());
+                    throw;
+                }
+                moveIdentityCounters(own);
+                stage(QStringLiteral("正在检查并升级恢复的数据……"));
+                try {
+                    FinishRestoredSite(own, ownVersions, &notice);
+                } catch (const DbError& e) {
+                    cause = OwnWordsOf(e);
+                    throw;
+                }
+                stage(QStringLiteral("正在用恢复的数据替换原有数据……"));
+                relayed.NoLongerStoppable();
+                cause = endOtherSessions(own, station);
+                if (!cause.isEmpty()) throw DbError(cause);
+                try {
+                    const QList<SchemaGrant> grants = GrantsInPublic(own);
+                    own.Run(QStringLiteral("ALTER SCHEMA public RENAME TO ") + replaced);
+                    if (WhileSwapping) WhileSwapping();
+                    own.Run(QStringLiteral("ALTER SCHEMA %1 RENAME TO public").arg(scratch));
+                    if (const QStringList notGiven = GrantAgainInPublic(own, grants); !notGiven.isEmpty())
+                        notice += QStringLiteral("以下登录在原有数据上的权限无法带到恢复后的数据中，请数据库管理员重新授权：%1。")
+                                      .arg(notGiven.join(QStringLiteral("、")));
+                } catch (const DbError& e) {
+                    cause = SwapFailedText + FailureCause(e.detail());
+                    throw;
+                }
+            });
+            if (!tx) return;
+            // The site's schema as it was, with what the site had added to it; the safety copy holds it all.
+            try {
+                own.Run(QStringLiteral("DROP SCHEMA %1 CASCADE").arg(replaced));
+            } catch (const DbError& e) {
+                qWarning("restore: the replaced schema stays: %s", qPrintable(e.detail()));
+                notice += QStringLiteral("原有数据留在数据库的架构 %1 中，可由数据库管理员删除。").arg(replaced);
+            }
+        });
     } catch (const DbError& e) {
-        qWarning("restore: the replaced schema stays: %s", qPrintable(e.detail()));
-        notice += QStringLiteral("原有数据留在数据库的架构 %1 中，可由数据库管理员删除。").arg(replaced);
+        return failed(OwnWordsOf(e), e.detail());
     }
+    if (!tx) return failed(cause, tx.error);
     return done(notice);
 }
 
-QString SiteRestore::endOtherSessions()
+QString SiteRestore::endOtherSessions(TFdm& fdm, qint64 station)
 {
     // As taking the database offline would: the other sessions end (their stations reconnect),
     // those this login may end. A superuser ends any; another login the sessions of roles it
     // belongs to, or with pg_signal_backend those of any login but a superuser.
     const QString sessions = QStringLiteral(
         "FROM pg_stat_activity a LEFT JOIN pg_roles r ON r.oid = a.usesysid "
-        "WHERE a.datname = current_database() AND a.pid <> pg_backend_pid() AND a.usesysid IS NOT NULL "
+        "WHERE a.datname = current_database() AND a.pid <> pg_backend_pid() AND a.pid <> ? AND a.usesysid IS NOT NULL "
         // Another login's session shows no type to a login that is no superuser.
         "AND COALESCE(a.backend_type, 'client backend') = 'client backend'");
     const QString mayEnd = QStringLiteral(
@@ -193,10 +205,11 @@ QString SiteRestore::endOtherSessions()
     QStringList blocking;
     for (int attempt = 0; attempt < 50; ++attempt) {
         // Inside a transaction the server would show the sessions as it first saw them.
-        m_fdm.Run(QStringLiteral("SELECT pg_stat_clear_snapshot()"));
-        m_fdm.Run(QStringLiteral("SELECT pg_terminate_backend(a.pid) ") + sessions + QStringLiteral(" AND ") + mayEnd);
-        QSqlQuery left = m_fdm.Run(QStringLiteral("SELECT a.usename, host(a.client_addr), a.application_name, ") + mayEnd +
-                                   u' ' + sessions + QStringLiteral(" ORDER BY a.usename, a.pid"));
+        fdm.Run(QStringLiteral("SELECT pg_stat_clear_snapshot()"));
+        fdm.Run(QStringLiteral("SELECT pg_terminate_backend(a.pid) ") + sessions + QStringLiteral(" AND ") + mayEnd, {station});
+        QSqlQuery left = fdm.Run(QStringLiteral("SELECT a.usename, host(a.client_addr), a.application_name, ") + mayEnd +
+                                     u' ' + sessions + QStringLiteral(" ORDER BY a.usename, a.pid"),
+                                 {station});
         blocking.clear();
         bool ending = false;
         while (left.next()) {
@@ -214,5 +227,5 @@ QString SiteRestore::endOtherSessions()
     }
     if (blocking.isEmpty()) return {};
     return QStringLiteral("数据库正被以下连接使用，当前登录“%1”无权结束它们：%2。请先关闭这些程序，或用数据库管理员登录后再恢复")
-        .arg(m_fdm.Settings().user.trimmed(), blocking.join(QStringLiteral("、")));
+        .arg(fdm.Settings().user.trimmed(), blocking.join(QStringLiteral("、")));
 }

@@ -69,7 +69,7 @@ inline qint64 StallLimitFromEnvironment()
     return ok && limit > 0 ? limit : 2000;
 }
 inline const qint64 LongestStallMs = StallLimitFromEnvironment();
-// A statement that empties a whole table or puts a restored site in place, and the commit after
-// it, are single steps of the database: the window waits for each, well below the seconds after
-// which the desktop calls it not responding.
+// A statement that empties a whole table, and the commit after it, are single steps of the
+// database: the window waits for each, well below the seconds after which the desktop calls it
+// not responding.
 inline const qint64 LongestSingleStepStallMs = std::max<qint64>(1500, 2 * LongestStallMs);

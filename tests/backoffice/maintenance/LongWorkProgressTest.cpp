@@ -19,17 +19,12 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
-// Long work started from the maintenance window (a restore, a backup, an initialisation) runs on
-// the window's thread and lets its events run: the window never waits long (StallMeter.h) and
+// Long work started from the maintenance window (a restore, a backup, an initialisation) lets the
+// window's events run: the window never waits long (StallMeter.h) and
 // shows what is being done; a restore's "取消" before the restored site takes the old one's place
 // leaves the site as it was.
 namespace {
-// Single steps of the database (LongestSingleStepStallMs) are also the write that puts a
-// restored site in place (SQLite's page copy, PostgreSQL's commit and the drop of the replaced
-// schema, after which nothing can be stopped) and, on PostgreSQL, the migration that builds
-// every table of the scratch site.
 const QString ReplacingText = QStringLiteral("正在用恢复的数据替换原有数据……");
-const QString BuildingText = QStringLiteral("正在建立新的数据库……");
 
 // Every table's rows (the system log aside: a stopped restore writes there).
 QStringList dumpOf(TFdm& fdm) { return SiteRows(fdm, {QStringLiteral("xtrz")}); }
@@ -125,14 +120,16 @@ TEST_P(LongWorkProgressTest, TheWindowStaysAliveAndShowsEachStageOfARestore)
                 qPrintable(meter.LongestAt()));
     for (auto [stage, longest] : meter.ByStage().asKeyValueRange()) std::printf("  %s %lld ms\n", qPrintable(stage), longest);
     EXPECT_TRUE(said.startsWith(RestoreDoneText)) << qPrintable(said);
+    // Counted on the station's own connection, which the restore left open.
+    EXPECT_TRUE(said.contains(QStringLiteral("共恢复"))) << qPrintable(said);
     EXPECT_EQ(ends.requests, 1);
-    const QStringList singleSteps = kind() == DbKind::Sqlite ? QStringList{ReplacingText} : QStringList{ReplacingText, BuildingText};
-    for (auto [stage, longest] : meter.ByStage().asKeyValueRange())
-        EXPECT_LT(longest, singleSteps.contains(stage) ? LongestSingleStepStallMs : LongestStallMs) << qPrintable(stage);
+    // Also the statements that build the scratch site and the step that puts it in place.
+    for (auto [stage, longest] : meter.ByStage().asKeyValueRange()) EXPECT_LT(longest, LongestStallMs) << qPrintable(stage);
     EXPECT_TRUE(stages.contains(QStringLiteral("正在读入备份的数据……"))) << qPrintable(stages.join(u','));
     EXPECT_TRUE(stages.contains(ReplacingText)) << qPrintable(stages.join(u','));
     auto fresh = openSecond();
     EXPECT_EQ(fresh->Scalar("SELECT count(*) FROM TLbxf").toInt(), lines);
+    EXPECT_EQ(fdm->Scalar("SELECT count(*) FROM TLbxf").toInt(), lines);
 }
 
 // 取消 pressed at a stage's start, a while into loading the rows, or (PostgreSQL) while the

@@ -518,12 +518,18 @@ TEST_F(PostgresRestoreLinkTest, ALostLinkWhileTheRowsGoInIsNamed)
     const QString before = siteDump(site, false);
     for (const LinkCase& c : cases) {
         SCOPED_TRACE(c.name);
-        const QString server = fdm->Scalar("SELECT pg_backend_pid()").toString();
+        // The restore's server process: the database's session beside the station's own.
+        const QString station = fdm->Scalar("SELECT pg_backend_pid()").toString();
+        const QString restoring = QStringLiteral("PGPASSWORD='%1' %2 'host=%3 port=%4 user=%5 dbname=%6' -Atc "
+                                                 "\"SELECT pid FROM pg_stat_activity WHERE datname = current_database() "
+                                                 "AND pid NOT IN (pg_backend_pid(), %7)\"")
+                                      .arg(site.password, FindTool(QStringLiteral("psql")), site.server, QString::number(site.port),
+                                           site.user, site.database, station);
         const QString tool = exeDir() + QStringLiteral("pg_restore_cut.sh");
         QFile script(tool);
         ASSERT_TRUE(script.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        script.write(QStringLiteral("#!/bin/sh\ncase \"$*\" in *\"--data-only --file=-\"*) kill -%1 %2; sleep 1;; esac\nexec %3 \"$@\"\n")
-                         .arg(QString::fromLatin1(c.signal), server, FindTool(QStringLiteral("pg_restore")))
+        script.write(QStringLiteral("#!/bin/sh\ncase \"$*\" in *\"--data-only --file=-\"*) kill -%1 $(%2); sleep 1;; esac\nexec %3 \"$@\"\n")
+                         .arg(QString::fromLatin1(c.signal), restoring, FindTool(QStringLiteral("pg_restore")))
                          .toUtf8());
         script.close();
         script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
