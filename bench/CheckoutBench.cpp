@@ -4,7 +4,8 @@
 #include <benchmark/benchmark.h>
 
 // The checkout's bill of a 20-tag group with 200 lines (ratio entries, member prices, a
-// deposit, count-card items), against the bare read of those lines.
+// deposit, count-card items), against the bare read of those lines: each value read once
+// (BuildBillBare), or the rows only stepped over (BuildBillBareRows).
 namespace {
 using namespace billbench;
 
