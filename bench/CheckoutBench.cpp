@@ -28,7 +28,12 @@ void BareBench(benchmark::State& state, DbKind kind, bool readValues)
     auto db = OpenSeeded(state, kind);
     if (!db) return;
     for (auto _ : state) {
-        QSqlQuery q = db->fdm().Run(QStringLiteral("SELECT * FROM TLbxf WHERE xfhb = ?"), {TagCode(0)});
+        // Read bare, the columns the bill reads of each line; stepped over, the whole row.
+        QSqlQuery q = db->fdm().Run(readValues ? QStringLiteral("SELECT Pkid, fth, sjdh, xmbm, xmmc, xsdj, dzbl, dzzt, dqdj, xsdw, "
+                                                                "xssl, xfje, Users, xfsj, xfjb, xfdz, jsgh, xmzs, fwygh, zdsp "
+                                                                "FROM TLbxf WHERE xfhb = ?")
+                                               : QStringLiteral("SELECT * FROM TLbxf WHERE xfhb = ?"),
+                                    {TagCode(0)});
         const int columns = q.record().count();
         int rows = 0;
         while (q.next()) {
