@@ -60,22 +60,27 @@ const QString& textFor(TFdm& fdm, Build build)
 
 // Only what the window shows and the pricing and figures use: the scratch table keeps every
 // column. The booking time is only shown, so it is read as wall time without the zone lookup.
-// What the figures need of each line's item comes with the line (columns 20 and 21).
+// What the figures need of the lines' items follows the lines in the same statement, so that
+// both are read at one moment: one row an item, without a line number, its code in column 3,
+// its category in column 4 and whether it is count-billed in column 14. Joined to every line
+// instead, the server would look each line's item up again.
 const QString& linesSql(TFdm& fdm)
 {
     return textFor(fdm, [](const SqlDialect& d) {
-        return QStringLiteral("SELECT l.Pkid, l.fth, l.sjdh, l.xmbm, l.xmmc, l.xsdj, l.dzbl, l.dzzt, l.dqdj, l.xsdw, l.xssl, "
-                              "l.xfje, l.Users, %1 AS xfsj_text, l.xfjb, l.xfdz, l.jsgh, l.xmzs, l.fwygh, l.zdsp, "
-                              "x.xmjc, c.kindname FROM TLbxf l LEFT JOIN Xfxm x ON x.Xmbm = l.xmbm "
-                              "LEFT JOIN xmlb c ON c.kinid = x.xmlb WHERE l.xfhb = ?")
-            .arg(d.dateTimeAsText(QStringLiteral("l.xfsj")));
+        return QStringLiteral("SELECT Pkid, fth, sjdh, xmbm, xmmc, xsdj, dzbl, dzzt, dqdj, xsdw, xssl, "
+                              "xfje, Users, %1 AS xfsj_text, xfjb, xfdz, jsgh, xmzs, fwygh, zdsp "
+                              "FROM TLbxf WHERE xfhb = ? "
+                              "UNION ALL SELECT NULL, NULL, NULL, x.Xmbm, c.kindname, NULL, NULL, NULL, NULL, NULL, NULL, "
+                              "NULL, NULL, NULL, x.xmjc, 0, NULL, 0, NULL, NULL FROM Xfxm x "
+                              "LEFT JOIN xmlb c ON c.kinid = x.xmlb WHERE x.Xmbm IN (SELECT xmbm FROM TLbxf WHERE xfhb = ?)")
+            .arg(d.dateTimeAsText(QStringLiteral("xfsj")));
     });
 }
 
 // The group's lines in bill order, and what the figures need of their items.
 QList<ConsumptionLine> readLines(TFdm& fdm, const QString& group, QHash<QString, ItemInfo>& items)
 {
-    QSqlQuery& q = fdm.RunKept(linesSql(fdm), {group});
+    QSqlQuery& q = fdm.RunKept(linesSql(fdm), {group, group});
     const auto text = [&](int at) {
         const QVariant v = q.value(at);
         return v.isNull() ? QString() : v.toString().trimmed();
@@ -89,6 +94,12 @@ QList<ConsumptionLine> readLines(TFdm& fdm, const QString& group, QHash<QString,
     QList<ConsumptionLine> lines;
     if (q.size() > 0) lines.reserve(q.size());
     while (q.next()) {
+        // An item that is gone has no row: its lines count as an item without category nor
+        // count billing.
+        if (q.isNull(0)) {
+            items.insert(text(3), {q.value(14).toInt() == 1, text(4)});
+            continue;
+        }
         ConsumptionLine& l = lines.emplace_back();
         l.Pkid = text(0);
         l.fth = text(1);
@@ -110,8 +121,6 @@ QList<ConsumptionLine> readLines(TFdm& fdm, const QString& group, QHash<QString,
         l.xmzs = flag(17);
         l.fwygh = text(18);
         l.zdsp = text(19);
-        // A line whose item is gone counts as an item without category nor count billing.
-        if (!items.contains(l.xmbm)) items.insert(l.xmbm, {q.value(20).toInt() == 1, text(21)});
     }
     q.finish();
     sortInBillOrder(lines);
