@@ -27,6 +27,14 @@ protected:
                                     "(WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < ?) SELECT i FROM n)"),
                      {mb});
     }
+    // The same, while a reader that began before holds on to older frames, so nothing is cut.
+    void fillPast(TFdm& reader, int mb)
+    {
+        reader.ReadTogether([&] {
+            reader.Scalar(QStringLiteral("SELECT COUNT(*) FROM wal_fill"));
+            fill(mb);
+        });
+    }
 };
 
 // The cut holds the write lock while it waits for the readers of the moment. One that stays (a
@@ -92,20 +100,14 @@ TEST_P(WriteAheadLogTest, AChangeThatLeavesTheLogPastTheBoundCutsIt)
     if (kind() != DbKind::Sqlite) GTEST_SKIP() << "SQLite only";
     fdm->Run(QStringLiteral("CREATE TABLE wal_fill (b BLOB)"));
     std::unique_ptr<TFdm> reader = openSecond();
-    reader->ReadTogether([&] {
-        reader->Scalar(QStringLiteral("SELECT COUNT(*) FROM wal_fill"));
-        fill(4);
-    });
+    fillPast(*reader, 4);
     ASSERT_GT(logBytes(), RestartLogBytes);
     ASSERT_LT(logBytes(), ChangeCutsLogBytes);
     // Below the bound the change leaves the log to the monitor.
     const qint64 below = logBytes();
     ASSERT_TRUE(fdm->Transaction([&] { fdm->Run(QStringLiteral("INSERT INTO wal_fill VALUES (x'00')")); }).ok);
     EXPECT_GE(logBytes(), below);
-    reader->ReadTogether([&] {
-        reader->Scalar(QStringLiteral("SELECT COUNT(*) FROM wal_fill"));
-        fill(14);
-    });
+    fillPast(*reader, 14);
     ASSERT_GT(logBytes(), ChangeCutsLogBytes);
     ASSERT_TRUE(fdm->Transaction([&] { fdm->Run(QStringLiteral("INSERT INTO wal_fill VALUES (x'01')")); }).ok);
     EXPECT_EQ(logBytes(), 0);
@@ -121,10 +123,7 @@ TEST_P(WriteAheadLogTest, AChangeCutsTheLogPastAnotherStationsCheckpoint)
     if (kind() != DbKind::Sqlite) GTEST_SKIP() << "SQLite only";
     fdm->Run(QStringLiteral("CREATE TABLE wal_fill (b BLOB)"));
     std::unique_ptr<TFdm> reader = openSecond();
-    reader->ReadTogether([&] {
-        reader->Scalar(QStringLiteral("SELECT COUNT(*) FROM wal_fill"));
-        fill(14);
-    });
+    fillPast(*reader, 14);
     ASSERT_GT(logBytes(), ChangeCutsLogBytes);
     const QByteArray shm = QFile::encodeName(fdm->SqliteFilePath(fdm->Settings()) + QStringLiteral("-shm"));
     int held[2];
@@ -165,10 +164,7 @@ TEST_P(WriteAheadLogTest, TheCutFindsTheLogOfTheFileTheConnectionOpened)
     fdm->Run(QStringLiteral("CREATE TABLE wal_fill (b BLOB)"));
     const QString log = fdm->SqliteFilePath(fdm->Settings()) + QStringLiteral("-wal");
     std::unique_ptr<TFdm> reader = openSecond();
-    reader->ReadTogether([&] {
-        reader->Scalar(QStringLiteral("SELECT COUNT(*) FROM wal_fill"));
-        fill(14);
-    });
+    fillPast(*reader, 14);
     ASSERT_GT(QFileInfo(log).size(), ChangeCutsLogBytes);
     const QTemporaryDir elsewhere;
     const QString kept = std::exchange(fdm->ExeDir, elsewhere.path() + u'/');
