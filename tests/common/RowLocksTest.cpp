@@ -182,3 +182,34 @@ TEST_P(RowLocksTest, ARowThatComesToMeetTheConditionWhileWeWaitIsLockedToo)
     EXPECT_EQ(keys, (QStringList{"B1", "C1"}));
     EXPECT_EQ(tries, 2);
 }
+
+// Station one locks the groups of C1 and A1 and waits for C1, which the main station holds and
+// moves into B1's group (B1 < C1). The server hands C1 over once the move is committed, so station
+// one holds it before it sees B1 in the group: it must not then ask for B1 below it, but run again
+// with B1 and C1 locked in order.
+TEST_P(RowLocksTest, ATagMovedBelowIntoTheGroupWhileWeWaitRunsTheChangeAgainInOrder)
+{
+    if (kind() != DbKind::Postgres) GTEST_SKIP() << "SQLite admits one writer at a time";
+    auto watcher = openSecond();
+    ASSERT_TRUE(watcher);
+    TxResult tx1;
+    QStringList group;
+    TFdm::RetryCounts retries;
+    std::unique_ptr<StationThread> one;
+    const TxResult moved = fdm->Transaction([&] {
+        LockTags(*fdm, {QStringLiteral("C1")});
+        one = std::make_unique<StationThread>(exeDir(), [&](TFdm& first) {
+            tx1 = first.Transaction([&] { group = LockTagGroups(first, {QStringLiteral("C1"), QStringLiteral("A1")}); });
+            retries = first.Retries();
+        });
+        ASSERT_TRUE(IsWaitingForALock(*watcher, one->backendPid()));  // holds group A, waits for C1
+        fdm->Run(QStringLiteral("UPDATE Sph SET Deskzsp = 'B1' WHERE Deskcode = 'C1'"));
+    });
+    ASSERT_TRUE(one);
+    one->join();
+    ASSERT_TRUE(moved.ok) << moved.error.toStdString();
+    ASSERT_TRUE(tx1.ok) << tx1.error.toStdString();
+    EXPECT_EQ(group, (QStringList{"A1", "A2", "A3", "B1", "C1"}));
+    EXPECT_EQ(retries.orderRestarts, 1);
+    EXPECT_EQ(retries.victims, 0);
+}
