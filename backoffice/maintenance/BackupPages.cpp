@@ -1,5 +1,6 @@
 #include "BackupPages.h"
 #include "SqliteHandle.h"
+#include "SqlitePageCopy.h"
 #include <QFileInfo>
 #include <algorithm>
 #include <array>
@@ -103,13 +104,7 @@ std::vector<Job> longestFirst(std::vector<std::pair<uint64_t, Job>> work)
 bool BackupPagesCheck::CopyInto(sqlite3* to, const std::function<void()>& betweenSteps) const
 {
     SqliteConnection from(m_uri, true);
-    if (!from.db()) return false;
-    sqlite3_backup* copy = sqlite3_backup_init(to, "main", from.db(), "main");
-    if (!copy) return false;
-    int rc = SQLITE_OK;
-    while ((rc = sqlite3_backup_step(copy, 256)) == SQLITE_OK)
-        if (betweenSteps) betweenSteps();
-    if (sqlite3_backup_finish(copy) != SQLITE_OK || rc != SQLITE_DONE) return false;
+    if (!from.db() || !CopySqlitePages(to, from.db(), {.pagesPerStep = 256, .betweenSteps = betweenSteps}).isEmpty()) return false;
     for (const char* table : kStatistics)
         if (sqlite3_exec(to, (std::string("DROP TABLE IF EXISTS main.") + table).c_str(), nullptr, nullptr, nullptr) != SQLITE_OK)
             return false;

@@ -6,6 +6,7 @@
 #include "OwnConnectionWork.h"
 #include "RestoredSite.h"
 #include "SqliteHandle.h"
+#include "SqlitePageCopy.h"
 #include "UnusedSpace.h"
 #include "app/StatementProgress.h"
 #include "data/Fdm.h"
@@ -18,7 +19,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
-#include <QThread>
 
 SiteRestore::SiteRestore(TFdm& fdm, const LoginState& who, PostgresTools tools)
     : m_fdm(fdm), m_who(who), m_tools(std::move(tools))
@@ -101,38 +101,6 @@ RestoreResult SiteRestore::RestoreFrom(const QString& file)
 }
 
 namespace {
-// Copies every page of the source into the open database in one write transaction: the
-// database is replaced whole or, on any error, left as it was. Other programs' connections
-// read the new pages from then on.
-QString copyInto(sqlite3* target, sqlite3* source, const std::function<void()>& midway)
-{
-    sqlite3_backup* backup = sqlite3_backup_init(target, "main", source, "main");
-    if (!backup) return QString::fromUtf8(sqlite3_errmsg(target));
-    QString error;
-    int rc = SQLITE_OK;
-    try {
-        // The target's write transaction lasts from the first step to the last; another
-        // program of the site may be reading at this moment: wait for it a while.
-        for (int busy = 0; busy < 100;) {
-            rc = sqlite3_backup_step(backup, 64);
-            if (rc == SQLITE_BUSY || rc == SQLITE_LOCKED) {
-                ++busy;
-                QThread::msleep(100);
-            } else if (rc != SQLITE_OK) {
-                break;
-            } else if (midway) {
-                midway();
-            }
-        }
-    } catch (const DbError& e) {
-        error = e.detail();
-    }
-    // Unless the last step was taken, this takes back what the steps before wrote.
-    if (sqlite3_backup_finish(backup) != SQLITE_OK || rc != SQLITE_DONE)
-        if (error.isEmpty()) error = QString::fromUtf8(sqlite3_errstr(rc == SQLITE_DONE ? sqlite3_errcode(target) : rc));
-    return error;
-}
-
 QString names(const QStringList& list, const SqlDialect& d)
 {
     QStringList quoted;
@@ -367,7 +335,12 @@ RestoreResult SiteRestore::restoreSqlite(const QString& file)
         RunOnOwnConnection(m_fdm, progress(), [&](TFdm& own, WorkProgress&) {
             sqlite3* target = SqliteHandleOf(own.ADOCon());
             if (!target) throw DbError(QString(), QStringLiteral("the database connection gives no SQLite handle"));
-            error = copyInto(target, source, WhileSwapping);
+            // Every page in one write transaction: the site is replaced whole or, on any error,
+            // left as it was; other programs' connections read the new pages from then on. That
+            // transaction lasts from the first step to the last, and another program of the site
+            // may be reading at this moment: it is waited for a while.
+            error = CopySqlitePages(target, source,
+                                    {.pagesPerStep = 64, .betweenSteps = WhileSwapping, .mostBusyAnswers = 100, .busyWait = std::chrono::milliseconds(100)});
             // The log now holds the whole site: it is written into the file here, not by the
             // station's next change.
             if (error.isEmpty()) KeepWriteAheadLogShort(own);

@@ -1,0 +1,28 @@
+#include "SqlitePageCopy.h"
+#include <QScopeGuard>
+#include <sqlite3.h>
+#include <thread>
+
+QString CopySqlitePages(sqlite3* to, sqlite3* from, const SqlitePageSteps& steps)
+{
+    sqlite3_backup* copy = sqlite3_backup_init(to, "main", from, "main");
+    if (!copy) return QString::fromUtf8(sqlite3_errmsg(to));
+    // Unless the last step was taken, finishing takes back what the steps before wrote.
+    auto finish = qScopeGuard([copy] { sqlite3_backup_finish(copy); });
+    int rc = SQLITE_OK;
+    for (int busy = 0;;) {
+        rc = sqlite3_backup_step(copy, steps.pagesPerStep);
+        if (rc == SQLITE_BUSY || rc == SQLITE_LOCKED) {
+            if (++busy >= steps.mostBusyAnswers) break;
+            std::this_thread::sleep_for(steps.busyWait);
+        } else if (rc != SQLITE_OK) {
+            break;
+        } else if (steps.betweenSteps) {
+            steps.betweenSteps();
+        }
+    }
+    finish.dismiss();
+    if (sqlite3_backup_finish(copy) != SQLITE_OK || rc != SQLITE_DONE)
+        return QString::fromUtf8(sqlite3_errstr(rc == SQLITE_DONE ? sqlite3_errcode(to) : rc));
+    return {};
+}
