@@ -57,9 +57,3 @@ QString ReadOnlySqliteUri(const QString& path)
            QStringLiteral("?mode=ro&immutable=1");
 }
 
-sqlite3* SqliteHandleOf(const QSqlDatabase& db)
-{
-    const QVariant handle = db.driver()->handle();
-    if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0) return nullptr;
-    return *static_cast<sqlite3* const*>(handle.constData());
-}

@@ -1,4 +1,5 @@
 #pragma once
+#include "data/SqliteHandle.h"
 #include <QString>
 #include <QSqlDatabase>
 #include <sqlite3.h>
@@ -36,9 +37,6 @@ public:
 private:
     sqlite3_stmt* m_stmt = nullptr;
 };
-
-// The SQLite connection beneath a Qt one; nothing when it is not SQLite's.
-sqlite3* SqliteHandleOf(const QSqlDatabase& db);
 
 // The file read in place, never written to: no lock taken, no journal beside it rolled back.
 QString ReadOnlySqliteUri(const QString& path);

@@ -1,7 +1,6 @@
 #include "StatementProgress.h"
+#include "data/SqliteHandle.h"
 #include <QSqlDatabase>
-#include <QSqlDriver>
-#include <QVariant>
 #include <sqlite3.h>
 
 namespace {
@@ -16,16 +15,9 @@ int askAtStatement(unsigned, void* progress, void* statement, void*)
     if (static_cast<WorkProgress*>(progress)->StopAsked()) sqlite3_interrupt(sqlite3_db_handle(static_cast<sqlite3_stmt*>(statement)));
     return 0;
 }
-
-sqlite3* sqliteOf(const QSqlDatabase& connection)
-{
-    const QVariant handle = connection.driver()->handle();
-    if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0) return nullptr;
-    return *static_cast<sqlite3* const*>(handle.constData());
-}
 }  // namespace
 
-StatementProgress::StatementProgress(const QSqlDatabase& connection, WorkProgress& progress) : m_db(sqliteOf(connection))
+StatementProgress::StatementProgress(const QSqlDatabase& connection, WorkProgress& progress) : m_db(SqliteHandleOf(connection))
 {
     if (!m_db) return;
     sqlite3_progress_handler(m_db, StepsBetween, askWithinStatement, &progress);

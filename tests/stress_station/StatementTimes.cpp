@@ -1,15 +1,13 @@
 #include "StatementTimes.h"
 #include "data/Fdm.h"
-#include <QSqlDriver>
+#include "data/SqliteHandle.h"
 #include <algorithm>
 #include <sqlite3.h>
 
 StatementTimes::StatementTimes(TFdm& fdm)
 {
     if (fdm.Dialect().isPostgres()) return;
-    const QVariant handle = fdm.ADOCon().driver()->handle();
-    if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0) return;
-    m_connection = *static_cast<sqlite3* const*>(handle.constData());
+    m_connection = SqliteHandleOf(fdm.ADOCon());
     if (m_connection)
         sqlite3_trace_v2(static_cast<sqlite3*>(m_connection), SQLITE_TRACE_PROFILE, &StatementTimes::onProfile, this);
 }

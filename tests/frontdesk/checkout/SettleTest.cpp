@@ -1,5 +1,6 @@
 #include "../CheckoutFixture.h"
 #include "checkout/Settle.h"
+#include "data/SqliteHandle.h"
 #include "members/MemberTopUp.h"
 #include "orders/OrderLines.h"
 #include <QThread>
@@ -22,9 +23,8 @@ class StatementCount {
 public:
     explicit StatementCount(TFdm& fdm)
     {
-        const QVariant handle = fdm.ADOCon().driver()->handle();
-        if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0) return;
-        m_db = *static_cast<sqlite3* const*>(handle.constData());
+        m_db = SqliteHandleOf(fdm.ADOCon());
+        if (!m_db) return;
         sqlite3_trace_v2(m_db, SQLITE_TRACE_STMT, &StatementCount::started, &m_count);
     }
     ~StatementCount()
