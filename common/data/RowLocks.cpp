@@ -99,8 +99,11 @@ void lockRows(TFdm& fdm, LockLedger::Kind kind, const QStringList& keys)
 
 // The tags of the groups of the given tags: each tag, the tags sharing its main tag, its main tag.
 // Each part is a lookup by index (a condition per tag joined by OR made the server scan every
-// tag, for each of them).
-QStringList groupsOf(TFdm& fdm, const QStringList& tags, bool locks)
+// tag, for each of them). It never locks: with FOR UPDATE, a row committed anew while the
+// statement waited for it is checked again against the join, which fails where the server joins
+// by index lookups (a site of many tags); the row then stays locked but is left out of the answer,
+// so the ledger would not know it is held, and a tag later asked for below it breaks the order.
+QStringList groupsOf(TFdm& fdm, const QStringList& tags)
 {
     const QString marks = KeyMarks(tags.size());
     const SqlParams params = KeyParams(tags) + KeyParams(tags) + KeyParams(tags);
@@ -108,10 +111,8 @@ QStringList groupsOf(TFdm& fdm, const QStringList& tags, bool locks)
                                               "SELECT t.Deskcode FROM Sph t WHERE t.Deskcode IN (%1) "
                                               "UNION ALL SELECT m.Deskcode FROM Sph t JOIN Sph m ON m.Deskzsp = t.Deskzsp "
                                               "WHERE t.Deskcode IN (%1) "
-                                              "UNION ALL SELECT t.Deskzsp FROM Sph t WHERE t.Deskcode IN (%1)) "
-                                              "ORDER BY %2%3")
-                                   .arg(marks, fdm.Dialect().codeOrder(QStringLiteral("s.Deskcode")),
-                                        locks ? fdm.Dialect().forUpdate() : QString()),
+                                              "UNION ALL SELECT t.Deskzsp FROM Sph t WHERE t.Deskcode IN (%1))")
+                                   .arg(marks),
                                params);
     QStringList codes;
     while (q.next()) codes << q.value(0).toString();
@@ -135,22 +136,14 @@ QStringList LockTagGroups(TFdm& fdm, const QStringList& anyTagsOfGroups)
     const QStringList tags = sortedUnique(anyTagsOfGroups);
     if (tags.isEmpty()) return {};
     // Where nothing is locked (SQLite's one writer, or no transaction) the read is the answer.
-    if (!locksRows(fdm)) return groupsOf(fdm, tags, false);
+    if (!locksRows(fdm)) return groupsOf(fdm, tags);
     LockLedger& ledger = fdm.Locks();
-    const bool firstPass = ledger.highestKind < LockLedger::Tags && ledger.planned[LockLedger::Tags].isEmpty() &&
-                           !ledger.seriesTaken;
-    if (firstPass) {
-        // The transaction's first tags: the groups as they stand are locked by the statement
-        // that reads them, in ascending order (LockRows above the sort).
-        for (int k = 0; k < LockLedger::Tags; ++k) lockInOrder(fdm, LockLedger::Kind(k), {});
-        markHeld(ledger, LockLedger::Tags, groupsOf(fdm, tags, true));
-    } else {
-        lockInOrder(fdm, LockLedger::Tags, groupsOf(fdm, tags, false) + tags);
-    }
+    // The groups as they stand, locked by their keys, so the ledger holds every row locked.
+    lockInOrder(fdm, LockLedger::Tags, groupsOf(fdm, tags) + tags);
     // A group may change while we wait for a lock. A tag that joined it since is locked now
     // where that keeps the ascending order, else the transaction runs again with it.
     for (;;) {
-        const QStringList groups = groupsOf(fdm, tags, false);
+        const QStringList groups = groupsOf(fdm, tags);
         const QStringList missing = minus(groups, ledger.held[LockLedger::Tags]);
         if (missing.isEmpty()) return groups;
         lockInOrder(fdm, LockLedger::Tags, missing);

@@ -213,3 +213,69 @@ TEST_P(RowLocksTest, ATagMovedBelowIntoTheGroupWhileWeWaitRunsTheChangeAgainInOr
     EXPECT_EQ(retries.orderRestarts, 1);
     EXPECT_EQ(retries.victims, 0);
 }
+
+namespace {
+// True once the server's process pid waits for a lock that blocker's process holds.
+bool IsWaitingFor(TFdm& watcher, qint64 pid, qint64 blocker, int withinMs = 10000)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (timer.elapsed() < withinMs) {
+        if (watcher.Scalar(QStringLiteral("SELECT 1 WHERE CAST(? AS INTEGER) = ANY(pg_blocking_pids(?))"), {blocker, pid}).isValid())
+            return true;
+        QThread::msleep(10);
+    }
+    return false;
+}
+}  // namespace
+
+// Three tills at once. The main station holds C1 and moves it into B1's group; station one locks
+// the groups of A1 and C1 and waits for C1; station two holds B1's group. Once the move is
+// committed station one gets C1, finds B1 (below C1) in its group and must run again rather than
+// ask for B1 while it holds C1: station two, asking for C1 as its group grew, would close the
+// circle. On a site of many tags the server looks a group's tags up by index, and then the
+// statement that reads and locks the groups locks C1 without returning it (the row changed while
+// it waited), so only a lock the routine takes by key is known to be held.
+TEST_P(RowLocksTest, ATagThatChangedGroupWhileTheGroupsAreReadAndLockedStillCountsAsHeld)
+{
+    if (kind() != DbKind::Postgres) GTEST_SKIP() << "SQLite admits one writer at a time";
+    auto watcher = openSecond();
+    ASSERT_TRUE(watcher);
+    std::atomic<bool> holdingB1{false}, go{false};
+    TxResult tx1, tx2;
+    QStringList group1, group2;
+    TFdm::RetryCounts retries1, retries2;
+    StationThread two(exeDir(), [&](TFdm& second) {
+        tx2 = second.Transaction([&] {
+            LockTagGroup(second, QStringLiteral("B1"));
+            holdingB1 = true;
+            WaitFor(go);
+            group2 = LockTagGroup(second, QStringLiteral("B1"));
+        });
+        retries2 = second.Retries();
+    });
+    ASSERT_TRUE(WaitFor(holdingB1));
+    std::unique_ptr<StationThread> one;
+    const TxResult moved = fdm->Transaction([&] {
+        LockTags(*fdm, {QStringLiteral("C1")});
+        one = std::make_unique<StationThread>(exeDir(), [&](TFdm& first) {
+            first.Run(QStringLiteral("SET enable_seqscan = off"));  // as on a site of many tags
+            tx1 = first.Transaction([&] { group1 = LockTagGroups(first, {QStringLiteral("A1"), QStringLiteral("C1")}); });
+            retries1 = first.Retries();
+        });
+        ASSERT_TRUE(IsWaitingFor(*watcher, one->backendPid(), fdm->Scalar(QStringLiteral("SELECT pg_backend_pid()")).toLongLong()));
+        fdm->Run(QStringLiteral("UPDATE Sph SET Deskzsp = 'B1' WHERE Deskcode = 'C1'"));
+    });
+    ASSERT_TRUE(moved.ok) << moved.error.toStdString();
+    ASSERT_TRUE(one);
+    EXPECT_TRUE(IsWaitingFor(*watcher, one->backendPid(), two.backendPid()));  // for B1
+    go = true;
+    two.join();
+    one->join();
+    ASSERT_TRUE(tx2.ok) << tx2.error.toStdString();
+    ASSERT_TRUE(tx1.ok) << tx1.error.toStdString();
+    EXPECT_EQ(group2, (QStringList{"B1", "C1"}));
+    EXPECT_EQ(group1, (QStringList{"A1", "A2", "A3", "B1", "C1"}));
+    EXPECT_EQ(retries1.victims + retries2.victims, 0) << "a deadlock: the server undid a till";
+    EXPECT_EQ(retries1.orderRestarts, 1);
+}
