@@ -228,6 +228,21 @@ TEST_P(MaintenanceServiceTest, ClearingRefusesToLeaveARefundWithoutItsLine)
     EXPECT_EQ(count("lbxf"), 0);
 }
 
+// Only a refund of a line going with its bill stops the clearing: not the refunds of a line of a
+// bill that stays, though its key begins with a going line's key.
+TEST_P(MaintenanceServiceTest, ClearingLooksOnlyAtTheRefundsOfTheLinesGoing)
+{
+    fdm->Run("INSERT INTO Jzzd (Zdh, jzsj) VALUES ('B1', ?), ('B3', ?)", {at(10, 0, 0), at(18, 0, 0)});
+    fdm->Run("INSERT INTO lbxf (Pkid, JZdh, jzsj, xssl) VALUES ('2606010001', 'B1', ?, 1), ('26060100010', 'B3', ?, 1)",
+             {at(10, 0, 0), at(18, 0, 0)});
+    fdm->Run("INSERT INTO TLbxf (Pkid, fth, xssl) VALUES ('26060100010T', '102', -1)");
+    fdm->Run("INSERT INTO lbxf (Pkid, JZdh, xssl) VALUES ('26060100010T2', 'B3', -1)");
+    const SettingsResult done = service().ClearPeriod(true, at(9, 0, 0), at(17, 0, 0), QString());
+    ASSERT_TRUE(done.ok) << qPrintable(done.message + done.error);
+    EXPECT_EQ(Rows("SELECT Pkid FROM lbxf ORDER BY Pkid"), (QStringList{"26060100010", "26060100010T2"}));
+    EXPECT_EQ(Rows("SELECT Pkid FROM TLbxf"), QStringList{"26060100010T"});
+}
+
 // A card paid bills in the period by value and by count, a customer was charged on one and paid
 // some back: the clearing takes the payments and the charges with their bills, the balances and
 // what is owed stay, and each ledger still adds up to them through the row carried forward.
