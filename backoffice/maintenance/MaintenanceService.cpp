@@ -199,29 +199,27 @@ const QList<std::pair<const char*, const char*>>& BillRows()
 
 // Why a refund of a line settled in one of the bills going (a SELECT of their numbers) would
 // outlive it: it sits open on a tag or was settled with a bill that stays (settledElsewhere names
-// both bills); empty when none does.
+// both bills); empty when none does. The going bills' lines are joined to their refunds by the
+// refund keys (the line's key and a refund mark, as RefundKeys gives them) through the refunds'
+// key index, so the look follows the bills going, not every refund the site ever took.
 QString RefundOutliving(TFdm& fdm, const QString& bills, const SqlParams& params, const QString& settledElsewhere)
 {
-    QSqlQuery q = fdm.Run(QStringLiteral("SELECT Pkid, fth, '' FROM TLbxf WHERE Pkid LIKE '%T%' UNION ALL "
-                                         "SELECT Pkid, fth, JZdh FROM lbxf WHERE Pkid LIKE '%T%' AND JZdh NOT IN (") +
-                              bills + u')',
-                          params);
-    QList<std::tuple<QString, QString, QString>> refunds;  // refunded line, tag, bill
-    while (q.next()) {
-        const QString key = q.value(0).toString().trimmed();
-        refunds.append({key.left(key.indexOf(u'T')), q.value(1).toString().trimmed(), q.value(2).toString().trimmed()});
-    }
-    q.finish();
-    for (const auto& [line, tag, bill] : refunds) {
-        const QString going =
-            fdm.Scalar(QStringLiteral("SELECT JZdh FROM lbxf WHERE Pkid = ? AND JZdh IN (") + bills + u')', SqlParams{line} + params)
-                .toString()
-                .trimmed();
-        if (going.isEmpty()) continue;
-        if (bill.isEmpty()) return QStringLiteral("账单%1的消费在手牌%2有未结账的退单，不能清理！").arg(going, tag);
-        return settledElsewhere.arg(going, bill);
-    }
-    return {};
+    // The refunds in `table` of the going bills' lines. A line's key holds no refund mark: a
+    // refund's line is its key up to its first mark.
+    const auto refundsIn = [&](const char* table) {
+        return QStringLiteral("FROM lbxf l JOIN %1 r ON r.Pkid >= (l.Pkid || 'T') AND r.Pkid < (l.Pkid || 'U') "
+                              "WHERE replace(l.Pkid, 'T', '') = l.Pkid AND l.JZdh IN (")
+                   .arg(QLatin1String(table)) +
+               bills + u')';
+    };
+    QSqlQuery q = fdm.Run(QStringLiteral("SELECT 0, l.JZdh, r.fth, '', r.Pkid ") + refundsIn("TLbxf") +
+                              QStringLiteral(" UNION ALL SELECT 1, l.JZdh, r.fth, r.JZdh, r.Pkid ") + refundsIn("lbxf") +
+                              QStringLiteral(" AND r.JZdh NOT IN (") + bills + QStringLiteral(") ORDER BY 1, 5 LIMIT 1"),
+                          params + params + params);
+    if (!q.next()) return {};
+    const QString going = q.value(1).toString().trimmed();
+    if (q.value(0).toInt() == 0) return QStringLiteral("账单%1的消费在手牌%2有未结账的退单，不能清理！").arg(going, q.value(2).toString().trimmed());
+    return settledElsewhere.arg(going, q.value(3).toString().trimmed());
 }
 }  // namespace
 

@@ -13,9 +13,27 @@ qint64 serialOf(const QString& number, const QString& prefix)
     return ok ? serial : -1;
 }
 
+// Whether a settled deposit of the prefix holds a number above the last one drawn: one written
+// by other means than a draw, as every draw keeps its number in the series. Looked for among the
+// numbers sorting above it, through the key's index, so that the look costs the same however
+// many deposits the day has settled; a longer number sorting below it is not looked for.
+bool settledAboveLastDrawn(TFdm& fdm, const QString& prefix, const QString& lastDrawn)
+{
+    QString afterPrefix = prefix;
+    afterPrefix.back() = QChar(char16_t(afterPrefix.back().unicode() + 1));
+    QSqlQuery& above = fdm.RunKept(QStringLiteral("SELECT 1 FROM Jz_BFyfk WHERE Yfk_id > ? AND Yfk_id < ? AND %1 >= ? LIMIT 1")
+                                       .arg(fdm.Dialect().length(QStringLiteral("Yfk_id"))),
+                                   {lastDrawn, afterPrefix, int(lastDrawn.length())});
+    const bool found = above.next();
+    above.finish();
+    return found;
+}
+
 // One above every number the day has given out: the highest open or settled one, and the last
 // one drawn, which the number series keeps. Handed-back deposits leave BFYfk with their tag's
 // release, so the tables alone would hand their numbers, printed on slips, to a new deposit.
+// The settled deposits are read whole only when the series has no number of the day yet (the
+// day's first draw, a site upgraded or restored) or one was written above it.
 // The series is locked before it is read, so two stations wait for each other here.
 QString drawDepositNumber(TFdm& fdm, const QString& prefix)
 {
@@ -26,7 +44,9 @@ QString drawDepositNumber(TFdm& fdm, const QString& prefix)
                                   .toString()
                                   .trimmed();
     const QString drawn = fdm.NextDocNumber(QStringLiteral("Yfk_id"), QStringLiteral("BFYfk"), prefix, QStringLiteral("0000"));
-    const QString settled = fdm.HighestDocNumber(QStringLiteral("Yfk_id"), QStringLiteral("Jz_BFyfk"), prefix);
+    const bool seriesVouches = serialOf(lastDrawn, prefix) >= 0 && !settledAboveLastDrawn(fdm, prefix, lastDrawn);
+    const QString settled =
+        seriesVouches ? QString() : fdm.HighestDocNumber(QStringLiteral("Yfk_id"), QStringLiteral("Jz_BFyfk"), prefix);
     const qint64 serial = std::max({serialOf(drawn, prefix), serialOf(lastDrawn, prefix) + 1, serialOf(settled, prefix) + 1});
     if (serial == serialOf(drawn, prefix)) return drawn;
     const auto numberOf = [&](qint64 n) { return prefix + QStringLiteral("%1").arg(n, 4, 10, QLatin1Char('0')); };

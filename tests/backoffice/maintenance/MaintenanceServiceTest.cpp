@@ -3,6 +3,7 @@
 #include "data/PasswordHash.h"
 #include "maintenance/MaintenanceService.h"
 #include "support/SiteInvariants.h"
+#include "support/SqliteSteps.h"
 #include <QDir>
 #include <QFile>
 
@@ -226,6 +227,53 @@ TEST_P(MaintenanceServiceTest, ClearingRefusesToLeaveARefundWithoutItsLine)
     fdm->Run("INSERT INTO lbxf (Pkid, JZdh, xssl) VALUES ('2606010001T', 'B3', -1)");
     ASSERT_TRUE(service().ClearPeriod(true, at(9, 0, 0), at(18, 0, 0), QString()).ok);
     EXPECT_EQ(count("lbxf"), 0);
+}
+
+// Only a refund of a line going with its bill stops the clearing: not the refunds of a line of a
+// bill that stays, though its key begins with a going line's key.
+TEST_P(MaintenanceServiceTest, ClearingLooksOnlyAtTheRefundsOfTheLinesGoing)
+{
+    fdm->Run("INSERT INTO Jzzd (Zdh, jzsj) VALUES ('B1', ?), ('B3', ?)", {at(10, 0, 0), at(18, 0, 0)});
+    fdm->Run("INSERT INTO lbxf (Pkid, JZdh, jzsj, xssl) VALUES ('2606010001', 'B1', ?, 1), ('26060100010', 'B3', ?, 1)",
+             {at(10, 0, 0), at(18, 0, 0)});
+    fdm->Run("INSERT INTO TLbxf (Pkid, fth, xssl) VALUES ('26060100010T', '102', -1)");
+    fdm->Run("INSERT INTO lbxf (Pkid, JZdh, xssl) VALUES ('26060100010T2', 'B3', -1)");
+    const SettingsResult done = service().ClearPeriod(true, at(9, 0, 0), at(17, 0, 0), QString());
+    ASSERT_TRUE(done.ok) << qPrintable(done.message + done.error);
+    EXPECT_EQ(Rows("SELECT Pkid FROM lbxf ORDER BY Pkid"), (QStringList{"26060100010", "26060100010T2"}));
+    EXPECT_EQ(Rows("SELECT Pkid FROM TLbxf"), QStringList{"26060100010T"});
+}
+
+// The clearing reads the refunds of the lines going, not every refund the site took: on a site
+// with many refunds it reads no more than on one with few.
+TEST_P(MaintenanceServiceTest, ClearingReadsOnlyTheRefundsOfTheLinesGoing)
+{
+    if (kind() != DbKind::Sqlite) GTEST_SKIP() << "counts SQLite's steps";
+    fdm->Run("INSERT INTO Jzzd (Zdh, jzsj) VALUES ('B9', ?)", {at(20, 0, 0)});
+    const auto refundsElsewhere = [&](int from, int to) {
+        ASSERT_TRUE(fdm->Transaction([&] {
+                           for (int i = from; i < to; ++i) {
+                               const QString line = QStringLiteral("26060190%1").arg(i, 4, 10, QChar(u'0'));
+                               fdm->Run("INSERT INTO lbxf (Pkid, JZdh, xssl) VALUES (?, 'B9', -1)", {line + "T"});
+                               fdm->Run("INSERT INTO TLbxf (Pkid, fth, xssl) VALUES (?, '102', -1)", {line + "T2"});
+                           }
+                       }).ok);
+    };
+    const auto stepsOfClearing = [&](const QString& bill, const QDateTime& settled) {
+        fdm->Run("INSERT INTO Jzzd (Zdh, jzsj) VALUES (?, ?)", {bill, settled});
+        fdm->Run("INSERT INTO lbxf (Pkid, JZdh, jzsj, xssl) VALUES (?, ?, ?, 1)", {bill + "0001", bill, settled});
+        SqliteSteps steps(*fdm);
+        const SettingsResult done = service().ClearPeriod(true, settled.addSecs(-60), settled.addSecs(60), QString());
+        EXPECT_TRUE(done.ok) << qPrintable(done.message + done.error);
+        return steps.value();
+    };
+    refundsElsewhere(0, 20);
+    const qint64 few = stepsOfClearing("B1", at(10, 0, 0));
+    refundsElsewhere(20, 2020);
+    const qint64 many = stepsOfClearing("B2", at(11, 0, 0));
+    EXPECT_GT(few, 0);
+    EXPECT_LT(many, few + 200) << few << " steps with few refunds";
+    EXPECT_EQ(count("Jzzd"), 1);
 }
 
 // A card paid bills in the period by value and by count, a customer was charged on one and paid

@@ -5,6 +5,7 @@
 #include "tags/TagReturn.h"
 #include "support/ProgramFolder.h"
 #include "support/SlipLayout.h"
+#include "support/SqliteSteps.h"
 #include "support/StationThread.h"
 #include <QSqlQuery>
 
@@ -165,6 +166,42 @@ TEST_P(RoomDepositTest, NumbersOfDepositsHandedBackWithTheirTagAreNotDrawnAgain)
     EXPECT_EQ(take("40").id, today() + "0008");
     fdm->Run("DELETE FROM BFYfk");
     EXPECT_EQ(take("50").id, today() + "0009");
+}
+
+// A number written by other means above the last one drawn, grown past the pattern's width.
+TEST_P(RoomDepositTest, ALongerSettledNumberAboveTheLastDrawnIsDrawnPast)
+{
+    EXPECT_EQ(take("10").id, today() + "0000");
+    fdm->Run("INSERT INTO Jz_BFyfk (Yfk_id, Yfk_Sph, Yfk_Zdh, Yfk_je) VALUES (?, '101', 'Z1', 10)", {today() + "10005"});
+    EXPECT_EQ(take("20").id, today() + "10006");
+    EXPECT_EQ(take("30").id, today() + "10007");
+}
+
+// The day's settled deposits are read through their key's index: a deposit late in a busy day
+// reads no more than one early on.
+TEST_P(RoomDepositTest, ADepositLateInTheDayReadsNoMoreThanOneEarlyOn)
+{
+    if (kind() != DbKind::Sqlite) GTEST_SKIP() << "counts SQLite's steps";
+    const auto settle = [&](int from, int to) {
+        ASSERT_TRUE(fdm->Transaction([&] {
+                           for (int i = from; i < to; ++i)
+                               fdm->Run("INSERT INTO Jz_BFyfk (Yfk_id, Yfk_Sph, Yfk_Zdh, Yfk_je) VALUES (?, '101', 'Z1', 10)",
+                                        {today() + QString::number(i).rightJustified(4, u'0')});
+                       }).ok);
+    };
+    const auto stepsOfADeposit = [&](const QString& number) {
+        SqliteSteps steps(*fdm);
+        EXPECT_EQ(take("10").id, today() + number);
+        return steps.value();
+    };
+    settle(0, 20);
+    EXPECT_EQ(take("10").id, today() + "0020");
+    const qint64 early = stepsOfADeposit("0021");
+    settle(22, 3022);
+    EXPECT_EQ(take("10").id, today() + "3022");
+    const qint64 late = stepsOfADeposit("3023");
+    EXPECT_GT(early, 0);
+    EXPECT_LT(late, early + 100) << early << " steps early on";
 }
 
 TEST_P(RoomDepositTest, HistoryTakesBothEndsOfThePeriodAndFilters)
