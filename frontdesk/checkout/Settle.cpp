@@ -87,22 +87,24 @@ QStringList freeOrHoldTags(TFdm& fdm, const QStringList& groupTags, const QStrin
     QStringList freed;
     for (const QString& tag : groupTags)
         if (!stopped.contains(tag) && !held.contains(tag)) freed << tag;
-    // One statement for each kind of tag, however large the group.
+    // One statement for each kind of tag, however large the group, kept prepared for each size of list.
     const auto tagsIn = [](const QStringList& tags) {
         return QStringLiteral(" WHERE Deskcode IN (%1)").arg(KeyMarks(tags.size()));
     };
-    if (!stopped.isEmpty()) fdm.Run(QStringLiteral("UPDATE Sph SET Deskzsp = Deskcode") + tagsIn(stopped), KeyParams(stopped));
+    if (!stopped.isEmpty())
+        runKept(fdm, QStringLiteral("UPDATE Sph SET Deskzsp = Deskcode") + tagsIn(stopped), KeyParams(stopped));
     if (!held.isEmpty()) {
         const QString remarkSet = heldRemark.isNull() ? QString() : QStringLiteral(", Remark = ?");
         SqlParams params{held.first()};
         if (!heldRemark.isNull()) params << heldRemark;
-        fdm.Run(QStringLiteral("UPDATE Sph SET Deskzsp = ?, Deskstatus = 4, sptip = ''%1").arg(remarkSet) + tagsIn(held),
+        runKept(fdm, QStringLiteral("UPDATE Sph SET Deskzsp = ?, Deskstatus = 4, sptip = ''%1").arg(remarkSet) + tagsIn(held),
                 params + KeyParams(held));
         if (!scratch.isEmpty())
             for (const QString& tag : held) markHeldInScratch(fdm, scratch, tag);
     }
     if (!freed.isEmpty())
-        fdm.Run(QStringLiteral("UPDATE Sph SET Deskzsp = Deskcode, Deskstatus = 0, Deskusing = ?, Deskstart = NULL, "
+        runKept(fdm,
+                QStringLiteral("UPDATE Sph SET Deskzsp = Deskcode, Deskstatus = 0, Deskusing = ?, Deskstart = NULL, "
                                "ktr = '', Remark = '', sptip = ''") +
                     tagsIn(freed),
                 SqlParams{text("空闲")} + KeyParams(freed));
@@ -201,7 +203,7 @@ public:
                                       "WHERE Deskzsp = ?"),
                        {m_bill, m_time, group});
         freeOrHoldTags(m_fdm, tags, r.heldTags, m_bill + text("留"), r.scratchTableName);
-        m_fdm.Run(QStringLiteral("DELETE FROM TLbxf WHERE Pkid IN (SELECT Pkid FROM %1)").arg(r.scratchTableName));
+        runKept(m_fdm, QStringLiteral("DELETE FROM TLbxf WHERE Pkid IN (SELECT Pkid FROM %1)").arg(r.scratchTableName), {});
         runKept(m_fdm, QStringLiteral("DELETE FROM TBFXf WHERE BFzdh = ?"), {m_bill});
         runKept(m_fdm, QStringLiteral("DELETE FROM BFYfk WHERE Yfk_Zdh = ?"), {m_bill});
     }
@@ -293,7 +295,7 @@ private:
                                       "khxm = ?")
                            .arg(r.scratchTableName),
                        {m_bill, m_time, m_time, m_time, m_pinyin, StoredText(r.memberId), memberName});
-        m_fdm.Run(copyRowsSql(ConsumptionLineTable(), QStringLiteral("lbxf"), r.scratchTableName));
+        runKept(m_fdm, copyRowsSql(ConsumptionLineTable(), QStringLiteral("lbxf"), r.scratchTableName), {});
     }
 
     void writeHeader()
