@@ -288,14 +288,28 @@ private:
         out.points = points;
     }
 
+    // The settled lines take the bill's number, times and customer as they are copied; the slips
+    // read none of these from the scratch table, so it keeps the lines as billed.
     void moveLines()
     {
-        const QString memberName = r.memberName.trimmed();
-        runKept(m_fdm, QStringLiteral("UPDATE %1 SET JZdh = ?, rjxf = ?, jzsj = ?, jbsj = ?, jbbc = '', xmjp = ?, khbh = ?, "
-                                      "khxm = ?")
-                           .arg(r.scratchTableName),
-                       {m_bill, m_time, m_time, m_time, m_pinyin, StoredText(r.memberId), memberName});
-        runKept(m_fdm, copyRowsSql(ConsumptionLineTable(), QStringLiteral("lbxf"), r.scratchTableName), {});
+        const QHash<QString, QVariant> settled{
+            {QStringLiteral("JZdh"), m_bill},          {QStringLiteral("rjxf"), m_time},
+            {QStringLiteral("jzsj"), m_time},          {QStringLiteral("jbsj"), m_time},
+            {QStringLiteral("jbbc"), QStringLiteral("")}, {QStringLiteral("xmjp"), m_pinyin},
+            {QStringLiteral("khbh"), StoredText(r.memberId)}, {QStringLiteral("khxm"), r.memberName.trimmed()}};
+        const QStringList columns = ConsumptionLineTable().columnNames();
+        QStringList values;
+        SqlParams params;
+        for (const QString& column : columns) {
+            const auto value = settled.constFind(column);
+            values << (value == settled.constEnd() ? column : QStringLiteral("?"));
+            if (value != settled.constEnd()) params << *value;
+        }
+        if (params.size() != settled.size()) throw DbError(QStringLiteral("settled line columns"));
+        runKept(m_fdm,
+                QStringLiteral("INSERT INTO lbxf (%1) SELECT %2 FROM %3")
+                    .arg(columns.join(QStringLiteral(", ")), values.join(QStringLiteral(", ")), r.scratchTableName),
+                params);
     }
 
     void writeHeader()
