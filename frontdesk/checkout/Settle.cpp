@@ -87,22 +87,24 @@ QStringList freeOrHoldTags(TFdm& fdm, const QStringList& groupTags, const QStrin
     QStringList freed;
     for (const QString& tag : groupTags)
         if (!stopped.contains(tag) && !held.contains(tag)) freed << tag;
-    // One statement for each kind of tag, however large the group.
+    // One statement for each kind of tag, however large the group, kept prepared for each size of list.
     const auto tagsIn = [](const QStringList& tags) {
         return QStringLiteral(" WHERE Deskcode IN (%1)").arg(KeyMarks(tags.size()));
     };
-    if (!stopped.isEmpty()) fdm.Run(QStringLiteral("UPDATE Sph SET Deskzsp = Deskcode") + tagsIn(stopped), KeyParams(stopped));
+    if (!stopped.isEmpty())
+        runKept(fdm, QStringLiteral("UPDATE Sph SET Deskzsp = Deskcode") + tagsIn(stopped), KeyParams(stopped));
     if (!held.isEmpty()) {
         const QString remarkSet = heldRemark.isNull() ? QString() : QStringLiteral(", Remark = ?");
         SqlParams params{held.first()};
         if (!heldRemark.isNull()) params << heldRemark;
-        fdm.Run(QStringLiteral("UPDATE Sph SET Deskzsp = ?, Deskstatus = 4, sptip = ''%1").arg(remarkSet) + tagsIn(held),
+        runKept(fdm, QStringLiteral("UPDATE Sph SET Deskzsp = ?, Deskstatus = 4, sptip = ''%1").arg(remarkSet) + tagsIn(held),
                 params + KeyParams(held));
         if (!scratch.isEmpty())
             for (const QString& tag : held) markHeldInScratch(fdm, scratch, tag);
     }
     if (!freed.isEmpty())
-        fdm.Run(QStringLiteral("UPDATE Sph SET Deskzsp = Deskcode, Deskstatus = 0, Deskusing = ?, Deskstart = NULL, "
+        runKept(fdm,
+                QStringLiteral("UPDATE Sph SET Deskzsp = Deskcode, Deskstatus = 0, Deskusing = ?, Deskstart = NULL, "
                                "ktr = '', Remark = '', sptip = ''") +
                     tagsIn(freed),
                 SqlParams{text("空闲")} + KeyParams(freed));
@@ -201,7 +203,7 @@ public:
                                       "WHERE Deskzsp = ?"),
                        {m_bill, m_time, group});
         freeOrHoldTags(m_fdm, tags, r.heldTags, m_bill + text("留"), r.scratchTableName);
-        m_fdm.Run(QStringLiteral("DELETE FROM TLbxf WHERE Pkid IN (SELECT Pkid FROM %1)").arg(r.scratchTableName));
+        runKept(m_fdm, QStringLiteral("DELETE FROM TLbxf WHERE Pkid IN (SELECT Pkid FROM %1)").arg(r.scratchTableName), {});
         runKept(m_fdm, QStringLiteral("DELETE FROM TBFXf WHERE BFzdh = ?"), {m_bill});
         runKept(m_fdm, QStringLiteral("DELETE FROM BFYfk WHERE Yfk_Zdh = ?"), {m_bill});
     }
@@ -286,14 +288,28 @@ private:
         out.points = points;
     }
 
+    // The settled lines take the bill's number, times and customer as they are copied; the slips
+    // read none of these from the scratch table, so it keeps the lines as billed.
     void moveLines()
     {
-        const QString memberName = r.memberName.trimmed();
-        runKept(m_fdm, QStringLiteral("UPDATE %1 SET JZdh = ?, rjxf = ?, jzsj = ?, jbsj = ?, jbbc = '', xmjp = ?, khbh = ?, "
-                                      "khxm = ?")
-                           .arg(r.scratchTableName),
-                       {m_bill, m_time, m_time, m_time, m_pinyin, StoredText(r.memberId), memberName});
-        m_fdm.Run(copyRowsSql(ConsumptionLineTable(), QStringLiteral("lbxf"), r.scratchTableName));
+        const QHash<QString, QVariant> settled{
+            {QStringLiteral("JZdh"), m_bill},          {QStringLiteral("rjxf"), m_time},
+            {QStringLiteral("jzsj"), m_time},          {QStringLiteral("jbsj"), m_time},
+            {QStringLiteral("jbbc"), QStringLiteral("")}, {QStringLiteral("xmjp"), m_pinyin},
+            {QStringLiteral("khbh"), StoredText(r.memberId)}, {QStringLiteral("khxm"), r.memberName.trimmed()}};
+        const QStringList columns = ConsumptionLineTable().columnNames();
+        QStringList values;
+        SqlParams params;
+        for (const QString& column : columns) {
+            const auto value = settled.constFind(column);
+            values << (value == settled.constEnd() ? column : QStringLiteral("?"));
+            if (value != settled.constEnd()) params << *value;
+        }
+        if (params.size() != settled.size()) throw DbError(QStringLiteral("settled line columns"));
+        runKept(m_fdm,
+                QStringLiteral("INSERT INTO lbxf (%1) SELECT %2 FROM %3")
+                    .arg(columns.join(QStringLiteral(", ")), values.join(QStringLiteral(", ")), r.scratchTableName),
+                params);
     }
 
     void writeHeader()

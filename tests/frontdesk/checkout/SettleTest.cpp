@@ -3,6 +3,7 @@
 #include "data/SqliteHandle.h"
 #include "members/MemberTopUp.h"
 #include "orders/OrderLines.h"
+#include "slips/SlipSource.h"
 #include <QThread>
 #include <QSqlDriver>
 #include <QSqlRecord>
@@ -118,6 +119,45 @@ TEST_P(SettleTest, CashSettlesTheWholeGroupAndFreesItsTags)
     const SettleResult next = Settle(*fdm).Run(settleOf(build(QStringLiteral("A01")), QStringLiteral("A01")));
     ASSERT_TRUE(next.ok);
     EXPECT_EQ(next.billNumber, fdm->ServerNow().toString(QStringLiteral("yyMMdd")) + QStringLiteral("0001"));
+}
+
+// Each settled line carries its bill, the settle's time and the member, the rest as it was
+// booked; the slips read the lines from the scratch table as billed.
+TEST_P(SettleTest, TheSettledLinesCarryTheBillTheTimeAndTheMember)
+{
+    bookEightyEight();
+    addMember(QStringLiteral("M1"), "100.00");
+    SettleRequest r = settleOf(build());
+    r.memberId = QStringLiteral("M1");
+    r.memberName = u8(" 张三 ");
+    r.amounts[Tender::MemberCard] = yuan("88.00");
+    r.cash = Money();
+    const SettleResult result = Settle(*fdm).Run(r);
+    ASSERT_TRUE(result.ok) << result.message.toStdString();
+
+    QSqlQuery header = fdm->Run(QStringLiteral("SELECT zdxmjp, jzsj FROM Jzzd WHERE Zdh = ?"), {result.billNumber});
+    ASSERT_TRUE(header.next());
+    const QString pinyin = header.value(0).toString();
+    EXPECT_FALSE(pinyin.trimmed().isEmpty());
+    const QDateTime settled = dateTimeFromSql(header.value(1));
+    QSqlQuery lines = fdm->Run(QStringLiteral("SELECT fth, xfhb, xmbm, xssl, JZdh, jzsj, rjxf, jbsj, jbbc, xmjp, khbh, khxm "
+                                              "FROM lbxf WHERE JZdh = ? ORDER BY fth"),
+                               {result.billNumber});
+    QStringList booked;
+    while (lines.next()) {
+        booked << lines.value(0).toString().trimmed() + u'/' + lines.value(1).toString().trimmed() + u'/' +
+                      lines.value(2).toString().trimmed() + u'/' + Quantity::fromVariant(lines.value(3)).toString();
+        EXPECT_EQ(lines.value(4).toString(), result.billNumber);
+        for (int time : {5, 6, 7}) EXPECT_EQ(dateTimeFromSql(lines.value(time)), settled) << time;
+        EXPECT_EQ(lines.value(8).toString(), QString());
+        EXPECT_FALSE(lines.value(8).isNull());
+        EXPECT_EQ(lines.value(9).toString(), pinyin);
+        EXPECT_EQ(lines.value(10).toString(), QStringLiteral("M1"));
+        EXPECT_EQ(lines.value(11).toString(), u8("张三"));
+    }
+    EXPECT_EQ(booked, (QStringList{QStringLiteral("G1/G1/MP01/1.000"), QStringLiteral("G2/G1/YL01/2.000")}));
+    const SlipDataset slip = SqlSlipSource(*fdm).CheckoutLines(QString::fromLatin1(Scratch));
+    EXPECT_EQ(slip.rows.size(), 2);
 }
 
 // A large group is settled in as many statements as a single tag: its tags are freed together
