@@ -13,7 +13,6 @@
 #include "schema/MoneyRangeChecks.h"
 #include "schema/SettledLineIndexes.h"
 #include "schema/ShiftIndexes.h"
-#include "schema/TagClockIndexes.h"
 
 namespace {
 // Stay numbers are drawn from the line series and advance it, so no two stays share one.
@@ -41,7 +40,6 @@ const std::vector<Migration>& Migrations()
         {MoneyRangeChecksVersion, "money and quantity ranges checked", &AddMoneyRangeChecksEverywhere},
         {13, "open shift and handover indexes", &CreateShiftIndexes},
         {14, "settled line indexes nothing reads dropped", &DropUnreadSettledLineIndexes},
-        {15, "tags in use found by their clocks", &CreateTagClockIndexes},
     };
     return all;
 }
