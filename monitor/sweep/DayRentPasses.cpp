@@ -95,11 +95,15 @@ std::vector<StayRef> DayRentPass::Candidates(SweepContext& context)
     // Each open day-rent stay with its full-day and half-day lines, a row per line (one row
     // without a line), summed up here: cheaper than a grouping on the server.
     // A tag with blanks around it finds no line here and is simply charged.
+    // The rooms come first (CROSS JOIN keeps SQLite to that order): their day-rent ones are told
+    // by a list of the day-rent schemes read once, so only those rooms' stays are looked up,
+    // rather than every open stay's room and scheme.
     QSqlQuery& q = context.fdm.RunKept(QStringLiteral(
         "SELECT s.BFid, s.BFbm, s.Bfsph, s.KFsj, f.QrzFee, f.Brzsj, f.Qrzsj, l.Time_mode, l.xssl "
-        "FROM TBFXf s JOIN BFH h ON h.BF_bm = s.BFbm JOIN Time_Fee f ON f.Time_code = h.BF_Fee "
+        "FROM BFH h CROSS JOIN TBFXf s JOIN Time_Fee f ON f.Time_code = h.BF_Fee "
         "LEFT JOIN TLbxf l ON l.fth = s.Bfsph AND l.Bfbh = s.BFbm AND l.Time_mode IN ('QRZ', 'BRZ') "
-        "WHERE h.BF_Status <> 0 AND f.FeeBZ = 1"));
+        "WHERE s.BFbm = h.BF_bm AND h.BF_Status <> 0 AND f.FeeBZ = 1 "
+        "AND h.BF_Fee IN (SELECT Time_code FROM Time_Fee WHERE FeeBZ = 1)"));
     struct Seen {
         StayRef ref;
         Rent rent;

@@ -78,7 +78,7 @@ const SchemeRow* schemeOfRow(const QVariantList& row, const BillingSchemes& sche
     return row[11].isNull() ? nullptr : schemes.Find(row[11].toString());
 }
 
-RoomStay stayOfRow(const QVariantList& row, const SchemeRow& scheme)
+RoomStay stayOfRow(const QVariantList& row, const SchemeRow& scheme, StayTimes* known = nullptr)
 {
     RoomStay stay;
     stay.id = row[0].toString();
@@ -92,7 +92,7 @@ RoomStay stayOfRow(const QVariantList& row, const SchemeRow& scheme)
         const QVariant& v = row[3 + i];
         int same = 0;
         while (same < i && row[3 + same] != v) ++same;
-        times[i] = same < i ? times[same] : WholeSeconds(dateTimeFromSql(v));
+        times[i] = same < i ? times[same] : known ? known->Read(v) : WholeSeconds(dateTimeFromSql(v));
     }
     stay.opened = times[0];
     stay.periodStart = times[1];
@@ -122,7 +122,7 @@ void catchUp(TFdm& fdm, const QDateTime& now)
         .finish();
 }
 
-std::vector<OpenStay> selectOpenStays(TFdm& fdm, const QDateTime& now, const BillingSchemes& schemes)
+std::vector<OpenStay> selectOpenStays(TFdm& fdm, const QDateTime& now, const BillingSchemes& schemes, StayTimes& times)
 {
     QSqlQuery& q = fdm.RunKept(
         QStringLiteral("SELECT %1, CASE WHEN s.Jssj < ? AND s.Jssj <> s.Fr_sj AND s.Fr_sj <> s.FrTsj AND s.FrTsj <> s.Jssj "
@@ -135,7 +135,7 @@ std::vector<OpenStay> selectOpenStays(TFdm& fdm, const QDateTime& now, const Bil
         QVariantList row = stayRow(q);
         const SchemeRow* scheme = schemeOfRow(row, schemes);
         if (!scheme) continue;
-        OpenStay& open = stays.emplace_back(std::move(row), *scheme);
+        OpenStay& open = stays.emplace_back(std::move(row), *scheme, times);
         open.hourOver = q.value(StayColumnCount).toInt() != 0;
     }
     q.finish();
@@ -145,7 +145,26 @@ std::vector<OpenStay> selectOpenStays(TFdm& fdm, const QDateTime& now, const Bil
 }
 }  // namespace
 
-OpenStay::OpenStay(QVariantList row, const SchemeRow& scheme) : m_row(std::move(row)), m_scheme(scheme)
+QDateTime StayTimes::Read(const QVariant& value)
+{
+    if (value.typeId() != QMetaType::QString) return WholeSeconds(dateTimeFromSql(value));
+    const QString text = value.toString();
+    auto found = m_current.constFind(text);
+    if (found != m_current.constEnd()) return *found;
+    const auto before = m_previous.constFind(text);
+    const QDateTime time = before != m_previous.constEnd() ? *before : WholeSeconds(dateTimeFromSql(value));
+    m_current.insert(text, time);
+    return time;
+}
+
+void StayTimes::NextSweep()
+{
+    m_previous = std::move(m_current);
+    m_current.clear();
+}
+
+OpenStay::OpenStay(QVariantList row, const SchemeRow& scheme, StayTimes& times)
+    : m_row(std::move(row)), m_scheme(scheme), m_times(&times)
 {
     ref = {m_row[0].toString(), m_row[1].toString().trimmed(), m_row[2].toString().trimmed()};
     kind = optionalInt(m_scheme.value("FeeBZ"));
@@ -155,17 +174,17 @@ OpenStay::OpenStay(QVariantList row, const SchemeRow& scheme) : m_row(std::move(
 
 const RoomStay& OpenStay::Stay() const
 {
-    if (!m_stay) m_stay = stayOfRow(m_row, m_scheme);
+    if (!m_stay) m_stay = stayOfRow(m_row, m_scheme, m_times);
     return *m_stay;
 }
 
-std::vector<OpenStay> ReadOpenStays(TFdm& fdm, const QDateTime& now, const BillingSchemes& schemes)
+std::vector<OpenStay> ReadOpenStays(TFdm& fdm, const QDateTime& now, const BillingSchemes& schemes, StayTimes& times)
 {
-    std::vector<OpenStay> stays = selectOpenStays(fdm, now, schemes);
+    std::vector<OpenStay> stays = selectOpenStays(fdm, now, schemes, times);
     // Every hour the catch-up would move on is due, so the selection shows whether it has work.
     if (std::none_of(stays.begin(), stays.end(), catchesUp)) return stays;
     catchUp(fdm, now);
-    return selectOpenStays(fdm, now, schemes);
+    return selectOpenStays(fdm, now, schemes, times);
 }
 
 BillingSchemes BillingSchemes::Read(TFdm& fdm)

@@ -71,11 +71,25 @@ private:
     QHash<QString, SchemeRow> m_schemes;
 };
 
+// The times of the stays as read from their texts, kept from one sweep to the next: a stay's
+// clocks stay the same over many sweeps, and reading a text as a local time costs a zone
+// lookup. Only the texts of the last two sweeps are kept.
+class StayTimes {
+public:
+    // The value as dateTimeFromSql reads it, in whole seconds.
+    QDateTime Read(const QVariant& value);
+    // Forgets the texts the sweep before the last one read and no later one did.
+    void NextSweep();
+
+private:
+    QHash<QString, QDateTime> m_current, m_previous;
+};
+
 // An occupied room's stay as the sweep's one selection of rooms saw it, before any lock: what
 // the passes need to tell which rooms have something due, so that only those are locked.
 class OpenStay {
 public:
-    OpenStay(QVariantList row, const SchemeRow& scheme);
+    OpenStay(QVariantList row, const SchemeRow& scheme, StayTimes& times);
     StayRef ref;
     std::optional<int> kind;  // FeeBZ
     bool staged = false;      // kfsdsc > 0
@@ -88,6 +102,7 @@ public:
 private:
     QVariantList m_row;
     SchemeRow m_scheme;
+    StayTimes* m_times;
     mutable std::optional<RoomStay> m_stay;
 };
 
@@ -95,7 +110,7 @@ private:
 // hour of kinds 0, 4 and 5 that is over with both its surcharges booked; then reads, without a
 // lock, the stays of occupied rooms that are due at now (Jssj passed), in room order. A stay
 // whose guest room names no known scheme is left out. Throws DbError.
-std::vector<OpenStay> ReadOpenStays(TFdm& fdm, const QDateTime& now, const BillingSchemes& schemes);
+std::vector<OpenStay> ReadOpenStays(TFdm& fdm, const QDateTime& now, const BillingSchemes& schemes, StayTimes& times);
 
 // Locks the rooms and reads each stay anew under its room's lock, with the scheme its guest
 // room names now; then locks the groups of the stays' tags. The order is the lock rule's: the

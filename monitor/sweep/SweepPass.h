@@ -23,8 +23,8 @@ struct SweepReport {
 // The state a pass works with during one sweep.
 class SweepContext {
 public:
-    SweepContext(TFdm& fdm, const QDateTime& now, std::function<void()> progress)
-        : fdm(fdm), now(now), m_keys(fdm), m_progress(std::move(progress)) {}
+    SweepContext(TFdm& fdm, const QDateTime& now, std::function<void()> progress, StayTimes& stayTimes)
+        : fdm(fdm), now(now), m_keys(fdm), m_progress(std::move(progress)), m_stayTimes(stayTimes) {}
 
     TFdm& fdm;
     const QDateTime now;  // the server's time, read once for the whole sweep
@@ -72,6 +72,7 @@ private:
     LineKeys m_keys;
     AtCommit m_atCommit;
     std::function<void()> m_progress;
+    StayTimes& m_stayTimes;
     std::optional<ChargeItems> m_items;
     std::optional<BillingSchemes> m_schemes;
     std::optional<std::vector<OpenStay>> m_openStays;

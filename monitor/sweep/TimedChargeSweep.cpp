@@ -117,7 +117,7 @@ const BillingSchemes& SweepContext::Schemes()
 
 const std::vector<OpenStay>& SweepContext::OpenStays()
 {
-    if (!m_openStays) m_openStays = ReadOpenStays(fdm, now, Schemes());
+    if (!m_openStays) m_openStays = ReadOpenStays(fdm, now, Schemes(), m_stayTimes);
     return *m_openStays;
 }
 
@@ -138,7 +138,8 @@ SweepReport TimedChargeSweep::BookTimedCharges(const std::function<void()>& prog
         report.failures << QStringLiteral("读取服务器时间失败：") + e.message();
         return report;
     }
-    SweepContext context(m_fdm, now, progress);
+    m_stayTimes.NextSweep();
+    SweepContext context(m_fdm, now, progress, m_stayTimes);
     for (const std::unique_ptr<SweepPass>& pass : m_passes) {
         try {
             pass->Run(context);

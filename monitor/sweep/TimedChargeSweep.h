@@ -9,7 +9,8 @@ class TFdm;
 struct TagRules;
 
 // BookTimedCharges: one sweep runs its passes in order, each to the end of its selection.
-// Nothing is kept between sweeps: every sweep reads rooms and tags anew.
+// Nothing of the site is kept between sweeps: every sweep reads rooms and tags anew (only how
+// the stays' time texts read as times is remembered).
 class TimedChargeSweep {
 public:
     TimedChargeSweep(TFdm& fdm, SweepClock& clock) : m_fdm(fdm), m_clock(clock) {}
@@ -24,6 +25,7 @@ private:
     TFdm& m_fdm;
     SweepClock& m_clock;
     std::vector<std::unique_ptr<SweepPass>> m_passes;
+    StayTimes m_stayTimes;
 };
 
 // The monitor's sweep: the room passes by billing kind, then the bath-fee and overnight passes.

@@ -23,20 +23,21 @@ protected:
     }
 };
 
+struct TwoStageStep { const char* now; int booked; const char* marks; };
+const TwoStageStep TwoStageSteps[] = {
+    {"11:59:59", 0, "12:00 12:00 12:00"}, {"12:09:59", 0, "12:00 12:00 12:00"},
+    {"12:10:00", 1, "12:00 12:10 12:00"}, {"12:39:00", 0, "12:00 12:10 12:00"},
+    {"12:40:00", 1, "12:00 12:10 12:40"}, {"12:59:59", 0, "12:00 12:10 12:40"},
+    {"13:00:00", 0, "13:00 13:00 13:00"}, {"13:10:00", 1, "13:00 13:10 13:00"},
+    // A paused monitor catches up one step per sweep, each line timed when it fell due.
+    {"15:05:00", 1, "13:00 13:10 13:40"}, {"15:05:01", 1, "14:00 14:10 14:00"},
+    {"15:05:02", 1, "14:00 14:10 14:40"}, {"15:05:03", 0, "15:00 15:00 15:00"},
+    {"15:05:04", 0, "15:00 15:00 15:00"}};
+
 TEST_P(BasicBuyoutRoomTest, TwoStageOvertimeBooksEachSurchargeWhenDueAndStartsTheNextHourAtSixty)
 {
     openBasic(twoStage());
-    struct Step { const char* now; int booked; const char* marks; };
-    const Step steps[] = {
-        {"11:59:59", 0, "12:00 12:00 12:00"}, {"12:09:59", 0, "12:00 12:00 12:00"},
-        {"12:10:00", 1, "12:00 12:10 12:00"}, {"12:39:00", 0, "12:00 12:10 12:00"},
-        {"12:40:00", 1, "12:00 12:10 12:40"}, {"12:59:59", 0, "12:00 12:10 12:40"},
-        {"13:00:00", 0, "13:00 13:00 13:00"}, {"13:10:00", 1, "13:00 13:10 13:00"},
-        // A paused monitor catches up one step per sweep, each line timed when it fell due.
-        {"15:05:00", 1, "13:00 13:10 13:40"}, {"15:05:01", 1, "14:00 14:10 14:00"},
-        {"15:05:02", 1, "14:00 14:10 14:40"}, {"15:05:03", 0, "15:00 15:00 15:00"},
-        {"15:05:04", 0, "15:00 15:00 15:00"}};
-    for (const Step& s : steps) {
+    for (const TwoStageStep& s : TwoStageSteps) {
         SCOPED_TRACE(s.now);
         EXPECT_EQ(sweep(at(1, s.now)).booked, s.booked);
         EXPECT_EQ(marks(QStringLiteral("101")), QString::fromLatin1(s.marks));
@@ -45,6 +46,20 @@ TEST_P(BasicBuyoutRoomTest, TwoStageOvertimeBooksEachSurchargeWhenDueAndStartsTh
               (QStringList{"JB01 JBSC 1 1 60.00 1 10:00:00", "CS01 JBSC 3 1 5.00 1 12:10:00", "CS01 JBSC 3 1 8.00 1 12:40:00",
                            "CS01 JBSC 3 1 5.00 1 13:10:00", "CS01 JBSC 3 1 8.00 1 13:40:00", "CS01 JBSC 3 1 5.00 1 14:10:00",
                            "CS01 JBSC 3 1 8.00 1 14:40:00"}));
+}
+
+// The monitor keeps one sweep for all its looks: each look reads the marks as they now stand.
+TEST_P(BasicBuyoutRoomTest, OneSweepLookingAgainAndAgainFollowsTheMovingMarks)
+{
+    openBasic(twoStage());
+    FixedClock clock;
+    const std::unique_ptr<TimedChargeSweep> monitor = MakeTimedChargeSweep(*fdm, clock, TagRules{});
+    for (const TwoStageStep& s : TwoStageSteps) {
+        SCOPED_TRACE(s.now);
+        clock.now = at(1, s.now);
+        EXPECT_EQ(monitor->BookTimedCharges().booked, s.booked);
+        EXPECT_EQ(marks(QStringLiteral("101")), QString::fromLatin1(s.marks));
+    }
 }
 
 TEST_P(BasicBuyoutRoomTest, AMinuteCountsFromMinuteBoundaries)
