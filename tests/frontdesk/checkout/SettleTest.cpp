@@ -60,6 +60,17 @@ protected:
                                 "VALUES (?, ?, ?, 'KY', 'CZ', ?, ?, ?, ?, 0, 0, 0)"),
                  {id, id, u8("张三"), yuan(balance).toVariant(), overdraft ? 1 : 0, earnsPoints ? 1 : 0, usesLeft});
     }
+    // G1's eighty-eight yuan booked and settled with member card M1, which holds balance.
+    SettleRequest settleWithCard(const char* balance, const char* onCard, const char* inCash)
+    {
+        bookEightyEight();
+        addMember(QStringLiteral("M1"), balance);
+        SettleRequest r = settleOf(build());
+        r.memberId = QStringLiteral("M1");
+        r.amounts[Tender::MemberCard] = yuan(onCard);
+        r.cash = yuan(inCash);
+        return r;
+    }
     // Each station builds its group's bill on its own connection and thread, then both settle
     // at the same moment, paying 50.00 with the card M1 and the rest in cash.
     std::array<SettleResult, 2> settleAtOnce(const std::array<QString, 2>& groups)
@@ -125,13 +136,8 @@ TEST_P(SettleTest, CashSettlesTheWholeGroupAndFreesItsTags)
 // booked; the slips read the lines from the scratch table as billed.
 TEST_P(SettleTest, TheSettledLinesCarryTheBillTheTimeAndTheMember)
 {
-    bookEightyEight();
-    addMember(QStringLiteral("M1"), "100.00");
-    SettleRequest r = settleOf(build());
-    r.memberId = QStringLiteral("M1");
+    SettleRequest r = settleWithCard("100.00", "88.00", "0.00");
     r.memberName = u8(" 张三 ");
-    r.amounts[Tender::MemberCard] = yuan("88.00");
-    r.cash = Money();
     const SettleResult result = Settle(*fdm).Run(r);
     ASSERT_TRUE(result.ok) << result.message.toStdString();
 
@@ -674,12 +680,7 @@ TEST_P(SettleTest, OneCardAtTwoStationsNeverOverdraws)
 
 TEST_P(SettleTest, ATopUpWhileTheSettleDebitsTheCardKeepsBoth)
 {
-    bookEightyEight();
-    addMember(QStringLiteral("M1"), "60.00");
-    SettleRequest r = settleOf(build());
-    r.memberId = QStringLiteral("M1");
-    r.cash = yuan("38.00");
-    r.amounts[Tender::MemberCard] = yuan("50.00");
+    SettleRequest r = settleWithCard("60.00", "50.00", "38.00");
     TopUpRequest topUp;
     topUp.memberId = QStringLiteral("M1");
     topUp.entry = {yuan("100.00"), yuan("100.00"), 0};
@@ -725,12 +726,7 @@ TEST_P(SettleTest, TwoConnectionsRacingOnOneCardNeverOverdrawIt)
 
 TEST_P(SettleTest, AFailureAfterTheHeaderUndoesEverything)
 {
-    bookEightyEight();
-    addMember(QStringLiteral("M1"), "100.00");
-    SettleRequest r = settleOf(build());
-    r.memberId = QStringLiteral("M1");
-    r.cash = yuan("38.00");
-    r.amounts[Tender::MemberCard] = yuan("50.00");
+    SettleRequest r = settleWithCard("100.00", "50.00", "38.00");
     fdm->Run(QStringLiteral("DROP TABLE JzSph"));  // the settled tags come after the header and payments
     const SettleResult result = Settle(*fdm).Run(r);
     EXPECT_FALSE(result.ok);
