@@ -1,6 +1,6 @@
 #pragma once
 #include "data/Fdm.h"
-#include <QSqlDriver>
+#include "data/SqliteHandle.h"
 #include <sqlite3.h>
 
 // The steps SQLite's machine takes on the connection while this lives: how much a path reads,
@@ -9,9 +9,8 @@ class SqliteSteps {
 public:
     explicit SqliteSteps(TFdm& fdm)
     {
-        const QVariant handle = fdm.ADOCon().driver()->handle();
-        if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0) return;
-        m_db = *static_cast<sqlite3* const*>(handle.constData());
+        m_db = SqliteHandleOf(fdm.ADOCon());
+        if (!m_db) return;
         sqlite3_trace_v2(m_db, SQLITE_TRACE_PROFILE, &SqliteSteps::finished, &m_steps);
     }
     ~SqliteSteps()
