@@ -1,31 +1,19 @@
 #include "StatementTimes.h"
-#include "data/Fdm.h"
-#include "data/SqliteHandle.h"
 #include <algorithm>
 #include <sqlite3.h>
 
 StatementTimes::StatementTimes(TFdm& fdm)
+    : m_trace(fdm, SQLITE_TRACE_PROFILE, [this](unsigned, void* statement, void* nanoseconds) { onProfile(statement, nanoseconds); })
 {
-    if (fdm.Dialect().isPostgres()) return;
-    m_connection = SqliteHandleOf(fdm.ADOCon());
-    if (m_connection)
-        sqlite3_trace_v2(static_cast<sqlite3*>(m_connection), SQLITE_TRACE_PROFILE, &StatementTimes::onProfile, this);
 }
 
-StatementTimes::~StatementTimes()
+void StatementTimes::onProfile(void* statement, void* nanoseconds)
 {
-    if (m_connection) sqlite3_trace_v2(static_cast<sqlite3*>(m_connection), 0, nullptr, nullptr);
-}
-
-int StatementTimes::onProfile(unsigned type, void* self, void* statement, void* nanoseconds)
-{
-    if (type != SQLITE_TRACE_PROFILE) return 0;
     const qint64 ns = qint64(*static_cast<sqlite3_int64*>(nanoseconds));
-    Cost& cost = static_cast<StatementTimes*>(self)->m_costs[QString::fromUtf8(sqlite3_sql(static_cast<sqlite3_stmt*>(statement)))];
+    Cost& cost = m_costs[QString::fromUtf8(sqlite3_sql(static_cast<sqlite3_stmt*>(statement)))];
     cost.totalNs += ns;
     cost.longestNs = std::max(cost.longestNs, ns);
     ++cost.runs;
-    return 0;
 }
 
 QString StatementTimes::Costliest(int howMany) const

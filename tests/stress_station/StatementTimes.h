@@ -1,8 +1,7 @@
 #pragma once
+#include "support/SqliteTrace.h"
 #include <QHash>
 #include <QString>
-
-class TFdm;
 
 // The time each statement of an SQLite station took, summed by its text (waits for the write lock
 // included: they happen inside the statement), so a round can name its costliest statements.
@@ -10,7 +9,6 @@ class TFdm;
 class StatementTimes {
 public:
     explicit StatementTimes(TFdm& fdm);
-    ~StatementTimes();
     // The costliest statements, most time first, one line each:
     //   "statement <total ms> ms in <runs> runs, longest <ms> ms: <text>"
     QString Costliest(int howMany) const;
@@ -20,7 +18,7 @@ private:
         qint64 totalNs = 0, longestNs = 0;
         int runs = 0;
     };
-    static int onProfile(unsigned type, void* self, void* statement, void* nanoseconds);
-    void* m_connection = nullptr;
+    void onProfile(void* statement, void* nanoseconds);
     QHash<QString, Cost> m_costs;
+    SqliteTrace m_trace;
 };

@@ -1,9 +1,9 @@
 #include "../CheckoutFixture.h"
 #include "checkout/Settle.h"
-#include "data/SqliteHandle.h"
 #include "members/MemberTopUp.h"
 #include "orders/OrderLines.h"
 #include "slips/SlipSource.h"
+#include "support/SqliteTrace.h"
 #include <QThread>
 #include <QSqlDriver>
 #include <QSqlRecord>
@@ -12,7 +12,6 @@
 #include <atomic>
 #include <functional>
 #include <optional>
-#include <sqlite3.h>
 #include <thread>
 
 namespace {
@@ -23,29 +22,18 @@ Money yuan(const char* text) { return Money::fromString(QString::fromUtf8(text))
 class StatementCount {
 public:
     explicit StatementCount(TFdm& fdm)
+        : m_trace(fdm, SQLITE_TRACE_STMT, [this](unsigned, void*, void* sql) {
+              // A trigger's statements are reported as comments: they cost no round trip.
+              if (std::strncmp(static_cast<const char*>(sql), "--", 2) != 0) ++m_count;
+          })
     {
-        m_db = SqliteHandleOf(fdm.ADOCon());
-        if (!m_db) return;
-        sqlite3_trace_v2(m_db, SQLITE_TRACE_STMT, &StatementCount::started, &m_count);
     }
-    ~StatementCount()
-    {
-        if (m_db) sqlite3_trace_v2(m_db, 0, nullptr, nullptr);
-    }
-    StatementCount(const StatementCount&) = delete;
-    StatementCount& operator=(const StatementCount&) = delete;
-    bool counts() const { return m_db != nullptr; }
+    bool counts() const { return m_trace.watching(); }
     qint64 value() const { return m_count; }
 
 private:
-    static int started(unsigned, void* count, void*, void* sql)
-    {
-        // A trigger's statements are reported as comments: they cost no round trip.
-        if (std::strncmp(static_cast<const char*>(sql), "--", 2) != 0) ++*static_cast<qint64*>(count);
-        return 0;
-    }
-    sqlite3* m_db = nullptr;
     qint64 m_count = 0;
+    SqliteTrace m_trace;
 };
 
 QString u8(const char* text) { return QString::fromUtf8(text); }
