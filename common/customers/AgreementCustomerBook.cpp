@@ -1,17 +1,12 @@
 #include "AgreementCustomerBook.h"
 #include "data/Fdm.h"
+#include "data/LikePattern.h"
 #include "data/PasswordHash.h"
 #include "data/RowLocks.h"
 #include "login/SystemLog.h"
 #include <QRegularExpression>
 
 namespace {
-QString literalPattern(QString text)
-{
-    text.replace(u'\\', QStringLiteral("\\\\")).replace(u'%', QStringLiteral("\\%")).replace(u'_', QStringLiteral("\\_"));
-    return u'%' + text + u'%';
-}
-
 bool codeExists(TFdm& fdm, const QString& code)
 {
     return fdm.Scalar(QStringLiteral("SELECT COUNT(*) FROM Cus_Gz WHERE CusCode = ?"), {code}).toInt() > 0;
@@ -43,7 +38,7 @@ QList<AgreementCustomerRow> SearchAgreementList(TFdm& fdm, const AgreementSearch
         QStringList terms;
         for (const char* column : {"CusCode", "Cusxm", "Cusfzr", "Cusdz", "Custel", "Cushand", "Cusbz"}) {
             terms << QStringLiteral("%1 %2 ? ESCAPE '\\'").arg(QLatin1String(column), fdm.Dialect().likeInsensitive());
-            params << literalPattern(keyword);
+            params << ContainsPattern(keyword);
         }
         sql += QStringLiteral(" AND (") + terms.join(QStringLiteral(" OR ")) + u')';
     }

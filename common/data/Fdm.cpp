@@ -1,4 +1,5 @@
 #include "Fdm.h"
+#include "LikePattern.h"
 #include "WriteAheadLog.h"
 #include "PostgresEnvironment.h"
 #include "RowLocks.h"
@@ -407,17 +408,13 @@ QString TFdm::HighestDocNumber(const QString& field, const QString& table, const
 {
     if (!IsSafeIdentifier(field) || !IsSafeIdentifier(table))
         throw DbError(tr("编号字段或表名无效：%1.%2").arg(table, field));
-    QString likePattern = prefix;
-    likePattern.replace(u'\\', QStringLiteral("\\\\")).replace(u'%', QStringLiteral("\\%")).replace(u'_', QStringLiteral("\\_"));
     // The longest, then the highest: a counter grown past the pattern's width still counts as the highest.
-    // The numbers of the prefix lie below the prefix with its last character raised, so only they
-    // are read, however many numbers of other prefixes sort above it.
-    QString above = prefix;
-    const bool bounded = !above.isEmpty() && above.back().unicode() < 0xd7ff;
-    if (bounded) above.back() = QChar(char16_t(above.back().unicode() + 1));
+    // Only the prefix's numbers are read, however many numbers of other prefixes sort above it.
+    const QString above = AboveEveryStartingWith(prefix);
+    const bool bounded = !above.isEmpty();
     SqlParams params{prefix};
     if (bounded) params << above;
-    params << likePattern + u'%';
+    params << StartsWithPattern(prefix);
     OpenNumberQuery(QStringLiteral("SELECT %1 FROM %2 WHERE %1 >= ? %4AND %1 LIKE ? ESCAPE '\\' "
                                    "ORDER BY %3 DESC, %1 DESC LIMIT 1")
                         .arg(field, table, m_dialect.length(field), bounded ? QStringLiteral("AND %1 < ? ").arg(field) : QString()),

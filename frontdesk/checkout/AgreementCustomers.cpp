@@ -1,5 +1,6 @@
 #include "AgreementCustomers.h"
 #include "data/Fdm.h"
+#include "data/LikePattern.h"
 #include "data/PasswordHash.h"
 
 QList<AgreementCustomer> SearchAgreementCustomers(TFdm& fdm, const QString& text)
@@ -8,9 +9,7 @@ QList<AgreementCustomer> SearchAgreementCustomers(TFdm& fdm, const QString& text
     SqlParams params{QStringLiteral("有效")};
     const QString typed = text.trimmed();
     if (!typed.isEmpty()) {
-        QString p = typed;
-        p.replace(u'\\', QStringLiteral("\\\\")).replace(u'%', QStringLiteral("\\%")).replace(u'_', QStringLiteral("\\_"));
-        p = u'%' + p + u'%';
+        const QString p = ContainsPattern(typed);
         QStringList terms;
         for (const char* column : {"CusCode", "Cusxm", "Cusfzr", "Cusdz", "Custel", "Cushand", "Cusbz"}) {
             terms << QStringLiteral("%1 %2 ? ESCAPE '\\'").arg(QLatin1String(column), fdm.Dialect().likeInsensitive());

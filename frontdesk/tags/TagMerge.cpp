@@ -2,20 +2,13 @@
 #include "TagRows.h"
 #include "TagTreeCheck.h"
 #include "data/Fdm.h"
+#include "data/LikePattern.h"
 #include "data/RowLocks.h"
 #include "messages/StationMessage.h"
 
-namespace {
-QString likeContaining(QString text)
-{
-    text.replace(u'\\', QStringLiteral("\\\\")).replace(u'%', QStringLiteral("\\%")).replace(u'_', QStringLiteral("\\_"));
-    return u'%' + text + u'%';
-}
-}  // namespace
-
 QList<MergeCandidate> SearchTagsToMerge(TFdm& fdm, const QString& areaCode, const QString& text)
 {
-    const QString pattern = likeContaining(text.trimmed());
+    const QString pattern = ContainsPattern(text.trimmed());
     const QString like = fdm.Dialect().likeInsensitive();
     QSqlQuery q = fdm.Run(QStringLiteral("SELECT Deskcode, Remark FROM Sph WHERE Deskstatus = 1 AND DeskDepart = ? "
                                          "AND (Deskcode %1 ? ESCAPE '\\' OR DeskCard %1 ? ESCAPE '\\' "
