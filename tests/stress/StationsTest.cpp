@@ -22,7 +22,8 @@
 // Several stations at once on one site: real processes (tests/stress_station), each a cashier
 // driving the front desk's services in its own seeded random order, and the billing monitor's
 // sweep, while the site's rules are checked on one snapshot of the database once a second (at
-// most half the time) and at the end; on SQLite on a copy of the snapshot, which the site is read
+// most half the time, QOL_STATIONS_CHECK_SHARE percent of it if less; each round says how long
+// they ran) and at the end; on SQLite on a copy of the snapshot, which the site is read
 // for only as long as copying its pages takes. The suite runs a short round; scripts/stations.sh
 // runs long ones and the throughput table. QOL_STATIONS (default 4), QOL_STATIONS_SECONDS (30),
 // QOL_STATIONS_ROUNDS (1), QOL_STATIONS_SEED (1), QOL_STATIONS_LOGS (a folder to keep the
