@@ -1,5 +1,6 @@
 #include "BillBenchData.h"
 #include "checkout/Settle.h"
+#include "maintenance/SqliteHandle.h"
 #include "schema/Tables.h"
 #include <benchmark/benchmark.h>
 
@@ -47,6 +48,38 @@ void writeOutLog(TFdm& fdm)
     if (fdm.Dialect().kind() == DbKind::Sqlite) fdm.Run(QStringLiteral("PRAGMA wal_checkpoint(RESTART)"));
 }
 
+// SQLite's pages a step visits and writes: on the grown site a settle pays the depth of each index
+// it searches rather than the rows it reads, which a time alone does not tell apart.
+class PageCounts {
+public:
+    explicit PageCounts(TFdm& fdm) : m_db(fdm.Dialect().kind() == DbKind::Sqlite ? SqliteHandleOf(fdm.ADOCon()) : nullptr) {}
+    void start()
+    {
+        for (int kind : {SQLITE_DBSTATUS_CACHE_HIT, SQLITE_DBSTATUS_CACHE_MISS, SQLITE_DBSTATUS_CACHE_WRITE}) take(kind);
+    }
+    void stop()
+    {
+        m_visited += take(SQLITE_DBSTATUS_CACHE_HIT) + take(SQLITE_DBSTATUS_CACHE_MISS);
+        m_written += take(SQLITE_DBSTATUS_CACHE_WRITE);
+    }
+    void report(benchmark::State& state) const
+    {
+        if (!m_db || state.iterations() == 0) return;
+        state.counters["pages visited"] = double(m_visited) / double(state.iterations());
+        state.counters["pages written"] = double(m_written) / double(state.iterations());
+    }
+
+private:
+    qint64 take(int kind)
+    {
+        int current = 0, highest = 0;
+        if (m_db) sqlite3_db_status(m_db, kind, &current, &highest, 1);
+        return current;
+    }
+    sqlite3* m_db;
+    qint64 m_visited = 0, m_written = 0;
+};
+
 // The rows of the bench's bill, leaving the site's own.
 void clearSettled(TFdm& fdm, const QString& bill)
 {
@@ -64,20 +97,26 @@ void SettleBench(benchmark::State& state, DbKind kind, bool grown)
     if (!db) return;
     TFdm& fdm = db->fdm();
     QString settled;
+    PageCounts pages(fdm);
     for (auto _ : state) {
         state.PauseTiming();
         writeOutLog(fdm);
         ReopenGroup(fdm);
         clearSettled(fdm, settled);
         const SettleRequest r = settleRequest(BuildBill(fdm, billRequest()));
+        pages.start();
         state.ResumeTiming();
         const SettleResult result = Settle(fdm).Run(r);
+        state.PauseTiming();
+        pages.stop();
+        state.ResumeTiming();
         if (!result.ok) {
             state.SkipWithError(qPrintable(result.message));
             break;
         }
         settled = result.billNumber;
     }
+    pages.report(state);
     state.counters["settles/s"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
 }
 
@@ -126,17 +165,23 @@ void SettleBareBench(benchmark::State& state, DbKind kind)
     auto db = OpenSeeded(state, kind);
     if (!db) return;
     TFdm& fdm = db->fdm();
+    PageCounts pages(fdm);
     for (auto _ : state) {
         state.PauseTiming();
         writeOutLog(fdm);
         clearSettled(fdm, BareBill);
+        pages.start();
         state.ResumeTiming();
         const TxResult tx = fdm.Transaction([&] { writeBareRows(fdm); });
+        state.PauseTiming();
+        pages.stop();
+        state.ResumeTiming();
         if (!tx.ok) {
             state.SkipWithError(qPrintable(tx.error));
             break;
         }
     }
+    pages.report(state);
     state.counters["settles/s"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
 }
 }  // namespace

@@ -14,6 +14,7 @@
 #include "schema/SettledLineIndexes.h"
 #include "schema/ShiftIndexes.h"
 #include "schema/SettledDepositNumberIndex.h"
+#include "schema/UnreadLineIndexes.h"
 
 namespace {
 // Stay numbers are drawn from the line series and advance it, so no two stays share one.
@@ -42,6 +43,7 @@ const std::vector<Migration>& Migrations()
         {13, "open shift and handover indexes", &CreateShiftIndexes},
         {14, "settled line indexes nothing reads dropped", &DropUnreadSettledLineIndexes},
         {15, "settled deposits indexed by number", &CreateSettledDepositNumberIndex},
+        {16, "line indexes nothing reads dropped", &DropUnreadLineIndexes},
     };
     return all;
 }

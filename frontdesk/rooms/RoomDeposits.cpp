@@ -13,20 +13,49 @@ qint64 serialOf(const QString& number, const QString& prefix)
     return ok ? serial : -1;
 }
 
-// Whether a settled deposit of the prefix holds a number above the last one drawn: one written
-// by other means than a draw, as every draw keeps its number in the series. Looked for among the
-// numbers sorting above it, through the key's index, so that the look costs the same however
-// many deposits the day has settled; a longer number sorting below it is not looked for.
-bool settledAboveLastDrawn(TFdm& fdm, const QString& prefix, const QString& lastDrawn)
+constexpr int DrawnWidth = 4;  // the series pads its numbers to four digits
+
+QString numberOf(const QString& prefix, qint64 serial)
 {
-    QString afterPrefix = prefix;
-    afterPrefix.back() = QChar(char16_t(afterPrefix.back().unicode() + 1));
-    QSqlQuery& above = fdm.RunKept(QStringLiteral("SELECT 1 FROM Jz_BFyfk WHERE Yfk_id > ? AND Yfk_id < ? AND %1 >= ? LIMIT 1")
-                                       .arg(fdm.Dialect().length(QStringLiteral("Yfk_id"))),
-                                   {lastDrawn, afterPrefix, int(lastDrawn.length())});
-    const bool found = above.next();
-    above.finish();
-    return found;
+    return prefix + QStringLiteral("%1").arg(serial, DrawnWidth, 10, QLatin1Char('0'));
+}
+
+// The first string sorting above every string that starts with the given one.
+QString pastEveryStringStartingWith(QString start)
+{
+    start.back() = QChar(char16_t(start.back().unicode() + 1));
+    return start;
+}
+
+bool settledBetween(TFdm& fdm, const QString& above, bool including, const QString& below, int shortest)
+{
+    QSqlQuery& found = fdm.RunKept(QStringLiteral("SELECT 1 FROM Jz_BFyfk WHERE Yfk_id %1 ? AND Yfk_id < ? AND %2 >= ? LIMIT 1")
+                                       .arg(including ? QStringLiteral(">=") : QStringLiteral(">"),
+                                            fdm.Dialect().length(QStringLiteral("Yfk_id"))),
+                                   {above, below, shortest});
+    const bool any = found.next();
+    found.finish();
+    return any;
+}
+
+// Whether a settled deposit of the prefix holds a number, as long as the last one drawn or
+// longer, sorting above it: one written by other means than a draw, as every draw keeps its
+// number in the series. Looked for through the key's index, so that the look costs the same
+// however many deposits the day has settled. While the last drawn has four digits nothing the
+// series drew is shorter, and every number above it is looked for. Past them, the day's
+// four-digit numbers sort among the longer ones at every point, each before the longer numbers
+// it begins, so only the numbers beginning with the first four digits of the last drawn are
+// looked for, and those of the next to draw once it begins with others: a number farther up is
+// found once the series reaches its first four digits, before it draws among them.
+bool settledAboveLastDrawn(TFdm& fdm, const QString& prefix, const QString& lastDrawn, qint64 lastSerial)
+{
+    const int firstFour = int(prefix.length()) + DrawnWidth;
+    const QString lookedBelow = pastEveryStringStartingWith(lastDrawn.length() == firstFour ? prefix : lastDrawn.left(firstFour));
+    if (settledBetween(fdm, lastDrawn, false, lookedBelow, int(lastDrawn.length()))) return true;
+    // At 9999, 10009, ... the next number sorts outside the look.
+    const QString next = numberOf(prefix, lastSerial + 1);
+    if (next > lastDrawn && next < lookedBelow) return false;
+    return settledBetween(fdm, next, true, pastEveryStringStartingWith(next.left(firstFour)), int(next.length()));
 }
 
 // One above every number the day has given out: the highest open or settled one, and the last
@@ -43,16 +72,16 @@ QString drawDepositNumber(TFdm& fdm, const QString& prefix)
                                          {series, prefix})
                                   .toString()
                                   .trimmed();
-    const QString drawn = fdm.NextDocNumber(QStringLiteral("Yfk_id"), QStringLiteral("BFYfk"), prefix, QStringLiteral("0000"));
-    const bool seriesVouches = serialOf(lastDrawn, prefix) >= 0 && !settledAboveLastDrawn(fdm, prefix, lastDrawn);
+    const QString drawn = fdm.NextDocNumber(QStringLiteral("Yfk_id"), QStringLiteral("BFYfk"), prefix, QString(DrawnWidth, u'0'));
+    const qint64 lastSerial = serialOf(lastDrawn, prefix);
+    const bool seriesVouches = lastSerial >= 0 && !settledAboveLastDrawn(fdm, prefix, lastDrawn, lastSerial);
     const QString settled =
         seriesVouches ? QString() : fdm.HighestDocNumber(QStringLiteral("Yfk_id"), QStringLiteral("Jz_BFyfk"), prefix);
-    const qint64 serial = std::max({serialOf(drawn, prefix), serialOf(lastDrawn, prefix) + 1, serialOf(settled, prefix) + 1});
+    const qint64 serial = std::max({serialOf(drawn, prefix), lastSerial + 1, serialOf(settled, prefix) + 1});
     if (serial == serialOf(drawn, prefix)) return drawn;
-    const auto numberOf = [&](qint64 n) { return prefix + QStringLiteral("%1").arg(n, 4, 10, QLatin1Char('0')); };
     fdm.Run(QStringLiteral("UPDATE NumberSeries SET Counter = ?, LastNumber = ?, NextNumber = ? WHERE SeriesName = ? AND Prefix = ?"),
-            {serial, numberOf(serial), numberOf(serial + 1), series, prefix});
-    return numberOf(serial);
+            {serial, numberOf(prefix, serial), numberOf(prefix, serial + 1), series, prefix});
+    return numberOf(prefix, serial);
 }
 }  // namespace
 

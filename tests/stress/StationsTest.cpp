@@ -22,7 +22,8 @@
 // Several stations at once on one site: real processes (tests/stress_station), each a cashier
 // driving the front desk's services in its own seeded random order, and the billing monitor's
 // sweep, while the site's rules are checked on one snapshot of the database once a second (at
-// most half the time) and at the end; on SQLite on a copy of the snapshot, which the site is read
+// most half the time, QOL_STATIONS_CHECK_SHARE percent of it if less; each round says how long
+// they ran) and at the end; on SQLite on a copy of the snapshot, which the site is read
 // for only as long as copying its pages takes. The suite runs a short round; scripts/stations.sh
 // runs long ones and the throughput table. QOL_STATIONS (default 4), QOL_STATIONS_SECONDS (30),
 // QOL_STATIONS_ROUNDS (1), QOL_STATIONS_SEED (1), QOL_STATIONS_LOGS (a folder to keep the
@@ -308,6 +309,7 @@ protected:
     bool m_backOffice = qgetenv("QOL_STATIONS_BACKOFFICE") != "0";
     bool m_disturber = qgetenv("QOL_STATIONS_DISTURBER") != "0";
     bool m_truncate = qgetenv("QOL_STATIONS_TRUNCATE") != "0";
+    int m_checkShare = std::min(50, setting("QOL_STATIONS_CHECK_SHARE", 50));
     qint64 m_largestLog = 0;  // the write-ahead log's, in bytes, at the checks
     // The longest copy of the site, check of the copy and cut of the log after it, in a round (SQLite).
     qint64 m_longestCopyMs = 0, m_longestCheckMs = 0, m_longestCutMs = 0;
@@ -392,6 +394,7 @@ protected:
         };
         QElapsedTimer limit;
         limit.start();
+        qint64 checkingMs = 0;
         while (running() && limit.elapsed() < qint64(seconds + 120) * 1000) {
             QElapsedTimer second;
             second.start();
@@ -403,10 +406,11 @@ protected:
             check();
             // The check reads the whole site on one snapshot, longer as the site grows; it leaves
             // as long again without it, so that it takes the tills' processors at most half the
-            // time, and on PostgreSQL, where it reads the site itself, leaves it without a reader
-            // that never ends (a site has none such).
+            // time (QOL_STATIONS_CHECK_SHARE, in percent, less), and on PostgreSQL, where it reads
+            // the site itself, leaves it without a reader that never ends (a site has none such).
             const qint64 checked = second.elapsed();
-            const qint64 pauseMs = std::max<qint64>(1000, 2 * checked);
+            checkingMs += checked;
+            const qint64 pauseMs = std::max<qint64>(1000, checked * 100 / m_checkShare);
             for (const auto& p : processes) p->waitForFinished(int(std::max<qint64>(1, pauseMs - second.elapsed())));
         }
         QList<Summary> summaries;
@@ -426,6 +430,8 @@ protected:
             std::printf("stations: SQLite round %u: the longest copy of the site read it for %lld ms, the longest check "
                         "of a copy took %lld ms, the longest cut of the write-ahead log %lld ms\n",
                         seed, m_longestCopyMs, m_longestCheckMs, m_longestCutMs);
+        std::printf("stations: %s round %u: the checks of the rules ran %.1f s of the round's %.1f s\n",
+                    kind() == DbKind::Postgres ? "PostgreSQL" : "SQLite", seed, checkingMs / 1000.0, limit.elapsed() / 1000.0);
         m_longestCopyMs = m_longestCheckMs = m_longestCutMs = 0;
         const RoundFigures f = figuresOf(summaries);
         std::printf("stations: %s round %u: %.1f steps per second per till (%.1f tried), %.2f ms per step; "

@@ -4,7 +4,7 @@
 
 // Every index a change writes through costs each insert a page of its own; on a site with years
 // of rows that is what makes a settle slow. An index whose columns begin another index's is
-// written for nothing, and the settled lines are never looked up by tag or transfer number.
+// written for nothing, and the lines keep only the indexes some statement finds them by.
 namespace {
 struct Index {
     QString name, table;
@@ -50,12 +50,22 @@ TEST_P(IndexLayoutTest, NoIndexIsTheLeadingPartOfAnotherOnItsTable)
             }
 }
 
-TEST_P(IndexLayoutTest, SettledLinesAreIndexedByWhatTheyAreFoundBy)
+TEST_P(IndexLayoutTest, LinesAreIndexedOnlyByWhatTheyAreFoundBy)
 {
-    QStringList leading;
-    for (const Index& i : Indexes(*fdm))
-        if (i.table == u"lbxf") leading << i.columns.first();
-    for (const char* column : {"jzdh", "khbh", "jbbc", "jzsj", "xfsj"})
-        EXPECT_TRUE(leading.contains(QLatin1String(column))) << column;
-    for (const char* column : {"fth", "zzlsh"}) EXPECT_FALSE(leading.contains(QLatin1String(column))) << column;
+    struct Expected {
+        const char* table;
+        QStringList found, never;
+    };
+    const QList<Expected> tables{
+        {"lbxf", {"jzdh", "khbh", "xfsj", "jzsj", "jbsj", "rjxf"}, {"fth", "zzlsh", "xfhb", "jbbc", "bfbh"}},
+        {"tlbxf", {"fth", "xfhb", "zzlsh", "bfbh", "xfsj"}, {"jzdh", "jbbc"}},
+    };
+    const QList<Index> all = Indexes(*fdm);
+    for (const Expected& e : tables) {
+        QStringList leading;
+        for (const Index& i : all)
+            if (i.table == QLatin1String(e.table)) leading << i.columns.first();
+        for (const QString& column : e.found) EXPECT_TRUE(leading.contains(column)) << e.table << " " << qPrintable(column);
+        for (const QString& column : e.never) EXPECT_FALSE(leading.contains(column)) << e.table << " " << qPrintable(column);
+    }
 }

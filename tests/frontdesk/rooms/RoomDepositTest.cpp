@@ -8,6 +8,7 @@
 #include "support/SqliteSteps.h"
 #include "support/StationThread.h"
 #include <QSqlQuery>
+#include <vector>
 
 namespace {
 
@@ -24,6 +25,21 @@ protected:
     DepositResult take(const char* amount, const char* method = "现金")
     {
         return TakeDeposit(*fdm, "001", "S01", {"101", "101", QString::fromUtf8(method), QString::fromUtf8(amount), ""});
+    }
+    // The day's deposits numbered from one up to another settled, in one transaction.
+    void settle(int from, int to)
+    {
+        ASSERT_TRUE(fdm->Transaction([&] {
+                           for (int i = from; i < to; ++i)
+                               fdm->Run("INSERT INTO Jz_BFyfk (Yfk_id, Yfk_Sph, Yfk_Zdh, Yfk_je) VALUES (?, '101', 'Z1', 10)",
+                                        {today() + QString::number(i).rightJustified(4, u'0')});
+                       }).ok);
+    }
+    qint64 stepsOfADeposit(const QString& number)
+    {
+        SqliteSteps steps(*fdm);
+        EXPECT_EQ(take("10").id, today() + number);
+        return steps.value();
     }
 };
 DB_TEST_SUITE(RoomDepositTest);
@@ -182,18 +198,6 @@ TEST_P(RoomDepositTest, ALongerSettledNumberAboveTheLastDrawnIsDrawnPast)
 TEST_P(RoomDepositTest, ADepositLateInTheDayReadsNoMoreThanOneEarlyOn)
 {
     if (kind() != DbKind::Sqlite) GTEST_SKIP() << "counts SQLite's steps";
-    const auto settle = [&](int from, int to) {
-        ASSERT_TRUE(fdm->Transaction([&] {
-                           for (int i = from; i < to; ++i)
-                               fdm->Run("INSERT INTO Jz_BFyfk (Yfk_id, Yfk_Sph, Yfk_Zdh, Yfk_je) VALUES (?, '101', 'Z1', 10)",
-                                        {today() + QString::number(i).rightJustified(4, u'0')});
-                       }).ok);
-    };
-    const auto stepsOfADeposit = [&](const QString& number) {
-        SqliteSteps steps(*fdm);
-        EXPECT_EQ(take("10").id, today() + number);
-        return steps.value();
-    };
     settle(0, 20);
     EXPECT_EQ(take("10").id, today() + "0020");
     const qint64 early = stepsOfADeposit("0021");
@@ -202,6 +206,56 @@ TEST_P(RoomDepositTest, ADepositLateInTheDayReadsNoMoreThanOneEarlyOn)
     const qint64 late = stepsOfADeposit("3023");
     EXPECT_GT(early, 0);
     EXPECT_LT(late, early + 100) << early << " steps early on";
+}
+
+// Past the day's ten thousandth deposit the day's four-digit numbers sort among the five-digit
+// ones: none of them is read again at each deposit.
+TEST_P(RoomDepositTest, ADepositPastTheDaysTenThousandthReadsNoMoreThanOneEarlyOn)
+{
+    if (kind() != DbKind::Sqlite) GTEST_SKIP() << "counts SQLite's steps";
+    settle(0, 20);
+    EXPECT_EQ(take("10").id, today() + "0020");
+    const qint64 early = stepsOfADeposit("0021");
+    settle(22, 10050);
+    EXPECT_EQ(take("10").id, today() + "10050");
+    const qint64 late = stepsOfADeposit("10051");
+    EXPECT_GT(early, 0);
+    EXPECT_LT(late, early + 100) << early << " steps early on";
+}
+
+// A settled number written by other means is never drawn again: the series passes it once it
+// draws next to it, where the numbers grow a digit as well.
+TEST_P(RoomDepositTest, ASettledNumberTheSeriesReachesIsDrawnPast)
+{
+    struct Case { const char* lastDrawn; std::vector<const char*> settled; std::vector<const char*> drawn; };
+    const Case cases[] = {
+        {"9999", {"10000"}, {"10001"}},
+        {"10023", {"10024"}, {"10025"}},
+        {"10029", {"10030"}, {"10031"}},
+        {"10028", {"10035"}, {"10029", "10036"}},
+        {"99999", {"100000"}, {"100001"}},
+        {"100023", {"10003", "100024"}, {"100025"}},
+        {"100099", {"100100"}, {"100101"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.lastDrawn);
+        fdm->Run("DELETE FROM BFYfk");
+        fdm->Run("DELETE FROM Jz_BFyfk");
+        // The day's numbers the series drew, and the last of them still open.
+        for (const char* number : {"0000", "1002", "1003", "9998"})
+            fdm->Run("INSERT INTO Jz_BFyfk (Yfk_id, Yfk_Sph, Yfk_Zdh, Yfk_je) VALUES (?, '101', 'Z1', 10)",
+                     {today() + number});
+        ASSERT_TRUE(take("10").ok);
+        const qint64 last = QString::fromLatin1(c.lastDrawn).toLongLong();
+        fdm->Run("UPDATE BFYfk SET Yfk_id = ?, Yfk_djh = ?", {today() + c.lastDrawn, today() + c.lastDrawn});
+        fdm->Run("UPDATE NumberSeries SET Counter = ?, LastNumber = ?, NextNumber = ? WHERE SeriesName = 'bfyfk.yfk_id' "
+                 "AND Prefix = ?",
+                 {last, today() + c.lastDrawn, today() + QString::number(last + 1).rightJustified(4, u'0'), today()});
+        for (const char* number : c.settled)
+            fdm->Run("INSERT INTO Jz_BFyfk (Yfk_id, Yfk_Sph, Yfk_Zdh, Yfk_je) VALUES (?, '101', 'Z1', 10)",
+                     {today() + number});
+        for (const char* number : c.drawn) EXPECT_EQ(take("10").id, today() + number);
+    }
 }
 
 TEST_P(RoomDepositTest, HistoryTakesBothEndsOfThePeriodAndFilters)
