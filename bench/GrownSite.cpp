@@ -26,10 +26,10 @@ void handOverTheYear(TFdm& fdm)
     const auto shiftOf = [](const char* number, int perShift) {
         return QStringLiteral("'Y' || CAST(100000 + (%1) / %2 AS TEXT)").arg(QLatin1String(number)).arg(perShift);
     };
-    fdm.Run(QStringLiteral("UPDATE Jzzd SET jbbc = %1").arg(shiftOf("CAST(SUBSTR(Zdh, 2) AS INTEGER)", 100000 / Handovers)));
-    fdm.Run(QStringLiteral("UPDATE lbxf SET jbbc = %1").arg(shiftOf("CAST(SUBSTR(Pkid, 2) AS INTEGER)", 1000000 / Handovers)));
+    fdm.Run(QStringLiteral("UPDATE Jzzd SET jbbc = %1").arg(shiftOf("CAST(SUBSTR(Zdh, 3) AS INTEGER)", 100000 / Handovers)));
+    fdm.Run(QStringLiteral("UPDATE lbxf SET jbbc = %1").arg(shiftOf("CAST(SUBSTR(Pkid, 3) AS INTEGER)", 1000000 / Handovers)));
     fdm.Run(QStringLiteral("UPDATE Fkmx SET jbbc = %1").arg(shiftOf("Id", 150000 / Handovers)));
-    fdm.Run(QStringLiteral("UPDATE JzSph SET spjbbc = %1").arg(shiftOf("CAST(SUBSTR(spzdh, 2) AS INTEGER)", 100000 / Handovers)));
+    fdm.Run(QStringLiteral("UPDATE JzSph SET spjbbc = %1").arg(shiftOf("CAST(SUBSTR(spzdh, 3) AS INTEGER)", 100000 / Handovers)));
     fdm.Run(QStringLiteral("UPDATE hycz SET Czjbbc = %1").arg(shiftOf("CAST(SUBSTR(Czdh, 3) AS INTEGER)", 50000 / Handovers)));
     fdm.Run(QStringLiteral("UPDATE hy SET jbbc = %1").arg(shiftOf("CAST(SUBSTR(Id, 2) AS INTEGER)", 20000 / Handovers + 1)));
     fdm.Run(QStringLiteral("UPDATE Cus_FKls SET FKlsjbbc = 'Y100000'"));
@@ -78,7 +78,7 @@ void build(TFdm& fdm)
 QString keptName(DbKind kind)
 {
     // Raised whenever what is written above changes for that database.
-    const int contentVersion = kind == DbKind::Sqlite ? 3 : 2;
+    const int contentVersion = kind == DbKind::Sqlite ? 4 : 3;
     const QString name = QStringLiteral("bench_grown_site_%1_%2").arg(Migrations().back().version).arg(contentVersion);
     if (kind == DbKind::Postgres) return name;
     return QCoreApplication::applicationDirPath() + u'/' + name + QStringLiteral(".sqlite");

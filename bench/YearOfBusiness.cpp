@@ -27,6 +27,9 @@ QString minutesAfterStart(const SqlDialect& d, const QString& minutes)
 
 }  // namespace
 
+// The lines' and bills' numbers begin with the year's "25", as the program's own numbers begin
+// with their date, so that a later day's numbers sort after the whole year, as on a site that has
+// worked for a year.
 void Fill(TFdm& fdm)
 {
     const SqlDialect& d = fdm.Dialect();
@@ -36,7 +39,7 @@ void Fill(TFdm& fdm)
         fdm.Run(numbers.arg(Lines - 1) +
                 QStringLiteral("INSERT INTO lbxf (Pkid, JZdh, fth, xfhb, lbbm, lbmc, xmbm, xmmc, jp, xssl, xsdj, dqdj, xfje, Users, "
                                "xfsj, jzsj, jbsj, rjxf, khbh) "
-                               "SELECT 'L' || CAST(n AS TEXT), 'Z' || CAST(n / 10 AS TEXT), 'T' || CAST(n % 500 AS TEXT), "
+                               "SELECT '25' || CAST(n AS TEXT), '25' || CAST(n / 10 AS TEXT), 'T' || CAST(n % 500 AS TEXT), "
                                "'T' || CAST((n / 10) % 500 AS TEXT), "
                                "CASE n % 3 WHEN 0 THEN '01XYLFWXM' WHEN 1 THEN '0101XYLFWXM' ELSE 'XYLKCXM' END, "
                                "CASE n % 3 WHEN 0 THEN 'Bath' WHEN 1 THEN 'Scrub' ELSE 'Stock' END, "
@@ -47,7 +50,7 @@ void Fill(TFdm& fdm)
         fdm.Run(numbers.arg(Bills - 1) +
                 QStringLiteral("INSERT INTO Jzzd (Zdh, zdfth, lhsp, xfje, yhje, zsje, mdje, mlje, ysje, Users, jzsj, jbsj, rjsj, "
                                "zdkhbh, zdkhxm, zdxmjp) "
-                               "SELECT 'Z' || CAST(n AS TEXT), 'T' || CAST(n % 500 AS TEXT), 'T' || CAST(n % 500 AS TEXT), "
+                               "SELECT '25' || CAST(n AS TEXT), 'T' || CAST(n % 500 AS TEXT), 'T' || CAST(n % 500 AS TEXT), "
                                "250, 10, 0, 0, 0.5, 239.5, '001', %1, %2, %3, %4, "
                                "CASE WHEN n % 10 < 7 THEN '会员' || CAST((n * 13) % %5 AS TEXT) ELSE '无' END, "
                                "CASE WHEN n % 10 < 7 THEN 'HY' || CAST((n * 13) % %5 AS TEXT) ELSE 'W' END FROM seq")
@@ -63,14 +66,14 @@ void Fill(TFdm& fdm)
                                "CASE WHEN n = 5 THEN 1 ELSE 0 END FROM seq"));
         fdm.Run(numbers.arg(Payments - 1) +
                 QStringLiteral("INSERT INTO Fkmx (fkZdh, fkmc, fkje, Fkkhbh, Users, Created, jbsj, fkrj) "
-                               "SELECT 'Z' || CAST(n % %1 AS TEXT), 'P' || CAST(n % %2 AS TEXT), (n % 200) + 0.5, "
+                               "SELECT '25' || CAST(n % %1 AS TEXT), 'P' || CAST(n % %2 AS TEXT), (n % 200) + 0.5, "
                                "'H' || CAST(n % %3 AS TEXT), '001', %4, %5, %6 FROM seq")
                     .arg(Bills)
                     .arg(Methods)
                     .arg(Members)
                     .arg(at("(n % 100000) * 5 + 30"), at("(n % 100000) * 5 + 480"), at("(n % 100000) * 5 + 1440")));
         fdm.Run(numbers.arg(Bills - 1) +
-                QStringLiteral("INSERT INTO JzSph (spzdh, Deskcode, spjzsj, spjbsj) SELECT 'Z' || CAST(n AS TEXT), "
+                QStringLiteral("INSERT INTO JzSph (spzdh, Deskcode, spjzsj, spjbsj) SELECT '25' || CAST(n AS TEXT), "
                                "'T' || CAST(n % 500 AS TEXT), %1, %2 FROM seq")
                     .arg(at("n * 5 + 30"), at("n * 5 + 480")));
         fdm.Run(numbers.arg(3) + QStringLiteral("INSERT INTO zkfs (zkfsbm, zkfsmc) SELECT 'V' || CAST(n AS TEXT), "
