@@ -20,9 +20,9 @@ QList<AdmissionItem> admissionItems(TFdm& fdm, const QString& kind)
 {
     // Kept prepared: a till issues tags all day.
     QSqlQuery& q = fdm.RunKept(QStringLiteral("SELECT j.xmsl, x.Xmbm, x.xmmc, x.Xmjp, x.xmxsj, x.Xmdw, x.xmlb, c.kindname "
-                                         "FROM Jbxmsz j JOIN Xfxm x ON x.Xmbm = j.jbxmbm "
-                                         "JOIN xmlb c ON c.kinid = x.xmlb "
-                                         "WHERE j.xmmp = 1 AND j.splx = ? ORDER BY j.xmid"),
+                                              "FROM Jbxmsz j JOIN Xfxm x ON x.Xmbm = j.jbxmbm "
+                                              "JOIN xmlb c ON c.kinid = x.xmlb "
+                                              "WHERE j.xmmp = 1 AND j.splx = ? ORDER BY j.xmid"),
                                {kind});
     QList<AdmissionItem> items;
     while (q.next()) {
@@ -88,10 +88,10 @@ BookingResult IssueTag(TFdm& fdm, const BookingContext& context, const QString& 
                                                        "FROM Sph WHERE Deskcode = ?"),
                                         {context.AreaCode.trimmed(), code});
         const bool found = tagRow.next();
-        const bool free = found && tagRow.value(0).toInt() == 0;
+        const bool isFree = found && tagRow.value(0).toInt() == 0;
         const QString kind = found ? tagRow.value(1).toString() : QString();
         tagRow.finish();
-        if (!free) {
+        if (!isFree) {
             refusal = (found ? TagInUseText : TagMissingText).toString();
             throw DbError(refusal);
         }
@@ -110,9 +110,10 @@ BookingResult IssueTag(TFdm& fdm, const BookingContext& context, const QString& 
                 throw DbError(refusal);
             }
         }
-        fdm.Run(QStringLiteral("UPDATE Sph SET Deskstatus = 1, Deskusing = ?, Deskstart = ?, Deskzsp = ?, ktr = ?, "
-                               "Remark = ?, yzsj = ?, gyfsj = ? WHERE Deskcode = ?"),
-                {QStringLiteral("占用"), now, main, storedText(context.OperatorCode), storedText(remark), now, now, code});
+        fdm.RunKept(QStringLiteral("UPDATE Sph SET Deskstatus = 1, Deskusing = ?, Deskstart = ?, Deskzsp = ?, ktr = ?, "
+                                   "Remark = ?, yzsj = ?, gyfsj = ? WHERE Deskcode = ?"),
+                    {QStringLiteral("占用"), now, main, storedText(context.OperatorCode), storedText(remark), now, now, code})
+            .finish();
         result.lineIds = BookAdmissionItems(fdm, context, code, kind, main, now);
     });
     result.ok = tx.ok;
