@@ -18,11 +18,12 @@ struct AdmissionItem {
 
 QList<AdmissionItem> admissionItems(TFdm& fdm, const QString& kind)
 {
-    QSqlQuery q = fdm.Run(QStringLiteral("SELECT j.xmsl, x.Xmbm, x.xmmc, x.Xmjp, x.xmxsj, x.Xmdw, x.xmlb, c.kindname "
-                                         "FROM Jbxmsz j JOIN Xfxm x ON x.Xmbm = j.jbxmbm "
-                                         "JOIN xmlb c ON c.kinid = x.xmlb "
-                                         "WHERE j.xmmp = 1 AND j.splx = ? ORDER BY j.xmid"),
-                          {kind});
+    // Kept prepared: a till issues tags all day.
+    QSqlQuery& q = fdm.RunKept(QStringLiteral("SELECT j.xmsl, x.Xmbm, x.xmmc, x.Xmjp, x.xmxsj, x.Xmdw, x.xmlb, c.kindname "
+                                              "FROM Jbxmsz j JOIN Xfxm x ON x.Xmbm = j.jbxmbm "
+                                              "JOIN xmlb c ON c.kinid = x.xmlb "
+                                              "WHERE j.xmmp = 1 AND j.splx = ? ORDER BY j.xmid"),
+                               {kind});
     QList<AdmissionItem> items;
     while (q.next()) {
         items.append({Quantity::fromVariant(q.value(0)), q.value(1).toString().trimmed(),
@@ -30,6 +31,7 @@ QList<AdmissionItem> admissionItems(TFdm& fdm, const QString& kind)
                       q.value(5).toString().trimmed(), q.value(6).toString().trimmed(),
                       q.value(7).toString().trimmed(), Money::fromVariant(q.value(4))});
     }
+    q.finish();
     return items;
 }
 }  // namespace
@@ -80,9 +82,17 @@ BookingResult IssueTag(TFdm& fdm, const BookingContext& context, const QString& 
         const QDateTime now = issueTime.isValid() ? issueTime : fdm.ServerNow();
         // The tag and the group it joins are locked first, then their state is read.
         LockTagGroups(fdm, {code, main});
-        const QVariant status = fdm.Scalar(QStringLiteral("SELECT COALESCE(Deskstatus, 0) FROM Sph WHERE Deskcode = ?"), {code});
-        if (!status.isValid() || status.toInt() != 0) {
-            refusal = (status.isValid() ? TagInUseText : TagMissingText).toString();
+        // The tag's kind is read with its state: the issue changes neither its kind nor its area,
+        // and a tag of another area books no admission items.
+        QSqlQuery& tagRow = fdm.RunKept(QStringLiteral("SELECT COALESCE(Deskstatus, 0), CASE WHEN DeskDepart = ? THEN Deskkind END "
+                                                       "FROM Sph WHERE Deskcode = ?"),
+                                        {context.AreaCode.trimmed(), code});
+        const bool found = tagRow.next();
+        const bool isFree = found && tagRow.value(0).toInt() == 0;
+        const QString kind = found ? tagRow.value(1).toString() : QString();
+        tagRow.finish();
+        if (!isFree) {
+            refusal = (found ? TagInUseText : TagMissingText).toString();
             throw DbError(refusal);
         }
         if (main != code) {
@@ -100,12 +110,10 @@ BookingResult IssueTag(TFdm& fdm, const BookingContext& context, const QString& 
                 throw DbError(refusal);
             }
         }
-        fdm.Run(QStringLiteral("UPDATE Sph SET Deskstatus = 1, Deskusing = ?, Deskstart = ?, Deskzsp = ?, ktr = ?, "
-                               "Remark = ?, yzsj = ?, gyfsj = ? WHERE Deskcode = ?"),
-                {QStringLiteral("占用"), now, main, storedText(context.OperatorCode), storedText(remark), now, now, code});
-        const QString kind = fdm.Scalar(QStringLiteral("SELECT Deskkind FROM Sph WHERE Deskcode = ? AND DeskDepart = ?"),
-                                        {code, context.AreaCode.trimmed()})
-                                 .toString();
+        fdm.RunKept(QStringLiteral("UPDATE Sph SET Deskstatus = 1, Deskusing = ?, Deskstart = ?, Deskzsp = ?, ktr = ?, "
+                                   "Remark = ?, yzsj = ?, gyfsj = ? WHERE Deskcode = ?"),
+                    {QStringLiteral("占用"), now, main, storedText(context.OperatorCode), storedText(remark), now, now, code})
+            .finish();
         result.lineIds = BookAdmissionItems(fdm, context, code, kind, main, now);
     });
     result.ok = tx.ok;

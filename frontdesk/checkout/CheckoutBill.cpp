@@ -58,73 +58,41 @@ const QString& textFor(TFdm& fdm, Build build)
     return texts[fdm.Dialect().isPostgres() ? 1 : 0];
 }
 
-// Only what the window shows and the pricing and figures use: the scratch table keeps every
-// column. The booking time is only shown, so it is read as wall time without the zone lookup.
-// What the figures need of the lines' items follows the lines in the same statement, so that
-// both are read at one moment: one row an item, without a line number, its code in column 3,
-// its category in column 4 and whether it is count-billed in column 14. Joined to every line
-// instead, the server would look each line's item up again.
-const QString& linesSql(TFdm& fdm)
+// What the bill reads, in one statement: one round trip, and every part read at one moment.
+// Column 20 tells a row's part. Part 0, a line: only what the window shows and the pricing and
+// figures use (the scratch table keeps every column); the booking time is only shown, so it is
+// read as wall time without the zone lookup. Part 1, what the figures need of the lines' items:
+// one row an item, its code in column 3, its category in column 4 and whether it is
+// count-billed in column 14 (joined to every line instead, the server would look each line's
+// item up again). Part 2, every tag of the group: its number in 14, code in 3, issue time in
+// 13, remark in 4, note in 7, area in 9. Part 3, the group's open deposits: id in 3, amount in
+// 5. Part 4, the count card's daily limit in 15. Part 5, the scheme's entries: number in 14,
+// item in 3, kind in 7, ratio in 6, member price in 8. Each part's values sit in columns of
+// their own type.
+enum BillPart { LinePart, ItemPart, TagPart, DepositPart, CountCardLimitPart, EntryPart };
+constexpr int PartColumn = 20;
+
+const QString& billSql(TFdm& fdm)
 {
     return textFor(fdm, [](const SqlDialect& d) {
-        return QStringLiteral("SELECT Pkid, fth, sjdh, xmbm, xmmc, xsdj, dzbl, dzzt, dqdj, xsdw, xssl, "
-                              "xfje, Users, %1 AS xfsj_text, xfjb, xfdz, jsgh, xmzs, fwygh, zdsp "
-                              "FROM TLbxf WHERE xfhb = ? "
-                              "UNION ALL SELECT NULL, NULL, NULL, x.Xmbm, c.kindname, NULL, NULL, NULL, NULL, NULL, NULL, "
-                              "NULL, NULL, NULL, x.xmjc, 0, NULL, 0, NULL, NULL FROM Xfxm x "
-                              "LEFT JOIN xmlb c ON c.kinid = x.xmlb WHERE x.Xmbm IN (SELECT xmbm FROM TLbxf WHERE xfhb = ?)")
-            .arg(d.dateTimeAsText(QStringLiteral("xfsj")));
+        return QStringLiteral(
+                   "SELECT Pkid, fth, sjdh, xmbm, xmmc, xsdj, dzbl, dzzt, dqdj, xsdw, xssl, "
+                   "xfje, Users, %1 AS xfsj_text, xfjb, xfdz, jsgh, xmzs, fwygh, zdsp, 0 AS part "
+                   "FROM TLbxf WHERE xfhb = ? "
+                   "UNION ALL SELECT NULL, NULL, NULL, x.Xmbm, c.kindname, NULL, NULL, NULL, NULL, NULL, NULL, "
+                   "NULL, NULL, NULL, x.xmjc, 0, NULL, 0, NULL, NULL, 1 FROM Xfxm x "
+                   "LEFT JOIN xmlb c ON c.kinid = x.xmlb WHERE x.Xmbm IN (SELECT xmbm FROM TLbxf WHERE xfhb = ?) "
+                   "UNION ALL SELECT NULL, NULL, NULL, Deskcode, Remark, NULL, NULL, sptip, NULL, DeskDepart, NULL, "
+                   "NULL, NULL, %2, Deskid, 0, NULL, 0, NULL, NULL, 2 FROM Sph WHERE Deskzsp = ? "
+                   "UNION ALL SELECT NULL, NULL, NULL, Yfk_id, NULL, Yfk_je, NULL, NULL, NULL, NULL, NULL, "
+                   "NULL, NULL, NULL, 0, 0, NULL, 0, NULL, NULL, 3 FROM BFYfk WHERE Yfk_Zdh = '*' "
+                   "AND Yfk_Sph IN (SELECT Deskcode FROM Sph WHERE Deskzsp = ?) "
+                   "UNION ALL SELECT NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, "
+                   "NULL, NULL, NULL, 0, Intvalue, NULL, 0, NULL, NULL, 4 FROM xtcs WHERE code = ? AND Intvalue > 0 "
+                   "UNION ALL SELECT NULL, NULL, NULL, xmcode, NULL, NULL, xmbl, xmdzzt, xmhyj, NULL, NULL, "
+                   "NULL, NULL, NULL, zkmxcode, 0, NULL, 0, NULL, NULL, 5 FROM zkmx WHERE zklbbm = ?")
+            .arg(d.dateTimeAsText(QStringLiteral("xfsj")), d.dateTimeAsText(QStringLiteral("Deskstart")));
     });
-}
-
-// The group's lines in bill order, and what the figures need of their items.
-QList<ConsumptionLine> readLines(TFdm& fdm, const QString& group, QHash<QString, ItemInfo>& items)
-{
-    QSqlQuery& q = fdm.RunKept(linesSql(fdm), {group, group});
-    const auto text = [&](int at) {
-        const QVariant v = q.value(at);
-        return v.isNull() ? QString() : v.toString().trimmed();
-    };
-    const auto money = [&](int at) -> std::optional<Money> {
-        const QVariant v = q.value(at);
-        if (v.isNull()) return std::nullopt;
-        return Money::fromVariant(v);
-    };
-    const auto flag = [&](int at) { return q.value(at).toInt() != 0; };
-    QList<ConsumptionLine> lines;
-    if (q.size() > 0) lines.reserve(q.size());
-    while (q.next()) {
-        // An item that is gone has no row: its lines count as an item without category nor
-        // count billing.
-        if (q.isNull(0)) {
-            items.insert(text(3), {q.value(14).toInt() == 1, text(4)});
-            continue;
-        }
-        ConsumptionLine& l = lines.emplace_back();
-        l.Pkid = text(0);
-        l.fth = text(1);
-        l.sjdh = text(2);
-        l.xmbm = text(3);
-        l.xmmc = text(4);
-        l.xsdj = money(5);
-        l.dzbl = text(6);
-        l.dzzt = text(7);
-        l.dqdj = money(8);
-        l.xsdw = text(9);
-        if (const QVariant quantity = q.value(10); !quantity.isNull()) l.xssl = Quantity::fromVariant(quantity);
-        l.xfje = money(11);
-        l.Users = text(12);
-        l.xfsj = wallTimeFromSql(q.value(13));
-        l.xfjb = flag(14);
-        l.xfdz = flag(15);
-        l.jsgh = text(16);
-        l.xmzs = flag(17);
-        l.fwygh = text(18);
-        l.zdsp = text(19);
-    }
-    q.finish();
-    sortInBillOrder(lines);
-    return lines;
 }
 
 void sortByCode(QList<BilledTag>& tags)
@@ -138,65 +106,89 @@ void sortById(QList<BilledDeposit>& deposits)
     std::sort(deposits.begin(), deposits.end(), [](const BilledDeposit& a, const BilledDeposit& b) { return a.id < b.id; });
 }
 
-// What the bill reads besides its lines, in one statement (one round trip, not four): every tag
-// of the group (part 0), the group's open deposits (part 1), the count card's daily limit
-// (part 2) and the scheme's entries (part 3).
-// Columns: part, number, code, start, text, text, area, amount, amount.
-const QString& billContextSql(TFdm& fdm)
-{
-    return textFor(fdm, [](const SqlDialect& d) {
-        return QStringLiteral("SELECT 0 AS part, Deskid, Deskcode, %1 AS start_text, Remark, sptip, DeskDepart, NULL AS amount, "
-                              "CAST(NULL AS %2) AS amount2 FROM Sph WHERE Deskzsp = ? "
-                              "UNION ALL SELECT 1, 0, Yfk_id, NULL, NULL, NULL, NULL, Yfk_je, NULL FROM BFYfk WHERE Yfk_Zdh = '*' "
-                              "AND Yfk_Sph IN (SELECT Deskcode FROM Sph WHERE Deskzsp = ?) "
-                              "UNION ALL SELECT 2, 0, NULL, NULL, NULL, NULL, NULL, Intvalue, NULL FROM xtcs "
-                              "WHERE code = ? AND Intvalue > 0 "
-                              "UNION ALL SELECT 3, zkmxcode, xmcode, NULL, xmdzzt, NULL, NULL, xmbl, xmhyj FROM zkmx "
-                              "WHERE zklbbm = ?")
-            .arg(d.dateTimeAsText(QStringLiteral("Deskstart")), d.money());
-    });
-}
-
-// What the bill's figures and pricing take from the statement above.
+// What the bill's figures and pricing take besides the lines.
 struct BillContext {
     int countCardLimit = 0;  // below which the count card pays, 0 when it never does
     QHash<QString, DiscountEntry> entries;
+    QHash<QString, ItemInfo> items;
 };
 
-// Every tag of the group as billed, and those of the checkout's area as listed (in the order
-// they were issued); the open deposits counted; the scheme's entries.
-BillContext readBillContext(TFdm& fdm, const BillRequest& r, CheckoutBill& bill)
+// Reads the bill: its lines in bill order; every tag of the group as billed, and those of the
+// checkout's area as listed (in the order they were issued); the open deposits counted; the
+// scheme's entries; what the figures need of the items.
+BillContext readBill(TFdm& fdm, const BillRequest& r, CheckoutBill& bill)
 {
     const QString scheme = r.schemeCode.trimmed();
-    QSqlQuery& q = fdm.RunKept(billContextSql(fdm), {r.groupMainTag, r.groupMainTag, QStringLiteral("USEYZK"), scheme});
+    const QString& group = r.groupMainTag;
+    QSqlQuery& q = fdm.RunKept(billSql(fdm), {group, group, group, group, QStringLiteral("USEYZK"), scheme});
+    const auto text = [&](int at) {
+        const QVariant v = q.value(at);
+        return v.isNull() ? QString() : v.toString().trimmed();
+    };
+    const auto money = [&](int at) -> std::optional<Money> {
+        const QVariant v = q.value(at);
+        if (v.isNull()) return std::nullopt;
+        return Money::fromVariant(v);
+    };
+    const auto flag = [&](int at) { return q.value(at).toInt() != 0; };
     BillContext context;
     QList<std::pair<qint64, BillTag>> listed;
     std::vector<NumberedEntry> entries;
+    QList<ConsumptionLine>& lines = bill.lines;
+    if (q.size() > 0) lines.reserve(q.size());
     while (q.next()) {
-        switch (q.value(0).toInt()) {
-        case 0: {
-            const QString code = q.value(2).toString().trimmed();
-            const QDateTime start = wallTimeFromSql(q.value(3));
-            bill.billedTags.append({code, start});
-            if (q.value(6).toString() != r.areaCode) break;
-            listed.append({q.value(1).toLongLong(),
-                           {code, start, q.value(4).toString().trimmed(), q.value(5).toString().trimmed()}});
+        switch (q.value(PartColumn).toInt()) {
+        case LinePart: {
+            ConsumptionLine& l = lines.emplace_back();
+            l.Pkid = text(0);
+            l.fth = text(1);
+            l.sjdh = text(2);
+            l.xmbm = text(3);
+            l.xmmc = text(4);
+            l.xsdj = money(5);
+            l.dzbl = text(6);
+            l.dzzt = text(7);
+            l.dqdj = money(8);
+            l.xsdw = text(9);
+            if (const QVariant quantity = q.value(10); !quantity.isNull()) l.xssl = Quantity::fromVariant(quantity);
+            l.xfje = money(11);
+            l.Users = text(12);
+            l.xfsj = wallTimeFromSql(q.value(13));
+            l.xfjb = flag(14);
+            l.xfdz = flag(15);
+            l.jsgh = text(16);
+            l.xmzs = flag(17);
+            l.fwygh = text(18);
+            l.zdsp = text(19);
             break;
         }
-        case 1:
-            bill.billedDeposits.append({q.value(2).toString().trimmed(), Money::fromVariant(q.value(7))});
+        // An item that is gone has no row: its lines count as an item without category nor
+        // count billing.
+        case ItemPart:
+            context.items.insert(text(3), {q.value(14).toInt() == 1, text(4)});
             break;
-        case 2:
-            context.countCardLimit = q.value(7).toInt();
+        case TagPart: {
+            const QString code = text(3);
+            const QDateTime start = wallTimeFromSql(q.value(13));
+            bill.billedTags.append({code, start});
+            if (q.value(9).toString() != r.areaCode) break;
+            listed.append({q.value(14).toLongLong(), {code, start, text(4), text(7)}});
             break;
-        case 3:
+        }
+        case DepositPart:
+            bill.billedDeposits.append({text(3), Money::fromVariant(q.value(5))});
+            break;
+        case CountCardLimitPart:
+            context.countCardLimit = q.value(15).toInt();
+            break;
+        case EntryPart:
             if (scheme.isEmpty()) break;
-            entries.push_back({q.value(1).toLongLong(), q.value(2).toString().trimmed(),
-                               DiscountEntryOf(q.value(4), q.value(7), q.value(8))});
+            entries.push_back({q.value(14).toLongLong(), text(3), DiscountEntryOf(q.value(7), q.value(6), q.value(8))});
             break;
         }
     }
     q.finish();
+    sortInBillOrder(lines);
     sortByCode(bill.billedTags);
     sortById(bill.billedDeposits);
     std::sort(listed.begin(), listed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
@@ -307,22 +299,16 @@ CheckoutBill BuildBill(TFdm& fdm, const BillRequest& request)
     BillRequest r = request;
     r.groupMainTag = r.groupMainTag.trimmed();
     CheckoutBill bill;
-    fdm.ReadTogether([&] {
-        bill = CheckoutBill();
-        const BillContext context = readBillContext(fdm, r, bill);
-        Exact deposits = 0;
-        for (const BilledDeposit& d : bill.billedDeposits) deposits += d.amount.cents();
-        bill.deposit = rounded(deposits * 1000);
-        QHash<QString, ItemInfo> items;
-        bill.lines = readLines(fdm, r.groupMainTag, items);
-        bill.billed.reserve(bill.lines.size());
-        for (const ConsumptionLine& line : bill.lines) bill.billed.append({line.Pkid, line.xssl, line.xfje});
-        std::sort(bill.billed.begin(), bill.billed.end(),
-                  [](const BilledLine& a, const BilledLine& b) { return a.pkid < b.pkid; });
-        bill.repriced = priceLines(context.entries, bill.lines);
-        ComputeBillFigures(items, bill);
-        applyCountCard(r, context.countCardLimit, items, bill);
-    });
+    const BillContext context = readBill(fdm, r, bill);
+    Exact deposits = 0;
+    for (const BilledDeposit& d : bill.billedDeposits) deposits += d.amount.cents();
+    bill.deposit = rounded(deposits * 1000);
+    bill.billed.reserve(bill.lines.size());
+    for (const ConsumptionLine& line : bill.lines) bill.billed.append({line.Pkid, line.xssl, line.xfje});
+    std::sort(bill.billed.begin(), bill.billed.end(), [](const BilledLine& a, const BilledLine& b) { return a.pkid < b.pkid; });
+    bill.repriced = priceLines(context.entries, bill.lines);
+    ComputeBillFigures(context.items, bill);
+    applyCountCard(r, context.countCardLimit, context.items, bill);
     // Rounded before the deposit comes off; the balance may be negative.
     RoundReceivable(r.rounding, bill);
     bill.balance = bill.receivable - bill.deposit;

@@ -1,6 +1,7 @@
 #include "../BookingFixture.h"
 #include "booking/TagIssue.h"
 #include "booking/LineId.h"
+#include "support/SqliteStatements.h"
 #include "support/StationThread.h"
 #include <QThread>
 #include <atomic>
@@ -68,6 +69,18 @@ TEST_P(BookingIssueTest, IssueBooksTheKindsAdmissionItemsWithConsecutiveNumbersA
     EXPECT_EQ(lines[0].xmmc, "浴资");
     EXPECT_EQ(lines[0].jp, "YZ");
     EXPECT_EQ(lines[0].xsdw, "位");
+}
+
+// What an issue costs in round trips, however many tags the site holds: C01, of another area,
+// books nothing; BEGIN, the server's clock, the tag group's read, the tag's state and kind in
+// one read, its update, COMMIT.
+TEST_P(BookingIssueTest, AnIssueReadsTheTagOnce)
+{
+    const SqliteStatements statements(*fdm);
+    const BookingResult r = IssueTag(*fdm, desk, QStringLiteral("C01"), QString(), QStringLiteral("C01"));
+    ASSERT_TRUE(r.ok) << r.error.toStdString();
+    EXPECT_TRUE(r.lineIds.isEmpty());
+    if (statements.counts()) EXPECT_EQ(statements.value(), 6);
 }
 
 TEST_P(BookingIssueTest, ATagJoiningAGroupCarriesTheMainTag)

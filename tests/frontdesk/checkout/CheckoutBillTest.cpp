@@ -1,6 +1,7 @@
 #include "../CheckoutFixture.h"
 #include "checkout/BillPricing.h"
 #include "checkout/DiscountSchemes.h"
+#include "support/SqliteStatements.h"
 
 namespace {
 
@@ -174,6 +175,35 @@ TEST_P(CheckoutBillTest, DepositTagsAndNotes)
     EXPECT_EQ(empty.balance, Money());
     ASSERT_TRUE(WriteBillScratchIfCurrent(*fdm, QString::fromLatin1(Scratch), QStringLiteral("A01"), empty));
     EXPECT_EQ(fdm->Scalar(QStringLiteral("SELECT COUNT(*) FROM LsAdmin")).toInt(), 0);
+}
+
+// Lines, items, tags, deposits, the count card's limit and the scheme's entries come in one
+// statement: one round trip to the server, and all of them read at one moment.
+TEST_P(CheckoutBillTest, TheBillIsReadInOneStatementWhateverItHolds)
+{
+    addLine("G1", "G1", "MP01", "38.00", "1");
+    addLine("G2", "G1", "MP03", "2.00", "3");  // count-billed
+    fdm->Run(QStringLiteral("UPDATE Sph SET sptip = ? WHERE Deskcode = 'G2'"), {QStringLiteral("叫醒")});
+    addDeposit("D1", "G2", "10.00", "*");
+    setParameter(QStringLiteral("USEYZK"), 5);
+    addScheme("S1", "NORMAL", true, false, 0, 0);
+    addEntry("S1", "MP01", "价", "0", "30.00");
+    BillRequest r = request(QStringLiteral("G1"), QStringLiteral("S1"));
+    r.memberId = QStringLiteral("M1");
+    r.cardUsesLeft = 9;
+
+    const SqliteStatements statements(*fdm);
+    const CheckoutBill bill = BuildBill(*fdm, r);
+    if (statements.counts()) EXPECT_EQ(statements.value(), 1);
+    EXPECT_EQ(bill.lines.size(), 2);
+    EXPECT_EQ(bill.tagCodes, "|G1||G2|");
+    EXPECT_EQ(bill.notes, QStringList{QStringLiteral("G2提示:叫醒")});
+    EXPECT_EQ(bill.deposit, m("10.00"));
+    ASSERT_EQ(bill.repriced.size(), 1);
+    EXPECT_EQ(bill.repriced[0].dqdj, m("30.00"));
+    EXPECT_EQ(bill.countCardUses, 3);
+    EXPECT_EQ(bill.countCardAmount, m("6.00"));
+    EXPECT_EQ(bill.receivable, m("30.00"));
 }
 
 TEST_P(CheckoutBillTest, TwoScratchBillsOfOneOperatorNeverMeet)
