@@ -1,5 +1,6 @@
 #include "RoomDeposits.h"
 #include "data/Fdm.h"
+#include "data/LikePattern.h"
 #include "data/RowLocks.h"
 #include "tags/TagRows.h"
 #include <QSqlQuery>
@@ -18,13 +19,6 @@ constexpr int DrawnWidth = 4;  // the series pads its numbers to four digits
 QString numberOf(const QString& prefix, qint64 serial)
 {
     return prefix + QStringLiteral("%1").arg(serial, DrawnWidth, 10, QLatin1Char('0'));
-}
-
-// The first string sorting above every string that starts with the given one.
-QString pastEveryStringStartingWith(QString start)
-{
-    start.back() = QChar(char16_t(start.back().unicode() + 1));
-    return start;
 }
 
 bool settledBetween(TFdm& fdm, const QString& above, bool including, const QString& below, int shortest)
@@ -50,12 +44,12 @@ bool settledBetween(TFdm& fdm, const QString& above, bool including, const QStri
 bool settledAboveLastDrawn(TFdm& fdm, const QString& prefix, const QString& lastDrawn, qint64 lastSerial)
 {
     const int firstFour = int(prefix.length()) + DrawnWidth;
-    const QString lookedBelow = pastEveryStringStartingWith(lastDrawn.length() == firstFour ? prefix : lastDrawn.left(firstFour));
+    const QString lookedBelow = AboveEveryStartingWith(lastDrawn.length() == firstFour ? prefix : lastDrawn.left(firstFour));
     if (settledBetween(fdm, lastDrawn, false, lookedBelow, int(lastDrawn.length()))) return true;
     // At 9999, 10009, ... the next number sorts outside the look.
     const QString next = numberOf(prefix, lastSerial + 1);
     if (next > lastDrawn && next < lookedBelow) return false;
-    return settledBetween(fdm, next, true, pastEveryStringStartingWith(next.left(firstFour)), int(next.length()));
+    return settledBetween(fdm, next, true, AboveEveryStartingWith(next.left(firstFour)), int(next.length()));
 }
 
 // One above every number the day has given out: the highest open or settled one, and the last

@@ -80,7 +80,9 @@ TEST_P(BookingIssueTest, AnIssueReadsTheTagOnce)
     const BookingResult r = IssueTag(*fdm, desk, QStringLiteral("C01"), QString(), QStringLiteral("C01"));
     ASSERT_TRUE(r.ok) << r.error.toStdString();
     EXPECT_TRUE(r.lineIds.isEmpty());
-    if (statements.counts()) EXPECT_EQ(statements.value(), 6);
+    if (statements.counts()) {
+        EXPECT_EQ(statements.value(), 6);
+    }
 }
 
 TEST_P(BookingIssueTest, ATagJoiningAGroupCarriesTheMainTag)

@@ -194,7 +194,9 @@ TEST_P(CheckoutBillTest, TheBillIsReadInOneStatementWhateverItHolds)
 
     const SqliteStatements statements(*fdm);
     const CheckoutBill bill = BuildBill(*fdm, r);
-    if (statements.counts()) EXPECT_EQ(statements.value(), 1);
+    if (statements.counts()) {
+        EXPECT_EQ(statements.value(), 1);
+    }
     EXPECT_EQ(bill.lines.size(), 2);
     EXPECT_EQ(bill.tagCodes, "|G1||G2|");
     EXPECT_EQ(bill.notes, QStringList{QStringLiteral("G2提示:叫醒")});

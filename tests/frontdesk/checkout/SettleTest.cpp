@@ -3,12 +3,11 @@
 #include "members/MemberTopUp.h"
 #include "orders/OrderLines.h"
 #include "slips/SlipSource.h"
-#include "support/SqliteTrace.h"
+#include "support/SqliteStatements.h"
 #include <QThread>
 #include <QSqlDriver>
 #include <QSqlRecord>
 #include <array>
-#include <cstring>
 #include <atomic>
 #include <functional>
 #include <optional>
@@ -16,25 +15,6 @@
 
 namespace {
 Money yuan(const char* text) { return Money::fromString(QString::fromUtf8(text)); }
-
-// The statements SQLite runs on the connection while this lives: what a path costs in round
-// trips to a server, whatever the machine's speed. Counts nothing on PostgreSQL.
-class StatementCount {
-public:
-    explicit StatementCount(TFdm& fdm)
-        : m_trace(fdm, SQLITE_TRACE_STMT, [this](unsigned, void*, void* sql) {
-              // A trigger's statements are reported as comments: they cost no round trip.
-              if (std::strncmp(static_cast<const char*>(sql), "--", 2) != 0) ++m_count;
-          })
-    {
-    }
-    bool counts() const { return m_trace.watching(); }
-    qint64 value() const { return m_count; }
-
-private:
-    qint64 m_count = 0;
-    SqliteTrace m_trace;
-};
 
 QString u8(const char* text) { return QString::fromUtf8(text); }
 class SettleTest : public CheckoutTest {
@@ -160,7 +140,7 @@ TEST_P(SettleTest, TheStatementsOfASettleDoNotGrowWithTheGroupsTags)
 {
     const auto settledIn = [&](const QString& group) {
         SettleRequest r = settleOf(build(group), group);
-        const StatementCount statements(*fdm);
+        const SqliteStatements statements(*fdm);
         const SettleResult result = Settle(*fdm).Run(r);
         EXPECT_TRUE(result.ok) << result.message.toStdString();
         return statements.value();
@@ -328,7 +308,7 @@ TEST_P(SettleTest, CountCardAndPoints)
         r.moneyPerPoint = c.moneyPerPoint;
         SettleResult result;
         {
-            const StatementCount statements(*fdm);
+            const SqliteStatements statements(*fdm);
             result = Settle(*fdm).Run(r);
             // The points cost the settle their ledger row and nothing more (the first settle
             // starts the day's number series).
