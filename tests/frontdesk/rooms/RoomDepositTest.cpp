@@ -194,33 +194,24 @@ TEST_P(RoomDepositTest, ALongerSettledNumberAboveTheLastDrawnIsDrawnPast)
 }
 
 // The day's settled deposits are read through their key's index: a deposit late in a busy day
-// reads no more than one early on.
+// reads no more than one early on, also past the day's ten thousandth deposit, where the day's
+// four-digit numbers sort among the five-digit ones.
 TEST_P(RoomDepositTest, ADepositLateInTheDayReadsNoMoreThanOneEarlyOn)
 {
     if (kind() != DbKind::Sqlite) GTEST_SKIP() << "counts SQLite's steps";
+    const auto number = [](int serial) { return QString::number(serial).rightJustified(4, u'0'); };
     settle(0, 20);
     EXPECT_EQ(take("10").id, today() + "0020");
     const qint64 early = stepsOfADeposit("0021");
-    settle(22, 3022);
-    EXPECT_EQ(take("10").id, today() + "3022");
-    const qint64 late = stepsOfADeposit("3023");
     EXPECT_GT(early, 0);
-    EXPECT_LT(late, early + 100) << early << " steps early on";
-}
-
-// Past the day's ten thousandth deposit the day's four-digit numbers sort among the five-digit
-// ones: none of them is read again at each deposit.
-TEST_P(RoomDepositTest, ADepositPastTheDaysTenThousandthReadsNoMoreThanOneEarlyOn)
-{
-    if (kind() != DbKind::Sqlite) GTEST_SKIP() << "counts SQLite's steps";
-    settle(0, 20);
-    EXPECT_EQ(take("10").id, today() + "0020");
-    const qint64 early = stepsOfADeposit("0021");
-    settle(22, 10050);
-    EXPECT_EQ(take("10").id, today() + "10050");
-    const qint64 late = stepsOfADeposit("10051");
-    EXPECT_GT(early, 0);
-    EXPECT_LT(late, early + 100) << early << " steps early on";
+    int settledFrom = 22;
+    for (const int late : {3022, 10050}) {
+        SCOPED_TRACE(late);
+        settle(settledFrom, late);
+        EXPECT_EQ(take("10").id, today() + number(late));
+        EXPECT_LT(stepsOfADeposit(number(late + 1)), early + 100) << early << " steps early on";
+        settledFrom = late + 2;
+    }
 }
 
 // A settled number written by other means is never drawn again: the series passes it once it
