@@ -527,11 +527,22 @@ QSqlQuery& TFdm::keptStatement(const QString& sql)
     return *m_keptStatements.insert(sql, query);
 }
 
+namespace {
+const QString SecondsFormat = QStringLiteral("yyyy-MM-dd hh:mm:ss");
+}  // namespace
+
 QDateTime TFdm::ServerNow(const QString& format)
 {
-    QSqlQuery query = Run(QStringLiteral("SELECT %1 AS sj FROM ver").arg(m_dialect.now()));
-    if (!query.next()) throw DbError(tr("无法读取服务器时间：表 ver 中没有记录"));
-    const QDateTime now = dateTimeFromSql(query.value(0));
+    // Every step reads the clock: kept prepared, and cut to the second without text between.
+    QSqlQuery& query = RunKept(QStringLiteral("SELECT %1 AS sj FROM ver").arg(m_dialect.now()));
+    const bool found = query.next();
+    const QDateTime now = found ? dateTimeFromSql(query.value(0)) : QDateTime();
+    query.finish();
+    if (!found) throw DbError(tr("无法读取服务器时间：表 ver 中没有记录"));
+    if (format == SecondsFormat && now.isValid()) {
+        const QTime t = now.time();
+        return QDateTime(now.date(), QTime(t.hour(), t.minute(), t.second()));
+    }
     const QDateTime cut = QDateTime::fromString(now.toString(format), format);
     if (!cut.isValid()) {
         const QDate day = QDate::fromString(now.toString(format), format);

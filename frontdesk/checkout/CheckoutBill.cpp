@@ -338,33 +338,71 @@ void emptyScratch(TFdm& fdm, const QString& scratch)
 
 }  // namespace
 
-// The scratch table takes the group's lines as booked in one statement; then the lines the
-// scheme repriced get their new values, a fixed number of lines per statement, so that a bill
-// costs a few round trips to the server whatever its lines.
+namespace {
+// The columns a scheme reprices, after the line's key.
+const QStringList RepricedColumns{QStringLiteral("dzzt"), QStringLiteral("dzbl"), QStringLiteral("dqdj"),
+                                  QStringLiteral("xfje")};
+const QString RepricedTable = QStringLiteral("RepricedLines");
+
+// The repriced lines' new values, keyed by line, in a temporary table of the connection: the copy
+// finds each line's values in one look. Written a fixed number of lines per statement, kept
+// prepared; a short list is filled with rows of no line, which are left out.
+void writeRepriced(TFdm& fdm, const QList<RepricedLine>& repriced)
+{
+    const SqlDialect& d = fdm.Dialect();
+    QStringList definitions;
+    for (const ColumnDef& c : ConsumptionLineTable().columns)
+        if (c.name == u"Pkid" || RepricedColumns.contains(c.name)) definitions << columnDefinitionSql(d, c);
+    fdm.Run(QStringLiteral("CREATE TEMP TABLE IF NOT EXISTS %1 (%2, PRIMARY KEY (Pkid))")
+                .arg(RepricedTable, definitions.join(QStringLiteral(", "))));
+    fdm.Run(d.emptyTemporaryTable(RepricedTable));
+    constexpr qsizetype Width = 64;
+    const QString insert =
+        QStringLiteral("INSERT INTO %1 (Pkid, dzzt, dzbl, dqdj, xfje) SELECT v.column1, v.column2, CAST(v.column3 AS %2), "
+                       "CAST(v.column4 AS %3), CAST(v.column5 AS %3) FROM (VALUES %4) AS v WHERE v.column1 IS NOT NULL")
+            .arg(d.temporaryTable(RepricedTable), d.ratio(), d.money(),
+                 QStringList(Width, QStringLiteral("(?, ?, ?, ?, ?)")).join(u','));
+    const auto money = [](const std::optional<Money>& m) { return m ? m->toVariant() : QVariant(); };
+    for (qsizetype from = 0; from < repriced.size(); from += Width) {
+        SqlParams params;
+        params.reserve(Width * 5);
+        for (qsizetype i = from; i < from + Width; ++i) {
+            if (i >= repriced.size()) {
+                params << QVariant() << QVariant() << QVariant() << QVariant() << QVariant();
+                continue;
+            }
+            const RepricedLine& line = repriced.at(i);
+            params << line.pkid << line.dzzt << line.dzbl << money(line.dqdj) << money(line.xfje);
+        }
+        fdm.RunKept(insert, params).finish();
+    }
+}
+}  // namespace
+
+// The scratch table takes the group's lines in one statement, each repriced line with the values
+// the bill gave it, so that a bill costs a few round trips to the server whatever its lines.
 void WriteBillScratch(TFdm& fdm, const QString& scratch, const QString& group, const CheckoutBill& bill)
 {
     const QList<RepricedLine>& repriced = bill.repriced;
     emptyScratch(fdm, scratch);
-    fdm.RunKept(copyRowsSql(ConsumptionLineTable(), scratch, QStringLiteral("TLbxf"), QStringLiteral("xfhb = ?")), {group})
-        .finish();
-    if (repriced.isEmpty()) return;
-    // Kept prepared with a fixed number of rows; a short list repeats its last line, which
-    // sets the same values again.
-    constexpr qsizetype Width = 64;
-    const SqlDialect& d = fdm.Dialect();
-    const QString update =
-        QStringLiteral("UPDATE %1 SET dzzt = v.column2, dzbl = CAST(v.column3 AS %2), dqdj = CAST(v.column4 AS %3), "
-                       "xfje = CAST(v.column5 AS %3) FROM (VALUES %4) AS v WHERE %1.Pkid = v.column1")
-            .arg(scratch, d.ratio(), d.money(), QStringList(Width, QStringLiteral("(?, ?, ?, ?, ?)")).join(u','));
-    const auto money = [](const std::optional<Money>& m) { return m ? m->toVariant() : QVariant(); };
-    for (qsizetype from = 0; from < repriced.size(); from += Width) {
-        SqlParams params;
-        for (qsizetype i = from; i < from + Width; ++i) {
-            const RepricedLine& line = repriced.at(std::min(i, repriced.size() - 1));
-            params << line.pkid << line.dzzt << line.dzbl << money(line.dqdj) << money(line.xfje);
-        }
-        fdm.RunKept(update, params).finish();
+    if (repriced.isEmpty()) {
+        fdm.RunKept(copyRowsSql(ConsumptionLineTable(), scratch, QStringLiteral("TLbxf"), QStringLiteral("xfhb = ?")),
+                    {group})
+            .finish();
+        return;
     }
+    writeRepriced(fdm, repriced);
+    const QStringList columns = ConsumptionLineTable().columnNames();
+    QStringList values;
+    for (const QString& column : columns)
+        values << (RepricedColumns.contains(column)
+                       ? QStringLiteral("CASE WHEN r.Pkid IS NULL THEN t.%1 ELSE r.%1 END").arg(column)
+                       : QStringLiteral("t.") + column);
+    fdm.RunKept(QStringLiteral("INSERT INTO %1 (%2) SELECT %3 FROM TLbxf t LEFT JOIN %4 r ON r.Pkid = t.Pkid WHERE t.xfhb = ?")
+                    .arg(scratch, columns.join(QStringLiteral(", ")), values.join(QStringLiteral(", ")),
+                         fdm.Dialect().temporaryTable(RepricedTable)),
+                {group})
+        .finish();
 }
 
 bool WriteBillScratchIfCurrent(TFdm& fdm, const QString& scratch, const QString& group, const CheckoutBill& bill)

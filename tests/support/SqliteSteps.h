@@ -10,6 +10,11 @@ public:
               m_steps += sqlite3_stmt_status(static_cast<sqlite3_stmt*>(statement), SQLITE_STMTSTATUS_VM_STEP, 1);
           })
     {
+        // A kept statement counts the steps of every run since its count was last read: the
+        // runs before this watch are not this path's.
+        if (sqlite3* db = SqliteHandleOf(fdm.ADOCon()))
+            for (sqlite3_stmt* s = sqlite3_next_stmt(db, nullptr); s; s = sqlite3_next_stmt(db, s))
+                sqlite3_stmt_status(s, SQLITE_STMTSTATUS_VM_STEP, 1);
     }
     qint64 value() const { return m_steps; }
 
