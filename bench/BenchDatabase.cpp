@@ -1,10 +1,11 @@
 #include "BenchDatabase.h"
 #include "data/Schema.h"
-#include "maintenance/SqliteHandle.h"
+#include "data/SqliteHandle.h"
 #include "support/TestPostgres.h"
 #include <cstdio>
 #include <QFile>
 #include <QUuid>
+#include <sqlite3.h>
 #include <unistd.h>
 
 namespace {

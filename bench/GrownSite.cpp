@@ -23,13 +23,13 @@ void handOverTheYear(TFdm& fdm)
                            "'Op' || CAST(n % 3 AS TEXT) FROM seq")
                 .arg(d.addMinutes(start, QStringLiteral("n * 480")), d.addMinutes(start, QStringLiteral("n * 480 + 480"))));
     // A row's shift follows its number: the year's rows were written in order, a shift's worth at a time.
-    const auto shiftOf = [](const char* number, int perShift) {
-        return QStringLiteral("'Y' || CAST(100000 + (%1) / %2 AS TEXT)").arg(QLatin1String(number)).arg(perShift);
+    const auto shiftOf = [](const QString& number, int perShift) {
+        return QStringLiteral("'Y' || CAST(100000 + (%1) / %2 AS TEXT)").arg(number).arg(perShift);
     };
-    fdm.Run(QStringLiteral("UPDATE Jzzd SET jbbc = %1").arg(shiftOf("CAST(SUBSTR(Zdh, 3) AS INTEGER)", 100000 / Handovers)));
-    fdm.Run(QStringLiteral("UPDATE lbxf SET jbbc = %1").arg(shiftOf("CAST(SUBSTR(Pkid, 3) AS INTEGER)", 1000000 / Handovers)));
+    fdm.Run(QStringLiteral("UPDATE Jzzd SET jbbc = %1").arg(shiftOf(yearbench::SerialOf("Zdh"), 100000 / Handovers)));
+    fdm.Run(QStringLiteral("UPDATE lbxf SET jbbc = %1").arg(shiftOf(yearbench::SerialOf("Pkid"), 1000000 / Handovers)));
     fdm.Run(QStringLiteral("UPDATE Fkmx SET jbbc = %1").arg(shiftOf("Id", 150000 / Handovers)));
-    fdm.Run(QStringLiteral("UPDATE JzSph SET spjbbc = %1").arg(shiftOf("CAST(SUBSTR(spzdh, 3) AS INTEGER)", 100000 / Handovers)));
+    fdm.Run(QStringLiteral("UPDATE JzSph SET spjbbc = %1").arg(shiftOf(yearbench::SerialOf("spzdh"), 100000 / Handovers)));
     fdm.Run(QStringLiteral("UPDATE hycz SET Czjbbc = %1").arg(shiftOf("CAST(SUBSTR(Czdh, 3) AS INTEGER)", 50000 / Handovers)));
     fdm.Run(QStringLiteral("UPDATE hy SET jbbc = %1").arg(shiftOf("CAST(SUBSTR(Id, 2) AS INTEGER)", 20000 / Handovers + 1)));
     fdm.Run(QStringLiteral("UPDATE Cus_FKls SET FKlsjbbc = 'Y100000'"));

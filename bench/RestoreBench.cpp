@@ -1,10 +1,10 @@
 #include "YearOfBusiness.h"
+#include "data/SqliteHandle.h"
 #include "login/LoginState.h"
 #include "login/OperatorRights.h"
 #include "maintenance/PostgresTools.h"
 #include "maintenance/SiteBackup.h"
 #include "maintenance/SiteRestore.h"
-#include "maintenance/SqliteHandle.h"
 #include <QDir>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>

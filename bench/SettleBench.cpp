@@ -1,8 +1,9 @@
 #include "BillBenchData.h"
 #include "checkout/Settle.h"
-#include "maintenance/SqliteHandle.h"
+#include "data/SqliteHandle.h"
 #include "schema/Tables.h"
 #include <benchmark/benchmark.h>
+#include <sqlite3.h>
 
 // The settle of a 20-tag group with 200 lines (card and cash, commissions, a deposit),
 // against the bare inserts of the rows it writes (Jzzd, Fkmx, lbxf, JzSph, Ygtcmx) in one

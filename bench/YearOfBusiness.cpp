@@ -25,11 +25,19 @@ QString minutesAfterStart(const SqlDialect& d, const QString& minutes)
                         minutes);
 }
 
+// A number of the year (an SQL expression): the prefix, then the serial expression's digits.
+QString yearNumber(const QString& serial)
+{
+    return QStringLiteral("'%1' || CAST(%2 AS TEXT)").arg(NumberPrefix, serial);
+}
+
 }  // namespace
 
-// The lines' and bills' numbers begin with the year's "25", as the program's own numbers begin
-// with their date, so that a later day's numbers sort after the whole year, as on a site that has
-// worked for a year.
+QString SerialOf(const QString& number)
+{
+    return QStringLiteral("CAST(SUBSTR(%1, %2) AS INTEGER)").arg(number).arg(NumberPrefix.size() + 1);
+}
+
 void Fill(TFdm& fdm)
 {
     const SqlDialect& d = fdm.Dialect();
@@ -39,23 +47,24 @@ void Fill(TFdm& fdm)
         fdm.Run(numbers.arg(Lines - 1) +
                 QStringLiteral("INSERT INTO lbxf (Pkid, JZdh, fth, xfhb, lbbm, lbmc, xmbm, xmmc, jp, xssl, xsdj, dqdj, xfje, Users, "
                                "xfsj, jzsj, jbsj, rjxf, khbh) "
-                               "SELECT '25' || CAST(n AS TEXT), '25' || CAST(n / 10 AS TEXT), 'T' || CAST(n % 500 AS TEXT), "
+                               "SELECT %1, %2, 'T' || CAST(n % 500 AS TEXT), "
                                "'T' || CAST((n / 10) % 500 AS TEXT), "
                                "CASE n % 3 WHEN 0 THEN '01XYLFWXM' WHEN 1 THEN '0101XYLFWXM' ELSE 'XYLKCXM' END, "
                                "CASE n % 3 WHEN 0 THEN 'Bath' WHEN 1 THEN 'Scrub' ELSE 'Stock' END, "
                                "'X' || CAST(n % 200 AS TEXT), 'Item' || CAST(n % 200 AS TEXT), 'IT', "
                                "CASE n % 4 WHEN 0 THEN 1.5 ELSE 1 END, (n % 50) + 0.5, (n % 50) + 0.25, (n % 50) + 0.5, '001', "
-                               "%1, %2, %3, %4, %5 FROM seq")
-                    .arg(at("n / 2"), at("n / 2 + 30"), at("n / 2 + 480"), at("n / 2 + 1440"), memberOf(QStringLiteral("n / 10"))));
+                               "%3, %4, %5, %6, %7 FROM seq")
+                    .arg(yearNumber(QStringLiteral("n")), yearNumber(QStringLiteral("n / 10")), at("n / 2"), at("n / 2 + 30"),
+                         at("n / 2 + 480"), at("n / 2 + 1440"), memberOf(QStringLiteral("n / 10"))));
         fdm.Run(numbers.arg(Bills - 1) +
                 QStringLiteral("INSERT INTO Jzzd (Zdh, zdfth, lhsp, xfje, yhje, zsje, mdje, mlje, ysje, Users, jzsj, jbsj, rjsj, "
                                "zdkhbh, zdkhxm, zdxmjp) "
-                               "SELECT '25' || CAST(n AS TEXT), 'T' || CAST(n % 500 AS TEXT), 'T' || CAST(n % 500 AS TEXT), "
-                               "250, 10, 0, 0, 0.5, 239.5, '001', %1, %2, %3, %4, "
-                               "CASE WHEN n % 10 < 7 THEN '会员' || CAST((n * 13) % %5 AS TEXT) ELSE '无' END, "
-                               "CASE WHEN n % 10 < 7 THEN 'HY' || CAST((n * 13) % %5 AS TEXT) ELSE 'W' END FROM seq")
-                    .arg(at("n * 5 + 30"), at("n * 5 + 480"), at("n * 5 + 1440"), memberOf(QStringLiteral("n")),
-                         QString::number(Members)));
+                               "SELECT %1, 'T' || CAST(n % 500 AS TEXT), 'T' || CAST(n % 500 AS TEXT), "
+                               "250, 10, 0, 0, 0.5, 239.5, '001', %2, %3, %4, %5, "
+                               "CASE WHEN n % 10 < 7 THEN '会员' || CAST((n * 13) % %6 AS TEXT) ELSE '无' END, "
+                               "CASE WHEN n % 10 < 7 THEN 'HY' || CAST((n * 13) % %6 AS TEXT) ELSE 'W' END FROM seq")
+                    .arg(yearNumber(QStringLiteral("n")), at("n * 5 + 30"), at("n * 5 + 480"), at("n * 5 + 1440"),
+                         memberOf(QStringLiteral("n")), QString::number(Members)));
         fdm.Run(numbers.arg(199) + QStringLiteral("INSERT INTO Xfxm (Xmbm, xmmc, xmjc) SELECT 'X' || CAST(n AS TEXT), "
                                                   "'Item' || CAST(n AS TEXT), CASE WHEN n % 10 = 0 THEN 1 ELSE 0 END FROM seq"));
         // Methods P0..P19 after the built-in four: P1 member card, P2 count card, P3 voucher, P4 bank card, P5 free.
@@ -66,16 +75,16 @@ void Fill(TFdm& fdm)
                                "CASE WHEN n = 5 THEN 1 ELSE 0 END FROM seq"));
         fdm.Run(numbers.arg(Payments - 1) +
                 QStringLiteral("INSERT INTO Fkmx (fkZdh, fkmc, fkje, Fkkhbh, Users, Created, jbsj, fkrj) "
-                               "SELECT '25' || CAST(n % %1 AS TEXT), 'P' || CAST(n % %2 AS TEXT), (n % 200) + 0.5, "
+                               "SELECT %1, 'P' || CAST(n % %2 AS TEXT), (n % 200) + 0.5, "
                                "'H' || CAST(n % %3 AS TEXT), '001', %4, %5, %6 FROM seq")
-                    .arg(Bills)
+                    .arg(yearNumber(QStringLiteral("n % %1").arg(Bills)))
                     .arg(Methods)
                     .arg(Members)
                     .arg(at("(n % 100000) * 5 + 30"), at("(n % 100000) * 5 + 480"), at("(n % 100000) * 5 + 1440")));
         fdm.Run(numbers.arg(Bills - 1) +
-                QStringLiteral("INSERT INTO JzSph (spzdh, Deskcode, spjzsj, spjbsj) SELECT '25' || CAST(n AS TEXT), "
-                               "'T' || CAST(n % 500 AS TEXT), %1, %2 FROM seq")
-                    .arg(at("n * 5 + 30"), at("n * 5 + 480")));
+                QStringLiteral("INSERT INTO JzSph (spzdh, Deskcode, spjzsj, spjbsj) SELECT %1, "
+                               "'T' || CAST(n % 500 AS TEXT), %2, %3 FROM seq")
+                    .arg(yearNumber(QStringLiteral("n")), at("n * 5 + 30"), at("n * 5 + 480")));
         fdm.Run(numbers.arg(3) + QStringLiteral("INSERT INTO zkfs (zkfsbm, zkfsmc) SELECT 'V' || CAST(n AS TEXT), "
                                                 "'Level' || CAST(n AS TEXT) FROM seq"));
         fdm.Run(numbers.arg(Members - 1) +

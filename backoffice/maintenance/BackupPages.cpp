@@ -1,5 +1,5 @@
 #include "BackupPages.h"
-#include "SqliteHandle.h"
+#include "SqliteConnection.h"
 #include "SqlitePageCopy.h"
 #include <QFileInfo>
 #include <algorithm>

@@ -1,5 +1,5 @@
 #include "IndexContents.h"
-#include "SqliteHandle.h"
+#include "SqliteConnection.h"
 #include <cmath>
 #include <cstring>
 

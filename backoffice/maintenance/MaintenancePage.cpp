@@ -4,7 +4,6 @@
 #include "MaintenanceService.h"
 #include "OperatorBackup.h"
 #include "SiteRestore.h"
-#include "SqliteHandle.h"
 #include "LongWork.h"
 #include "app/ProgramEnd.h"
 #include "data/Fdm.h"

@@ -1,4 +1,5 @@
 #include "Fdm.h"
+#include "DocNumber.h"
 #include "LikePattern.h"
 #include "WriteAheadLog.h"
 #include "PostgresEnvironment.h"
@@ -397,11 +398,6 @@ qint64 counterOf(const QString& number, const QString& prefix)
     if (!ok) throw DbError(TFdm::tr("单据编号“%1”的序号不是数字，无法生成新编号").arg(number));
     return counter;
 }
-
-QString numberOf(const QString& prefix, qint64 counter, const QString& pattern)
-{
-    return prefix + QString::number(counter).rightJustified(pattern.length(), u'0');
-}
 }  // namespace
 
 QString TFdm::HighestDocNumber(const QString& field, const QString& table, const QString& prefix)
@@ -451,7 +447,7 @@ QString TFdm::NextDocNumber(const QString& field, const QString& table, const QS
     if (!InTransaction()) {
         // Nothing is kept: the caller only looks at the number.
         const QString highest = HighestDocNumber(field, table, prefix);
-        return highest.isEmpty() ? prefix + pattern : numberOf(prefix, counterOf(highest, prefix) + 1, pattern);
+        return highest.isEmpty() ? prefix + pattern : DocNumberOf(prefix, counterOf(highest, prefix) + 1, pattern.length());
     }
     LockBeforeNumberSeries(*this);
     // Inside a transaction the series' row in NumberSeries holds the last number drawn and the
@@ -476,7 +472,7 @@ QString TFdm::NextDocNumber(const QString& field, const QString& table, const QS
         *haveRow = draw.next();
         QString number;
         if (*haveRow && draw.value(2).toBool()) {
-            const QString drawn = numberOf(prefix, draw.value(0).toLongLong(), pattern);
+            const QString drawn = DocNumberOf(prefix, draw.value(0).toLongLong(), width);
             if (draw.value(1).toString() == drawn) number = drawn;
         }
         draw.finish();
@@ -501,9 +497,9 @@ QString TFdm::NextDocNumber(const QString& field, const QString& table, const QS
         counter = pattern.toLongLong();
     } else {
         counter = counterOf(highest, prefix) + 1;
-        number = numberOf(prefix, counter, pattern);
+        number = DocNumberOf(prefix, counter, width);
     }
-    const SqlParams values{counter, number, numberOf(prefix, counter + 1, pattern), series, prefix};
+    const SqlParams values{counter, number, DocNumberOf(prefix, counter + 1, width), series, prefix};
     if (haveRow)
         Run(QStringLiteral("UPDATE NumberSeries SET Counter = ?, LastNumber = ?, NextNumber = ? "
                            "WHERE SeriesName = ? AND Prefix = ?"),

@@ -1,4 +1,5 @@
 #include "RoomDeposits.h"
+#include "data/DocNumber.h"
 #include "data/Fdm.h"
 #include "data/LikePattern.h"
 #include "data/RowLocks.h"
@@ -15,11 +16,6 @@ qint64 serialOf(const QString& number, const QString& prefix)
 }
 
 constexpr int DrawnWidth = 4;  // the series pads its numbers to four digits
-
-QString numberOf(const QString& prefix, qint64 serial)
-{
-    return prefix + QStringLiteral("%1").arg(serial, DrawnWidth, 10, QLatin1Char('0'));
-}
 
 bool settledBetween(TFdm& fdm, const QString& above, bool including, const QString& below, int shortest)
 {
@@ -47,7 +43,7 @@ bool settledAboveLastDrawn(TFdm& fdm, const QString& prefix, const QString& last
     const QString lookedBelow = AboveEveryStartingWith(lastDrawn.length() == firstFour ? prefix : lastDrawn.left(firstFour));
     if (settledBetween(fdm, lastDrawn, false, lookedBelow, int(lastDrawn.length()))) return true;
     // At 9999, 10009, ... the next number sorts outside the look.
-    const QString next = numberOf(prefix, lastSerial + 1);
+    const QString next = DocNumberOf(prefix, lastSerial + 1, DrawnWidth);
     if (next > lastDrawn && next < lookedBelow) return false;
     return settledBetween(fdm, next, true, AboveEveryStartingWith(next.left(firstFour)), int(next.length()));
 }
@@ -74,8 +70,8 @@ QString drawDepositNumber(TFdm& fdm, const QString& prefix)
     const qint64 serial = std::max({serialOf(drawn, prefix), lastSerial + 1, serialOf(settled, prefix) + 1});
     if (serial == serialOf(drawn, prefix)) return drawn;
     fdm.Run(QStringLiteral("UPDATE NumberSeries SET Counter = ?, LastNumber = ?, NextNumber = ? WHERE SeriesName = ? AND Prefix = ?"),
-            {serial, numberOf(prefix, serial), numberOf(prefix, serial + 1), series, prefix});
-    return numberOf(prefix, serial);
+            {serial, DocNumberOf(prefix, serial, DrawnWidth), DocNumberOf(prefix, serial + 1, DrawnWidth), series, prefix});
+    return DocNumberOf(prefix, serial, DrawnWidth);
 }
 }  // namespace
 

@@ -1,7 +1,8 @@
 #include "SiteSnapshot.h"
 #include "data/DbError.h"
 #include "data/Fdm.h"
-#include "maintenance/SqliteHandle.h"
+#include "data/SqliteHandle.h"
+#include "maintenance/SqliteConnection.h"
 #include "maintenance/SqlitePageCopy.h"
 
 void CopySqliteSite(TFdm& site, const QString& file)

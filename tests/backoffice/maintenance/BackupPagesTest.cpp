@@ -1,11 +1,12 @@
 #include "../SettingsFixture.h"
 #include "SeededSiteBackup.h"
 #include "data/Schema.h"
+#include "data/SqliteHandle.h"
 #include "maintenance/BackupPages.h"
 #include "maintenance/IndexContents.h"
 #include "maintenance/RestoredSite.h"
 #include "maintenance/SiteRestore.h"
-#include "maintenance/SqliteHandle.h"
+#include "maintenance/SqliteConnection.h"
 #include "maintenance/UnusedSpace.h"
 #include <QFile>
 #include <QTemporaryDir>

@@ -1,5 +1,5 @@
 #include "data/DbError.h"
-#include "maintenance/SqliteHandle.h"
+#include "maintenance/SqliteConnection.h"
 #include "maintenance/SqlitePageCopy.h"
 #include <QElapsedTimer>
 #include <QTemporaryDir>

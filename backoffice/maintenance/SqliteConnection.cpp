@@ -1,6 +1,5 @@
-#include "SqliteHandle.h"
+#include "SqliteConnection.h"
 #include <QFileInfo>
-#include <QSqlDriver>
 #include <QUrl>
 
 SqliteConnection::SqliteConnection(const QString& file, bool readOnly)

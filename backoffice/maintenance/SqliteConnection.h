@@ -1,7 +1,5 @@
 #pragma once
-#include "data/SqliteHandle.h"
 #include <QString>
-#include <QSqlDatabase>
 #include <sqlite3.h>
 #include <string>
 
