@@ -55,6 +55,21 @@ QString createTableSql(const SqlDialect& dialect, const TableDef& table, const Q
         .arg(asName.isEmpty() ? table.name : asName, columnDefinitionsSql(dialect, table));
 }
 
+RowsCopy copyRowsSettingSql(const TableDef& table, const QString& target, const QString& source,
+                            const QHash<QString, QVariant>& values)
+{
+    RowsCopy copy;
+    QStringList selected;
+    for (const QString& column : table.columnNames()) {
+        const auto value = values.constFind(column);
+        selected << (value == values.constEnd() ? column : QStringLiteral("?"));
+        if (value != values.constEnd()) copy.params << *value;
+    }
+    copy.sql = QStringLiteral("INSERT INTO %1 (%2) SELECT %3 FROM %4")
+                   .arg(target, table.columnList(), selected.join(QStringLiteral(", ")), source);
+    return copy;
+}
+
 QString copyRowsSql(const TableDef& table, const QString& target, const QString& source, const QString& where)
 {
     const QString columns = table.columnList();

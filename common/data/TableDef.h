@@ -1,8 +1,10 @@
 #pragma once
 #include "SqlDialect.h"
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <QVariant>
 
 // A table's columns, kept once: the DDL and the column lists of statements that copy rows
 // between tables of the same layout are built from it.
@@ -54,3 +56,12 @@ QString createTableSql(const SqlDialect& dialect, const TableDef& table, const Q
 // (the where clause carries "?" placeholders, never values).
 QString copyRowsSql(const TableDef& table, const QString& target, const QString& source,
                     const QString& where = QString());
+// The same copy with some columns given values instead of the source's: each value goes in as a
+// parameter in its column's place, the parameters in the table's column order. A value for a column
+// the table lacks is left out of both.
+struct RowsCopy {
+    QString sql;
+    QVariantList params;
+};
+RowsCopy copyRowsSettingSql(const TableDef& table, const QString& target, const QString& source,
+                            const QHash<QString, QVariant>& values);

@@ -297,19 +297,9 @@ private:
             {QStringLiteral("jzsj"), m_time},          {QStringLiteral("jbsj"), m_time},
             {QStringLiteral("jbbc"), QStringLiteral("")}, {QStringLiteral("xmjp"), m_pinyin},
             {QStringLiteral("khbh"), StoredText(r.memberId)}, {QStringLiteral("khxm"), r.memberName.trimmed()}};
-        const QStringList columns = ConsumptionLineTable().columnNames();
-        QStringList values;
-        SqlParams params;
-        for (const QString& column : columns) {
-            const auto value = settled.constFind(column);
-            values << (value == settled.constEnd() ? column : QStringLiteral("?"));
-            if (value != settled.constEnd()) params << *value;
-        }
-        if (params.size() != settled.size()) throw DbError(QStringLiteral("settled line columns"));
-        runKept(m_fdm,
-                QStringLiteral("INSERT INTO lbxf (%1) SELECT %2 FROM %3")
-                    .arg(columns.join(QStringLiteral(", ")), values.join(QStringLiteral(", ")), r.scratchTableName),
-                params);
+        const RowsCopy copy = copyRowsSettingSql(ConsumptionLineTable(), QStringLiteral("lbxf"), r.scratchTableName, settled);
+        if (copy.params.size() != settled.size()) throw DbError(QStringLiteral("settled line columns"));
+        runKept(m_fdm, copy.sql, copy.params);
     }
 
     void writeHeader()
