@@ -115,6 +115,41 @@ TEST_P(CheckoutBillTest, SchemePricesOnlyItsItemsAndTheFiguresAddUp)
     EXPECT_EQ(priced.categories[1].amount, m("7.67"));
 }
 
+// More repriced lines than one statement writes, then the same lines priced by another scheme
+// and by none: each line of the scratch carries the prices of the bill just built, none left over
+// from the one before.
+TEST_P(CheckoutBillTest, TheScratchHoldsTheBillJustPricedWhateverItsSize)
+{
+    for (int i = 0; i < 70; ++i) {
+        addLine("G1", "G1", "MP01", "38.00", "1");
+        addLine("G2", "G1", "YL01", "6.00", "1");
+    }
+    addScheme("S1", "NORMAL", true, false, 0, 0);
+    addEntry("S1", "MP01", "价", "0", "30.00");
+    addEntry("S1", "YL01", "折", "0.5", "0");
+    addScheme("S2", "NORMAL", true, false, 0, 0);
+    addEntry("S2", "YL01", "折", "0.8", "0");
+    struct Case { QString scheme; qsizetype repriced; const char *mp01, *yl01; };
+    const Case cases[] = {{QStringLiteral("S1"), 140, "30.00", "3.00"},
+                          {QStringLiteral("S2"), 70, "38.00", "4.80"},
+                          {QString(), 0, "38.00", "6.00"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.scheme.toStdString());
+        const CheckoutBill bill = BuildBill(*fdm, request(QStringLiteral("G1"), c.scheme));
+        EXPECT_EQ(bill.repriced.size(), c.repriced);
+        ASSERT_TRUE(WriteBillScratchIfCurrent(*fdm, QString::fromLatin1(Scratch), QStringLiteral("G1"), bill));
+        EXPECT_EQ(fdm->Scalar(QStringLiteral("SELECT COUNT(*) FROM LsAdmin")).toInt(), 140);
+        EXPECT_EQ(Money::fromVariant(fdm->Scalar(QStringLiteral("SELECT SUM(xfje) FROM LsAdmin"))), bill.receivable);
+        for (const auto& [item, price] : {std::pair{"MP01", c.mp01}, std::pair{"YL01", c.yl01}}) {
+            QSqlQuery q = fdm->Run(QStringLiteral("SELECT MIN(dqdj), MAX(dqdj) FROM LsAdmin WHERE xmbm = ?"),
+                                   {QString::fromLatin1(item)});
+            ASSERT_TRUE(q.next());
+            EXPECT_EQ(Money::fromVariant(q.value(0)), m(price)) << item;
+            EXPECT_EQ(Money::fromVariant(q.value(1)), m(price)) << item;
+        }
+    }
+}
+
 // A line's list value is rounded as its amount is: 1.5 x 0.33 lists 0.50 and is charged 0.50.
 TEST_P(CheckoutBillTest, TheFiguresAddUpToTheCent)
 {
