@@ -45,7 +45,7 @@ const std::vector<Migration>& Migrations()
         {14, "settled line indexes nothing reads dropped", &DropUnreadSettledLineIndexes},
         {15, "settled deposits indexed by number", &CreateSettledDepositNumberIndex},
         {16, "line indexes nothing reads dropped", &DropUnreadLineIndexes},
-        {17, "open line settle time indexes dropped", &DropOpenLineSettleTimeIndexes},
+        {17, "open lines indexed only by settle times they carry", &IndexOpenLinesOnlyBySetSettleTimes},
     };
     return all;
 }

@@ -1,8 +1,12 @@
 #include "schema/OpenLineTimeIndexes.h"
 #include "data/Fdm.h"
 
-void DropOpenLineSettleTimeIndexes(TFdm& fdm)
+void IndexOpenLinesOnlyBySetSettleTimes(TFdm& fdm)
 {
-    for (const char* index : {"ix_tlbxf_jzsj_pkid", "ix_tlbxf_jbsj_pkid", "ix_tlbxf_rjxf_pkid"})
-        fdm.Run(QStringLiteral("DROP INDEX %1").arg(QLatin1String(index)));
+    for (const char* time : {"jzsj", "jbsj", "rjxf"}) {
+        const QString column = QLatin1String(time);
+        const QString index = QStringLiteral("ix_tlbxf_%1_pkid").arg(column);
+        fdm.Run(QStringLiteral("DROP INDEX %1").arg(index));
+        fdm.Run(QStringLiteral("CREATE INDEX %1 ON TLbxf (%2, Pkid) WHERE %2 IS NOT NULL").arg(index, column));
+    }
 }
