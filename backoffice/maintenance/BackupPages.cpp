@@ -45,7 +45,7 @@ bool sameFileLayout(sqlite3* reference, sqlite3* backup)
 bool noFreePages(sqlite3* backup) { return pragmaOf(backup, "freelist_count") == "0"; }
 
 // The tables and indexes as the reference defines them; nothing when an index is of a kind the
-// check of its contents does not read (partial, on an expression, descending or collated).
+// check of its contents does not read (on an expression, descending or collated).
 std::optional<std::vector<TableShape>> shapesOf(sqlite3* reference)
 {
     std::vector<TableShape> tables;
@@ -55,7 +55,7 @@ std::optional<std::vector<TableShape>> shapesOf(sqlite3* reference)
         SqliteStatement list(reference, "SELECT name, \"unique\", partial FROM pragma_index_list(?)");
         sqlite3_bind_text(list.raw(), 1, table.name.c_str(), -1, SQLITE_TRANSIENT);
         while (list.step() == SQLITE_ROW) {
-            if (list.integer(2) != 0) return std::nullopt;
+            table.checkedWhole = table.checkedWhole || list.integer(2) != 0;
             IndexShape index{list.text(0), {}, list.integer(1) != 0};
             SqliteStatement columns(reference, "SELECT cid, name, \"desc\", coll FROM pragma_index_xinfo(?) WHERE key ORDER BY seqno");
             sqlite3_bind_text(columns.raw(), 1, index.name.c_str(), -1, SQLITE_TRANSIENT);
@@ -73,6 +73,13 @@ std::optional<std::vector<TableShape>> shapesOf(sqlite3* reference)
 bool wholeFile(sqlite3* backup)
 {
     SqliteStatement check(backup, "PRAGMA quick_check");
+    return check.step() == SQLITE_ROW && check.text(0) == "ok";
+}
+
+// Every row has its entry in each of the table's indexes that takes it, and no index holds more.
+bool wholeTable(sqlite3* backup, const std::string& table)
+{
+    SqliteStatement check(backup, "PRAGMA main.integrity_check(" + QuotedSqliteName(table) + ")");
     return check.step() == SQLITE_ROW && check.text(0) == "ok";
 }
 
@@ -156,6 +163,12 @@ bool BackupPagesCheck::prepare(sqlite3* reference)
     m_ofIndexes.resize(m_tables.size());
     for (size_t t = 0; t < m_tables.size(); ++t) {
         const TableShape& table = m_tables[t];
+        if (table.checkedWhole) {
+            uint64_t rows = 0;
+            for (const RowidRange& r : m_ranges[t]) rows += uint64_t(r.last) - uint64_t(r.first) + 1;
+            work.emplace_back(rows * (table.indexes.size() + 1), [this, t](sqlite3* db) { return wholeTable(db, m_tables[t].name); });
+            continue;
+        }
         m_ofRows[t].resize(m_ranges[t].size());
         uint64_t rows = 0;
         for (size_t r = 0; r < m_ranges[t].size(); ++r) {

@@ -20,6 +20,9 @@ struct IndexShape {
 struct TableShape {
     std::string name;
     std::vector<IndexShape> indexes;
+    // A partial index holds only the rows its condition takes, which a digest of the rows does not
+    // tell apart: such a table and its indexes are checked by SQLite's own check of a table instead.
+    bool checkedWhole = false;
 };
 
 using TupleHashKey = std::array<unsigned char, crypto_shorthash_KEYBYTES>;

@@ -15,6 +15,7 @@
 #include "schema/ShiftIndexes.h"
 #include "schema/SettledDepositNumberIndex.h"
 #include "schema/UnreadLineIndexes.h"
+#include "schema/OpenLineTimeIndexes.h"
 
 namespace {
 // Stay numbers are drawn from the line series and advance it, so no two stays share one.
@@ -44,6 +45,7 @@ const std::vector<Migration>& Migrations()
         {14, "settled line indexes nothing reads dropped", &DropUnreadSettledLineIndexes},
         {15, "settled deposits indexed by number", &CreateSettledDepositNumberIndex},
         {16, "line indexes nothing reads dropped", &DropUnreadLineIndexes},
+        {17, "open lines indexed only by settle times they carry", &IndexOpenLinesOnlyBySetSettleTimes},
     };
     return all;
 }

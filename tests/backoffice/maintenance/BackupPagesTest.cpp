@@ -24,6 +24,9 @@ namespace {
     "UPDATE sqlite_master SET sql = (SELECT sql FROM temp.kept) WHERE name = '" index "';"          \
     "PRAGMA writable_schema = OFF;"
 
+// The open lines' checkout-time index holds only the lines that carry such a time.
+#define OPEN_LINES "INSERT INTO TLbxf (Pkid, fth, jzsj) VALUES ('L1', 'T1', '2026-12-01 10:00:00'), ('L2', 'T2', NULL);"
+
 // Each case is done to the file the backup wrote.
 struct Case {
     const char* name;
@@ -50,6 +53,11 @@ const Case cases[] = {
      false},
     {"with members without a card number, under an index that says card numbers are unique",
      "INSERT INTO hy (Id, hybh, hyxm) VALUES ('M7', NULL, 'a'), ('M8', NULL, 'b');", true},
+    {"with open lines, one carrying a checkout time", OPEN_LINES, true},
+    {"with an open lines' index holding lines its condition leaves out",
+     OPEN_LINES INDEX_MADE_OTHERWISE("ix_tlbxf_jzsj_pkid", "", "TLbxf", "jzsj, Pkid"), false},
+    {"with an open lines' index missing a line its condition takes",
+     OPEN_LINES INDEX_MADE_OTHERWISE("ix_tlbxf_jzsj_pkid", "", "TLbxf", "jzsj, Pkid) WHERE (jzsj > '2099'"), false},
     {"with row ids at both ends of their range",
      "INSERT INTO Jzzd (rowid, Zdh, zdkhbh, xfje) VALUES (-9223372036854775807, 'B0', 'M0', 1), (9223372036854775807, 'B9', 'M9', 2);",
      true},

@@ -10,6 +10,7 @@ struct Index {
     QString name, table;
     QStringList columns;
     bool unique = false;
+    QString condition;  // a partial index's WHERE
 };
 
 QList<Index> Indexes(TFdm& fdm)
@@ -18,7 +19,7 @@ QList<Index> Indexes(TFdm& fdm)
         ? QStringLiteral("SELECT indexdef FROM pg_indexes WHERE schemaname = current_schema()")
         : QStringLiteral("SELECT sql FROM sqlite_master WHERE type = 'index' AND sql IS NOT NULL");
     static const QRegularExpression definition(
-        QStringLiteral("^CREATE (UNIQUE )?INDEX (\\S+) ON (?:\\w+\\.)?(\\w+)(?: USING \\w+)? \\((.*)\\)$"),
+        QStringLiteral("^CREATE (UNIQUE )?INDEX (\\S+) ON (?:\\w+\\.)?(\\w+)(?: USING \\w+)? \\(([^)]*)\\)(?: WHERE (.*))?$"),
         QRegularExpression::CaseInsensitiveOption);
     QList<Index> out;
     QSqlQuery q = fdm.Run(sql);
@@ -27,7 +28,7 @@ QList<Index> Indexes(TFdm& fdm)
         const QRegularExpressionMatch m = definition.match(text);
         EXPECT_TRUE(m.hasMatch()) << qPrintable(text);
         if (!m.hasMatch()) continue;
-        Index i{m.captured(2), m.captured(3).toLower(), {}, !m.captured(1).isEmpty()};
+        Index i{m.captured(2), m.captured(3).toLower(), {}, !m.captured(1).isEmpty(), m.captured(5)};
         for (const QString& c : m.captured(4).split(u',')) i.columns << c.trimmed().remove(u'"').toLower();
         out << i;
     }
@@ -68,4 +69,13 @@ TEST_P(IndexLayoutTest, LinesAreIndexedOnlyByWhatTheyAreFoundBy)
         for (const QString& column : e.found) EXPECT_TRUE(leading.contains(column)) << e.table << " " << qPrintable(column);
         for (const QString& column : e.never) EXPECT_FALSE(leading.contains(column)) << e.table << " " << qPrintable(column);
     }
+    // An open line carries no settle time: the open lines' indexes by them hold only lines that do.
+    int settleTimeIndexes = 0;
+    for (const Index& i : all)
+        if (i.table == u"tlbxf" && QStringList({"jzsj", "jbsj", "rjxf"}).contains(i.columns.first())) {
+            ++settleTimeIndexes;
+            EXPECT_TRUE(i.condition.contains(i.columns.first() + QStringLiteral(" IS NOT NULL"), Qt::CaseInsensitive))
+                << qPrintable(i.name);
+        }
+    EXPECT_EQ(settleTimeIndexes, 3);
 }
