@@ -49,8 +49,9 @@ void writeOutLog(TFdm& fdm)
     if (fdm.Dialect().kind() == DbKind::Sqlite) fdm.Run(QStringLiteral("PRAGMA wal_checkpoint(RESTART)"));
 }
 
-// SQLite's pages a step visits and writes: on the grown site a settle pays the depth of each index
-// it searches rather than the rows it reads, which a time alone does not tell apart.
+// SQLite's pages a step visits, reads from the file (those not in the connection's cache) and
+// writes: on the grown site a settle pays the depth of each index it searches rather than the rows
+// it reads, which a time alone does not tell apart.
 class PageCounts {
 public:
     explicit PageCounts(TFdm& fdm) : m_db(fdm.Dialect().kind() == DbKind::Sqlite ? SqliteHandleOf(fdm.ADOCon()) : nullptr) {}
@@ -60,13 +61,16 @@ public:
     }
     void stop()
     {
-        m_visited += take(SQLITE_DBSTATUS_CACHE_HIT) + take(SQLITE_DBSTATUS_CACHE_MISS);
+        const qint64 read = take(SQLITE_DBSTATUS_CACHE_MISS);
+        m_visited += take(SQLITE_DBSTATUS_CACHE_HIT) + read;
+        m_read += read;
         m_written += take(SQLITE_DBSTATUS_CACHE_WRITE);
     }
     void report(benchmark::State& state) const
     {
         if (!m_db || state.iterations() == 0) return;
         state.counters["pages visited"] = double(m_visited) / double(state.iterations());
+        state.counters["pages read"] = double(m_read) / double(state.iterations());
         state.counters["pages written"] = double(m_written) / double(state.iterations());
     }
 
@@ -78,7 +82,7 @@ private:
         return current;
     }
     sqlite3* m_db;
-    qint64 m_visited = 0, m_written = 0;
+    qint64 m_visited = 0, m_read = 0, m_written = 0;
 };
 
 // The rows of the bench's bill, leaving the site's own.
