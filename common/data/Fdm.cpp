@@ -523,10 +523,6 @@ QSqlQuery& TFdm::keptStatement(const QString& sql)
     return *m_keptStatements.insert(sql, query);
 }
 
-namespace {
-const QString SecondsFormat = QStringLiteral("yyyy-MM-dd hh:mm:ss");
-}  // namespace
-
 QDateTime TFdm::ServerNow(const QString& format)
 {
     // Every step reads the clock: kept prepared, and cut to the second without text between.

@@ -146,7 +146,8 @@ public:
     // through the field's index, however many numbers the table holds.
     QString HighestDocNumber(const QString& field, const QString& table, const QString& prefix);
     // The database server's time cut to the given Qt format ("yyyy-MM-dd" gives midnight).
-    QDateTime ServerNow(const QString& format = QStringLiteral("yyyy-MM-dd hh:mm:ss"));
+    static inline const QString SecondsFormat = QStringLiteral("yyyy-MM-dd hh:mm:ss");
+    QDateTime ServerNow(const QString& format = SecondsFormat);
     // The server's time for a form's proposed dates and times; the station's clock (logged)
     // when the server cannot be read, so a form still opens.
     QDateTime ClockForForms();
