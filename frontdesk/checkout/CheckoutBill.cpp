@@ -392,17 +392,14 @@ void WriteBillScratch(TFdm& fdm, const QString& scratch, const QString& group, c
         return;
     }
     writeRepriced(fdm, repriced);
-    const QStringList columns = ConsumptionLineTable().columnNames();
-    QStringList values;
-    for (const QString& column : columns)
-        values << (RepricedColumns.contains(column)
-                       ? QStringLiteral("CASE WHEN r.Pkid IS NULL THEN t.%1 ELSE r.%1 END").arg(column)
-                       : QStringLiteral("t.") + column);
-    fdm.RunKept(QStringLiteral("INSERT INTO %1 (%2) SELECT %3 FROM TLbxf t LEFT JOIN %4 r ON r.Pkid = t.Pkid WHERE t.xfhb = ?")
-                    .arg(scratch, columns.join(QStringLiteral(", ")), values.join(QStringLiteral(", ")),
-                         fdm.Dialect().temporaryTable(RepricedTable)),
-                {group})
-        .finish();
+    QHash<QString, ColumnSetting> newValues;
+    for (const QString& column : RepricedColumns)
+        newValues.insert(column, {QStringLiteral("CASE WHEN r.Pkid IS NULL THEN t.%1 ELSE r.%1 END").arg(column), {}});
+    const CopySource lines{QStringLiteral("TLbxf t LEFT JOIN %1 r ON r.Pkid = t.Pkid")
+                               .arg(fdm.Dialect().temporaryTable(RepricedTable)),
+                           QStringLiteral("t"), QStringLiteral("t.xfhb = ?"), {group}};
+    const RowsCopy copy = copyRowsSettingSql(ConsumptionLineTable(), scratch, lines, newValues);
+    fdm.RunKept(copy.sql, copy.params).finish();
 }
 
 bool WriteBillScratchIfCurrent(TFdm& fdm, const QString& scratch, const QString& group, const CheckoutBill& bill)
