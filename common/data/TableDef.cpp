@@ -1,4 +1,5 @@
 #include "TableDef.h"
+#include "DbError.h"
 
 QStringList TableDef::columnNames() const
 {
@@ -59,6 +60,9 @@ RowsCopy copyRowsSettingSql(const TableDef& table, const QString& target, const 
                             const QHash<QString, ColumnSetting>& settings)
 {
     const QStringList columns = table.columnNames();
+    for (auto it = settings.constBegin(); it != settings.constEnd(); ++it)
+        if (!columns.contains(it.key()))
+            throw DbError(QStringLiteral("表 %1 没有列 %2").arg(table.name, it.key()));
     const QString prefix = source.alias.isEmpty() ? QString() : source.alias + u'.';
     RowsCopy copy;
     QStringList selected;

@@ -81,6 +81,6 @@ struct RowsCopy {
     QVariantList params;  // the settings' in the table's column order, then the where's
 };
 // The copy of the source's rows into target, the columns of settings written as they say. A
-// setting for a column the table lacks is left out.
+// setting for a column the table lacks throws DbError: its value would be dropped unseen.
 RowsCopy copyRowsSettingSql(const TableDef& table, const QString& target, const CopySource& source,
                             const QHash<QString, ColumnSetting>& settings);

@@ -298,7 +298,6 @@ private:
             {QStringLiteral("jbbc"), SetTo(QStringLiteral(""))}, {QStringLiteral("xmjp"), SetTo(m_pinyin)},
             {QStringLiteral("khbh"), SetTo(StoredText(r.memberId))}, {QStringLiteral("khxm"), SetTo(r.memberName.trimmed())}};
         const RowsCopy copy = copyRowsSettingSql(ConsumptionLineTable(), QStringLiteral("lbxf"), {r.scratchTableName}, settled);
-        if (copy.params.size() != settled.size()) throw DbError(QStringLiteral("settled line columns"));
         runKept(m_fdm, copy.sql, copy.params);
     }
 

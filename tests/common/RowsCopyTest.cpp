@@ -49,4 +49,17 @@ TEST_P(RowsCopyTest, SetColumnsTakeTheirValuesAndTheOthersTheSourceRows)
     EXPECT_EQ(rows, (QStringList{"1,a,new,B7", "3,a,kept,B7"}));
 }
 
+// A value for a column the table lacks would be dropped unseen.
+TEST(RowsCopy, ASettingForAColumnTheTableLacksIsRefused)
+{
+    try {
+        copyRowsSettingSql(Lines(), QStringLiteral("Settled"), {QStringLiteral("Lines")},
+                           {{QStringLiteral("kind"), SetTo(QStringLiteral("k"))},
+                            {QStringLiteral("JZdh"), SetTo(QStringLiteral("B7"))}});
+        FAIL() << "not refused";
+    } catch (const DbError& e) {
+        EXPECT_TRUE(e.message().contains(QStringLiteral("JZdh"))) << e.message().toStdString();
+    }
+}
+
 }  // namespace
