@@ -7,6 +7,7 @@
 #include <QDateTime>
 #include <QHash>
 #include <QObject>
+#include <QSet>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -207,6 +208,11 @@ public:
     // no other station or program can see, fill or drop it, and it ends with the connection.
     // columnDefinitions: what CREATE TABLE holds between its parentheses. Throws DbError.
     void CreateScratchTable(const QString& name, const QString& columnDefinitions);
+    // Makes a temporary table of this connection the first time it is asked for on the
+    // connection (columnDefinitions as for CreateScratchTable); later it runs nothing, the table
+    // being there until the connection ends. One whose transaction was rolled back, or that a
+    // lost link took, is made again. Throws DbError.
+    void KeepTemporaryTable(const QString& name, const QString& columnDefinitions);
     static bool IsSafeIdentifier(const QString& name);
 
 signals:
@@ -238,6 +244,10 @@ private:
     const QString& drawStatementText(const QString& table, const QString& field, int width);
     QHash<QString, QString> m_drawStatements;
     QHash<QString, QSqlQuery> m_keptStatements;  // RunKept's and NextDocNumber's, prepared once
+    QSet<QString> m_keptTemporaryTables;         // KeepTemporaryTable's, made on this connection
+    QSet<QString> m_temporaryTablesOfTx;         // made by the transaction running, kept at its commit
+    // The transaction running has ended, committed or not.
+    void settleTemporaryTables(bool committed);
     void prepareAndBind(QSqlQuery& query, const QString& sql, const SqlParams& params);
     void execOrThrow(QSqlQuery& query, const QString& sql);
     [[noreturn]] void throwFailed(const QSqlQuery& query, const QString& sql);

@@ -344,17 +344,19 @@ const QStringList RepricedColumns{QStringLiteral("dzzt"), QStringLiteral("dzbl")
                                   QStringLiteral("xfje")};
 const QString RepricedTable = QStringLiteral("RepricedLines");
 
-// The repriced lines' new values, keyed by line, in a temporary table of the connection: the copy
-// finds each line's values in one look. Written a fixed number of lines per statement, kept
-// prepared; a short list is filled with rows of no line, which are left out.
+// The repriced lines' new values, keyed by line, in a temporary table of the connection, made
+// once a connection: the copy finds each line's values in one look. Written a fixed number of
+// lines per statement, kept prepared; a short list is filled with rows of no line, which are left out.
 void writeRepriced(TFdm& fdm, const QList<RepricedLine>& repriced)
 {
     const SqlDialect& d = fdm.Dialect();
-    QStringList definitions;
-    for (const ColumnDef& c : ConsumptionLineTable().columns)
-        if (c.name == u"Pkid" || RepricedColumns.contains(c.name)) definitions << columnDefinitionSql(d, c);
-    fdm.Run(QStringLiteral("CREATE TEMP TABLE IF NOT EXISTS %1 (%2, PRIMARY KEY (Pkid))")
-                .arg(RepricedTable, definitions.join(QStringLiteral(", "))));
+    const QString& definitions = textFor(fdm, [](const SqlDialect& dialect) {
+        QStringList columns;
+        for (const ColumnDef& c : ConsumptionLineTable().columns)
+            if (c.name == u"Pkid" || RepricedColumns.contains(c.name)) columns << columnDefinitionSql(dialect, c);
+        return columns.join(QStringLiteral(", ")) + QStringLiteral(", PRIMARY KEY (Pkid)");
+    });
+    fdm.KeepTemporaryTable(RepricedTable, definitions);
     fdm.Run(d.emptyTemporaryTable(RepricedTable));
     constexpr qsizetype Width = 64;
     const QString insert =
