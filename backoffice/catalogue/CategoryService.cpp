@@ -2,6 +2,7 @@
 #include "CatalogueText.h"
 #include "settings/RunChange.h"
 #include "data/CodeSeries.h"
+#include "data/DocNumber.h"
 #include "login/LoginState.h"
 #include "login/OperatorRights.h"
 #include "login/SystemLog.h"
@@ -45,7 +46,7 @@ SettingsResult CategoryService::Insert(Tcpfl& added, const QString& parentCode, 
             return SettingsResult::Refused(ChangeFailedText);
         const qint64 highest = m_fdm.Scalar(QStringLiteral("SELECT max(id) FROM xmlb")).toLongLong();
         Tcpfl row;
-        row.kinid = QString::number(highest).rightJustified(4, u'0') + suffix;
+        row.kinid = DocNumberOf(QString(), highest, 4) + suffix;
         row.kindname = NewName;
         row.sign = 1;
         row.Parent = parentCode;

@@ -1,4 +1,5 @@
 #include "booking/LineId.h"
+#include "data/DocNumber.h"
 #include "data/Fdm.h"
 #include "data/RowLocks.h"
 
@@ -62,7 +63,7 @@ QStringList DrawLineIds(TFdm& fdm, int count)
     QStringList lineIds;
     lineIds.reserve(count);
     for (int i = 0; i < count; ++i)
-        lineIds << prefix + QString::number(counter + i).rightJustified(SerialPattern.length(), u'0');
+        lineIds << DocNumberOf(prefix, counter + i, SerialPattern.length());
     keepLastLineId(fdm, lineIds.last());
     return lineIds;
 }

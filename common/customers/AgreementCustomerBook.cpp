@@ -1,4 +1,5 @@
 #include "AgreementCustomerBook.h"
+#include "data/DocNumber.h"
 #include "data/Fdm.h"
 #include "data/LikePattern.h"
 #include "data/PasswordHash.h"
@@ -86,7 +87,7 @@ QString ProposeAgreementCode(TFdm& fdm)
         if (m.hasMatch()) highest = std::max(highest, m.captured(1).toLongLong());
     }
     if (highest < 0) return QStringLiteral("XY") + fdm.ServerNow().toString(QStringLiteral("yyMM"));
-    return QStringLiteral("XY") + QStringLiteral("%1").arg(highest + 1, 4, 10, QLatin1Char('0'));
+    return DocNumberOf(QStringLiteral("XY"), highest + 1, 4);
 }
 
 namespace {

@@ -1,4 +1,5 @@
 #include "CodeSeries.h"
+#include "DocNumber.h"
 #include "RowLocks.h"
 #include <QSet>
 #include <QSqlRecord>
@@ -30,7 +31,7 @@ QString firstFree(qint64 counter, const QString& prefix, const QString& pattern,
 {
     const QSet<QString> existing(taken.begin(), taken.end());
     QString code;
-    do code = prefix + QString::number(counter++).rightJustified(pattern.length(), u'0');
+    do code = DocNumberOf(prefix, counter++, pattern.length());
     while (existing.contains(code));
     return code;
 }

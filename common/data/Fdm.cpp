@@ -210,6 +210,8 @@ void TFdm::Disconnect()
 {
     m_connected = false;
     m_keptStatements.clear();
+    m_keptTemporaryTables.clear();
+    m_temporaryTablesOfTx.clear();
     ADOQpub = QSqlQuery();
     ADOQdh = QSqlQuery();
     ADOQpub1 = QSqlQuery();
@@ -523,10 +525,6 @@ QSqlQuery& TFdm::keptStatement(const QString& sql)
     return *m_keptStatements.insert(sql, query);
 }
 
-namespace {
-const QString SecondsFormat = QStringLiteral("yyyy-MM-dd hh:mm:ss");
-}  // namespace
-
 QDateTime TFdm::ServerNow(const QString& format)
 {
     // Every step reads the clock: kept prepared, and cut to the second without text between.
@@ -588,10 +586,13 @@ void TFdm::ReadTogether(const std::function<void()>& work)
     } catch (...) {
         m_txDepth = 0;
         control.exec(QStringLiteral("ROLLBACK"));
+        settleTemporaryTables(false);
         throw;
     }
     m_txDepth = 0;
-    if (!control.exec(QStringLiteral("COMMIT"))) throwFailed(control, QStringLiteral("COMMIT"));
+    const bool committed = control.exec(QStringLiteral("COMMIT"));
+    settleTemporaryTables(committed);
+    if (!committed) throwFailed(control, QStringLiteral("COMMIT"));
 }
 
 LockOrderRestart::LockOrderRestart()
@@ -687,6 +688,7 @@ TxResult TFdm::transactionTry(const std::function<void()>& work)
         result = {false, QString::fromLocal8Bit(e.what()), QString::fromLocal8Bit(e.what())};
     }
     m_txDepth = 0;
+    settleTemporaryTables(result.ok);
     if (!result.ok) {
         for (QSqlQuery* q : {&ADOQpub, &ADOQdh, &ADOQpub1, &ADOQpub2}) q->finish();
         if (m_linkLost) {
@@ -806,4 +808,19 @@ void TFdm::CreateScratchTable(const QString& name, const QString& columnDefiniti
     if (!IsSafeIdentifier(name)) throw DbError(tr("无效的表名：%1").arg(name));
     Run(QStringLiteral("DROP TABLE IF EXISTS %1").arg(m_dialect.temporaryTable(name)));
     Run(QStringLiteral("CREATE TEMP TABLE %1 (%2)").arg(name, columnDefinitions));
+}
+
+void TFdm::KeepTemporaryTable(const QString& name, const QString& columnDefinitions)
+{
+    if (m_keptTemporaryTables.contains(name) || m_temporaryTablesOfTx.contains(name)) return;
+    if (!IsSafeIdentifier(name)) throw DbError(tr("无效的表名：%1").arg(name));
+    Run(QStringLiteral("CREATE TEMP TABLE IF NOT EXISTS %1 (%2)").arg(name, columnDefinitions));
+    (m_txDepth > 0 ? m_temporaryTablesOfTx : m_keptTemporaryTables).insert(name);
+}
+
+// A rollback takes the tables its transaction made with it, on both databases.
+void TFdm::settleTemporaryTables(bool committed)
+{
+    if (committed) m_keptTemporaryTables.unite(m_temporaryTablesOfTx);
+    m_temporaryTablesOfTx.clear();
 }

@@ -7,6 +7,7 @@
 #include <QDateTime>
 #include <QHash>
 #include <QObject>
+#include <QSet>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -146,7 +147,8 @@ public:
     // through the field's index, however many numbers the table holds.
     QString HighestDocNumber(const QString& field, const QString& table, const QString& prefix);
     // The database server's time cut to the given Qt format ("yyyy-MM-dd" gives midnight).
-    QDateTime ServerNow(const QString& format = QStringLiteral("yyyy-MM-dd hh:mm:ss"));
+    static inline const QString SecondsFormat = QStringLiteral("yyyy-MM-dd hh:mm:ss");
+    QDateTime ServerNow(const QString& format = SecondsFormat);
     // The server's time for a form's proposed dates and times; the station's clock (logged)
     // when the server cannot be read, so a form still opens.
     QDateTime ClockForForms();
@@ -206,6 +208,11 @@ public:
     // no other station or program can see, fill or drop it, and it ends with the connection.
     // columnDefinitions: what CREATE TABLE holds between its parentheses. Throws DbError.
     void CreateScratchTable(const QString& name, const QString& columnDefinitions);
+    // Makes a temporary table of this connection the first time it is asked for on the
+    // connection (columnDefinitions as for CreateScratchTable); later it runs nothing, the table
+    // being there until the connection ends. One whose transaction was rolled back, or that a
+    // lost link took, is made again. Throws DbError.
+    void KeepTemporaryTable(const QString& name, const QString& columnDefinitions);
     static bool IsSafeIdentifier(const QString& name);
 
 signals:
@@ -237,6 +244,10 @@ private:
     const QString& drawStatementText(const QString& table, const QString& field, int width);
     QHash<QString, QString> m_drawStatements;
     QHash<QString, QSqlQuery> m_keptStatements;  // RunKept's and NextDocNumber's, prepared once
+    QSet<QString> m_keptTemporaryTables;         // KeepTemporaryTable's, made on this connection
+    QSet<QString> m_temporaryTablesOfTx;         // made by the transaction running, kept at its commit
+    // The transaction running has ended, committed or not.
+    void settleTemporaryTables(bool committed);
     void prepareAndBind(QSqlQuery& query, const QString& sql, const SqlParams& params);
     void execOrThrow(QSqlQuery& query, const QString& sql);
     [[noreturn]] void throwFailed(const QSqlQuery& query, const QString& sql);

@@ -1,4 +1,5 @@
 #include "TableDef.h"
+#include "DbError.h"
 
 QStringList TableDef::columnNames() const
 {
@@ -55,25 +56,33 @@ QString createTableSql(const SqlDialect& dialect, const TableDef& table, const Q
         .arg(asName.isEmpty() ? table.name : asName, columnDefinitionsSql(dialect, table));
 }
 
-RowsCopy copyRowsSettingSql(const TableDef& table, const QString& target, const QString& source,
-                            const QHash<QString, QVariant>& values)
+RowsCopy copyRowsSettingSql(const TableDef& table, const QString& target, const CopySource& source,
+                            const QHash<QString, ColumnSetting>& settings)
 {
+    const QStringList columns = table.columnNames();
+    for (auto it = settings.constBegin(); it != settings.constEnd(); ++it)
+        if (!columns.contains(it.key()))
+            throw DbError(QStringLiteral("表 %1 没有列 %2").arg(table.name, it.key()));
+    const QString prefix = source.alias.isEmpty() ? QString() : source.alias + u'.';
     RowsCopy copy;
     QStringList selected;
-    for (const QString& column : table.columnNames()) {
-        const auto value = values.constFind(column);
-        selected << (value == values.constEnd() ? column : QStringLiteral("?"));
-        if (value != values.constEnd()) copy.params << *value;
+    for (const QString& column : columns) {
+        const auto setting = settings.constFind(column);
+        if (setting == settings.constEnd()) {
+            selected << prefix + column;
+            continue;
+        }
+        selected << setting->expression;
+        copy.params << setting->params;
     }
     copy.sql = QStringLiteral("INSERT INTO %1 (%2) SELECT %3 FROM %4")
-                   .arg(target, table.columnList(), selected.join(QStringLiteral(", ")), source);
+                   .arg(target, columns.join(QStringLiteral(", ")), selected.join(QStringLiteral(", ")), source.from);
+    if (!source.where.isEmpty()) copy.sql += QStringLiteral(" WHERE ") + source.where;
+    copy.params << source.whereParams;
     return copy;
 }
 
 QString copyRowsSql(const TableDef& table, const QString& target, const QString& source, const QString& where)
 {
-    const QString columns = table.columnList();
-    QString sql = QStringLiteral("INSERT INTO %1 (%2) SELECT %2 FROM %3").arg(target, columns, source);
-    if (!where.isEmpty()) sql += QStringLiteral(" WHERE ") + where;
-    return sql;
+    return copyRowsSettingSql(table, target, {source, QString(), where, {}}, {}).sql;
 }

@@ -56,12 +56,31 @@ QString createTableSql(const SqlDialect& dialect, const TableDef& table, const Q
 // (the where clause carries "?" placeholders, never values).
 QString copyRowsSql(const TableDef& table, const QString& target, const QString& source,
                     const QString& where = QString());
-// The same copy with some columns given values instead of the source's: each value goes in as a
-// parameter in its column's place, the parameters in the table's column order. A value for a column
-// the table lacks is left out of both.
-struct RowsCopy {
-    QString sql;
+
+// What a copy writes into a column in place of the source's value: an SQL expression and the
+// values of its "?" marks, in their order.
+struct ColumnSetting {
+    QString expression;
     QVariantList params;
 };
-RowsCopy copyRowsSettingSql(const TableDef& table, const QString& target, const QString& source,
-                            const QHash<QString, QVariant>& values);
+// The column set to one value, bound in its place.
+inline ColumnSetting SetTo(const QVariant& value) { return {QStringLiteral("?"), {value}}; }
+
+// Where a copy takes its rows: a table, or a join in which the rows' own table goes by alias
+// (the columns copied as they are are read from it), filtered by where with the values of its
+// "?" marks.
+struct CopySource {
+    QString from;
+    QString alias;
+    QString where;
+    QVariantList whereParams;
+};
+
+struct RowsCopy {
+    QString sql;
+    QVariantList params;  // the settings' in the table's column order, then the where's
+};
+// The copy of the source's rows into target, the columns of settings written as they say. A
+// setting for a column the table lacks throws DbError: its value would be dropped unseen.
+RowsCopy copyRowsSettingSql(const TableDef& table, const QString& target, const CopySource& source,
+                            const QHash<QString, ColumnSetting>& settings);

@@ -344,17 +344,19 @@ const QStringList RepricedColumns{QStringLiteral("dzzt"), QStringLiteral("dzbl")
                                   QStringLiteral("xfje")};
 const QString RepricedTable = QStringLiteral("RepricedLines");
 
-// The repriced lines' new values, keyed by line, in a temporary table of the connection: the copy
-// finds each line's values in one look. Written a fixed number of lines per statement, kept
-// prepared; a short list is filled with rows of no line, which are left out.
+// The repriced lines' new values, keyed by line, in a temporary table of the connection, made
+// once a connection: the copy finds each line's values in one look. Written a fixed number of
+// lines per statement, kept prepared; a short list is filled with rows of no line, which are left out.
 void writeRepriced(TFdm& fdm, const QList<RepricedLine>& repriced)
 {
     const SqlDialect& d = fdm.Dialect();
-    QStringList definitions;
-    for (const ColumnDef& c : ConsumptionLineTable().columns)
-        if (c.name == u"Pkid" || RepricedColumns.contains(c.name)) definitions << columnDefinitionSql(d, c);
-    fdm.Run(QStringLiteral("CREATE TEMP TABLE IF NOT EXISTS %1 (%2, PRIMARY KEY (Pkid))")
-                .arg(RepricedTable, definitions.join(QStringLiteral(", "))));
+    const QString& definitions = textFor(fdm, [](const SqlDialect& dialect) {
+        QStringList columns;
+        for (const ColumnDef& c : ConsumptionLineTable().columns)
+            if (c.name == u"Pkid" || RepricedColumns.contains(c.name)) columns << columnDefinitionSql(dialect, c);
+        return columns.join(QStringLiteral(", ")) + QStringLiteral(", PRIMARY KEY (Pkid)");
+    });
+    fdm.KeepTemporaryTable(RepricedTable, definitions);
     fdm.Run(d.emptyTemporaryTable(RepricedTable));
     constexpr qsizetype Width = 64;
     const QString insert =
@@ -392,17 +394,14 @@ void WriteBillScratch(TFdm& fdm, const QString& scratch, const QString& group, c
         return;
     }
     writeRepriced(fdm, repriced);
-    const QStringList columns = ConsumptionLineTable().columnNames();
-    QStringList values;
-    for (const QString& column : columns)
-        values << (RepricedColumns.contains(column)
-                       ? QStringLiteral("CASE WHEN r.Pkid IS NULL THEN t.%1 ELSE r.%1 END").arg(column)
-                       : QStringLiteral("t.") + column);
-    fdm.RunKept(QStringLiteral("INSERT INTO %1 (%2) SELECT %3 FROM TLbxf t LEFT JOIN %4 r ON r.Pkid = t.Pkid WHERE t.xfhb = ?")
-                    .arg(scratch, columns.join(QStringLiteral(", ")), values.join(QStringLiteral(", ")),
-                         fdm.Dialect().temporaryTable(RepricedTable)),
-                {group})
-        .finish();
+    QHash<QString, ColumnSetting> newValues;
+    for (const QString& column : RepricedColumns)
+        newValues.insert(column, {QStringLiteral("CASE WHEN r.Pkid IS NULL THEN t.%1 ELSE r.%1 END").arg(column), {}});
+    const CopySource lines{QStringLiteral("TLbxf t LEFT JOIN %1 r ON r.Pkid = t.Pkid")
+                               .arg(fdm.Dialect().temporaryTable(RepricedTable)),
+                           QStringLiteral("t"), QStringLiteral("t.xfhb = ?"), {group}};
+    const RowsCopy copy = copyRowsSettingSql(ConsumptionLineTable(), scratch, lines, newValues);
+    fdm.RunKept(copy.sql, copy.params).finish();
 }
 
 bool WriteBillScratchIfCurrent(TFdm& fdm, const QString& scratch, const QString& group, const CheckoutBill& bill)

@@ -292,13 +292,12 @@ private:
     // read none of these from the scratch table, so it keeps the lines as billed.
     void moveLines()
     {
-        const QHash<QString, QVariant> settled{
-            {QStringLiteral("JZdh"), m_bill},          {QStringLiteral("rjxf"), m_time},
-            {QStringLiteral("jzsj"), m_time},          {QStringLiteral("jbsj"), m_time},
-            {QStringLiteral("jbbc"), QStringLiteral("")}, {QStringLiteral("xmjp"), m_pinyin},
-            {QStringLiteral("khbh"), StoredText(r.memberId)}, {QStringLiteral("khxm"), r.memberName.trimmed()}};
-        const RowsCopy copy = copyRowsSettingSql(ConsumptionLineTable(), QStringLiteral("lbxf"), r.scratchTableName, settled);
-        if (copy.params.size() != settled.size()) throw DbError(QStringLiteral("settled line columns"));
+        const QHash<QString, ColumnSetting> settled{
+            {QStringLiteral("JZdh"), SetTo(m_bill)},          {QStringLiteral("rjxf"), SetTo(m_time)},
+            {QStringLiteral("jzsj"), SetTo(m_time)},          {QStringLiteral("jbsj"), SetTo(m_time)},
+            {QStringLiteral("jbbc"), SetTo(QStringLiteral(""))}, {QStringLiteral("xmjp"), SetTo(m_pinyin)},
+            {QStringLiteral("khbh"), SetTo(StoredText(r.memberId))}, {QStringLiteral("khxm"), SetTo(r.memberName.trimmed())}};
+        const RowsCopy copy = copyRowsSettingSql(ConsumptionLineTable(), QStringLiteral("lbxf"), {r.scratchTableName}, settled);
         runKept(m_fdm, copy.sql, copy.params);
     }
 

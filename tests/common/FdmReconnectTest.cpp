@@ -39,6 +39,22 @@ TEST_F(FdmReconnectTest, StatementsWorkAgainWithinSecondsOfARestart)
     EXPECT_EQ(logRows(), 1);
 }
 
+// A kept temporary table went with the session the restart ended: on the link opened anew the
+// next ask makes it again.
+TEST_F(FdmReconnectTest, AKeptTemporaryTableIsMadeAgainOnTheLinkOpenedAnew)
+{
+    const QString kept = QStringLiteral("Kept"), columns = QStringLiteral("n integer");
+    fdm->KeepTemporaryTable(kept, columns);
+    fdm->Run(QStringLiteral("INSERT INTO Kept (n) VALUES (1)"));
+    RestartServer();
+    const TxResult tx = fdm->Transaction([&] {
+        fdm->KeepTemporaryTable(kept, columns);
+        fdm->Run(QStringLiteral("INSERT INTO Kept (n) VALUES (2)"));
+    });
+    EXPECT_TRUE(tx.ok) << tx.error.toStdString();
+    EXPECT_EQ(fdm->Scalar(QStringLiteral("SELECT SUM(n) FROM Kept")).toInt(), 2);
+}
+
 // A change the restart cut off before its commit was sent was not committed: it runs again
 // on the link opened anew, and its rows are there once.
 TEST_F(FdmReconnectTest, AChangeCutOffBeforeItsCommitRunsAgainOnce)

@@ -153,6 +153,30 @@ TEST_P(FdmTest, ScratchTablesBelongToTheirOperatorAndConnection)
     EXPECT_THROW(fdm->CreateScratchTable(QStringLiteral("Ls; DROP TABLE Sph"), QStringLiteral("Fth TEXT")), DbError);
 }
 
+// A kept table that a change rolled back made went with it: the next ask makes it again. Another
+// connection keeps its own.
+TEST_P(FdmTest, AKeptTemporaryTableIsMadeAgainAfterTheChangeThatMadeItWasUndone)
+{
+    const QString kept = QStringLiteral("Kept"), columns = QStringLiteral("n INTEGER");
+    const TxResult undone = fdm->Transaction([&] {
+        fdm->KeepTemporaryTable(kept, columns);
+        fdm->Run(QStringLiteral("INSERT INTO Kept (n) VALUES (1)"));
+        throw DbError(QStringLiteral("undone"));
+    });
+    ASSERT_FALSE(undone.ok);
+    const TxResult tx = fdm->Transaction([&] {
+        fdm->KeepTemporaryTable(kept, columns);
+        fdm->Run(QStringLiteral("INSERT INTO Kept (n) VALUES (2)"));
+    });
+    ASSERT_TRUE(tx.ok) << tx.error.toStdString();
+    fdm->KeepTemporaryTable(kept, columns);
+    EXPECT_EQ(fdm->Scalar(QStringLiteral("SELECT SUM(n) FROM Kept")).toInt(), 2);
+    auto second = openSecond();
+    ASSERT_TRUE(second);
+    second->KeepTemporaryTable(kept, columns);
+    EXPECT_EQ(second->Scalar(QStringLiteral("SELECT COUNT(*) FROM Kept")).toInt(), 0);
+}
+
 TEST_P(FdmTest, ServerNowIsCutToTheFormat)
 {
     const QDateTime day = fdm->ServerNow(QStringLiteral("yyyy-MM-dd"));

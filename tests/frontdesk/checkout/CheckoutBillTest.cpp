@@ -150,6 +150,29 @@ TEST_P(CheckoutBillTest, TheScratchHoldsTheBillJustPricedWhateverItsSize)
     }
 }
 
+// The repriced lines' keyed table is made by the connection's first repriced bill: a later one
+// only empties it and writes its lines (seen on SQLite, which runs the statements a server would).
+TEST_P(CheckoutBillTest, ARepricedBillAfterTheFirstMakesNoTable)
+{
+    addLine("G1", "G1", "MP01", "38.00", "1");
+    addLine("G2", "G1", "YL01", "6.00", "1");
+    addScheme("S1", "NORMAL", true, false, 0, 0);
+    addEntry("S1", "MP01", "价", "0", "30.00");
+    const CheckoutBill bill = BuildBill(*fdm, request(QStringLiteral("G1"), QStringLiteral("S1")));
+    ASSERT_EQ(bill.repriced.size(), 1);
+    ASSERT_TRUE(WriteBillScratchIfCurrent(*fdm, QString::fromLatin1(Scratch), QStringLiteral("G1"), bill));
+    QStringList made;
+    {
+        const SqliteTrace trace(*fdm, SQLITE_TRACE_STMT, [&](unsigned, void*, void* sql) {
+            const QString text = QString::fromUtf8(static_cast<const char*>(sql)).trimmed();
+            if (text.startsWith(u"CREATE", Qt::CaseInsensitive)) made << text;
+        });
+        ASSERT_TRUE(WriteBillScratchIfCurrent(*fdm, QString::fromLatin1(Scratch), QStringLiteral("G1"), bill));
+    }
+    EXPECT_EQ(made, QStringList());
+    EXPECT_EQ(Money::fromVariant(fdm->Scalar(QStringLiteral("SELECT SUM(xfje) FROM LsAdmin"))), bill.receivable);
+}
+
 // A line's list value is rounded as its amount is: 1.5 x 0.33 lists 0.50 and is charged 0.50.
 TEST_P(CheckoutBillTest, TheFiguresAddUpToTheCent)
 {
