@@ -97,6 +97,9 @@ std::optional<std::vector<RowidRange>> rangesOf(sqlite3* backup, const TableShap
     return SplitRowids(firstRow.integer(0), lastRow.integer(0), kRowsPerJob, kMostJobsPerTable);
 }
 
+// Counted in unsigned numbers: a range may span more rowids than a signed number holds.
+uint64_t rowidsIn(const RowidRange& range) { return uint64_t(range.last) - uint64_t(range.first) + 1; }
+
 // The longest first, so that no long one is left to run alone at the end.
 template <typename Job>
 std::vector<Job> longestFirst(std::vector<std::pair<uint64_t, Job>> work)
@@ -163,18 +166,15 @@ bool BackupPagesCheck::prepare(sqlite3* reference)
     m_ofIndexes.resize(m_tables.size());
     for (size_t t = 0; t < m_tables.size(); ++t) {
         const TableShape& table = m_tables[t];
+        uint64_t rows = 0;
+        for (const RowidRange& range : m_ranges[t]) rows += rowidsIn(range);
         if (table.checkedWhole) {
-            uint64_t rows = 0;
-            for (const RowidRange& r : m_ranges[t]) rows += uint64_t(r.last) - uint64_t(r.first) + 1;
             work.emplace_back(rows * (table.indexes.size() + 1), [this, t](sqlite3* db) { return wholeTable(db, m_tables[t].name); });
             continue;
         }
         m_ofRows[t].resize(m_ranges[t].size());
-        uint64_t rows = 0;
         for (size_t r = 0; r < m_ranges[t].size(); ++r) {
-            const uint64_t span = uint64_t(m_ranges[t][r].last) - uint64_t(m_ranges[t][r].first) + 1;
-            rows += span;
-            work.emplace_back(span * table.indexes.size(), [this, t, r](sqlite3* db) {
+            work.emplace_back(rowidsIn(m_ranges[t][r]) * table.indexes.size(), [this, t, r](sqlite3* db) {
                 auto digests = DigestsOfRows(db, m_tables[t], m_ranges[t][r], m_key);
                 if (digests) m_ofRows[t][r] = std::move(*digests);
                 return digests.has_value();

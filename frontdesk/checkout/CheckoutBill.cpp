@@ -343,6 +343,7 @@ namespace {
 const QStringList RepricedColumns{QStringLiteral("dzzt"), QStringLiteral("dzbl"), QStringLiteral("dqdj"),
                                   QStringLiteral("xfje")};
 const QString RepricedTable = QStringLiteral("RepricedLines");
+constexpr qsizetype RepricedPerStatement = 64;
 
 // The repriced lines' new values, keyed by line, in a temporary table of the connection, made
 // once a connection: the copy finds each line's values in one look. Written a fixed number of
@@ -358,17 +359,18 @@ void writeRepriced(TFdm& fdm, const QList<RepricedLine>& repriced)
     });
     fdm.KeepTemporaryTable(RepricedTable, definitions);
     fdm.Run(d.emptyTemporaryTable(RepricedTable));
-    constexpr qsizetype Width = 64;
-    const QString insert =
-        QStringLiteral("INSERT INTO %1 (Pkid, dzzt, dzbl, dqdj, xfje) SELECT v.column1, v.column2, CAST(v.column3 AS %2), "
-                       "CAST(v.column4 AS %3), CAST(v.column5 AS %3) FROM (VALUES %4) AS v WHERE v.column1 IS NOT NULL")
-            .arg(d.temporaryTable(RepricedTable), d.ratio(), d.money(),
-                 QStringList(Width, QStringLiteral("(?, ?, ?, ?, ?)")).join(u','));
+    const QString& insert = textFor(fdm, [](const SqlDialect& dialect) {
+        return QStringLiteral("INSERT INTO %1 (Pkid, dzzt, dzbl, dqdj, xfje) SELECT v.column1, v.column2, "
+                              "CAST(v.column3 AS %2), CAST(v.column4 AS %3), CAST(v.column5 AS %3) FROM (VALUES %4) AS v "
+                              "WHERE v.column1 IS NOT NULL")
+            .arg(dialect.temporaryTable(RepricedTable), dialect.ratio(), dialect.money(),
+                 QStringList(RepricedPerStatement, QStringLiteral("(?, ?, ?, ?, ?)")).join(u','));
+    });
     const auto money = [](const std::optional<Money>& m) { return m ? m->toVariant() : QVariant(); };
-    for (qsizetype from = 0; from < repriced.size(); from += Width) {
+    for (qsizetype from = 0; from < repriced.size(); from += RepricedPerStatement) {
         SqlParams params;
-        params.reserve(Width * 5);
-        for (qsizetype i = from; i < from + Width; ++i) {
+        params.reserve(RepricedPerStatement * 5);
+        for (qsizetype i = from; i < from + RepricedPerStatement; ++i) {
             if (i >= repriced.size()) {
                 params << QVariant() << QVariant() << QVariant() << QVariant() << QVariant();
                 continue;
