@@ -132,9 +132,9 @@ TEST_P(LongWorkProgressTest, TheWindowStaysAliveAndShowsEachStageOfARestore)
     EXPECT_EQ(fdm->Scalar("SELECT count(*) FROM TLbxf").toInt(), lines);
 }
 
-// 取消 pressed at a stage's start, a while into loading the rows, or (PostgreSQL) while the
-// site's safety copy is written: the site is as it was, the operator reads that nothing
-// changed, the program goes on.
+// 取消 pressed as a stage shows, or a while into it (the work has let the window's events run
+// more than once in that stage: a wall time could pass the stage's end on a loaded machine):
+// the site is as it was, the operator reads that nothing changed, the program goes on.
 TEST_P(LongWorkProgressTest, StoppingBeforeTheSwapLeavesTheSiteAsItWas)
 {
     const QString file = largeBackup(kind() == DbKind::Sqlite ? 50000 : 20000);
@@ -142,25 +142,24 @@ TEST_P(LongWorkProgressTest, StoppingBeforeTheSwapLeavesTheSiteAsItWas)
     const QStringList before = dumpOf(*fdm);
     struct Stop {
         const char* stage;
-        qint64 afterMs;
+        int turn;  // of the event loop within the stage, the first as it shows
     };
-    const Stop stops[] = {{"正在检查备份文件……", 0},
-                          {"正在建立新的数据库……", 0},
-                          {"正在另存恢复前的数据……", 20},
-                          {"正在读入备份的数据……", 0},
-                          {"正在读入备份的数据……", 150},
-                          {"正在检查并升级恢复的数据……", 0}};
+    const Stop stops[] = {{"正在检查备份文件……", 1},
+                          {"正在建立新的数据库……", 1},
+                          {"正在另存恢复前的数据……", 2},
+                          {"正在读入备份的数据……", 1},
+                          {"正在读入备份的数据……", 3},
+                          {"正在检查并升级恢复的数据……", 1}};
     for (const Stop& stop : stops) {
         // SQLite takes no safety copy, and checks and upgrades the rows within the stage that loads them.
         if (kind() == DbKind::Sqlite && (QString::fromUtf8(stop.stage).contains(u"升级") || QString::fromUtf8(stop.stage).contains(u"另存")))
             continue;
-        SCOPED_TRACE(std::string(stop.stage) + " +" + std::to_string(stop.afterMs) + " ms");
-        QElapsedTimer atStage;
+        SCOPED_TRACE(std::string(stop.stage) + " turn " + std::to_string(stop.turn));
+        int turns = 0;
         bool pressed = false;
         const QString said = restoreByWindow(file, [&](QProgressDialog* box) {
             if (pressed || box->labelText() != QString::fromUtf8(stop.stage)) return;
-            if (!atStage.isValid()) atStage.start();
-            if (atStage.elapsed() < stop.afterMs) return;
+            if (++turns < stop.turn) return;
             auto* cancel = box->findChild<QPushButton*>(QStringLiteral("ProgressCancel"));
             ASSERT_TRUE(cancel && cancel->isVisible());
             pressed = true;
