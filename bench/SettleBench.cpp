@@ -7,7 +7,8 @@
 
 // The settle of a 20-tag group with 200 lines (card and cash, commissions, a deposit),
 // against the bare inserts of the rows it writes (Jzzd, Fkmx, lbxf, JzSph, Ygtcmx) in one
-// transaction. Between settles the group is reopened, untimed.
+// transaction, and against every change it makes by plain statements (SettleBareWhole). Between
+// settles the group is reopened, untimed.
 namespace {
 using namespace billbench;
 
@@ -128,10 +129,9 @@ void SettleBench(benchmark::State& state, DbKind kind, bool grown)
 // The same rows as a settle writes, each statement as plain as it gets.
 const QString BareBill = QStringLiteral("2601010000");
 
-void writeBareRows(TFdm& fdm)
+void writeBareRows(TFdm& fdm, const QDateTime& now)
 {
     const QString bill = BareBill;
-    const QDateTime now = fdm.ServerNow();
     fdm.Run(QStringLiteral("INSERT INTO Jzzd (Zdh, zdkhbh, zdkhxm, zdxmjp, zdfth, xfje, yhje, zsje, mlje, ysje, "
                            "ssje, syje, mdje, lqje, yjje, djq, jzbz, jzsj, jzd, Users, ZKms, Sybm, jbsj, jbbc, zsp, "
                            "lhsp, rjsj) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, "
@@ -177,7 +177,56 @@ void SettleBareBench(benchmark::State& state, DbKind kind)
         clearSettled(fdm, BareBill);
         pages.start();
         state.ResumeTiming();
-        const TxResult tx = fdm.Transaction([&] { writeBareRows(fdm); });
+        const TxResult tx = fdm.Transaction([&] { writeBareRows(fdm, fdm.ServerNow()); });
+        state.PauseTiming();
+        pages.stop();
+        state.ResumeTiming();
+        if (!tx.ok) {
+            state.SkipWithError(qPrintable(tx.error));
+            break;
+        }
+    }
+    pages.report(state);
+    state.counters["settles/s"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
+}
+
+// Every change the settle makes, each as plain as it gets: the rows above, the bill's number
+// drawn, the deposit archived, the member charged with points, the tags freed, the open lines and
+// the deposit gone. What the settle pays beyond this twin is its own: the checks under the group's
+// locks, the repricing and the operator's copy of the bill.
+void writeWholeBareChange(TFdm& fdm)
+{
+    const QString bill = BareBill;
+    const QDateTime now = fdm.ServerNow();
+    fdm.Run(QStringLiteral("UPDATE NumberSeries SET Counter = Counter + 1 WHERE SeriesName = 'jzzd.zdh'"));
+    fdm.Run(QStringLiteral("UPDATE BFYfk SET Yfk_Zdh = ? WHERE Yfk_id = 'D1'"), {bill});
+    fdm.Run(copyRowsSql(RoomDepositTable(), QStringLiteral("Jz_BFyfk"), QStringLiteral("BFYfk"), QStringLiteral("Yfk_Zdh = ?")),
+            {bill});
+    fdm.Run(QStringLiteral("UPDATE hy SET xfze = xfze + 500, xfsj = ?, czje = czje - 500, dqjf = dqjf + 10 WHERE Id = 'M1'"),
+            {now});
+    fdm.Run(QStringLiteral("INSERT INTO jfmx (jfzdh, Hyid, zdjf, Users, jfsj, jfsyd, jfbm, jfrj, jfjb, Jfjbbc) "
+                           "VALUES (?, 'M1', 10, 'Admin', ?, '001', '结账积分', ?, ?, '*')"),
+            {bill, now, now, now});
+    writeBareRows(fdm, now);
+    fdm.Run(QStringLiteral("UPDATE Sph SET Deskzsp = Deskcode, Deskstatus = 0 WHERE Deskzsp = ?"), {TagCode(0)});
+    fdm.Run(QStringLiteral("DELETE FROM TLbxf WHERE xfhb = ?"), {TagCode(0)});
+    fdm.Run(QStringLiteral("DELETE FROM BFYfk WHERE Yfk_Zdh = ?"), {bill});
+}
+
+void SettleBareWholeBench(benchmark::State& state, DbKind kind)
+{
+    auto db = OpenSeeded(state, kind);
+    if (!db) return;
+    TFdm& fdm = db->fdm();
+    PageCounts pages(fdm);
+    for (auto _ : state) {
+        state.PauseTiming();
+        writeOutLog(fdm);
+        ReopenGroup(fdm);
+        clearSettled(fdm, BareBill);
+        pages.start();
+        state.ResumeTiming();
+        const TxResult tx = fdm.Transaction([&] { writeWholeBareChange(fdm); });
         state.PauseTiming();
         pages.stop();
         state.ResumeTiming();
@@ -194,8 +243,12 @@ void SettleBareBench(benchmark::State& state, DbKind kind)
 BENCHMARK_CAPTURE(SettleBench, SQLite, DbKind::Sqlite, false)->Name("Settle/SQLite")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(SettleBench, SQLiteGrown, DbKind::Sqlite, true)->Name("SettleGrown/SQLite")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(SettleBareBench, SQLite, DbKind::Sqlite)->Name("SettleBare/SQLite")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(SettleBareWholeBench, SQLite, DbKind::Sqlite)->Name("SettleBareWhole/SQLite")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(SettleBench, PostgreSQL, DbKind::Postgres, false)->Name("Settle/PostgreSQL")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(SettleBench, PostgreSQLGrown, DbKind::Postgres, true)
     ->Name("SettleGrown/PostgreSQL")
     ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(SettleBareBench, PostgreSQL, DbKind::Postgres)->Name("SettleBare/PostgreSQL")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(SettleBareWholeBench, PostgreSQL, DbKind::Postgres)
+    ->Name("SettleBareWhole/PostgreSQL")
+    ->Unit(benchmark::kMillisecond);
