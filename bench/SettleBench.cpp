@@ -165,31 +165,6 @@ void writeBareRows(TFdm& fdm, const QDateTime& now)
             .finish();
 }
 
-void SettleBareBench(benchmark::State& state, DbKind kind)
-{
-    auto db = OpenSeeded(state, kind);
-    if (!db) return;
-    TFdm& fdm = db->fdm();
-    PageCounts pages(fdm);
-    for (auto _ : state) {
-        state.PauseTiming();
-        writeOutLog(fdm);
-        clearSettled(fdm, BareBill);
-        pages.start();
-        state.ResumeTiming();
-        const TxResult tx = fdm.Transaction([&] { writeBareRows(fdm, fdm.ServerNow()); });
-        state.PauseTiming();
-        pages.stop();
-        state.ResumeTiming();
-        if (!tx.ok) {
-            state.SkipWithError(qPrintable(tx.error));
-            break;
-        }
-    }
-    pages.report(state);
-    state.counters["settles/s"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
-}
-
 // Every change the settle makes, each as plain as it gets: the rows above, the bill's number
 // drawn, the deposit archived, the member charged with points, the tags freed, the open lines and
 // the deposit gone. What the settle pays beyond this twin is its own: the checks under the group's
@@ -213,7 +188,11 @@ void writeWholeBareChange(TFdm& fdm)
     fdm.Run(QStringLiteral("DELETE FROM BFYfk WHERE Yfk_Zdh = ?"), {bill});
 }
 
-void SettleBareWholeBench(benchmark::State& state, DbKind kind)
+void writeInsertsOnly(TFdm& fdm) { writeBareRows(fdm, fdm.ServerNow()); }
+
+// A twin's transaction, timed. Between steps the twin's bill is taken away and, for a twin that
+// deletes the open lines, the group reopened.
+void SettleTwinBench(benchmark::State& state, DbKind kind, void (*write)(TFdm&), bool reopen)
 {
     auto db = OpenSeeded(state, kind);
     if (!db) return;
@@ -222,11 +201,11 @@ void SettleBareWholeBench(benchmark::State& state, DbKind kind)
     for (auto _ : state) {
         state.PauseTiming();
         writeOutLog(fdm);
-        ReopenGroup(fdm);
+        if (reopen) ReopenGroup(fdm);
         clearSettled(fdm, BareBill);
         pages.start();
         state.ResumeTiming();
-        const TxResult tx = fdm.Transaction([&] { writeWholeBareChange(fdm); });
+        const TxResult tx = fdm.Transaction([&] { write(fdm); });
         state.PauseTiming();
         pages.stop();
         state.ResumeTiming();
@@ -242,13 +221,13 @@ void SettleBareWholeBench(benchmark::State& state, DbKind kind)
 
 BENCHMARK_CAPTURE(SettleBench, SQLite, DbKind::Sqlite, false)->Name("Settle/SQLite")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(SettleBench, SQLiteGrown, DbKind::Sqlite, true)->Name("SettleGrown/SQLite")->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(SettleBareBench, SQLite, DbKind::Sqlite)->Name("SettleBare/SQLite")->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(SettleBareWholeBench, SQLite, DbKind::Sqlite)->Name("SettleBareWhole/SQLite")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(SettleTwinBench, SQLite, DbKind::Sqlite, writeInsertsOnly, false)->Name("SettleBare/SQLite")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(SettleTwinBench, SQLiteWhole, DbKind::Sqlite, writeWholeBareChange, true)->Name("SettleBareWhole/SQLite")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(SettleBench, PostgreSQL, DbKind::Postgres, false)->Name("Settle/PostgreSQL")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(SettleBench, PostgreSQLGrown, DbKind::Postgres, true)
     ->Name("SettleGrown/PostgreSQL")
     ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(SettleBareBench, PostgreSQL, DbKind::Postgres)->Name("SettleBare/PostgreSQL")->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(SettleBareWholeBench, PostgreSQL, DbKind::Postgres)
+BENCHMARK_CAPTURE(SettleTwinBench, PostgreSQL, DbKind::Postgres, writeInsertsOnly, false)->Name("SettleBare/PostgreSQL")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(SettleTwinBench, PostgreSQLWhole, DbKind::Postgres, writeWholeBareChange, true)
     ->Name("SettleBareWhole/PostgreSQL")
     ->Unit(benchmark::kMillisecond);
