@@ -46,6 +46,7 @@ const std::vector<Migration>& Migrations()
         {15, "settled deposits indexed by number", &CreateSettledDepositNumberIndex},
         {16, "line indexes nothing reads dropped", &DropUnreadLineIndexes},
         {17, "open lines indexed only by settle times they carry", &IndexOpenLinesOnlyBySetSettleTimes},
+        {18, "open line indexes nothing reads dropped", &DropUnreadOpenLineIndexes},
     };
     return all;
 }

@@ -10,3 +10,9 @@ class TFdm;
 // handover and room (the handover stamps them through their bill), the open lines by bill and
 // handover (open lines have neither).
 void DropUnreadLineIndexes(TFdm& fdm);
+
+// The open lines by room and by transfer number: every statement that looks for open lines by one
+// of them also names the tag or the group, whose index finds the few lines it means. Most lines
+// carry neither (an empty text), so both indexes were one long run of empty keys that each line
+// booked, moved or settled searched from the root, more deeply as the day fills up.
+void DropUnreadOpenLineIndexes(TFdm& fdm);

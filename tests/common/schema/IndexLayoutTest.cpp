@@ -59,7 +59,7 @@ TEST_P(IndexLayoutTest, LinesAreIndexedOnlyByWhatTheyAreFoundBy)
     };
     const QList<Expected> tables{
         {"lbxf", {"jzdh", "khbh", "xfsj", "jzsj", "jbsj", "rjxf"}, {"fth", "zzlsh", "xfhb", "jbbc", "bfbh"}},
-        {"tlbxf", {"fth", "xfhb", "zzlsh", "bfbh", "xfsj"}, {"jzdh", "jbbc"}},
+        {"tlbxf", {"fth", "xfhb", "xfsj"}, {"jzdh", "jbbc", "zzlsh", "bfbh"}},
     };
     const QList<Index> all = Indexes(*fdm);
     for (const Expected& e : tables) {
