@@ -30,6 +30,11 @@ void AddColumnsOfVersion(TFdm& fdm, const TableDef& table, int version)
     }
 }
 
+void DropIndexes(TFdm& fdm, std::initializer_list<const char*> names)
+{
+    for (const char* name : names) fdm.Run(QStringLiteral("DROP INDEX %1").arg(QLatin1String(name)));
+}
+
 void CreateIndex(TFdm& fdm, const QString& table, const QStringList& columns, bool unique)
 {
     const QString name = QStringLiteral("ix_%1_%2").arg(table, columns.join(u'_')).toLower();

@@ -1,5 +1,6 @@
 #pragma once
 #include "data/TableDef.h"
+#include <initializer_list>
 
 class TFdm;
 
@@ -33,6 +34,8 @@ void CreateTable(TFdm& fdm, const TableDef& table, const QString& asName = QStri
 void AddColumnsOfVersion(TFdm& fdm, const TableDef& table, int version);
 // An index named after the table and its columns.
 void CreateIndex(TFdm& fdm, const QString& table, const QStringList& columns, bool unique = false);
+// Drops each named index (every one must exist).
+void DropIndexes(TFdm& fdm, std::initializer_list<const char*> names);
 // The indexes of a table of consumption lines (TLbxf, lbxf).
 void CreateLineIndexes(TFdm& fdm, const QString& table);
 // The indexes of a table of room stays (TBFXf, BFXf) and of deposits (BFYfk, Jz_BFyfk).
