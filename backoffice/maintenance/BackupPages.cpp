@@ -45,17 +45,18 @@ bool sameFileLayout(sqlite3* reference, sqlite3* backup)
 bool noFreePages(sqlite3* backup) { return pragmaOf(backup, "freelist_count") == "0"; }
 
 // The tables and indexes as the reference defines them; nothing when an index is of a kind the
-// check of its contents does not read (on an expression, descending or collated).
+// check of its contents does not read (on an expression, descending or collated). A table with a
+// partial index of a condition the digests do not know is checked whole.
 std::optional<std::vector<TableShape>> shapesOf(sqlite3* reference)
 {
     std::vector<TableShape> tables;
     SqliteStatement names(reference, "SELECT name FROM main.sqlite_master WHERE type = 'table' ORDER BY name");
     while (names.step() == SQLITE_ROW) tables.push_back({names.text(0), {}});
     for (TableShape& table : tables) {
-        SqliteStatement list(reference, "SELECT name, \"unique\", partial FROM pragma_index_list(?)");
+        SqliteStatement list(reference, "SELECT name, \"unique\", partial, (SELECT sql FROM main.sqlite_master m WHERE "
+                                        "m.type = 'index' AND m.name = l.name) FROM pragma_index_list(?) l");
         sqlite3_bind_text(list.raw(), 1, table.name.c_str(), -1, SQLITE_TRANSIENT);
         while (list.step() == SQLITE_ROW) {
-            table.checkedWhole = table.checkedWhole || list.integer(2) != 0;
             IndexShape index{list.text(0), {}, list.integer(1) != 0};
             SqliteStatement columns(reference, "SELECT cid, name, \"desc\", coll FROM pragma_index_xinfo(?) WHERE key ORDER BY seqno");
             sqlite3_bind_text(columns.raw(), 1, index.name.c_str(), -1, SQLITE_TRANSIENT);
@@ -64,6 +65,11 @@ std::optional<std::vector<TableShape>> shapesOf(sqlite3* reference)
                 index.columns.push_back(columns.text(1));
             }
             if (index.columns.empty()) return std::nullopt;
+            if (list.integer(2) != 0) {
+                const std::optional<EntryCondition> condition = EntryConditionOf(list.text(3), index.columns.front());
+                table.checkedWhole = table.checkedWhole || !condition;
+                index.condition = condition.value_or(EntryCondition::Every);
+            }
             table.indexes.push_back(std::move(index));
         }
     }

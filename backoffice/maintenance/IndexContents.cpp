@@ -1,7 +1,9 @@
 #include "IndexContents.h"
 #include "SqliteConnection.h"
+#include <cctype>
 #include <cmath>
 #include <cstring>
+#include <regex>
 
 namespace {
 // A value written so that two values give the same bytes only when they are the same value: a
@@ -123,6 +125,45 @@ std::string selectOf(const std::vector<std::string>& columns, const std::string&
     return sql + "rowid FROM main." + QuotedSqliteName(table) + ' ' + how;
 }
 
+// Whether a partial index takes the value written first in `written`, as SQLite compares it.
+bool takes(EntryCondition condition, const std::string& written)
+{
+    Value v;
+    readValue(written, 0, v);
+    switch (condition) {
+    case EntryCondition::NotNull:
+        return v.tag != 'n';
+    case EntryCondition::NonEmptyText:
+        return (v.tag == 't' && v.size > 0) || v.tag == 'b';
+    default:
+        return true;
+    }
+}
+
+std::string conditionSql(const IndexShape& index)
+{
+    const std::string column = QuotedSqliteName(index.columns.front());
+    switch (index.condition) {
+    case EntryCondition::NotNull:
+        return "WHERE " + column + " IS NOT NULL";
+    case EntryCondition::NonEmptyText:
+        return "WHERE " + column + " > ''";
+    default:
+        return {};
+    }
+}
+
+// The entries the index holds, counted in its pages: a read through a partial index passes over
+// those its condition leaves out, so the read alone cannot tell that there are none.
+std::optional<uint64_t> entriesInPages(sqlite3* db, const std::string& index)
+{
+    SqliteStatement cells(db, "SELECT sum(ncell) FROM dbstat('main') WHERE name = ?");
+    if (!cells.prepared()) return std::nullopt;
+    sqlite3_bind_text(cells.raw(), 1, index.c_str(), -1, SQLITE_TRANSIENT);
+    if (cells.step() != SQLITE_ROW) return std::nullopt;
+    return uint64_t(sqlite3_column_int64(cells.raw(), 0));
+}
+
 // The plan reads the index itself, in its order, and nothing else.
 bool readsTheIndexInOrder(sqlite3* db, const std::string& select, const std::string& index)
 {
@@ -138,6 +179,21 @@ bool readsTheIndexInOrder(sqlite3* db, const std::string& select, const std::str
     return rows == 1 && covering;
 }
 }  // namespace
+
+std::optional<EntryCondition> EntryConditionOf(const std::string& createIndex, const std::string& firstColumn)
+{
+    static const std::regex notNull(R"re(\bWHERE\s+"?(\w+)"?\s+IS\s+NOT\s+NULL\s*$)re", std::regex::icase);
+    static const std::regex nonEmptyText(R"re(\bWHERE\s+"?(\w+)"?\s*>\s*''\s*$)re", std::regex::icase);
+    const auto lower = [](std::string name) {
+        for (char& c : name) c = char(std::tolower(static_cast<unsigned char>(c)));
+        return name;
+    };
+    const auto onFirstColumn = [&](const std::smatch& m) { return lower(m[1].str()) == lower(firstColumn); };
+    std::smatch m;
+    if (std::regex_search(createIndex, m, notNull) && onFirstColumn(m)) return EntryCondition::NotNull;
+    if (std::regex_search(createIndex, m, nonEmptyText) && onFirstColumn(m)) return EntryCondition::NonEmptyText;
+    return std::nullopt;
+}
 
 std::optional<std::vector<TupleDigest>> DigestsOfRows(sqlite3* db, const TableShape& table, const RowidRange& rows,
                                                       const TupleHashKey& key)
@@ -167,6 +223,7 @@ std::optional<std::vector<TupleDigest>> DigestsOfRows(sqlite3* db, const TableSh
             appendColumn(written[c], read.raw(), static_cast<int>(c));
         }
         for (size_t i = 0; i < positions.size(); ++i) {
+            if (!takes(table.indexes[i].condition, written[positions[i].front()])) continue;
             tuple.clear();
             for (size_t at : positions[i]) tuple += written[at];
             tuple += written[columns.size()];
@@ -180,7 +237,7 @@ std::optional<std::vector<TupleDigest>> DigestsOfRows(sqlite3* db, const TableSh
 
 std::optional<TupleDigest> DigestOfIndex(sqlite3* db, const TableShape& table, const IndexShape& index, const TupleHashKey& key)
 {
-    const std::string select = selectOf(index.columns, table.name, "INDEXED BY " + QuotedSqliteName(index.name));
+    const std::string select = selectOf(index.columns, table.name, "INDEXED BY " + QuotedSqliteName(index.name) + ' ' + conditionSql(index));
     if (!readsTheIndexInOrder(db, select, index.name)) return std::nullopt;
     SqliteStatement entries(db, select);
     if (!entries.prepared()) return std::nullopt;
@@ -192,6 +249,7 @@ std::optional<TupleDigest> DigestOfIndex(sqlite3* db, const TableShape& table, c
     while ((rc = entries.step()) == SQLITE_ROW) {
         current.clear();
         for (size_t c = 0; c <= keys; ++c) appendColumn(current, entries.raw(), static_cast<int>(c));
+        if (!takes(index.condition, current)) return std::nullopt;
         if (digest.count > 0) {
             int order = 0;
             bool sameKeyWithoutNull = true;
@@ -209,5 +267,6 @@ std::optional<TupleDigest> DigestOfIndex(sqlite3* db, const TableShape& table, c
         std::swap(previous, current);
     }
     if (rc != SQLITE_DONE) return std::nullopt;
+    if (index.condition != EntryCondition::Every && entriesInPages(db, index.name) != digest.count) return std::nullopt;
     return digest;
 }

@@ -9,21 +9,30 @@
 
 struct sqlite3;
 
-// What an index of a rowid table holds by its definition: for every row, its key columns
-// (plain columns, ascending, binary collation) and its rowid, in that order.
+// The conditions of the partial indexes this program makes, each on the index's first column: the
+// column holds a value, or it holds a text that is not empty (or a blob, which sorts above text).
+enum class EntryCondition { Every, NotNull, NonEmptyText };
+
+// What an index of a rowid table holds by its definition: for every row its condition takes, its
+// key columns (plain columns, ascending, binary collation) and its rowid, in that order.
 struct IndexShape {
     std::string name;
     std::vector<std::string> columns;
     bool unique = false;
+    EntryCondition condition = EntryCondition::Every;
 };
 
 struct TableShape {
     std::string name;
     std::vector<IndexShape> indexes;
-    // A partial index holds only the rows its condition takes, which a digest of the rows does not
-    // tell apart: such a table and its indexes are checked by SQLite's own check of a table instead.
+    // A partial index of another condition holds rows that a digest of the rows does not tell
+    // apart: such a table and its indexes are checked by SQLite's own check of a table instead.
     bool checkedWhole = false;
 };
+
+// The condition of a partial index as its CREATE INDEX statement writes it, when it is one of
+// those above on the index's first column.
+std::optional<EntryCondition> EntryConditionOf(const std::string& createIndex, const std::string& firstColumn);
 
 using TupleHashKey = std::array<unsigned char, crypto_shorthash_KEYBYTES>;
 
@@ -72,6 +81,7 @@ std::optional<std::vector<TupleDigest>> DigestsOfRows(sqlite3* db, const TableSh
                                                       const TupleHashKey& key);
 
 // The digest of what the index holds, read in its own order; nothing when it cannot be read
-// that way, its entries are not in order, or a unique index holds a key twice.
+// that way, its entries are not in order, a unique index holds a key twice, or a partial index
+// holds an entry its condition leaves out.
 std::optional<TupleDigest> DigestOfIndex(sqlite3* db, const TableShape& table, const IndexShape& index,
                                          const TupleHashKey& key);

@@ -84,7 +84,7 @@ QueryStatement MemberLinesQuery(const QString& memberId, int timeType, const Que
     const QString settled = QStringLiteral("Jzzd.") + rankingPeriodColumn(timeType);
     QueryStatement s;
     s.from = QStringLiteral("lbxf");
-    s.where = QStringLiteral(" WHERE khbh = ? AND EXISTS (SELECT 1 FROM Jzzd WHERE Jzzd.Zdh = lbxf.JZdh AND "
+    s.where = QStringLiteral(" WHERE khbh = ? AND khbh > '' AND EXISTS (SELECT 1 FROM Jzzd WHERE Jzzd.Zdh = lbxf.JZdh AND "
                              "Jzzd.zdkhxm <> ? AND %1 <= ? AND %1 >= ?)")
                   .arg(settled);
     s.params = {memberId, NoMemberName, period.end, period.start};

@@ -47,6 +47,7 @@ const std::vector<Migration>& Migrations()
         {16, "line indexes nothing reads dropped", &DropUnreadLineIndexes},
         {17, "open lines indexed only by settle times they carry", &IndexOpenLinesOnlyBySetSettleTimes},
         {18, "open line indexes nothing reads dropped", &DropUnreadOpenLineIndexes},
+        {19, "settled lines indexed by member only for members' lines", &IndexSettledLinesByMemberOnlyForMembers},
     };
     return all;
 }

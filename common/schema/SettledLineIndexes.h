@@ -9,3 +9,10 @@ class TFdm;
 // the one-column indexes on the booking and checkout times that the period indexes (time, key)
 // already begin with.
 void DropUnreadSettledLineIndexes(TFdm& fdm);
+
+// Most bills are a walk-in customer's, whose lines carry no member (an empty text): the settled
+// lines' member index was one long run of empty keys in the middle of the tree, which every such
+// line settled searched from the root, more deeply as the years of lines grow. It now holds only
+// the lines of members, the only ones a statement finds by it (saying that the member is not
+// empty, so that the index is seen to serve it).
+void IndexSettledLinesByMemberOnlyForMembers(TFdm& fdm);

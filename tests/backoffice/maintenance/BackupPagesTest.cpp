@@ -26,6 +26,8 @@ namespace {
 
 // The open lines' checkout-time index holds only the lines that carry such a time.
 #define OPEN_LINES "INSERT INTO TLbxf (Pkid, fth, jzsj) VALUES ('L1', 'T1', '2026-12-01 10:00:00'), ('L2', 'T2', NULL);"
+// The settled lines' member index holds only members' lines, not a walk-in customer's.
+#define SETTLED_LINES "INSERT INTO lbxf (Pkid, JZdh, khbh) VALUES ('S1', 'B1', 'M1'), ('S2', 'B1', ''), ('S3', 'B1', NULL);"
 
 // Each case is done to the file the backup wrote.
 struct Case {
@@ -58,6 +60,11 @@ const Case cases[] = {
      OPEN_LINES INDEX_MADE_OTHERWISE("ix_tlbxf_jzsj_pkid", "", "TLbxf", "jzsj, Pkid"), false},
     {"with an open lines' index missing a line its condition takes",
      OPEN_LINES INDEX_MADE_OTHERWISE("ix_tlbxf_jzsj_pkid", "", "TLbxf", "jzsj, Pkid) WHERE (jzsj > '2099'"), false},
+    {"with settled lines of a member and of walk-in customers", SETTLED_LINES, true},
+    {"with a settled lines' index holding a walk-in customer's line",
+     SETTLED_LINES INDEX_MADE_OTHERWISE("ix_lbxf_khbh", "", "lbxf", "khbh"), false},
+    {"with a settled lines' index missing a member's line",
+     SETTLED_LINES INDEX_MADE_OTHERWISE("ix_lbxf_khbh", "", "lbxf", "khbh) WHERE (khbh > 'M5'"), false},
     {"with row ids at both ends of their range",
      "INSERT INTO Jzzd (rowid, Zdh, zdkhbh, xfje) VALUES (-9223372036854775807, 'B0', 'M0', 1), (9223372036854775807, 'B9', 'M9', 2);",
      true},

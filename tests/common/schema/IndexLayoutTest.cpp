@@ -1,4 +1,5 @@
 #include "support/DbFixture.h"
+#include <algorithm>
 #include <QRegularExpression>
 #include <QSqlQuery>
 
@@ -78,4 +79,9 @@ TEST_P(IndexLayoutTest, LinesAreIndexedOnlyByWhatTheyAreFoundBy)
                 << qPrintable(i.name);
         }
     EXPECT_EQ(settleTimeIndexes, 3);
+    // A walk-in customer's settled line carries no member: the member index holds members' lines only.
+    const auto member = std::find_if(all.begin(), all.end(), [](const Index& i) { return i.name == u"ix_lbxf_khbh"; });
+    ASSERT_NE(member, all.end());
+    EXPECT_TRUE(member->condition.contains(QStringLiteral("khbh")) && member->condition.contains(QStringLiteral("> ''")))
+        << qPrintable(member->condition);
 }
