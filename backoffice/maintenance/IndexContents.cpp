@@ -128,6 +128,7 @@ std::string selectOf(const std::vector<std::string>& columns, const std::string&
 // Whether a partial index takes the value written first in `written`, as SQLite compares it.
 bool takes(EntryCondition condition, const std::string& written)
 {
+    if (condition == EntryCondition::Every) return true;  // read for every row and entry: no value read
     Value v;
     readValue(written, 0, v);
     switch (condition) {
