@@ -2,6 +2,7 @@
 #include "booking/ConsumptionLine.h"
 #include "data/Fdm.h"
 #include <QRegularExpression>
+#include <algorithm>
 #include <QSqlQuery>
 
 RefundState ReadRefundState(TFdm& fdm, const ConsumptionLine& line, const EditedBillLines& edited)
@@ -39,9 +40,25 @@ namespace {
 // The key range of a line's refunds: "T", "T2", "T3", ... after the line's own key.
 SqlParams RefundKeys(const QString& lineKey) { return {lineKey + u'T', lineKey + u'U'}; }
 
-bool HasSettledRefund(TFdm& fdm, const QString& lineKey)
+// Where a line's refunds are: settled with a bill, or open on a tag.
+struct RefundPlaces {
+    bool settled = false;
+    QStringList openTags;
+};
+
+// Read in one statement over the settled and the open lines: a settle that commits meanwhile
+// shows each refund on one side or the other, never on neither.
+RefundPlaces ReadRefundPlaces(TFdm& fdm, const QString& lineKey)
 {
-    return fdm.Scalar(QStringLiteral("SELECT 1 FROM lbxf WHERE Pkid >= ? AND Pkid < ?"), RefundKeys(lineKey)).isValid();
+    RefundPlaces places;
+    QSqlQuery q = fdm.Run(QStringLiteral("SELECT 1, fth FROM lbxf WHERE Pkid >= ? AND Pkid < ? "
+                                         "UNION ALL SELECT 0, fth FROM TLbxf WHERE Pkid >= ? AND Pkid < ?"),
+                          RefundKeys(lineKey) + RefundKeys(lineKey));
+    while (q.next()) {
+        if (q.value(0).toInt() == 1) places.settled = true;
+        else places.openTags << q.value(1).toString().trimmed();
+    }
+    return places;
 }
 }  // namespace
 
@@ -56,11 +73,10 @@ LineDeletion DeleteOpenLinesWithTheirRefunds(TFdm& fdm, const QStringList& group
     }
     q.finish();
     for (const QString& id : sold) {
-        const SqlParams refunds = RefundKeys(id);
-        if (HasSettledRefund(fdm, id)) return LineDeletion::RefundSettled;
-        QSqlQuery openRefunds = fdm.Run(QStringLiteral("SELECT fth FROM TLbxf WHERE Pkid >= ? AND Pkid < ?"), refunds);
-        while (openRefunds.next())
-            if (!group.contains(openRefunds.value(0).toString().trimmed())) return LineDeletion::RefundElsewhere;
+        const RefundPlaces refunds = ReadRefundPlaces(fdm, id);
+        if (refunds.settled) return LineDeletion::RefundSettled;
+        for (const QString& tag : refunds.openTags)
+            if (!group.contains(tag)) return LineDeletion::RefundElsewhere;
     }
     for (const QString& id : sold)
         fdm.Run(QStringLiteral("DELETE FROM TLbxf WHERE Pkid >= ? AND Pkid < ?"), RefundKeys(id));
@@ -75,16 +91,15 @@ void DiscardChargeLines(TFdm& fdm, const QString& where, const QVariantList& par
     while (q.next()) lines.append({q.value(0).toString().trimmed(), q.value(1).toString().trimmed()});
     q.finish();
     for (const auto& [id, tag] : lines) {
-        const SqlParams refunds = RefundKeys(id);
+        const RefundPlaces refunds = ReadRefundPlaces(fdm, id);
         const bool keptByItsRefund =
-            HasSettledRefund(fdm, id)
-            || fdm.Scalar(QStringLiteral("SELECT 1 FROM TLbxf WHERE Pkid >= ? AND Pkid < ? AND fth <> ?"), refunds + SqlParams{tag})
-                   .isValid();
+            refunds.settled || std::any_of(refunds.openTags.begin(), refunds.openTags.end(),
+                                           [&](const QString& refundTag) { return refundTag != tag; });
         if (keptByItsRefund) {
             fdm.Run(QStringLiteral("UPDATE TLbxf SET xfkFjf = 1 WHERE Pkid = ?"), {id});
             continue;
         }
-        fdm.Run(QStringLiteral("DELETE FROM TLbxf WHERE Pkid >= ? AND Pkid < ?"), refunds);
+        fdm.Run(QStringLiteral("DELETE FROM TLbxf WHERE Pkid >= ? AND Pkid < ?"), RefundKeys(id));
         fdm.Run(QStringLiteral("DELETE FROM TLbxf WHERE Pkid = ?"), {id});
     }
 }

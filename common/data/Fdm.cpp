@@ -301,6 +301,7 @@ QSqlQuery TFdm::Run(const QString& sql, const SqlParams& params)
     QSqlQuery query(m_db);
     if (m_runner && ranElsewhere(sql, params, query)) return query;
     Open(query, sql, params);
+    if (m_afterStatement) m_afterStatement(sql);
     return query;
 }
 

@@ -119,6 +119,9 @@ public:
     // Outside a transaction the statements of Run, Scalar and RunKept go to runner while it is
     // set; nullptr takes them back.
     void SetStatementRunner(StatementRunner* runner);
+    // Called after each statement of Run and Scalar, in a transaction or not, with its text: lets
+    // a test put another station's change between two statements of one change of this one's.
+    void SetAfterStatement(std::function<void(const QString& sql)> after) { m_afterStatement = std::move(after); }
 
     // Shared queries, all on ADOCon.
     QSqlQuery ADOQpub;   // general purpose
@@ -238,6 +241,7 @@ private:
     class QTimer* m_reconnectTimer = nullptr;
     bool ranElsewhere(const QString& sql, const SqlParams& params, QSqlQuery& query);
     StatementRunner* m_runner = nullptr;
+    std::function<void(const QString&)> m_afterStatement;
     QHash<QString, QSqlQuery> m_handedBack;  // RunKept's rows while a runner is set
     QSqlQuery& keptStatement(const QString& sql);
     // The draw's statement for a table's field and a pattern width, built once.
