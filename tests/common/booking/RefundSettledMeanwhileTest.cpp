@@ -51,7 +51,7 @@ TEST_P(RefundSettledMeanwhileTest, TheLinesDeletionIsRefused)
         result = DeleteOpenLinesWithTheirRefunds(*fdm, {QStringLiteral("A01")}, QStringLiteral("fth = ?"), {"A01"});
     }).ok);
     fdm->SetAfterStatement({});
-    EXPECT_NE(result, LineDeletion::Done);
+    EXPECT_EQ(result, LineDeletion::RefundElsewhere);
     EXPECT_EQ(open(), QStringList{"L1:0"});
 }
 
