@@ -8,11 +8,17 @@ class RefundSettledMeanwhileTest : public DbTest {
 protected:
     void SetUp() override
     {
-        DbTest::SetUp();
         if (kind() != DbKind::Postgres) GTEST_SKIP() << "SQLite admits one writer at a time";
+        DbTest::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
         line("L1", "A01", "60.00");
         line("L1T", "B02", "-60.00");  // refunded on another guest's tag
         cashier = openSecond();
+    }
+    void TearDown() override
+    {
+        cashier.reset();
+        DbTest::TearDown();
     }
     void line(const QString& key, const QString& tag, const QString& amount)
     {
