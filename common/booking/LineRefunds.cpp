@@ -2,22 +2,26 @@
 #include "booking/ConsumptionLine.h"
 #include "data/Fdm.h"
 #include <QRegularExpression>
-#include <algorithm>
 #include <QSqlQuery>
+#include <algorithm>
+
+namespace {
+// The key range of a line's refunds: "T", "T2", "T3", ... after the line's own key.
+SqlParams RefundKeys(const QString& lineKey) { return {lineKey + u'T', lineKey + u'U'}; }
+}  // namespace
 
 RefundState ReadRefundState(TFdm& fdm, const ConsumptionLine& line, const EditedBillLines& edited)
 {
     const QString id = line.Pkid.trimmed();
     RefundState state{line.xssl.value_or(Quantity()), Quantity(), 0};
-    // The refund keys sort between id + "T" and id + "U".
-    const QString from = id + u'T', to = id + u'U';
     QString sql = QStringLiteral("SELECT Pkid, xssl FROM TLbxf WHERE Pkid >= ? AND Pkid < ? "
                                  "UNION ALL SELECT Pkid, xssl FROM lbxf WHERE Pkid >= ? AND Pkid < ?");
-    SqlParams params{from, to, from, to};
+    SqlParams params = RefundKeys(id) + RefundKeys(id);
     if (!edited.scratchTableName.isEmpty()) {
         sql += QStringLiteral(" AND JZdh <> ? UNION ALL SELECT Pkid, xssl FROM %1 WHERE Pkid >= ? AND Pkid < ?")
                    .arg(edited.scratchTableName);
-        params << edited.billNumber.trimmed() << from << to;
+        params << edited.billNumber.trimmed();
+        params += RefundKeys(id);
     }
     QSqlQuery q = fdm.Run(sql, params);
     const QRegularExpression key(QStringLiteral("^") + QRegularExpression::escape(id) + QStringLiteral("T(\\d*)$"));
@@ -37,9 +41,6 @@ bool IsRefundLine(const ConsumptionLine& line)
 }
 
 namespace {
-// The key range of a line's refunds: "T", "T2", "T3", ... after the line's own key.
-SqlParams RefundKeys(const QString& lineKey) { return {lineKey + u'T', lineKey + u'U'}; }
-
 // Where a line's refunds are: settled with a bill, or open on a tag.
 struct RefundPlaces {
     bool settled = false;
