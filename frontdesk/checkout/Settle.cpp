@@ -193,7 +193,6 @@ public:
         archiveStaysAndDeposits();
         freeRooms(m_fdm, group, m_time, r.dirtyRooms, true);
         if (!r.memberId.isEmpty()) chargeMember();
-        moveLines();
         writeHeader();
         writePayments();
         writeCommissions();
@@ -206,6 +205,10 @@ public:
         runKept(m_fdm, QStringLiteral("DELETE FROM TLbxf WHERE Pkid IN (SELECT Pkid FROM %1)").arg(r.scratchTableName), {});
         runKept(m_fdm, QStringLiteral("DELETE FROM TBFXf WHERE BFzdh = ?"), {m_bill});
         runKept(m_fdm, QStringLiteral("DELETE FROM BFYfk WHERE Yfk_Zdh = ?"), {m_bill});
+        // Last: SQLite keeps what undoes one statement of a transaction in memory up to 64 KB and
+        // past that in a temporary file, which every later statement of the transaction then
+        // writes to. On a site with a year of settled lines this copy passes that size.
+        moveLines();
     }
 
 private:
