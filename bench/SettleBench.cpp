@@ -148,7 +148,6 @@ void writeBareRows(TFdm& fdm, const QDateTime& now)
                 {bill, QString(), QString::fromUtf8(method), Money::fromYuan(500).toVariant(), QStringLiteral("M1"),
                  QStringLiteral("张三"), QStringLiteral("ZS"), now, QStringLiteral("Admin"), QStringLiteral("001"), QString(),
                  now, QStringLiteral("*"), QStringLiteral("*"), QStringLiteral("*"), now});
-    fdm.Run(copyRowsSql(ConsumptionLineTable(), QStringLiteral("lbxf"), QStringLiteral("TLbxf")));
     fdm.Run(QStringLiteral("INSERT INTO JzSph (spzdh, Deskcode, DeskCard, Deskkind, Deskstart, DeskJP, DeskDepart, "
                            "DeskPrint, Deskzsp, ktr, Remark, blzt, spjzsj) SELECT ?, Deskcode, DeskCard, Deskkind, "
                            "Deskstart, DeskJP, DeskDepart, DeskPrint, Deskzsp, ktr, Remark, blzt, ? FROM Sph "
@@ -163,6 +162,20 @@ void writeBareRows(TFdm& fdm, const QDateTime& now)
                      QStringLiteral("技师一"), QString(), QStringLiteral("技师"), now, now, now, QStringLiteral("001"),
                      QStringLiteral("Admin")})
             .finish();
+    // The lines take the bill's number and times as the settle's copy gives them: where they go
+    // in the settled lines' indexes is what a copy into a grown site pays for. Last, as there.
+    const QHash<QString, ColumnSetting> settled{
+        {QStringLiteral("JZdh"), SetTo(bill)},
+        {QStringLiteral("rjxf"), SetTo(now)},
+        {QStringLiteral("jzsj"), SetTo(now)},
+        {QStringLiteral("jbsj"), SetTo(now)},
+        {QStringLiteral("jbbc"), SetTo(QStringLiteral(""))},
+        {QStringLiteral("xmjp"), SetTo(QStringLiteral("ZS"))},
+        {QStringLiteral("khbh"), SetTo(QStringLiteral("M1"))},
+        {QStringLiteral("khxm"), SetTo(QStringLiteral("张三"))}};
+    const CopySource groupLines{QStringLiteral("TLbxf"), QString(), QStringLiteral("xfhb = ?"), {TagCode(0)}};
+    const RowsCopy lines = copyRowsSettingSql(ConsumptionLineTable(), QStringLiteral("lbxf"), groupLines, settled);
+    fdm.Run(lines.sql, lines.params);
 }
 
 // Every change the settle makes, each as plain as it gets: the rows above, the bill's number
@@ -191,10 +204,11 @@ void writeWholeBareChange(TFdm& fdm)
 void writeInsertsOnly(TFdm& fdm) { writeBareRows(fdm, fdm.ServerNow()); }
 
 // A twin's transaction, timed. Between steps the twin's bill is taken away and, for a twin that
-// deletes the open lines, the group reopened.
-void SettleTwinBench(benchmark::State& state, DbKind kind, void (*write)(TFdm&), bool reopen)
+// deletes the open lines, the group reopened. On the grown site the whole twin tells how much of
+// the settle's growth its statements themselves bring.
+void SettleTwinBench(benchmark::State& state, DbKind kind, void (*write)(TFdm&), bool reopen, bool grown = false)
 {
-    auto db = OpenSeeded(state, kind);
+    auto db = OpenSeeded(state, kind, grown);
     if (!db) return;
     TFdm& fdm = db->fdm();
     PageCounts pages(fdm);
@@ -223,6 +237,9 @@ BENCHMARK_CAPTURE(SettleBench, SQLite, DbKind::Sqlite, false)->Name("Settle/SQLi
 BENCHMARK_CAPTURE(SettleBench, SQLiteGrown, DbKind::Sqlite, true)->Name("SettleGrown/SQLite")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(SettleTwinBench, SQLite, DbKind::Sqlite, writeInsertsOnly, false)->Name("SettleBare/SQLite")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(SettleTwinBench, SQLiteWhole, DbKind::Sqlite, writeWholeBareChange, true)->Name("SettleBareWhole/SQLite")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(SettleTwinBench, SQLiteWholeGrown, DbKind::Sqlite, writeWholeBareChange, true, true)
+    ->Name("SettleBareWholeGrown/SQLite")
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(SettleBench, PostgreSQL, DbKind::Postgres, false)->Name("Settle/PostgreSQL")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(SettleBench, PostgreSQLGrown, DbKind::Postgres, true)
     ->Name("SettleGrown/PostgreSQL")
@@ -230,4 +247,7 @@ BENCHMARK_CAPTURE(SettleBench, PostgreSQLGrown, DbKind::Postgres, true)
 BENCHMARK_CAPTURE(SettleTwinBench, PostgreSQL, DbKind::Postgres, writeInsertsOnly, false)->Name("SettleBare/PostgreSQL")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(SettleTwinBench, PostgreSQLWhole, DbKind::Postgres, writeWholeBareChange, true)
     ->Name("SettleBareWhole/PostgreSQL")
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(SettleTwinBench, PostgreSQLWholeGrown, DbKind::Postgres, writeWholeBareChange, true, true)
+    ->Name("SettleBareWholeGrown/PostgreSQL")
     ->Unit(benchmark::kMillisecond);
