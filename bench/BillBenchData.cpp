@@ -84,4 +84,37 @@ void ReopenGroup(TFdm& fdm)
     });
     if (!tx.ok) throw DbError(tx.error);
 }
+
+BillRequest BillOfGroup()
+{
+    BillRequest r;
+    r.groupMainTag = TagCode(0);
+    r.schemeCode = QLatin1String(LevelCode);
+    r.memberId = QStringLiteral("M1");
+    r.areaCode = QStringLiteral("01");
+    return r;
+}
+
+SettleRequest SettleOfGroup(const CheckoutBill& bill)
+{
+    SettleRequest r;
+    r.bill = bill;
+    r.groupMainTag = r.checkoutTag = TagCode(0);
+    r.scratchTableName = QStringLiteral("LsBench");
+    r.memberId = QStringLiteral("M1");
+    r.memberName = QStringLiteral("张三");
+    r.amounts[Tender::MemberCard] = Money::fromYuan(500);
+    r.slotNames[Tender::MemberCard] = QStringLiteral("会员储值卡");
+    r.cash = bill.balance - Money::fromYuan(500);
+    r.operatorCode = QStringLiteral("Admin");
+    r.stationCode = QStringLiteral("001");
+    r.pointsEnabled = true;
+    r.moneyPerPoint = 10;
+    return r;
+}
+
+void WriteOutLog(TFdm& fdm)
+{
+    if (fdm.Dialect().kind() == DbKind::Sqlite) fdm.Run(QStringLiteral("PRAGMA wal_checkpoint(RESTART)"));
+}
 }  // namespace billbench

@@ -1,5 +1,6 @@
 #pragma once
 #include "BenchDatabase.h"
+#include "checkout/Settle.h"
 #include <benchmark/benchmark.h>
 #include <memory>
 
@@ -19,4 +20,16 @@ QString TagCode(int i);
 std::unique_ptr<BenchDatabase> OpenSeeded(benchmark::State& state, DbKind kind, bool grown = false);
 // Puts the group back as seeded after a settle: tags in use, its lines and its deposit.
 void ReopenGroup(TFdm& fdm);
+
+// The checkout's bill of the group, priced by the level, for the member M1.
+BillRequest BillOfGroup();
+// The group's settle: 500.00 from M1's card with points, the rest in cash.
+SettleRequest SettleOfGroup(const CheckoutBill& bill);
+
+// SQLite checkpoints in the commit that takes the write-ahead log past its bound (writing the log
+// into the file and syncing both), and the first commit after it starts the log again (syncing its
+// header); which commit that is, a timed step or the untimed reset between steps, decided how much
+// of that a step paid. Each step's untimed reset begins with the log written out, so that the
+// reset starts the log and no step carries either.
+void WriteOutLog(TFdm& fdm);
 }  // namespace billbench

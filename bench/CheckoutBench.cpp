@@ -13,11 +13,7 @@ void BuildBillBench(benchmark::State& state, DbKind kind, bool grown)
 {
     auto db = OpenSeeded(state, kind, grown);
     if (!db) return;
-    BillRequest r;
-    r.groupMainTag = TagCode(0);
-    r.schemeCode = QLatin1String(LevelCode);
-    r.memberId = QStringLiteral("M1");
-    r.areaCode = QStringLiteral("01");
+    BillRequest r = BillOfGroup();
     r.cardUsesLeft = 1000;
     for (auto _ : state) benchmark::DoNotOptimize(BuildBill(db->fdm(), r));
 }

@@ -12,44 +12,6 @@
 namespace {
 using namespace billbench;
 
-BillRequest billRequest()
-{
-    BillRequest r;
-    r.groupMainTag = TagCode(0);
-    r.schemeCode = QLatin1String(LevelCode);
-    r.memberId = QStringLiteral("M1");
-    r.areaCode = QStringLiteral("01");
-    return r;
-}
-
-SettleRequest settleRequest(const CheckoutBill& bill)
-{
-    SettleRequest r;
-    r.bill = bill;
-    r.groupMainTag = r.checkoutTag = TagCode(0);
-    r.scratchTableName = QStringLiteral("LsBench");
-    r.memberId = QStringLiteral("M1");
-    r.memberName = QStringLiteral("张三");
-    r.amounts[Tender::MemberCard] = Money::fromYuan(500);
-    r.slotNames[Tender::MemberCard] = QStringLiteral("会员储值卡");
-    r.cash = bill.balance - Money::fromYuan(500);
-    r.operatorCode = QStringLiteral("Admin");
-    r.stationCode = QStringLiteral("001");
-    r.pointsEnabled = true;
-    r.moneyPerPoint = 10;
-    return r;
-}
-
-// SQLite checkpoints in the commit that takes the write-ahead log past its bound (writing the log
-// into the file and syncing both), and the first commit after it starts the log again (syncing its
-// header); which commit that is, a timed step or the untimed reset between steps, decided how much
-// of that a twin paid. Both twins begin their reset with the log written out, so that the reset
-// starts the log and no step carries either.
-void writeOutLog(TFdm& fdm)
-{
-    if (fdm.Dialect().kind() == DbKind::Sqlite) fdm.Run(QStringLiteral("PRAGMA wal_checkpoint(RESTART)"));
-}
-
 // SQLite's pages a step visits, reads from the file (those not in the connection's cache) and
 // writes: on the grown site a settle pays the depth of each index it searches rather than the rows
 // it reads, which a time alone does not tell apart.
@@ -106,10 +68,10 @@ void SettleBench(benchmark::State& state, DbKind kind, bool grown)
     PageCounts pages(fdm);
     for (auto _ : state) {
         state.PauseTiming();
-        writeOutLog(fdm);
+        WriteOutLog(fdm);
         ReopenGroup(fdm);
         clearSettled(fdm, settled);
-        const SettleRequest r = settleRequest(BuildBill(fdm, billRequest()));
+        const SettleRequest r = SettleOfGroup(BuildBill(fdm, BillOfGroup()));
         pages.start();
         state.ResumeTiming();
         const SettleResult result = Settle(fdm).Run(r);
@@ -214,7 +176,7 @@ void SettleTwinBench(benchmark::State& state, DbKind kind, void (*write)(TFdm&),
     PageCounts pages(fdm);
     for (auto _ : state) {
         state.PauseTiming();
-        writeOutLog(fdm);
+        WriteOutLog(fdm);
         if (reopen) ReopenGroup(fdm);
         clearSettled(fdm, BareBill);
         pages.start();

@@ -16,6 +16,7 @@
 #include "schema/SettledDepositNumberIndex.h"
 #include "schema/UnreadLineIndexes.h"
 #include "schema/OpenLineTimeIndexes.h"
+#include "schema/OnAccountBillIndex.h"
 
 namespace {
 // Stay numbers are drawn from the line series and advance it, so no two stays share one.
@@ -48,6 +49,7 @@ const std::vector<Migration>& Migrations()
         {17, "open lines indexed only by settle times they carry", &IndexOpenLinesOnlyBySetSettleTimes},
         {18, "open line indexes nothing reads dropped", &DropUnreadOpenLineIndexes},
         {19, "settled lines indexed by member only for members' lines", &IndexSettledLinesByMemberOnlyForMembers},
+        {20, "on-account ledger indexed by bill", &CreateOnAccountBillIndex},
     };
     return all;
 }

@@ -64,17 +64,20 @@ public:
             m_fdm, QStringLiteral("SELECT xmbm, xssl FROM lbxf WHERE JZdh = ?"), {m_bill});
 
         undoMembersAndCustomers();
-        for (const char* sql : {"DELETE FROM Fkmx WHERE fkZdh = ?", "DELETE FROM lbxf WHERE JZdh = ?",
-                                "DELETE FROM jfmx WHERE jfzdh = ?", "DELETE FROM Ygtcmx WHERE tczdh = ?"})
+        for (const char* sql :
+             {"DELETE FROM Fkmx WHERE fkZdh = ?", "DELETE FROM jfmx WHERE jfzdh = ?", "DELETE FROM Ygtcmx WHERE tczdh = ?"})
             m_fdm.Run(QString::fromLatin1(sql), {m_bill});
 
         if (!r.memberId.isEmpty()) checkMember();
-        archiveLines();
         writeHeader();
         writePayments();
         WriteCommissions(m_fdm, r.scratchTableName, m_bill, m_time, r.stationCode);
         if (!r.memberId.isEmpty()) chargeMember();
         if (r.stockKeeping) moveStock(oldQuantities);
+        // Last, as the settle's copy: on SQLite what undoes a statement over a grown table's pages
+        // outgrows memory, and every statement after it in the transaction would write to a file.
+        m_fdm.Run(QStringLiteral("DELETE FROM lbxf WHERE JZdh = ?"), {m_bill});
+        archiveLines();
     }
 
 private:

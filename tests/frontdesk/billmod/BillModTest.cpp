@@ -2,6 +2,7 @@
 #include "billmod/ProblemBills.h"
 #include "handover/ShiftHandover.h"
 #include "slips/SlipJobs.h"
+#include "support/SqliteSteps.h"
 
 namespace {
 DB_TEST_SUITE(BillModTest);
@@ -212,6 +213,36 @@ TEST_P(BillModTest, ResettleGivesBackWhatTheOldBillTook)
     EXPECT_EQ(payments(bill), QStringList{u8("现金=88.00")});
     EXPECT_EQ(count(QStringLiteral("jfmx")), 0);
     EXPECT_EQ(count(QStringLiteral("lbxf"), QStringLiteral("JZdh = ?"), {bill}), 2);
+}
+
+// The re-settle finds the bill's own charge on account by the bill's number: on a site whose
+// customers were charged on many bills it reads no more than on one charged on a few.
+TEST_P(BillModTest, AResettleReadsOnlyItsOwnBillsChargeOnAccount)
+{
+    if (kind() != DbKind::Sqlite) GTEST_SKIP() << "counts SQLite's steps";
+    const QString bill = settle();
+    const auto chargesOfOtherBills = [&](int from, int to) {
+        ASSERT_TRUE(fdm->Transaction([&] {
+                           for (int i = from; i < to; ++i)
+                               fdm->Run(QStringLiteral("INSERT INTO Cus_FKls (FKlsCode, FKlsgdje, FKlslx, FKlszdh) "
+                                                       "VALUES ('K1', 10, ?, ?)"),
+                                        {u8("挂单"), QStringLiteral("B%1").arg(i, 6, 10, QChar(u'0'))});
+                       }).ok);
+    };
+    const auto stepsOfResettle = [&] {
+        const BillUnderEdit loaded = load(bill);
+        const ResettleRequest r = resettleOf(loaded, figure(loaded));
+        SqliteSteps steps(*fdm);
+        EXPECT_TRUE(Resettle(*fdm, r).ok);
+        return steps.value();
+    };
+    chargesOfOtherBills(0, 20);
+    const qint64 few = stepsOfResettle();
+    chargesOfOtherBills(20, 2020);
+    const qint64 many = stepsOfResettle();
+    EXPECT_GT(few, 0);
+    EXPECT_LT(many, few + 200) << few << " steps with few charges";
+    EXPECT_EQ(count(QStringLiteral("Cus_FKls")), 2020);
 }
 
 TEST_P(BillModTest, ResettleChargesTheNewMemberAfterGivingBackHisOwnPayment)
