@@ -95,21 +95,28 @@ BillRequest BillOfGroup()
     return r;
 }
 
+BillPayments PaymentsOfGroup(Money balance)
+{
+    BillPayments p;
+    p.memberId = QStringLiteral("M1");
+    p.memberName = QStringLiteral("张三");
+    p.amounts[Tender::MemberCard] = Money::fromYuan(500);
+    p.slotNames[Tender::MemberCard] = QStringLiteral("会员储值卡");
+    p.cash = balance - Money::fromYuan(500);
+    p.operatorCode = QStringLiteral("Admin");
+    p.stationCode = QStringLiteral("001");
+    p.pointsEnabled = true;
+    p.moneyPerPoint = 10;
+    return p;
+}
+
 SettleRequest SettleOfGroup(const CheckoutBill& bill)
 {
     SettleRequest r;
+    static_cast<BillPayments&>(r) = PaymentsOfGroup(bill.balance);
     r.bill = bill;
     r.groupMainTag = r.checkoutTag = TagCode(0);
     r.scratchTableName = QStringLiteral("LsBench");
-    r.memberId = QStringLiteral("M1");
-    r.memberName = QStringLiteral("张三");
-    r.amounts[Tender::MemberCard] = Money::fromYuan(500);
-    r.slotNames[Tender::MemberCard] = QStringLiteral("会员储值卡");
-    r.cash = bill.balance - Money::fromYuan(500);
-    r.operatorCode = QStringLiteral("Admin");
-    r.stationCode = QStringLiteral("001");
-    r.pointsEnabled = true;
-    r.moneyPerPoint = 10;
     return r;
 }
 

@@ -23,7 +23,9 @@ void ReopenGroup(TFdm& fdm);
 
 // The checkout's bill of the group, priced by the level, for the member M1.
 BillRequest BillOfGroup();
-// The group's settle: 500.00 from M1's card with points, the rest in cash.
+// The group's payments of a bill's balance: 500.00 from M1's card with points, the rest in cash.
+BillPayments PaymentsOfGroup(Money balance);
+// The group's settle of the bill, paid by PaymentsOfGroup.
 SettleRequest SettleOfGroup(const CheckoutBill& bill);
 
 // SQLite checkpoints in the commit that takes the write-ahead log past its bound (writing the log

@@ -21,12 +21,11 @@ ResettleRequest resettleOf(TFdm& fdm, const BillUnderEdit& loaded)
     figure.deposit = loaded.deposit;
     figure.rounding = DueRounding::Read(fdm);
     ResettleRequest r;
-    // Paid as the settle paid it: the card's 500.00, the rest in cash.
-    static_cast<BillPayments&>(r) = SettleOfGroup(CheckoutBill());
-    r.loaded = loaded;
     r.bill = RecalcEditedBill(fdm, figure);
+    // Paid as the settle paid it.
+    static_cast<BillPayments&>(r) = PaymentsOfGroup(r.bill.balance);
+    r.loaded = loaded;
     r.scratchTableName = EditScratch;
-    r.cash = r.bill.balance - r.amounts[Tender::MemberCard];
     return r;
 }
 
