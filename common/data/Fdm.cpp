@@ -210,7 +210,7 @@ void TFdm::Disconnect()
 {
     m_connected = false;
     m_keptStatements.clear();
-    m_keptTemporaryTables.clear();
+    m_temporaryTables.clear();
     m_temporaryTablesOfTx.clear();
     ADOQpub = QSqlQuery();
     ADOQdh = QSqlQuery();
@@ -807,21 +807,39 @@ QString TFdm::ScratchTableName(const QString& operatorCode)
 void TFdm::CreateScratchTable(const QString& name, const QString& columnDefinitions)
 {
     if (!IsSafeIdentifier(name)) throw DbError(tr("无效的表名：%1").arg(name));
+    // Forgotten first: should the drop or the create fail, the table is made again next time.
+    m_temporaryTables.remove(name);
+    m_temporaryTablesOfTx.remove(name);
     Run(QStringLiteral("DROP TABLE IF EXISTS %1").arg(m_dialect.temporaryTable(name)));
     Run(QStringLiteral("CREATE TEMP TABLE %1 (%2)").arg(name, columnDefinitions));
+    noteTemporaryTable(name, columnDefinitions);
 }
 
 void TFdm::KeepTemporaryTable(const QString& name, const QString& columnDefinitions)
 {
-    if (m_keptTemporaryTables.contains(name) || m_temporaryTablesOfTx.contains(name)) return;
+    if (m_temporaryTables.contains(name) || m_temporaryTablesOfTx.contains(name)) return;
     if (!IsSafeIdentifier(name)) throw DbError(tr("无效的表名：%1").arg(name));
     Run(QStringLiteral("CREATE TEMP TABLE IF NOT EXISTS %1 (%2)").arg(name, columnDefinitions));
-    (m_txDepth > 0 ? m_temporaryTablesOfTx : m_keptTemporaryTables).insert(name);
+    noteTemporaryTable(name, columnDefinitions);
 }
 
-// A rollback takes the tables its transaction made with it, on both databases.
+bool TFdm::HasTemporaryTable(const QString& name, const QString& columnDefinitions) const
+{
+    const auto made = m_temporaryTablesOfTx.constFind(name);
+    if (made != m_temporaryTablesOfTx.cend()) return *made == columnDefinitions;
+    const auto kept = m_temporaryTables.constFind(name);
+    return kept != m_temporaryTables.cend() && *kept == columnDefinitions;
+}
+
+void TFdm::noteTemporaryTable(const QString& name, const QString& columnDefinitions)
+{
+    (m_txDepth > 0 ? m_temporaryTablesOfTx : m_temporaryTables).insert(name, columnDefinitions);
+}
+
+// A rollback takes the tables its transaction made with it, and brings back those it dropped, on
+// both databases.
 void TFdm::settleTemporaryTables(bool committed)
 {
-    if (committed) m_keptTemporaryTables.unite(m_temporaryTablesOfTx);
+    if (committed) m_temporaryTables.insert(m_temporaryTablesOfTx);
     m_temporaryTablesOfTx.clear();
 }

@@ -216,6 +216,9 @@ public:
     // being there until the connection ends. One whose transaction was rolled back, or that a
     // lost link took, is made again. Throws DbError.
     void KeepTemporaryTable(const QString& name, const QString& columnDefinitions);
+    // Whether this connection holds a temporary table of that name made with these column
+    // definitions (by CreateScratchTable or KeepTemporaryTable), without asking the database.
+    bool HasTemporaryTable(const QString& name, const QString& columnDefinitions) const;
     static bool IsSafeIdentifier(const QString& name);
 
 signals:
@@ -248,8 +251,11 @@ private:
     const QString& drawStatementText(const QString& table, const QString& field, int width);
     QHash<QString, QString> m_drawStatements;
     QHash<QString, QSqlQuery> m_keptStatements;  // RunKept's and NextDocNumber's, prepared once
-    QSet<QString> m_keptTemporaryTables;         // KeepTemporaryTable's, made on this connection
-    QSet<QString> m_temporaryTablesOfTx;         // made by the transaction running, kept at its commit
+    // The temporary tables made on this connection, by name, with their column definitions; those
+    // the transaction running made or made anew count from its commit (a rollback restores the old).
+    QHash<QString, QString> m_temporaryTables;
+    QHash<QString, QString> m_temporaryTablesOfTx;
+    void noteTemporaryTable(const QString& name, const QString& columnDefinitions);
     // The transaction running has ended, committed or not.
     void settleTemporaryTables(bool committed);
     void prepareAndBind(QSqlQuery& query, const QString& sql, const SqlParams& params);

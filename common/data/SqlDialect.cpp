@@ -11,14 +11,6 @@ namespace {
 QString OutOfRangeText() { return AmountOutOfRangeText.toString(); }
 }  // namespace
 
-QString SqlDialect::temporaryColumns() const
-{
-    if (isPostgres())
-        return QStringLiteral("SELECT attname FROM pg_attribute WHERE attrelid = to_regclass(('pg_temp.' || ?)::text) "
-                              "AND attnum > 0 AND NOT attisdropped ORDER BY attnum");
-    return QStringLiteral("SELECT name FROM pragma_table_info(?, 'temp') ORDER BY cid");
-}
-
 namespace {
 QDateTime& fixedNow()
 {

@@ -21,9 +21,6 @@ public:
     // Stands a fixed time in for the server's clock of every connection in this process, or (an
     // invalid time) gives the server's clock back: a test replays the same day and hour anywhere.
     static void SetFixedNow(const QDateTime& now);
-    // Lists the column names of the connection's own temporary table named by the one bound
-    // value, in table order; no rows when there is none.
-    QString temporaryColumns() const;
     // Whole seconds from a to b (b - a); a and b are SQL expressions.
     QString secondsBetween(const QString& a, const QString& b) const;
     // A date-time expression moved by a number of minutes (an SQL expression).

@@ -318,19 +318,11 @@ CheckoutBill BuildBill(TFdm& fdm, const BillRequest& request)
 namespace {
 // The operator's scratch table is a temporary table of this connection: when it already has the
 // line layout (the last bill built it), emptying it is much cheaper than dropping and creating it.
-// Other windows keep other layouts under the same name, so the columns are checked first.
+// Other windows make other layouts under the same name; the connection knows which one stands.
 void emptyScratch(TFdm& fdm, const QString& scratch)
 {
-    if (!TFdm::IsSafeIdentifier(scratch)) throw DbError(QStringLiteral("无效的表名：%1").arg(scratch));
-    QSqlQuery& q = fdm.RunKept(fdm.Dialect().temporaryColumns(), {scratch});
-    QStringList columns;
-    while (q.next()) columns << q.value(0).toString();
-    q.finish();
-    const QStringList layout = ConsumptionLineTable().columnNames();
-    bool same = columns.size() == layout.size();
-    for (qsizetype i = 0; same && i < layout.size(); ++i)
-        same = columns.at(i).compare(layout.at(i), Qt::CaseInsensitive) == 0;
-    if (same)
+    const QString& layout = textFor(fdm, [](const SqlDialect& d) { return columnDefinitionsSql(d, ConsumptionLineTable()); });
+    if (fdm.HasTemporaryTable(scratch, layout))
         fdm.Run(fdm.Dialect().emptyTemporaryTable(scratch));
     else
         CreateScratchLineTable(fdm, scratch);

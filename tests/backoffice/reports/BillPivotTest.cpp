@@ -167,8 +167,7 @@ TEST_P(BillPivotTest, AnotherConnectionsCheckoutKeepsItsScratchRows)
     }
     EXPECT_EQ(desk->Scalar(QStringLiteral("SELECT COUNT(*) FROM %1").arg(desk->Dialect().temporaryTable(scratch))).toInt(), 1);
     // The window leaves no table of its own.
-    QSqlQuery q = fdm->Run(fdm->Dialect().temporaryColumns(), {scratch});
-    EXPECT_FALSE(q.next());
+    EXPECT_THROW(fdm->Run(QStringLiteral("SELECT 1 FROM %1").arg(fdm->Dialect().temporaryTable(scratch))), DbError);
 }
 
 DB_TEST_SUITE(BillPivotTest);

@@ -301,6 +301,25 @@ TEST_P(CheckoutBillTest, TwoScratchBillsOfOneOperatorNeverMeet)
     EXPECT_EQ(scratchTags(*fdm), QStringList{"A01/A01"});
 }
 
+// A bill written to the scratch table by a change that was then undone: the table of other
+// columns it replaced is back, and the next bill makes its own again.
+TEST_P(CheckoutBillTest, AScratchBillOfAnUndoneChangeLeavesTheTableAsItWas)
+{
+    addLine("G1", "G1", "MP01", "38.00", "1");
+    const QString scratch = QString::fromLatin1(Scratch);
+    fdm->CreateScratchTable(scratch, QStringLiteral("Fth %1").arg(fdm->Dialect().text(20)));  // the shoe slips'
+    fdm->Run(QStringLiteral("INSERT INTO LsAdmin (Fth) VALUES ('A01')"));
+    const CheckoutBill bill = BuildBill(*fdm, request());
+    const TxResult undone = fdm->Transaction([&] {
+        WriteBillScratch(*fdm, scratch, QStringLiteral("G1"), bill);
+        throw DbError(QStringLiteral("undone"));
+    });
+    ASSERT_FALSE(undone.ok);
+    EXPECT_EQ(fdm->Scalar(QStringLiteral("SELECT Fth FROM LsAdmin")).toString(), QStringLiteral("A01"));
+    ASSERT_TRUE(WriteBillScratchIfCurrent(*fdm, scratch, QStringLiteral("G1"), bill));
+    EXPECT_EQ(Money::fromVariant(fdm->Scalar(QStringLiteral("SELECT SUM(xfje) FROM LsAdmin"))), bill.receivable);
+}
+
 // A bill printed before the settle goes to the scratch table only while the group's lines are the
 // ones it shows.
 TEST_P(CheckoutBillTest, APrintedBillIsTheOneShown)
