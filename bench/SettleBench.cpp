@@ -48,12 +48,17 @@ private:
     qint64 m_visited = 0, m_read = 0, m_written = 0;
 };
 
-// The rows of the bench's bill, leaving the site's own.
-void clearSettled(TFdm& fdm, const QString& bill)
+// The rows of the bench's bill, leaving the site's own. A settled bill's header stays, as at a
+// till: the next settle's number draw finds the last number it drew still in the table, and
+// moves on without reading the series again.
+enum class Header { Cleared, Kept };
+
+void clearSettled(TFdm& fdm, const QString& bill, Header header)
 {
     if (bill.isEmpty()) return;
-    for (const char* rows : {"Jzzd WHERE Zdh", "Fkmx WHERE fkZdh", "JzSph WHERE spzdh", "Ygtcmx WHERE tczdh",
-                             "jfmx WHERE jfzdh", "Jz_BFyfk WHERE Yfk_Zdh"})
+    if (header == Header::Cleared) fdm.Run(QStringLiteral("DELETE FROM Jzzd WHERE Zdh = ?"), {bill});
+    for (const char* rows : {"Fkmx WHERE fkZdh", "JzSph WHERE spzdh", "Ygtcmx WHERE tczdh", "jfmx WHERE jfzdh",
+                             "Jz_BFyfk WHERE Yfk_Zdh"})
         fdm.Run(QStringLiteral("DELETE FROM %1 = ?").arg(QLatin1String(rows)), {bill});
     // The group's lines, as the bare copy leaves them without the bill's number.
     fdm.Run(QStringLiteral("DELETE FROM lbxf WHERE Pkid IN (SELECT Pkid FROM SeedLines)"));
@@ -70,7 +75,7 @@ void SettleBench(benchmark::State& state, DbKind kind, bool grown)
         state.PauseTiming();
         WriteOutLog(fdm);
         ReopenGroup(fdm);
-        clearSettled(fdm, settled);
+        clearSettled(fdm, settled, Header::Kept);
         const SettleRequest r = SettleOfGroup(BuildBill(fdm, BillOfGroup()));
         pages.start();
         state.ResumeTiming();
@@ -178,7 +183,7 @@ void SettleTwinBench(benchmark::State& state, DbKind kind, void (*write)(TFdm&),
         state.PauseTiming();
         WriteOutLog(fdm);
         if (reopen) ReopenGroup(fdm);
-        clearSettled(fdm, BareBill);
+        clearSettled(fdm, BareBill, Header::Cleared);
         pages.start();
         state.ResumeTiming();
         const TxResult tx = fdm.Transaction([&] { write(fdm); });
