@@ -27,6 +27,9 @@ void AddRight(TFdm& fdm, const QString& column);
 // Creates the operator's scratch copy of the line layout (dropping an old one first), a
 // temporary table of the connection (TFdm::CreateScratchTable).
 void CreateScratchLineTable(TFdm& fdm, const QString& scratchTableName);
+// The column definitions CreateScratchLineTable makes the table with, built once for each
+// database: TFdm::HasTemporaryTable tells with them whether the table has the line layout.
+const QString& ScratchLineColumns(const SqlDialect& dialect);
 
 // The tables of each part of the system, with their indexes (one transaction, migration 2).
 void CreateFrontdeskTables(TFdm& fdm);

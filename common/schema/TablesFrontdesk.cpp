@@ -57,7 +57,14 @@ const TableDef& ConsumptionLineTable()
 
 void CreateScratchLineTable(TFdm& fdm, const QString& scratchTableName)
 {
-    fdm.CreateScratchTable(scratchTableName, columnDefinitionsSql(fdm.Dialect(), ConsumptionLineTable()));
+    fdm.CreateScratchTable(scratchTableName, ScratchLineColumns(fdm.Dialect()));
+}
+
+const QString& ScratchLineColumns(const SqlDialect& dialect)
+{
+    static const QString columns[2] = {columnDefinitionsSql(SqlDialect(DbKind::Sqlite), ConsumptionLineTable()),
+                                       columnDefinitionsSql(SqlDialect(DbKind::Postgres), ConsumptionLineTable())};
+    return columns[dialect.isPostgres() ? 1 : 0];
 }
 
 namespace {

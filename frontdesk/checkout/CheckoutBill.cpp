@@ -321,8 +321,7 @@ namespace {
 // Other windows make other layouts under the same name; the connection knows which one stands.
 void emptyScratch(TFdm& fdm, const QString& scratch)
 {
-    const QString& layout = textFor(fdm, [](const SqlDialect& d) { return columnDefinitionsSql(d, ConsumptionLineTable()); });
-    if (fdm.HasTemporaryTable(scratch, layout))
+    if (fdm.HasTemporaryTable(scratch, ScratchLineColumns(fdm.Dialect())))
         fdm.Run(fdm.Dialect().emptyTemporaryTable(scratch));
     else
         CreateScratchLineTable(fdm, scratch);
