@@ -1,4 +1,5 @@
 #include "BenchDatabase.h"
+#include "PageCounts.h"
 #include <benchmark/benchmark.h>
 #include <algorithm>
 
@@ -33,7 +34,10 @@ TxResult fillSeries(TFdm& fdm, int count, const QDateTime& when)
     return {};
 }
 
-// state.range(0): numbers already in the series before the measured inserts.
+// state.range(0): numbers already in the series before the measured inserts. A draw changes
+// one row more than the bare insert, the series' own (on SQLite about 3 pages written per commit
+// against 2): where a commit's page writes dominate, the numbered insert costs about 1.5 times the
+// bare one however cheap the draw's statement.
 void numberedInsert(benchmark::State& state, DbKind kind, bool numbered)
 {
     BenchDatabase db(kind);
@@ -49,18 +53,22 @@ void numberedInsert(benchmark::State& state, DbKind kind, bool numbered)
         return;
     }
     qint64 serial = 0;
+    PageCounts pages(fdm);
     for (auto _ : state) {
+        pages.start();
         const TxResult tx = fdm.Transaction([&] {
             const QString key = numbered ? fdm.NextDocNumber("Pkid", "BenchLines", "261213", "0000")
                                          : QStringLiteral("261213x%1").arg(serial, 6, 10, QChar(u'0'));
             insertLine(fdm, key, when);
         });
+        pages.stop();
         ++serial;
         if (!tx.ok) {
             state.SkipWithError(tx.error.toStdString().c_str());
             return;
         }
     }
+    pages.report(state);
     state.counters["rows_per_second"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
 }
 }  // namespace
