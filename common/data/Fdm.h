@@ -252,7 +252,9 @@ private:
     QHash<QString, QString> m_drawStatements;
     QHash<QString, QSqlQuery> m_keptStatements;  // RunKept's and NextDocNumber's, prepared once
     // The temporary tables made on this connection, by name, with their column definitions; those
-    // the transaction running made or made anew count from its commit (a rollback restores the old).
+    // the transaction running made or made anew count from its commit. A table made anew is
+    // forgotten before its drop: should that transaction be rolled back, the old table the database
+    // brings back is not known here, and is made again when next asked for.
     QHash<QString, QString> m_temporaryTables;
     QHash<QString, QString> m_temporaryTablesOfTx;
     void noteTemporaryTable(const QString& name, const QString& columnDefinitions);
