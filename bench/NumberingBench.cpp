@@ -36,8 +36,7 @@ TxResult fillSeries(TFdm& fdm, int count, const QDateTime& when)
 
 // state.range(0): numbers already in the series before the measured inserts. A draw changes
 // one row more than the bare insert, the series' own (on SQLite about 3 pages written per commit
-// against 2): where a commit's page writes dominate, the numbered insert costs about 1.5 times the
-// bare one however cheap the draw's statement.
+// against 2), which no cheaper draw statement takes away.
 void numberedInsert(benchmark::State& state, DbKind kind, bool numbered)
 {
     BenchDatabase db(kind);

@@ -210,6 +210,7 @@ void TFdm::Disconnect()
 {
     m_connected = false;
     m_keptStatements.clear();
+    m_knownSeries.clear();
     m_temporaryTables.clear();
     m_temporaryTablesOfTx.clear();
     ADOQpub = QSqlQuery();
@@ -442,6 +443,30 @@ const QString& TFdm::drawStatementText(const QString& table, const QString& fiel
     return sql;
 }
 
+const QString& TFdm::knownRowDrawText(const QString& table, const QString& field)
+{
+    QString& sql = m_drawStatements[table + u'.' + field];
+    if (sql.isEmpty())
+        sql = QStringLiteral("UPDATE NumberSeries SET Counter = Counter + 1, PreviousNumber = LastNumber, "
+                             "LastNumber = NextNumber, NextNumber = ? WHERE SeriesName = ? AND Prefix = ? "
+                             "AND Counter = ? AND NextNumber = ? "
+                             "AND EXISTS (SELECT 1 FROM %1 WHERE %2 = NumberSeries.LastNumber) "
+                             "AND NOT EXISTS (SELECT 1 FROM %1 WHERE %2 = NumberSeries.NextNumber)")
+                  .arg(table, field);
+    return sql;
+}
+
+QString TFdm::drawFromKnownRow(const QString& table, const QString& field, const QString& series,
+                               const QString& prefix, int width, qint64 counter)
+{
+    const QString number = DocNumberOf(prefix, counter + 1, width);
+    QSqlQuery& draw = RunKept(knownRowDrawText(table, field),
+                              {DocNumberOf(prefix, counter + 2, width), series, prefix, counter, number});
+    const bool drawn = draw.numRowsAffected() == 1;
+    draw.finish();
+    return drawn ? number : QString();
+}
+
 QString TFdm::NextDocNumber(const QString& field, const QString& table, const QString& prefix,
                             const QString& pattern)
 {
@@ -460,6 +485,20 @@ QString TFdm::NextDocNumber(const QString& field, const QString& table, const QS
     // another station's draw committed while this one waited) the series is read again.
     const QString series = table.toLower() + u'.' + field.toLower();
     const int width = int(pattern.length());
+    // First from the series' row as this connection's last draw left it: while no other station
+    // has drawn since and nothing undid that draw, one update that only tells whether it changed
+    // the row draws the number, at less cost to SQLite than one that hands the row back.
+    const QString known = series + u'/' + prefix + u'/' + QString::number(width);
+    if (m_dialect.drawsFromKnownRow()) {
+        if (const auto counter = m_knownSeries.constFind(known); counter != m_knownSeries.cend()) {
+            const qint64 last = *counter;
+            const QString number = drawFromKnownRow(table, field, series, prefix, width, last);
+            if (!number.isEmpty()) {
+                m_knownSeries.insert(known, last + 1);
+                return number;
+            }
+        }
+    }
     const QString& drawSql = drawStatementText(table, field, width);
     auto drawFromRow = [&](bool* haveRow) -> QString {
         QSqlQuery& draw = keptStatement(drawSql);
@@ -475,8 +514,12 @@ QString TFdm::NextDocNumber(const QString& field, const QString& table, const QS
         *haveRow = draw.next();
         QString number;
         if (*haveRow && draw.value(2).toBool()) {
-            const QString drawn = DocNumberOf(prefix, draw.value(0).toLongLong(), width);
-            if (draw.value(1).toString() == drawn) number = drawn;
+            const qint64 counter = draw.value(0).toLongLong();
+            const QString drawn = DocNumberOf(prefix, counter, width);
+            if (draw.value(1).toString() == drawn) {
+                number = drawn;
+                m_knownSeries.insert(known, counter);
+            }
         }
         draw.finish();
         return number;
@@ -503,6 +546,7 @@ QString TFdm::NextDocNumber(const QString& field, const QString& table, const QS
         number = DocNumberOf(prefix, counter, width);
     }
     const SqlParams values{counter, number, DocNumberOf(prefix, counter + 1, width), series, prefix};
+    m_knownSeries.insert(known, counter);
     if (haveRow)
         Run(QStringLiteral("UPDATE NumberSeries SET Counter = ?, LastNumber = ?, NextNumber = ? "
                            "WHERE SeriesName = ? AND Prefix = ?"),

@@ -249,7 +249,15 @@ private:
     QSqlQuery& keptStatement(const QString& sql);
     // The draw's statement for a table's field and a pattern width, built once.
     const QString& drawStatementText(const QString& table, const QString& field, int width);
+    // A draw from the series' row as this connection last left it (counter: the row's Counter then);
+    // the number drawn, or empty when the row has changed since or the number is taken.
+    QString drawFromKnownRow(const QString& table, const QString& field, const QString& series,
+                             const QString& prefix, int width, qint64 counter);
+    const QString& knownRowDrawText(const QString& table, const QString& field);
     QHash<QString, QString> m_drawStatements;
+    // By series, prefix and width: the series' Counter as this connection's last draw left it. A
+    // hint only: a draw from it changes the row only where the row still holds it.
+    QHash<QString, qint64> m_knownSeries;
     QHash<QString, QSqlQuery> m_keptStatements;  // RunKept's and NextDocNumber's, prepared once
     // The temporary tables made on this connection, by name, with their column definitions; those
     // the transaction running made or made anew count from its commit. A table made anew is

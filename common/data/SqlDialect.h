@@ -51,6 +51,9 @@ public:
     QString beginRead() const;
     // Serialises writers of one series inside a transaction: empty where beginWrite already does.
     QString lockSeries() const;
+    // Whether a number is first drawn from the series' row as the connection last left it: where
+    // another station drew since, the try costs SQLite a statement, PostgreSQL a round trip.
+    bool drawsFromKnownRow() const { return !isPostgres(); }
     // The connection's own temporary table of that name, as DROP TABLE names it, so that a
     // table of the database with the same name is never touched.
     QString temporaryTable(const QString& name) const;

@@ -91,6 +91,23 @@ TEST_P(FdmTest, DrawsInsideTransactionsFollowTheSeriesAcrossThePatternWidth)
     EXPECT_EQ(other, "Q0101");
 }
 
+TEST_P(FdmTest, StationsTakingTurnsContinueOneSeries)
+{
+    makeDocTable({});
+    const std::unique_ptr<TFdm> other = openSecond();
+    auto drawOn = [](TFdm& station) {
+        QString number;
+        const TxResult tx = station.Transaction([&] {
+            number = station.NextDocNumber("zdh", "Doc", "P", "0000");
+            station.Run(QStringLiteral("INSERT INTO Doc (zdh) VALUES (?)"), {number});
+        });
+        EXPECT_TRUE(tx.ok) << tx.error.toStdString();
+        return number;
+    };
+    const QStringList drawn{drawOn(*fdm), drawOn(*fdm), drawOn(*other), drawOn(*fdm), drawOn(*other), drawOn(*other)};
+    EXPECT_EQ(drawn, QStringList({"P0000", "P0001", "P0002", "P0003", "P0004", "P0005"}));
+}
+
 TEST_P(FdmTest, TwoStationsDrawingAtOnceGetDifferentNumbers)
 {
     makeDocTable({});
