@@ -488,13 +488,17 @@ QString TFdm::NextDocNumber(const QString& field, const QString& table, const QS
     // First from the series' row as this connection's last draw left it: while no other station
     // has drawn since and nothing undid that draw, one update that only tells whether it changed
     // the row draws the number, at less cost to SQLite than one that hands the row back.
-    const QString known = series + u'/' + prefix + u'/' + QString::number(width);
-    if (m_dialect.drawsFromKnownRow()) {
+    const bool fromKnownRow = m_dialect.drawsFromKnownRow();
+    const QString known = fromKnownRow ? series + u'/' + prefix + u'/' + QString::number(width) : QString();
+    auto remember = [&](qint64 counter) {
+        if (fromKnownRow) m_knownSeries.insert(known, counter);
+    };
+    if (fromKnownRow) {
         if (const auto counter = m_knownSeries.constFind(known); counter != m_knownSeries.cend()) {
             const qint64 last = *counter;
             const QString number = drawFromKnownRow(table, field, series, prefix, width, last);
             if (!number.isEmpty()) {
-                m_knownSeries.insert(known, last + 1);
+                remember(last + 1);
                 return number;
             }
         }
@@ -518,7 +522,7 @@ QString TFdm::NextDocNumber(const QString& field, const QString& table, const QS
             const QString drawn = DocNumberOf(prefix, counter, width);
             if (draw.value(1).toString() == drawn) {
                 number = drawn;
-                m_knownSeries.insert(known, counter);
+                remember(counter);
             }
         }
         draw.finish();
@@ -546,7 +550,7 @@ QString TFdm::NextDocNumber(const QString& field, const QString& table, const QS
         number = DocNumberOf(prefix, counter, width);
     }
     const SqlParams values{counter, number, DocNumberOf(prefix, counter + 1, width), series, prefix};
-    m_knownSeries.insert(known, counter);
+    remember(counter);
     if (haveRow)
         Run(QStringLiteral("UPDATE NumberSeries SET Counter = ?, LastNumber = ?, NextNumber = ? "
                            "WHERE SeriesName = ? AND Prefix = ?"),
