@@ -1,5 +1,6 @@
 #include "MaintenancePage.h"
 #include "dialogs/AskOrTell.h"
+#include "dialogs/FileDialogs.h"
 #include "BackupFolders.h"
 #include "MaintenanceService.h"
 #include "OperatorBackup.h"
@@ -14,7 +15,6 @@
 #include <QCheckBox>
 #include <QDateEdit>
 #include <QDialog>
-#include <QFileDialog>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -191,8 +191,8 @@ void MaintenancePage::closeWindow()
 
 void MaintenancePage::RzBitBtn10Click()
 {
-    const QString chosen = QFileDialog::getSaveFileName(this, QStringLiteral("选择洗浴数据库自动备份的文件夹"),
-                                                        QStringLiteral("洗浴数据备份"), QStringLiteral("数据库文件(*.bak)"));
+    const QString chosen = ChooseFileToSave(this, QStringLiteral("选择洗浴数据库自动备份的文件夹"),
+                                             QStringLiteral("洗浴数据备份"), QStringLiteral("数据库文件(*.bak)"));
     if (!chosen.isEmpty()) RzEdit1->setText(chosen);
 }
 
@@ -222,8 +222,8 @@ void MaintenancePage::RzBitBtn11Click()
 
 void MaintenancePage::RzBitBtn17Click()
 {
-    const QString chosen = QFileDialog::getOpenFileName(this, QStringLiteral("选择要恢复的洗浴数据库文件"), QStringLiteral("Qol"),
-                                                        QStringLiteral("数据库文件(*.bak)"));
+    const QString chosen = ChooseFileToOpen(this, QStringLiteral("选择要恢复的洗浴数据库文件"), QStringLiteral("Qol"),
+                                             QStringLiteral("数据库文件(*.bak)"));
     if (!chosen.isEmpty()) RzEdit4->setText(chosen);
 }
 

@@ -1,4 +1,5 @@
 #include "ExportGrid.h"
+#include "FileDialogs.h"
 #include <QAbstractItemModel>
 #include <QApplication>
 #include <QFile>
@@ -20,10 +21,10 @@ void ExportGrid(QTableView* grid, int kind)
     static const QStringList filters{QStringLiteral("*.xls"), QStringLiteral("*.txt"), QStringLiteral("*.htm"),
                                      QStringLiteral("*.rtf")};
     const bool known = kind >= 0 && kind < filters.size();
-    QFileDialog dialog(grid->window());
+    const std::unique_ptr<QFileDialog> made = MakeFileDialog(grid->window());
+    QFileDialog& dialog = *made;
     dialog.setObjectName(QStringLiteral("dlgSave1"));
     dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setOption(QFileDialog::DontUseNativeDialog);
     // The modification time shows whole in every locale's format, not cut after its day.
     if (auto* details = dialog.findChild<QTreeView*>(QStringLiteral("treeView")))
         details->header()->setSectionResizeMode(FileDialogTimeColumn, QHeaderView::ResizeToContents);

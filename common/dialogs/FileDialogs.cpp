@@ -1,0 +1,77 @@
+#include "FileDialogs.h"
+#include <QApplication>
+#include <QFileDialog>
+#include <QFileIconProvider>
+#include <QFileInfo>
+#include <QMimeDatabase>
+
+namespace {
+// Icons and types from what the file system says of a file (a folder, a file, a drive) and from
+// its name: never from its contents.
+class NameOnlyFileIcons : public QFileIconProvider {
+public:
+    using QFileIconProvider::icon;
+    QIcon icon(const QFileInfo& info) const override
+    {
+        if (info.isRoot()) return icon(Drive);
+        return icon(info.isDir() ? Folder : File);
+    }
+    QString type(const QFileInfo& info) const override
+    {
+        // A folder, a drive or a link leading nowhere is named without reading anything.
+        if (!info.isFile()) return QFileIconProvider::type(info);
+        const QMimeType mime = QMimeDatabase().mimeTypeForFile(info.fileName(), QMimeDatabase::MatchExtension);
+        return mime.comment().isEmpty() ? mime.name() : mime.comment();
+    }
+};
+
+// One for the program's life: a dialog's model asks it until the model is gone.
+NameOnlyFileIcons& fileIcons()
+{
+    static auto* icons = new NameOnlyFileIcons;
+    return *icons;
+}
+
+QString chosen(QFileDialog& dialog)
+{
+    if (dialog.exec() != QDialog::Accepted) return {};
+    const QStringList files = dialog.selectedFiles();
+    return files.isEmpty() ? QString() : files.constFirst();
+}
+}  // namespace
+
+std::unique_ptr<QFileDialog> MakeFileDialog(QWidget* parent, const QString& caption, const QString& directory,
+                                            const QString& filter)
+{
+    // A platform's dialog is set up as the dialog is made, before any option of it could refuse it.
+    QCoreApplication::setAttribute(Qt::AA_DontUseNativeDialogs);
+    // Made on no folder of ours: a file it were to choose would be looked up at once, with Qt's icons.
+    auto dialog = std::make_unique<QFileDialog>(parent, caption, QString(), filter);
+    dialog->setOptions(QFileDialog::DontUseNativeDialog | QFileDialog::DontUseCustomDirectoryIcons);
+    // A folder is listed once the program's events run: the icons are in place before that.
+    dialog->setIconProvider(&fileIcons());
+    if (!directory.isEmpty()) {
+        const QFileInfo given(directory);
+        if (given.isDir()) {
+            dialog->setDirectory(given.absoluteFilePath());
+        } else {
+            dialog->setDirectory(given.absolutePath());
+            dialog->selectFile(given.fileName());
+        }
+    }
+    return dialog;
+}
+
+QString ChooseFileToOpen(QWidget* parent, const QString& caption, const QString& directory, const QString& filter)
+{
+    const std::unique_ptr<QFileDialog> dialog = MakeFileDialog(parent, caption, directory, filter);
+    dialog->setFileMode(QFileDialog::ExistingFile);
+    return chosen(*dialog);
+}
+
+QString ChooseFileToSave(QWidget* parent, const QString& caption, const QString& directory, const QString& filter)
+{
+    const std::unique_ptr<QFileDialog> dialog = MakeFileDialog(parent, caption, directory, filter);
+    dialog->setAcceptMode(QFileDialog::AcceptSave);
+    return chosen(*dialog);
+}
