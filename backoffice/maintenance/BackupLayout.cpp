@@ -2,9 +2,11 @@
 #include "app/StatementProgress.h"
 #include "data/Fdm.h"
 #include "data/Schema.h"
+#include "data/SiteFiles.h"
 #include <QFile>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <unistd.h>
 
 namespace {
 // Asks the work's progress only so that its events run: the site built here is gone at once.
@@ -134,16 +136,22 @@ QString MissingFromLayout(const TableLayout& expected, const TableLayout& found)
 }
 
 namespace {
-bool startsWith(const QString& file, const QByteArray& header)
+bool startsWith(const QString& file, const QByteArray& header, const QString& siteDatabase = QString())
 {
-    QFile f(file);
-    return f.open(QIODevice::ReadOnly) && f.read(header.size()) == header;
+    const int fd = OpenForReadingBesideSite(file, siteDatabase);
+    if (fd < 0) return false;
+    QFile f;
+    if (!f.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        return false;
+    }
+    return f.read(header.size()) == header;
 }
 }  // namespace
 
-bool LooksLikeSqliteDatabase(const QString& file)
+bool LooksLikeSqliteDatabase(const QString& file, const QString& siteDatabase)
 {
-    return startsWith(file, QByteArrayLiteral("SQLite format 3\0"));
+    return startsWith(file, QByteArrayLiteral("SQLite format 3\0"), siteDatabase);
 }
 
 bool LooksLikePostgresArchive(const QString& file)

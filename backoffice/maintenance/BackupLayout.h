@@ -22,6 +22,7 @@ TableLayout ArchiveLayout(const QByteArray& schemaScript);
 QString MissingFromLayout(const TableLayout& expected, const TableLayout& found);
 
 // Whether the file starts as a backup of the kind can: a SQLite database file or a PostgreSQL
-// custom-format archive. Reads the header only.
-bool LooksLikeSqliteDatabase(const QString& file);
+// custom-format archive. Reads the header only; one of the files of the SQLite database
+// siteDatabase is none, unread (SiteFiles).
+bool LooksLikeSqliteDatabase(const QString& file, const QString& siteDatabase = QString());
 bool LooksLikePostgresArchive(const QString& file);

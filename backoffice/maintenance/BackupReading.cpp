@@ -1,4 +1,5 @@
 #include "BackupReading.h"
+#include "data/SiteFiles.h"
 #include <QFile>
 #include <cerrno>
 #include <cstring>
@@ -51,11 +52,13 @@ bool writeAll(int fd, const char* data, size_t size)
 }
 }  // namespace
 
-BackupRead ReadBackupOnce(const QString& file, const QString& into, const std::function<void(unsigned char*, size_t)>& eachPiece,
+BackupRead ReadBackupOnce(const QString& file, const QString& into, const QString& siteDatabase,
+                          const std::function<void(unsigned char*, size_t)>& eachPiece,
                           const std::function<void()>& afterReading)
 {
     const QByteArray path = QFile::encodeName(file);
-    const Descriptor in(::open(path.constData(), O_RDONLY | O_CLOEXEC));
+    const Descriptor in(OpenForReadingBesideSite(file, siteDatabase));
+    if (in.fd() < 0 && errno == EBUSY) return {SiteFileChosenText, QStringLiteral("the backup is one of the site's own files")};
     if (in.fd() < 0) return systemError("open the backup");
     struct stat opened {}, named {};
     if (::fstat(in.fd(), &opened) != 0 || ::stat(path.constData(), &named) != 0) return systemError("stat the backup");

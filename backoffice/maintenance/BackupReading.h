@@ -2,13 +2,15 @@
 #include <QString>
 #include <functional>
 
+inline const QString SiteFileChosenText = QStringLiteral("所选文件是正在使用的数据库文件，不能用来恢复，请选择备份文件");
 inline const QString BackupChangedWhileReadText = QStringLiteral("备份文件在读取时被改动或替换，请重新选择备份文件");
 
 // Anyone who can write the folder a backup is restored from can rename another file over it or
 // turn a link elsewhere at any moment: the restore therefore reads the file exactly once,
 // through one open handle, into a file of its private folder, and checks and copies only that.
 // It succeeds when the copy is what the chosen name held from the first byte read to the last
-// (the same file by identity, size and times, before and after).
+// (the same file by identity, size and times, before and after). One of the files of the SQLite
+// database siteDatabase (empty: none) is refused unread (SiteFiles).
 // Each piece read (1 MiB, the last one shorter) is handed to eachPiece before it is written;
 // afterReading (for tests) is called with every byte read and before the comparison.
 struct BackupRead {
@@ -16,5 +18,6 @@ struct BackupRead {
     QString detail;  // for the log; empty: read whole
     bool ok() const { return detail.isEmpty(); }
 };
-BackupRead ReadBackupOnce(const QString& file, const QString& into, const std::function<void(unsigned char*, size_t)>& eachPiece,
+BackupRead ReadBackupOnce(const QString& file, const QString& into, const QString& siteDatabase,
+                          const std::function<void(unsigned char*, size_t)>& eachPiece,
                           const std::function<void()>& afterReading = {});

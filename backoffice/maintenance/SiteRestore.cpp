@@ -11,6 +11,7 @@
 #include "app/StatementProgress.h"
 #include "data/Fdm.h"
 #include "data/Schema.h"
+#include "data/SiteFiles.h"
 #include "data/SqliteHandle.h"
 #include "data/WriteAheadLog.h"
 #include "login/LoginState.h"
@@ -273,8 +274,11 @@ CopiedPages finishedCopy(TFdm& pages, BackupPagesCheck& check, const DbSettings&
 
 RestoreResult SiteRestore::restoreSqlite(const QString& file)
 {
+    // One of the site's own files is never opened: closing it would drop the connection's locks.
+    const QString site = m_fdm.ADOCon().databaseName();
+    if (IsFileOfSite(file, site)) return failed(SiteFileChosenText, QStringLiteral("the backup is one of the site's own files"));
     // Refused before anything is read, however big the file.
-    if (!LooksLikeSqliteDatabase(file)) return failed(QString(), QStringLiteral("the file is not a database of this system"));
+    if (!LooksLikeSqliteDatabase(file, site)) return failed(QString(), QStringLiteral("the file is not a database of this system"));
     // Owner-only: what is checked there is what comes in.
     QTemporaryDir work;
     if (!work.isValid()) return failed(QStringLiteral("无法建立临时文件夹"), QStringLiteral("no temporary folder"));
@@ -285,7 +289,7 @@ RestoreResult SiteRestore::restoreSqlite(const QString& file)
         deleted.ClearIn(bytes, size);
         progress().StopAsked();
     };
-    if (const BackupRead read = ReadBackupOnce(file, privateCopy, clear, AfterReading); !read.ok()) return failed(read.cause, read.detail);
+    if (const BackupRead read = ReadBackupOnce(file, privateCopy, site, clear, AfterReading); !read.ok()) return failed(read.cause, read.detail);
     if (BeforeChecking) BeforeChecking();
     if (!LooksLikeSqliteDatabase(privateCopy)) return failed(QString(), QStringLiteral("the file is not a database of this system"));
     const QString backup = ReadOnlySqliteUri(privateCopy);

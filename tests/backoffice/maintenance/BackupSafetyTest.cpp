@@ -1,10 +1,12 @@
 #include "../SettingsFixture.h"
 #include "login/OperatorRights.h"
 #include "maintenance/BackupFolders.h"
+#include "maintenance/BackupReading.h"
 #include "maintenance/MaintenanceService.h"
 #include "maintenance/SiteBackup.h"
 #include "maintenance/SiteRestore.h"
 #include "settings/SettingsResult.h"
+#include "support/SiteVisitor.h"
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -165,6 +167,28 @@ TEST_P(BackupSafetyTest, AFailedRestoreNamesItsCauseAndLogsIt)
         SiteRestore(*fdm, who, PostgresTools{QStringLiteral("no-such-pg_dump"), QStringLiteral("pg_restore")}).RestoreFrom(backup.LastFile);
     EXPECT_TRUE(noDump.message.contains(QStringLiteral("no-such-pg_dump"))) << qPrintable(noDump.message);
     EXPECT_EQ(Count("SELECT count(*) FROM hy"), 0);
+}
+
+// One of the site's own files, chosen by its name or through a link, is refused unread: closing
+// the read would drop every lock the program's connection holds on it.
+TEST_P(BackupSafetyTest, ARestoreFromOneOfTheSitesOwnFilesIsRefusedUnread)
+{
+    if (kind() != DbKind::Sqlite) GTEST_SKIP() << "a PostgreSQL site is no file of the station's";
+    const QString database = fdm->ADOCon().databaseName();
+    const QString hardLink = backups.filePath(QStringLiteral("hard.bak")), softLink = backups.filePath(QStringLiteral("soft.bak"));
+    ASSERT_EQ(::link(QFile::encodeName(database).constData(), QFile::encodeName(hardLink).constData()), 0);
+    ASSERT_TRUE(QFile::link(database, softLink));
+    int n = 0;
+    for (const QString& chosen : {database, database + QStringLiteral("-wal"), database + QStringLiteral("-shm"), hardLink, softLink}) {
+        SCOPED_TRACE(chosen.toStdString());
+        // Each on a connection that holds every lock it should, with a change in the log.
+        ASSERT_TRUE(fdm->ConnectWith(settings()));
+        fdm->Run("UPDATE hy SET czje = czje + 1");
+        const RestoreResult refused = SiteRestore(*fdm, who).RestoreFrom(chosen);
+        EXPECT_FALSE(refused.ok);
+        EXPECT_TRUE(refused.message.contains(SiteFileChosenText)) << qPrintable(refused.message);
+        EXPECT_TRUE(HoldsItsSqliteSite(*fdm, QStringLiteral("afterrestore%1").arg(++n)));
+    }
 }
 
 TEST_P(BackupSafetyTest, RestoreNeedsTheMaintenanceRight)
