@@ -6,6 +6,7 @@
 #
 #   scripts/stations.sh [STATIONS] [SECONDS] [ROUNDS]      e.g. scripts/stations.sh 4 180 3
 #   scripts/stations.sh table [SECONDS]                     steps per second per station for 1, 2, 4, 8
+#   scripts/stations.sh dialogs [SECONDS]                   SQLite: a file dialog beside tills that come and go
 #
 # Defaults: 4 stations, 180 s, 3 rounds. BACKEND=SQLite or BACKEND=PostgreSQL runs one only (set
 # QOL_TEST_PG_HOST first: source scripts/test-postgres.sh). SEED (default 1) starts the seeds;
@@ -21,6 +22,10 @@
 # statements and how its tags stand; a run of rounds ends with the rounds side by side.
 # RESTART=1 runs the rounds on a PostgreSQL cluster of the test's own instead and restarts it half
 # way through the first.
+# dialogs: a station opens and closes a file dialog in the site's folder now and then between
+# top-ups of its own, while tills come and go one after another with nothing else holding the site
+# (default 60 s); it reports the dialogs, the changes it was told saved and how many of them the
+# site lost (tests/stress/FileDialogStationTest).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 BUILD=${BUILD:-build-tests}
@@ -36,6 +41,10 @@ run() {
   QOL_STATIONS=$1 QOL_STATIONS_SECONDS=$2 QOL_STATIONS_RESTART_SECONDS=$2 QOL_STATIONS_ROUNDS=$3 \
     "$BUILD/tests/stress_tests" --gtest_filter="$filter"
 }
+if [ "${1:-}" = dialogs ]; then
+  QOL_STATIONS_SECONDS=${2:-60} "$BUILD/tests/stress_tests" --gtest_filter="Db/FileDialogStationTest.*"
+  exit
+fi
 if [ "${1:-}" = table ]; then
   status=0
   for n in 1 2 4 8; do

@@ -2,7 +2,10 @@
 // desk's services, or the billing monitor's sweep with its clock moved ahead faster than real
 // time, on the site of the given program folder, for the given seconds.
 //
-//   stress_station <folder> <station number | sweep | backoffice | disturber> <seed> <seconds> <log file>
+//   stress_station <folder> <station number | sweep | backoffice | disturber | dialogs> <seed> <seconds> <log file>
+//
+// dialogs: an operator who opens and closes a file dialog in the site's folder now and then, between
+// top-ups of a card of its own (DialogSteps); a program with windows, on the platform Qt is given.
 //
 // Each step is one line of the log: "<ms since epoch> <station> <step> -> <outcome>". The last
 // line on standard output sums the run up for the parent:
@@ -29,6 +32,7 @@
 // line ends with its milliseconds: "... -> ok (12 ms)". On SQLite the costliest statements follow,
 // one line each (StatementTimes).
 #include "BackOfficeSteps.h"
+#include "DialogSteps.h"
 #include "LockDisturber.h"
 #include "StationSteps.h"
 #include "StatementTimes.h"
@@ -39,6 +43,7 @@
 #include "sweep/SweepClock.h"
 #include "sweep/TagRules.h"
 #include "sweep/TimedChargeSweep.h"
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QElapsedTimer>
@@ -119,8 +124,10 @@ constexpr qint64 StallMs = 2000;
 
 int main(int argc, char** argv)
 {
-    QCoreApplication app(argc, argv);
-    const QStringList args = app.arguments();
+    const bool dialogs = argc > 2 && qstrcmp(argv[2], "dialogs") == 0;
+    const std::unique_ptr<QCoreApplication> app =
+        dialogs ? std::make_unique<QApplication>(argc, argv) : std::make_unique<QCoreApplication>(argc, argv);
+    const QStringList args = app->arguments();
     if (args.size() != 6) {
         std::fprintf(stderr, "usage: stress_station <folder> <station|sweep> <seed> <seconds> <log>\n");
         return 2;
@@ -128,13 +135,13 @@ int main(int argc, char** argv)
     const bool sweep = args.at(2) == u"sweep";
     const bool backOffice = args.at(2) == u"backoffice";
     const bool disturber = args.at(2) == u"disturber";
-    const int station = sweep || backOffice || disturber ? -1 : args.at(2).toInt();
+    const int station = sweep || backOffice || disturber || dialogs ? -1 : args.at(2).toInt();
     const quint32 seed = args.at(3).toUInt();
     const int seconds = args.at(4).toInt();
     QFile logFile(args.at(5));
     if (!logFile.open(QIODevice::WriteOnly | QIODevice::Text)) return 2;
     QTextStream log(&logFile);
-    const QString name = sweep || backOffice || disturber ? args.at(2) : QStringLiteral("S%1").arg(station + 1);
+    const QString name = sweep || backOffice || disturber || dialogs ? args.at(2) : QStringLiteral("S%1").arg(station + 1);
 
     TFdm fdm(args.at(1));
     if (!fdm.Connect()) {
@@ -148,6 +155,8 @@ int main(int argc, char** argv)
     BackOfficeSteps backOfficeSteps(fdm, seed);
     std::unique_ptr<LockDisturber> lockDisturber;
     if (disturber) lockDisturber = std::make_unique<LockDisturber>(fdm, seed, seconds);
+    std::unique_ptr<DialogSteps> dialogSteps;
+    if (dialogs) dialogSteps = std::make_unique<DialogSteps>(fdm, args.at(1), seed);
     MovedClock clock;
     // The tag passes too.
     const TagRules rules = BathAndOvernightFees();
@@ -173,6 +182,8 @@ int main(int argc, char** argv)
                 out.message = report.failures.join(QStringLiteral("; "));
             } else if (disturber) {
                 out = lockDisturber->Step();
+            } else if (dialogs) {
+                out = dialogSteps->Step();
             } else if (backOffice) {
                 out = backOfficeSteps.Step();
                 if (!out.acted) QThread::msleep(50);
