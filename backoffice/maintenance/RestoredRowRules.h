@@ -14,7 +14,8 @@ class TFdm;
 //   mended silently: a text stored as bytes becomes the same text;
 //   named: negative catalogue prices, negative balances of cards without overdraft, negative
 //            points (the program's own forms and re-settles can write these), texts longer than
-//            their column takes, and every usable operator holding a right.
+//            their column takes, rows that point at a member, level or customer there is not.
+// The operators are held to the login's own rules in RestoredOperators.
 
 // Row ids and counters stay this far below the end of PostgreSQL's integer columns, so that the
 // site keeps drawing numbers for years.
@@ -23,5 +24,3 @@ inline constexpr qint64 IdLimit = 2'000'000'000;
 // On the backup's rows as loaded, before the site is brought up to this program's version:
 // refuses or mends them; returns what the operator is told.
 QStringList CheckBackupRows(TFdm& site);
-// Once the site is of this program's version: the passwords, then the operators with rights.
-QStringList CheckOperators(TFdm& site);

@@ -95,6 +95,9 @@ RestoreResult SiteRestore::RestoreFrom(const QString& file)
     m_safetyCopy.clear();
     // The file as chosen: blanks are part of a name.
     const QString& path = file;
+    // A device or a pipe is never opened: reading it may never end.
+    if (const QFileInfo chosen(path); chosen.exists() && !chosen.isFile())
+        return failed(QStringLiteral("“%1”不是普通文件，不是数据库备份").arg(path), QStringLiteral("not a plain file: ") + path);
     if (!QFileInfo(path).isFile())
         return failed(QStringLiteral("找不到备份文件“%1”").arg(path), QStringLiteral("no such file: ") + path);
     if (m_fdm.InTransaction()) return failed(QStringLiteral("数据库正在处理其它操作，请稍后再试"), QStringLiteral("a transaction is open"));
@@ -137,7 +140,7 @@ int checkedVersion(TFdm& scratch, WorkProgress& progress, QString* error)
     const QMap<QString, QString> tables = tablesIn(scratch, QStringLiteral("src"));
     if (!tables.contains(QStringLiteral("schemaversion")))
         return *error = QStringLiteral("the file is not a database of this system"), -1;
-    const int version = scratch.Scalar(QStringLiteral("SELECT MAX(version) FROM src.%1")
+    const int version = scratch.Scalar(QStringLiteral("SELECT MAX(version) FROM src.%1 NOT INDEXED")
                                            .arg(scratch.Dialect().quotedName(tables.value(QStringLiteral("schemaversion")))))
                             .toInt();
     if (version > LatestSchemaVersion()) return *error = QStringLiteral("the backup is newer than this program"), -1;
@@ -181,7 +184,8 @@ void loadRows(TFdm& scratch)
             target << own.value(c.key());
             read << c.value();
         }
-        scratch.Run(QStringLiteral("INSERT INTO main.%1 (%2) SELECT %3 FROM src.%4")
+        // The file's own indexes and statistics may tell another story than its rows.
+        scratch.Run(QStringLiteral("INSERT INTO main.%1 (%2) SELECT %3 FROM src.%4 NOT INDEXED")
                         .arg(d.quotedName(t.value()), names(target, d), names(read, d), d.quotedName(from.value(t.key()))));
     }
 }
@@ -275,6 +279,7 @@ RestoreResult SiteRestore::restoreSqlite(const QString& file)
 {
     // Refused before anything is read, however big the file.
     if (!LooksLikeSqliteDatabase(file)) return failed(QString(), QStringLiteral("the file is not a database of this system"));
+    if (const QString log = LogBesideTheBackup(file); !log.isEmpty()) return failed(log, QStringLiteral("a log beside the backup"));
     // Owner-only: what is checked there is what comes in.
     QTemporaryDir work;
     if (!work.isValid()) return failed(QStringLiteral("无法建立临时文件夹"), QStringLiteral("no temporary folder"));
@@ -288,6 +293,7 @@ RestoreResult SiteRestore::restoreSqlite(const QString& file)
     if (const BackupRead read = ReadBackupOnce(file, privateCopy, clear, AfterReading); !read.ok()) return failed(read.cause, read.detail);
     if (BeforeChecking) BeforeChecking();
     if (!LooksLikeSqliteDatabase(privateCopy)) return failed(QString(), QStringLiteral("the file is not a database of this system"));
+    if (const QString encoding = ForeignTextEncoding(privateCopy); !encoding.isEmpty()) return failed(encoding, QStringLiteral("a UTF-16 database"));
     const QString backup = ReadOnlySqliteUri(privateCopy);
     TFdm scratch(work.path() + u'/');
     DbSettings settings;
