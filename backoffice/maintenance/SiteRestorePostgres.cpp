@@ -148,6 +148,7 @@ RestoreResult SiteRestore::restorePostgres(const QString& file)
                 } catch (const DbError& e) {
                     // A lost link or a full disk is no fault of the backup's.
                     cause = CauseBesideTheBackup(e.detail());
+                    if (cause.isEmpty()) cause = CutBackupCause(e.detail());
                     if (cause.isEmpty()) cause = RefusedRowCause(e.detail());
                     throw;
                 }

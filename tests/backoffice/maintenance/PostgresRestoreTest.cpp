@@ -228,6 +228,34 @@ TEST_P(PostgresRestoreTest, AnArchiveWithoutTheRowsIsRefusedAndChangesNothing)
     }
 }
 
+// An archive cut short (a copy that stopped, a full stick) at any point is refused in the
+// system's words, and the site is exactly as it was.
+TEST_P(PostgresRestoreTest, ACutArchiveIsRefusedInTheSystemsWords)
+{
+    if (kind() != DbKind::Postgres) GTEST_SKIP() << "PostgreSQL archives";
+    const QString file = backupOf();
+    ASSERT_FALSE(file.isEmpty());
+    QFile whole(file);
+    ASSERT_TRUE(whole.open(QIODevice::ReadOnly));
+    const QByteArray bytes = whole.readAll();
+    giveTheSiteOtherRows();
+    const QString before = siteDump(settings());
+    for (const double kept : {0.05, 0.5, 0.97}) {
+        SCOPED_TRACE(kept);
+        const QString cut = work.filePath(QStringLiteral("cut%1.bak").arg(int(kept * 100)));
+        QFile out(cut);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(bytes.left(qsizetype(double(bytes.size()) * kept)));
+        out.close();
+        const RestoreResult result = SiteRestore(*fdm, who).RestoreFrom(cut);
+        EXPECT_FALSE(result.ok);
+        EXPECT_TRUE(result.message.startsWith(RestoreFailedText)) << qPrintable(result.message);
+        EXPECT_TRUE(result.message.contains(QStringLiteral("备份文件不完整"))) << qPrintable(result.message);
+        for (const char* english : {"pg_restore", "error", "file"}) EXPECT_FALSE(result.message.contains(QLatin1String(english))) << qPrintable(result.message);
+        EXPECT_EQ(siteDump(settings()), before);
+    }
+}
+
 // A site several logins use (a station's own login given rights on the tables): after a restore
 // each of them reads and writes as before.
 TEST_P(PostgresRestoreTest, EveryLoginKeepsItsRightsOnTheRestoredSite)
