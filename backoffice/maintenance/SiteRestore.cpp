@@ -4,6 +4,7 @@
 #include "BackupReading.h"
 #include "FailureCause.h"
 #include "OwnConnectionWork.h"
+#include "RecordWidths.h"
 #include "RestoredSite.h"
 #include "SqliteConnection.h"
 #include "SqlitePageCopy.h"
@@ -248,8 +249,8 @@ struct CopiedPages {
     std::optional<Unfinished> unfinished;
 };
 
-CopiedPages finishedCopy(TFdm& pages, BackupPagesCheck& check, const DbSettings& settings, const OwnVersions& own,
-                         QString* notice, WorkProgress& progress)
+CopiedPages finishedCopy(TFdm& pages, BackupPagesCheck& check, const RecordWidths& widths, const DbSettings& settings,
+                         const OwnVersions& own, QString* notice, WorkProgress& progress)
 {
     CopiedPages result;
     bool copied = false;
@@ -257,7 +258,8 @@ CopiedPages finishedCopy(TFdm& pages, BackupPagesCheck& check, const DbSettings&
         if (pages.ConnectWith(settings)) {
             StatementProgress asking(pages.ADOCon(), progress);
             prepareScratch(pages);
-            copied = check.CopyInto(SqliteHandleOf(pages.ADOCon()), [&] { progress.StopAsked(); });
+            copied = check.CopyInto(SqliteHandleOf(pages.ADOCon()), [&] { progress.StopAsked(); }) &&
+                     !widths.ValuesPastLastColumn(SqliteHandleOf(pages.ADOCon()));
             if (copied) result.unfinished = finish(pages, own, notice);
 
         }
@@ -285,8 +287,10 @@ RestoreResult SiteRestore::restoreSqlite(const QString& file)
     if (!work.isValid()) return failed(QStringLiteral("无法建立临时文件夹"), QStringLiteral("no temporary folder"));
     const QString privateCopy = work.filePath(QStringLiteral("backup.db"));
     UnusedSpace deleted;
+    RecordWidths widths;
     // Asked only so that the window's events run while the file is read: a stop is taken at the first stage.
     const auto clear = [&](unsigned char* bytes, size_t size) {
+        widths.ReadIn(bytes, size);
         deleted.ClearIn(bytes, size);
         progress().StopAsked();
     };
@@ -315,10 +319,11 @@ RestoreResult SiteRestore::restoreSqlite(const QString& file)
         if (!goOn(QStringLiteral("正在建立新的数据库……"))) return stopped();
         const OwnVersions own = BuildEmptySite(scratch, version);
         if (!goOn(QStringLiteral("正在读入备份的数据……"))) return stopped();
-        // Pages that may hold what was deleted are not copied: their rows are loaded.
+        // Pages that may hold what was deleted are not copied, and a copy whose rows hold values past
+        // their table's last column does not stand for them: their rows are loaded.
         if (auto check = deleted.Cleared() ? BackupPagesCheck::Start(SqliteHandleOf(scratch.ADOCon()), privateCopy) : nullptr) {
             settings.database = work.filePath(QStringLiteral("pages.db"));
-            copied = finishedCopy(pages, *check, settings, own, &notice, progress());
+            copied = finishedCopy(pages, *check, widths, settings, own, &notice, progress());
         }
         if (copied.standForTheRows) {
             if (copied.unfinished) return failed(copied.unfinished->cause, copied.unfinished->detail);

@@ -68,6 +68,16 @@ const Case cases[] = {
      "('DELETED-ROW-110101199001011234 last', 'X', 1);"
      "DELETE FROM Jzzd WHERE zdkhbh = 'X';",
      Replaced::Never, Chosen::File, true},
+    // The member's row keeps a value past hy's last column, which SQLite passes over as it reads the row.
+    {"with a value past a row's last column",
+     "PRAGMA writable_schema = ON;"
+     "UPDATE sqlite_master SET sql = replace(sql, 'PRIMARY KEY (Id)', 'qol_hidden TEXT, PRIMARY KEY (Id)') WHERE name = 'hy';"
+     "PRAGMA writable_schema = RESET;"
+     "UPDATE hy SET qol_hidden = 'DELETED-ROW-110101199001011234' WHERE Id = 'M1';"
+     "PRAGMA writable_schema = ON;"
+     "UPDATE sqlite_master SET sql = replace(sql, 'qol_hidden TEXT, PRIMARY KEY (Id)', 'PRIMARY KEY (Id)') WHERE name = 'hy';"
+     "PRAGMA writable_schema = RESET;",
+     Replaced::Never, Chosen::File, true},
     // Each text takes one page the deleted one left and fills most of it: the rest keeps what was there.
     {"with long texts written over a deleted one's pages",
      "PRAGMA secure_delete = OFF;"
@@ -268,7 +278,7 @@ TEST_P(CraftedBackupTest, WhatIsCheckedIsWhatComesInAndNothingOfTheFileButItsRow
         ASSERT_TRUE(result.ok) << qPrintable(result.message + u'\n' + result.error);
         EXPECT_EQ(fresh->Scalar("SELECT hyxm FROM hy WHERE Id = 'M1'").toString(), u8("王五")) << "another file came in";
         EXPECT_EQ(fresh->Scalar("SELECT count(*) FROM Fkmx WHERE fkZdh = 'B1'").toInt(), 1);
-        EXPECT_FALSE(siteHolds(*fdm, kMarker)) << "a deleted row came in";
+        EXPECT_FALSE(siteHolds(*fdm, kMarker)) << "a deleted row or a hidden value came in";
         EXPECT_FALSE(siteHolds(*fdm, kStatistics)) << "the file's statistics came in";
         expectTheSiteWorks(*fresh);
     }
