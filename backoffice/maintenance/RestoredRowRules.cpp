@@ -6,6 +6,7 @@
 #include "schema/FoundationTables.h"
 #include "schema/Tables.h"
 #include <QHash>
+#include <QRegularExpression>
 #include <QSet>
 #include <sqlite3.h>
 
@@ -283,4 +284,24 @@ QStringList CheckBackupRows(TFdm& site)
     }
     if (!named.isEmpty()) told << QStringLiteral("备份中有以下本程序不会写入的数据，已照原样恢复，请核对：") + named.join(QStringLiteral("；"));
     return told;
+}
+
+QStringList InexactColumns(const QMap<QString, QString>& archiveTypes, int version)
+{
+    // Whole numbers, or decimals of at most the column's own places.
+    static const QRegularExpression exact(QStringLiteral("^(smallint|integer|bigint|numeric\\(\\d+,\\s*(\\d+)\\))$"));
+    QStringList inexact;
+    for (const auto& [name, definition] : ownTables())
+        for (const ColumnDef& c : definition->asOfVersion(version).columns) {
+            if (c.type != ColumnType::Money && c.type != ColumnType::Quantity) continue;
+            const QString key = (name + u'.' + c.name).toLower();
+            const auto type = archiveTypes.constFind(key);
+            if (type == archiveTypes.cend()) continue;
+            const QRegularExpressionMatch m = exact.match(*type);
+            const int places = c.type == ColumnType::Money ? 2 : 3;
+            if (!m.hasMatch() || (m.hasCaptured(2) && m.captured(2).toInt() > places)) inexact << key;
+        }
+    inexact.removeDuplicates();
+    inexact.sort();
+    return inexact;
 }

@@ -1,4 +1,5 @@
 #pragma once
+#include <QMap>
 #include <QStringList>
 
 class TFdm;
@@ -20,6 +21,11 @@ class TFdm;
 // Row ids and counters stay this far below the end of PostgreSQL's integer columns, so that the
 // site keeps drawing numbers for years.
 inline constexpr qint64 IdLimit = 2'000'000'000;
+
+// The columns of a PostgreSQL archive's tables ("table.column" -> type, lower case) that could
+// hold money past the cent or a quantity past the thousandth at the version: a load into this
+// system's columns would round them unsaid. Listed as "table.column".
+QStringList InexactColumns(const QMap<QString, QString>& archiveTypes, int version);
 
 // On the backup's rows as loaded, before the site is brought up to this program's version:
 // refuses or mends them; returns what the operator is told.

@@ -108,6 +108,10 @@ RestoreResult SiteRestore::restorePostgres(const QString& file)
     const TableLayout layout = LayoutOfVersion(version, progress());
     if (const QString missing = MissingFromLayout(layout, ArchiveLayout(tables.output)); !missing.isEmpty())
         return failed(QString(), missing);
+    if (const QStringList inexact = InexactColumns(ArchiveColumnTypes(tables.output), version); !inexact.isEmpty()) {
+        const QString cause = QStringLiteral("备份中有可以记录不足一分的金额或不足千分之一的数量的栏位（%1）").arg(inexact.join(QStringLiteral("、")));
+        return failed(cause, cause);
+    }
     // The layout may be there without the rows: a restore that found none would leave an empty site.
     const ToolRun contents = RunPostgresTool(tool, settings, {QStringLiteral("--list"), endOfOptions, file}, false, &progress());
     if (!contents.ok) return failed(QString(), contents.error);
