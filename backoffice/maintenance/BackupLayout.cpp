@@ -4,6 +4,7 @@
 #include "data/Schema.h"
 #include "data/SiteFiles.h"
 #include <QFile>
+#include <QRegularExpression>
 #include <QStringList>
 #include <QTemporaryDir>
 #include <unistd.h>
@@ -85,13 +86,14 @@ QString firstName(const QString& line)
 }
 }  // namespace
 
-TableLayout ArchiveLayout(const QByteArray& schemaScript)
+QMap<QString, QString> ArchiveColumnTypes(const QByteArray& schemaScript)
 {
-    TableLayout layout;
-    QSet<QString>* columns = nullptr;
+    QMap<QString, QString> types;
+    QString table;
+    bool inTable = false;
     for (const QString& raw : QString::fromUtf8(schemaScript).split(u'\n')) {
         const QString line = raw.trimmed();
-        if (!columns) {
+        if (!inTable) {
             if (!line.startsWith(QStringLiteral("CREATE TABLE ")) || !line.endsWith(u'(')) continue;
             const QString qualified = line.mid(13).chopped(1).trimmed();
             // schema.table: the table's name is the part after the last dot outside quotes
@@ -101,17 +103,31 @@ TableLayout ArchiveLayout(const QByteArray& schemaScript)
                 if (qualified[i] == u'"') inQuotes = !inQuotes;
                 else if (qualified[i] == u'.' && !inQuotes) dot = i;
             }
-            columns = &layout[unquoted(qualified.mid(dot + 1))];
+            table = unquoted(qualified.mid(dot + 1));
+            inTable = true;
             continue;
         }
         if (line.startsWith(u')')) {
-            columns = nullptr;
+            inTable = false;
             continue;
         }
         const QString name = firstName(line);
         if (name.isEmpty() || name == u"CONSTRAINT") continue;
-        columns->insert(unquoted(name));
+        // The type runs to the first of the words pg_dump writes after it.
+        QString type = line.mid(name.size()).trimmed();
+        if (type.endsWith(u',')) type.chop(1);
+        static const QRegularExpression after(QStringLiteral("\\s+(DEFAULT|NOT NULL|NULL|GENERATED|COLLATE|CONSTRAINT)\\b"));
+        if (const QRegularExpressionMatch m = after.match(type); m.hasMatch()) type.truncate(m.capturedStart());
+        types.insert(table + u'.' + unquoted(name), type.trimmed().toLower());
     }
+    return types;
+}
+
+TableLayout ArchiveLayout(const QByteArray& schemaScript)
+{
+    TableLayout layout;
+    const QMap<QString, QString> types = ArchiveColumnTypes(schemaScript);
+    for (auto c = types.cbegin(); c != types.cend(); ++c) layout[c.key().section(u'.', 0, 0)].insert(c.key().section(u'.', 1));
     return layout;
 }
 

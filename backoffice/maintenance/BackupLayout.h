@@ -18,6 +18,8 @@ TableLayout LayoutOfVersion(int version, WorkProgress& progress);
 TableLayout SqliteLayout(TFdm& fdm);
 // Of the table definitions in a PostgreSQL archive's schema script (pg_restore --schema-only).
 TableLayout ArchiveLayout(const QByteArray& schemaScript);
+// The same columns' types as the script writes them, lower case, by "table.column" in lower case.
+QMap<QString, QString> ArchiveColumnTypes(const QByteArray& schemaScript);
 // What of the expected layout the found one lacks, for the log; empty when it holds all of it.
 QString MissingFromLayout(const TableLayout& expected, const TableLayout& found);
 

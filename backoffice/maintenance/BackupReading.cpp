@@ -1,6 +1,8 @@
 #include "BackupReading.h"
 #include "data/SiteFiles.h"
 #include <QFile>
+#include <QFileInfo>
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -39,6 +41,22 @@ BackupRead systemError(const char* what)
 
 BackupRead changed(const char* detail) { return {BackupChangedWhileReadText, QString::fromLatin1(detail)}; }
 
+// The bytes of the database a SQLite file's header gives, as SQLite reads them: its page count
+// counts when the header says it was written together with the change counter; 0: the whole file.
+off_t sqliteDatabaseBytes(const unsigned char* header, size_t size)
+{
+    if (size < 100 || std::memcmp(header, "SQLite format 3", 16) != 0) return 0;
+    const auto big = [&](size_t at) {
+        return (quint32(header[at]) << 24) | (quint32(header[at + 1]) << 16) | (quint32(header[at + 2]) << 8) | quint32(header[at + 3]);
+    };
+    const quint32 stored = (quint32(header[16]) << 8) | header[17];
+    const off_t pageSize = stored == 1 ? 65536 : off_t(stored);
+    if (pageSize < 512 || (pageSize & (pageSize - 1)) != 0) return 0;
+    const quint32 pages = big(28);
+    if (pages == 0 || big(24) != big(92)) return 0;
+    return pageSize * off_t(pages);
+}
+
 bool writeAll(int fd, const char* data, size_t size)
 {
     while (size > 0) {
@@ -68,10 +86,12 @@ BackupRead ReadBackupOnce(const QString& file, const QString& into, const QStrin
     if (out.fd() < 0) return systemError("create the private copy");
     std::vector<unsigned char> buffer(size_t(1) << 20);
     off_t total = 0;
-    for (bool end = false; !end;) {
+    off_t expected = opened.st_size;
+    for (bool end = false; !end && total < expected;) {
         size_t filled = 0;
-        while (filled < buffer.size()) {
-            const ssize_t n = ::read(in.fd(), buffer.data() + filled, buffer.size() - filled);
+        const size_t wanted = size_t(std::min<off_t>(off_t(buffer.size()), expected - total));
+        while (filled < wanted) {
+            const ssize_t n = ::read(in.fd(), buffer.data() + filled, wanted - filled);
             if (n < 0 && errno == EINTR) continue;
             if (n < 0) return systemError("read the backup");
             if (n == 0) {
@@ -81,6 +101,13 @@ BackupRead ReadBackupOnce(const QString& file, const QString& into, const QStrin
             filled += size_t(n);
         }
         if (filled == 0) break;
+        if (total == 0) {
+            const off_t database = sqliteDatabaseBytes(buffer.data(), filled);
+            if (database > 0 && database < expected) {
+                expected = database;
+                filled = std::min(filled, size_t(database));
+            }
+        }
         if (eachPiece) eachPiece(buffer.data(), filled);
         if (!writeAll(out.fd(), reinterpret_cast<const char*>(buffer.data()), filled)) return systemError("write the private copy");
         total += off_t(filled);
@@ -90,7 +117,30 @@ BackupRead ReadBackupOnce(const QString& file, const QString& into, const QStrin
     if (::fstat(in.fd(), &after) != 0) return systemError("stat the backup");
     // A name that no longer leads to a file leads to another one than was read.
     if (::stat(path.constData(), &namedAfter) != 0) namedAfter = {};
-    if (total != opened.st_size || !sameFile(opened, after) || !sameFile(opened, namedAfter))
+    if (total != expected || !sameFile(opened, after) || !sameFile(opened, namedAfter))
         return changed("the backup was changed or replaced while it was read");
+    return {};
+}
+
+QString LogBesideTheBackup(const QString& file)
+{
+    const QString copied = QStringLiteral("：该备份是在数据库使用中复制的，文件本身的数据不完整。请关闭使用它的程序后重新复制，或用本程序的“数据备份”重新备份");
+    if (const QFileInfo log(file + QStringLiteral("-wal")); log.exists() && log.size() > 0)
+        return QStringLiteral("备份文件旁有未并入的数据库日志“%1”").arg(log.fileName()) + copied;
+    // A journal whose first byte is 0 was finished with: SQLite rolls back only the others.
+    QFile journal(file + QStringLiteral("-journal"));
+    if (journal.open(QIODevice::ReadOnly) && journal.size() > 0 && journal.read(1) != QByteArray(1, '\0'))
+        return QStringLiteral("备份文件旁有未完成的数据库日志“%1”").arg(QFileInfo(journal.fileName()).fileName()) + copied;
+    return {};
+}
+
+QString ForeignTextEncoding(const QString& file)
+{
+    QFile database(file);
+    if (!database.open(QIODevice::ReadOnly)) return {};
+    const QByteArray header = database.read(100);
+    // Bytes 56 to 59: 1 is UTF-8; 2 and 3 are UTF-16.
+    if (header.size() == 100 && header[56] == 0 && header[57] == 0 && header[58] == 0 && (header[59] == 2 || header[59] == 3))
+        return QStringLiteral("备份文件的文字编码是 UTF-16，不是本系统写的备份");
     return {};
 }

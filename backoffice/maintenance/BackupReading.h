@@ -11,6 +11,8 @@ inline const QString BackupChangedWhileReadText = QStringLiteral("备份文件�
 // It succeeds when the copy is what the chosen name held from the first byte read to the last
 // (the same file by identity, size and times, before and after). One of the files of the SQLite
 // database siteDatabase (empty: none) is refused unread (SiteFiles).
+// A SQLite database whose header gives its size (as SQLite then reads it) is read only that far:
+// what follows it in the file is nothing of the database.
 // Each piece read (1 MiB, the last one shorter) is handed to eachPiece before it is written;
 // afterReading (for tests) is called with every byte read and before the comparison.
 struct BackupRead {
@@ -21,3 +23,11 @@ struct BackupRead {
 BackupRead ReadBackupOnce(const QString& file, const QString& into, const QString& siteDatabase,
                           const std::function<void(unsigned char*, size_t)>& eachPiece,
                           const std::function<void()>& afterReading = {});
+
+// Why a SQLite backup cannot be read by itself, in the system's words; empty when it can: a
+// write-ahead log or a journal to be rolled back beside it (the file was copied from a database in
+// use) holds what the file alone does not say, committed changes the file lacks or the undoing of
+// changes the file holds.
+QString LogBesideTheBackup(const QString& file);
+// Empty when the SQLite file's texts are UTF-8, as this system writes them; else why it is refused.
+QString ForeignTextEncoding(const QString& file);

@@ -53,8 +53,16 @@ QString withFirstLine(const char* cause, const QString& firstLine)
 }
 }  // namespace
 
+QString CutBackupCause(const QString& detail)
+{
+    for (const char* sign : {"end of file", "unexpected EOF", "file is truncated"})
+        if (detail.contains(QLatin1String(sign), Qt::CaseInsensitive)) return QStringLiteral("备份文件不完整（可能在复制或传送时被截断），请换一份完整的备份");
+    return {};
+}
+
 QString FailureCause(const QString& detail)
 {
+    if (const QString cut = CutBackupCause(detail); !cut.isEmpty()) return cut;
     const QString text = detail.trimmed();
     const Known* known = knownCauseOf(text);
     return known ? withFirstLine(known->cause, firstLineOf(text)) : firstLineOf(text);

@@ -7,6 +7,8 @@ QString FailureCause(const QString& detail);
 // The same when the cause lies beside the backup (the link to the server, the disk, a right),
 // else empty: a backup's rows refused while they were loaded are then the file's fault.
 QString CauseBesideTheBackup(const QString& detail);
+// A backup cut short, in the system's words alone (the tool's text would say no more); else empty.
+QString CutBackupCause(const QString& detail);
 
 class DbError;
 

@@ -1,13 +1,12 @@
 #include "RestoredRowRules.h"
 #include "data/Fdm.h"
 #include "data/Money.h"
-#include "data/PasswordHash.h"
 #include "data/Schema.h"
 #include "data/SqliteHandle.h"
-#include "login/OperatorRights.h"
 #include "schema/FoundationTables.h"
 #include "schema/Tables.h"
 #include <QHash>
+#include <QRegularExpression>
 #include <QSet>
 #include <sqlite3.h>
 
@@ -142,6 +141,11 @@ TableRules rulesOf(const TableDef& table, const QString& name, bool bytes)
         case ColumnType::Quantity:
             rules.anyOdd << QStringLiteral("%1 >= %2 OR %1 <= -%2").arg(c.name, cap);
             rules.odd.append({Act::Refuse, c.name, rules.anyOdd.last(), QStringLiteral("备份中有超出允许范围的金额或数量（%1）")});
+            // SQLite keeps whatever a file stored; the program reads cents and thousandths only.
+            rules.anyOdd << QStringLiteral("%1 <> round(%1, %2)").arg(c.name).arg(c.type == ColumnType::Money ? 2 : 3);
+            rules.odd.append({Act::Refuse, c.name, rules.anyOdd.last(),
+                              c.type == ColumnType::Money ? QStringLiteral("备份中有不足一分的金额（%1）")
+                                                          : QStringLiteral("备份中有不足千分之一的数量（%1）")});
             break;
         case ColumnType::Text: {
             const int limit = filledByTheProgram(name, c.name) ? 0 : EntryLength(c);
@@ -174,7 +178,8 @@ bool any(TFdm& site, const QString& table, const QStringList& where)
         .isValid();
 }
 
-// Rows the program writes with a sign it never gives them: named by their key.
+// Rows the program writes with a sign it never gives them, or beside rows that are not there: named
+// by their key.
 struct Signed {
     QString table;
     QString key;
@@ -190,7 +195,15 @@ const QList<Signed>& signRules()
         {QStringLiteral("zkmx"), QStringLiteral("xmcode"), QStringLiteral("xmhyj < 0"), QStringLiteral("会员价为负数的商品")},
         {QStringLiteral("hy"), QStringLiteral("hybh"), QStringLiteral("czje < 0 AND Ktz = 0"),
          QStringLiteral("不允许透支而余额为负数的会员卡")},
-        {QStringLiteral("hy"), QStringLiteral("hybh"), QStringLiteral("dqjf < 0"), QStringLiteral("积分为负数的会员卡")}};
+        {QStringLiteral("hy"), QStringLiteral("hybh"), QStringLiteral("dqjf < 0"), QStringLiteral("积分为负数的会员卡")},
+        // Rows that point at nothing: the program writes them only beside what they point at.
+        {QStringLiteral("hycz"), QStringLiteral("Czdh"), QStringLiteral("NOT EXISTS (SELECT 1 FROM hy WHERE hy.Id = hycz.CzHyId)"),
+         QStringLiteral("所属会员不存在的充值记录")},
+        {QStringLiteral("jfmx"), QStringLiteral("id"), QStringLiteral("NOT EXISTS (SELECT 1 FROM hy WHERE hy.Id = jfmx.Hyid)"),
+         QStringLiteral("所属会员不存在的积分记录")},
+        {QStringLiteral("hy"), QStringLiteral("hybh"),
+         QStringLiteral("hydj IS NOT NULL AND hydj <> '' AND NOT EXISTS (SELECT 1 FROM zkfs WHERE zkfs.zkfsbm = hy.hydj)"),
+         QStringLiteral("会员等级不存在的会员卡")}};
     return rules;
 }
 
@@ -273,39 +286,22 @@ QStringList CheckBackupRows(TFdm& site)
     return told;
 }
 
-QStringList CheckOperators(TFdm& site)
+QStringList InexactColumns(const QMap<QString, QString>& archiveTypes, int version)
 {
-    for (const auto& [table, column] : {std::pair{"hy", "hymm"}, std::pair{"Cus_Gz", "CusPass"}}) {
-        QSqlQuery q = site.Run(QStringLiteral("SELECT %1 FROM %2 WHERE %1 IS NOT NULL").arg(QLatin1String(column), QLatin1String(table)));
-        while (q.next())
-            if (const QString stored = q.value(0).toString(); !stored.trimmed().isEmpty() && !IsOwnPasswordHash(stored))
-                throw DbError(QStringLiteral("备份中有不是本系统加密格式的密码（%1.%2）").arg(QLatin1String(table), QLatin1String(column)));
-    }
-
-    QStringList told;
-    QStringList reset;
-    QList<QString> codes;
-    for (QSqlQuery q = site.Run(QStringLiteral("SELECT user_bh, user_mc, user_pass FROM Users WHERE user_pass IS NOT NULL ORDER BY user_bh"));
-         q.next();)
-        if (const QString stored = q.value(2).toString(); !stored.trimmed().isEmpty() && !IsOwnPasswordHash(stored)) {
-            codes << q.value(0).toString();
-            reset << QStringLiteral("%1（%2）").arg(q.value(0).toString().trimmed(), q.value(1).toString().trimmed());
+    // Whole numbers, or decimals of at most the column's own places.
+    static const QRegularExpression exact(QStringLiteral("^(smallint|integer|bigint|numeric\\(\\d+,\\s*(\\d+)\\))$"));
+    QStringList inexact;
+    for (const auto& [name, definition] : ownTables())
+        for (const ColumnDef& c : definition->asOfVersion(version).columns) {
+            if (c.type != ColumnType::Money && c.type != ColumnType::Quantity) continue;
+            const QString key = (name + u'.' + c.name).toLower();
+            const auto type = archiveTypes.constFind(key);
+            if (type == archiveTypes.cend()) continue;
+            const QRegularExpressionMatch m = exact.match(*type);
+            const int places = c.type == ColumnType::Money ? 2 : 3;
+            if (!m.hasMatch() || (m.hasCaptured(2) && m.captured(2).toInt() > places)) inexact << key;
         }
-    for (const QString& code : codes) site.Run(QStringLiteral("UPDATE Users SET user_pass = ? WHERE user_bh = ?"), {QString(), code});
-    if (!reset.isEmpty())
-        told << QStringLiteral("以下操作员的密码不是本系统的加密格式，已清空，请登录后立即修改密码：") + listed(reset);
-
-    QStringList anyRight;
-    for (const QString& column : OperatorRights::Columns()) anyRight << QStringLiteral("q.%1 = 1").arg(column);
-    QSqlQuery q = site.Run(QStringLiteral("SELECT u.user_bh, u.user_mc, u.user_pass FROM Users u JOIN UserQx q ON q.Usercode = u.user_bh "
-                                          "WHERE u.user_ztmc = ? AND (%1) ORDER BY u.user_bh")
-                               .arg(anyRight.join(QStringLiteral(" OR "))),
-                           {QStringLiteral("可用")});
-    QStringList holders;
-    while (q.next())
-        holders << QStringLiteral("%1（%2%3）")
-                       .arg(q.value(0).toString().trimmed(), q.value(1).toString().trimmed(),
-                            OperatorPasswordMatches(QString(), q.value(2).toString()) ? QStringLiteral("，无密码") : QString());
-    if (!holders.isEmpty()) told << QStringLiteral("恢复的数据中有权限的操作员：") + holders.join(QStringLiteral("、"));
-    return told;
+    inexact.removeDuplicates();
+    inexact.sort();
+    return inexact;
 }

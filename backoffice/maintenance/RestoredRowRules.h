@@ -1,4 +1,5 @@
 #pragma once
+#include <QMap>
 #include <QStringList>
 
 class TFdm;
@@ -14,14 +15,18 @@ class TFdm;
 //   mended silently: a text stored as bytes becomes the same text;
 //   named: negative catalogue prices, negative balances of cards without overdraft, negative
 //            points (the program's own forms and re-settles can write these), texts longer than
-//            their column takes, and every usable operator holding a right.
+//            their column takes, rows that point at a member, level or customer there is not.
+// The operators are held to the login's own rules in RestoredOperators.
 
 // Row ids and counters stay this far below the end of PostgreSQL's integer columns, so that the
 // site keeps drawing numbers for years.
 inline constexpr qint64 IdLimit = 2'000'000'000;
 
+// The columns of a PostgreSQL archive's tables ("table.column" -> type, lower case) that could
+// hold money past the cent or a quantity past the thousandth at the version: a load into this
+// system's columns would round them unsaid. Listed as "table.column".
+QStringList InexactColumns(const QMap<QString, QString>& archiveTypes, int version);
+
 // On the backup's rows as loaded, before the site is brought up to this program's version:
 // refuses or mends them; returns what the operator is told.
 QStringList CheckBackupRows(TFdm& site);
-// Once the site is of this program's version: the passwords, then the operators with rights.
-QStringList CheckOperators(TFdm& site);

@@ -1,4 +1,6 @@
 #include "RestoredSite.h"
+#include "NeededRows.h"
+#include "RestoredOperators.h"
 #include "RestoredRowRules.h"
 #include "data/Fdm.h"
 #include "data/Schema.h"
@@ -17,14 +19,6 @@ QStringList tablesOf(TFdm& fdm)
     QStringList tables;
     while (q.next()) tables << q.value(0).toString();
     return tables;
-}
-
-bool someoneMayRestore(TFdm& fdm)
-{
-    return fdm.Scalar(QStringLiteral("SELECT 1 FROM Users u JOIN UserQx q ON q.Usercode = u.user_bh "
-                                     "WHERE u.user_ztmc = ? AND q.xtcsh = 1"),
-                      {QStringLiteral("可用")})
-        .isValid();
 }
 }  // namespace
 
@@ -54,8 +48,8 @@ void FinishRestoredSite(TFdm& scratch, const OwnVersions& own, QString* notice)
     QStringList leftOut;
     if (!PrepareSchema(scratch, &error, &leftOut)) throw DbError(error);
     if (!leftOut.isEmpty()) throw DbError(leftOut.join(u'\n'));
-    told << CheckOperators(scratch);
-    if (!someoneMayRestore(scratch)) {
+    told << MakeNeededRowsAgain(scratch) << CheckOperators(scratch);
+    if (!SomeoneMayRestore(scratch)) {
         scratch.Run(QStringLiteral("DELETE FROM UserQx WHERE Usercode = ?"), {QStringLiteral("Admin")});
         scratch.Run(QStringLiteral("DELETE FROM Users WHERE user_bh = ?"), {QStringLiteral("Admin")});
         InsertBuiltinAdmin(scratch);

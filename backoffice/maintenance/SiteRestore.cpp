@@ -4,6 +4,7 @@
 #include "BackupReading.h"
 #include "FailureCause.h"
 #include "OwnConnectionWork.h"
+#include "RecordWidths.h"
 #include "RestoredSite.h"
 #include "SqliteConnection.h"
 #include "SqlitePageCopy.h"
@@ -96,6 +97,9 @@ RestoreResult SiteRestore::RestoreFrom(const QString& file)
     m_safetyCopy.clear();
     // The file as chosen: blanks are part of a name.
     const QString& path = file;
+    // A device or a pipe is never opened: reading it may never end.
+    if (const QFileInfo chosen(path); chosen.exists() && !chosen.isFile())
+        return failed(QStringLiteral("“%1”不是普通文件，不是数据库备份").arg(path), QStringLiteral("not a plain file: ") + path);
     if (!QFileInfo(path).isFile())
         return failed(QStringLiteral("找不到备份文件“%1”").arg(path), QStringLiteral("no such file: ") + path);
     if (m_fdm.InTransaction()) return failed(QStringLiteral("数据库正在处理其它操作，请稍后再试"), QStringLiteral("a transaction is open"));
@@ -138,7 +142,7 @@ int checkedVersion(TFdm& scratch, WorkProgress& progress, QString* error)
     const QMap<QString, QString> tables = tablesIn(scratch, QStringLiteral("src"));
     if (!tables.contains(QStringLiteral("schemaversion")))
         return *error = QStringLiteral("the file is not a database of this system"), -1;
-    const int version = scratch.Scalar(QStringLiteral("SELECT MAX(version) FROM src.%1")
+    const int version = scratch.Scalar(QStringLiteral("SELECT MAX(version) FROM src.%1 NOT INDEXED")
                                            .arg(scratch.Dialect().quotedName(tables.value(QStringLiteral("schemaversion")))))
                             .toInt();
     if (version > LatestSchemaVersion()) return *error = QStringLiteral("the backup is newer than this program"), -1;
@@ -182,7 +186,8 @@ void loadRows(TFdm& scratch)
             target << own.value(c.key());
             read << c.value();
         }
-        scratch.Run(QStringLiteral("INSERT INTO main.%1 (%2) SELECT %3 FROM src.%4")
+        // The file's own indexes and statistics may tell another story than its rows.
+        scratch.Run(QStringLiteral("INSERT INTO main.%1 (%2) SELECT %3 FROM src.%4 NOT INDEXED")
                         .arg(d.quotedName(t.value()), names(target, d), names(read, d), d.quotedName(from.value(t.key()))));
     }
 }
@@ -245,8 +250,8 @@ struct CopiedPages {
     std::optional<Unfinished> unfinished;
 };
 
-CopiedPages finishedCopy(TFdm& pages, BackupPagesCheck& check, const DbSettings& settings, const OwnVersions& own,
-                         QString* notice, WorkProgress& progress)
+CopiedPages finishedCopy(TFdm& pages, BackupPagesCheck& check, const RecordWidths& widths, const DbSettings& settings,
+                         const OwnVersions& own, QString* notice, WorkProgress& progress)
 {
     CopiedPages result;
     bool copied = false;
@@ -254,7 +259,8 @@ CopiedPages finishedCopy(TFdm& pages, BackupPagesCheck& check, const DbSettings&
         if (pages.ConnectWith(settings)) {
             StatementProgress asking(pages.ADOCon(), progress);
             prepareScratch(pages);
-            copied = check.CopyInto(SqliteHandleOf(pages.ADOCon()), [&] { progress.StopAsked(); });
+            copied = check.CopyInto(SqliteHandleOf(pages.ADOCon()), [&] { progress.StopAsked(); }) &&
+                     !widths.ValuesPastLastColumn(SqliteHandleOf(pages.ADOCon()));
             if (copied) result.unfinished = finish(pages, own, notice);
 
         }
@@ -279,19 +285,23 @@ RestoreResult SiteRestore::restoreSqlite(const QString& file)
     if (IsFileOfSite(file, site)) return failed(SiteFileChosenText, QStringLiteral("the backup is one of the site's own files"));
     // Refused before anything is read, however big the file.
     if (!LooksLikeSqliteDatabase(file, site)) return failed(QString(), QStringLiteral("the file is not a database of this system"));
+    if (const QString log = LogBesideTheBackup(file); !log.isEmpty()) return failed(log, QStringLiteral("a log beside the backup"));
     // Owner-only: what is checked there is what comes in.
     QTemporaryDir work;
     if (!work.isValid()) return failed(QStringLiteral("无法建立临时文件夹"), QStringLiteral("no temporary folder"));
     const QString privateCopy = work.filePath(QStringLiteral("backup.db"));
     UnusedSpace deleted;
+    RecordWidths widths;
     // Asked only so that the window's events run while the file is read: a stop is taken at the first stage.
     const auto clear = [&](unsigned char* bytes, size_t size) {
+        widths.ReadIn(bytes, size);
         deleted.ClearIn(bytes, size);
         progress().StopAsked();
     };
     if (const BackupRead read = ReadBackupOnce(file, privateCopy, site, clear, AfterReading); !read.ok()) return failed(read.cause, read.detail);
     if (BeforeChecking) BeforeChecking();
     if (!LooksLikeSqliteDatabase(privateCopy)) return failed(QString(), QStringLiteral("the file is not a database of this system"));
+    if (const QString encoding = ForeignTextEncoding(privateCopy); !encoding.isEmpty()) return failed(encoding, QStringLiteral("a UTF-16 database"));
     const QString backup = ReadOnlySqliteUri(privateCopy);
     TFdm scratch(work.path() + u'/');
     DbSettings settings;
@@ -313,10 +323,11 @@ RestoreResult SiteRestore::restoreSqlite(const QString& file)
         if (!goOn(QStringLiteral("正在建立新的数据库……"))) return stopped();
         const OwnVersions own = BuildEmptySite(scratch, version);
         if (!goOn(QStringLiteral("正在读入备份的数据……"))) return stopped();
-        // Pages that may hold what was deleted are not copied: their rows are loaded.
+        // Pages that may hold what was deleted are not copied, and a copy whose rows hold values past
+        // their table's last column does not stand for them: their rows are loaded.
         if (auto check = deleted.Cleared() ? BackupPagesCheck::Start(SqliteHandleOf(scratch.ADOCon()), privateCopy) : nullptr) {
             settings.database = work.filePath(QStringLiteral("pages.db"));
-            copied = finishedCopy(pages, *check, settings, own, &notice, progress());
+            copied = finishedCopy(pages, *check, widths, settings, own, &notice, progress());
         }
         if (copied.standForTheRows) {
             if (copied.unfinished) return failed(copied.unfinished->cause, copied.unfinished->detail);

@@ -4,6 +4,7 @@
 #include "DatabaseBackup.h"
 #include "FailureCause.h"
 #include "OwnConnectionWork.h"
+#include "RestoredRowRules.h"
 #include "RestoredSite.h"
 #include "SchemaGrants.h"
 #include "SiteRestore.h"
@@ -47,11 +48,13 @@ void moveIdentityCounters(TFdm& fdm)
     QList<QPair<QString, QString>> columns;
     while (q.next()) columns.append({q.value(0).toString(), q.value(1).toString()});
     const SqlDialect& d = fdm.Dialect();
-    for (const auto& [table, column] : columns)
-        fdm.Run(QStringLiteral("SELECT setval(pg_get_serial_sequence(quote_ident(current_schema()) || '.' || quote_ident(?), ?), "
-                               "COALESCE((SELECT MAX(%1) FROM %2), 0) + 1, false)")
-                    .arg(d.quotedName(column), d.quotedName(table)),
-                {table, column});
+    for (const auto& [table, column] : columns) {
+        // The next number of a row id at the end of its column would be past it.
+        const qint64 highest = fdm.Scalar(QStringLiteral("SELECT COALESCE(MAX(%1), 0) FROM %2").arg(d.quotedName(column), d.quotedName(table))).toLongLong();
+        if (highest > IdLimit) throw DbError(QStringLiteral("备份中有超出允许范围的行号或计数（%1.%2）").arg(table, column));
+        fdm.Run(QStringLiteral("SELECT setval(pg_get_serial_sequence(quote_ident(current_schema()) || '.' || quote_ident(?), ?), ?, false)"),
+                {table, column, highest + 1});
+    }
 }
 }  // namespace
 
@@ -105,6 +108,10 @@ RestoreResult SiteRestore::restorePostgres(const QString& file)
     const TableLayout layout = LayoutOfVersion(version, progress());
     if (const QString missing = MissingFromLayout(layout, ArchiveLayout(tables.output)); !missing.isEmpty())
         return failed(QString(), missing);
+    if (const QStringList inexact = InexactColumns(ArchiveColumnTypes(tables.output), version); !inexact.isEmpty()) {
+        const QString cause = QStringLiteral("备份中有可以记录不足一分的金额或不足千分之一的数量的栏位（%1）").arg(inexact.join(QStringLiteral("、")));
+        return failed(cause, cause);
+    }
     // The layout may be there without the rows: a restore that found none would leave an empty site.
     const ToolRun contents = RunPostgresTool(tool, settings, {QStringLiteral("--list"), endOfOptions, file}, false, &progress());
     if (!contents.ok) return failed(QString(), contents.error);
@@ -145,10 +152,16 @@ RestoreResult SiteRestore::restorePostgres(const QString& file)
                 } catch (const DbError& e) {
                     // A lost link or a full disk is no fault of the backup's.
                     cause = CauseBesideTheBackup(e.detail());
+                    if (cause.isEmpty()) cause = CutBackupCause(e.detail());
                     if (cause.isEmpty()) cause = RefusedRowCause(e.detail());
                     throw;
                 }
-                moveIdentityCounters(own);
+                try {
+                    moveIdentityCounters(own);
+                } catch (const DbError& e) {
+                    cause = OwnWordsOf(e);
+                    throw;
+                }
                 stage(QStringLiteral("正在检查并升级恢复的数据……"));
                 try {
                     FinishRestoredSite(own, ownVersions, &notice);

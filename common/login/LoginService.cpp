@@ -51,7 +51,7 @@ QList<OperatorEntry> LoginService::Operators()
     return operators;
 }
 
-OperatorCheck LoginService::CheckOperator(const QString& code, const QString& password)
+OperatorCheck LoginService::FindOperator(const QString& code, QString* storedPassword)
 {
     const QString trimmed = code.trimmed();
     if (trimmed.isEmpty()) return OperatorCheck::EmptyCode;
@@ -66,6 +66,15 @@ OperatorCheck LoginService::CheckOperator(const QString& code, const QString& pa
     }
     if (rows != 1) return OperatorCheck::UnknownOperator;
     if (state != QStringLiteral("可用")) return OperatorCheck::StoppedOperator;
+    if (storedPassword) *storedPassword = stored;
+    return OperatorCheck::Ok;
+}
+
+OperatorCheck LoginService::CheckOperator(const QString& code, const QString& password)
+{
+    QString stored;
+    const OperatorCheck found = FindOperator(code, &stored);
+    if (found != OperatorCheck::Ok) return found;
     return PasswordMatches(password, stored) ? OperatorCheck::Ok : OperatorCheck::WrongPassword;
 }
 

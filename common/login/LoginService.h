@@ -31,6 +31,9 @@ public:
     QList<OperatorEntry> Operators();
     // Exactly one Users row, state "可用" (untrimmed), and the right password.
     OperatorCheck CheckOperator(const QString& code, const QString& password);
+    // The lookup CheckOperator makes before the password: the code trimmed, as the login takes it,
+    // and compared as stored. Ok gives the stored password (hash) when asked.
+    OperatorCheck FindOperator(const QString& code, QString* storedPassword = nullptr);
     // The site parameters and the operator's rights into the state; false (the rights all
     // off) when the operator has no single rights row.
     bool LoadOperatorRights(const QString& code, LoginState& state);

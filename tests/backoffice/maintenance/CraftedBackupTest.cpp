@@ -5,11 +5,13 @@
 #include "login/LoginService.h"
 #include "maintenance/BackupReading.h"
 #include "maintenance/SiteRestore.h"
+#include "maintenance/SqliteConnection.h"
 #include "members/MemberPoints.h"
 #include "members/MemberTopUp.h"
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <sqlite3.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -66,6 +68,16 @@ const Case cases[] = {
      "('DELETED-ROW-110101199001011234 last', 'X', 1);"
      "DELETE FROM Jzzd WHERE zdkhbh = 'X';",
      Replaced::Never, Chosen::File, true},
+    // The member's row keeps a value past hy's last column, which SQLite passes over as it reads the row.
+    {"with a value past a row's last column",
+     "PRAGMA writable_schema = ON;"
+     "UPDATE sqlite_master SET sql = replace(sql, 'PRIMARY KEY (Id)', 'qol_hidden TEXT, PRIMARY KEY (Id)') WHERE name = 'hy';"
+     "PRAGMA writable_schema = RESET;"
+     "UPDATE hy SET qol_hidden = 'DELETED-ROW-110101199001011234' WHERE Id = 'M1';"
+     "PRAGMA writable_schema = ON;"
+     "UPDATE sqlite_master SET sql = replace(sql, 'qol_hidden TEXT, PRIMARY KEY (Id)', 'PRIMARY KEY (Id)') WHERE name = 'hy';"
+     "PRAGMA writable_schema = RESET;",
+     Replaced::Never, Chosen::File, true},
     // Each text takes one page the deleted one left and fills most of it: the rest keeps what was there.
     {"with long texts written over a deleted one's pages",
      "PRAGMA secure_delete = OFF;"
@@ -76,6 +88,55 @@ const Case cases[] = {
      "INSERT INTO xtrz (xtrz_nr, xtrz_lb) SELECT printf('%.4190c', 'x'), 'LONG' FROM n;",
      Replaced::Never, Chosen::File, true},
 };
+
+// The statements run on a copy of the backup, and the copy, with the log or journal SQLite keeps
+// beside it, copied again while its connection is still open: a backup taken of a site in use.
+QString copiedWhileOpen(const QString& backup, const char* statements, const QString& into)
+{
+    const QString open = into + QStringLiteral(".open");
+    if (!QFile::copy(backup, open)) return {};
+    sqlite3* db = nullptr;
+    QString copied;
+    if (sqlite3_open(QFile::encodeName(open).constData(), &db) == SQLITE_OK &&
+        sqlite3_exec(db, statements, nullptr, nullptr, nullptr) == SQLITE_OK) {
+        copied = into;
+        for (const QString& suffix : {QString(), QStringLiteral("-wal"), QStringLiteral("-journal")})
+            if (QFile::exists(open + suffix) && !QFile::copy(open + suffix, into + suffix)) copied.clear();
+    } else {
+        ADD_FAILURE() << sqlite3_errmsg(db);
+    }
+    sqlite3_close(db);
+    return copied;
+}
+
+// The first value the statement gives on the file as it lies, nothing beside it read.
+QString valueInFileAlone(const QString& file, const char* sql)
+{
+    sqlite3* db = nullptr;
+    QString value;
+    sqlite3_stmt* stmt = nullptr;
+    if (sqlite3_open_v2(ReadOnlySqliteUri(file).toUtf8().constData(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr) == SQLITE_OK &&
+        sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr) == SQLITE_OK && sqlite3_step(stmt) == SQLITE_ROW)
+        value = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0)));
+    sqlite3_finalize(stmt);
+    sqlite3_close(db);
+    return value;
+}
+
+// An index over every column of hy whose pages hold another table's rows, and statistics that
+// make it the cheaper way to read hy.
+QString lyingIndex(const QString& backup)
+{
+    const QString columns = valueInFileAlone(backup, "SELECT group_concat(name) FROM pragma_table_info('hy')");
+    const QByteArray sql = QStringLiteral(
+        "CREATE TABLE hy2 AS SELECT * FROM hy; UPDATE hy2 SET hyxm = 'FROM-THE-INDEX', czje = 99999;"
+        "CREATE INDEX ix_lie2 ON hy2 (%1); CREATE INDEX ix_lie ON hy (%1);"
+        "ANALYZE sqlite_master; INSERT INTO sqlite_stat1 (tbl, idx, stat) VALUES ('hy', 'ix_lie', '1 1 sz=1');"
+        "PRAGMA writable_schema = ON;"
+        "UPDATE sqlite_master SET rootpage = (SELECT rootpage FROM sqlite_master WHERE name = 'ix_lie2') WHERE name = 'ix_lie';"
+        "DELETE FROM sqlite_master WHERE name IN ('ix_lie2', 'hy2');").arg(columns).toUtf8();
+    return !columns.isEmpty() && RunOnSqliteFile(backup, sql.constData()) ? backup : QString();
+}
 
 struct stat statOf(const QString& file)
 {
@@ -217,8 +278,99 @@ TEST_P(CraftedBackupTest, WhatIsCheckedIsWhatComesInAndNothingOfTheFileButItsRow
         ASSERT_TRUE(result.ok) << qPrintable(result.message + u'\n' + result.error);
         EXPECT_EQ(fresh->Scalar("SELECT hyxm FROM hy WHERE Id = 'M1'").toString(), u8("王五")) << "another file came in";
         EXPECT_EQ(fresh->Scalar("SELECT count(*) FROM Fkmx WHERE fkZdh = 'B1'").toInt(), 1);
-        EXPECT_FALSE(siteHolds(*fdm, kMarker)) << "a deleted row came in";
+        EXPECT_FALSE(siteHolds(*fdm, kMarker)) << "a deleted row or a hidden value came in";
         EXPECT_FALSE(siteHolds(*fdm, kStatistics)) << "the file's statistics came in";
         expectTheSiteWorks(*fresh);
     }
+}
+
+// SQLite backups that are not what the file alone says, or that SQLite reads otherwise than
+// byte for byte: each is read as SQLite would read it, or refused with words that say why,
+// leaving the site as it was.
+TEST_P(CraftedBackupTest, ABackupIsReadAsSqliteReadsItOrRefusedSayingWhy)
+{
+    const struct {
+        const char* name;
+        std::function<QString(const QString& backup, const QString& crafted)> make;
+        bool restored;
+        const char* said;
+    } cases[] = {
+        {"with the write-ahead log of a committed change beside it",
+         [](const QString& backup, const QString& crafted) {
+             return copiedWhileOpen(backup, "PRAGMA journal_mode = WAL; PRAGMA wal_autocheckpoint = 0; UPDATE hy SET czje = 2000;", crafted);
+         },
+         false, "备份文件旁有未并入的数据库日志"},
+        {"with the journal of a change never committed beside it",
+         [](const QString& backup, const QString& crafted) {
+             const QString copy = copiedWhileOpen(
+                 backup,
+                 "PRAGMA cache_size = 10; BEGIN; UPDATE hy SET czje = 7777;"
+                 "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 400) "
+                 "INSERT INTO xtrz (xtrz_nr, xtrz_lb) SELECT hex(randomblob(500)), 'SPILL' FROM n;",
+                 crafted);
+             EXPECT_EQ(valueInFileAlone(copy, "SELECT czje FROM hy"), "7777") << "the change is not in the file";
+             return copy;
+         },
+         false, "备份文件旁有未完成的数据库日志"},
+        {"whose index holds other rows than its table", [](const QString& backup, const QString&) { return lyingIndex(backup); }, true, ""},
+        {"of UTF-16 texts",
+         [](const QString&, const QString& crafted) {
+             return RunOnSqliteFile(crafted, "PRAGMA encoding = 'UTF-16le'; CREATE TABLE SchemaVersion (version INTEGER);"
+                                             "INSERT INTO SchemaVersion VALUES (1);")
+                        ? crafted
+                        : QString();
+         },
+         false, "UTF-16"},
+        {"with zeros after the database",
+         [](const QString& backup, const QString&) {
+             QFile file(backup);
+             return file.open(QIODevice::ReadWrite) && file.resize(file.size() + (qint64(256) << 10)) ? backup : QString();
+         },
+         true, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString backup = backupOf("");
+        ASSERT_FALSE(backup.isEmpty());
+        const QString chosen = c.make(backup, work.filePath(QStringLiteral("crafted%1.bak").arg(++m_files)));
+        ASSERT_FALSE(chosen.isEmpty());
+        const QStringList before = dumpOf(*fdm);
+
+        const RestoreResult result = SiteRestore(*fdm, who).RestoreFrom(chosen);
+        auto fresh = openSecond();
+        ASSERT_TRUE(fresh);
+        EXPECT_TRUE(result.message.contains(u8(c.said))) << qPrintable(result.message);
+        if (!c.restored) {
+            EXPECT_FALSE(result.ok);
+            EXPECT_TRUE(result.message.startsWith(RestoreFailedText)) << qPrintable(result.message);
+            for (const char* english : {"database", "SQLite", "error"}) EXPECT_FALSE(result.message.contains(u8(english))) << qPrintable(result.message);
+            EXPECT_EQ(dumpOf(*fresh), before);
+            continue;
+        }
+        ASSERT_TRUE(result.ok) << qPrintable(result.message + u'\n' + result.error);
+        EXPECT_EQ(fresh->Scalar("SELECT hyxm FROM hy WHERE Id = 'M1'").toString(), u8("王五"));
+        EXPECT_EQ(Money::fromVariant(fresh->Scalar("SELECT czje FROM hy WHERE Id = 'M1'")), Money::fromYuan(1000));
+        EXPECT_EQ(fresh->Scalar("SELECT count(*) FROM hy").toInt(), 1);
+        expectTheSiteWorks(*fresh);
+    }
+}
+
+// A SQLite file is read only as far as its header says the database goes: what follows is none
+// of it, however long.
+TEST_P(CraftedBackupTest, ABackupIsReadOnlyAsFarAsTheDatabaseGoes)
+{
+    const QString backup = backupOf("");
+    ASSERT_FALSE(backup.isEmpty());
+    const qint64 database = QFileInfo(backup).size();
+    {
+        QFile file(backup);
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(file.resize(database + (qint64(16) << 20)));  // sparse: no disk taken
+    }
+    const QString copy = work.filePath(QStringLiteral("private.db"));
+    qint64 handed = 0;
+    const BackupRead read = ReadBackupOnce(backup, copy, QString(), [&](unsigned char*, size_t size) { handed += qint64(size); });
+    ASSERT_TRUE(read.ok()) << qPrintable(read.detail);
+    EXPECT_EQ(handed, database);
+    EXPECT_EQ(QFileInfo(copy).size(), database);
 }

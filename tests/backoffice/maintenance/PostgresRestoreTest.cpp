@@ -70,6 +70,15 @@ public:
 };
 }  // namespace
 
+namespace {
+struct ArchiveCase {
+    const char* name;
+    std::function<void(TFdm&)> shape;  // the source site before it is dumped
+    QStringList dumpArguments;         // none: the program's own backup
+    const char* said;                  // in the refusal
+};
+}  // namespace
+
 class PostgresRestoreTest : public SettingsTest {
 protected:
     void SetUp() override
@@ -152,6 +161,25 @@ protected:
         EXPECT_EQ(site.Scalar("SELECT count(*) FROM Jzzd").toInt(), 2);
     }
 
+    // Each archive refused with its words, the site exactly as it was.
+    template <size_t N>
+    void expectEachRefused(const ArchiveCase (&cases)[N])
+    {
+        giveTheSiteOtherRows();
+        const QString before = siteDump(settings());
+        ASSERT_TRUE(before.contains(QStringLiteral("9009"))) << qPrintable(before.left(400));
+        for (const ArchiveCase& c : cases) {
+            SCOPED_TRACE(c.name);
+            const QString file = backupOf(c.shape, c.dumpArguments);
+            ASSERT_FALSE(file.isEmpty());
+            const RestoreResult result = SiteRestore(*fdm, who).RestoreFrom(file);
+            EXPECT_FALSE(result.ok);
+            EXPECT_TRUE(result.message.startsWith(RestoreFailedText)) << qPrintable(result.message);
+            EXPECT_TRUE(result.message.contains(QString::fromUtf8(c.said))) << qPrintable(result.message);
+            EXPECT_EQ(siteDump(settings()), before);
+        }
+    }
+
     // A second login role; empty (the test failed) when it cannot be made.
     QString secondLogin()
     {
@@ -185,14 +213,6 @@ TEST_P(PostgresRestoreTest, TheSuccessMessageCountsTheRestoredRows)
     EXPECT_EQ(Count("SELECT count(*) FROM xtrz WHERE xtrz_lb = 'SC' AND xtrz_nr LIKE ?", {QStringLiteral("%共恢复会员2个%")}), 1);
 }
 
-namespace {
-struct ArchiveCase {
-    const char* name;
-    std::function<void(TFdm&)> shape;  // the source site before it is dumped
-    QStringList dumpArguments;         // none: the program's own backup
-    const char* said;                  // in the refusal
-};
-}  // namespace
 
 // Archives whose layout is found but whose rows are not (or not as COPY data) are refused, and
 // the site is exactly as it was.
@@ -213,17 +233,55 @@ TEST_P(PostgresRestoreTest, AnArchiveWithoutTheRowsIsRefusedAndChangesNothing)
         {"rows written as INSERT statements", {}, {custom, QStringLiteral("--inserts")}, "pg_dump --inserts"},
         {"a plain SQL script", {}, {QStringLiteral("--format=plain")}, "只能恢复本程序的备份，或 pg_dump -Fc"},
     };
+    expectEachRefused(cases);
+}
+
+// An archive whose money or quantity columns hold more places than the program keeps would be
+// rounded as it is loaded: it is refused, naming them.
+TEST_P(PostgresRestoreTest, AnArchiveKeepingMoneyPastTheCentIsRefused)
+{
+    if (kind() != DbKind::Postgres) GTEST_SKIP() << "PostgreSQL archives";
+    const ArchiveCase cases[] = {
+        {"a balance of 100.004",
+         [](TFdm& s) {
+             s.Run("ALTER TABLE hy ALTER COLUMN czje TYPE numeric(18,4)");
+             s.Run("UPDATE hy SET czje = 100.004");
+         },
+         {}, "不足一分的金额或不足千分之一的数量的栏位（hy.czje）"},
+        {"a price kept as a double",
+         [](TFdm& s) {
+             s.Run("ALTER TABLE Xfxm ALTER COLUMN xmxsj TYPE double precision");
+             s.Run("UPDATE Xfxm SET xmxsj = 0.004");
+         },
+         {}, "（xfxm.xmxsj）"},
+    };
+    expectEachRefused(cases);
+}
+
+// An archive cut short (a copy that stopped, a full stick) at any point is refused in the
+// system's words, and the site is exactly as it was.
+TEST_P(PostgresRestoreTest, ACutArchiveIsRefusedInTheSystemsWords)
+{
+    if (kind() != DbKind::Postgres) GTEST_SKIP() << "PostgreSQL archives";
+    const QString file = backupOf();
+    ASSERT_FALSE(file.isEmpty());
+    QFile whole(file);
+    ASSERT_TRUE(whole.open(QIODevice::ReadOnly));
+    const QByteArray bytes = whole.readAll();
     giveTheSiteOtherRows();
     const QString before = siteDump(settings());
-    ASSERT_TRUE(before.contains(QStringLiteral("9009"))) << qPrintable(before.left(400));
-    for (const ArchiveCase& c : cases) {
-        SCOPED_TRACE(c.name);
-        const QString file = backupOf(c.shape, c.dumpArguments);
-        ASSERT_FALSE(file.isEmpty());
-        const RestoreResult result = SiteRestore(*fdm, who).RestoreFrom(file);
+    for (const double kept : {0.05, 0.5, 0.97}) {
+        SCOPED_TRACE(kept);
+        const QString cut = work.filePath(QStringLiteral("cut%1.bak").arg(int(kept * 100)));
+        QFile out(cut);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(bytes.left(qsizetype(double(bytes.size()) * kept)));
+        out.close();
+        const RestoreResult result = SiteRestore(*fdm, who).RestoreFrom(cut);
         EXPECT_FALSE(result.ok);
         EXPECT_TRUE(result.message.startsWith(RestoreFailedText)) << qPrintable(result.message);
-        EXPECT_TRUE(result.message.contains(QString::fromUtf8(c.said))) << qPrintable(result.message);
+        EXPECT_TRUE(result.message.contains(QStringLiteral("备份文件不完整"))) << qPrintable(result.message);
+        for (const char* english : {"pg_restore", "error", "file"}) EXPECT_FALSE(result.message.contains(QLatin1String(english))) << qPrintable(result.message);
         EXPECT_EQ(siteDump(settings()), before);
     }
 }

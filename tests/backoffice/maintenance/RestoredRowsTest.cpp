@@ -1,7 +1,9 @@
 #include "support/SiteRows.h"
 #include "../SettingsFixture.h"
+#include "booking/LineId.h"
 #include "data/Schema.h"
 #include "login/LoginService.h"
+#include "login/OperatorRights.h"
 #include "maintenance/RestoredSite.h"
 #include "maintenance/SiteBackup.h"
 #include "maintenance/SiteRestore.h"
@@ -10,6 +12,9 @@
 #include <QSqlRecord>
 #include <QTemporaryDir>
 #include <functional>
+#include <span>
+#include <sys/stat.h>
+#include <unistd.h>
 
 // Backups of a small test site holding rows the program itself would never write, restored on
 // both databases (and on SQLite both by page copy and by loading the rows): each is refused with
@@ -43,6 +48,31 @@ QString storedCard(TFdm& site, const QString& id)
     return site.Scalar("SELECT hybh FROM hy WHERE Id = ?", {id}).toString();
 }
 
+// An operator without a password whose every right is stored as the value.
+void operatorWithEveryRight(TFdm& s, const QString& code, const QString& name, int value)
+{
+    s.Run("INSERT INTO Users (user_bh, user_mc, user_ztmc, user_pass) VALUES (?, ?, '可用', '')", {code, name});
+    QStringList columns{"Usercode"}, values{"?"};
+    for (const QString& c : OperatorRights::Columns()) columns << c, values << QString::number(value);
+    s.Run(QStringLiteral("INSERT INTO UserQx (%1) VALUES (%2)").arg(columns.join(u','), values.join(u',')), {code});
+}
+
+// The operator's rights as stored: the lowest and the highest value.
+std::pair<int, int> storedRights(TFdm& site, const QString& code)
+{
+    QStringList least, most;
+    for (const QString& c : OperatorRights::Columns()) least << c;
+    const QString list = least.join(u',');
+    QSqlQuery q = site.Run(QStringLiteral("SELECT %1 FROM UserQx WHERE Usercode = ?").arg(list), {code});
+    int low = INT_MAX, high = INT_MIN;
+    while (q.next())
+        for (int i = 0; i < least.size(); ++i) low = std::min(low, q.value(i).toInt()), high = std::max(high, q.value(i).toInt());
+    return {low, high};
+}
+
+// A name of 2,000 characters, a line break every other one.
+const QString LongName = QString(QStringLiteral("甲\n")).repeated(1000);
+
 const Case cases[] = {
     {"a row id near the end of PostgreSQL's integer", [](TFdm& s, DbKind) {
          return run(s, "INSERT INTO Fkmx (Id, fkZdh, fkmc, fkje) VALUES (2100000000, 'B0', '现金', 1)");
@@ -73,7 +103,6 @@ const Case cases[] = {
      }, Outcome::Refused, {"不是有效 UTF-8 编码的文字", "xfxm.xmmc"}},
     {"a member card password in the clear", [](TFdm& s, DbKind) { return run(s, "UPDATE hy SET hymm = '123456'"); },
      Outcome::Refused, {"不是本系统加密格式的密码", "hy.hymm"}},
-
     {"a plain site", [](TFdm&, DbKind) { return true; }, Outcome::Restored, {"有权限的操作员：Admin（超级用户，无密码）"}, {},
      {"不会写入", "已清空", "空格"}},
     {"the operators' passwords in the clear and of a huge cost", [](TFdm& s, DbKind) {
@@ -110,6 +139,66 @@ const Case cases[] = {
          EXPECT_EQ(site.Scalar("SELECT typeof(hybh) FROM hy WHERE Id = 'M1'").toString(), "text");
          EXPECT_EQ(site.Scalar("SELECT Id FROM hy WHERE hybh = ?", {"88000001"}).toString(), "M1");
      }, {"不会写入"}},
+};
+
+// The operators as the login reads them: the rights it takes as held, the codes it finds.
+const Case operatorCases[] = {
+    {"operator codes that differ only by case", [](TFdm& s, DbKind) {
+         operatorWithEveryRight(s, "admin", "小写", 1);
+         return true;
+     }, Outcome::Refused, {"只差空格或大小写的操作员编号", "Admin", "admin"}},
+    {"operator codes that differ only by a blank", [](TFdm& s, DbKind) {
+         operatorWithEveryRight(s, "Admin ", "空格", 0);
+         return true;
+     }, Outcome::Refused, {"只差空格或大小写的操作员编号", "Admin"}},
+    {"an operator holding every right stored as 2", [](TFdm& s, DbKind) {
+         operatorWithEveryRight(s, "x9", "隐藏", 2);
+         return true;
+     }, Outcome::Restored, {"有权限的操作员：Admin（超级用户，无密码）、x9（隐藏，无密码）", "已按本程序的读法改为 0 或 1：x9"},
+     [](TFdm& site) { EXPECT_EQ(storedRights(site, "x9"), std::make_pair(1, 1)); }},
+    {"the only operator's code with a blank after it", [](TFdm& s, DbKind) {
+         s.Run("UPDATE Users SET user_bh = 'Admin ' WHERE user_bh = 'Admin'");
+         return run(s, "UPDATE UserQx SET Usercode = 'Admin ' WHERE Usercode = 'Admin'");
+     }, Outcome::Restored, {"操作员编号前后的空格已去掉：Admin", "有权限的操作员：Admin（超级用户，无密码）"}, {}, {"已重建超级用户"}},
+    {"an operator whose name is 2,000 characters on many lines", [](TFdm& s, DbKind) {
+         operatorWithEveryRight(s, "N2", LongName, 1);
+         return true;
+     }, Outcome::Restored, {"N2（甲 甲 甲"}, {}, {"甲\n", LongName.left(100).replace(u'\n', u' ')}},
+};
+
+// Rows a new site starts with that the program cannot work without.
+const Case neededRowCases[] = {
+    {"no row in ver", [](TFdm& s, DbKind) { return run(s, "DELETE FROM ver"); }, Outcome::Restored,
+     {"已按新建数据库重建：ver"}},
+    {"two rows in ver", [](TFdm& s, DbKind) { return run(s, "INSERT INTO ver (ver) VALUES ('2')"); }, Outcome::Restored,
+     {"已按新建数据库重建：ver"}, [](TFdm& site) { EXPECT_EQ(site.Scalar("SELECT count(*) FROM ver").toInt(), 1); }},
+    {"no line key series nor heartbeat rows", [](TFdm& s, DbKind) {
+         s.Run("INSERT INTO TLbxf (Pkid, fth) VALUES ('2605010042', '101')");
+         s.Run("DELETE FROM Time_HooK");
+         return run(s, "DELETE FROM Table_id");
+     }, Outcome::Restored, {"Table_id.ZJXF（消费流水号）", "Time_HooK.JFZYJK", "Time_HooK.DCJJK"}, [](TFdm& site) {
+         EXPECT_EQ(site.Scalar("SELECT code FROM Table_id WHERE lb = 'ZJXF'").toString(), "2605010042");
+         EXPECT_EQ(site.Scalar("SELECT HOOK_JK FROM Time_HooK WHERE HOOK_code = 'JFZYJK'").toInt(), 1);
+     }},
+};
+
+// Values the program reads otherwise than they are stored, and rows that point at nothing.
+const Case valueCases[] = {
+    {"a row id at the end of PostgreSQL's integer", [](TFdm& s, DbKind) {
+         return run(s, "INSERT INTO Fkmx (Id, fkZdh, fkmc, fkje) VALUES (2147483647, 'B0', '现金', 1)");
+     }, Outcome::Refused, {"超出允许范围的行号或计数", "fkmx.id"}, {}, {"ERROR", "integer"}},
+    {"a balance with a fraction of a cent", [](TFdm& s, DbKind k) {
+         return k == DbKind::Sqlite && run(s, "UPDATE hy SET czje = 100.004");
+     }, Outcome::Refused, {"不足一分的金额", "hy.czje"}},
+    {"a price of a fraction of a cent", [](TFdm& s, DbKind k) {
+         return k == DbKind::Sqlite && run(s, "UPDATE Xfxm SET xmxsj = 0.004");
+     }, Outcome::Refused, {"不足一分的金额", "xfxm.xmxsj"}},
+
+    {"a top-up of a member there is not", [](TFdm& s, DbKind) {
+         return run(s, "INSERT INTO hycz (Czdh, CzHyId, Czssje, Czczje) VALUES ('CZ9', 'M404', 100, 100)");
+     }, Outcome::Restored, {"所属会员不存在的充值记录：CZ9"}},
+    {"a member of a level there is not", [](TFdm& s, DbKind) { return run(s, "UPDATE hy SET hydj = 'V404'"); },
+     Outcome::Restored, {"会员等级不存在的会员卡：88000001"}},
 };
 
 // The rows of every table but the log (a refused restore logs its refusal), as text.
@@ -163,11 +252,12 @@ protected:
         return file;
     }
 
-    // What a settle writes: a bill number drawn, the bill and its payment row.
+    // What a settle writes: a line key and a bill number drawn, the bill and its payment row.
     void expectTheSiteWorks(TFdm& site)
     {
         const TxResult settled = site.Transaction([&] {
             const QDateTime now = site.ServerNow();
+            DrawLineId(site);
             const QString bill = site.NextDocNumber("Zdh", "Jzzd", "R", "0000");
             site.Run("INSERT INTO Jzzd (Zdh, xfje, ysje, ssje, jzsj) VALUES (?, 10, 10, 10, ?)", {bill, now});
             site.Run("INSERT INTO Fkmx (fkZdh, fkmc, fkje, Created) VALUES (?, '现金', 10, ?)", {bill, now});
@@ -180,7 +270,7 @@ protected:
         EXPECT_EQ(LoginService(site).CheckOperator("Admin", ""), OperatorCheck::Ok);
     }
 
-    void restoreEach(Outcome outcome);
+    void restoreEach(std::span<const Case> table, Outcome outcome);
 
     QTemporaryDir work;
     int m_sources = 0;
@@ -189,11 +279,11 @@ DB_TEST_SUITE(RestoredRowsTest);
 
 // Each case of the outcome, restored into the site: refused ones leave the site's rows as they
 // were; restored ones leave a site of this program's version that settles, tops up and logs in.
-void RestoredRowsTest::restoreEach(Outcome outcome)
+void RestoredRowsTest::restoreEach(std::span<const Case> table, Outcome outcome)
 {
     for (const bool extraTable : {false, true}) {
         if (extraTable && kind() == DbKind::Postgres) continue;  // one path there
-        for (const Case& c : cases) {
+        for (const Case& c : table) {
             if (c.outcome != outcome) continue;
             SCOPED_TRACE(std::string(c.name) + (extraTable ? " (rows loaded)" : ""));
             bool made = true;
@@ -224,12 +314,29 @@ void RestoredRowsTest::restoreEach(Outcome outcome)
 
 TEST_P(RestoredRowsTest, ABackupHoldingRowsNoProgramWritesIsRefusedAndChangesNothing)
 {
-    restoreEach(Outcome::Refused);
+    restoreEach(cases, Outcome::Refused);
 }
 
 TEST_P(RestoredRowsTest, ABackupWithOddRowsComesInWithThemMendedOrNamedAndTheSiteWorks)
 {
-    restoreEach(Outcome::Restored);
+    restoreEach(cases, Outcome::Restored);
+}
+
+// An operator the login admits with a right is named, whatever the right is stored as; codes the
+// login would take for one operator are refused, and a code the login would not find is trimmed.
+TEST_P(RestoredRowsTest, TheOperatorsAreTakenAsTheLoginReadsThem)
+{
+    for (const Outcome outcome : {Outcome::Refused, Outcome::Restored}) restoreEach(operatorCases, outcome);
+}
+
+TEST_P(RestoredRowsTest, ARowTheProgramNeedsIsMadeAgainAndNamed)
+{
+    restoreEach(neededRowCases, Outcome::Restored);
+}
+
+TEST_P(RestoredRowsTest, ValuesComeInAsTheProgramReadsThemOrTheBackupIsRefused)
+{
+    for (const Outcome outcome : {Outcome::Refused, Outcome::Restored}) restoreEach(valueCases, outcome);
 }
 
 // PostgreSQL refuses a value its integer column cannot take while the rows are loaded: the
@@ -249,4 +356,25 @@ TEST(RefusedRowCause, NamesTheTableAndTheRuleForWhatTheServerRefused)
          "备份中有超出允许范围的金额或数量（hy.czje）"},
     };
     for (const auto& row : rows) EXPECT_EQ(RefusedRowCause(QString::fromUtf8(row.server)), QString::fromUtf8(row.said)) << row.server;
+}
+
+// A device or a pipe chosen as the backup, or a link to one, is named as what it is; none is
+// opened (a pipe would keep the restore waiting), and the site stays as it was.
+TEST_P(RestoredRowsTest, ADeviceOrAPipeIsNoBackupAndChangesNothing)
+{
+    const QString fifo = work.filePath(QStringLiteral("backup.fifo"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const QString link = work.filePath(QStringLiteral("zero.bak"));
+    ASSERT_EQ(::symlink("/dev/zero", QFile::encodeName(link).constData()), 0);
+    const QStringList before = dumpOf(*fdm);
+    for (const QString& chosen : {fifo, link, QStringLiteral("/dev/zero")}) {
+        SCOPED_TRACE(qPrintable(chosen));
+        const RestoreResult result = SiteRestore(*fdm, who).RestoreFrom(chosen);
+        EXPECT_FALSE(result.ok);
+        EXPECT_TRUE(result.message.contains(QStringLiteral("不是普通文件"))) << qPrintable(result.message);
+        EXPECT_FALSE(result.message.contains(QStringLiteral("找不到"))) << qPrintable(result.message);
+    }
+    auto site = openSecond();
+    ASSERT_TRUE(site);
+    EXPECT_EQ(dumpOf(*site), before);
 }
