@@ -4,6 +4,7 @@
 #include "app/Startup.h"
 #include "app/TextLimits.h"
 #include "app/WindowPlacement.h"
+#include "dialogs/FileDialogs.h"
 #include <QApplication>
 
 int RunProgram(int& argc, char* argv[], const std::function<int()>& program)
@@ -16,5 +17,6 @@ int RunProgram(int& argc, char* argv[], const std::function<int()>& program)
     InstallTextLimits();
     InstallWindowPlacement();
     InstallKeyFocusSelection();
+    InstallFileDialogRule();
     return program();
 }

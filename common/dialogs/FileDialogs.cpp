@@ -1,5 +1,6 @@
 #include "FileDialogs.h"
 #include <QApplication>
+#include <QEvent>
 #include <QFileDialog>
 #include <QFileIconProvider>
 #include <QFileInfo>
@@ -32,6 +33,26 @@ NameOnlyFileIcons& fileIcons()
     return *icons;
 }
 
+void readNothingOfTheFiles(QFileDialog& dialog)
+{
+    dialog.setOption(QFileDialog::DontUseCustomDirectoryIcons);
+    dialog.setIconProvider(&fileIcons());
+}
+
+// A file dialog is shown before the program's events run again, and so before its folder's
+// listing comes in.
+class FileDialogRule final : public QObject {
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Show)
+            if (auto* dialog = qobject_cast<QFileDialog*>(watched); dialog && dialog->iconProvider() != &fileIcons())
+                readNothingOfTheFiles(*dialog);
+        return false;
+    }
+};
+
 QString chosen(QFileDialog& dialog)
 {
     if (dialog.exec() != QDialog::Accepted) return {};
@@ -47,9 +68,9 @@ std::unique_ptr<QFileDialog> MakeFileDialog(QWidget* parent, const QString& capt
     QCoreApplication::setAttribute(Qt::AA_DontUseNativeDialogs);
     // Made on no folder of ours: a file it were to choose would be looked up at once, with Qt's icons.
     auto dialog = std::make_unique<QFileDialog>(parent, caption, QString(), filter);
-    dialog->setOptions(QFileDialog::DontUseNativeDialog | QFileDialog::DontUseCustomDirectoryIcons);
+    dialog->setOption(QFileDialog::DontUseNativeDialog);
     // A folder is listed once the program's events run: the icons are in place before that.
-    dialog->setIconProvider(&fileIcons());
+    readNothingOfTheFiles(*dialog);
     if (!directory.isEmpty()) {
         const QFileInfo given(directory);
         if (given.isDir()) {
@@ -74,4 +95,12 @@ QString ChooseFileToSave(QWidget* parent, const QString& caption, const QString&
     const std::unique_ptr<QFileDialog> dialog = MakeFileDialog(parent, caption, directory, filter);
     dialog->setAcceptMode(QFileDialog::AcceptSave);
     return chosen(*dialog);
+}
+
+QObject* InstallFileDialogRule()
+{
+    QCoreApplication::setAttribute(Qt::AA_DontUseNativeDialogs);
+    auto* rule = new FileDialogRule(qApp);
+    qApp->installEventFilter(rule);
+    return rule;
 }

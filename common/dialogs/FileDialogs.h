@@ -3,6 +3,7 @@
 #include <memory>
 
 class QFileDialog;
+class QObject;
 class QWidget;
 
 // Every file dialog of the programs is made here. It is Qt's own dialog (a platform's would run
@@ -20,3 +21,10 @@ std::unique_ptr<QFileDialog> MakeFileDialog(QWidget* parent, const QString& capt
 QString ChooseFileToOpen(QWidget* parent, const QString& caption, const QString& directory, const QString& filter);
 // The file chosen to be written, or nothing when the dialog was closed.
 QString ChooseFileToSave(QWidget* parent, const QString& caption, const QString& directory, const QString& filter);
+
+// The same for the file dialogs Qt makes itself (the print dialog's file to print to, the print
+// preview's PDF file when no printer is installed): no platform's dialog, and each of Qt's has
+// the icons above set as it is shown, before its folder is listed. Call once after the
+// application is made; the answer is the rule's event filter, owned by the application
+// (deleting it ends the rule).
+QObject* InstallFileDialogRule();

@@ -1,5 +1,6 @@
 #include "BackOfficeFixture.h"
 #include "dialogs/ExportGrid.h"
+#include "dialogs/FileDialogs.h"
 #include "login/SystemLog.h"
 #include "maintenance/MaintenancePage.h"
 #include "parameters/TFxtcssz.h"
@@ -12,6 +13,7 @@
 #include <QTableView>
 #include <QTest>
 #include <functional>
+#include <memory>
 
 // Every file dialog of the programs, opened over the program folder that holds the live site and
 // closed: the program keeps SQLite's locks on the site, so that another program closing it leaves
@@ -24,6 +26,8 @@ protected:
         BackOfficeTest::SetUp();
         if (IsSkipped() || HasFatalFailure()) return;
         LogInAsAdmin();
+        // As every program does at its start.
+        m_rule.reset(InstallFileDialogRule());
         // The programs start in their own folder, where the site is.
         m_startedIn = QDir::currentPath();
         QDir::setCurrent(exeDir());
@@ -31,6 +35,7 @@ protected:
     void TearDown() override
     {
         if (!m_startedIn.isEmpty()) QDir::setCurrent(m_startedIn);
+        m_rule.reset();
         BackOfficeTest::TearDown();
     }
 
@@ -60,6 +65,7 @@ protected:
     }
 
     QString m_startedIn;
+    std::unique_ptr<QObject> m_rule;
 };
 
 struct FileDialogCase {
@@ -87,6 +93,10 @@ const FileDialogCase FileDialogs[] = {
          grid.setModel(&rows);
          ExportGrid(&grid, 0);
      }},
+    // As the print dialog asks for the file to print to, and the print preview for its PDF file
+    // when no printer is installed.
+    {"one Qt makes itself (打印到文件)",
+     [](const BackOfficeDesk&) { QFileDialog::getSaveFileName(nullptr, QStringLiteral("Print To File ..."), QStringLiteral("print.pdf")); }},
 };
 }  // namespace
 
