@@ -18,9 +18,9 @@ BUILD=${BUILD:-build-tests}
 export QOL_BUSY_NIGHT_SEEDS=${1:-1-200}
 export QOL_BUSY_NIGHT_STEPS=${2:-300}
 export QT_QPA_PLATFORM=offscreen TZ=${TZ:-Asia/Shanghai} QOL_EXE_DIR=$PWD/$BUILD/bin
-test=TheSiteKeepsItsRulesThroughABusyNight
+test=BusyNightTest.TheSiteKeepsItsRulesThroughABusyNight
 if [ -n "${MIX:-}" ]; then
-    test=TheSiteKeepsItsRulesThroughFocusedNights
+    test='FocusedNightsTest.TheSiteKeepsItsRulesThroughFocusedNights*'
     [ "$MIX" = all ] || export QOL_BUSY_NIGHT_MIX=$MIX
 fi
-exec "$BUILD/tests/busynight_tests" --gtest_filter="Db/BusyNightTest.$test/${BACKEND:-*}"
+exec "$BUILD/tests/busynight_tests" --gtest_filter="Db/$test/${BACKEND:-*}"

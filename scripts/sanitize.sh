@@ -5,16 +5,21 @@
 #
 #   scripts/sanitize.sh [SEEDS] [STEPS]      e.g. scripts/sanitize.sh 1-40 300 (SEEDS "none": no night)
 #
+# SEEDS: "1-40", "3,17,42" or "1-5,9" (busy-night.sh's form), each night on both databases; the
+# busy night of busynight_tests is left to them, and with "none" its focused nights too.
 # BUILD_DIR: the build folder (default build-sanitize); JOBS: compile jobs (default: one per core);
 # PROGRAMS: the test programs to run, space-separated (default: every *_tests of the build);
 # PARALLEL: how many runs go at once (default 1); SHARDS: programs run in slices, e.g.
 # "frontdesk_tests=3 busy-night=2" (GoogleTest's shards: together they run every test once; the busy
 # night's slices share out its seeds);
-# SKIP_BUILD=1 runs what is built; LOGS: the logs' folder (default <build folder>/sanitize-logs).
-# The busy night runs once per database.
-# Each run's output goes to <logs>/<program>[.shard-<n>].log, the sanitizers'
-# reports to report.<process id> beside them; a report stops its process, and the script ends with
-# the figures and a non-zero status.
+# SKIP_BUILD=1 runs what is built; LOGS: the logs' folder (default <build folder>/sanitize-logs);
+# LIMIT: the seconds one run may take before it is stopped and counted failed (default 5400).
+# Each run's output goes to <logs>/<program>[.shard-<n>].log, AddressSanitizer's reports to
+# report.<process id> beside them. GCC's UndefinedBehaviorSanitizer beside AddressSanitizer writes
+# to stderr whatever log_path says: the script reads every run's log for reports, and the tests pass
+# on what a process they started said on stderr when it holds one (tests/support/SanitizerReports.h).
+# A report stops its process; the script ends with the figures and, on any report, a failed or
+# stopped run, a non-zero status.
 set -uo pipefail
 cd "$(dirname "$0")/.."
 BUILD_DIR=${BUILD_DIR:-build-sanitize}
@@ -39,11 +44,12 @@ export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1:log_path=$logs/report
 [ -f scripts/sanitize.supp ] && export LSAN_OPTIONS=suppressions=$PWD/scripts/sanitize.supp:print_suppressions=0
 programs=${PROGRAMS:-$(cd "$BUILD_DIR/tests" && ls ./*_tests | sed 's|^\./||')}
 
-# One run: its log, its exit status in <log>.status, its seconds in <log>.seconds.
+# One run: its log, its exit status in <log>.status (124: stopped at the limit), its seconds in
+# <log>.seconds.
 run() {
   local log=$1; shift
   local from=$(date +%s)
-  "$@" >"$log" 2>&1
+  timeout -k 30 "${LIMIT:-5400}" "$@" >"$log" 2>&1
   echo $? >"$log.status"
   echo $(( $(date +%s) - from )) >"$log.seconds"
 }
@@ -68,18 +74,25 @@ for backend in $backends; do
   for ((i = 0; i < n; i++)); do
     slice=()
     for ((k = i; k < ${#seeds[@]}; k += n)); do slice+=("${seeds[k]}"); done
+    [ ${#slice[@]} -gt 0 ] || continue  # an empty slice would run busy-night.sh's default seeds
     log=$logs/busy-night.$backend.log
     [ "$n" -le 1 ] || log=$logs/busy-night.$backend.shard-$i.log
     start "$log" env BUILD="$BUILD_DIR" BACKEND=$backend bash scripts/busy-night.sh "$(IFS=,; echo "${slice[*]}")" "$STEPS"
   done
 done
+# busynight_tests leaves its busy night to the runs above; with SEEDS "none" no night runs at all.
+filter_of() {
+  [ "$1" = busynight_tests ] || { echo '*'; return; }
+  [ "$SEEDS" = none ] && echo '-*TheSiteKeepsItsRulesThrough*' || echo '-*TheSiteKeepsItsRulesThroughABusyNight*'
+}
 for p in $programs; do
   n=$(shards_of "$p")
   if [ "$n" -le 1 ]; then
-    start "$logs/$p.log" "$BUILD_DIR/tests/$p"
+    start "$logs/$p.log" env -u QOL_BUSY_NIGHT_SEEDS "$BUILD_DIR/tests/$p" --gtest_filter="$(filter_of "$p")"
   else
     for ((i = 0; i < n; i++)); do
-      start "$logs/$p.shard-$i.log" env GTEST_TOTAL_SHARDS="$n" GTEST_SHARD_INDEX="$i" "$BUILD_DIR/tests/$p"
+      start "$logs/$p.shard-$i.log" env -u QOL_BUSY_NIGHT_SEEDS GTEST_TOTAL_SHARDS="$n" GTEST_SHARD_INDEX="$i" \
+        "$BUILD_DIR/tests/$p" --gtest_filter="$(filter_of "$p")"
     done
   fi
 done
@@ -93,7 +106,11 @@ for p in $programs busy-night; do
   files=$(ls "$logs/$p".log "$logs/$p".*.log 2>/dev/null)
   [ -n "$files" ] || continue
   for f in $files; do
-    [ "$(cat "$f.status")" = 0 ] || failed+=("$(basename "$f" .log)")
+    case "$(cat "$f.status")" in
+      0) ;;
+      124|137) failed+=("$(basename "$f" .log)(stopped at ${LIMIT:-5400} s)") ;;
+      *) failed+=("$(basename "$f" .log)") ;;
+    esac
   done
   # shellcheck disable=SC2086
   sed -nE 's/^\[ +(OK|SKIPPED|FAILED) +\] ([^ ,]+)(, where .*)? \([0-9]+ ms\)$/\1 \2/p' $files | awk -v p="$p" '
@@ -109,8 +126,13 @@ for backend in $backends; do
     END { for (k in a) printf "   %-18s %6d / %6d / %6d\n", k, a[k], r[k], i[k]; print "   steps taken: " all }'
 done
 
-findings=$(ls "$logs"/report.* 2>/dev/null)
+# The reports: AddressSanitizer's files, and every log a report was written into (the run's own,
+# or a started process's passed on by its test).
+marks='runtime error:|ERROR: (Address|Leak)Sanitizer|SUMMARY: (UndefinedBehavior|Address)Sanitizer'
+findings=$(ls "$logs"/report.* 2>/dev/null; grep -lE "$marks" "$logs"/*.log 2>/dev/null)
+findings=$(echo $findings)
 echo "== sanitizer reports: ${findings:-none}"
+for f in $findings; do grep -m3 -hE "$marks" "$f" | sed "s|^|   $(basename "$f"): |"; done
 echo "== failed: ${failed[*]:-none}"
 echo "== wall time: $(( $(date +%s) - started )) s"
 [ -z "$findings" ] && [ ${#failed[@]} = 0 ]

@@ -12,4 +12,12 @@ export QT_QPA_PLATFORM=offscreen
 # The station runs in another time zone than the test server (UTC, see test-postgres.sh), so a
 # date-time that travels as an instant instead of as wall time fails the tests.
 export TZ=${QOL_TEST_TZ:-Asia/Shanghai}
-ctest --test-dir build-tests -j "$(nproc)" --output-on-failure --timeout 300
+# The ten slowest tests at the end, from ctest's record of the run: a test creeping towards the
+# limit shows here before it times out on a loaded machine.
+status=0
+ctest --test-dir build-tests -j "$(nproc)" --output-on-failure --timeout 300 \
+  --output-junit "$PWD/build-tests/Testing/results.xml" || status=$?
+echo "== the ten slowest tests (seconds)"
+sed -nE 's/.*<testcase name="([^"]+)".* time="([0-9.]+)".*/\2 \1/p' build-tests/Testing/results.xml |
+  sort -rn | head -10 | awk '{ printf "%8.1f  %s\n", $1, $2 }'
+exit $status

@@ -76,6 +76,8 @@ void LimitToColumn(QWidget* box, const char* table, const char* column)
     LimitText(box, TextLength(QString::fromLatin1(table), QString::fromLatin1(column)));
 }
 
+void MarkWritesNoColumn(QWidget* box) { box->setProperty("writesNoColumn", true); }
+
 void LimitEditorsToColumn(QAbstractItemView* view, const char* table, const char* column)
 {
     view->setItemDelegate(new LimitedEditors(TextLength(QString::fromLatin1(table), QString::fromLatin1(column)), view));

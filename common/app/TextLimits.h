@@ -11,6 +11,9 @@ void LimitText(QWidget* box, int length);
 // The box takes at most what the column it writes holds (TextLength of common/schema); its
 // property "textColumn" names the column ("table.column").
 void LimitToColumn(QWidget* box, const char* table, const char* column);
+// The box's text finds rows and is written to no column (a search, a report's filter): its
+// property "writesNoColumn" says so, and it takes the longest text a column holds like any box.
+void MarkWritesNoColumn(QWidget* box);
 // The same for the boxes a list or tree opens to edit its items in place (a category's name).
 void LimitEditorsToColumn(QAbstractItemView* view, const char* table, const char* column);
 

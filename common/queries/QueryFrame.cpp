@@ -1,5 +1,6 @@
 #include "QueryFrame.h"
 #include "app/StatementProgress.h"
+#include "app/TextLimits.h"
 #include "app/StatementsOffThread.h"
 #include "dialogs/ProgressWindow.h"
 #include "dialogs/TFWxts.h"
@@ -137,6 +138,7 @@ QLineEdit* QueryFrame::AddKeyword(const char* name, const QString& label)
 {
     auto* edit = new QLineEdit(this);
     edit->setObjectName(QString::fromLatin1(name));
+    MarkWritesNoColumn(edit);
     AddFilter(label, edit);
     return edit;
 }

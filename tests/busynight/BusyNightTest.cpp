@@ -264,22 +264,33 @@ TEST_P(BusyNightTest, TheSiteKeepsItsRulesThroughABusyNight)
     runNights(seedsToRun(kind() == DbKind::Sqlite ? SqliteSeeds : PostgresSeeds), kindsToRun());
 }
 
-// The chains the whole mix reaches too seldom, each night made of a few kinds of step.
-TEST_P(BusyNightTest, TheSiteKeepsItsRulesThroughFocusedNights)
-{
-    const QString only = qEnvironmentVariable("QOL_BUSY_NIGHT_MIX");
-    bool first = true;
-    for (const auto& [name, mix] : BusyNight::FocusedMixes()) {
-        if (!only.isEmpty() && name != only) continue;
-        if (!first) {
-            Reset();
-            if (IsSkipped() || HasFatalFailure()) return;
+// The chains the whole mix reaches too seldom, each night made of a few kinds of step. The mixes
+// are dealt out to three tests, so that none takes long on a loaded machine.
+class FocusedNightsTest : public BusyNightTest {
+protected:
+    void runPart(int part)
+    {
+        constexpr int Parts = 3;
+        const QString only = qEnvironmentVariable("QOL_BUSY_NIGHT_MIX");
+        bool first = true;
+        int index = -1;
+        for (const auto& [name, mix] : BusyNight::FocusedMixes()) {
+            if (++index % Parts != part || (!only.isEmpty() && name != only)) continue;
+            if (!first) {
+                Reset();
+                if (IsSkipped() || HasFatalFailure()) return;
+            }
+            first = false;
+            std::printf("busy night: focused mix %s\n", qPrintable(name));
+            runNights(seedsToRun(kind() == DbKind::Sqlite ? SqliteFocusedSeeds : PostgresFocusedSeeds), kindsToRun(mix), true);
         }
-        first = false;
-        std::printf("busy night: focused mix %s\n", qPrintable(name));
-        runNights(seedsToRun(kind() == DbKind::Sqlite ? SqliteFocusedSeeds : PostgresFocusedSeeds), kindsToRun(mix), true);
     }
-}
+};
+DB_TEST_SUITE(FocusedNightsTest);
+
+TEST_P(FocusedNightsTest, TheSiteKeepsItsRulesThroughFocusedNights1) { runPart(0); }
+TEST_P(FocusedNightsTest, TheSiteKeepsItsRulesThroughFocusedNights2) { runPart(1); }
+TEST_P(FocusedNightsTest, TheSiteKeepsItsRulesThroughFocusedNights3) { runPart(2); }
 
 // A seed is one night: run twice, it takes the same steps to the same end.
 TEST_P(BusyNightTest, ASeedIsTheSameNightEachTimeItRuns)

@@ -33,48 +33,139 @@ QString Read(const QString& path)
 
 QString Relative(const QString& path) { return QDir(Root).relativeFilePath(path); }
 
-// The quoted includes of a source file.
-QStringList QuotedIncludes(const QString& path)
+// What the build does with the CMakeLists of a product folder: add_program's body spelt out for
+// its folder, so that what the function does is read as if written there.
+QString BuildListsOf(const QString& folder)
 {
-    static const QRegularExpression include(QStringLiteral(R"re(^\s*#\s*include\s+"([^"]+)")re"),
-                                            QRegularExpression::MultilineOption);
-    QStringList names;
-    for (auto m = include.globalMatch(Read(path)); m.hasNext();) names << m.next().captured(1);
-    return names;
+    static const QRegularExpression function(
+        QStringLiteral(R"(function\(\s*add_program\s+folder\s+program\s*\)(.*?)endfunction\(\))"),
+        QRegularExpression::DotMatchesEverythingOption);
+    static const QRegularExpression call(QStringLiteral(R"(\badd_program\(\s*(\w+)\s+\w+\s*\))"));
+    const QString body = function.match(Read(Root + QStringLiteral("/CMakeLists.txt"))).captured(1);
+    QString lists = Read(Root + u'/' + folder + QStringLiteral("/CMakeLists.txt"));
+    for (auto m = call.match(lists); m.hasMatch(); m = call.match(lists))
+        lists.replace(m.capturedStart(), m.capturedLength(), QString(body).replace(QStringLiteral("${folder}"), m.captured(1)));
+    return lists;
 }
 
-// Where a quoted include of `file` lands, searched as the build searches: beside the file, then in
-// each of the include roots; empty when it is in none of them.
-QString Resolve(const QString& file, const QString& name, const QStringList& roots)
+// The include roots the build gives a product folder's sources, read from the CMakeLists: the
+// folder of each library its library is or links that puts its own folder on the search path.
+QStringList IncludeRoots(const QString& folder)
 {
-    QStringList places{QFileInfo(file).absolutePath()};
+    static const QRegularExpression library(QStringLiteral(R"(\badd_library\(\s*(\w+))"));
+    static const QRegularExpression ownRoot(QStringLiteral(
+        R"(\btarget_include_directories\(\s*(\w+)\s+(?:PUBLIC|PRIVATE|INTERFACE)\s+\$\{CMAKE_CURRENT_SOURCE_DIR\}\s*\))"));
+    static const QRegularExpression links(
+        QStringLiteral(R"(\btarget_link_libraries\(\s*(\w+)\s+(?:PUBLIC|PRIVATE|INTERFACE)\s+([^)]*)\))"));
+    QHash<QString, QString> folderOfLibrary, rootOfLibrary;
+    QMultiHash<QString, QString> linked;
+    for (const QString& f : {QStringLiteral("common"), QStringLiteral("frontdesk"), QStringLiteral("backoffice"),
+                             QStringLiteral("monitor")}) {
+        const QString lists = BuildListsOf(f);
+        for (auto m = library.globalMatch(lists); m.hasNext();) folderOfLibrary.insert(m.next().captured(1), f);
+        for (auto m = ownRoot.globalMatch(lists); m.hasNext();) rootOfLibrary.insert(m.next().captured(1), f);
+        for (auto m = links.globalMatch(lists); m.hasNext();) {
+            const auto l = m.next();
+            for (const QString& lib : l.captured(2).split(QRegularExpression(QStringLiteral(R"(\s+)")), Qt::SkipEmptyParts))
+                linked.insert(l.captured(1), lib);
+        }
+    }
+    QStringList libraries = folderOfLibrary.keys(folder.section(u'/', 0, 0)), roots;
+    for (qsizetype i = 0; i < libraries.size(); ++i) {
+        if (rootOfLibrary.contains(libraries[i]) && !roots.contains(rootOfLibrary[libraries[i]]))
+            roots << rootOfLibrary[libraries[i]];
+        for (const QString& lib : linked.values(libraries[i]))
+            if (!libraries.contains(lib)) libraries << lib;
+    }
+    roots.sort();
+    return roots;
+}
+
+// Every root any product build searches: a header found only through another build's root is a
+// project header all the same.
+QStringList EveryIncludeRoot()
+{
+    QStringList roots;
+    for (const char* f : {"common", "frontdesk", "backoffice", "monitor"})
+        for (const QString& r : IncludeRoots(QString::fromLatin1(f)))
+            if (!roots.contains(r)) roots << r;
+    return roots;
+}
+
+struct Include {
+    QString name;
+    bool quoted;
+};
+
+// The includes of a source's text, in quotes or angle brackets.
+QList<Include> IncludesIn(const QString& text)
+{
+    static const QRegularExpression include(QStringLiteral(R"re(^\s*#\s*include\s*(["<])([^">]+)[">])re"),
+                                            QRegularExpression::MultilineOption);
+    QList<Include> found;
+    for (auto m = include.globalMatch(text); m.hasNext();) {
+        const auto i = m.next();
+        found << Include{i.captured(2).trimmed(), i.captured(1) == u'"'};
+    }
+    return found;
+}
+
+// Where an include of `file` lands, searched as the compiler searches: a quoted one beside the file
+// first, then each of the include roots; empty when it is in none of them.
+QString Resolve(const QString& file, const Include& include, const QStringList& roots)
+{
+    QStringList places;
+    if (include.quoted) places << QFileInfo(file).absolutePath();
     for (const QString& r : roots) places << Root + u'/' + r;
     for (const QString& place : places) {
-        const QFileInfo candidate(place + u'/' + name);
-        if (candidate.exists()) return QDir::cleanPath(candidate.absoluteFilePath());
+        const QFileInfo candidate(place + u'/' + include.name);
+        if (candidate.isFile()) return QDir::cleanPath(candidate.absoluteFilePath());
     }
     return {};
 }
 
-// Every include of the files under `folder` that lands outside the folders it may use.
-QStringList IncludesOutside(const QString& folder, const QStringList& roots, const QStringList& allowed)
+// The includes of a source's text that land outside the folders it may use. One its build cannot
+// find is a break when quoted, or when another build's roots find it in the project; an angle
+// include found nowhere in the project is Qt's or the system's.
+QStringList IncludeBreaks(const QString& file, const QString& text, const QStringList& roots, const QStringList& allowed)
 {
     QStringList breaks;
-    for (const QString& file : SourcesUnder(folder)) {
-        for (const QString& name : QuotedIncludes(file)) {
-            const QString target = Resolve(file, name, roots);
-            const bool inside = std::any_of(allowed.begin(), allowed.end(), [&](const QString& a) {
-                return target.startsWith(QDir::cleanPath(Root + u'/' + a) + u'/');
-            });
-            if (!inside) breaks << Relative(file) + QStringLiteral(" includes \"") + name + u'"';
-        }
+    for (const Include& include : IncludesIn(text)) {
+        QString target = Resolve(file, include, roots);
+        if (target.isEmpty() && !include.quoted && Resolve(file, include, EveryIncludeRoot()).isEmpty()) continue;
+        const bool inside = !target.isEmpty() && std::any_of(allowed.begin(), allowed.end(), [&](const QString& a) {
+            return target.startsWith(QDir::cleanPath(Root + u'/' + a) + u'/');
+        });
+        if (!inside)
+            breaks << Relative(file) + QStringLiteral(" includes ") + (include.quoted ? u'"' : u'<') + include.name +
+                          (include.quoted ? u'"' : u'>') +
+                          (target.isEmpty() ? QStringLiteral(" (not where its build looks)") : QStringLiteral(" = ") + Relative(target));
     }
     return breaks;
 }
 
+// Every include of the files under `folder` that lands outside the folders it may use.
+QStringList IncludesOutside(const QString& folder, const QStringList& allowed)
+{
+    const QStringList roots = IncludeRoots(folder);
+    QStringList breaks;
+    for (const QString& file : SourcesUnder(folder)) breaks << IncludeBreaks(file, Read(file), roots, allowed);
+    return breaks;
+}
+
+TEST(HouseRules, TheIncludeRootsAreReadFromTheBuild)
+{
+    EXPECT_EQ(IncludeRoots(QStringLiteral("common")), QStringList{QStringLiteral("common")});
+    EXPECT_EQ(IncludeRoots(QStringLiteral("common/data")), QStringList{QStringLiteral("common")});
+    for (const char* program : {"frontdesk", "backoffice", "monitor"}) {
+        QStringList roots{QString::fromLatin1(program), QStringLiteral("common")};
+        roots.sort();
+        EXPECT_EQ(IncludeRoots(QString::fromLatin1(program)), roots) << program;
+    }
+}
+
 struct FloorRule {
     const char* folder;
-    QStringList roots;    // the include roots its build searches
     QStringList allowed;  // the folders its includes may land in
 };
 
@@ -86,7 +177,7 @@ TEST_P(HouseRulesTest, IncludesStayOnTheirFloor)
 {
     const FloorRule& rule = GetParam();
     ASSERT_TRUE(QFileInfo(Root + u'/' + rule.folder).isDir()) << rule.folder;
-    const QStringList breaks = IncludesOutside(rule.folder, rule.roots, rule.allowed);
+    const QStringList breaks = IncludesOutside(rule.folder, rule.allowed);
     EXPECT_TRUE(breaks.isEmpty()) << qPrintable(breaks.join(u'\n'));
 }
 
@@ -94,14 +185,85 @@ TEST_P(HouseRulesTest, IncludesStayOnTheirFloor)
 // module needs nothing of common/ but System.ini's GBK text.
 INSTANTIATE_TEST_SUITE_P(
     Floors, HouseRulesTest,
-    ::testing::Values(FloorRule{"frontdesk", {"frontdesk", "common"}, {"frontdesk", "common"}},
-                      FloorRule{"backoffice", {"backoffice", "common"}, {"backoffice", "common"}},
-                      FloorRule{"monitor", {"monitor", "common"}, {"monitor", "common"}},
-                      FloorRule{"common", {"common"}, {"common"}},
-                      FloorRule{"common/data", {"common"}, {"common/data", "common/text"}}),
+    ::testing::Values(FloorRule{"frontdesk", {"frontdesk", "common"}}, FloorRule{"backoffice", {"backoffice", "common"}},
+                      FloorRule{"monitor", {"monitor", "common"}}, FloorRule{"common", {"common"}},
+                      FloorRule{"common/data", {"common/data", "common/text"}}),
     [](const ::testing::TestParamInfo<FloorRule>& info) {
         return QString::fromLatin1(info.param.folder).replace(u'/', u'_').toStdString();
     });
+
+// The folders an area of a program may include: common/ and every area of its program but the
+// main window's, which launches them.
+QStringList AreaFloor(const QString& program)
+{
+    QStringList allowed{QStringLiteral("common")};
+    for (const QString& area : QDir(Root + u'/' + program).entryList(QDir::Dirs | QDir::NoDotAndDotDot))
+        if (area != QStringLiteral("main")) allowed << program + u'/' + area;
+    return allowed;
+}
+
+// A program's windows reach its main window only through the desk they are given (the cashier's
+// TagDesk, RoomDesk, ..., the back office's BackOfficeDesk): no area folder includes main/.
+TEST(HouseRules, AreasDoNotReachUpToTheMainWindow)
+{
+    for (const char* p : {"frontdesk", "backoffice", "monitor"}) {
+        const QString program = QString::fromLatin1(p);
+        ASSERT_TRUE(QFileInfo(Root + u'/' + program + QStringLiteral("/main")).isDir()) << p;
+        QStringList breaks;
+        for (const QString& area : AreaFloor(program))
+            if (area.startsWith(program + u'/')) breaks << IncludesOutside(area, AreaFloor(program));
+        EXPECT_TRUE(breaks.isEmpty()) << p << '\n' << qPrintable(breaks.join(u'\n'));
+    }
+}
+
+// An include is found however it is written and wherever the build would find it; a control of
+// each floor that keeps to it passes.
+struct PlantedInclude {
+    const char* file;
+    const char* include;
+    bool isBreak;
+};
+
+void PrintTo(const PlantedInclude& p, std::ostream* os) { *os << p.file << " + " << p.include; }
+
+class PlantedIncludeTest : public ::testing::TestWithParam<PlantedInclude> {};
+
+TEST_P(PlantedIncludeTest, IsFoundOnlyWhenItLeavesTheFloor)
+{
+    const QString file = QString::fromLatin1(GetParam().file);
+    ASSERT_TRUE(QFileInfo::exists(Root + u'/' + file)) << GetParam().file;
+    const QString text = QString::fromLatin1(GetParam().include);
+    const bool area = !file.startsWith(QStringLiteral("common/")) && !file.contains(QStringLiteral("/main/"));
+    const QStringList allowed = file.startsWith(QStringLiteral("common/data/"))
+                                    ? QStringList{QStringLiteral("common/data"), QStringLiteral("common/text")}
+                                : area ? AreaFloor(file.section(u'/', 0, 0))
+                                       : QStringList{file.section(u'/', 0, 0), QStringLiteral("common")};
+    const QStringList breaks = IncludeBreaks(Root + u'/' + file, text, IncludeRoots(file), allowed);
+    EXPECT_EQ(!breaks.isEmpty(), GetParam().isBreak) << qPrintable(breaks.join(u'\n'));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EverySpelling, PlantedIncludeTest,
+    ::testing::Values(PlantedInclude{"common/data/Fdm.cpp", "#include <login/SystemLog.h>", true},
+                      PlantedInclude{"common/data/Fdm.cpp", "#include \"login/SystemLog.h\"", true},
+                      PlantedInclude{"common/data/Fdm.cpp", "#include \"../login/SystemLog.h\"", true},
+                      PlantedInclude{"common/data/Fdm.cpp", "  #  include<data/../app/GridCells.h>", true},
+                      PlantedInclude{"common/data/Fdm.cpp", "#include <checkout/Settle.h>", true},
+                      PlantedInclude{"common/data/Fdm.cpp", "#include \"Nowhere.h\"", true},
+                      PlantedInclude{"common/login/SystemLog.cpp", "#include <sweep/TimedChargeSweep.h>", true},
+                      PlantedInclude{"frontdesk/checkout/TFsfjz.cpp", "#include <main/TFmain.h>", true},
+                      PlantedInclude{"frontdesk/checkout/TFsfjz.cpp", "#include \"../main/TFmain.h\"", true},
+                      PlantedInclude{"frontdesk/checkout/TFsfjz.cpp", "#include <staff/TFygzl.h>", true},
+                      PlantedInclude{"backoffice/staff/TFygzl.cpp", "#include \"main/TFmain.h\"", true},
+                      PlantedInclude{"monitor/sweep/RoomPass.cpp", "#include <main/TFmain.h>", true},
+                      // the controls: each include lands on its own floor or outside the project
+                      PlantedInclude{"common/data/Fdm.cpp", "#include \"SqlDialect.h\"\n#include <data/Money.h>\n"
+                                                            "#include <text/Gbk.h>\n#include <QSqlQuery>\n#include <vector>", false},
+                      PlantedInclude{"common/login/SystemLog.cpp", "#include <data/Fdm.h>\n#include \"SystemLog.h\"", false},
+                      PlantedInclude{"frontdesk/checkout/TFsfjz.cpp", "#include <tags/TagRows.h>\n#include \"../orders/OrderLines.h\"\n"
+                                                                      "#include <data/Fdm.h>", false},
+                      PlantedInclude{"frontdesk/main/TFmain.cpp", "#include <main/TFmain.h>\n#include <checkout/TFsfjz.h>", false}),
+    [](const ::testing::TestParamInfo<PlantedInclude>& info) { return "Case" + std::to_string(info.index); });
 
 const QString QtHeaders = QLibraryInfo::path(QLibraryInfo::HeadersPath);
 
@@ -149,21 +311,6 @@ TEST(HouseRules, AScreenHeaderIsFoundByEitherName)
                           Case{"#include <QString>", false}, Case{"#include <QtCore/QString>", false},
                           Case{"#include <QtSql/QSqlQuery>", false}, Case{"#include <vector>", false}})
         EXPECT_EQ(!ScreenHeadersIn(QString::fromLatin1(c.include)).isEmpty(), c.screen) << c.include;
-}
-
-// The back office's windows reach the main window only through BackOfficeDesk: no area folder
-// includes backoffice/main, which launches them.
-TEST(HouseRules, BackOfficeAreasDoNotReachUpToTheMainWindow)
-{
-    QStringList areas = QDir(Root + QStringLiteral("/backoffice")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
-    ASSERT_TRUE(areas.removeOne(QStringLiteral("main")));
-    QStringList allowed{QStringLiteral("common")};
-    for (const QString& area : areas) allowed << QStringLiteral("backoffice/") + area;
-    QStringList breaks;
-    for (const QString& area : areas)
-        breaks << IncludesOutside(QStringLiteral("backoffice/") + area,
-                                  {QStringLiteral("backoffice"), QStringLiteral("common")}, allowed);
-    EXPECT_TRUE(breaks.isEmpty()) << qPrintable(breaks.join(u'\n'));
 }
 
 // A declaration of a class and its bases, Qt's export macro allowed between the two.
@@ -248,24 +395,126 @@ QStringList WindowClasses()
     return windows;
 }
 
-// Window code: a source that declares a window class, defines one's members or takes one as an
-// argument. Its own folder and role decide, not how directly the class derives from Qt's.
+// The class names of the code as a regular expression's alternatives.
+QString Alternatives(const QStringList& names) { return names.isEmpty() ? QStringLiteral("(?!)") : names.join(u'|'); }
+
+// Window code: a source that declares a window class, defines one's members, or has a function
+// that takes a window or any of Qt's widgets by pointer or reference. Its own folder and role
+// decide, not how directly the class derives from Qt's.
 bool IsWindowCode(const QString& code)
 {
     static const QRegularExpression uses = [] {
-        return QRegularExpression(QStringLiteral(R"(\b(%1)\b\s*(::|&|\*|:\s*public\b))").arg(WindowClasses().join(u'|')));
+        return QRegularExpression(QStringLiteral(R"(\b(%1)\b\s*(::|&|\*|:\s*public\b))").arg(Alternatives(WindowClasses())));
     }();
     static const QRegularExpression declares(QStringLiteral(R"(\b(?:class|struct)\s+\w+\s*(?:final\s*)?:\s*public\s+(%1)\b)")
-                                                 .arg(QtWidgetClasses().join(u'|')));
-    return uses.match(code).hasMatch() || declares.match(code).hasMatch();
+                                                 .arg(Alternatives(QtWidgetClasses())));
+    static const QRegularExpression takesAWidget(
+        QStringLiteral(R"([(,]\s*(?:const\s+)?(?:\w+::)?(%1)\s*(?:const\s*)?(?:\*|&))").arg(Alternatives(QtWidgetClasses())));
+    return uses.match(code).hasMatch() || declares.match(code).hasMatch() || takesAWidget.match(code).hasMatch();
 }
 
-// What the write rule finds in a window's code: the first statement that changes data.
+// A quote inside a number (1'000'000), not a character literal (u'|').
+bool digitSeparator(const QString& code, qsizetype at)
+{
+    qsizetype start = at;
+    while (start > 0 && (code[start - 1].isLetterOrNumber() || code[start - 1] == u'_')) --start;
+    return start < at && code[start].isDigit();
+}
+
+// The text of a source's string literals, as the statements they make: literals the compiler joins
+// are joined, whatever is given at run time between two (a table's name, an argument) stands as
+// one word, and the code's semicolons part statements. Comments and character literals are skipped.
+QString SqlText(const QString& code)
+{
+    static const QRegularExpression rawPrefix(QStringLiteral(R"((?:^|[^\w])(?:u8|u|U|L)?R$)"));
+    static const QRegularExpression joined(QStringLiteral(R"(^\s*(?:u8|u|U|L)?R?$)"));
+    QString text, gap;
+    const qsizetype n = code.size();
+    for (qsizetype i = 0; i < n;) {
+        const QChar c = code[i];
+        const QChar next = i + 1 < n ? code[i + 1] : QChar();
+        if (c == u'/' && next == u'/') {
+            while (i < n && code[i] != u'\n') ++i;
+        } else if (c == u'/' && next == u'*') {
+            const qsizetype end = code.indexOf(QStringLiteral("*/"), i + 2);
+            i = end < 0 ? n : end + 2;
+            gap += u' ';
+        } else if (c == u'\'' && !digitSeparator(code, i)) {
+            for (++i; i < n && code[i] != u'\''; ++i)
+                if (code[i] == u'\\') ++i;
+            ++i;
+            gap += u'c';
+        } else if (c == u'"') {
+            QString literal;
+            if (rawPrefix.match(gap).hasMatch()) {
+                const qsizetype open = code.indexOf(u'(', i);
+                const QString close = u')' + code.mid(i + 1, open - i - 1) + u'"';
+                const qsizetype end = code.indexOf(close, open);
+                literal = code.mid(open + 1, (end < 0 ? n : end) - open - 1);
+                i = end < 0 ? n : end + close.size();
+            } else {
+                for (++i; i < n && code[i] != u'"'; ++i) {
+                    if (code[i] == u'\\' && i + 1 < n) {
+                        ++i;
+                        literal += code[i] == u'n' ? QChar(u'\n') : code[i] == u't' ? QChar(u'\t') : code[i];
+                    } else {
+                        literal += code[i];
+                    }
+                }
+                ++i;
+            }
+            if (!text.isEmpty())
+                text += gap.contains(u';') ? QStringLiteral(" _\n;\n") : joined.match(gap).hasMatch() ? QString() : QStringLiteral(" _ ");
+            text += literal;
+            gap.clear();
+        } else {
+            gap += c;
+            ++i;
+        }
+    }
+    if (!text.isEmpty() && !gap.trimmed().isEmpty()) text += QStringLiteral(" _");
+    return text;
+}
+
+// A statement that changes rows, found by what it is: any verb that writes, the table's name in
+// any quoting, schema-qualified, given at run time (%1 or a joined name) or aliased.
+const QRegularExpression& WriteStatement()
+{
+    static const QString name = QStringLiteral(R"((?:"[^"]*"|`[^`]*`|\[[^\]]*\]|[\w%$:]+)(?:\.(?:"[^"]*"|`[^`]*`|\[[^\]]*\]|\w+))*)");
+    static const QRegularExpression write(
+        QStringLiteral(R"(\b(INSERT\s+(?:OR\s+\w+\s+)?INTO|REPLACE\s+INTO|UPDATE\s+(?:OR\s+\w+\s+)?(?:ONLY\s+)?%1(?:\s+(?:AS\s+)?\w+)?\s+SET|)"
+                       R"(DELETE\s+FROM|MERGE\s+INTO|TRUNCATE\s+(?:TABLE\s+)?%1|COPY\s+%1(?:\s*\([^)]*\))?\s+FROM)\b)")
+            .arg(name),
+        QRegularExpression::CaseInsensitiveOption);
+    return write;
+}
+
+// What the write rule finds in a window's code: the first statement that changes rows.
 QString WriteIn(const QString& code)
 {
-    static const QRegularExpression write(QStringLiteral(R"(\b(INSERT\s+INTO|UPDATE\s+\w+\s+SET|DELETE\s+FROM)\b)"),
-                                          QRegularExpression::CaseInsensitiveOption);
-    return IsWindowCode(code) ? write.match(code).captured(1) : QString();
+    return IsWindowCode(code) ? WriteStatement().match(SqlText(code)).captured(1) : QString();
+}
+
+// Qt's SQL models, read from Qt's own headers: QSqlQueryModel and every model over it.
+const QStringList& QtSqlModelClasses()
+{
+    static const QStringList classes = [] {
+        QMultiHash<QString, QString> bases;
+        QDirIterator it(QtHeaders + QStringLiteral("/QtSql"), {QStringLiteral("*.h")}, QDir::Files);
+        while (it.hasNext()) AddBases(Read(it.next()), bases);
+        QStringList models = Descendants(bases, {QStringLiteral("QAbstractTableModel")});
+        models.removeOne(QStringLiteral("QAbstractTableModel"));
+        return models;
+    }();
+    return classes;
+}
+
+// What the model rule finds in a window's code: the first of Qt's SQL models it uses, which would
+// read and write the tables behind the services' backs.
+QString SqlModelIn(const QString& code)
+{
+    static const QRegularExpression model(QStringLiteral(R"(\b(%1)\b)").arg(Alternatives(QtSqlModelClasses())));
+    return IsWindowCode(code) ? model.match(code).captured(1) : QString();
 }
 
 // The window sources that still read with statements of their own. The list only shrinks: a window
@@ -283,16 +532,22 @@ const QStringList WindowsStillReadingThemselves{
     QStringLiteral("backoffice/catalogue/TFqyxx.cpp"), QStringLiteral("backoffice/catalogue/TFxfxmsz.cpp"),
     QStringLiteral("backoffice/dictionaries/TFJkzdxx.cpp"), QStringLiteral("backoffice/discounts/TFzkxxsz.cpp"),
     QStringLiteral("backoffice/rooms/RoomDialogs.cpp"), QStringLiteral("backoffice/rooms/TFjffa.cpp"),
-    QStringLiteral("backoffice/tags/TFjbxmsz.cpp"), QStringLiteral("backoffice/tags/TFspjfsz.cpp")
+    QStringLiteral("backoffice/tags/TFjbxmsz.cpp"), QStringLiteral("backoffice/tags/TFspjfsz.cpp"),
+    // Known, to be moved: window code by its free functions that take a widget (the member form's
+    // card-number mask reads HYKH, the tag forms fill the area list), found when the rules first
+    // read such functions as window code.
+    QStringLiteral("common/members/MemberFormSupport.cpp"), QStringLiteral("backoffice/tags/TagFormParts.cpp")
 };
 
 // What the read rule finds in a window's code: the first statement of any kind.
 QString StatementIn(const QString& code)
 {
-    static const QRegularExpression statement(
-        QStringLiteral(R"(\b(SELECT\s+(?:\*|\w|\()|INSERT\s+INTO\b|UPDATE\s+\w+\s+SET\b|DELETE\s+FROM\b))"),
-        QRegularExpression::CaseInsensitiveOption);
-    return IsWindowCode(code) ? statement.match(code).captured(1) : QString();
+    static const QRegularExpression select(QStringLiteral(R"(\b(SELECT\s+(?:\*|\w|\()))"), QRegularExpression::CaseInsensitiveOption);
+    if (!IsWindowCode(code)) return {};
+    const QString sql = SqlText(code);
+    const auto read = select.match(sql), write = WriteStatement().match(sql);
+    if (!write.hasMatch()) return read.captured(1);
+    return read.hasMatch() && read.capturedStart() < write.capturedStart() ? read.captured(1) : write.captured(1);
 }
 
 // Every source and header of the product: a statement in a window's header counts as its window's.
@@ -312,6 +567,116 @@ TEST(HouseRules, WindowsLeaveWritingToTheServices)
     EXPECT_TRUE(breaks.isEmpty()) << qPrintable(breaks.join(u'\n'));
 }
 
+TEST(HouseRules, WindowsUseNoSqlModels)
+{
+    ASSERT_TRUE(QtSqlModelClasses().contains(QStringLiteral("QSqlTableModel"))) << qPrintable(QtSqlModelClasses().join(u' '));
+    QStringList breaks;
+    for (const QString& file : ProductSources())
+        if (const QString found = SqlModelIn(Code(Read(file))); !found.isEmpty()) breaks << Relative(file) + QStringLiteral(": ") + found;
+    EXPECT_TRUE(breaks.isEmpty()) << qPrintable(breaks.join(u'\n'));
+}
+
+// Each rule over window code, fed planted code: a spelling it must catch, or a control it must let
+// pass. The window is planted beside the code, or the code is left as a service's.
+struct PlantedCode {
+    const char* code;
+    bool found;
+};
+
+void PrintTo(const PlantedCode& p, std::ostream* os) { *os << p.code; }
+
+QString InAWindow(const char* code)
+{
+    return QStringLiteral("class PlantedWindow : public QDialog {\n};\n") + QString::fromUtf8(code) + u'\n';
+}
+
+QString InAService(const char* code)
+{
+    return QStringLiteral("class PlantedService : public QObject {\n};\n") + QString::fromUtf8(code) + u'\n';
+}
+
+std::string CaseName(const ::testing::TestParamInfo<PlantedCode>& info)
+{
+    return (info.param.found ? "Planted" : "Control") + std::to_string(info.index);
+}
+
+// A write, however it is spelt, in window code.
+class WriteSpellingTest : public ::testing::TestWithParam<PlantedCode> {};
+
+TEST_P(WriteSpellingTest, IsFoundInWindowCodeOnly)
+{
+    EXPECT_EQ(!WriteIn(Code(InAWindow(GetParam().code))).isEmpty(), GetParam().found);
+    if (GetParam().found) EXPECT_FALSE(StatementIn(Code(InAWindow(GetParam().code))).isEmpty());
+    EXPECT_TRUE(WriteIn(Code(InAService(GetParam().code))).isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EverySpelling, WriteSpellingTest,
+    ::testing::Values(PlantedCode{R"c(Run(QStringLiteral("UPDATE %1 SET zt = 0 WHERE sph = ?").arg(table));)c", true},
+                      PlantedCode{R"c(Run("UPDATE Sph AS s SET zt = 0");)c", true},
+                      PlantedCode{R"c(Run("update sph s set zt = 0");)c", true},
+                      PlantedCode{R"c(Run("UPDATE \"Sph\" SET zt = 0");)c", true},
+                      PlantedCode{R"c(Run("UPDATE public.\"Sph\" SET zt = 0");)c", true},
+                      PlantedCode{R"c(Run("UPDATE OR IGNORE [Sph] SET zt = 0");)c", true},
+                      PlantedCode{R"c(Run(QStringLiteral("UPDATE ") + table + QStringLiteral(" SET zt = 0"));)c", true},
+                      PlantedCode{R"c(Run("UPDATE" " Sph" "\n   SET zt = 0");)c", true},
+                      PlantedCode{R"c(Run(QStringLiteral(R"(UPDATE `Sph` SET zt = 0)"));)c", true},
+                      PlantedCode{R"c(Run("INSERT INTO lbxf (xh) VALUES (?)");)c", true},
+                      PlantedCode{R"c(Run("INSERT OR REPLACE INTO Sph (sph, zt) VALUES (?, 0)");)c", true},
+                      PlantedCode{R"c(Run("insert or ignore into Sph (sph) values (?)");)c", true},
+                      PlantedCode{R"c(Run("REPLACE INTO Sph (sph, zt) VALUES (?, 0)");)c", true},
+                      PlantedCode{R"c(Run("DELETE FROM \"TLbxf\" WHERE fth = ?");)c", true},
+                      PlantedCode{R"c(Run("WITH gone AS (SELECT 1) DELETE FROM lbxf");)c", true},
+                      PlantedCode{R"c(Run("TRUNCATE TABLE lbxf");)c", true},
+                      PlantedCode{R"c(Run("MERGE INTO Sph USING x ON 1 = 1 WHEN MATCHED THEN DELETE");)c", true},
+                      PlantedCode{R"c(Run("SELECT zt FROM Sph WHERE sph = ?"); viewport()->update(); set.insert(1);)c", false},
+                      PlantedCode{"// UPDATE Sph SET zt = 0\n/* DELETE FROM lbxf */ int x = 0;", false},
+                      PlantedCode{R"c(label->setText(QStringLiteral("Update")); QKeySequence seq(QKeySequence::Delete); update(); setFocus();)c", false},
+                      PlantedCode{R"(const char* quote = "'"; char c = '"'; Run("SELECT sph FROM Sph"); const char* d = "update";)", false}),
+    CaseName);
+
+// Code that makes a source window code: a function taking any of Qt's widgets or a window, by
+// pointer or reference, free or in a lambda; a write beside it is found. The controls take none.
+class WindowCodeTest : public ::testing::TestWithParam<PlantedCode> {};
+
+TEST_P(WindowCodeTest, HoldsNoWrite)
+{
+    const QString planted = QString::fromUtf8(GetParam().code) + QStringLiteral("\nstatic const char* planted = \"UPDATE Sph SET zt = 0\";\n");
+    EXPECT_EQ(!WriteIn(Code(planted)).isEmpty(), GetParam().found);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EveryWayOfTakingAWidget, WindowCodeTest,
+    ::testing::Values(PlantedCode{"void SaveTag(QWidget* parent, int tag) {}", true},
+                      PlantedCode{"void SaveTag(int tag, QWidget *parent) {}", true},
+                      PlantedCode{"bool SaveName(const QLineEdit& box) { return true; }", true},
+                      PlantedCode{"static void Fill(QTableWidget &grid) {}", true},
+                      PlantedCode{"void Ask(QWidget* const parent) {}", true},
+                      PlantedCode{"auto fill = [](QComboBox* box) {};", true},
+                      PlantedCode{"void Keep(TFsfjz* window) {}", true},
+                      PlantedCode{"void TFsfjz::Keep() {}", true},
+                      PlantedCode{"class Notes : public QPlainTextEdit {\n};", true},
+                      PlantedCode{"void SaveTag(QObject* parent, const QString& tag) {}", false},
+                      PlantedCode{"int Count(const QList<int>& tags) { return 0; }", false}),
+    CaseName);
+
+// Qt's SQL models in window code, and the controls: a plain query, or a model in a service.
+class SqlModelTest : public ::testing::TestWithParam<PlantedCode> {};
+
+TEST_P(SqlModelTest, IsFoundInWindowCodeOnly)
+{
+    EXPECT_EQ(!SqlModelIn(Code(InAWindow(GetParam().code))).isEmpty(), GetParam().found);
+    EXPECT_TRUE(SqlModelIn(Code(InAService(GetParam().code))).isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EveryModel, SqlModelTest,
+    ::testing::Values(PlantedCode{"QSqlTableModel model(nullptr, db); model.setTable(\"Sph\"); model.submitAll();", true},
+                      PlantedCode{"auto* model = new QSqlRelationalTableModel(this);", true},
+                      PlantedCode{"QSqlQueryModel model;", true},
+                      PlantedCode{"QSqlQuery q(db); QStandardItemModel shown;", false}),
+    CaseName);
+
 TEST(HouseRules, WindowsReadThroughTheirServices)
 {
     QStringList breaks;
@@ -330,12 +695,12 @@ TEST(HouseRules, WindowsReadThroughTheirServices)
 // table to a statement at run time (through %1 or a joined name) where the source names theirs.
 bool DeletesOpenLines(const QString& text)
 {
-    static const QRegularExpression named(QStringLiteral(R"(\bDELETE\s+FROM\s+TLbxf\b)"),
+    static const QRegularExpression named(QStringLiteral(R"re(\bDELETE\s+FROM\s+(?:\w+\.)?["`\[]?TLbxf\b)re"),
                                           QRegularExpression::CaseInsensitiveOption);
-    static const QRegularExpression given(QStringLiteral(R"re(\bDELETE\s+FROM\s+(%\d|"\s*\)?\s*\+))re"),
-                                          QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression given(QStringLiteral(R"(\bDELETE\s+FROM\s+(?:%\d|_\b))"), QRegularExpression::CaseInsensitiveOption);
     static const QRegularExpression openLinesTable(QStringLiteral(R"re("TLbxf")re"), QRegularExpression::CaseInsensitiveOption);
-    return named.match(text).hasMatch() || (given.match(text).hasMatch() && openLinesTable.match(text).hasMatch());
+    const QString sql = SqlText(Code(text));
+    return named.match(sql).hasMatch() || (given.match(sql).hasMatch() && openLinesTable.match(text).hasMatch());
 }
 
 TEST(HouseRules, OpenLinesGoThroughTheSharedDeletion)
@@ -367,6 +732,9 @@ TEST(HouseRules, ADeletionOfOpenLinesIsFoundHoweverItNamesTheirTable)
          {Case{R"(Run("DELETE FROM TLbxf WHERE fth = ?");)", true}, Case{R"(Run("delete from tlbxf where fth = ?");)", true},
           Case{R"(Run(QStringLiteral("DELETE FROM %1 WHERE fth = ?").arg(QStringLiteral("TLbxf"));)", true},
           Case{R"(for (auto t : {"lbxf", "TLbxf"}) Run(QStringLiteral("DELETE FROM ") + t);)", true},
+          Case{R"c(Run("DELETE FROM \"TLbxf\" WHERE fth = ?");)c", true}, Case{R"c(Run("delete from [tlbxf] where fth = ?");)c", true},
+          Case{R"c(Run("DELETE FROM public.\"TLbxf\" AS l WHERE l.fth = ?");)c", true},
+          Case{R"c(Run("DELETE" " FROM" " TLbxf");)c", true},
           Case{R"(Run(QStringLiteral("DELETE FROM %1 WHERE fth = ?").arg(scratch); Run("SELECT * FROM TLbxf");)", false},
           Case{R"(Run(QStringLiteral("DELETE FROM %1").arg(QStringLiteral("lbxf"));)", false}})
         EXPECT_EQ(DeletesOpenLines(QString::fromLatin1(c.code)), c.found) << c.code;

@@ -1,8 +1,10 @@
+#include "booking/LineId.h"
 #include "data/RowLocks.h"
 #include "support/DbFixture.h"
 #include "support/StationThread.h"
 #include <QThread>
 #include <atomic>
+#include <optional>
 #include <thread>
 
 // Groups: A1 is the main tag of A2 and A3; B1 and C1 are alone.
@@ -278,4 +280,35 @@ TEST_P(RowLocksTest, ATagThatChangedGroupWhileTheGroupsAreReadAndLockedStillCoun
     EXPECT_EQ(group1, (QStringList{"A1", "A2", "A3", "B1", "C1"}));
     EXPECT_EQ(retries1.victims + retries2.victims, 0) << "a deadlock: the server undid a till";
     EXPECT_EQ(retries1.orderRestarts, 1);
+}
+
+// A change that asks for a row after it drew a number runs again with that row locked before the
+// draw: holding the series while it waits for the row, it would close a circle with a change that
+// holds the row and waits for the series. The test is that change.
+TEST_P(RowLocksTest, ARowAskedForAfterADrawIsLockedBeforeTheDrawOnTheNextTry)
+{
+    if (kind() != DbKind::Postgres) GTEST_SKIP() << "SQLite admits one writer at a time";
+    TxResult late;
+    TFdm::RetryCounts lateRetries;
+    std::optional<StationThread> station;
+    const TxResult holder = fdm->Transaction([&] {
+        LockTags(*fdm, {QStringLiteral("B1")});
+        if (!station) {
+            station.emplace(exeDir(), [&](TFdm& other) {
+                late = other.Transaction([&] {
+                    DrawLineId(other);
+                    LockTags(other, {QStringLiteral("B1")});
+                });
+                lateRetries = other.Retries();
+            });
+            ASSERT_TRUE(IsWaitingForALock(*fdm, station->backendPid()));
+        }
+        DrawLineId(*fdm);
+    });
+    ASSERT_TRUE(station);
+    station->join();
+    EXPECT_TRUE(holder.ok) << holder.error.toStdString();
+    EXPECT_TRUE(late.ok) << late.error.toStdString();
+    EXPECT_EQ(fdm->Retries().victims + lateRetries.victims, 0) << "a deadlock: the server undid a till";
+    EXPECT_EQ(lateRetries.orderRestarts, 1);
 }

@@ -4,6 +4,7 @@
 #include "data/DbError.h"
 #include "data/Fdm.h"
 #include "support/PrivatePostgres.h"
+#include "support/SanitizerReports.h"
 #include "support/SiteInvariants.h"
 #include <QDateTime>
 #include <QElapsedTimer>
@@ -421,8 +422,9 @@ protected:
                 p.waitForFinished();
             }
             const Summary s = summaryOf(names.at(int(i)), QString::fromUtf8(p.readAllStandardOutput()));
-            EXPECT_TRUE(s.read) << names.at(int(i)).toStdString() << " ended without a summary: "
-                                << p.readAllStandardError().toStdString();
+            const QByteArray said = p.readAllStandardError();
+            PassOnSanitizerReports(said, names.at(int(i)));
+            EXPECT_TRUE(s.read) << names.at(int(i)).toStdString() << " ended without a summary: " << said.toStdString();
             summaries << s;
         }
         check();  // the final check, with every station still

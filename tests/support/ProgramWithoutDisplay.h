@@ -1,5 +1,6 @@
 #pragma once
 #include "support/ProgramFolder.h"
+#include "support/SanitizerReports.h"
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <gtest/gtest.h>
@@ -18,7 +19,9 @@ inline void ExpectEndWithoutDisplay(const QString& program)
     ASSERT_TRUE(process.waitForFinished(30000)) << path.toStdString() << " did not end";
     EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(process.exitCode(), 2);
-    const QString said = QString::fromUtf8(process.readAllStandardError());
+    const QByteArray stderrText = process.readAllStandardError();
+    PassOnSanitizerReports(stderrText, program);
+    const QString said = QString::fromUtf8(stderrText);
     EXPECT_TRUE(said.contains(QStringLiteral("没有可用的图形显示"))) << said.toStdString();
     EXPECT_TRUE(said.contains(path)) << said.toStdString();
 }

@@ -1,5 +1,7 @@
 #include "SiteRows.h"
+#include "data/DbError.h"
 #include "data/Fdm.h"
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
 
@@ -16,12 +18,23 @@ QStringList TableNames(TFdm& fdm)
 
 QStringList TableRows(TFdm& fdm, const QString& table)
 {
-    QSqlQuery q = fdm.Run(QStringLiteral("SELECT * FROM %1").arg(fdm.Dialect().quotedName(table)));
+    // Read forward only, the columns counted once: a query that may scroll back keeps every row
+    // (SQLite's are all read up front), and record() describes the columns anew at each call.
+    const QString sql = QStringLiteral("SELECT * FROM %1").arg(fdm.Dialect().quotedName(table));
+    QSqlQuery q(fdm.ADOCon());
+    q.setForwardOnly(true);
+    if (!q.exec(sql)) throw DbError(QString(), sql + QStringLiteral(": ") + q.lastError().text());
+    const int columns = q.record().count();
+    const QString prefix = table + u':';
     QStringList rows;
+    QString row;
     while (q.next()) {
-        QStringList values;
-        for (int i = 0; i < q.record().count(); ++i) values << q.value(i).toString();
-        rows << table + u':' + values.join(u'|');
+        row = prefix;
+        for (int i = 0; i < columns; ++i) {
+            if (i > 0) row += u'|';
+            row += q.value(i).toString();
+        }
+        rows << row;
     }
     rows.sort();
     return rows;

@@ -30,16 +30,13 @@ QString WindowSizeProblem(QWidget* window)
 }
 
 namespace {
-// Boxes that write no column: searches and report filters, the boxes that find a tag, room, item or
-// card by its number, log-in, connection and station settings, numbers and amounts.
+// Boxes that write no column and do not say so themselves: searches, the boxes that find a tag,
+// room, item or card by its number, log-in, connection and station settings, numbers and amounts.
 const QStringList TextBoxesWritingNoColumn{
-    // searches and report filters
+    // searches (a report's keyword box says so itself: MarkWritesNoColumn)
     "TFspsz/RzEdit1", "TFxfxmsz/RzEdit1", "TFtpxmsz/RzEdit5", "TFygzl/RzEdit1", "TFhygl/RzEdit1", "TFxykhgl/RzEdit3",
-    "TFwmgl/RzEdit2", "TFzdxg/RzEdit1", "TFfjyd/RzEdit1", "TFkfzjsp/RzEdit1", "TFxykhjz/RzEdit1", "TFxtrztj/RzEdit2",
-    "TFxftdcx/RzEdit2", "TFxftdcx/RzEdit3", "TFspxfphtj/RzEdit1", "TFspxfphtj/RzEdit3", "TFjzdtj/RzEdit1",
-    "TFjzdtj/RzEdit2", "TFjzdtj/RzEdit3", "TFczdcx/RzEdit3", "TFfkfsmx/RzEdit3", "TFhyxfph/RzEdit3", "TFjfmxtj/RzEdit3",
-    "TFygtctj/RzEdit3", "TFqtxfcx/RzEdit1", "TFqtxfcx/RzEdit2", "TFqtxfcx/RzEdit3", "TFxfmxcx/RzEdit1",
-    "TFxfmxcx/RzEdit2", "TFxfmxcx/RzEdit3", "TFkfkfls/RzComboBox3", "TFwtd/RzEdit1", "TFwtd/RzEdit2", "TFwtd/RzEdit3",
+    "TFwmgl/RzEdit2", "TFzdxg/RzEdit1", "TFfjyd/RzEdit1", "TFkfzjsp/RzEdit1", "TFxykhjz/RzEdit1", "TFkfkfls/RzComboBox3",
+    "TFwtd/RzEdit1", "TFwtd/RzEdit2", "TFwtd/RzEdit3",
     // the card numbers whose members or passwords the maintenance page clears
     "TFxtcssz/RzEdit2", "TFxtcssz/RzEdit3",
     // a tag, room, item or card found by its number
@@ -69,7 +66,7 @@ QStringList UnboundTextBoxes(QWidget* window, const QString& windowName)
         auto* combo = qobject_cast<QComboBox*>(edit->parentWidget());
         if (combo && combo->lineEdit() == edit) box = combo;
         if (qobject_cast<QAbstractSpinBox*>(edit->parentWidget())) continue;
-        if (box->property("textColumn").isValid()) continue;
+        if (box->property("textColumn").isValid() || box->property("writesNoColumn").toBool()) continue;
         const QString name = windowName + u'/' + box->objectName();
         if (!TextBoxesWritingNoColumn.contains(name)) unbound << name;
     }

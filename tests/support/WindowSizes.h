@@ -30,5 +30,6 @@ struct WindowMaker {
 void CheckWindowSizes(const QStringList& folders, const QList<WindowMaker>& makers, const QStringList& bases);
 
 // The window's editable one-line text boxes that LimitToColumn bound to no column ("Class/name"):
-// password boxes, boxes with a number validator and those of TextBoxesWritingNoColumn left out.
+// password boxes, boxes with a number validator, boxes that say they write no column
+// (MarkWritesNoColumn: a report's keyword box) and those of TextBoxesWritingNoColumn left out.
 QStringList UnboundTextBoxes(QWidget* window, const QString& windowName);

@@ -149,7 +149,9 @@ TEST_P(LongWorkProgressTest, StoppingBeforeTheSwapLeavesTheSiteAsItWas)
                           {"正在另存恢复前的数据……", 2},
                           {"正在读入备份的数据……", 1},
                           {"正在读入备份的数据……", 3},
-                          {"正在检查并升级恢复的数据……", 1}};
+                          {"正在检查并升级恢复的数据……", 1},
+                          // the last stage before the swap: 取消 is still heard as it shows
+                          {"正在用恢复的数据替换原有数据……", 1}};
     for (const Stop& stop : stops) {
         // SQLite takes no safety copy, and checks and upgrades the rows within the stage that loads them.
         if (kind() == DbKind::Sqlite && (QString::fromUtf8(stop.stage).contains(u"升级") || QString::fromUtf8(stop.stage).contains(u"另存")))

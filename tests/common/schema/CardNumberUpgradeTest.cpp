@@ -2,6 +2,7 @@
 #include "data/Schema.h"
 #include "members/MemberCardChange.h"
 #include "members/MemberIssue.h"
+#include "schema/UniqueCardNumbers.h"
 #include "support/DbFixture.h"
 #include "support/MigrationsBefore.h"
 
@@ -10,12 +11,6 @@ namespace {
 class CardNumberUpgradeTest : public DbTest {
 protected:
     bool withSchema() const override { return false; }
-    int uniqueStep() const
-    {
-        for (const Migration& m : Migrations())
-            if (std::string_view(m.description) == "unique member card numbers") return m.version;
-        return 0;
-    }
     void addMember(const char* id, const char* number, const char* name)
     {
         fdm->Run("INSERT INTO hy (Id, hybh, hyxm, hydj, Status, hyfl, hyflms) VALUES (?, ?, ?, '0001', 'KY', 'ZK', ?)",
@@ -37,7 +32,7 @@ DB_TEST_SUITE(CardNumberUpgradeTest);
 TEST_P(CardNumberUpgradeTest, DuplicatesAreNamedTheSiteStartsAndUniquenessFollowsOnceTheyAreGone)
 {
     QString error;
-    ASSERT_TRUE(PrepareSchemaWith(*fdm, MigrationsBefore(uniqueStep()), &error)) << error.toStdString();
+    ASSERT_TRUE(PrepareSchemaWith(*fdm, MigrationsBefore(UniqueCardNumbersVersion), &error)) << error.toStdString();
     fdm->Run("INSERT INTO zkfs (zkfsbm, zkfsmc, zkbl, djLb) VALUES ('0001', '普通', 1, 'VIP')");
     addMember("M1", "8001", "王五");
     addMember("M2", "8001", "李四");

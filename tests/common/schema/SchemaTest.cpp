@@ -2,6 +2,7 @@
 #include "support/MigrationsBefore.h"
 #include "data/PasswordHash.h"
 #include "data/Schema.h"
+#include "schema/DiscountEntryMigration.h"
 #include "schema/FoundationTables.h"
 #include "schema/Tables.h"
 #include <QSqlField>
@@ -182,11 +183,8 @@ TEST_P(SchemaMigrationTest, ADatabaseNewerThanTheProgramIsRefusedAndLeftAlone)
 
 TEST_P(SchemaMigrationTest, DuplicateDiscountEntriesKeepTheFirstAndGetAUniqueIndex)
 {
-    int discountMigration = 0;
-    for (const Migration& m : Migrations())
-        if (std::string_view(m.description) == "one discount entry per item and head") discountMigration = m.version;
     QString error;
-    ASSERT_TRUE(PrepareSchemaWith(*fdm, MigrationsBefore(discountMigration), &error)) << error.toStdString();
+    ASSERT_TRUE(PrepareSchemaWith(*fdm, MigrationsBefore(UniqueDiscountEntriesVersion), &error)) << error.toStdString();
     for (const char* row : {"0000|000001|0.8", "0000|000001|0.5", "0000|000002|0.7", "0001|000001|0.6"}) {
         const QStringList v = QString::fromUtf8(row).split(u'|');
         fdm->Run("INSERT INTO zkmx (zklbbm, xmcode, xmdzzt, xmbl) VALUES (?, ?, 'Z', ?)", {v[0], v[1], v[2]});

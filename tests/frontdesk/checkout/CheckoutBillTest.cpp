@@ -204,6 +204,43 @@ TEST_P(CheckoutBillTest, TheFiguresAddUpToTheCent)
     EXPECT_EQ(refund.total - refund.discount - refund.gifts - refund.countCardAmount, refund.receivable);
 }
 
+// Each line's list value is rounded to the cent once, then the cents are added: lines whose values
+// lie between two cents make a total apart from the rounded sum of the exact values (1.5 x 0.33
+// twice lists 1.00, not 0.99), and the bill shows the lines' cents.
+TEST_P(CheckoutBillTest, EachLineCountsItsOwnCents)
+{
+    struct Line {
+        const char* price;
+        const char* quantity;
+        bool gift;
+    };
+    struct Case {
+        std::vector<Line> lines;
+        const char* total;
+        const char* gifts;
+    };
+    const Case cases[] = {
+        {{{"0.33", "1.5", false}, {"0.33", "1.5", false}}, "1.00", "0.00"},          // exact sum 0.99
+        {{{"0.33", "1.5", false}, {"0.33", "1.5", false}, {"0.33", "1.5", false}}, "1.50", "0.00"},  // 1.485
+        {{{"2.00", "0.333", false}, {"2.00", "0.333", false}, {"2.00", "0.333", false}}, "2.01", "0.00"},  // 1.998
+        {{{"0.33", "1.5", true}, {"0.33", "1.5", true}, {"6.00", "1", false}}, "7.00", "1.00"},  // gifts 0.99
+        {{{"0.33", "-1.5", false}, {"0.33", "-1.5", false}, {"6.00", "1", false}}, "5.00", "0.00"},  // refunds -0.99
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.total);
+        fdm->Run(QStringLiteral("DELETE FROM TLbxf"));
+        for (const Line& line : c.lines) addLine("G1", "G1", "YL01", line.price, line.quantity, line.gift);
+        const CheckoutBill bill = BuildBill(*fdm, request());
+        EXPECT_EQ(bill.total, m(c.total));
+        EXPECT_EQ(bill.gifts, m(c.gifts));
+        Money lineCents;
+        for (const ConsumptionLine& line : bill.lines)
+            lineCents += (*line.xsdj * *line.xssl);
+        EXPECT_EQ(bill.total, lineCents);
+        EXPECT_EQ(bill.total - bill.discount - bill.gifts - bill.countCardAmount, bill.receivable);
+    }
+}
+
 TEST_P(CheckoutBillTest, DepositTagsAndNotes)
 {
     addLine("G1", "G1", "MP01", "38.00", "1");

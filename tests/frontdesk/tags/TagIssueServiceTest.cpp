@@ -1,6 +1,7 @@
 #include "TagFixture.h"
 #include "booking/LineId.h"
 #include "booking/TagIssue.h"
+#include "data/RowLocks.h"
 #include "support/SiteBuilder.h"
 #include "support/SiteInvariants.h"
 #include "support/StationThread.h"
@@ -146,6 +147,40 @@ TEST_P(TagIssueServiceTest, TwoJointIssuesOfTagsThatJoinedAGroupMeanwhileEachRef
         EXPECT_TRUE(linesOn(QLatin1String(tag)).isEmpty()) << tag;
     }
     EXPECT_TRUE(SiteHolds(*fdm));
+}
+
+// The circle itself: the test holds the group J3 belongs to and, while a joint issue of J1 and J3
+// waits for that group, draws a line number. The issue must wait for every group before it draws
+// its first number: one that drew J1's line first would hold the series the holder now waits
+// for while it waits for the holder's group, and the server would fail one of the two.
+TEST_P(TagIssueServiceTest, AJointIssueWaitingForAGroupHoldsNoNumberTheGroupsHolderWaitsFor)
+{
+    if (kind() != DbKind::Postgres) GTEST_SKIP() << "SQLite admits one writer at a time";
+    SiteBuilder(*fdm)
+        .FreeTag(QStringLiteral("J1"))
+        .IssuedTag(QStringLiteral("J5"), QStringLiteral("J5"))
+        .IssuedTag(QStringLiteral("J3"), QStringLiteral("J5"));
+    JointIssueResult issue;
+    TFdm::RetryCounts issueRetries;
+    std::optional<StationThread> station;
+    const TxResult holder = fdm->Transaction([&] {
+        LockTagGroup(*fdm, QStringLiteral("J5"));
+        if (!station) {
+            station.emplace(exeDir(), [&](TFdm& other) {
+                issue = IssueJointTags(other, desk, {QStringLiteral("J1"), QStringLiteral("J3")});
+                issueRetries = other.Retries();
+            });
+            ASSERT_TRUE(IsWaitingForALock(*fdm, station->backendPid()));
+        }
+        DrawLineId(*fdm);
+    });
+    ASSERT_TRUE(station);
+    station->join();
+    EXPECT_TRUE(holder.ok) << holder.error.toStdString();
+    EXPECT_EQ(fdm->Retries().victims + issueRetries.victims, 0) << "the server broke a deadlock";
+    EXPECT_EQ(issue.message, "J3 " + TagInUseText.toString()) << issue.error.toStdString();
+    EXPECT_EQ(statusOf(QStringLiteral("J1")), 0);
+    EXPECT_TRUE(linesOn(QStringLiteral("J1")).isEmpty());
 }
 
 }  // namespace
