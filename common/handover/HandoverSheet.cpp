@@ -38,6 +38,24 @@ QList<PaymentTotal> PaymentTotals(QSqlQuery& payments)
     return byMethod.values();
 }
 
+QList<DepositTotal> DepositTotals(TFdm& fdm, const QString& condition, const SqlParams& params)
+{
+    QSqlQuery q = fdm.Run(QStringLiteral("SELECT Yfk_Fkfs, Yfk_je FROM BFYfk WHERE %1 UNION ALL "
+                                         "SELECT Yfk_Fkfs, Yfk_je FROM Jz_BFyfk WHERE %1")
+                              .arg(condition),
+                          params + params);
+    QMap<QString, DepositTotal> byMethod;
+    while (q.next()) {
+        const QString method = q.value(0).toString().trimmed();
+        DepositTotal& total = byMethod[method];
+        total.method = method;
+        const Money amount = Money::fromVariant(q.value(1));
+        if (amount < Money()) total.givenBack -= amount;
+        else total.taken += amount;
+    }
+    return byMethod.values();
+}
+
 ShiftReport HandedOverFigures(TFdm& fdm, ShiftMode mode, const HandoverRecord& handover)
 {
     ShiftReport report;
@@ -51,6 +69,7 @@ ShiftReport HandedOverFigures(TFdm& fdm, ShiftMode mode, const HandoverRecord& h
     AddTopUps(topUps, report);
     QSqlQuery payments = fdm.Run(QStringLiteral("SELECT %1 FROM Fkmx WHERE jbbc=?").arg(PaymentFigureColumns), {handover.number});
     report.payments = PaymentTotals(payments);
+    report.deposits = DepositTotals(fdm, QStringLiteral("Yfk_jbbc=?"), {handover.number});
     report.valueCardMembers = MembersIssued(fdm, QStringLiteral("CZ"), handover.number);
     report.discountCardMembers = MembersIssued(fdm, QStringLiteral("ZK"), handover.number);
     report.printedAt = fdm.ServerNow();

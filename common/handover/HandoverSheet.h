@@ -16,12 +16,15 @@ struct HandoverRecord {
 // Czssje is below 0), and the payments per method (count-card money by ck = 1).
 void AddTopUps(QSqlQuery& topUps, ShiftReport& report);
 QList<PaymentTotal> PaymentTotals(QSqlQuery& payments);
+// The deposits of a shift, open and settled, read from a statement of (Yfk_Fkfs, Yfk_je) with
+// the condition on both tables (its parameters given twice).
+QList<DepositTotal> DepositTotals(TFdm& fdm, const QString& condition, const SqlParams& params);
 // The payment columns (fkmc, fkje, ck) of Fkmx; a method no longer in Fkfs counts as money.
 inline const QString PaymentFigureColumns =
     QStringLiteral("fkmc, fkje, (SELECT MAX(ck) FROM Fkfs WHERE Fkfs.Fkfsmc=Fkmx.fkmc) AS ck");
 
 // The figures of handover number H as they were handed over, whoever took them: every top-up,
-// payment and new member card stamped with H (a payment method since removed still shows).
+// payment, deposit and new member card stamped with H (a payment method since removed still shows).
 // The tag counts are left to the caller. Throws DbError.
 ShiftReport HandedOverFigures(TFdm& fdm, ShiftMode mode, const HandoverRecord& handover);
 

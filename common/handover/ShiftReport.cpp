@@ -34,6 +34,20 @@ int ShiftReport::totalTags() const
     return total;
 }
 
+Money ShiftReport::depositsTaken() const
+{
+    Money total;
+    for (const DepositTotal& d : deposits) total += d.taken;
+    return total;
+}
+
+Money ShiftReport::depositsGivenBack() const
+{
+    Money total;
+    for (const DepositTotal& d : deposits) total += d.givenBack;
+    return total;
+}
+
 SlipJob BuildShiftReport(const StationPrinting& station, const ShiftReport& report)
 {
     SlipDataset payments;
@@ -44,6 +58,14 @@ SlipJob BuildShiftReport(const StationPrinting& station, const ShiftReport& repo
         row.set(QStringLiteral("fkje"), p.other.toString());
         payments.rows << row;
     }
+    SlipDataset deposits;
+    for (const DepositTotal& d : report.deposits) {
+        SlipRow row;
+        row.set(QStringLiteral("fkmc"), d.method);
+        row.set(QStringLiteral("sq"), d.taken.toString());
+        row.set(QStringLiteral("th"), d.givenBack.toString());
+        deposits.rows << row;
+    }
     const QString operatorCode = report.operatorCode.trimmed();
 
     SlipJob job;
@@ -51,6 +73,7 @@ SlipJob BuildShiftReport(const StationPrinting& station, const ShiftReport& repo
     job.paper = PaperWidthFromText(station.paper);
     job.destination = SlipDestination{station.printer, station.printer.isEmpty(), 1, true};
     job.data.datasets = {{QStringLiteral("payments"), payments},
+                         {QStringLiteral("deposits"), deposits},
                          {QStringLiteral("valuecards"), Counts(report.valueCardMembers, "rs", "zkfsmc")},
                          {QStringLiteral("discountcards"), Counts(report.discountCardMembers, "rs", "zkfsmc")},
                          {QStringLiteral("inhouse"), Counts(report.tagsInHouse, "zsl", "Deskkind")},
@@ -61,6 +84,8 @@ SlipJob BuildShiftReport(const StationPrinting& station, const ShiftReport& repo
         {QStringLiteral("充值实收"), report.topUpReceived.toString()},
         {QStringLiteral("充值优惠"), report.topUpBonus.toString()},
         {QStringLiteral("会员取现"), report.withdrawn.toString()},
+        {QStringLiteral("押金收取"), report.depositsTaken().toString()},
+        {QStringLiteral("押金退还"), report.depositsGivenBack().toString()},
         {QStringLiteral("总手牌"), QString::number(report.totalTags()) + QStringLiteral("位")},
         {QStringLiteral("打印时间"), report.printedAt.toString(QStringLiteral("yy-MM-dd hh:mm:ss"))},
         {QStringLiteral("本班起始"), report.start.toString(kTimeFormat)},

@@ -17,6 +17,14 @@ struct PaymentTotal {
     Money other;        // paid with every other method
 };
 
+// Room deposits of the shift by payment method: taken (positive deposits) and handed back
+// (negative ones), each positive. A deposit that pays part of a bill stays in the drawer: the
+// bill's payments are what was paid on top of it, or the cash handed back from it.
+struct DepositTotal {
+    QString method;  // Yfk_Fkfs
+    Money taken;
+    Money givenBack;
+};
 
 // The figures of one shift report, all read from the database.
 struct ShiftReport {
@@ -30,6 +38,9 @@ struct ShiftReport {
     Money topUpBonus;     // sum of Czczje - Czssje of the top-ups
     Money withdrawn;      // cash paid out of member cards (会员取现), positive
     QList<PaymentTotal> payments;
+    QList<DepositTotal> deposits;
+    Money depositsTaken() const;
+    Money depositsGivenBack() const;
     QList<NamedCount> valueCardMembers;     // stored-value cards issued, by VIP level
     QList<NamedCount> discountCardMembers;  // discount cards issued, by VIP level
     QList<NamedCount> tagsInHouse;          // by tag kind

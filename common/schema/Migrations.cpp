@@ -17,6 +17,7 @@
 #include "schema/UnreadLineIndexes.h"
 #include "schema/OpenLineTimeIndexes.h"
 #include "schema/OnAccountBillIndex.h"
+#include "schema/DepositShiftMark.h"
 
 namespace {
 // Stay numbers are drawn from the line series and advance it, so no two stays share one.
@@ -50,6 +51,7 @@ const std::vector<Migration>& Migrations()
         {18, "open line indexes nothing reads dropped", &DropUnreadOpenLineIndexes},
         {19, "settled lines indexed by member only for members' lines", &IndexSettledLinesByMemberOnlyForMembers},
         {20, "on-account ledger indexed by bill", &CreateOnAccountBillIndex},
+        {DepositShiftMarkVersion, "deposits carry the mark of their handover", &AddDepositShiftMark},
     };
     return all;
 }

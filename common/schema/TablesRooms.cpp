@@ -1,6 +1,7 @@
 #include "schema/Columns.h"
 #include "schema/Tables.h"
 #include "data/Fdm.h"
+#include "schema/DepositShiftMark.h"
 
 using namespace col;
 
@@ -47,6 +48,15 @@ const TableDef& RoomStayTable()
     return t;
 }
 
+namespace {
+ColumnDef shiftMark()
+{
+    ColumnDef c = withDefault(text("Yfk_jbbc"), QStringLiteral("'*'"));
+    c.since = DepositShiftMarkVersion;
+    return c;
+}
+}  // namespace
+
 const TableDef& RoomDepositTable()
 {
     static const TableDef t{QStringLiteral("BFYfk"),
@@ -64,7 +74,8 @@ const TableDef& RoomDepositTable()
                              withDefault(integer("YFk_dycs"), QStringLiteral("0")),  // times the slip was printed
                              dateTime("Yfk_jB"),  // handover time
                              dateTime("Yfk_rj"),  // day-close time
-                             text("Yfk_KFH")},  // room number
+                             text("Yfk_KFH"),  // room number
+                             shiftMark()},  // "*" until a handover stamps its number
                             {QStringLiteral("Yfk_id")}};
     return t;
 }

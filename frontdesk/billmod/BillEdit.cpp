@@ -47,6 +47,7 @@ void applyScheme(TFdm& fdm, const QString& scratch, const QString& schemeCode, Q
     if (schemeCode.trimmed().isEmpty()) return;
     const QHash<QString, DiscountEntry> entries = ReadDiscountEntries(fdm, schemeCode);
     for (ConsumptionLine& line : lines) {
+        if (line.xmzs) continue;  // a gift stays free, as at the checkout
         const auto entry = entries.constFind(line.xmbm);
         if (entry == entries.cend() || !entry->isRatio()) continue;
         PriceLine(line, *entry);

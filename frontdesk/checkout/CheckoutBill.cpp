@@ -275,7 +275,8 @@ void RoundReceivable(const DueRounding& rounding, CheckoutBill& bill)
 
 namespace {
 // Prices the lines by the scheme's entries; gives the lines whose priced values differ from
-// those booked.
+// those booked. A gift keeps its price of nothing: priced, its settled line would carry an
+// amount nobody paid while the bill counts it as a gift.
 QList<RepricedLine> priceLines(const QHash<QString, DiscountEntry>& entries, QList<ConsumptionLine>& lines)
 {
     QList<RepricedLine> changed;
@@ -283,6 +284,7 @@ QList<RepricedLine> priceLines(const QHash<QString, DiscountEntry>& entries, QLi
     changed.reserve(lines.size());
     const auto priced = [](const ConsumptionLine& l) { return RepricedLine{l.Pkid, l.dzzt, l.dzbl, l.dqdj, l.xfje}; };
     for (ConsumptionLine& line : lines) {
+        if (line.xmzs) continue;
         const auto entry = entries.constFind(line.xmbm);
         if (entry == entries.cend()) continue;
         const RepricedLine booked = priced(line);

@@ -78,6 +78,7 @@ struct OpenRows {
     const QString bills = QStringLiteral("jzsj<=? AND jbbc=?");
     const QString payments = QStringLiteral("Created<=? AND jbbc=?");
     const QString commissions = QStringLiteral("tcjzsj<=? AND Tcjbbc=?");
+    const QString deposits = QStringLiteral("Yfk_Cj<=? AND Yfk_jbbc=?");  // open and settled alike
     // The tags of the period's bills by the bills' time, and the tags left open found by their own
     // mark, each by an index: neither reads the bills of earlier shifts, however many there are.
     const QString tagsOfPeriod = QStringLiteral("spzdh IN (SELECT Zdh FROM Jzzd WHERE jzsj<=? AND jzsj>?)");
@@ -164,6 +165,9 @@ void ShiftHandover::Stamp(const QString& number, const QDateTime& start, const Q
     m_fdm.Run(QStringLiteral("UPDATE Fkmx SET jbbc=?, jbsj=? WHERE ") + open.payments, SqlParams{number, end} + open.params);
     m_fdm.Run(QStringLiteral("UPDATE Ygtcmx SET Tcjbbc=?, tcjbsj=? WHERE ") + open.commissions,
               SqlParams{number, end} + open.params);
+    for (const char* deposits : {"BFYfk", "Jz_BFyfk"})
+        m_fdm.Run(QStringLiteral("UPDATE %1 SET Yfk_jbbc=?, Yfk_jB=? WHERE ").arg(QLatin1String(deposits)) + open.deposits,
+                  SqlParams{number, end} + open.params);
     // In two statements: one condition with both would read every settled tag on PostgreSQL.
     m_fdm.Run(QStringLiteral("UPDATE JzSph SET spjbbc=?, spjbsj=? WHERE ") + open.tagsOfPeriod,
               SqlParams{number, end} + open.tagParams.mid(0, 2));
@@ -217,6 +221,7 @@ ShiftReport ShiftHandover::PreviewFigures(const QDateTime& start, const QDateTim
     QSqlQuery payments =
         m_fdm.Run(QStringLiteral("SELECT %1 FROM Fkmx WHERE ").arg(PaymentFigureColumns) + open.payments, open.params);
     report.payments = PaymentTotals(payments);
+    report.deposits = DepositTotals(m_fdm, open.deposits, open.params);
 
     report.valueCardMembers = MembersIssued(QStringLiteral("CZ"), open.members, open.params);
     report.discountCardMembers = MembersIssued(QStringLiteral("ZK"), open.members, open.params);

@@ -3,6 +3,7 @@
 #include "data/Fdm.h"
 #include "data/LikePattern.h"
 #include "data/RowLocks.h"
+#include "data/ShiftCodes.h"
 #include "tags/TagRows.h"
 #include <QSqlQuery>
 #include <algorithm>
@@ -111,10 +112,10 @@ DepositResult TakeDeposit(TFdm& fdm, const QString& operatorCode, const QString&
         const QDateTime now = fdm.ServerNow();
         id = drawDepositNumber(fdm, now.toString(QStringLiteral("yyMMdd")));
         fdm.Run(QStringLiteral("INSERT INTO BFYfk (Yfk_id, Yfk_Sph, Yfk_Cj, Yfk_Czy, Yfk_Fkfs, Yfk_Hyid, Yfk_Zdh, Yfk_djh, "
-                               "Yfk_je, Yfk_Syd, Yfk_Remark, YFk_dycs, Yfk_jB, Yfk_rj, Yfk_KFH) "
-                               "VALUES (?, ?, ?, ?, ?, '*', '*', ?, ?, ?, ?, 1, ?, ?, ?)"),
+                               "Yfk_je, Yfk_Syd, Yfk_Remark, YFk_dycs, Yfk_jB, Yfk_rj, Yfk_KFH, Yfk_jbbc) "
+                               "VALUES (?, ?, ?, ?, ?, '*', '*', ?, ?, ?, ?, 1, ?, ?, ?, ?)"),
                 {id, in.tag.trimmed(), now, operatorCode.trimmed(), in.method.trimmed(), id, amount.toVariant(),
-                 stationCode.trimmed(), in.remark.trimmed(), now, now, in.room.trimmed()});
+                 stationCode.trimmed(), in.remark.trimmed(), now, now, in.room.trimmed(), OpenShiftCode});
     });
     result.ok = tx.ok;
     if (tx.ok) {

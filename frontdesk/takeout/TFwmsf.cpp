@@ -49,8 +49,7 @@ TFwmsf::TFwmsf(TakeoutDesk desk, QWidget* parent) : QDialog(parent), m_desk(desk
     layout->addLayout(form);
     layout->addLayout(buttons);
 
-    QSqlQuery methods = m_desk.fdm.Run(QStringLiteral("SELECT Fkfsmc FROM Fkfs ORDER BY fkfspl, FKbm"));
-    while (methods.next()) RzComboBox1->addItem(methods.value(0).toString().trimmed());
+    RzComboBox1->addItems(TakeoutPaymentMethods(m_desk.fdm));
     const int cash = RzComboBox1->findText(TakeoutCashMethod.toString());
     RzComboBox1->setCurrentIndex(cash >= 0 ? cash : 0);
 

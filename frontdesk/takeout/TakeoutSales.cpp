@@ -135,6 +135,31 @@ TakeoutBill OpenTakeoutBill(TFdm& fdm, const QString& operatorCode, const DueRou
     return bill;
 }
 
+namespace {
+// The settle names on account "挂账" (its slot "客户挂账"); the member and count cards by their flags.
+const QStringList OnAccountNames{QStringLiteral("挂账"), QStringLiteral("客户挂账")};
+const QString BalanceMethodCondition = QStringLiteral("COALESCE(hyk, 0) = 1 OR COALESCE(ck, 0) = 1 OR TRIM(Fkfsmc) IN (?, ?)");
+SqlParams onAccountParams() { return {OnAccountNames[0], OnAccountNames[1]}; }
+}  // namespace
+
+QStringList TakeoutPaymentMethods(TFdm& fdm)
+{
+    QSqlQuery q = fdm.Run(QStringLiteral("SELECT Fkfsmc FROM Fkfs WHERE NOT (%1) ORDER BY fkfspl, FKbm").arg(BalanceMethodCondition),
+                          onAccountParams());
+    QStringList names;
+    while (q.next()) names << q.value(0).toString().trimmed();
+    return names;
+}
+
+bool TakeoutRefusesMethod(TFdm& fdm, const QString& method)
+{
+    const QString name = method.trimmed();
+    if (OnAccountNames.contains(name)) return true;
+    return fdm.Scalar(QStringLiteral("SELECT 1 FROM Fkfs WHERE TRIM(Fkfsmc) = ? AND (%1)").arg(BalanceMethodCondition),
+                      SqlParams{name} + onAccountParams())
+        .isValid();
+}
+
 Money TakeoutChange(const QString& method, Money payment, Money due)
 {
     if (method.trimmed() != TakeoutCashMethod || payment <= due) return Money();
@@ -157,6 +182,12 @@ TakeoutSettleResult SettleTakeout(TFdm& fdm, const TakeoutSettleRequest& r)
     }
     QString refusal;
     const TxResult tx = fdm.Transaction([&] {
+        // Nothing at the take-out reads the card or the customer a balance would move for: the
+        // goods would leave paid by nothing.
+        if (TakeoutRefusesMethod(fdm, method)) {
+            refusal = TakeoutBalanceMethodText.toString();
+            throw DbError(refusal);
+        }
         const QString scratch = r.scratchTableName;
         if (!copyBilledLines(fdm, r)) {
             refusal = LinesChangedText.toString();

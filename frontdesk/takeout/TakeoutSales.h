@@ -16,6 +16,7 @@ inline constexpr QStringView TakeoutPaymentShortText = u"付款金额不足！";
 inline constexpr QStringView TakeoutOverpaidText = u"非现金付款不能大于应收金额！";
 inline constexpr QStringView TakeoutWholeAmountsText = u"此处只能输入整数金额！";
 inline constexpr QStringView TakeoutCashMethod = u"现金";
+inline constexpr QStringView TakeoutBalanceMethodText = u"外卖不能用会员卡、次卡或挂账付款！";
 
 // The operator's take-out basket: his open lines on the take-out tag, on any station.
 
@@ -46,6 +47,13 @@ struct TakeoutBill {
 // a window open across a reconnect still settles. Throws DbError.
 TakeoutBill OpenTakeoutBill(TFdm& fdm, const QString& operatorCode, const DueRounding& rounding);
 
+// The payment methods the take-out offers, in list order: every one but those that move a
+// balance (the member card, the count card, on account), which only the checkout carries out.
+// Throws DbError.
+QStringList TakeoutPaymentMethods(TFdm& fdm);
+// Whether the method moves a balance: such a take-out payment is refused. Throws DbError.
+bool TakeoutRefusesMethod(TFdm& fdm, const QString& method);
+
 // The change on a payment: only cash gives change, and only above the amount due.
 Money TakeoutChange(const QString& method, Money payment, Money due);
 
@@ -72,5 +80,6 @@ struct TakeoutSettleResult {
 // meanwhile, so that the lines no longer add up to the bill), draws the bill number, writes the
 // bill and, when something was received, its one payment row, and archives the lines stamped
 // with the bill.
-// A short payment or a non-cash payment above the amount due is refused before anything is written.
+// A short payment, a non-cash payment above the amount due or a method that moves a balance is
+// refused before anything is written.
 TakeoutSettleResult SettleTakeout(TFdm& fdm, const TakeoutSettleRequest& request);

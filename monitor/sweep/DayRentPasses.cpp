@@ -16,28 +16,29 @@ struct CurrentLine {
     QString key, mode;
     Quantity quantity;
     Money price;
+    bool given = false;  // xmzs: the cashier gave it
 };
 
 std::vector<CurrentLine> currentLines(TFdm& fdm, const RoomStay& stay, const QString& mode,
                                       const QString& otherMode = QString())
 {
-    QSqlQuery& q = fdm.RunKept(QStringLiteral("SELECT Pkid, Time_mode, xssl, dqdj FROM TLbxf WHERE Time_mode IN (?, ?) "
+    QSqlQuery& q = fdm.RunKept(QStringLiteral("SELECT Pkid, Time_mode, xssl, dqdj, xmzs FROM TLbxf WHERE Time_mode IN (?, ?) "
                                               "AND Bfbh = ? AND fth = ? ORDER BY Pkid"),
                                {mode, otherMode.isNull() ? mode : otherMode, stay.room, stay.tag});
     std::vector<CurrentLine> lines;
     while (q.next())
         lines.push_back({q.value(0).toString(), q.value(1).toString().trimmed(), Quantity::fromVariant(q.value(2)),
-                         Money::fromVariant(q.value(3))});
+                         Money::fromVariant(q.value(3)), q.value(4).toBool()});
     q.finish();
     return lines;
 }
 
-QStringList keysOf(const std::vector<CurrentLine>& lines, const QString& mode)
+std::vector<CurrentLine> linesOf(const std::vector<CurrentLine>& lines, const QString& mode)
 {
-    QStringList keys;
+    std::vector<CurrentLine> of;
     for (const CurrentLine& line : lines)
-        if (line.mode == mode) keys << line.key;
-    return keys;
+        if (line.mode == mode) of.push_back(line);
+    return of;
 }
 
 void deleteLine(TFdm& fdm, const QString& pkid)
@@ -45,22 +46,23 @@ void deleteLine(TFdm& fdm, const QString& pkid)
     DiscardChargeLines(fdm, QStringLiteral("Pkid = ?"), {pkid});
 }
 
-// Keeps one current line of the charge: the first of keys is rewritten, any other removed; a
-// line is booked when there is none. A first line with refunds stays as it is: its refunds were
-// taken at its price. Returns the lines booked.
-int keepCurrent(SweepContext& context, QStringList keys, const TimedCharge& charge)
+// Keeps one current line of the charge: the first of the lines is rewritten, any other removed;
+// a line is booked when there is none. A first line with refunds stays as it is, its refunds
+// were taken at its price; so does one the cashier gave: rewritten, it would carry an amount
+// nobody pays. Returns the lines booked.
+int keepCurrent(SweepContext& context, const std::vector<CurrentLine>& lines, const TimedCharge& charge)
 {
-    int booked = 0;
-    if (keys.isEmpty()) booked = context.BookLine(charge) ? 1 : 0;
-    else if (HasRefunds(context.fdm, keys.first()) || RewriteChargeLine(context.fdm, context.Items(), keys.first(), charge))
-        keys.removeFirst();
-    for (const QString& key : keys) deleteLine(context.fdm, key);
-    return booked;
+    if (lines.empty()) return context.BookLine(charge) ? 1 : 0;
+    const CurrentLine& first = lines.front();
+    const bool kept = first.given || HasRefunds(context.fdm, first.key) ||
+                      RewriteChargeLine(context.fdm, context.Items(), first.key, charge);
+    for (auto line = lines.begin() + (kept ? 1 : 0); line != lines.end(); ++line) deleteLine(context.fdm, line->key);
+    return 0;
 }
 
-void dropCurrent(TFdm& fdm, const QStringList& keys)
+void dropCurrent(TFdm& fdm, const std::vector<CurrentLine>& lines)
 {
-    for (const QString& key : keys) deleteLine(fdm, key);
+    for (const CurrentLine& line : lines) deleteLine(fdm, line.key);
 }
 }  // namespace
 
@@ -161,10 +163,10 @@ int DayRentPass::ChargeRoom(SweepContext& context, const RoomStay& stay)
                 .finish();
         }
     }
-    const QStringList halfDayKeys = keysOf(lines, ChargeMode::HalfDayRent);
+    const std::vector<CurrentLine> halfDayLines = linesOf(lines, ChargeMode::HalfDayRent);
     if (rent.half)
-        booked += keepCurrent(context, halfDayKeys, RoomCharge(context, stay, stay.Code("Jbbm"), ChargeMode::HalfDayRent));
-    else dropCurrent(context.fdm, halfDayKeys);
+        booked += keepCurrent(context, halfDayLines, RoomCharge(context, stay, stay.Code("Jbbm"), ChargeMode::HalfDayRent));
+    else dropCurrent(context.fdm, halfDayLines);
     return booked;
 }
 
@@ -184,8 +186,8 @@ int BasicThenDayRentPass::ChargeRoom(SweepContext& context, const RoomStay& stay
 {
     const QDateTime now = context.now;
     if (!Due(context, stay)) return 0;
-    QStringList basicKeys =
-        keysOf(currentLines(context.fdm, stay, ChargeMode::BasicBeforeDays), ChargeMode::BasicBeforeDays);
+    std::vector<CurrentLine> basicLines =
+        linesOf(currentLines(context.fdm, stay, ChargeMode::BasicBeforeDays), ChargeMode::BasicBeforeDays);
     // A day whose basic time and grace (fJbfee holds minutes for this kind) are over switches
     // to its full-day line. A monitor that was not running across a day's end catches up day
     // by day, so that every day is billed once.
@@ -194,11 +196,11 @@ int BasicThenDayRentPass::ChargeRoom(SweepContext& context, const RoomStay& stay
     while (dayStart <= now) {
         const int past = MinutesCrossed(dayStart, now) - 60 * stay.Int("jbtime") - stay.Int("fJbfee");
         if (past < 0) {
-            booked += keepCurrent(context, basicKeys, RoomCharge(context, stay, stay.Code("Jbbm"), ChargeMode::BasicBeforeDays));
+            booked += keepCurrent(context, basicLines, RoomCharge(context, stay, stay.Code("Jbbm"), ChargeMode::BasicBeforeDays));
             break;
         }
-        dropCurrent(context.fdm, basicKeys);
-        basicKeys.clear();
+        dropCurrent(context.fdm, basicLines);
+        basicLines.clear();
         booked += Book(context, RoomCharge(context, stay, stay.Code("CSbm"), ChargeMode::DayAfterBasic));
         dayStart = NextDay(stay.opened, dayStart);
     }

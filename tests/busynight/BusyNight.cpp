@@ -287,6 +287,8 @@ QStringList BusyNight::checkHandedOver(const QString& number)
         {"lbxf", "Pkid", "JZdh IN (SELECT Zdh FROM Jzzd WHERE jzsj <= ?)", "COALESCE(jbbc, '') NOT IN (SELECT Hbid FROM hbgl)"},
         {"JzSph", "Deskcode", "spzdh IN (SELECT Zdh FROM Jzzd WHERE jzsj <= ?)",
          "COALESCE(spjbbc, '') NOT IN (SELECT Hbid FROM hbgl)"},
+        {"BFYfk", "Yfk_id", "Yfk_Cj <= ?", "Yfk_jbbc = '*'"},
+        {"Jz_BFyfk", "Yfk_id", "Yfk_Cj <= ?", "Yfk_jbbc = '*'"},
     };
     QStringList open;
     for (const auto& [table, key, dated, unstamped] : stamped) {

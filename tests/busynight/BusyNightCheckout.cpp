@@ -21,6 +21,20 @@ QString refusedBy(const EditedLineChange& change)
     return change.refusal.isEmpty() ? QString() : QStringLiteral(" refused \"%1\"").arg(change.refusal);
 }
 
+// Every member card's balance, uses and points and every agreement customer's account, as text.
+QString memberAndCustomerBalances(TFdm& fdm)
+{
+    QStringList all;
+    QSqlQuery q = fdm.Run(QStringLiteral("SELECT Id, czje, xfcs, dqjf, xfze FROM hy ORDER BY Id"));
+    while (q.next())
+        all << QStringLiteral("%1 %2 %3 %4 %5").arg(trimmed(q.value(0)), Money::fromVariant(q.value(1)).toString(),
+                                                    trimmed(q.value(2)), trimmed(q.value(3)),
+                                                    Money::fromVariant(q.value(4)).toString());
+    q = fdm.Run(QStringLiteral("SELECT CusCode, cusje FROM Cus_Gz ORDER BY CusCode"));
+    while (q.next()) all << trimmed(q.value(0)) + u' ' + Money::fromVariant(q.value(1)).toString();
+    return all.join(u'\n');
+}
+
 }  // namespace
 
 // ---- checkout ----
@@ -267,14 +281,25 @@ BusyNight::StepOutcome BusyNight::takeout(Station& s)
     TakeoutSettleRequest r;
     r.bill = bill;
     r.scratchTableName = scratch;
-    r.method = chance(80) ? TakeoutCashMethod.toString() : u8("银联卡");
+    // Every method the take-out offers, and now and then one that moves a balance: the member
+    // card, the count card or on account, which it must refuse.
+    QStringList moving{u8("挂账")};
+    QSqlQuery q = s.fdm.Run(QStringLiteral("SELECT Fkfsmc FROM Fkfs WHERE hyk = 1 OR ck = 1"));
+    while (q.next()) moving << trimmed(q.value(0));
+    const bool movesABalance = chance(10);
+    r.method = movesABalance ? pick(moving) : chance(60) ? TakeoutCashMethod.toString() : pick(TakeoutPaymentMethods(s.fdm));
     r.payment = r.method == TakeoutCashMethod ? bill.due + Money::fromYuan(between(0, 20)) : bill.due;
     r.operatorCode = s.op;
     r.stationCode = s.code;
+    const QString balancesBefore = memberAndCustomerBalances(s.fdm);
     const TakeoutSettleResult out = SettleTakeout(s.fdm, r);
     if (out.ok) tendered(out.billNumber, out.received);
-    return {QStringLiteral("take-out settle due %1 paid %2 %3 -> %4 %5")
-                .arg(bill.due.toString(), r.payment.toString(), r.method, said(out.ok, out.message), out.billNumber)};
+    StepOutcome outcome{QStringLiteral("take-out settle due %1 paid %2 %3 -> %4 %5")
+                            .arg(bill.due.toString(), r.payment.toString(), r.method, said(out.ok, out.message), out.billNumber)};
+    if (movesABalance) outcome.mustBeRefused = QStringLiteral("a take-out paid by %1").arg(r.method);
+    if (memberAndCustomerBalances(s.fdm) != balancesBefore)
+        outcome.broken << QStringLiteral("broken: a take-out moved a member's or a customer's balance");
+    return outcome;
 }
 
 // ---- settled bills ----

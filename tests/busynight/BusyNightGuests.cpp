@@ -234,7 +234,10 @@ BusyNight::StepOutcome BusyNight::gift(Station& s)
 {
     const QStringList lines = openLines();
     if (lines.isEmpty()) return {QStringLiteral("no line")};
-    const QString line = pick(lines);
+    // Now and then a room's timed line the billing monitor keeps current, which it must leave
+    // as given.
+    const QStringList roomLines = openLines(QStringLiteral("AND COALESCE(Bfbh, '') <> '' AND COALESCE(Time_mode, '') <> ''"));
+    const QString line = !roomLines.isEmpty() && chance(40) ? pick(roomLines) : pick(lines);
     const QString tag = trimmed(s.fdm.Scalar(QStringLiteral("SELECT fth FROM TLbxf WHERE Pkid = ?"), {line}));
     const BookingResult r = GiveLine(s.fdm, {s.op, Area, false}, line);
     return {QStringLiteral("gift %1 on %2 -> %3").arg(line, tag, said(r.ok, r.message)), {tag}};

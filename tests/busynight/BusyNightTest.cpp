@@ -70,7 +70,7 @@ QSet<QString> kindsToRun(const QStringList& mix = {})
 // The guest-room site of the room tests, made whole for a night: every room free or dirty
 // but held by nobody, more tags (T01-T08 in area "01", C02 in area "02"), rooms 102 and 103 of type
 // T1 and 601 and 602 of type T2 豪华间,
-// item YL03 矿泉水 0.33, the drinks, slippers and bath fee giftable, the checkout scheme S8 (80% on drinks and bath fee), the member level
+// item YL03 矿泉水 0.33, the drinks, slippers, bath fee and a room's basic time giftable, the checkout scheme S8 (80% on drinks and bath fee), the member level
 // V1 (its own prices of the bath fee, water and juice), the member M001 of level V1 with 1000.00 on his stored-value card,
 // the count card M002 of level V1, and the agreement customer C001.
 class BusyNightTest : public RoomTest {
@@ -83,7 +83,7 @@ protected:
         const auto run = [this](const char* sql, const SqlParams& params = {}) { fdm->Run(QString::fromUtf8(sql), params); };
         const auto s = [](const char* text) { return QString::fromUtf8(text); };
         addBusySiteBasics();
-        run("UPDATE Xfxm SET xmzs = 1 WHERE Xmbm IN ('YL01', 'YL02', 'YL03', 'MP01', 'MP02')");
+        run("UPDATE Xfxm SET xmzs = 1 WHERE Xmbm IN ('YL01', 'YL02', 'YL03', 'MP01', 'MP02', 'JB01')");
         run("INSERT INTO BFLB (BFLb_id, BFLB_mc, BFLB_Jf) VALUES ('T2', ?, 'K1')", {s("豪华间")});
         for (const auto& [room, type] : {std::pair{"102", "T1"}, std::pair{"103", "T1"}, std::pair{"601", "T2"},
                                          std::pair{"602", "T2"}})
@@ -432,6 +432,11 @@ TEST_P(SiteInvariantsTest, EachBreachIsReportedWithItsRows)
           "INSERT INTO Jzzd (Zdh, xfje, yhje, zsje, mlje, ysje, syje, yjje) VALUES ('B9', 0, 0, 10, 0, -10, -10, 0)",
           "INSERT INTO Fkmx (fkZdh, fkcode, fkmc, fkje) VALUES ('B9', '', '现金', -10)"}},
         {"a member card's points equal its points ledger", {"UPDATE hy SET dqjf = 5 WHERE Id = 'M001'"}},
+        {"a settled bill's total less its gifts is the sum of its settled lines",
+         {"INSERT INTO lbxf (Pkid, fth, xfhb, JZdh, xsdj, dqdj, xssl, xfje) VALUES ('K1', 'G1', 'G1', 'B9', 10, 10, 1, 10)",
+          "INSERT INTO lbxf (Pkid, fth, xfhb, JZdh, xsdj, dqdj, xssl, xfje, xmzs) VALUES ('K2', 'G1', 'G1', 'B9', 200, 200, 1, 200, 1)",
+          "INSERT INTO Jzzd (Zdh, xfje, yhje, zsje, mlje, ysje, syje, yjje) VALUES ('B9', 210, 0, 200, 0, 10, 10, 0)",
+          "INSERT INTO Fkmx (fkZdh, fkcode, fkmc, fkje) VALUES ('B9', '', '现金', 10)"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.rule);

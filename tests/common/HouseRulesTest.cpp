@@ -528,7 +528,7 @@ const QStringList WindowsStillReadingThemselves{
     QStringLiteral("frontdesk/rooms/TFfjyd.cpp"), QStringLiteral("frontdesk/rooms/TFqxkf.cpp"),
     QStringLiteral("frontdesk/rooms/TFydfjdj.cpp"), QStringLiteral("frontdesk/rooms/TFyfkgl.cpp"),
     QStringLiteral("frontdesk/settings/TFbjqyxz.cpp"), QStringLiteral("frontdesk/settings/TFsydxz.cpp"),
-    QStringLiteral("frontdesk/takeout/TFwmsf.cpp"), QStringLiteral("backoffice/catalogue/ItemForms.cpp"),
+    QStringLiteral("backoffice/catalogue/ItemForms.cpp"),
     QStringLiteral("backoffice/catalogue/TFqyxx.cpp"), QStringLiteral("backoffice/catalogue/TFxfxmsz.cpp"),
     QStringLiteral("backoffice/dictionaries/TFJkzdxx.cpp"), QStringLiteral("backoffice/discounts/TFzkxxsz.cpp"),
     QStringLiteral("backoffice/rooms/RoomDialogs.cpp"), QStringLiteral("backoffice/rooms/TFjffa.cpp"),

@@ -89,4 +89,18 @@ TEST_P(SiteInvariantsTest, EveryArchivedDepositBelongsToABillThatExists)
     EXPECT_EQ(brokenRules(), QStringList{"an archived deposit belongs to a bill"});
 }
 
+// A room line the cashier gave (赠送) and the billing monitor wrote back to its full amount: the
+// bill counts it as a gift, its settled line as a sale.
+TEST_P(SiteInvariantsTest, ASettledBillsTotalLessItsGiftsIsTheSumOfItsSettledLines)
+{
+    fdm->Run("INSERT INTO Jzzd (Zdh, xfje, yhje, zsje, mlje, ysje, syje, yjje) VALUES ('B1', 210, 0, 200, 0, 10, 10, 0)");
+    fdm->Run("INSERT INTO lbxf (Pkid, fth, xfhb, JZdh, xsdj, dqdj, xssl, xfje) VALUES ('K1', 'A01', 'A01', 'B1', 10, 10, 1, 10)");
+    fdm->Run("INSERT INTO lbxf (Pkid, fth, xfhb, JZdh, xsdj, dqdj, xssl, xfje, xmzs) "
+             "VALUES ('K2', 'A01', 'A01', 'B1', 200, 0, 1, 0, 1)");
+    fdm->Run("INSERT INTO Fkmx (fkZdh, fkmc, fkje) VALUES ('B1', '现金', 10)");
+    EXPECT_TRUE(SiteHolds(*fdm));
+    fdm->Run("UPDATE lbxf SET dqdj = 200, xfje = 200 WHERE Pkid = 'K2'");
+    EXPECT_EQ(brokenRules(), QStringList{"a settled bill's total less its gifts is the sum of its settled lines"});
+}
+
 }  // namespace

@@ -372,6 +372,8 @@ private:
         // (A take-out rounds its list value once over all its lines and keeps its gifts in the discount.)
         struct Sums {
             Money listed, gifts, charged;
+            Money settled;  // the amounts of all the lines, gifts included
+            QStringList giftsWithAmounts;
             __int128 exactList = 0;  // cents x thousandths
         };
         QHash<QString, Sums> sums;
@@ -380,8 +382,13 @@ private:
             const Money list = l.listPrice * l.quantity;
             s.listed += list;
             s.exactList += __int128(l.listPrice.cents()) * l.quantity.thousandths();
-            if (l.gift) s.gifts += list;
-            else s.charged += l.amount;
+            s.settled += l.amount;
+            if (l.gift) {
+                s.gifts += list;
+                if (!l.amount.isZero()) s.giftsWithAmounts << l.text();
+            } else {
+                s.charged += l.amount;
+            }
         }
         for (const Bill& b : bills) {
             Sums s = sums.value(b.number);
@@ -401,6 +408,13 @@ private:
             else if (!roundedByRule(unrounded, b.due))
                 breach(QStringLiteral("a bill's amount due is its lines' charged amounts rounded by the site's rule"),
                        {b.text(), from});
+            // The bill's total less its gifts (and its discount) is what it charged: its settled
+            // lines add up to that only while a gift line carries no amount of its own.
+            if (s.settled != s.charged)
+                breach(QStringLiteral("a settled bill's total less its gifts is the sum of its settled lines"),
+                       QStringList{b.text(), QStringLiteral("lines: all %1, charged %2")
+                                                 .arg(s.settled.toString(), s.charged.toString())} +
+                           s.giftsWithAmounts);
             if (deposits.value(b.number) != b.deposit)
                 breach(QStringLiteral("a bill's deposit is the deposits it archived"),
                        {b.text(), QStringLiteral("Jz_BFyfk sum %1").arg(deposits.value(b.number).toString())});

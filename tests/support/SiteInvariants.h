@@ -33,6 +33,8 @@ struct SiteBreach {
 //   direction; never paying out more than the unrounded amount); the deposit is what the bill
 //   archived of deposits; its payment rows cover the balance, more only through non-cash methods
 //   and without a cash row, and no payment row is negative unless the balance is and then only in cash;
+// - a settled bill's total less its gifts is the sum of its settled lines: a gift line carries no
+//   amount of its own;
 // - no bill is negative through a gift: on a bill, a gift line and its own refunds never give
 //   money back;
 // - archived deposits, payment rows and archived lines belong to a bill that exists;

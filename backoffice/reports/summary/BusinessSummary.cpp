@@ -6,7 +6,7 @@ const QString IssueTopUp = QStringLiteral("发卡充值");
 // The period column of each source by time type (结账, 交班, 日结, 加单). Nothing writes the day-close
 // time of settled tags and members, so those fall back to the settle and booking times; the
 // sources without an order time take their settle time.
-enum Source { Lines, Payments, Tags, TopUps, Ledger, Members };
+enum Source { Lines, Payments, Tags, TopUps, Ledger, Members, Deposits };
 QString periodColumn(Source source, int timeType)
 {
     static const char* const columns[][4] = {
@@ -16,6 +16,7 @@ QString periodColumn(Source source, int timeType)
         {"c.CzCreated", "c.Czjbsj", "c.Czrjsj", "c.CzCreated"},
         {"g.FKlssj", "g.FKlsjbsj", "g.FKlsrj", "g.FKlssj"},
         {"h.Created", "h.jbsj", "COALESCE(h.rjsj, h.Created)", "h.Created"},
+        {"d.Yfk_Cj", "d.Yfk_jB", "d.Yfk_rj", "d.Yfk_Cj"},
     };
     return QString::fromLatin1(columns[source][timeType >= 0 && timeType < 4 ? timeType : 0]);
 }
@@ -105,6 +106,22 @@ void paymentTotals(TFdm& fdm, const BusinessSummaryRequest& r, Totals& totals)
             .arg(valueSum(fdm, QStringLiteral("l.dqdj")), p.sql),
         p.params);
     totals.countCards = fromLineUnits(whole(countCards));
+}
+
+// The room deposits taken and handed back in the period, open and settled alike: by handover time
+// the deposits of the handovers whose sheets show them.
+std::pair<Money, Money> depositTotals(TFdm& fdm, const BusinessSummaryRequest& r)
+{
+    const Period p = during(Deposits, r);
+    const QString amount = cents(QStringLiteral("d.Yfk_je"));
+    const QString sums = QStringLiteral("SELECT SUM(CASE WHEN d.Yfk_je > 0 THEN %1 ELSE 0 END) AS sq, "
+                                        "SUM(CASE WHEN d.Yfk_je < 0 THEN -(%1) ELSE 0 END) AS th FROM %2 d WHERE %3")
+                             .arg(amount);
+    QSqlQuery q = fdm.Run(QStringLiteral("SELECT SUM(sq), SUM(th) FROM (%1 UNION ALL %2) deposits")
+                              .arg(sums.arg(QStringLiteral("BFYfk"), p.sql), sums.arg(QStringLiteral("Jz_BFyfk"), p.sql)),
+                          p.params + p.params);
+    if (!q.next()) return {};
+    return {Money::fromCents(whole(q.value(0))), Money::fromCents(whole(q.value(1)))};
 }
 
 SlipDataset payments(TFdm& fdm, const BusinessSummaryRequest& r)
@@ -274,6 +291,9 @@ SlipData BusinessSummaryData(TFdm& fdm, const BusinessSummaryRequest& request)
     set("办卡赠送", totals.issueGifts);
     set("充值赠送", totals.otherGifts);
     set("赠送合计", totals.issueGifts + totals.otherGifts);
+    const auto [depositsTaken, depositsGivenBack] = depositTotals(fdm, request);
+    set("押金收取", depositsTaken);
+    set("押金退还", depositsGivenBack);
     cardFigures(fdm, request, v);
     const QString format = QStringLiteral("yyyy-MM-dd hh:mm:ss");
     v.insert(QStringLiteral("操作员"), request.operatorCode.trimmed());

@@ -63,6 +63,9 @@ protected:
         topUp("C2", "H0002", "100.00", "100.00", "*", 2, in);
         topUp("C3", "H0002", "-30.00", "-30.00", "*", 0, in);
         ledger("-58.00", in);
+        // Room deposits: 150.00 taken and still open, 20.00 handed back and settled with its bill.
+        deposit("BFYfk", "D1", "150.00", in);
+        deposit("Jz_BFyfk", "D2", "-20.00", in);
 
         // One second after D.
         line("B9", "01", "X1", "1", "99.00", "99.00", out);
@@ -73,6 +76,14 @@ protected:
         topUp("C9", "H0001", "999.00", "999.00", "*", 9, out);
         topUp("C8", "H0009", "10.00", "10.00", "发卡充值", 0, out);
         ledger("-77.00", out);
+        deposit("BFYfk", "D9", "999.00", out);
+    }
+
+    void deposit(const char* table, const char* id, const char* amount, const QDateTime& at)
+    {
+        Insert(table, {{"Yfk_id", id}, {"Yfk_Fkfs", QStringLiteral("现金")},
+                       {"Yfk_je", Money::fromString(QString::fromLatin1(amount)).toVariant()}, {"Yfk_Cj", at},
+                       {"Yfk_jB", at}, {"Yfk_rj", at}});
     }
 
     void method(const char* code, const char* name, const char* flag, int order)
@@ -161,6 +172,8 @@ TEST_P(BusinessSummaryTest, EveryFigureOfTheDayForEachTimeType)
         {"办卡赠送", "50.00"},
         {"充值赠送", "0.00"},
         {"赠送合计", "50.00"},
+        {"押金收取", "150.00"},
+        {"押金退还", "20.00"},
         {"办卡数量", "1张"},
         {"卡数量明细", "金卡:1张  "},
         {"充值金额", "270.00"},
@@ -213,7 +226,7 @@ TEST_P(BusinessSummaryTest, AnEmptyPeriodGivesZerosAndEmptyTexts)
             EXPECT_EQ(it.value(), "0.00") << it.key().toStdString();
         }
     }
-    EXPECT_EQ(data.variables.size(), 28);
+    EXPECT_EQ(data.variables.size(), 30);
     for (const char* dataset : {"categories", "payments", "levels"})
         EXPECT_TRUE(data.datasets.value(QString::fromLatin1(dataset)).rows.isEmpty()) << dataset;
 }

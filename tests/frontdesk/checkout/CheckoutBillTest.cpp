@@ -75,7 +75,7 @@ TEST_P(CheckoutBillTest, SchemePricesOnlyItsItemsAndTheFiguresAddUp)
 {
     addLine("G1", "G1", "MP01", "38.00", "1");
     addLine("G2", "G1", "YL01", "6.00", "2");
-    addLine("G2", "G1", "YL02", "3.33", "1", true);   // gift, repriced yet counted at list value
+    addLine("G2", "G1", "YL02", "3.33", "1", true);   // gift: the scheme leaves it as booked, counted at list value
     addLine("G1", "G1", "MP02", "5.50", "-1");       // refund, no entry: keeps its prices
     addLine("A01", "A01", "YL01", "6.00", "5");      // another group
     addScheme("S1", "NORMAL", true, false, 0, 0);
@@ -112,7 +112,8 @@ TEST_P(CheckoutBillTest, SchemePricesOnlyItsItemsAndTheFiguresAddUp)
     EXPECT_EQ(priced.categories[0].discount, m("8.00"));
     EXPECT_EQ(priced.categories[1].name, "饮料");
     EXPECT_EQ(priced.categories[1].quantity, Quantity::fromInt(3));
-    EXPECT_EQ(priced.categories[1].amount, m("7.67"));
+    EXPECT_EQ(priced.categories[1].amount, m("9.33"));  // 6.00 + the gift as booked
+    EXPECT_EQ(Money::fromVariant(fdm->Scalar(QStringLiteral("SELECT xfje FROM LsAdmin WHERE xmzs = 1"))), m("3.33"));
 }
 
 // More repriced lines than one statement writes, then the same lines priced by another scheme

@@ -150,6 +150,26 @@ TEST_P(TakeoutTest, RefusedPaymentsWriteNothing)
     EXPECT_EQ(rows(QStringLiteral("Jzzd")), 1);
 }
 
+// Nothing at the take-out reads a member card or an agreement customer: a method that moves a
+// balance is not offered and, given anyway, is refused with nothing written, whatever the
+// site calls the card methods.
+TEST_P(TakeoutTest, MethodsThatMoveABalanceAreRefused)
+{
+    fdm->Run(QStringLiteral("UPDATE Fkfs SET Fkfsmc = '储值卡' WHERE hyk = 1"));
+    const QStringList offered = TakeoutPaymentMethods(*fdm);
+    EXPECT_TRUE(offered.contains(QStringLiteral("现金")));
+    const TakeoutBill bill = openBill();
+    for (const char* method : {"储值卡", "次卡", "挂账", "客户挂账"}) {
+        const QString name = QString::fromUtf8(method);
+        EXPECT_FALSE(offered.contains(name)) << method;
+        const TakeoutSettleResult r = settle(bill, name, QStringLiteral("46.20"));
+        EXPECT_FALSE(r.ok) << method;
+        EXPECT_EQ(r.message, TakeoutBalanceMethodText) << method;
+    }
+    EXPECT_EQ(basketSize(), 3);
+    for (const char* table : {"Jzzd", "Fkmx", "lbxf", "Cus_FKls"}) EXPECT_EQ(rows(QString::fromLatin1(table)), 0) << table;
+}
+
 TEST_P(TakeoutTest, AFailureKeepsTheBasketAndWritesNoBill)
 {
     const TakeoutBill bill = openBill();

@@ -86,6 +86,25 @@ TEST_P(TakeoutWindowTest, BooksDeletesAndSettlesTheBasket)
     EXPECT_EQ(Money::fromVariant(fdm->Scalar(QStringLiteral("SELECT fkje FROM Fkmx"))).toString(), "46.20");
 }
 
+TEST_P(TakeoutWindowTest, TheCheckoutOffersNoMethodThatMovesABalance)
+{
+    auto w = open(true);
+    QStringList offered;
+    AnswerModals({[&](QWidget* modal) {
+        auto* checkout = qobject_cast<TFwmsf*>(modal);
+        ASSERT_NE(checkout, nullptr);
+        QTest::keyClick(checkout->RzEdit6, Qt::Key_Slash);
+        EXPECT_TRUE(checkout->RzComboBox1->hasFocus());
+        for (int i = 0; i < checkout->RzComboBox1->count(); ++i) offered << checkout->RzComboBox1->itemText(i);
+        QTest::keyClick(checkout, Qt::Key_Escape);
+    }});
+    QTest::keyClick(w.get(), Qt::Key_F6);
+    EXPECT_EQ(PendingModalActions(), 0);
+    EXPECT_TRUE(offered.contains(QStringLiteral("现金")));
+    for (const char* moving : {"会员卡", "次卡", "挂账"}) EXPECT_FALSE(offered.contains(QString::fromUtf8(moving))) << moving;
+    EXPECT_EQ(basketSize(), 3);
+}
+
 TEST_P(TakeoutWindowTest, CheckoutNeedsTheRightAndDeleteAllAsksFirst)
 {
     auto w = open(false);

@@ -191,6 +191,41 @@ TEST_P(DayRentRoomTest, AHalfDayLineWithARefundKeepsItsPrice)
     }
 }
 
+// The cashier gave the room's current line (赠送): the sweep keeps it as given, whatever the
+// item's price does meanwhile, in either pass that keeps a current line, or the settled bill
+// would carry an amount nobody paid.
+TEST_P(DayRentRoomTest, AGivenCurrentLineStaysGiven)
+{
+    struct Case {
+        const char* room;
+        bool basicThenDays;
+        const char* item;
+        const char* booked;  // when the line is booked
+        const char* later;   // a sweep while the line is still current
+    };
+    for (const Case& c : {Case{"313", false, "BR01", "12:00:00", "13:00:00"},
+                          Case{"314", true, "JB01", "10:10:00", "11:00:00"}}) {
+        SCOPED_TRACE(c.room);
+        const QString room = QString::fromLatin1(c.room);
+        if (c.basicThenDays) openBasicThenDays(room);
+        else openDayRent(room, "10:00:00", false);
+        sweep(at(1, c.booked));
+        const QStringList current = keys(room);
+        ASSERT_EQ(current.size(), 1);
+        const QString key = current.first();
+        fdm->Run(QStringLiteral("UPDATE TLbxf SET xmmc = xmmc || '(赠)', xfje = 0, dqdj = 0, xmzs = ? WHERE Pkid = ?"),
+                 {true, key});
+        fdm->Run(QStringLiteral("UPDATE Xfxm SET xmxsj = 80 WHERE Xmbm = ?"), {QString::fromLatin1(c.item)});
+        sweep(at(1, c.later));
+        EXPECT_EQ(keys(room), current);
+        QSqlQuery q = fdm->Run(QStringLiteral("SELECT xfje, dqdj, xmzs FROM TLbxf WHERE Pkid = ?"), {key});
+        ASSERT_TRUE(q.next());
+        EXPECT_EQ(Money::fromVariant(q.value(0)).toString(), QStringLiteral("0.00"));
+        EXPECT_EQ(Money::fromVariant(q.value(1)).toString(), QStringLiteral("0.00"));
+        EXPECT_TRUE(q.value(2).toBool());
+    }
+}
+
 DB_TEST_SUITE(DayRentRoomTest);
 
 }  // namespace
