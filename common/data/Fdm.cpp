@@ -1,4 +1,5 @@
 #include "Fdm.h"
+#include "EventsWithinWork.h"
 #include "DocNumber.h"
 #include "LikePattern.h"
 #include "WriteAheadLog.h"
@@ -623,9 +624,12 @@ bool TFdm::IsLocalServer(const QString& server, const QString& computerName)
 
 void TFdm::ReadTogether(const std::function<void()>& work)
 {
+    if (OpenTransactionMark::OneBegunOutsideThisStretch())
+        throw DbError(OtherChangeOpenText.toString(), QStringLiteral("reads begun from events long work let run while its transaction is open"));
     const QString begin = m_dialect.beginRead();
     if (m_txDepth == 0) ensureLink();
     if (m_txDepth > 0 || begin.isEmpty()) return work();
+    OpenTransactionMark open;
     QSqlQuery control(m_db);
     if (!control.exec(begin)) throwFailed(control, begin);
     m_txDepth = 1;
@@ -651,12 +655,22 @@ LockOrderRestart::LockOrderRestart()
 
 TxResult TFdm::Transaction(const std::function<void()>& work)
 {
+    // Events long work let run reached a change: it would land in the work's transaction.
+    if (OpenTransactionMark::OneBegunOutsideThisStretch()) {
+        qWarning("database: a change begun from events long work let run was refused");
+        TxResult refused{false, QStringLiteral("a change begun from events long work let run while its transaction is open"),
+                         OtherChangeOpenText.toString()};
+        // Busy with another change: the operator reads why, whatever the action's own failure text.
+        refused.busy = true;
+        return refused;
+    }
     if (m_txDepth > 0) {
         ++m_txDepth;
         struct Leave { int& d; ~Leave() { --d; } } leave{m_txDepth};
         work();
         return {};
     }
+    OpenTransactionMark open;
     m_locks.clear();
     TxResult result;
     int victims = 0, restarts = 0;

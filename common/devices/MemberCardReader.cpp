@@ -1,4 +1,5 @@
 #include "MemberCardReader.h"
+#include "data/EventsWithinWork.h"
 #include "SimulatedReaders.h"
 #include "data/SystemIni.h"
 #include "text/Gbk.h"
@@ -71,8 +72,12 @@ QString readD3(const ReaderSettings& s, D3Library& lib)
     if (handle < 0) return CardReadStatus::PortFailed;
     QString result = CardReadStatus::ReadFailed;
     if (lib.Beep(handle, D3Beep)) {
-        // The window messages waiting are handled before the card is read.
-        QCoreApplication::processEvents();
+        // The window messages waiting are handled before the card is read; a change they start
+        // must not join a transaction open meanwhile.
+        {
+            EventsWithinWork stretch;
+            QCoreApplication::processEvents();
+        }
         if (const std::optional<quint32> serial = lib.ReadSerial(handle))
             result = CardReadStatus::Read + UnsignedSerialText(*serial);
     }

@@ -1,5 +1,7 @@
 #include "ProgressWindow.h"
+#include "data/EventsWithinWork.h"
 #include <QApplication>
+#include <QCloseEvent>
 #include <algorithm>
 #include <QProgressDialog>
 #include <QPushButton>
@@ -9,16 +11,40 @@ namespace {
 constexpr qint64 EventsEveryMs = 30;
 // A total past int's range is shown in proportion.
 constexpr int Steps = 1000;
+
+// The box stays up until the work ends: it is what blocks the program's other windows. Esc and
+// closing it press 取消 while stopping is safe, and do nothing otherwise.
+class StayingBox final : public QProgressDialog {
+public:
+    using QProgressDialog::QProgressDialog;
+    void reject() override { pressCancel(); }
+
+protected:
+    void closeEvent(QCloseEvent* event) override
+    {
+        event->ignore();
+        pressCancel();
+    }
+
+private:
+    void pressCancel()
+    {
+        auto* cancel = findChild<QPushButton*>(QStringLiteral("ProgressCancel"));
+        if (cancel && cancel->isVisible()) cancel->click();
+    }
+};
 }  // namespace
 
 ProgressWindow::ProgressWindow(QWidget* starter, const QString& title, bool stoppable, int showAfterMs)
     : m_starter(starter), m_focus(starter ? starter->window()->focusWidget() : nullptr), m_showAfterMs(showAfterMs), m_stoppable(stoppable)
 {
     m_sinceStart.start();
-    m_box = new QProgressDialog(starter ? starter->window() : nullptr);
+    m_box = new StayingBox(starter ? starter->window() : nullptr);
     m_box->setObjectName(QStringLiteral("ProgressWindow"));
     m_box->setWindowTitle(title);
-    m_box->setWindowModality(Qt::NonModal);
+    // Every window of the program, not only the starter: a change any of them started would run
+    // inside the work (the data module refuses it as well).
+    m_box->setWindowModality(Qt::ApplicationModal);
     m_box->setAutoClose(false);
     m_box->setAutoReset(false);
     m_box->setMinimumDuration(0);
@@ -30,6 +56,9 @@ ProgressWindow::ProgressWindow(QWidget* starter, const QString& title, bool stop
     m_box->setCancelButton(cancel);
     cancel->setVisible(stoppable);
     QObject::connect(m_box, &QProgressDialog::canceled, m_box, [this] {
+        // 取消 asks the work to stop; the box, which the dialog's own answer hid, stays until the
+        // work has stopped.
+        m_box->show();
         if (m_stoppable) {
             m_stopAsked = true;
             m_box->setLabelText(QStringLiteral("正在取消，请稍候……"));
@@ -67,13 +96,16 @@ void ProgressWindow::Show(const QString& what, qint64 done, qint64 total)
     if (!m_stopAsked) m_box->setLabelText(what);
     // A value set shows the box at once.
     if (!shown()) return;
-    if (total > 0) {
-        m_box->setRange(0, Steps);
-        m_box->setValue(int(std::clamp<qint64>(done * Steps / total, 0, Steps)));
-    } else {
-        m_box->setRange(0, 0);
+    {
+        // A modal box's value lets the events run itself.
+        EventsWithinWork stretch;
+        if (total > 0) {
+            m_box->setRange(0, Steps);
+            m_box->setValue(int(std::clamp<qint64>(done * Steps / total, 0, Steps)));
+        } else {
+            m_box->setRange(0, 0);
+        }
     }
-    // Esc closes the box; the work goes on and shows it again.
     if (!m_box->isVisible()) m_box->show();
     letEventsRun();
 }
@@ -94,6 +126,7 @@ void ProgressWindow::NoLongerStoppable()
 
 void ProgressWindow::letEventsRun()
 {
+    EventsWithinWork stretch;
     QApplication::processEvents(QEventLoop::AllEvents);
     m_sinceEvents.start();
 }

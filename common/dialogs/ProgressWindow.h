@@ -7,12 +7,14 @@ class QProgressDialog;
 class QWidget;
 
 // Long work a window started, shown in a progress box over the window: what is being done and
-// how far, and "取消" while stopping is safe. While it lives the starter (the page or window
-// whose buttons start work) is disabled, so one piece of work runs at a time, and the program's
-// events run every few hundredths of a second, so the window repaints and the desktop never
-// takes it for not responding. Work that is mostly quick (a report run again at each key of a
-// filter) shows the box only once it has lasted showAfterMs: until then no event runs, so no
-// key pressed meanwhile is lost to the disabled starter. The focus goes back where it was.
+// how far, and "取消" while stopping is safe. While it lives the box is modal to the whole
+// program and the starter (the page or window whose buttons start work) is disabled, so nothing
+// but the box takes input and no other change can start inside the work; the program's events
+// run every few hundredths of a second, marked as events within work (data/EventsWithinWork.h),
+// so the window repaints and the desktop never takes it for not responding. Work that is mostly
+// quick (a report run again at each key of a filter) shows the box only once it has lasted
+// showAfterMs: until then no event runs, so no key pressed meanwhile is lost to the disabled
+// starter. The focus goes back where it was.
 class ProgressWindow final : public WorkProgress {
 public:
     ProgressWindow(QWidget* starter, const QString& title, bool stoppable, int showAfterMs = 0);

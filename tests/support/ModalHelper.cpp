@@ -40,7 +40,8 @@ void AnswerModals(QList<ModalAction> actions, int timeoutMs)
             sc.elapsed += sc.timer->interval();
             if (sc.actions.isEmpty() || sc.elapsed > sc.timeout) { sc.timer->stop(); return; }
             QWidget* modal = QApplication::activeModalWidget();
-            if (!modal || !modal->isVisible() || modal == sc.last) return;
+            // Long work's progress box is modal while the work runs, and is no question to answer.
+            if (!modal || !modal->isVisible() || modal == sc.last || modal->objectName() == u"ProgressWindow") return;
             sc.last = modal;
             // Run the action outside this timer's slot: a timer does not fire again while its
             // slot runs, and the action may open the next modal window itself.
