@@ -13,7 +13,6 @@
 #include <QDir>
 #include <QLabel>
 #include <QPushButton>
-#include <QTest>
 #include <QTimeEdit>
 
 namespace {
