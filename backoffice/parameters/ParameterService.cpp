@@ -1,6 +1,7 @@
 #include "ParameterService.h"
 #include "login/OperatorRights.h"
 #include "data/Fdm.h"
+#include "data/StoredText.h"
 #include "login/SystemLog.h"
 #include "settings/RunChange.h"
 #include <QHash>
@@ -164,13 +165,13 @@ SettingsResult ParameterService::SaveCommon(const CommonParameters& p)
         write(QStringLiteral("USEYZK"), intValue, {p.USEYZK});
         write(QStringLiteral("KFHZ"), bitValue, {bit(p.KFHZ)});
         write(QStringLiteral("JZYSJE"), {QStringLiteral("Zmvalue"), QStringLiteral("Zmvalue1")},
-              {RoundingMode(p.JZYSJE), RoundingDigits(p.JZYSJE)});
+              {StoredText(RoundingMode(p.JZYSJE)), RoundingDigits(p.JZYSJE)});
         write(QStringLiteral("KFTF"), intValue, {p.KFTF});
         write(QStringLiteral("KFBED"), bitValue, {bit(p.KFBED)});
         write(QStringLiteral("HYJFBZ"), {QStringLiteral("Intvalue"), QStringLiteral("Bitvalue")},
               {p.MoneyPerPoint, bit(p.PointsOn)});
         write(QStringLiteral("JZLF"), {QStringLiteral("Zmvalue"), QStringLiteral("Bitvalue")},
-              {p.KeepRoomItem.trimmed(), bit(p.KeepRoom)});
+              {StoredText(p.KeepRoomItem.trimmed()), bit(p.KeepRoom)});
         write(QStringLiteral("ZJXFQYDJ"), bitValue, {bit(p.ZJXFQYDJ)});
         write(QStringLiteral("SFJZTPYH"), bitValue, {bit(p.SFJZTPYH)});
         write(QStringLiteral("QT_KFGL"), bitValue, {bit(p.QT_KFGL)});

@@ -424,9 +424,30 @@ QString TFdm::HighestDocNumber(const QString& field, const QString& table, const
     return ADOQdh.value(0).toString().trimmed();
 }
 
-const QString& TFdm::drawStatementText(const QString& table, const QString& field, int width)
+namespace {
+// True when the table holds a number of the prefix above the series' number in the given column
+// (a number written by other means): one step of the field's index from that number on. Bound:
+// the prefix's number pattern, and above it, unless unbounded, the least text above the prefix's.
+QString higherNumberProbe(const QString& table, const QString& field, const QString& column, bool bounded)
 {
-    QString& sql = m_drawStatements[table + u'.' + field + u'/' + QString::number(width)];
+    return QStringLiteral("EXISTS (SELECT 1 FROM %1 WHERE %2 > NumberSeries.%3 %4AND %2 LIKE ? ESCAPE '\\')")
+        .arg(table, field, column, bounded ? QStringLiteral("AND %1 < ? ").arg(field) : QString());
+}
+
+// The probe's values after the series' own: the text above the prefix's numbers when there is one,
+// then the prefix's pattern.
+SqlParams higherNumberValues(const QString& prefix)
+{
+    SqlParams values;
+    if (const QString above = AboveEveryStartingWith(prefix); !above.isEmpty()) values << above;
+    values << StartsWithPattern(prefix);
+    return values;
+}
+}  // namespace
+
+const QString& TFdm::drawStatementText(const QString& table, const QString& field, int width, bool bounded)
+{
+    QString& sql = m_drawStatements[table + u'.' + field + u'/' + QString::number(width) + (bounded ? u'<' : u'*')];
     if (!sql.isEmpty()) return sql;
     const QString counterText = QStringLiteral("CAST(Counter + 2 AS TEXT)");
     const QString nextNumber =
@@ -434,26 +455,34 @@ const QString& TFdm::drawStatementText(const QString& table, const QString& fiel
             .arg(counterText)
             .arg(width)
             .arg(QString(width, u'0'));
-    // The third column: the number drawn before is in the table and the new one is not.
+    // The third column: the number drawn before is in the table, the new one is not, and no number
+    // above it is. Past the pattern's width the numbers of the old width sort above the new ones,
+    // so there the draw does not look above.
     sql = QStringLiteral("UPDATE NumberSeries SET Counter = Counter + 1, PreviousNumber = LastNumber, "
                          "LastNumber = NextNumber, NextNumber = %1 WHERE SeriesName = ? AND Prefix = ? "
                          "RETURNING Counter, LastNumber, "
                          "EXISTS (SELECT 1 FROM %2 WHERE %3 = NumberSeries.PreviousNumber) "
-                         "AND NOT EXISTS (SELECT 1 FROM %2 WHERE %3 = NumberSeries.LastNumber)")
-              .arg(nextNumber, table, field);
+                         "AND NOT EXISTS (SELECT 1 FROM %2 WHERE %3 = NumberSeries.LastNumber) "
+                         "AND CASE WHEN %4 > ? THEN 1 = 1 ELSE NOT %5 END")
+              .arg(nextNumber, table, field, m_dialect.length(QStringLiteral("NumberSeries.LastNumber")),
+                   higherNumberProbe(table, field, QStringLiteral("LastNumber"), bounded));
     return sql;
 }
 
-const QString& TFdm::knownRowDrawText(const QString& table, const QString& field)
+const QString& TFdm::knownRowDrawText(const QString& table, const QString& field, HigherNumbers higher)
 {
-    QString& sql = m_drawStatements[table + u'.' + field];
-    if (sql.isEmpty())
+    QString& sql = m_drawStatements[table + u'.' + field + u'/' + QString::number(int(higher))];
+    if (sql.isEmpty()) {
         sql = QStringLiteral("UPDATE NumberSeries SET Counter = Counter + 1, PreviousNumber = LastNumber, "
                              "LastNumber = NextNumber, NextNumber = ? WHERE SeriesName = ? AND Prefix = ? "
                              "AND Counter = ? AND NextNumber = ? "
                              "AND EXISTS (SELECT 1 FROM %1 WHERE %2 = NumberSeries.LastNumber) "
                              "AND NOT EXISTS (SELECT 1 FROM %1 WHERE %2 = NumberSeries.NextNumber)")
                   .arg(table, field);
+        if (higher != HigherNumbers::NotLooked)
+            sql += QStringLiteral(" AND NOT ") +
+                   higherNumberProbe(table, field, QStringLiteral("NextNumber"), higher == HigherNumbers::BelowTheNextPrefix);
+    }
     return sql;
 }
 
@@ -461,8 +490,14 @@ QString TFdm::drawFromKnownRow(const QString& table, const QString& field, const
                                const QString& prefix, int width, qint64 counter)
 {
     const QString number = DocNumberOf(prefix, counter + 1, width);
-    QSqlQuery& draw = RunKept(knownRowDrawText(table, field),
-                              {DocNumberOf(prefix, counter + 2, width), series, prefix, counter, number});
+    SqlParams values{DocNumberOf(prefix, counter + 2, width), series, prefix, counter, number};
+    // Past the pattern's width the numbers of the old width sort above the new ones: not looked at.
+    HigherNumbers higher = HigherNumbers::NotLooked;
+    if (number.length() <= prefix.length() + width) {
+        higher = AboveEveryStartingWith(prefix).isEmpty() ? HigherNumbers::Unbounded : HigherNumbers::BelowTheNextPrefix;
+        values += higherNumberValues(prefix);
+    }
+    QSqlQuery& draw = RunKept(knownRowDrawText(table, field, higher), values);
     const bool drawn = draw.numRowsAffected() == 1;
     draw.finish();
     return drawn ? number : QString();
@@ -504,11 +539,14 @@ QString TFdm::NextDocNumber(const QString& field, const QString& table, const QS
             }
         }
     }
-    const QString& drawSql = drawStatementText(table, field, width);
+    const SqlParams higherValues = higherNumberValues(prefix);
+    const QString& drawSql = drawStatementText(table, field, width, higherValues.size() == 2);
     auto drawFromRow = [&](bool* haveRow) -> QString {
         QSqlQuery& draw = keptStatement(drawSql);
         draw.bindValue(0, series);
         draw.bindValue(1, prefix);
+        draw.bindValue(2, int(prefix.length()) + width);
+        for (int i = 0; i < higherValues.size(); ++i) draw.bindValue(3 + i, higherValues[i]);
         if (!draw.exec()) {
             // As any failed statement: a draw the server undid to let another change on is run
             // again with its transaction.

@@ -248,12 +248,14 @@ private:
     QHash<QString, QSqlQuery> m_handedBack;  // RunKept's rows while a runner is set
     QSqlQuery& keptStatement(const QString& sql);
     // The draw's statement for a table's field and a pattern width, built once.
-    const QString& drawStatementText(const QString& table, const QString& field, int width);
+    const QString& drawStatementText(const QString& table, const QString& field, int width, bool bounded);
     // A draw from the series' row as this connection last left it (counter: the row's Counter then);
     // the number drawn, or empty when the row has changed since or the number is taken.
     QString drawFromKnownRow(const QString& table, const QString& field, const QString& series,
                              const QString& prefix, int width, qint64 counter);
-    const QString& knownRowDrawText(const QString& table, const QString& field);
+    // Whether a draw from the known row looks for a number above the one it draws, and how far.
+    enum class HigherNumbers { NotLooked, BelowTheNextPrefix, Unbounded };
+    const QString& knownRowDrawText(const QString& table, const QString& field, HigherNumbers higher);
     QHash<QString, QString> m_drawStatements;
     // By series, prefix and width: the series' Counter as this connection's last draw left it. A
     // hint only: a draw from it changes the row only where the row still holds it.

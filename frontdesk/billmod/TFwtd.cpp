@@ -89,7 +89,15 @@ void fill(QTableWidget* grid, const Column (&columns)[N], const QList<QSqlRecord
         if (columns[col].kind == Kind::Time) grid->resizeColumnToContents(int(col));
 }
 
-QString unknownCaption() { return QStringLiteral("以下显示 [未知] 账单的消费明细"); }
+// The captions over the two detail grids name the bill whose details they show.
+QString linesCaptionOf(const QString& bill)
+{
+    return QStringLiteral("以下显示 [%1] 账单的消费明细").arg(bill.isEmpty() ? QStringLiteral("未知") : bill);
+}
+QString paymentsCaptionOf(const QString& bill)
+{
+    return QStringLiteral("以下显示 [%1] 账单的付款明细").arg(bill.isEmpty() ? QStringLiteral("未知") : bill);
+}
 }  // namespace
 
 TFwtd::TFwtd(TFdm& fdm, LoginState& login, CheckoutHost host, QWidget* parent)
@@ -124,8 +132,8 @@ TFwtd::TFwtd(TFdm& fdm, LoginState& login, CheckoutHost host, QWidget* parent)
     DBGridEh1 = makeGrid(this, "DBGridEh1", BillColumns);
     DBGridEh2 = makeGrid(this, "DBGridEh2", LineColumns);
     DBGridEh3 = makeGrid(this, "DBGridEh3", PaymentColumns);
-    linesCaption = Named(new QLabel(unknownCaption(), this), "linesCaption");
-    paymentsCaption = Named(new QLabel(unknownCaption(), this), "paymentsCaption");
+    linesCaption = Named(new QLabel(linesCaptionOf(QString()), this), "linesCaption");
+    paymentsCaption = Named(new QLabel(paymentsCaptionOf(QString()), this), "paymentsCaption");
     linesTotal = Named(new QLabel(QStringLiteral("合计：0.00"), this), "linesTotal");
 
     auto* filters = new QHBoxLayout;
@@ -161,6 +169,10 @@ TFwtd::TFwtd(TFdm& fdm, LoginState& login, CheckoutHost host, QWidget* parent)
     connect(RzBitBtn4, &QPushButton::clicked, this, &TFwtd::RzBitBtn4Click);
     connect(RzBitBtn5, &QPushButton::clicked, this, &QDialog::reject);
     connect(DBGridEh1, &QTableWidget::cellClicked, this, [this](int row) { ShowBill(row); });
+    // The arrow keys move the details along with the bill, as a click does.
+    connect(DBGridEh1, &QTableWidget::currentCellChanged, this, [this](int row, int, int previousRow) {
+        if (!m_filling && row != previousRow) ShowBill(row);
+    });
     for (QDateEdit* d : {RzDateTimePicker1, RzDateTimePicker3})
         connect(d, &QDateEdit::dateChanged, this, [this] { if (m_shown) Search(); });
     for (QTimeEdit* t : {RzDateTimePicker2, RzDateTimePicker4})
@@ -192,8 +204,10 @@ void TFwtd::Search()
     } catch (const DbError& e) {
         TFWxts::ShowTip(e.message(), this);
     }
+    m_filling = true;
     fill(DBGridEh1, BillColumns, bills);
     if (!bills.isEmpty()) DBGridEh1->selectRow(0);
+    m_filling = false;
     showDetails(CurrentBill());
 }
 
@@ -207,11 +221,12 @@ QString TFwtd::CurrentBill() const
 void TFwtd::ShowBill(int row)
 {
     if (row < 0 || row >= DBGridEh1->rowCount()) return;
-    DBGridEh1->selectRow(row);
-    const QString bill = CurrentBill();
-    showDetails(bill);
-    linesCaption->setText(QStringLiteral("以下显示 [") + bill + QStringLiteral("] 账单的消费明细"));
-    paymentsCaption->setText(QStringLiteral("以下显示 [") + bill + QStringLiteral("] 账单的付款明细"));
+    if (DBGridEh1->currentRow() != row) {
+        m_filling = true;
+        DBGridEh1->selectRow(row);
+        m_filling = false;
+    }
+    showDetails(CurrentBill());
 }
 
 void TFwtd::showDetails(const QString& billNumber)
@@ -227,6 +242,8 @@ void TFwtd::showDetails(const QString& billNumber)
     }
     fill(DBGridEh2, LineColumns, lines);
     fill(DBGridEh3, PaymentColumns, payments);
+    linesCaption->setText(linesCaptionOf(billNumber));
+    paymentsCaption->setText(paymentsCaptionOf(billNumber));
     Money total;
     for (const QSqlRecord& r : lines) total += Money::fromVariant(r.value(QStringLiteral("xfje")));
     linesTotal->setText(QStringLiteral("合计：") + total.toString());

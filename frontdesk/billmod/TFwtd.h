@@ -61,4 +61,5 @@ private:
     LoginState& m_login;
     CheckoutHost m_host;
     bool m_shown = false;
+    bool m_filling = false;  // the bills grid is being filled: its row changes show nothing yet
 };

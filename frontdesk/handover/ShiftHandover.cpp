@@ -18,10 +18,27 @@ ShiftPeriod ShiftHandover::Period()
     if (const std::optional<HandoverRecord> last = LastHandover()) {
         period.start = last->end;
     } else {
-        period.start = ZeroDate();
+        period.start = FirstShiftStart(period.end);
         period.startEditable = true;
     }
     return period;
+}
+
+QDateTime ShiftHandover::FirstShiftStart(const QDateTime& end)
+{
+    // Where the last handover of the site ended; before any, the first business not yet handed over.
+    const QVariant lastEnd = m_fdm.Scalar(QStringLiteral("SELECT MAX(endtime) FROM hbgl"));
+    if (!lastEnd.isNull() && lastEnd.isValid()) return dateTimeFromSql(lastEnd);
+    const QString open = OpenShiftCode;
+    const QVariant first = m_fdm.Scalar(
+        QStringLiteral("SELECT MIN(t) FROM (SELECT MIN(jzsj) AS t FROM Jzzd WHERE jbbc=? AND jzsj<=? "
+                       "UNION ALL SELECT MIN(Created) FROM Fkmx WHERE jbbc=? AND Created<=? "
+                       "UNION ALL SELECT MIN(Created) FROM hy WHERE jbbc=? AND Created<=? "
+                       "UNION ALL SELECT MIN(CzCreated) FROM hycz WHERE Czjbbc=? AND CzCreated<=? "
+                       "UNION ALL SELECT MIN(tcjzsj) FROM Ygtcmx WHERE Tcjbbc=? AND tcjzsj<=?) AS firsts"),
+        {open, end, open, end, open, end, open, end, open, end});
+    if (!first.isNull() && first.isValid()) return dateTimeFromSql(first);
+    return QDateTime(end.date(), QTime(0, 0));  // nothing yet: the day's start
 }
 
 std::optional<HandoverRecord> ShiftHandover::LastHandover()

@@ -37,14 +37,18 @@ class ShiftHandover {
 public:
     ShiftHandover(TFdm& fdm, const QString& operatorCode, const QString& areaCode);
 
-    // The start of the zero date, for an operator who never handed over.
+    // A start before every row: the zero date.
     static QDateTime ZeroDate();
     // "yyyyMM" of the station's own date: the prefix of the month's handover numbers.
     static QString NumberPrefix(const QDate& stationDate);
 
-    // End = server time now; start = the end of the operator's last handover, or the zero
-    // date (then the operator sets it). Throws DbError.
+    // End = server time now; start = the end of the operator's last handover, or for his first
+    // the start FirstShiftStart proposes (the operator may change it). Throws DbError.
     ShiftPeriod Period();
+    // The start proposed for an operator's first handover: the end of the site's last handover;
+    // before any, the time of the first row not yet handed over (bill, payment, member card,
+    // top-up, commission); with none, the start of the end's day. Throws DbError.
+    QDateTime FirstShiftStart(const QDateTime& end);
     // The operator's last handover. Throws DbError.
     std::optional<HandoverRecord> LastHandover();
     // Has the operator handed over a period ending after start? Throws DbError.

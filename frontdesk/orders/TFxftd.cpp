@@ -61,7 +61,8 @@ void TFxftd::RzBitBtn1Click()
     const bool checked = r.ok || r.message == RefundFailedText || r.message == LineGoneText || r.message == LineTagClosedText;
     if (!checked) {  // a refused entry: stay open
         TFWxts::ShowTip(r.message, this);
-        RzEdit3->setFocus();
+        // The box the refusal is about: a digit typed next must not land in the other one.
+        (r.message == RefundReasonEmptyText ? static_cast<QWidget*>(RzComboBox1) : RzEdit3)->setFocus();
         return;
     }
     if (!r.ok) AskOrTell(r.message, 0);

@@ -67,6 +67,8 @@ TFkfdj::TFkfdj(RoomDesk desk, const QString& room, const QString& typeName, QWid
     fillChoices();
     m_desk.login.LastWristbandId.clear();
     AddRow(m_room, m_room, true);
+    // Where Enter's walk through the boxes begins; the room and its type are given.
+    RzEdit3->setFocus();
 }
 
 void TFkfdj::buildRegistrationFields(const QString& typeName)

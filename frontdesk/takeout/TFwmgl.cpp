@@ -2,6 +2,7 @@
 #include "dialogs/AskOrTell.h"
 #include "app/GridCells.h"
 #include "TFwmsf.h"
+#include "TakeoutBillCheck.h"
 #include "TakeoutSales.h"
 #include "data/Fdm.h"
 #include "dialogs/TFWxts.h"
@@ -247,6 +248,10 @@ void TFwmgl::RzToolButton2Click()
 void TFwmgl::RzToolButton4Click()
 {
     if (!RzToolButton4->isEnabled()) return;
+    if (DBGridEh1->rowCount() == 0) {
+        TFWxts::ShowTip(TakeoutNothingToSettleText.toString(), this);
+        return;
+    }
     bool settled = false;
     try {
         TFwmsf checkout(m_desk, this);

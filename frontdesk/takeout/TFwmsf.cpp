@@ -1,4 +1,5 @@
 #include "TFwmsf.h"
+#include "TakeoutBillCheck.h"
 #include "dialogs/AskOrTell.h"
 #include "app/WaitCursor.h"
 #include "checkout/Settle.h"
@@ -7,7 +8,7 @@
 #include "login/LoginState.h"
 #include "orders/EntryKeys.h"
 #include "dialogs/FormParts.h"
-#include <QApplication>
+#include <QRegularExpressionValidator>
 #include <QComboBox>
 #include <QFormLayout>
 #include <QHBoxLayout>
@@ -92,18 +93,12 @@ TFwmsf::TFwmsf(TakeoutDesk desk, QWidget* parent) : QDialog(parent), m_desk(desk
         if (m_desk.openCashDrawer) m_desk.openCashDrawer();
         return true;
     });
-    // Swallowed in every box, the decimal point too; in the payment the cashier hears and reads why
-    // the amount stays whole.
-    for (const int swallowed : {int(Qt::Key_Backslash), int(Qt::Key_QuoteLeft), int(Qt::Key_AsciiTilde)})
+    // Swallowed in every box. The payment takes an amount to the cent as typed, its point included:
+    // the digits after the point stay where the cashier typed them.
+    for (const int swallowed : {int(Qt::Key_Backslash), int(Qt::Key_QuoteLeft), int(Qt::Key_AsciiTilde), int(Qt::Key_Comma)})
         keys->OnKey(swallowed, [] { return true; });
-    for (const int point : {int(Qt::Key_Period), int(Qt::Key_Comma)})
-        keys->OnKey(point, [this] {
-            if (focusWidget() == RzEdit6) {
-                QApplication::beep();
-                TFWxts::ShowTip(TakeoutWholeAmountsText.toString(), this);
-            }
-            return true;
-        });
+    keys->OnKey(Qt::Key_Period, [this] { return focusWidget() != RzEdit6; });
+    RzEdit6->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("\\d*(\\.\\d{0,2})?")), RzEdit6));
 
     RzEdit6->setFocus();
     RzEdit6->selectAll();
@@ -119,6 +114,12 @@ void TFwmsf::RzEdit6Change()
 
 void TFwmsf::RzBitBtn6Click()
 {
+    // The basket was emptied before the checkout opened (on another station): nothing to bill.
+    if (const QString refusal = CheckTakeoutBill(m_bill); !refusal.isEmpty()) {
+        TFWxts::ShowTip(refusal, this);
+        reject();
+        return;
+    }
     WaitCursor hourglass;
     bool ok = false;
     TakeoutSettleRequest request;

@@ -14,7 +14,6 @@ class TFdm;
 inline constexpr QStringView TakeoutQuantityNotNumberText = u"数量不是一个合法的数字！";
 inline constexpr QStringView TakeoutPaymentShortText = u"付款金额不足！";
 inline constexpr QStringView TakeoutOverpaidText = u"非现金付款不能大于应收金额！";
-inline constexpr QStringView TakeoutWholeAmountsText = u"此处只能输入整数金额！";
 inline constexpr QStringView TakeoutCashMethod = u"现金";
 inline constexpr QStringView TakeoutBalanceMethodText = u"外卖不能用会员卡、次卡或挂账付款！";
 

@@ -91,6 +91,34 @@ TEST_P(FdmTest, DrawsInsideTransactionsFollowTheSeriesAcrossThePatternWidth)
     EXPECT_EQ(other, "Q0101");
 }
 
+// A number written by other means above the series' last draw (P0050 beside a series at P0043):
+// the next draw goes one above it, on this station and on one that never drew, and the series
+// goes on from there.
+TEST_P(FdmTest, DrawsGoAboveANumberWrittenByOtherMeans)
+{
+    makeDocTable({"P0042"});
+    const std::unique_ptr<TFdm> other = openSecond();
+    auto drawOn = [](TFdm& station) {
+        QString number;
+        const TxResult tx = station.Transaction([&] {
+            number = station.NextDocNumber("zdh", "Doc", "P", "0000");
+            station.Run(QStringLiteral("INSERT INTO Doc (zdh) VALUES (?)"), {number});
+        });
+        EXPECT_TRUE(tx.ok) << tx.error.toStdString();
+        return number;
+    };
+    EXPECT_EQ(drawOn(*fdm), "P0043");
+    fdm->Run(QStringLiteral("INSERT INTO Doc (zdh) VALUES ('P0050')"));
+    EXPECT_EQ(drawOn(*fdm), "P0051");
+    EXPECT_EQ(drawOn(*fdm), "P0052");
+    fdm->Run(QStringLiteral("INSERT INTO Doc (zdh) VALUES ('P0060')"));
+    EXPECT_EQ(drawOn(*other), "P0061");
+    fdm->Run(QStringLiteral("INSERT INTO Doc (zdh) VALUES ('P0070')"));
+    EXPECT_EQ(drawOn(*fdm), "P0071");
+    // Numbers of another prefix sorting above the series are no numbers of it.
+    EXPECT_EQ(drawOn(*fdm), "P0072");
+}
+
 TEST_P(FdmTest, StationsTakingTurnsContinueOneSeries)
 {
     makeDocTable({});

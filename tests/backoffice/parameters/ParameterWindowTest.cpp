@@ -1,5 +1,6 @@
 #include "../SettingsWindowsFixture.h"
 #include "parameters/TFxtcssz.h"
+#include <QTest>
 
 namespace {
 
@@ -45,5 +46,26 @@ TEST_P(ParameterWindowTest, ParameterWindowShowsAndSaves)
     window.RzBitBtn5->click();
     EXPECT_EQ(seen, QStringLiteral("保存成功！"));
     EXPECT_EQ(fdm->Scalar(QStringLiteral("SELECT Intvalue FROM xtcs WHERE code = ?"), {QStringLiteral("RF003")}).toInt(), 3);
+}
+// No rounding mode ticked and no keep-room item chosen: both are written as empty texts.
+TEST_P(ParameterWindowTest, TextsLeftOutAreSavedEmpty)
+{
+    LogInAsAdmin();
+    TFxtcssz window(main->Desk());
+    window.show();
+    for (QCheckBox* mode : {window.RzCheckBox27, window.RzCheckBox28, window.RzCheckBox29}) mode->setChecked(false);
+    window.RzComboBox3->setCurrentIndex(-1);
+    QString seen;
+    AnswerModals({Tip(&seen)});
+    window.RzBitBtn2->setFocus();
+    QTest::keyClick(window.RzBitBtn2, Qt::Key_Space);
+    EXPECT_EQ(seen, QStringLiteral("保存成功,请重新启动前台软件！"));
+    for (const char* code : {"JZYSJE", "JZLF"})
+        EXPECT_EQ(fdm->Scalar(QStringLiteral("SELECT CASE WHEN Zmvalue IS NULL THEN 'NULL' ELSE '[' || Zmvalue || ']' END "
+                                             "FROM xtcs WHERE code = ?"),
+                              {QString::fromLatin1(code)})
+                      .toString(),
+                  QStringLiteral("[]"))
+            << code;
 }
 }  // namespace

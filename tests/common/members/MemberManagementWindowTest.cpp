@@ -3,6 +3,7 @@
 #include "members/TFhygl.h"
 #include "members/TFhykgh.h"
 #include "members/TFhykmm.h"
+#include "members/TFhyqx.h"
 #include "queries/QueryGrid.h"
 #include "data/PasswordHash.h"
 #include <QTest>
@@ -128,6 +129,34 @@ TEST_P(MemberManagementWindowTest, ALeftWithdrawalOrPointsFormLeavesTheListAsItW
         EXPECT_EQ(window.RzEdit1->text(), "800");
         EXPECT_EQ(window.CurrentMemberId(), "M2") << "no new search, no list of all members";
     }
+}
+
+// After a withdrawal the keyboard is back in the member window: Esc closes it without a click.
+TEST_P(MemberManagementWindowTest, AfterAWithdrawalTheKeysGoBackToTheMemberWindow)
+{
+    TFhygl window(host());
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    AnswerModals({[](QWidget* modal) {
+                      auto* withdrawal = qobject_cast<TFhyqx*>(modal);
+                      ASSERT_NE(withdrawal, nullptr);
+                      QTest::keyClicks(withdrawal->hybh_ed, QStringLiteral("8001"));
+                      QTest::keyClick(withdrawal->hybh_ed, Qt::Key_Return);
+                      QWidget* amount = withdrawal->focusWidget();
+                      QTest::keyClicks(amount, QStringLiteral("20"));
+                      QTest::keyClick(amount, Qt::Key_Return);
+                  },
+                  ClickButton(QStringLiteral("Yes")), ClickButton(QStringLiteral("SpeedButton1"))});
+    window.N6->trigger();
+    EXPECT_EQ(PendingModalActions(), 0);
+    EXPECT_EQ(balance("M1").toString(), "30.00");
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    QWidget* keys = QApplication::focusWidget();
+    ASSERT_NE(keys, nullptr);
+    EXPECT_EQ(keys->window(), &window);
+    QTest::keyClick(keys, Qt::Key_Escape);
+    EXPECT_FALSE(window.isVisible());
 }
 
 TEST_P(MemberManagementWindowTest, TheListReadsAScreenfulAtOnceTheRestAsItScrollsAndTotalsEveryMember)

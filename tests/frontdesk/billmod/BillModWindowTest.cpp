@@ -88,7 +88,7 @@ TEST_P(BillModWindowTest, BrowserFindsTodaysBillsAndReprintsByRight)
         }
     }
     EXPECT_EQ(w.DBGridEh2->rowCount(), 2);
-    EXPECT_EQ(w.linesCaption->text(), u8("以下显示 [未知] 账单的消费明细"));
+    EXPECT_EQ(w.linesCaption->text(), u8("以下显示 [") + bill + u8("] 账单的消费明细"));
     w.ShowBill(0);
     EXPECT_EQ(w.paymentsCaption->text(), u8("以下显示 [") + bill + u8("] 账单的付款明细"));
     EXPECT_EQ(w.linesTotal->text(), u8("合计：88.00"));
@@ -113,6 +113,35 @@ TEST_P(BillModWindowTest, BrowserFindsTodaysBillsAndReprintsByRight)
     EXPECT_EQ(PendingModalActions(), 0);
     EXPECT_EQ(tip, u8("本收银点设置为不打印单据，账单未打印！"));
     EXPECT_EQ(printed.size(), 2);
+}
+
+// The captions over the details name the bill selected, from the opening on and as the arrow keys
+// move through the bills; with no bill they say so.
+TEST_P(BillModWindowTest, TheDetailCaptionsNameTheBillSelected)
+{
+    fdm->Run(QStringLiteral("INSERT INTO Jzzd (Zdh, zdfth, jzsj, xfje, ysje, ssje, jbbc, Users) "
+                            "SELECT 'Z' || Zdh, zdfth, jzsj, xfje, ysje, ssje, jbbc, Users FROM Jzzd WHERE Zdh = ?"),
+             {bill});
+    TFwtd w(*fdm, login, host);
+    showActive(w);
+    ASSERT_EQ(w.DBGridEh1->rowCount(), 2);
+    const auto captions = [&] { return w.linesCaption->text() + u'|' + w.paymentsCaption->text(); };
+    const auto naming = [](const QString& shown) {
+        return u8("以下显示 [") + shown + u8("] 账单的消费明细|以下显示 [") + shown + u8("] 账单的付款明细");
+    };
+    const QString first = w.CurrentBill();
+    EXPECT_EQ(captions(), naming(first));
+    w.DBGridEh1->setFocus();
+    QTest::keyClick(w.DBGridEh1, Qt::Key_Down);
+    const QString second = w.CurrentBill();
+    ASSERT_NE(second, first);
+    EXPECT_EQ(captions(), naming(second));
+    EXPECT_EQ(w.DBGridEh2->rowCount(), second == bill ? 2 : 0);
+    QTest::keyClick(w.DBGridEh1, Qt::Key_Up);
+    EXPECT_EQ(captions(), naming(first));
+    EXPECT_EQ(w.DBGridEh2->rowCount(), first == bill ? 2 : 0);
+    w.RzEdit1->setText(QStringLiteral("none"));
+    EXPECT_EQ(captions(), naming(u8("未知")));
 }
 
 // The problem bills and the bill modification show money with two decimals, right-aligned,

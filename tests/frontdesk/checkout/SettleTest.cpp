@@ -92,12 +92,14 @@ TEST_P(SettleTest, CashSettlesTheWholeGroupAndFreesItsTags)
         EXPECT_EQ(tagRow(tag).value(QStringLiteral("Deskstatus")).toInt(), 0) << tag.toStdString();
         EXPECT_EQ(mainOf(tag), tag);
     }
-    // The next bill of the day follows.
+    // The next bill of the day goes one above the highest, also above one written by other means.
+    const QString day = fdm->ServerNow().toString(QStringLiteral("yyMMdd"));
+    fdm->Run(QStringLiteral("INSERT INTO Jzzd (Zdh, jbbc) VALUES (?, '*')"), {day + QStringLiteral("0050")});
     addLine(QStringLiteral("A01"), QStringLiteral("A01"), QStringLiteral("MP01"), "38.00", "1");
     issue(QStringLiteral("A01"), QStringLiteral("A01"));
     const SettleResult next = Settle(*fdm).Run(settleOf(build(QStringLiteral("A01")), QStringLiteral("A01")));
     ASSERT_TRUE(next.ok);
-    EXPECT_EQ(next.billNumber, fdm->ServerNow().toString(QStringLiteral("yyMMdd")) + QStringLiteral("0001"));
+    EXPECT_EQ(next.billNumber, day + QStringLiteral("0051"));
 }
 
 // Each settled line carries its bill, the settle's time and the member, the rest as it was

@@ -163,10 +163,16 @@ TEST_P(HandoverServiceTest, PeriodStartsWhereTheLastHandoverEnded)
     ShiftHandover a = handover();
     ShiftPeriod first = a.Period();
     EXPECT_TRUE(first.startEditable);
-    EXPECT_EQ(first.start, ShiftHandover::ZeroDate());
-    EXPECT_EQ(first.start.toString("yyyy-MM-dd hh:mm:ss"), "1899-12-30 00:00:00");
+    // Nothing booked and nothing handed over yet: the day's start.
+    EXPECT_EQ(first.start, QDateTime(first.end.date(), QTime(0, 0)));
     EXPECT_LE(qAbs(first.end.secsTo(serverClock())), 5);
     EXPECT_FALSE(a.LastHandover().has_value());
+    // Before any handover, the first business not yet handed over, whoever booked it.
+    rows().Bill("LATER", kEnd.addSecs(-60), QStringLiteral("B02"));
+    rows().Bill("FIRST", kStart.addSecs(-3600), QStringLiteral("B02"));
+    first = a.Period();
+    EXPECT_TRUE(first.startEditable);
+    EXPECT_EQ(first.start, kStart.addSecs(-3600));
 
     ASSERT_TRUE(a.HandOver(kStart, kEnd, kStationDate).ok);
     // The second period starts where the database says the first one ended.
@@ -180,6 +186,10 @@ TEST_P(HandoverServiceTest, PeriodStartsWhereTheLastHandoverEnded)
     const ShiftPeriod next = a.Period();
     EXPECT_FALSE(next.startEditable);
     EXPECT_EQ(next.start, kEnd.addSecs(3600));
+    // An operator's first handover after others': where the site's last one ended.
+    const ShiftPeriod newcomer = handover("C03").Period();
+    EXPECT_TRUE(newcomer.startEditable);
+    EXPECT_EQ(newcomer.start, kEnd.addDays(2));
     const std::optional<HandoverRecord> last = a.LastHandover();
     ASSERT_TRUE(last.has_value());
     EXPECT_EQ(last->number, "2024030001");

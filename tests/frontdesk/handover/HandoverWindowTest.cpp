@@ -37,7 +37,7 @@ protected:
         rep->SetOutput(std::move(out));
         fdm->Run("UPDATE Syd SET sy_dyjmc=? WHERE Sydbm=?", {"前台打印机", "0000"});
         // Rows of the open shift, an hour old, by this operator and another one.
-        const QDateTime hourAgo = fdm->ServerNow().addSecs(-3600);
+        hourAgo = fdm->ServerNow().addSecs(-3600);
         HandoverRows r{*fdm};
         r.Bill("B1", hourAgo, "A01", "现金", "88.50");
         r.Bill("B2", hourAgo, "B02", "现金", "11.50");
@@ -51,6 +51,7 @@ protected:
         return w;
     }
 
+    QDateTime hourAgo;  // when the open shift's rows were booked
     HandoverSession session;
     std::unique_ptr<TFDMRep> rep;
     RecordingSlipOutput* recorder = nullptr;
@@ -63,14 +64,17 @@ TEST_P(HandoverWindowTest, ShowsThePeriodAndPreviewsTheOpenShift)
 {
     auto w = Open();
     EXPECT_EQ(w->findChild<QLabel*>("Jbyglab")->text(), "A01");
-    // First handover: the operator sets the start; the end is the server time and fixed.
+    // The site's first handover: the start proposed is the first business not yet handed over,
+    // which the operator may change; the end is the server time and fixed.
     EXPECT_TRUE(w->RzDateTimePicker1->isEnabled());
     EXPECT_FALSE(w->RzDateTimePicker2->isEnabled());
-    EXPECT_EQ(w->Start(), QDateTime(QDate(1899, 12, 30), QTime(0, 0)));
+    EXPECT_EQ(w->Start(), hourAgo);
     EXPECT_LE(qAbs(w->End().secsTo(fdm->ServerNow())), 5);
 
     w->findChild<QPushButton*>("RzBitBtn1")->click();
     ASSERT_EQ(sent.size(), 1);
+    EXPECT_TRUE(sent[0].text.contains(hourAgo.toString("yyyy-MM-dd hh:mm:ss"))) << sent[0].text.toStdString();
+    EXPECT_FALSE(sent[0].text.contains("1899"));
     EXPECT_TRUE(sent[0].destination.preview);
     EXPECT_EQ(sent[0].destination.printerName, "前台打印机");
     EXPECT_TRUE(sent[0].text.contains("预览(A01)"));
@@ -205,6 +209,21 @@ TEST_P(HandoverWindowTest, RefusesARepeatedHandover)
     EXPECT_EQ(tip, "不能重复交班！");
     EXPECT_EQ(fdm->Scalar("SELECT COUNT(*) FROM hbgl").toInt(), 1);
     EXPECT_EQ(end.requests, 0);
+}
+
+// An operator's first handover after another's starts where that one ended, and is stored so.
+TEST_P(HandoverWindowTest, AFirstHandoverAfterAnothersStartsWhereItEnded)
+{
+    const QDateTime othersEnd = fdm->ServerNow().addSecs(-1800);
+    ASSERT_TRUE(ShiftHandover(*fdm, "B02", "0000").HandOver(ShiftHandover::ZeroDate(), othersEnd, QDate::currentDate()).ok);
+    auto w = Open();
+    EXPECT_TRUE(w->RzDateTimePicker1->isEnabled());
+    EXPECT_EQ(w->Start(), othersEnd);
+    AnswerModals({ClickButton("Yes")});
+    w->RzBitBtn2->click();
+    EXPECT_EQ(PendingModalActions(), 0);
+    ASSERT_TRUE(w->LastRun().handedOver);
+    EXPECT_EQ(dateTimeFromSql(fdm->Scalar("SELECT begtime FROM hbgl WHERE jbgh = 'A01'")), othersEnd);
 }
 
 TEST_P(HandoverWindowTest, TheNextShiftHandsOverFromWhereTheLastEnded)

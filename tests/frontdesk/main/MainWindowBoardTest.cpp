@@ -8,6 +8,7 @@
 #include "commands/CommandGate.h"
 #include "main/TFmain.h"
 #include "support/ModalHelper.h"
+#include <QApplication>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -222,6 +223,33 @@ TEST_P(MainWindowBoardTest, WindowsStillToComeAreAnnouncedAfterTheirBookkeeping)
         EXPECT_EQ(main->CurrentRoom, c.currentRoom);
     }
     EXPECT_EQ(StatusOf(QStringLiteral("F01")), 0);  // nothing is issued when the dialog is left
+}
+
+// F6 in the order window opens the checkout over it; once the checkout closed, the order window
+// closes too and the keyboard is back in the main window, without a click.
+TEST_P(MainWindowBoardTest, AfterTheCheckoutFromTheOrderWindowTheKeysGoBackToTheMainWindow)
+{
+    auto main = LogIn();
+    main->show();
+    main->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(main.get()));
+    QString order, checkout;
+    AnswerModals({[&order](QWidget* modal) {
+                      order = modal->objectName();
+                      QTest::keyClick(modal, Qt::Key_F6);
+                  },
+                  [&checkout](QWidget* modal) {
+                      checkout = modal->objectName();
+                      QTest::keyClick(modal, Qt::Key_Escape);
+                  }});
+    QTest::mouseDClick(PanelOf(*main, QStringLiteral("G2")), Qt::LeftButton);
+    EXPECT_EQ(PendingModalActions(), 0);
+    EXPECT_EQ(order, "TFzjxf");
+    EXPECT_EQ(checkout, "Fsfjz");
+    ASSERT_TRUE(QTest::qWaitForWindowActive(main.get()));
+    QWidget* keys = QApplication::focusWidget();
+    ASSERT_NE(keys, nullptr);
+    EXPECT_EQ(keys->window(), main.get());
 }
 
 TEST_P(MainWindowBoardTest, TagsChangedElsewhereRefreshesExactlyThoseTags)

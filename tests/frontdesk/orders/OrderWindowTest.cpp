@@ -3,6 +3,7 @@
 #include "login/OperatorRights.h"
 #include "orders/OrderLines.h"
 #include "orders/TFzjxf.h"
+#include "orders/TFxftd.h"
 #include "login/TFczyyz.h"
 #include "support/Operators.h"
 #include <QListWidget>
@@ -216,6 +217,32 @@ TEST_P(OrderWindowTest, F3WithoutTheRightAsksAnotherOperator)
     EXPECT_EQ(PendingModalActions(), 0);
     EXPECT_EQ(opened, "TFxftd");
     EXPECT_TRUE(w->RzBitBtn1->isEnabled());
+}
+
+// A refund without a reason: after the tip the focus is in the reason box, so the "7" typed next is
+// the reason and the quantity stays 1.
+TEST_P(OrderWindowTest, AfterAMissingReasonTheKeysGoToTheReason)
+{
+    const QString id = book(QStringLiteral("G2"), QStringLiteral("YL01"), QStringLiteral("2"));
+    auto w = open({QStringLiteral("xftd")});
+    w->DBGridEh1->selectRow(0);
+    QString tip;
+    AnswerModals({[&](QWidget* modal) {
+                      auto* refund = qobject_cast<TFxftd*>(modal);
+                      ASSERT_NE(refund, nullptr);
+                      QTest::keyClick(refund->RzEdit3, Qt::Key_Return);  // quantity 1, on to the reason
+                      QTest::keyClick(refund->focusWidget(), Qt::Key_Return);  // no reason: the tip
+                      QWidget* next = refund->focusWidget();
+                      QTest::keyClicks(next, QStringLiteral("7"));
+                      QTest::keyClick(next, Qt::Key_Return);
+                      if (refund->isVisible()) refund->reject();
+                  },
+                  ClickButton(QStringLiteral("SpeedButton1"), &tip)});
+    QTest::keyClick(w.get(), Qt::Key_F3);
+    EXPECT_EQ(PendingModalActions(), 0);
+    EXPECT_EQ(tip, RefundReasonEmptyText.toString());
+    ASSERT_TRUE(lineExists(id + QStringLiteral("T")));
+    EXPECT_EQ(line(id + QStringLiteral("T")).xssl->toString(), "-1.000");
 }
 
 TEST_P(OrderWindowTest, KeysOfTheSearchBoxAndTheGroupList)

@@ -286,6 +286,29 @@ TEST_P(RoomWindowTest, OpeningFormEnterMovesOnAndTheTagCellIsEditedInPlace)
     EXPECT_EQ(stayOf("401").value("BFFwxm").toString(), "小李");
 }
 
+// The form opens where the cashier types first: the voucher, from where Enter walks on; typed
+// keys alone fill the stay.
+TEST_P(RoomWindowTest, OpeningFormTakesTheKeysFromTheVoucherOn)
+{
+    fdm->Run("INSERT INTO Syd (Sydbm, Sy_BF_Fee) VALUES ('S01', 1)");
+    fdm->Run("INSERT INTO ygzl (yggh, ygxm) VALUES ('07', ?)", {QStringLiteral("小李")});
+    TFkfdj form(desk(), QStringLiteral("101"), QStringLiteral("标准间"));
+    form.show();
+    form.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+    EXPECT_EQ(QApplication::focusWidget(), form.RzEdit3);
+    for (const QString& typed : {QStringLiteral("V9"), QStringLiteral("07"), QStringLiteral("Zhang")}) {
+        QTest::keyClicks(QApplication::focusWidget(), typed);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    }
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F8);
+    EXPECT_EQ(form.result(), QDialog::Accepted);
+    const QSqlRecord stay = stayOf("101");
+    EXPECT_EQ(stay.value("djh").toString(), "V9");
+    EXPECT_EQ(stay.value("BFFwGh").toString(), "07");
+    EXPECT_EQ(stay.value("BfKH").toString(), "Zhang");
+}
+
 TEST_P(RoomWindowTest, StateWindowKeysAndRefusalOfAnOccupiedRoom)
 {
     TFkfztgl state(desk(), QStringLiteral("301"));

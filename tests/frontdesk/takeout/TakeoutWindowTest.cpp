@@ -137,9 +137,46 @@ TEST_P(TakeoutWindowTest, AShortPaymentKeepsTheCheckoutOpen)
     EXPECT_EQ(rows(QStringLiteral("Jzzd")), 0);
 }
 
-// The payment takes whole amounts: a point or a comma typed into it is swallowed, with a beep and
-// the tip saying so; in the member card box it is swallowed without a word.
-TEST_P(TakeoutWindowTest, APointInThePaymentIsSwallowedWithAWord)
+// An emptied basket is refused with a word, by F6 in the take-out window and by the checkout
+// itself when the basket was emptied before it opened: no bill of 0.00 with no line and no payment.
+TEST_P(TakeoutWindowTest, AnEmptiedBasketIsNotSettled)
+{
+    auto w = open(true);
+    AnswerModals({ClickButton(QStringLiteral("SpeedButton1"))});
+    w->RzToolButton2Click();
+    ASSERT_EQ(basketSize(), 0);
+    QString seen;
+    // Whatever comes is answered as the cashier would: a checkout is settled by "+", a tip closed.
+    const ModalAction answer = [&seen](QWidget* modal) {
+        seen = modal->objectName();
+        if (qobject_cast<TFwmsf*>(modal)) QTest::keyClick(modal, Qt::Key_Plus);
+        else if (auto* tip = modal->findChild<QLabel*>(QStringLiteral("labtip"))) seen = tip->text();
+        if (modal->isVisible()) QTest::keyClick(modal, Qt::Key_Escape);
+    };
+    AnswerModals({answer});
+    QTest::keyClick(w.get(), Qt::Key_F6);
+    EXPECT_EQ(PendingModalActions(), 0);
+    EXPECT_EQ(seen, "没有要结账的项目！");
+    EXPECT_EQ(rows(QStringLiteral("Jzzd")), 0);
+
+    TFwmsf checkout(TakeoutDesk{*fdm, login, {}});
+    checkout.show();
+    checkout.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&checkout));
+    seen.clear();
+    AnswerModals({answer});
+    QTest::keyClick(checkout.RzEdit6, Qt::Key_Plus);
+    EXPECT_EQ(PendingModalActions(), 0);
+    EXPECT_EQ(seen, "没有要结账的项目！");
+    EXPECT_FALSE(checkout.Settled());
+    EXPECT_EQ(rows(QStringLiteral("Jzzd")), 0);
+    EXPECT_EQ(rows(QStringLiteral("Fkmx")), 0);
+}
+
+// The payment takes an amount to the cent as typed: "50.5" stays 50.5, with no box taking the keys
+// after the point; a second point, a third decimal or a comma is not taken. In the member card box
+// a point is swallowed without a word.
+TEST_P(TakeoutWindowTest, APointInThePaymentIsTakenAsTyped)
 {
     open(true);
     TFwmsf checkout(TakeoutDesk{*fdm, login, {}});
@@ -150,17 +187,16 @@ TEST_P(TakeoutWindowTest, APointInThePaymentIsSwallowedWithAWord)
     QString tip;
     AnswerModals({ClickButton(QStringLiteral("SpeedButton1"), &tip)});
     QTest::keyClicks(checkout.RzEdit6, QStringLiteral("50.5"));
-    EXPECT_EQ(PendingModalActions(), 0);
-    EXPECT_EQ(tip, "此处只能输入整数金额！");
-    EXPECT_EQ(checkout.RzEdit6->text(), "505");
-    tip.clear();
-    AnswerModals({ClickButton(QStringLiteral("SpeedButton1"), &tip)});
-    QTest::keyClick(checkout.RzEdit6, Qt::Key_Comma);
-    EXPECT_EQ(tip, "此处只能输入整数金额！");
-    EXPECT_EQ(checkout.RzEdit6->text(), "505");
+    EXPECT_EQ(checkout.RzEdit6->text(), "50.5");
+    QTest::keyClicks(checkout.RzEdit6, QStringLiteral(".,"));
+    QTest::keyClicks(checkout.RzEdit6, QStringLiteral("01"));
+    EXPECT_EQ(checkout.RzEdit6->text(), "50.50");
+    EXPECT_EQ(PendingModalActions(), 1);
+    EXPECT_TRUE(tip.isEmpty());
+    AnswerModals({});
+    const Money due = Money::fromEntry(checkout.RzEdit5->text());
+    EXPECT_EQ(checkout.labzl->text(), (Money::fromCents(5050) - due).toString());
 
-    checkout.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&checkout));
     QTest::keyClick(&checkout, Qt::Key_F2);
     ASSERT_TRUE(checkout.RzEdit1->hasFocus());
     AnswerModals({CloseWindow()});
