@@ -50,6 +50,7 @@ const std::vector<Migration>& Migrations()
         {18, "open line indexes nothing reads dropped", &DropUnreadOpenLineIndexes},
         {19, "settled lines indexed by member only for members' lines", &IndexSettledLinesByMemberOnlyForMembers},
         {20, "on-account ledger indexed by bill", &CreateOnAccountBillIndex},
+        {21, "commit marks for a change whose commit the link took", &CreateCommitMarksTable},
     };
     return all;
 }
