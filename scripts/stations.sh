@@ -20,7 +20,9 @@
 # disturber holding SQLite's write lock) with the figure left without them, its costliest SQLite
 # statements and how its tags stand; a run of rounds ends with the rounds side by side.
 # RESTART=1 runs the rounds on a PostgreSQL cluster of the test's own instead and restarts it half
-# way through the first.
+# way through the first. CRASH=1 runs them there through a relay that holds a COMMIT now and then,
+# crashes the server (an immediate stop) half way through the first while a COMMIT is held, and
+# checks what each till was told of its changes against what the database holds.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 BUILD=${BUILD:-build-tests}
@@ -32,6 +34,7 @@ export QOL_STATIONS_SEED=${SEED:-1}
 [ -n "${TRUNCATE:-}" ] && export QOL_STATIONS_TRUNCATE=$TRUNCATE
 filter="Db/StationsTest.SeveralStationsAndTheSweepKeepTheSiteRulesWithoutDeadlocks/${BACKEND:-*}"
 [ "${RESTART:-0}" = 1 ] && filter="Db/StationsRestartTest.*"
+[ "${CRASH:-0}" = 1 ] && filter="Db/StationsCrashTest.*"
 run() {
   QOL_STATIONS=$1 QOL_STATIONS_SECONDS=$2 QOL_STATIONS_RESTART_SECONDS=$2 QOL_STATIONS_ROUNDS=$3 \
     "$BUILD/tests/stress_tests" --gtest_filter="$filter"
