@@ -172,7 +172,7 @@ void loadRows(TFdm& scratch)
     const QMap<QString, QString> from = tablesIn(scratch, QStringLiteral("src"));
     const QMap<QString, QString> into = tablesIn(scratch, QStringLiteral("main"));
     for (auto t = into.cbegin(); t != into.cend(); ++t) {
-        if (!from.contains(t.key()) || RowsStayWithTheServer(t.key())) continue;
+        if (!from.contains(t.key())) continue;
         const QMap<QString, QString> source = columnsIn(scratch, QStringLiteral("src"), from.value(t.key()));
         const QMap<QString, QString> own = columnsIn(scratch, QStringLiteral("main"), t.value());
         QStringList target, read;

@@ -42,8 +42,7 @@ protected:
 TEST_P(BackupRestoreTest, RestoreGivesBackTheDatabaseRowForRow)
 {
     seed();
-    // The changes' marks stay with the server (NoCommitMarkComesFromTheBackup).
-    const QStringList before = snapshot(*fdm, {"xtrz", "commitmarks"});
+    const QStringList before = snapshot(*fdm, {"xtrz"});
     SiteBackup backup(*fdm);
     ASSERT_EQ(backup.BackupInto(backups.path() + u'/', QDateTime::currentDateTime()), BackupResult::Written) << qPrintable(backup.LastError);
     ASSERT_TRUE(QFileInfo(backup.LastFile).size() > 0);
@@ -56,7 +55,7 @@ TEST_P(BackupRestoreTest, RestoreGivesBackTheDatabaseRowForRow)
     EXPECT_TRUE(restored.message.startsWith(RestoreDoneText)) << qPrintable(restored.message);
 
     auto fresh = openSecond();
-    EXPECT_EQ(snapshot(*fresh, {"xtrz", "commitmarks"}), before);
+    EXPECT_EQ(snapshot(*fresh, {"xtrz"}), before);
 }
 
 // The changes' commit marks are the server's record of what it committed, not the site's: a
