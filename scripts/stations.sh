@@ -21,7 +21,9 @@
 # disturber holding SQLite's write lock) with the figure left without them, its costliest SQLite
 # statements and how its tags stand; a run of rounds ends with the rounds side by side.
 # RESTART=1 runs the rounds on a PostgreSQL cluster of the test's own instead and restarts it half
-# way through the first.
+# way through the first. CRASH=1 runs them there through a relay that holds a COMMIT now and then,
+# crashes the server (an immediate stop) half way through the first while a COMMIT is held, and
+# checks what each till was told of its changes against what the database holds.
 # dialogs: a station opens and closes a file dialog in the site's folder now and then between
 # top-ups of its own, while tills come and go one after another with nothing else holding the site
 # (default 60 s); it reports the dialogs, the changes it was told saved and how many of them the
@@ -37,6 +39,7 @@ export QOL_STATIONS_SEED=${SEED:-1}
 [ -n "${TRUNCATE:-}" ] && export QOL_STATIONS_TRUNCATE=$TRUNCATE
 filter="Db/StationsTest.SeveralStationsAndTheSweepKeepTheSiteRulesWithoutDeadlocks/${BACKEND:-*}"
 [ "${RESTART:-0}" = 1 ] && filter="Db/StationsRestartTest.*"
+[ "${CRASH:-0}" = 1 ] && filter="Db/StationsCrashTest.*"
 run() {
   QOL_STATIONS=$1 QOL_STATIONS_SECONDS=$2 QOL_STATIONS_RESTART_SECONDS=$2 QOL_STATIONS_ROUNDS=$3 \
     "$BUILD/tests/stress_tests" --gtest_filter="$filter"

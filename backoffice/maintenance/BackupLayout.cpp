@@ -51,6 +51,8 @@ TableLayout LayoutOfVersion(int version, WorkProgress& progress)
     return layout;
 }
 
+bool RowsStayWithTheServer(const QString& table) { return table == u"commitmarks"; }
+
 TableLayout SqliteLayout(TFdm& fdm)
 {
     TableLayout layout;

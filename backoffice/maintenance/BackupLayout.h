@@ -14,6 +14,9 @@ using TableLayout = QMap<QString, QSet<QString>>;
 // database brought up to that version has them. Its statements let progress's events run (a
 // stop is taken after it).
 TableLayout LayoutOfVersion(int version, WorkProgress& progress);
+// Whether a table's rows are the database server's rather than the site's (the changes' commit
+// marks): a restore takes none of them from its file. The name in lower case.
+bool RowsStayWithTheServer(const QString& table);
 // Of an open SQLite database.
 TableLayout SqliteLayout(TFdm& fdm);
 // Of the table definitions in a PostgreSQL archive's schema script (pg_restore --schema-only).

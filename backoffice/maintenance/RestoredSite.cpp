@@ -48,6 +48,8 @@ void FinishRestoredSite(TFdm& scratch, const OwnVersions& own, QString* notice)
     QStringList leftOut;
     if (!PrepareSchema(scratch, &error, &leftOut)) throw DbError(error);
     if (!leftOut.isEmpty()) throw DbError(leftOut.join(u'\n'));
+    // The changes' commit marks are the server's, never the file's (a SQLite file's pages come whole).
+    scratch.Run(QStringLiteral("DELETE FROM CommitMarks"));
     told << MakeNeededRowsAgain(scratch) << CheckOperators(scratch);
     if (!SomeoneMayRestore(scratch)) {
         scratch.Run(QStringLiteral("DELETE FROM UserQx WHERE Usercode = ?"), {QStringLiteral("Admin")});

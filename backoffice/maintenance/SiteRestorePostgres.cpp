@@ -105,7 +105,8 @@ RestoreResult SiteRestore::restorePostgres(const QString& file)
     const int version = found.version;
     if (version < 0) return failed(QString(), QStringLiteral("the file is not a database of this system"));
     if (version > LatestSchemaVersion()) return failed(QString(), QStringLiteral("the backup is newer than this program"));
-    const TableLayout layout = LayoutOfVersion(version, progress());
+    TableLayout layout = LayoutOfVersion(version, progress());
+    layout.removeIf([](TableLayout::iterator table) { return RowsStayWithTheServer(table.key()); });
     if (const QString missing = MissingFromLayout(layout, ArchiveLayout(tables.output)); !missing.isEmpty())
         return failed(QString(), missing);
     if (const QStringList inexact = InexactColumns(ArchiveColumnTypes(tables.output), version); !inexact.isEmpty()) {
@@ -169,6 +170,11 @@ RestoreResult SiteRestore::restorePostgres(const QString& file)
                     cause = OwnWordsOf(e);
                     throw;
                 }
+                // The changes' marks stay with the server, this restore's own among them.
+                if (own.Scalar(QStringLiteral("SELECT 1 FROM information_schema.tables "
+                                              "WHERE table_schema = 'public' AND table_name = 'commitmarks'"))
+                        .isValid())
+                    own.Run(QStringLiteral("INSERT INTO CommitMarks (MarkKey, MarkedAt) SELECT MarkKey, MarkedAt FROM public.CommitMarks"));
                 stage(QStringLiteral("正在用恢复的数据替换原有数据……"));
                 relayed.NoLongerStoppable();
                 cause = endOtherSessions(own, station);

@@ -137,8 +137,10 @@ bool TFdm::OpenSiteConnection(QSqlDatabase& db, const DbSettings& settings, cons
         return false;
     }
     QSqlQuery probe(db);
+    // A change is told saved once its commit is on the server's disk, whatever the server's own
+    // setting: a crash of the server then never takes a change the till showed as saved.
     const QStringList setup = postgres
-        ? QStringList{QStringLiteral("SET client_min_messages TO WARNING")}
+        ? QStringList{QStringLiteral("SET client_min_messages TO WARNING; SET synchronous_commit TO on")}
         : QStringList{QStringLiteral("PRAGMA journal_mode=WAL"), QStringLiteral("PRAGMA foreign_keys=ON"),
                       QStringLiteral("PRAGMA synchronous=NORMAL")};
     for (const QString& sql : setup) {
@@ -220,6 +222,7 @@ void TFdm::Disconnect()
     ADOQpub2 = QSqlQuery();
     m_txDepth = 0;
     m_txAborted = false;
+    m_marksTable = false;  // another database may come next
     if (m_db.isValid() && m_db.isOpen()) m_db.close();
 }
 
@@ -764,16 +767,48 @@ TxResult TFdm::transactionTry(const std::function<void()>& work)
 {
     QSqlQuery control(m_db);
     m_commitSent = false;
-    if (!control.exec(m_dialect.beginWrite())) {
-        qWarning("database: %s", qPrintable(control.lastError().text()));
-        m_victim = IsVictimError(control.lastError(), m_dialect.kind());
-        TxResult failed{false, control.lastError().text(), DatabaseErrorText(control.lastError(), m_dialect.kind())};
-        failed.linkLost = noteFailure(control.lastError());
+    m_txMark.clear();
+    QSqlError beginError;
+    const auto begin = [&] {
+        // A site not yet brought to the version that adds the marks' table changes without them.
+        if (m_dialect.isPostgres() && !m_marksTable) m_marksTable = TableExists(QStringLiteral("CommitMarks"));
+        const bool clearing = m_marksTable && (m_marksClearedMs < 0 || steadyMs() - m_marksClearedMs >= MarksClearedEveryMs);
+        if (clearing) m_marksClearedMs = steadyMs();
+        // The transaction's id, the server's start and the mark are the BEGIN's second result,
+        // where a failure of the mark shows.
+        if (control.exec(m_dialect.beginWrite(m_marksTable, clearing)) &&
+            (!m_dialect.isPostgres() || (control.nextResult() && control.next())))
+            return true;
+        beginError = control.lastError();
+        // The BEGIN went through where the mark failed: the transaction it began is left.
+        if (m_dialect.isPostgres() && !IsConnectionError(beginError, m_dialect.kind()))
+            control.exec(QStringLiteral("ROLLBACK"));
+        return false;
+    };
+    bool begun = false;
+    try {
+        begun = begin();
+        // The marks' table went with its schema (a site emptied by hand): looked for again.
+        if (!begun && m_marksTable && beginError.nativeErrorCode() == u"42P01") {
+            m_marksTable = false;
+            begun = begin();
+        }
+    } catch (const DbError& e) {
+        TxResult failed{false, e.detail(), e.message()};
+        failed.linkLost = m_linkLost;
         return failed;
     }
-    // The transaction's id is the BEGIN's second result, where the server is asked about it.
-    const bool namesId = !m_dialect.transactionStatus().isEmpty();
-    m_txId = namesId && control.nextResult() && control.next() ? control.value(0).toLongLong() : 0;
+    if (!begun) {
+        qWarning("database: %s", qPrintable(beginError.text()));
+        m_victim = IsVictimError(beginError, m_dialect.kind());
+        TxResult failed{false, beginError.text(), DatabaseErrorText(beginError, m_dialect.kind())};
+        failed.linkLost = noteFailure(beginError);
+        return failed;
+    }
+    const bool named = m_dialect.isPostgres();
+    m_txId = named ? control.value(0).toLongLong() : 0;
+    m_txServerStart = named ? control.value(1).toString() : QString();
+    m_txMark = named ? control.value(2).toString() : QString();
     m_txDepth = 1;
     m_txAborted = false;
     TxResult result;
@@ -809,29 +844,39 @@ TxResult TFdm::askWhatBecameOfCommit(TxResult lost)
     lost.message = MaybeSavedText.toString();
     const QString ask = m_dialect.transactionStatus();
     if (m_txId == 0 || ask.isEmpty()) return lost;
+    const auto told = [&](bool saved) {
+        if (saved) {
+            qInfo("database: the change whose answer the lost link took was committed");
+            TxResult result;
+            result.lostCommit = TxResult::LostCommit::Saved;
+            result.message = SavedAfterLostLinkText.toString();
+            return result;
+        }
+        qInfo("database: the change whose answer the lost link took was not committed");
+        lost.lostCommit = TxResult::LostCommit::NotSaved;
+        lost.message = NotSavedAfterLostLinkText.toString();
+        return lost;
+    };
     QElapsedTimer waited;
     waited.start();
     for (;;) {
         if (RestoreConnection(true)) {
             try {
+                // A server that restarted hands the same ids out again, and its transactions
+                // running then have ended: the change's mark tells whether it was committed.
+                if (Scalar(m_dialect.serverStart()).toString() != m_txServerStart) {
+                    if (m_txMark.isEmpty()) break;
+                    return told(Scalar(m_dialect.commitMarkFound(), {m_txMark}).isValid());
+                }
                 // "in progress" until the server has seen the old session end.
                 const QString status = Scalar(ask, {m_txId}).toString();
-                if (status == u"committed") {
-                    qInfo("database: the change whose answer the lost link took was committed");
-                    TxResult saved;
-                    saved.lostCommit = TxResult::LostCommit::Saved;
-                    saved.message = SavedAfterLostLinkText.toString();
-                    return saved;
-                }
-                if (status == u"aborted") {
-                    qInfo("database: the change whose answer the lost link took was not committed");
-                    lost.lostCommit = TxResult::LostCommit::NotSaved;
-                    lost.message = NotSavedAfterLostLinkText.toString();
-                    return lost;
-                }
+                if (status == u"committed") return told(true);
+                if (status == u"aborted") return told(false);
                 if (status != u"in progress") break;
             } catch (const DbError& e) {
                 qWarning("database: %s", qPrintable(e.detail()));
+                // An id the server has not handed out yet was never committed.
+                if (e.detail().contains(u"is in the future")) return told(false);
             }
         }
         if (waited.elapsed() >= LostCommitCheckMs) break;

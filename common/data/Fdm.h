@@ -194,6 +194,9 @@ public:
     // The rows the current transaction has locked (RowLocks).
     LockLedger& Locks() { return m_locks; }
     bool InTransaction() const { return m_txDepth > 0; }
+    // The key of the mark the last change begun wrote in its transaction (PostgreSQL; empty
+    // elsewhere): present in CommitMarks exactly when that change was committed.
+    const QString& ChangeMark() const { return m_txMark; }
     // Runs reads that belong together (no writes) so that they see one state where the database
     // gives one to a transaction: SQLite reads them in one read transaction, which never waits
     // for a writer. PostgreSQL's statements each see what is committed when they start, inside a
@@ -236,6 +239,11 @@ private:
     bool m_connected = false;   // ConnectWith opened the link and Disconnect has not closed it
     bool m_commitSent = false;  // the failure came at COMMIT: whether it was committed is unknown
     qint64 m_txId = 0;          // the server's id of the transaction running (PostgreSQL), else 0
+    QString m_txServerStart;    // when the server started, as the transaction's BEGIN read it (PostgreSQL)
+    QString m_txMark;           // the key of the mark the transaction wrote into CommitMarks; empty: none
+    bool m_marksTable = false;  // the site has CommitMarks (PostgreSQL), looked for on each change until found
+    qint64 m_marksClearedMs = -1;  // when a change of this connection last cleared the old marks
+    static constexpr qint64 MarksClearedEveryMs = 3600 * 1000;
     // Opens the link again and asks the server whether the transaction whose COMMIT the link
     // took with it was committed; lost is the try's failed result.
     TxResult askWhatBecameOfCommit(TxResult lost);

@@ -60,15 +60,36 @@ QString SqlDialect::likeInsensitive() const
     return isPostgres() ? QStringLiteral("ILIKE") : QStringLiteral("LIKE");
 }
 
-QString SqlDialect::beginWrite() const
+namespace {
+const QString PostgresStart = QStringLiteral("CAST(EXTRACT(EPOCH FROM pg_postmaster_start_time()) AS TEXT)");
+}  // namespace
+
+QString SqlDialect::beginWrite(bool marked, bool clearing) const
 {
+    if (!isPostgres()) return QStringLiteral("BEGIN IMMEDIATE");
     // txid_current() gives the transaction its id at once; a change writes anyway.
-    return isPostgres() ? QStringLiteral("BEGIN; SELECT txid_current()") : QStringLiteral("BEGIN IMMEDIATE");
+    if (!marked) return QStringLiteral("BEGIN; SELECT txid_current(), %1, CAST(NULL AS TEXT)").arg(PostgresStart);
+    // The marks are cleared by whichever change comes first, none waiting for another's.
+    const QString clear = clearing ? QStringLiteral(
+                                         ", cleared AS (DELETE FROM CommitMarks WHERE MarkKey IN (SELECT MarkKey FROM CommitMarks "
+                                         "WHERE MarkedAt < LOCALTIMESTAMP(0) - INTERVAL '1 day' FOR UPDATE SKIP LOCKED))")
+                                   : QString();
+    return QStringLiteral("BEGIN; WITH mark AS (INSERT INTO CommitMarks (MarkKey, MarkedAt) "
+                          "VALUES (CAST(gen_random_uuid() AS TEXT), LOCALTIMESTAMP(0)) RETURNING MarkKey)%1 "
+                          "SELECT txid_current(), %2, MarkKey FROM mark")
+        .arg(clear, PostgresStart);
 }
 
 QString SqlDialect::transactionStatus() const
 {
     return isPostgres() ? QStringLiteral("SELECT txid_status(?)") : QString();
+}
+
+QString SqlDialect::serverStart() const { return isPostgres() ? QStringLiteral("SELECT ") + PostgresStart : QString(); }
+
+QString SqlDialect::commitMarkFound() const
+{
+    return isPostgres() ? QStringLiteral("SELECT 1 FROM CommitMarks WHERE MarkKey = ?") : QString();
 }
 
 QString SqlDialect::sessionId() const { return isPostgres() ? QStringLiteral("SELECT pg_backend_pid()") : QString(); }

@@ -37,11 +37,19 @@ public:
     // result in one go; SQLite, the other way round, keeps a copy of every row unless forward only.
     bool keptForwardOnly() const { return !isPostgres(); }
     // Starts a write transaction that other writers wait for. On PostgreSQL it answers, in the
-    // same round trip, with one row: the transaction's id, which transactionStatus asks about.
-    QString beginWrite() const;
+    // same round trip, with one row: the transaction's id, which transactionStatus asks about, the
+    // server's start (as serverStart reads it) and, marked, the key of the mark the transaction
+    // writes into CommitMarks (a random key of its own; NULL unmarked). Clearing, the same
+    // statement deletes the marks older than a day that no other transaction is deleting.
+    QString beginWrite(bool marked = false, bool clearing = false) const;
     // Whether the transaction of the one bound id was committed: "committed", "aborted" or
-    // "in progress" (PostgreSQL; empty elsewhere, where a link is never lost at the commit).
+    // "in progress" (PostgreSQL; empty elsewhere, where a link is never lost at the commit). A
+    // server that restarted since hands the ids out again: only its start tells that.
     QString transactionStatus() const;
+    // When the server started, one row of text (PostgreSQL).
+    QString serverStart() const;
+    // A row when the mark of the one bound key is there: its transaction was committed (PostgreSQL).
+    QString commitMarkFound() const;
     // The connection's id on the server, one row (PostgreSQL; empty elsewhere), and the statement
     // that stops the statement that connection runs, bound that id.
     QString sessionId() const;

@@ -36,6 +36,20 @@ void CreateNumberSeriesTable(TFdm& fdm)
     fdm.Run(createTableSql(fdm.Dialect(), NumberSeriesTable()));
 }
 
+const TableDef& CommitMarksTable()
+{
+    static const TableDef t{QStringLiteral("CommitMarks"),
+                            {{QStringLiteral("MarkKey"), ColumnType::Text, 36, true},  // random, one per change
+                             {QStringLiteral("MarkedAt"), ColumnType::DateTime}},  // the server's clock at the change's start
+                            {QStringLiteral("MarkKey")}};
+    return t;
+}
+
+void CreateCommitMarksTable(TFdm& fdm)
+{
+    fdm.Run(createTableSql(fdm.Dialect(), CommitMarksTable()));
+}
+
 void CreateFoundationTables(TFdm& fdm)
 {
     const SqlDialect& d = fdm.Dialect();

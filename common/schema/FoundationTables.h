@@ -11,3 +11,9 @@ void CreateFoundationTables(TFdm& fdm);
 // the whole series (TFdm::NextDocNumber).
 const TableDef& NumberSeriesTable();
 void CreateNumberSeriesTable(TFdm& fdm);
+// A row of its own that each change writes on PostgreSQL in its transaction (SqlDialect::beginWrite):
+// whether a change whose COMMIT the link took was saved is told by its row once the server has
+// restarted, when the transaction's id no longer tells it. The rows are the server's, never the
+// site's: a restore brings none from its file. Empty on SQLite.
+const TableDef& CommitMarksTable();
+void CreateCommitMarksTable(TFdm& fdm);

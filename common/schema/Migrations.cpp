@@ -52,6 +52,7 @@ const std::vector<Migration>& Migrations()
         {19, "settled lines indexed by member only for members' lines", &IndexSettledLinesByMemberOnlyForMembers},
         {20, "on-account ledger indexed by bill", &CreateOnAccountBillIndex},
         {DepositShiftMarkVersion, "deposits carry the mark of their handover", &AddDepositShiftMark},
+        {22, "commit marks for a change whose commit the link took", &CreateCommitMarksTable},
     };
     return all;
 }

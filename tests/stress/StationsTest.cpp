@@ -667,3 +667,114 @@ TEST_P(StationsRestartTest, AfterTheServerRestartsEveryStationAndTheSweepWorkAga
 }
 
 INSTANTIATE_TEST_SUITE_P(Db, StationsRestartTest, ::testing::Values(DbKind::Postgres), BackendName);
+
+// The same through a relay (CommitRelay) that holds every 40th COMMIT back for a moment, with the
+// server crashed (pg_ctl stop -m immediate, as a power cut) half way through the first round while
+// the relay holds a COMMIT or its answer, started again, and the held link cut once the other
+// tills have gone on: whatever each till was told of a change, the database holds it so. Each
+// change's mark (CommitMarks) is there exactly when its transaction was committed: no change
+// told saved lacks it, none told not saved has it. A change whose fate could not be told within
+// the data module's check is counted, not held against it.
+class StationsCrashTest : public StationsRestartTest {
+protected:
+    void SetUp() override
+    {
+        StationsRestartTest::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        const int seconds = setting("QOL_STATIONS_RESTART_SECONDS", 20) * setting("QOL_STATIONS_ROUNDS", 1);
+        relay = std::make_unique<CommitRelay>(s_server->Port(), std::chrono::seconds(seconds + 300));
+        ASSERT_NE(relay->Port(), 0);
+        relay->HoldNowAndThen(40, 300);
+        DbSettings relayed = settings();
+        relayed.port = relay->Port();
+        SystemIni ini(exeDir() + QStringLiteral("System.ini"));
+        relayed.write(ini);
+        ini.flush();
+    }
+    void TearDown() override
+    {
+        StationsRestartTest::TearDown();
+        relay.reset();
+    }
+    std::unique_ptr<CommitRelay> relay;
+};
+
+TEST_P(StationsCrashTest, WhatEachTillWasToldOfAChangeIsWhatTheDatabaseHoldsAfterACrash)
+{
+    const int stations = setting("QOL_STATIONS", 4);
+    const int seconds = setting("QOL_STATIONS_RESTART_SECONDS", 20);
+    const int rounds = setting("QOL_STATIONS_ROUNDS", 1);
+    const quint32 seed = quint32(setting("QOL_STATIONS_SEED", 1));
+    m_disturber = false;
+    QList<Breach> breaches;
+    QStringList logs;
+    QList<Summary> all;
+    qint64 crashedAt = 0;
+    int heldAtTheCrash = 0;
+    const auto crash = [&] {
+        relay->CutNextCommit(seed % 2 ? CommitRelay::Cut::HoldCommit : CommitRelay::Cut::HoldAnswer);
+        for (QElapsedTimer waited; !waited.isValid() || (relay->Held() == 0 && waited.elapsed() < 5000);) {
+            if (!waited.isValid()) waited.start();
+            QThread::msleep(10);
+        }
+        heldAtTheCrash = relay->Held();
+        QString error;
+        EXPECT_TRUE(s_server->Crash(&error)) << error.toStdString();
+        EXPECT_TRUE(s_server->StartAgain(&error)) << error.toStdString();
+        // The other tills go on and take the next transaction ids before the held link is cut.
+        QThread::msleep(1000);
+        relay->ReleaseHeld();
+    };
+    for (int r = 0; r < rounds; ++r)
+        all += round(stations, seconds, seed + quint32(r), &breaches, &logs, r == 0 ? crash : std::function<void()>(),
+                     r == 0 ? &crashedAt : nullptr);
+    ASSERT_GT(crashedAt, 0);
+
+    QList<LogEntry> entries;
+    for (const QString& log : logs) entries += readLog(log);
+    std::unique_ptr<TFdm> checker = openSecond();
+    QSet<QString> marks;
+    for (QSqlQuery q = checker->Run(QStringLiteral("SELECT MarkKey FROM CommitMarks")); q.next();) marks << q.value(0).toString();
+    static const QRegularExpression marked(QStringLiteral(" mark=([0-9a-f-]+):(saved|notsaved|unknown)(\\+checked)?"));
+    QHash<QString, int> told, checked;
+    QStringList mismatches;
+    for (const LogEntry& e : entries) {
+        const QRegularExpressionMatch m = marked.match(e.text);
+        if (!m.hasMatch()) continue;
+        const QString what = m.captured(2);
+        ++told[what];
+        if (m.capturedLength(3) > 0) ++checked[what];
+        const bool held = marks.contains(m.captured(1));
+        if ((what == u"saved" && !held) || (what == u"notsaved" && held)) mismatches << e.text;
+    }
+    int busy = 0, dberrors = 0, deadlocks = 0, lost = 0, broken = 0;
+    for (const Summary& s : all) {
+        broken += s.broken;
+        busy += s.busy;
+        dberrors += s.dberrors;
+        deadlocks += s.deadlocks;
+        lost += s.lost;
+        bool workedAgain = false;
+        for (const LogEntry& e : entries)
+            workedAgain = workedAgain || (e.at > crashedAt && e.text.section(u' ', 1, 1) == s.station &&
+                                          e.text.contains(QStringLiteral(" -> ok")));
+        EXPECT_TRUE(workedAgain) << s.station.toStdString() << " did not work again after the crash";
+    }
+    std::printf("stations: PostgreSQL crashed with %d COMMIT(s) held, %d stations + sweep + back office x %d s x %d rounds: "
+                "changes told saved %d (%d of them after a lost COMMIT), told not saved %d (%d after a lost COMMIT), "
+                "unknown %d; told saved but not in the database %d, told not saved but in it %d; busy %d, database "
+                "errors %d, deadlocks %d, steps that met the lost link %d, snapshots with a broken rule %d\n",
+                heldAtTheCrash, stations, seconds, rounds, told.value(QStringLiteral("saved")), checked.value(QStringLiteral("saved")),
+                told.value(QStringLiteral("notsaved")), checked.value(QStringLiteral("notsaved")), told.value(QStringLiteral("unknown")),
+                int(std::count_if(mismatches.begin(), mismatches.end(), [](const QString& t) { return t.contains(u":saved"); })),
+                int(std::count_if(mismatches.begin(), mismatches.end(), [](const QString& t) { return t.contains(u":notsaved"); })),
+                busy, dberrors, deadlocks, lost, int(breaches.size()));
+    EXPECT_GT(told.value(QStringLiteral("saved")), 0);
+    EXPECT_TRUE(mismatches.isEmpty()) << mismatches.mid(0, 10).join(u'\n').toStdString();
+    for (const Breach& breach : breaches)
+        ADD_FAILURE() << "a snapshot at " << breach.at << " ms broke the site's rules:\n" << breach.text.toStdString();
+    EXPECT_EQ(deadlocks, 0);
+    EXPECT_EQ(broken, 0) << brokenByStep(entries).toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Db, StationsCrashTest, ::testing::Values(DbKind::Postgres), BackendName);

@@ -19,7 +19,9 @@
 // lost: steps that met a lost link to the server ("数据库连接出错，请检查网络或数据库服务器！", a
 // server restart, or a change whose commit the link took and that the server then said it did not
 // save), counted apart from the database errors; one whose fate could not be told is an error; lastlost: when the last of them
-// ended (ms since epoch; 0: none). Then
+// ended (ms since epoch; 0: none). On PostgreSQL a step's line ends with the mark of the last change it
+// began, what the cashier was told of it, and whether the data module asked after a lost COMMIT:
+// " mark=<key>:saved|notsaved|unknown[+checked]". Then
 //   disturbed=N
 // the deadlocks the server reported that the disturber (LockDisturber) took part in; the
 // deadlocks above are the others. Then
@@ -58,6 +60,7 @@
 namespace {
 struct DatabaseWarnings {
     int deadlocks = 0, disturbed = 0;
+    bool checked = false;   // the step's COMMIT went out as the link was lost, and its fate was asked
     QStringList texts;      // of the step running
     QStringList deadlocked;  // the step's deadlock reports
 };
@@ -65,6 +68,7 @@ DatabaseWarnings warnings;
 
 void recordWarning(QtMsgType type, const QMessageLogContext&, const QString& text)
 {
+    if (text.startsWith(QStringLiteral("database: the change whose answer the lost link took"))) warnings.checked = true;
     if (type != QtWarningMsg || !text.startsWith(QStringLiteral("database:"))) return;
     if (text.contains(QStringLiteral("deadlock detected"))) warnings.deadlocked << text;
     warnings.texts << text.simplified();
@@ -167,6 +171,8 @@ int main(int argc, char** argv)
     while (timer.elapsed() < qint64(seconds) * 1000) {
         warnings.texts.clear();
         warnings.deadlocked.clear();
+        warnings.checked = false;
+        const QString markBefore = fdm.ChangeMark();
         const int retriedBefore = fdm.Retries().victims;
         QElapsedTimer stepTimer;
         stepTimer.start();
@@ -238,6 +244,12 @@ int main(int argc, char** argv)
         }
         log << QDateTime::currentMSecsSinceEpoch() << u' ' << name << u' ' << out.text << QStringLiteral(" -> ") << outcome
             << QStringLiteral(" (%1 ms)").arg(stepMs);
+        // What the cashier was told of the step's last change, by its mark in the database.
+        if (const QString mark = fdm.ChangeMark(); !mark.isEmpty() && mark != markBefore)
+            log << QStringLiteral(" mark=%1:%2%3")
+                       .arg(mark, out.ok ? QStringLiteral("saved") : out.message.contains(MaybeSavedText) ? QStringLiteral("unknown")
+                                                                                                   : QStringLiteral("notsaved"),
+                            warnings.checked ? QStringLiteral("+checked") : QString());
         for (const QString& w : warnings.texts) log << QStringLiteral("\n    ") << w.left(300);
         log << u'\n';
         if (sweep) QThread::msleep(100);

@@ -13,7 +13,6 @@
 #include <vector>
 
 namespace {
-constexpr auto Lifetime = std::chrono::seconds(60);
 constexpr std::uint32_t ProtocolThree = 196608;  // the startup message's code; every later message is typed
 
 std::uint32_t bigEndian(const char* p)
@@ -35,7 +34,7 @@ bool sendAll(int fd, const char* data, size_t size)
 
 int connectTo(int port)
 {
-    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     sockaddr_in address{};
     address.sin_family = AF_INET;
     address.sin_port = htons(std::uint16_t(port));
@@ -53,6 +52,10 @@ struct Link {
     std::string pending;     // the client's bytes of a message not yet whole
     bool typed = false;      // past the startup message
     bool dropAnswer = false; // the COMMIT went on: the server's answer is dropped and the link closed
+    bool held = false;       // the link holds a COMMIT (at the start of pending) or its answer back
+    size_t heldCommit = 0;   // the held COMMIT's length; 0 when its answer is held
+    bool timed = false;      // held until passOn, not until released
+    std::chrono::steady_clock::time_point passOn;
 
     void close()
     {
@@ -79,16 +82,18 @@ struct Link {
 };
 }  // namespace
 
-CommitRelay::CommitRelay(int serverPort)
-    : m_serverPort(serverPort)
+CommitRelay::CommitRelay(int serverPort, std::chrono::seconds lifetime)
+    : m_serverPort(serverPort), m_lifetime(lifetime)
 {
-    m_listener = ::socket(AF_INET, SOCK_STREAM, 0);
+    // Not handed down to a program started meanwhile (a server started again), which would
+    // keep a link open that the relay closes.
+    m_listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     sockaddr_in address{};
     address.sin_family = AF_INET;
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     socklen_t length = sizeof address;
     if (m_listener < 0 || ::bind(m_listener, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
-        ::listen(m_listener, 16) != 0 || ::getsockname(m_listener, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
+        ::listen(m_listener, 64) != 0 || ::getsockname(m_listener, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
         if (m_listener >= 0) ::close(m_listener);
         m_listener = -1;
         return;
@@ -110,22 +115,53 @@ void CommitRelay::CutNextCommit(Cut how, bool staysDown)
     m_armed = int(how);
 }
 
+void CommitRelay::HoldNowAndThen(int nth, int holdMs)
+{
+    m_holdMs = holdMs;
+    m_holdEvery = nth;
+}
+
 void CommitRelay::run()
 {
-    const auto end = std::chrono::steady_clock::now() + Lifetime;
+    using Clock = std::chrono::steady_clock;
+    const auto end = Clock::now() + m_lifetime;
     std::list<Link> links;
     char buffer[16384];
-    while (!m_stop && std::chrono::steady_clock::now() < end) {
+    int commitsSeen = 0;
+    while (!m_stop && Clock::now() < end) {
+        // The held links first: released, or passed on once their time is up.
+        const bool release = m_release.exchange(false);
+        const auto now = Clock::now();
+        for (auto link = links.begin(); link != links.end();) {
+            bool open = true;
+            if (link->held && (link->timed ? now >= link->passOn : release)) {
+                link->held = false;
+                --m_held;
+                if (!link->timed) open = false;
+                else if (link->heldCommit > 0) open = sendAll(link->server, link->pending.data(), link->heldCommit);
+                if (open) link->pending.erase(0, link->heldCommit);
+                link->heldCommit = 0;
+            }
+            if (open) {
+                ++link;
+            } else {
+                link->close();
+                link = links.erase(link);
+            }
+        }
         std::vector<pollfd> watched;
+        std::vector<Link*> watchedLinks;
         if (m_listener >= 0) watched.push_back({m_listener, POLLIN, 0});
-        for (const Link& link : links) {
+        for (Link& link : links) {
+            if (link.held) continue;
             watched.push_back({link.client, POLLIN, 0});
             watched.push_back({link.server, POLLIN, 0});
+            watchedLinks.push_back(&link);
         }
-        if (::poll(watched.data(), nfds_t(watched.size()), 50) <= 0) continue;
+        if (::poll(watched.data(), nfds_t(watched.size()), 20) <= 0) continue;
         size_t at = 0;
         const bool accepting = m_listener >= 0 && (watched[at++].revents & POLLIN);
-        for (auto link = links.begin(); link != links.end(); at += 2) {
+        for (Link* link : watchedLinks) {
             bool open = true;
             if (watched[at + 1].revents & (POLLIN | POLLHUP | POLLERR)) {
                 const ssize_t got = ::recv(link->server, buffer, sizeof buffer, 0);
@@ -135,15 +171,34 @@ void CommitRelay::run()
                 const ssize_t got = ::recv(link->client, buffer, sizeof buffer, 0);
                 open = got > 0;
                 if (open) link->pending.append(buffer, size_t(got));
-                for (size_t size; open && (size = link->wholeMessage()) > 0;) {
-                    const int cut = link->isCommit(size) ? m_armed.exchange(-1) : -1;
+                for (size_t size; open && !link->held && (size = link->wholeMessage()) > 0;) {
+                    int cut = -1;
+                    if (link->isCommit(size)) {
+                        cut = m_armed.exchange(-1);
+                        const int every = m_holdEvery.load();
+                        if (cut < 0 && every > 0 && ++commitsSeen % every == 0) {
+                            link->held = link->timed = true;
+                            link->heldCommit = size;
+                            link->passOn = Clock::now() + std::chrono::milliseconds(m_holdMs.load());
+                            ++m_held;
+                            continue;
+                        }
+                    }
                     if (cut == int(Cut::BeforeCommit)) {
                         open = false;
+                    } else if (cut == int(Cut::HoldCommit)) {
+                        link->held = true;
+                        link->heldCommit = size;
+                        ++m_held;
                     } else {
                         open = sendAll(link->server, link->pending.data(), size);
                         if (!link->typed && bigEndian(link->pending.data() + 4) == ProtocolThree) link->typed = true;
                         link->pending.erase(0, size);
                         if (cut == int(Cut::AnswerToCommit)) link->dropAnswer = true;
+                        if (cut == int(Cut::HoldAnswer)) {
+                            link->held = true;
+                            ++m_held;
+                        }
                     }
                     if (cut >= 0) {
                         ++m_cuts;
@@ -154,18 +209,18 @@ void CommitRelay::run()
                     }
                 }
             }
-            if (open) {
-                ++link;
-            } else {
+            at += 2;
+            if (!open) {
+                if (link->held) --m_held;
                 link->close();
-                link = links.erase(link);
             }
         }
+        links.remove_if([](const Link& link) { return link.client < 0; });
         // After the links watched above, so that a new one is watched from the next round on.
         if (accepting && m_listener >= 0) {
-            const int client = ::accept(m_listener, nullptr, nullptr);
-            const int server = client >= 0 ? connectTo(m_serverPort) : -1;
-            if (server >= 0) links.push_back({client, server, {}, false, false});
+            const int client = ::accept4(m_listener, nullptr, nullptr, SOCK_CLOEXEC);
+            const int server = client >= 0 && !m_refusing ? connectTo(m_serverPort) : -1;
+            if (server >= 0) links.push_back({client, server});
             else if (client >= 0) ::close(client);
         }
     }

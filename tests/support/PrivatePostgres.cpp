@@ -90,6 +90,8 @@ bool PrivatePostgres::Restart(QString* error) { return pgCtl(QStringLiteral("res
 
 bool PrivatePostgres::Stop(QString* error) { return pgCtl(QStringLiteral("stop -m fast"), error); }
 
+bool PrivatePostgres::Crash(QString* error) { return pgCtl(QStringLiteral("stop -m immediate"), error); }
+
 bool PrivatePostgres::StartAgain(QString* error) { return pgCtl(QStringLiteral("start ") + serverOptions(), error); }
 
 DbSettings PrivatePostgres::Settings(const QString& database) const

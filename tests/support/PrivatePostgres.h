@@ -28,6 +28,8 @@ public:
     bool Restart(QString* error);
     // pg_ctl stop -m fast, and start again.
     bool Stop(QString* error);
+    // pg_ctl stop -m immediate: the server ends as in a power cut, and recovers at its next start.
+    bool Crash(QString* error);
     bool StartAgain(QString* error);
     // A new empty database on it; empty on failure.
     QString CreateDatabase(QString* error);

@@ -12,7 +12,8 @@ QStringList TableNames(TFdm& fdm)
                                                "AND table_type = 'BASE TABLE' ORDER BY table_name")
                               : QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite%' ORDER BY name"));
     QStringList names;
-    while (q.next()) names << q.value(0).toString();
+    while (q.next())
+        if (q.value(0).toString().compare(u"commitmarks", Qt::CaseInsensitive) != 0) names << q.value(0).toString();
     return names;
 }
 

@@ -3,7 +3,8 @@
 
 class TFdm;
 
-// The site's tables (SQLite: the program's, not SQLite's own; PostgreSQL: schema public), by name.
+// The site's tables (SQLite: the program's, not SQLite's own; PostgreSQL: schema public), by name;
+// not CommitMarks, the server's record of the changes it committed, which every change adds to.
 QStringList TableNames(TFdm& fdm);
 
 // Every row of one table as "table:value|value|...", sorted: two sites compare row for row.

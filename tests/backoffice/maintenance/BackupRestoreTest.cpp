@@ -58,6 +58,20 @@ TEST_P(BackupRestoreTest, RestoreGivesBackTheDatabaseRowForRow)
     EXPECT_EQ(snapshot(*fresh, {"xtrz"}), before);
 }
 
+// The changes' commit marks are the server's record of what it committed, not the site's: a
+// restore takes none from its file.
+TEST_P(BackupRestoreTest, NoCommitMarkComesFromTheBackup)
+{
+    fdm->Run("INSERT INTO CommitMarks (MarkKey, MarkedAt) VALUES ('from-the-file', ?)", {QDateTime::currentDateTime()});
+    SiteBackup backup(*fdm);
+    ASSERT_EQ(backup.BackupInto(backups.path() + u'/', QDateTime::currentDateTime()), BackupResult::Written) << qPrintable(backup.LastError);
+    fdm->Run("DELETE FROM CommitMarks WHERE MarkKey = 'from-the-file'");
+    const RestoreResult restored = SiteRestore(*fdm, who).RestoreFrom(backup.LastFile);
+    ASSERT_TRUE(restored.ok) << qPrintable(restored.error);
+    auto fresh = openSecond();
+    EXPECT_FALSE(fresh->Scalar("SELECT 1 FROM CommitMarks WHERE MarkKey = 'from-the-file'").isValid());
+}
+
 TEST_P(BackupRestoreTest, ABadOrNewerBackupChangesNothing)
 {
     seed();

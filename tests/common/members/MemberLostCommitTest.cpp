@@ -2,6 +2,9 @@
 #include "members/MemberTopUp.h"
 #include "members/MemberWithdrawal.h"
 #include "support/PrivatePostgres.h"
+#include <QElapsedTimer>
+#include <QThread>
+#include <thread>
 
 // A top-up or a withdrawal whose link a relay cuts at the COMMIT: the cashier reads whether
 // it was saved, and a card is credited or debited once.
@@ -61,6 +64,83 @@ TEST_F(MemberLostCommitTest, ATopUpCutBeforeItsCommitIsToldNotSavedAndATryAgainC
     ASSERT_TRUE(again.ok) << again.message.toStdString();
     EXPECT_EQ(again.message, u"储值成功！");
     EXPECT_EQ(balance(), Money::fromString(QStringLiteral("1100.00")));
+}
+
+// The server crashes (an immediate stop, as a power cut) while a top-up waits for the answer to
+// its COMMIT, starts again, and other sessions take the next transaction ids and commit before the
+// till asks: a restarted server hands the same ids out again, so only what the database holds
+// tells the till whether the top-up was saved; one not saved credits once when tried again.
+TEST_F(MemberLostCommitTest, AfterTheServerCrashedATopUpIsToldWhatTheDatabaseHolds)
+{
+    struct Case {
+        const char* name;
+        CommitRelay::Cut hold;
+        bool saved;
+        const char* words;
+    };
+    const Case cases[] = {
+        {"the COMMIT never reached the server", CommitRelay::Cut::HoldCommit, false, "未保存，请重试"},
+        {"the COMMIT was committed, its answer lost", CommitRelay::Cut::HoldAnswer, true, "已保存"},
+    };
+    Money expected = Money::fromString(QStringLiteral("1000.00"));
+    int topUps = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        NewRelay().CutNextCommit(c.hold);
+        qint64 heldId = 0, lastId = 0;
+        bool reused = false;
+        std::thread crash([&] {
+            TFdm others(exeDir());
+            const bool connected = others.Connect();
+            // The crash follows at once, before the server writes out what the change did.
+            for (QElapsedTimer waited; !waited.isValid() || relay->Held() == 0;) {
+                if (!waited.isValid()) waited.start();
+                if (waited.elapsed() > 10000) return relay->ReleaseHeld();
+                QThread::usleep(500);
+            }
+            if (connected)
+                heldId = others.Scalar(QStringLiteral("SELECT max(backend_xid::text::bigint) FROM pg_stat_activity "
+                                                      "WHERE datname = current_database()")).toLongLong();
+            QString error;
+            EXPECT_TRUE(Server().Crash(&error)) << error.toStdString();
+            EXPECT_TRUE(Server().StartAgain(&error)) << error.toStdString();
+            EXPECT_TRUE(others.Connect()) << others.LastError().toStdString();
+            for (int n = 0; n < 50 && (n < 3 || lastId < heldId); ++n) {
+                const TxResult tx = others.Transaction([&] {
+                    others.Run(QStringLiteral("INSERT INTO xtrz (xtrz_Czy, xtrz_nr) VALUES ('o', 'other')"));
+                    lastId = others.Scalar(QStringLiteral("SELECT txid_current()")).toLongLong();
+                });
+                EXPECT_TRUE(tx.ok) << tx.error.toStdString();
+                reused = reused || lastId == heldId;
+            }
+            relay->ReleaseHeld();
+        });
+        const TopUpResult result = topUp();
+        crash.join();
+        try {
+            Direct().Scalar(QStringLiteral("SELECT 1"));  // finds its link lost by the crash
+        } catch (const DbError&) {
+        }
+        std::printf("%s: the held transaction's id %lld %s\n", c.name, heldId,
+                    reused ? "was handed out again and committed" : "was not handed out again");
+        EXPECT_EQ(result.ok, c.saved);
+        EXPECT_TRUE(result.message.contains(QString::fromUtf8(c.words))) << result.message.toStdString();
+        if (c.saved) {
+            EXPECT_TRUE(result.message.startsWith(u"储值成功！"));
+            ++topUps;
+            expected = expected + Money::fromString(QStringLiteral("100.00"));
+        }
+        EXPECT_EQ(balance(), expected);
+        EXPECT_EQ(records(), topUps);
+        if (c.saved) continue;
+        const TopUpResult again = topUp();
+        ASSERT_TRUE(again.ok) << again.message.toStdString();
+        EXPECT_EQ(again.message, u"储值成功！");
+        ++topUps;
+        expected = expected + Money::fromString(QStringLiteral("100.00"));
+        EXPECT_EQ(balance(), expected);
+        EXPECT_EQ(records(), topUps);
+    }
 }
 
 TEST_F(MemberLostCommitTest, AWithdrawalIsToldWhetherItWasSaved)

@@ -21,7 +21,7 @@ DB_TEST_SUITE(SchemaVersionsTest);
 // Every definition by its table name in lower case (the settled copies under their own names).
 std::map<QString, TableDef> Definitions()
 {
-    QList<const TableDef*> all{&VerTable(), &TableIdTable(), &NumberSeriesTable()};
+    QList<const TableDef*> all{&VerTable(), &TableIdTable(), &NumberSeriesTable(), &CommitMarksTable()};
     for (const auto& part : {CheckoutTableDefs(), FrontdeskTableDefs(), MemberTableDefs(), MonitorTableDefs(),
                              PricingTableDefs(), RoomTableDefs(), MasterDataTableDefs()})
         all += part;
