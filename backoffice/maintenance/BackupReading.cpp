@@ -51,7 +51,7 @@ bool writeAll(int fd, const char* data, size_t size)
 }
 }  // namespace
 
-BackupRead ReadBackupOnce(const QString& file, const QString& into, const std::function<void(unsigned char*, size_t)>& eachPiece,
+BackupRead ReadBackupOnce(const QString& file, const QString& into, const std::function<bool(unsigned char*, size_t, qint64 read)>& eachPiece,
                           const std::function<void()>& afterReading)
 {
     const QByteArray path = QFile::encodeName(file);
@@ -78,7 +78,7 @@ BackupRead ReadBackupOnce(const QString& file, const QString& into, const std::f
             filled += size_t(n);
         }
         if (filled == 0) break;
-        if (eachPiece) eachPiece(buffer.data(), filled);
+        if (eachPiece && !eachPiece(buffer.data(), filled, qint64(total) + qint64(filled))) return {QString(), ReadingStoppedDetail};
         if (!writeAll(out.fd(), reinterpret_cast<const char*>(buffer.data()), filled)) return systemError("write the private copy");
         total += off_t(filled);
     }

@@ -9,12 +9,14 @@ inline const QString BackupChangedWhileReadText = QStringLiteral("备份文件�
 // through one open handle, into a file of its private folder, and checks and copies only that.
 // It succeeds when the copy is what the chosen name held from the first byte read to the last
 // (the same file by identity, size and times, before and after).
-// Each piece read (1 MiB, the last one shorter) is handed to eachPiece before it is written;
+// Each piece read (1 MiB, the last one shorter) is handed to eachPiece before it is written,
+// with the bytes read so far; when it answers false the reading stops (the read then fails);
 // afterReading (for tests) is called with every byte read and before the comparison.
 struct BackupRead {
     QString cause;   // in the system's words; empty with a detail: the system's own error
     QString detail;  // for the log; empty: read whole
     bool ok() const { return detail.isEmpty(); }
 };
-BackupRead ReadBackupOnce(const QString& file, const QString& into, const std::function<void(unsigned char*, size_t)>& eachPiece,
+inline const QString ReadingStoppedDetail = QStringLiteral("the reading was stopped");
+BackupRead ReadBackupOnce(const QString& file, const QString& into, const std::function<bool(unsigned char*, size_t, qint64 read)>& eachPiece,
                           const std::function<void()>& afterReading = {});
