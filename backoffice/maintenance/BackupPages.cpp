@@ -117,15 +117,12 @@ std::vector<Job> longestFirst(std::vector<std::pair<uint64_t, Job>> work)
 }
 }  // namespace
 
-bool BackupPagesCheck::CopyInto(sqlite3* to, const std::function<void()>& betweenSteps) const
+bool ForgetFileStatistics(sqlite3* to)
 {
-    SqliteConnection from(m_uri, true);
-    if (!from.db() || !CopySqlitePages(to, from.db(), {.pagesPerStep = 256, .betweenSteps = betweenSteps}).isEmpty()) return false;
     for (const char* table : kStatistics)
         if (sqlite3_exec(to, (std::string("DROP TABLE IF EXISTS main.") + table).c_str(), nullptr, nullptr, nullptr) != SQLITE_OK)
             return false;
-    // The counters follow the rows, not the file: without a row of its own a table's next row id
-    // is the one after its highest.
+    // Without a row of its own a table's next row id is the one after its highest.
     SqliteStatement counters(to, "SELECT 1 FROM main.sqlite_master WHERE name = 'sqlite_sequence'");
     return counters.step() != SQLITE_ROW || sqlite3_exec(to, "DELETE FROM main.sqlite_sequence", nullptr, nullptr, nullptr) == SQLITE_OK;
 }
@@ -151,8 +148,15 @@ BackupPagesCheck::BackupPagesCheck(const QString& backupFile, std::vector<TableS
 
 BackupPagesCheck::~BackupPagesCheck()
 {
-    m_ok = false;
+    Stop();
     for (std::thread& t : m_threads) t.join();
+}
+
+void BackupPagesCheck::Stop()
+{
+    m_ok = false;
+    std::lock_guard lock(m_connectionsMutex);
+    for (sqlite3* db : m_connections) sqlite3_interrupt(db);
 }
 
 bool BackupPagesCheck::prepare(sqlite3* reference)
@@ -209,6 +213,10 @@ void BackupPagesCheck::run()
         m_threads.emplace_back([this] {
             SqliteConnection backup(m_uri, true);
             if (!backup.run(kMapTheFile)) m_ok = false;
+            {
+                std::lock_guard lock(m_connectionsMutex);
+                if (backup.db()) m_connections.push_back(backup.db());
+            }
             for (size_t i; m_ok && (i = m_next++) < m_jobs.size();) {
                 bool done = false;
                 try {
@@ -216,6 +224,11 @@ void BackupPagesCheck::run()
                 } catch (...) {
                 }
                 if (!done) m_ok = false;
+                ++m_done;
+            }
+            {
+                std::lock_guard lock(m_connectionsMutex);
+                std::erase(m_connections, backup.db());
             }
             --m_running;
         });

@@ -5,6 +5,7 @@
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -22,6 +23,10 @@ struct sqlite3;
 // - nothing wrote to the file while it was checked and copied.
 // The checks run on threads of their own while the caller copies the pages and works on the
 // copy; the copy stands for the backup's rows only once Passed() says so.
+// The file's statistics and counters (sqlite_stat*, sqlite_sequence) taken out of a database of
+// the backup's pages: a site gathers its own, and a table's next row id follows its rows.
+bool ForgetFileStatistics(sqlite3* database);
+
 class BackupPagesCheck {
 public:
     // Starts the checks; nothing when the schema already differs (the caller then loads the
@@ -31,12 +36,13 @@ public:
     BackupPagesCheck(const BackupPagesCheck&) = delete;
     BackupPagesCheck& operator=(const BackupPagesCheck&) = delete;
 
-    // The backup's pages in place of the database's own (an empty scratch file), without the
-    // file's statistics and counters (sqlite_stat*, sqlite_sequence); betweenSteps is called
-    // after each megabyte or so.
-    bool CopyInto(sqlite3* database, const std::function<void()>& betweenSteps = {}) const;
     // Waits for every check, calling whileWaiting every few milliseconds; true when each held.
     bool Passed(const std::function<void()>& whileWaiting = {});
+    // Ends the checks at once (the statements running are interrupted): Passed is then false.
+    void Stop();
+    // The checks ended so far, of all (for a bar).
+    size_t ChecksDone() const { return m_done; }
+    size_t Checks() const { return m_jobs.size(); }
 
 private:
     using Job = std::function<bool(sqlite3* backup)>;
@@ -59,4 +65,8 @@ private:
     std::atomic<bool> m_ok{true};
     std::vector<std::thread> m_threads;
     std::atomic<size_t> m_running{0};
+    std::atomic<size_t> m_done{0};
+    // The checking threads' connections, for Stop to interrupt.
+    std::mutex m_connectionsMutex;
+    std::vector<sqlite3*> m_connections;
 };

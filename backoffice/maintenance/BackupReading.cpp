@@ -71,7 +71,7 @@ bool writeAll(int fd, const char* data, size_t size)
 }  // namespace
 
 BackupRead ReadBackupOnce(const QString& file, const QString& into, const QString& siteDatabase,
-                          const std::function<void(unsigned char*, size_t)>& eachPiece,
+                          const std::function<bool(unsigned char*, size_t, qint64 read)>& eachPiece,
                           const std::function<void()>& afterReading)
 {
     const QByteArray path = QFile::encodeName(file);
@@ -108,7 +108,7 @@ BackupRead ReadBackupOnce(const QString& file, const QString& into, const QStrin
                 filled = std::min(filled, size_t(database));
             }
         }
-        if (eachPiece) eachPiece(buffer.data(), filled);
+        if (eachPiece && !eachPiece(buffer.data(), filled, qint64(total) + qint64(filled))) return {QString(), ReadingStoppedDetail};
         if (!writeAll(out.fd(), reinterpret_cast<const char*>(buffer.data()), filled)) return systemError("write the private copy");
         total += off_t(filled);
     }

@@ -13,15 +13,17 @@ inline const QString BackupChangedWhileReadText = QStringLiteral("备份文件�
 // database siteDatabase (empty: none) is refused unread (SiteFiles).
 // A SQLite database whose header gives its size (as SQLite then reads it) is read only that far:
 // what follows it in the file is nothing of the database.
-// Each piece read (1 MiB, the last one shorter) is handed to eachPiece before it is written;
+// Each piece read (1 MiB, the last one shorter) is handed to eachPiece before it is written,
+// with the bytes read so far; when it answers false the reading stops (the read then fails);
 // afterReading (for tests) is called with every byte read and before the comparison.
 struct BackupRead {
     QString cause;   // in the system's words; empty with a detail: the system's own error
     QString detail;  // for the log; empty: read whole
     bool ok() const { return detail.isEmpty(); }
 };
+inline const QString ReadingStoppedDetail = QStringLiteral("the reading was stopped");
 BackupRead ReadBackupOnce(const QString& file, const QString& into, const QString& siteDatabase,
-                          const std::function<void(unsigned char*, size_t)>& eachPiece,
+                          const std::function<bool(unsigned char*, size_t, qint64 read)>& eachPiece,
                           const std::function<void()>& afterReading = {});
 
 // Why a SQLite backup cannot be read by itself, in the system's words; empty when it can: a

@@ -10,13 +10,15 @@ enum class BackupResult {
     Written = 1,
     StatementFailed = 2,
     ToolMissing = 3,       // the database's backup tool is not installed; nothing done
+    Stopped = 4,           // the operator stopped it; nothing is left of it
 };
 
 // The database backup the exit dialog and the maintenance window run.
 class DatabaseBackup {
 public:
     virtual ~DatabaseBackup() = default;
-    // Tells progress what it does and lets its events run; a backup is not stopped halfway.
+    // Tells progress what it does and how far, and lets its events run; stopped when progress
+    // asks it to, leaving nothing behind.
     virtual BackupResult BackupDatabase(WorkProgress& progress) = 0;
     // Why the last backup failed, in the system's words; empty when it did not fail.
     virtual QString LastFailure() const { return {}; }

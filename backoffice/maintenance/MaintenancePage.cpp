@@ -4,6 +4,7 @@
 #include "BackupFolders.h"
 #include "MaintenanceService.h"
 #include "OperatorBackup.h"
+#include "SiteBackup.h"
 #include "SiteRestore.h"
 #include "LongWork.h"
 #include "app/ProgramEnd.h"
@@ -41,8 +42,6 @@ QPushButton* button(const QString& caption, const char* name, QWidget* parent)
 }
 
 void tell(const QString& text) { AskOrTell(text, 0); }
-
-const QString BackingUpText = QStringLiteral("正在备份数据，请稍候……");
 }  // namespace
 
 bool MaintenanceConfirm(const BackOfficeDesk& desk, const QString& lastQuestion, const std::function<void()>& beforeBackup)
@@ -215,7 +214,7 @@ void MaintenancePage::RzBitBtn11Click()
     } catch (const DbError& e) {
         qWarning("log: %s", qPrintable(e.detail()));
     }
-    tell(WithProgress(this, m_desk.fdm, BackingUpText, false,
+    tell(WithProgress(this, m_desk.fdm, BackingUpText, true,
                       [&](WorkProgress& progress) { return RunOperatorBackup(m_desk, progress); })
              .message);
 }
@@ -253,8 +252,9 @@ void MaintenancePage::RzBitBtn7Click()
     if (!log) return;
     const QDateTime start = m_period.From();
     const QDateTime end = m_period.To();
-    const SettingsResult result = WithProgress(this, m_desk.fdm, QStringLiteral("正在清理营业数据，请稍候……"),
-                                               false, [&](WorkProgress&) { return service.ClearPeriod(RzCheckBox8->isChecked(), start, end, *log); });
+    const SettingsResult result = WithProgress(this, m_desk.fdm, ClearingText, true, [&](WorkProgress& progress) {
+        return service.ClearPeriod(RzCheckBox8->isChecked(), start, end, *log, &progress);
+    });
     tell(result.message);
     if (result) closeWindow();
 }

@@ -2,6 +2,7 @@
 #include "login/OperatorRights.h"
 #include "booking/LineRefunds.h"
 #include "BackupFolders.h"
+#include "app/StageBar.h"
 #include "ClearingCarryForward.h"
 #include "data/Fdm.h"
 #include "data/PasswordHash.h"
@@ -223,18 +224,28 @@ QString RefundOutliving(TFdm& fdm, const QString& bills, const SqlParams& params
 }
 }  // namespace
 
-SettingsResult MaintenanceService::ClearPeriod(bool ticked, const QDateTime& start, const QDateTime& end, QString logText)
+SettingsResult MaintenanceService::ClearPeriod(bool ticked, const QDateTime& start, const QDateTime& end, QString logText,
+                                               WorkProgress* progress)
 {
     if (!m_who.OperatorRights.xtcsh) return SettingsResult::Refused(NoRightText);
     const QDateTime from = start.addMSecs(-start.time().msec());
     const QDateTime to = end.addMSecs(-end.time().msec());
-    return RunChange(m_fdm, [&] {
+    NoProgress unwatched;
+    WorkProgress& shown = progress ? *progress : unwatched;
+    const SettingsResult result = RunChange(m_fdm, [&] {
         QString entry = logText;  // afresh on each try
         if (!ticked) {
             // Nothing to clear, but a success is logged as every other is.
             WriteSystemLog(m_fdm, m_who.OperatorCode, entry, CleanUpCategory);
             return SettingsResult::Done(QStringLiteral("清除营业数据成功！"));
         }
+        // The statements of the clearing, each a step of the bar; a stop between them takes all back.
+        StageBar bar(shown, ClearingText, qint64(BillRows().size()) + 9);
+        qint64 steps = 0;
+        const auto step = [&] {
+            bar.Done(++steps);
+            if (shown.StopAsked()) throw DbError(ClearingStoppedText, QStringLiteral("stopped by the operator"));
+        };
         // A bill number carries its settle day: a day before today never draws one again, so no
         // later bill can take a cleared bill's number, nor be read with rows of one.
         if (to >= QDateTime(m_fdm.ServerNow().date(), QTime(0, 0)))
@@ -249,28 +260,41 @@ SettingsResult MaintenanceService::ClearPeriod(bool ticked, const QDateTime& sta
         LockTags(m_fdm, openLineTags);
         // A bill modified meanwhile is settled anew today and so leaves the period.
         LockBills(m_fdm, column(m_fdm, QString::fromUtf8(ClearedBills), range));
+        step();
         ClearingCarryForward carried(m_fdm, QString::fromUtf8(ClearedBills), range, from, to);
+        step();
         const QString outliving = RefundOutliving(m_fdm, QString::fromUtf8(ClearedBills), range,
                                                   QStringLiteral("账单%1的消费已在账单%2中退单，请一并清理！"));
         if (!outliving.isEmpty()) return SettingsResult::Refused(outliving);
+        step();
         if (DeleteOpenLinesWithTheirRefunds(m_fdm, openLineTags, openLines, range) != LineDeletion::Done)
             return SettingsResult::Refused(QStringLiteral("清理的时段内有未结账的消费已有退单，不能清理！"));
+        step();
         // Everything that names a cleared bill goes with it, whenever it was written; rows of a
         // bill the period leaves stay, though written in the period (a modified bill is settled
         // anew and keeps its settled tags).
-        for (const auto& [table, billColumn] : BillRows())
+        for (const auto& [table, billColumn] : BillRows()) {
             m_fdm.Run(QStringLiteral("DELETE FROM %1 WHERE %2 IN (%3)")
                           .arg(QString::fromUtf8(table), QString::fromUtf8(billColumn), QString::fromUtf8(ClearedBills)),
                       range);
+            step();
+        }
         carried.DeleteCharges();
+        step();
         // Then the bills, and the stays of the period checked out without one.
         for (const char* sql : {"DELETE FROM Jzzd WHERE jzsj <= ? AND jzsj >= ?", "DELETE FROM TBFXf WHERE BFJz <= ? AND BFJz >= ?",
-                                "DELETE FROM BFXf WHERE BFJz <= ? AND BFJz >= ? AND COALESCE(BFzdh, '') = ''"})
+                                "DELETE FROM BFXf WHERE BFJz <= ? AND BFJz >= ? AND COALESCE(BFzdh, '') = ''"}) {
             m_fdm.Run(QString::fromUtf8(sql), range);
+            step();
+        }
         carried.Write(m_who.OperatorCode, m_who.StationCode);
         WriteSystemLog(m_fdm, m_who.OperatorCode, entry, CleanUpCategory);
+        step();
         return SettingsResult::Done(QStringLiteral("清除营业数据成功！"));
     }, QStringLiteral("清除营业数据失败！"));
+    // A statement the operator stopped fails as stopped.
+    if (!result.ok && shown.StopAsked()) return SettingsResult::Refused(ClearingStoppedText);
+    return result;
 }
 
 SettingsResult MaintenanceService::CleanUpMember(const QString& deleteCard, const QString& resetCard, QString logText)

@@ -1,4 +1,5 @@
 #pragma once
+#include "app/WorkProgress.h"
 #include "login/LoginState.h"
 #include "settings/SettingsResult.h"
 #include <QDateTime>
@@ -8,6 +9,9 @@
 #include <QStringList>
 
 class TFdm;
+
+inline const QString ClearingText = QStringLiteral("正在清理营业数据，请稍候……");
+inline const QString ClearingStoppedText = QStringLiteral("清除营业数据已取消，数据未改动！");
 
 // The data sets the initialisation can delete, in the order they are deleted.
 enum class InitSet {
@@ -49,7 +53,9 @@ public:
     // cleared bills paid by card and charged on account is carried forward into the cards' and
     // customers' ledgers at the period's end. Refused for a period that reaches today, and while a
     // refund of a cleared bill's line sits open on a tag or on a bill the period leaves.
-    SettingsResult ClearPeriod(bool ticked, const QDateTime& start, const QDateTime& end, QString logText);
+    // progress is shown the statements done of all and may stop the clearing, which then changes nothing.
+    SettingsResult ClearPeriod(bool ticked, const QDateTime& start, const QDateTime& end, QString logText,
+                               WorkProgress* progress = nullptr);
     // Deletes the member of one card with its bills (and every row that names one of them) and
     // records, and/or resets another card's password to the site's default; an empty card number
     // means that box is not ticked. Refused, as the clearing is, for a member with a bill settled

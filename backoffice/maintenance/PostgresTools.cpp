@@ -1,4 +1,5 @@
 #include "PostgresTools.h"
+#include "data/Fdm.h"
 #include "data/PostgresEnvironment.h"
 #include <QFileInfo>
 #include <QProcess>
@@ -60,4 +61,14 @@ ToolRun RunPostgresTool(const QString& program, const DbSettings& settings, QStr
     run.ok = process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
     if (!run.ok) run.error = QStringLiteral("%1 failed (%2): %3").arg(program).arg(process.exitCode()).arg(stderrText);
     return run;
+}
+
+qint64 DumpSizeOf(TFdm& fdm)
+{
+    // The archive's rows are text compressed: about a quarter of the tables' pages.
+    const qint64 pages = fdm.Scalar(QStringLiteral("SELECT COALESCE(sum(pg_relation_size(c.oid)), 0) FROM pg_class c "
+                                                   "JOIN pg_namespace n ON n.oid = c.relnamespace "
+                                                   "WHERE n.nspname = current_schema() AND c.relkind = 'r'"))
+                             .toLongLong();
+    return std::max<qint64>(pages / 4, 1);
 }

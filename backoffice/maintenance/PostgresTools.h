@@ -33,3 +33,8 @@ inline constexpr int ToolWaitMs = 20;
 // window's events run), and ends the tool once the operator stopped.
 ToolRun RunPostgresTool(const QString& program, const DbSettings& settings, QStringList arguments,
                         bool withDatabase, WorkProgress* progress = nullptr);
+
+class TFdm;
+// About how many bytes pg_dump's archive of the connection's schema takes (its tables' rows, as
+// the archive compresses them), for a bar of the file's growth.
+qint64 DumpSizeOf(TFdm& fdm);

@@ -1,6 +1,8 @@
 #include "SiteBackup.h"
 #include "BackupFolders.h"
 #include "FailureCause.h"
+#include "FileGrowthBar.h"
+#include "app/StatementProgress.h"
 #include "data/Fdm.h"
 #include "login/LoginState.h"
 #include "login/SystemLog.h"
@@ -66,6 +68,12 @@ BackupResult SiteBackup::BackupInto(const QString& folderSetting, const QDateTim
     const QString file = QDir(dir.filePath(sub)).filePath(BackupFileName(m_fdm.Settings().database));
     if (!write(file, progress)) {
         QDir(dir.filePath(sub)).removeRecursively();
+        // A stopped backup leaves nothing behind and is no failure.
+        if (progress && progress->StopAsked()) {
+            LastError = QStringLiteral("stopped by the operator");
+            m_failure = BackupStoppedText;
+            return BackupResult::Stopped;
+        }
         return failed(BackupResult::StatementFailed, FailureCause(LastError));
     }
     MakeOwnerOnly(file);
@@ -76,18 +84,30 @@ BackupResult SiteBackup::BackupInto(const QString& folderSetting, const QDateTim
 
 bool SiteBackup::write(const QString& file, WorkProgress* progress)
 {
+    NoProgress unwatched;
+    WorkProgress& shown = progress ? *progress : unwatched;
     if (m_fdm.Dialect().kind() == DbKind::Sqlite) {
         try {
+            // The copy holds the pages in use.
+            const qint64 expected = m_fdm.Scalar(QStringLiteral("SELECT ((SELECT page_count FROM pragma_page_count()) - (SELECT freelist_count "
+                                                                "FROM pragma_freelist_count())) * (SELECT page_size FROM pragma_page_size())"))
+                                        .toLongLong();
+            FileGrowthBar bar(shown, BackingUpText, file, expected);
+            StatementProgress asking(m_fdm.ADOCon(), bar);
             m_fdm.Run(QStringLiteral("VACUUM INTO ?"), {file});
+            bar.Finished();
             return true;
         } catch (const DbError& e) {
             LastError = e.detail();
             return false;
         }
     }
+    const qint64 expected = DumpSizeOf(m_fdm);
+    FileGrowthBar bar(shown, BackingUpText, file, expected);
     const ToolRun run = RunPostgresTool(FindTool(m_tools.Dump), m_fdm.Settings(),
-                                        {QStringLiteral("--format=custom"), QStringLiteral("--file=") + file}, true, progress);
+                                        {QStringLiteral("--format=custom"), QStringLiteral("--file=") + file}, true, &bar);
     if (!run.ok) LastError = run.error;
     if (run.ok && QFileInfo(file).size() <= 0) LastError = QStringLiteral("pg_dump wrote an empty file");
+    if (run.ok) bar.Finished();
     return run.ok && QFileInfo(file).size() > 0;
 }

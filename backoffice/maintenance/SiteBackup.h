@@ -33,5 +33,8 @@ private:
     QString m_failure;
 };
 
+inline const QString BackingUpText = QStringLiteral("正在备份数据，请稍候……");
+inline const QString BackupStoppedText = QStringLiteral("备份已取消！");
+
 // The file name of a backup: the database's name + ".bak".
 QString BackupFileName(const QString& databaseName);

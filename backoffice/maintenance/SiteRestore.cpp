@@ -9,6 +9,7 @@
 #include "SqliteConnection.h"
 #include "SqlitePageCopy.h"
 #include "UnusedSpace.h"
+#include "app/StageBar.h"
 #include "app/StatementProgress.h"
 #include "data/Fdm.h"
 #include "data/Schema.h"
@@ -22,6 +23,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <sqlite3.h>
 
 SiteRestore::SiteRestore(TFdm& fdm, const LoginState& who, PostgresTools tools)
     : m_fdm(fdm), m_who(who), m_tools(std::move(tools))
@@ -170,12 +172,14 @@ QStringList takeIndexesAndTriggers(TFdm& scratch)
     return made;
 }
 
-// Only the columns of this system's tables that the backup has too.
-void loadRows(TFdm& scratch)
+// Only the columns of this system's tables that the backup has too; the bar counts the rows.
+void loadRows(TFdm& scratch, WorkProgress& progress)
 {
     const SqlDialect& d = scratch.Dialect();
     const QMap<QString, QString> from = tablesIn(scratch, QStringLiteral("src"));
     const QMap<QString, QString> into = tablesIn(scratch, QStringLiteral("main"));
+    QList<QPair<QString, qint64>> statements;
+    qint64 rows = 0;
     for (auto t = into.cbegin(); t != into.cend(); ++t) {
         if (!from.contains(t.key())) continue;
         const QMap<QString, QString> source = columnsIn(scratch, QStringLiteral("src"), from.value(t.key()));
@@ -186,10 +190,20 @@ void loadRows(TFdm& scratch)
             target << own.value(c.key());
             read << c.value();
         }
+        const qint64 count = scratch.Scalar(QStringLiteral("SELECT count(*) FROM src.%1 NOT INDEXED").arg(d.quotedName(from.value(t.key())))).toLongLong();
         // The file's own indexes and statistics may tell another story than its rows.
-        scratch.Run(QStringLiteral("INSERT INTO main.%1 (%2) SELECT %3 FROM src.%4 NOT INDEXED")
-                        .arg(d.quotedName(t.value()), names(target, d), names(read, d), d.quotedName(from.value(t.key()))));
+        statements.append({QStringLiteral("INSERT INTO main.%1 (%2) SELECT %3 FROM src.%4 NOT INDEXED")
+                               .arg(d.quotedName(t.value()), names(target, d), names(read, d), d.quotedName(from.value(t.key()))),
+                           count});
+        rows += count;
     }
+    StageBar bar(progress, RestoreLoadingText, rows);
+    qint64 done = 0;
+    for (const auto& [statement, count] : statements) {
+        scratch.Run(statement);
+        bar.Done(done += count);
+    }
+    bar.Finished();
 }
 
 // A scratch file: nothing to keep should the program stop.
@@ -210,13 +224,13 @@ void prepareScratch(TFdm& scratch)
 }
 
 // The backup's rows, table by table, into the scratch site built for its version.
-TxResult loadBackupRows(TFdm& scratch, const QString& backup)
+TxResult loadBackupRows(TFdm& scratch, const QString& backup, WorkProgress& progress)
 {
     scratch.Run(QStringLiteral("ATTACH DATABASE ? AS src"), {backup});
     // Without a journal a failed statement is not taken back: the scratch is then thrown away.
     const TxResult loaded = scratch.Transaction([&] {
         const QStringList indexesAndTriggers = takeIndexesAndTriggers(scratch);
-        loadRows(scratch);
+        loadRows(scratch, progress);
         for (const QString& sql : indexesAndTriggers) scratch.Run(sql);
     });
     if (loaded) scratch.Run(QStringLiteral("DETACH DATABASE src"));
@@ -244,34 +258,88 @@ std::optional<Unfinished> finish(TFdm& restored, const OwnVersions& own, QString
     return Unfinished{cause, finished.error};
 }
 
-// What became of the backup's pages, copied and finished while they were checked.
+// What became of the backup's pages, finished while they were checked.
 struct CopiedPages {
-    bool standForTheRows = false;  // else the copy is gone and the rows are to be loaded
+    bool standForTheRows = false;  // else they are as read and the rows are to be loaded
     std::optional<Unfinished> unfinished;
 };
 
-CopiedPages finishedCopy(TFdm& pages, BackupPagesCheck& check, const RecordWidths& widths, const DbSettings& settings,
-                         const OwnVersions& own, QString* notice, WorkProgress& progress)
+DbError stoppedByTheOperator() { return DbError(RestoreStoppedText, QStringLiteral("stopped by the operator")); }
+
+// The checks of the backup's pages as the work of their stage: each time the work is asked
+// whether to stop, the bar shows the checks ended so far.
+class ChecksBar final : public WorkProgress {
+public:
+    ChecksBar(WorkProgress& progress, const BackupPagesCheck& check)
+        : m_progress(progress), m_check(check), m_bar(progress, RestoreCheckingRowsText, qint64(check.Checks()))
+    {
+    }
+    void Show(const QString& what, qint64 done, qint64 total) override { m_progress.Show(what, done, total); }
+    bool StopAsked() override
+    {
+        m_bar.Done(qint64(m_check.ChecksDone()));
+        return m_progress.StopAsked();
+    }
+    void NoLongerStoppable() override { m_progress.NoLongerStoppable(); }
+
+private:
+    WorkProgress& m_progress;
+    const BackupPagesCheck& m_check;
+    StageBar m_bar;
+};
+
+// The pages' connection as a scratch site's, but that it keeps its write-ahead log: whatever the
+// restore changes goes there, and the file itself stays as the checks read it.
+void preparePages(TFdm& pages)
+{
+    sqlite3_db_config(SqliteHandleOf(pages.ADOCon()), SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+    pages.Run(QStringLiteral("PRAGMA wal_autocheckpoint = 0"));
+    pages.Run(QStringLiteral("PRAGMA trusted_schema = OFF"));
+    pages.Run(QStringLiteral("PRAGMA secure_delete = ON"));
+    pages.Run(QStringLiteral("PRAGMA synchronous = OFF"));
+    pages.Run(QStringLiteral("PRAGMA temp_store = MEMORY"));
+    pages.Run(QStringLiteral("PRAGMA cache_size = -65536"));
+}
+
+// The private copy of the backup is the restored site once its pages pass their checks: it is
+// finished (its statistics and counters forgotten, its rows held to the program's rules, upgraded)
+// while the checks run beside, all in its log. Otherwise the log is dropped, the file left as read.
+CopiedPages finishedInPlace(TFdm& pages, const QString& privateCopy, sqlite3* reference, const RecordWidths& widths,
+                            const OwnVersions& own, QString* notice,
+                            WorkProgress& progress)
 {
     CopiedPages result;
-    bool copied = false;
+    DbSettings settings;
+    settings.kind = DbKind::Sqlite;
+    settings.database = privateCopy;
+    if (!pages.ConnectWith(settings)) return result;
+    std::unique_ptr<BackupPagesCheck> check;
     try {
-        if (pages.ConnectWith(settings)) {
-            StatementProgress asking(pages.ADOCon(), progress);
-            prepareScratch(pages);
-            copied = check.CopyInto(SqliteHandleOf(pages.ADOCon()), [&] { progress.StopAsked(); }) &&
-                     !widths.ValuesPastLastColumn(SqliteHandleOf(pages.ADOCon()));
-            if (copied) result.unfinished = finish(pages, own, notice);
-
+        preparePages(pages);
+        // Told by the pages as they were read, before the finishing changes any.
+        if (!widths.ValuesPastLastColumn(SqliteHandleOf(pages.ADOCon()))) check = BackupPagesCheck::Start(reference, privateCopy);
+        if (check) {
+            ChecksBar checking(progress, *check);
+            {
+                StatementProgress asking(pages.ADOCon(), checking);
+                if (!ForgetFileStatistics(SqliteHandleOf(pages.ADOCon()))) throw DbError(QString::fromUtf8(sqlite3_errmsg(SqliteHandleOf(pages.ADOCon()))));
+                result.unfinished = finish(pages, own, notice);
+            }
+            // A stop ends the checks at once: the pages then stand for nothing.
+            result.standForTheRows = check->Passed([&] {
+                if (checking.StopAsked()) check->Stop();
+            });
+            checking.StopAsked();
         }
     } catch (const DbError& e) {
         result.unfinished = Unfinished{OwnWordsOf(e), e.detail()};
     }
-    // A failure in the copy counts only once the copy is shown to be the backup's rows.
-    result.standForTheRows = check.Passed([&] { progress.StopAsked(); }) && copied;
+    // A failure in the finishing counts only once the pages are shown to be the backup's rows.
     if (!result.standForTheRows) {
+        check.reset();
         pages.Disconnect();
-        QFile::remove(settings.database);
+        QFile::remove(privateCopy + QStringLiteral("-wal"));
+        QFile::remove(privateCopy + QStringLiteral("-shm"));
         notice->clear();
     }
     return result;
@@ -292,13 +360,15 @@ RestoreResult SiteRestore::restoreSqlite(const QString& file)
     const QString privateCopy = work.filePath(QStringLiteral("backup.db"));
     UnusedSpace deleted;
     RecordWidths widths;
-    // Asked only so that the window's events run while the file is read: a stop is taken at the first stage.
-    const auto clear = [&](unsigned char* bytes, size_t size) {
+    // The stage shows before the first byte is read; its bar counts the bytes.
+    StageBar reading(progress(), RestoreReadingText, QFileInfo(file).size());
+    const auto piece = [&](unsigned char* bytes, size_t size, qint64 read) {
         widths.ReadIn(bytes, size);
         deleted.ClearIn(bytes, size);
-        progress().StopAsked();
+        reading.Done(read);
+        return !progress().StopAsked();
     };
-    if (const BackupRead read = ReadBackupOnce(file, privateCopy, site, clear, AfterReading); !read.ok()) return failed(read.cause, read.detail);
+    if (const BackupRead read = ReadBackupOnce(file, privateCopy, site, piece, AfterReading); !read.ok()) return failed(read.cause, read.detail);
     if (BeforeChecking) BeforeChecking();
     if (!LooksLikeSqliteDatabase(privateCopy)) return failed(QString(), QStringLiteral("the file is not a database of this system"));
     if (const QString encoding = ForeignTextEncoding(privateCopy); !encoding.isEmpty()) return failed(encoding, QStringLiteral("a UTF-16 database"));
@@ -313,7 +383,7 @@ RestoreResult SiteRestore::restoreSqlite(const QString& file)
     CopiedPages copied;
     QString notice;
     try {
-        if (!goOn(QStringLiteral("正在检查备份文件……"))) return stopped();
+        if (progress().StopAsked()) return stopped();
         prepareScratch(scratch);
         scratch.Run(QStringLiteral("ATTACH DATABASE ? AS src"), {backup});
         QString error;
@@ -322,25 +392,27 @@ RestoreResult SiteRestore::restoreSqlite(const QString& file)
         scratch.Run(QStringLiteral("DETACH DATABASE src"));
         if (!goOn(QStringLiteral("正在建立新的数据库……"))) return stopped();
         const OwnVersions own = BuildEmptySite(scratch, version);
-        if (!goOn(QStringLiteral("正在读入备份的数据……"))) return stopped();
-        // Pages that may hold what was deleted are not copied, and a copy whose rows hold values past
-        // their table's last column does not stand for them: their rows are loaded.
-        if (auto check = deleted.Cleared() ? BackupPagesCheck::Start(SqliteHandleOf(scratch.ADOCon()), privateCopy) : nullptr) {
-            settings.database = work.filePath(QStringLiteral("pages.db"));
-            copied = finishedCopy(pages, *check, widths, settings, own, &notice, progress());
-        }
+        if (progress().StopAsked()) return stopped();
+        // Pages that may hold what was deleted do not stand for the rows, nor do pages whose rows hold
+        // values past their table's last column: their rows are loaded.
+        if (deleted.Cleared())
+            copied = finishedInPlace(pages, privateCopy, SqliteHandleOf(scratch.ADOCon()), widths, own, &notice, progress());
+        if (progress().StopAsked()) return stopped();
         if (copied.standForTheRows) {
             if (copied.unfinished) return failed(copied.unfinished->cause, copied.unfinished->detail);
-        } else if (const TxResult loaded = loadBackupRows(scratch, backup); !loaded) {
+        } else if (!goOn(RestoreLoadingText)) {
+            return stopped();
+        } else if (const TxResult loaded = loadBackupRows(scratch, backup, progress()); !loaded) {
             return failed(RefusedRowCause(loaded.error), loaded.error);
+        } else if (!goOn(RestoreCheckingRowsText)) {
+            return stopped();
         } else if (const auto unfinished = finish(scratch, own, &notice)) {
             return failed(unfinished->cause, unfinished->detail);
         }
     } catch (const DbError& e) {
         return failed(OwnWordsOf(e), e.detail());
     }
-    if (!goOn(QStringLiteral("正在用恢复的数据替换原有数据……"))) return stopped();
-    progress().NoLongerStoppable();
+    if (!goOn(RestoreReplacingText)) return stopped();
     // The scratch's handle is the copy's from here: the window's progress is not asked off its thread.
     asking.reset();
     sqlite3* source = SqliteHandleOf((copied.standForTheRows ? pages : scratch).ADOCon());
@@ -348,15 +420,27 @@ RestoreResult SiteRestore::restoreSqlite(const QString& file)
     // The copy's last step writes and commits every page at once: it runs beside the window.
     QString error;
     try {
-        RunOnOwnConnection(m_fdm, progress(), [&](TFdm& own, WorkProgress&) {
+        RunOnOwnConnection(m_fdm, progress(), [&](TFdm& own, WorkProgress& relayed) {
             sqlite3* target = SqliteHandleOf(own.ADOCon());
             if (!target) throw DbError(QString(), QStringLiteral("the database connection gives no SQLite handle"));
+            std::optional<StageBar> bar;
             // Every page in one write transaction: the site is replaced whole or, on any error,
             // left as it was; other programs' connections read the new pages from then on. That
             // transaction lasts from the first step to the last, and another program of the site
-            // may be reading at this moment: it is waited for a while.
+            // may be reading at this moment: it is waited for a while. Until the last step a
+            // stop takes back what the steps wrote.
             error = CopySqlitePages(target, source,
-                                    {.pagesPerStep = 64, .betweenSteps = WhileSwapping, .mostBusyAnswers = 100, .busyWait = std::chrono::milliseconds(100)});
+                                    {.pagesPerStep = 64,
+                                     .betweenSteps = WhileSwapping,
+                                     .howFar =
+                                         [&](int done, int total) {
+                                             if (!bar) bar.emplace(relayed, RestoreReplacingText, total);
+                                             bar->Done(done);
+                                             if (relayed.StopAsked()) throw stoppedByTheOperator();
+                                         },
+                                     .beforeLastStep = [&] { relayed.NoLongerStoppable(); },
+                                     .mostBusyAnswers = 100,
+                                     .busyWait = std::chrono::milliseconds(100)});
             // The log now holds the whole site: it is written into the file here, not by the
             // station's next change.
             if (error.isEmpty()) KeepWriteAheadLogShort(own);

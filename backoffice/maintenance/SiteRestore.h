@@ -75,6 +75,12 @@ private:
     mutable NoProgress m_unwatched;
 };
 
+// The stages a restore shows.
+inline const QString RestoreReadingText = QStringLiteral("正在检查备份文件……");
+inline const QString RestoreSafetyCopyText = QStringLiteral("正在另存恢复前的数据……");
+inline const QString RestoreLoadingText = QStringLiteral("正在读入备份的数据……");
+inline const QString RestoreCheckingRowsText = QStringLiteral("正在检查并升级恢复的数据……");
+inline const QString RestoreReplacingText = QStringLiteral("正在用恢复的数据替换原有数据……");
 inline const QString RestoreDoneText = QStringLiteral("数据恢复成功,请重新启动软件！");
 inline const QString SwapFailedText = QStringLiteral("恢复的数据替换原有数据时出错，原有数据未改动：");
 inline const QString RestoreStoppedText = QStringLiteral("数据恢复已取消，原有数据未改动！");

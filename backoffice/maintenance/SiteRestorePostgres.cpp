@@ -3,6 +3,7 @@
 #include "BackupLayout.h"
 #include "DatabaseBackup.h"
 #include "FailureCause.h"
+#include "FileGrowthBar.h"
 #include "OwnConnectionWork.h"
 #include "RestoredRowRules.h"
 #include "RestoredSite.h"
@@ -66,13 +67,15 @@ QString SiteRestore::takeSafetyCopy(const QString& dumpTool)
     const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyy_MM_dd hh_mm_ss"));
     QString path = QDir(folder).filePath(QStringLiteral("恢复前的数据%1.bak").arg(stamp));
     for (int n = 1; QFileInfo::exists(path); ++n) path = QDir(folder).filePath(QStringLiteral("恢复前的数据%1_%2.bak").arg(stamp).arg(n));
+    FileGrowthBar bar(progress(), RestoreSafetyCopyText, path, DumpSizeOf(m_fdm));
     const ToolRun saved = RunPostgresTool(dumpTool, m_fdm.Settings(),
-                                          {QStringLiteral("--format=custom"), QStringLiteral("--file=") + path}, true, &progress());
+                                          {QStringLiteral("--format=custom"), QStringLiteral("--file=") + path}, true, &bar);
     MakeOwnerOnly(path);
     if (!saved.ok) {
         QFile::remove(path);
         return QStringLiteral("恢复前的数据无法另存：") + FailureCause(saved.error);
     }
+    bar.Finished();
     m_safetyCopy = QDir::toNativeSeparators(path);
     return {};
 }
@@ -86,7 +89,7 @@ RestoreResult SiteRestore::restorePostgres(const QString& file)
     if (!LooksLikePostgresArchive(file))
         return failed(QStringLiteral("该文件不是本系统可用的数据库备份：") + OnlyTheseArchives,
                       QStringLiteral("the file is not a database of this system"));
-    if (!goOn(QStringLiteral("正在检查备份文件……"))) return stopped();
+    if (!goOn(RestoreReadingText)) return stopped();
     const DbSettings settings = m_fdm.Settings();
     const QString endOfOptions = QStringLiteral("--");
     // The archive is read without a server: it must hold this system's tables with their
@@ -121,7 +124,7 @@ RestoreResult SiteRestore::restorePostgres(const QString& file)
     if (dumpTool.isEmpty())
         return failed(QStringLiteral("找不到备份程序 %1，请安装 PostgreSQL 客户端工具").arg(m_tools.Dump),
                       QStringLiteral("%1 is not installed").arg(m_tools.Dump));
-    if (!goOn(QStringLiteral("正在另存恢复前的数据……"))) return stopped();
+    if (!goOn(RestoreSafetyCopyText)) return stopped();
     if (const QString refused = takeSafetyCopy(dumpTool); !refused.isEmpty()) return failed(refused, refused);
 
     // The scratch schema is built, loaded, checked and upgraded in the one transaction that
@@ -146,7 +149,7 @@ RestoreResult SiteRestore::restorePostgres(const QString& file)
                 own.Run(QStringLiteral("SET LOCAL search_path TO ") + scratch);
                 stage(QStringLiteral("正在建立新的数据库……"));
                 const OwnVersions ownVersions = BuildEmptySite(own, version);
-                const QString loading = QStringLiteral("正在读入备份的数据……");
+                const QString& loading = RestoreLoadingText;
                 stage(loading);
                 try {
                     CopyArchiveRows(own, tool, file, layout, relayed, loading);
@@ -163,7 +166,7 @@ RestoreResult SiteRestore::restorePostgres(const QString& file)
                     cause = OwnWordsOf(e);
                     throw;
                 }
-                stage(QStringLiteral("正在检查并升级恢复的数据……"));
+                stage(RestoreCheckingRowsText);
                 try {
                     FinishRestoredSite(own, ownVersions, &notice);
                 } catch (const DbError& e) {
@@ -175,7 +178,7 @@ RestoreResult SiteRestore::restorePostgres(const QString& file)
                                               "WHERE table_schema = 'public' AND table_name = 'commitmarks'"))
                         .isValid())
                     own.Run(QStringLiteral("INSERT INTO CommitMarks (MarkKey, MarkedAt) SELECT MarkKey, MarkedAt FROM public.CommitMarks"));
-                stage(QStringLiteral("正在用恢复的数据替换原有数据……"));
+                stage(RestoreReplacingText);
                 relayed.NoLongerStoppable();
                 cause = endOtherSessions(own, station);
                 if (!cause.isEmpty()) throw DbError(cause);

@@ -12,11 +12,16 @@ struct sqlite3;
 struct SqlitePageSteps {
     int pagesPerStep = -1;
     std::function<void()> betweenSteps;
+    // After each step: the pages copied so far of all (after the last, when nothing can be taken back).
+    std::function<void(int copied, int total)> howFar;
+    // Just before the step that copies the last pages and commits them all (the copy cannot be
+    // taken back from there).
+    std::function<void()> beforeLastStep;
     int mostBusyAnswers = 1;
     std::chrono::milliseconds busyWait{0};
 };
 
 // Copies every page of from's main database in place of to's in one write transaction of to's:
 // to is replaced whole or, on any failure, left as it was. Returns SQLite's words for a failure,
-// nothing on success. What betweenSteps throws ends the copy, taken back, and reaches the caller.
+// nothing on success. What betweenSteps, howFar or beforeLastStep throws ends the copy, taken back, and reaches the caller.
 QString CopySqlitePages(sqlite3* to, sqlite3* from, const SqlitePageSteps& steps = {});

@@ -1,6 +1,8 @@
 #include "StatementProgress.h"
 #include "data/SqliteHandle.h"
 #include <QSqlDatabase>
+#include <map>
+#include <mutex>
 #include <sqlite3.h>
 
 namespace {
@@ -15,18 +17,42 @@ int askAtStatement(unsigned, void* progress, void* statement, void*)
     if (static_cast<WorkProgress*>(progress)->StopAsked()) sqlite3_interrupt(sqlite3_db_handle(static_cast<sqlite3_stmt*>(statement)));
     return 0;
 }
+
+// The progress each connection asks now: one asked within another's time (a backup's bar within
+// the window's work) hands the connection back to the outer one when it ends.
+std::mutex askedMutex;
+std::map<sqlite3*, WorkProgress*>& asked()
+{
+    static std::map<sqlite3*, WorkProgress*> progresses;
+    return progresses;
+}
+
+void askOn(sqlite3* db, WorkProgress* progress)
+{
+    sqlite3_progress_handler(db, progress ? StepsBetween : 0, progress ? askWithinStatement : nullptr, progress);
+    sqlite3_trace_v2(db, progress ? SQLITE_TRACE_STMT : 0, progress ? askAtStatement : nullptr, progress);
+}
 }  // namespace
 
 StatementProgress::StatementProgress(const QSqlDatabase& connection, WorkProgress& progress) : m_db(SqliteHandleOf(connection))
 {
     if (!m_db) return;
-    sqlite3_progress_handler(m_db, StepsBetween, askWithinStatement, &progress);
-    sqlite3_trace_v2(m_db, SQLITE_TRACE_STMT, askAtStatement, &progress);
+    {
+        std::lock_guard lock(askedMutex);
+        const auto outer = asked().find(m_db);
+        m_outer = outer == asked().end() ? nullptr : outer->second;
+        asked()[m_db] = &progress;
+    }
+    askOn(m_db, &progress);
 }
 
 StatementProgress::~StatementProgress()
 {
     if (!m_db) return;
-    sqlite3_progress_handler(m_db, 0, nullptr, nullptr);
-    sqlite3_trace_v2(m_db, 0, nullptr, nullptr);
+    {
+        std::lock_guard lock(askedMutex);
+        if (m_outer) asked()[m_db] = m_outer;
+        else asked().erase(m_db);
+    }
+    askOn(m_db, m_outer);
 }

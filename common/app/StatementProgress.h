@@ -6,7 +6,8 @@ struct sqlite3;
 
 // While it lives, a long statement on a SQLite connection asks the progress every few
 // thousand of its steps whether to go on (which lets the window's events run), and ends with
-// SQLITE_INTERRUPT once the operator stops.
+// SQLITE_INTERRUPT once the operator stops. One made while another asks on the same connection
+// takes its place until it ends.
 class StatementProgress {
 public:
     // Nothing on a connection that is not SQLite's.
@@ -17,4 +18,5 @@ public:
 
 private:
     sqlite3* m_db;
+    WorkProgress* m_outer = nullptr;
 };

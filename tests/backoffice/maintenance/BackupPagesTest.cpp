@@ -7,6 +7,7 @@
 #include "maintenance/RestoredSite.h"
 #include "maintenance/SiteRestore.h"
 #include "maintenance/SqliteConnection.h"
+#include "maintenance/SqlitePageCopy.h"
 #include "maintenance/UnusedSpace.h"
 #include <QFile>
 #include <QTemporaryDir>
@@ -28,6 +29,13 @@ namespace {
 #define OPEN_LINES "INSERT INTO TLbxf (Pkid, fth, jzsj) VALUES ('L1', 'T1', '2026-12-01 10:00:00'), ('L2', 'T2', NULL);"
 // The settled lines' member index holds only members' lines, not a walk-in customer's.
 #define SETTLED_LINES "INSERT INTO lbxf (Pkid, JZdh, khbh) VALUES ('S1', 'B1', 'M1'), ('S2', 'B1', ''), ('S3', 'B1', NULL);"
+
+// The backup's pages in place of the database's own, as the restore finishes them.
+bool copyPages(const QString& file, TFdm& into)
+{
+    SqliteConnection from(ReadOnlySqliteUri(file), true);
+    return from.db() && CopySqlitePages(SqliteHandleOf(into.ADOCon()), from.db()).isEmpty() && ForgetFileStatistics(SqliteHandleOf(into.ADOCon()));
+}
 
 // Each case is done to the file the backup wrote.
 struct Case {
@@ -120,7 +128,7 @@ TEST_P(BackupPagesTest, OnlyABackupThisProgramWroteStandsForItsRows)
         auto copy = scratch(false);
         ASSERT_TRUE(reference && copy);
         auto check = BackupPagesCheck::Start(SqliteHandleOf(reference->ADOCon()), file);
-        const bool copied = check && check->CopyInto(SqliteHandleOf(copy->ADOCon()));
+        const bool copied = check && copyPages(file, *copy);
         EXPECT_EQ(copied && check->Passed(), c.passes);
         if (!c.passes) continue;
         EXPECT_EQ(copy->Scalar("SELECT czje FROM hy WHERE Id = 'M1'").toString().toDouble(), 1000.0);
@@ -137,7 +145,7 @@ TEST_P(BackupPagesTest, ABackupWrittenToWhileItIsCheckedDoesNotPass)
     auto copy = scratch(false);
     ASSERT_TRUE(reference && copy);
     auto check = BackupPagesCheck::Start(SqliteHandleOf(reference->ADOCon()), file);
-    ASSERT_TRUE(check && check->CopyInto(SqliteHandleOf(copy->ADOCon())));
+    ASSERT_TRUE(check && copyPages(file, *copy));
     QFile written(file);
     ASSERT_TRUE(written.open(QIODevice::ReadWrite));
     ASSERT_TRUE(written.setFileTime(QDateTime::currentDateTime().addSecs(60), QFileDevice::FileModificationTime));

@@ -125,7 +125,7 @@ TEST_P(LongWorkProgressTest, TheWindowStaysAliveAndShowsEachStageOfARestore)
     EXPECT_EQ(ends.requests, 1);
     // Also the statements that build the scratch site and the step that puts it in place.
     for (auto [stage, longest] : meter.ByStage().asKeyValueRange()) EXPECT_LT(longest, LongestStallMs) << qPrintable(stage);
-    EXPECT_TRUE(stages.contains(QStringLiteral("正在读入备份的数据……"))) << qPrintable(stages.join(u','));
+    EXPECT_TRUE(stages.contains(QStringLiteral("正在检查并升级恢复的数据……"))) << qPrintable(stages.join(u','));
     EXPECT_TRUE(stages.contains(ReplacingText)) << qPrintable(stages.join(u','));
     auto fresh = openSecond();
     EXPECT_EQ(fresh->Scalar("SELECT count(*) FROM TLbxf").toInt(), lines);
@@ -153,9 +153,10 @@ TEST_P(LongWorkProgressTest, StoppingBeforeTheSwapLeavesTheSiteAsItWas)
                           // the last stage before the swap: 取消 is still heard as it shows
                           {"正在用恢复的数据替换原有数据……", 1}};
     for (const Stop& stop : stops) {
-        // SQLite takes no safety copy, and checks and upgrades the rows within the stage that loads them.
-        if (kind() == DbKind::Sqlite && (QString::fromUtf8(stop.stage).contains(u"升级") || QString::fromUtf8(stop.stage).contains(u"另存")))
-            continue;
+        // SQLite takes no safety copy, and a backup this program wrote has its pages checked, not its
+        // rows loaded.
+        const QString stage = QString::fromUtf8(stop.stage);
+        if (kind() == DbKind::Sqlite && (stage.contains(u"读入") || stage.contains(u"另存"))) continue;
         SCOPED_TRACE(std::string(stop.stage) + " turn " + std::to_string(stop.turn));
         int turns = 0;
         bool pressed = false;

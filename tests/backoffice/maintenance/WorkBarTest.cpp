@@ -1,0 +1,255 @@
+#include "support/SiteRows.h"
+#include "../SettingsFixture.h"
+#include "maintenance/MaintenanceService.h"
+#include "maintenance/SiteBackup.h"
+#include "maintenance/SiteRestore.h"
+#include <QDir>
+#include <QElapsedTimer>
+#include <QTemporaryDir>
+#include <optional>
+
+// What long work (a restore, a backup, a clearing) tells its progress, read without a window:
+// a stage before any heavy step, a bar that grows to its total, and a stop at any stage while
+// stopping is safe that ends the work within a second and leaves the site as it was.
+namespace {
+struct Report {
+    QString what;
+    qint64 done = 0;
+    qint64 total = 0;
+};
+
+constexpr qint64 StopWithinMs = 1000;
+
+// Notes every report; asks to stop once the stage named shows (at its first report, or at the
+// first that shows part of its work done).
+class RecordingProgress final : public WorkProgress {
+public:
+    enum class When { AtItsStart, Midway };
+    void StopAt(const QString& stage, When when)
+    {
+        m_stopStage = stage;
+        m_when = when;
+    }
+    void Show(const QString& what, qint64 done, qint64 total) override
+    {
+        reports.push_back({what, done, total});
+        if (!m_stopRequested && what == m_stopStage && (m_when == When::AtItsStart || (done > 0 && done < total))) {
+            m_stopRequested = true;
+            sinceStop.start();
+        }
+    }
+    bool StopAsked() override
+    {
+        if (reports.empty()) askedBeforeAnyStage = true;
+        return m_stopRequested && m_stoppable;
+    }
+    void NoLongerStoppable() override { m_stoppable = false; }
+    bool StopRequested() const { return m_stopRequested; }
+
+    std::vector<Report> reports;
+    bool askedBeforeAnyStage = false;
+    QElapsedTimer sinceStop;
+
+private:
+    QString m_stopStage;
+    When m_when = When::AtItsStart;
+    bool m_stopRequested = false;
+    bool m_stoppable = true;
+};
+
+// The stages in the order shown.
+QStringList stagesOf(const std::vector<Report>& reports)
+{
+    QStringList stages;
+    for (const Report& r : reports)
+        if (stages.isEmpty() || stages.last() != r.what) stages << r.what;
+    return stages;
+}
+
+// Within each showing of a stage with a bar the work done never goes back and ends at the total;
+// each stage named has a bar.
+void expectBarsGrowToTheirTotals(const std::vector<Report>& reports, const QStringList& withBars)
+{
+    QSet<QString> barred;
+    for (size_t i = 0; i < reports.size(); ++i) {
+        const Report& r = reports[i];
+        const bool last = i + 1 == reports.size() || reports[i + 1].what != r.what;
+        if (r.total > 0) barred.insert(r.what);
+        if (i > 0 && reports[i - 1].what == r.what && reports[i - 1].total == r.total)
+            EXPECT_GE(r.done, reports[i - 1].done) << qPrintable(r.what);
+        if (last && r.total > 0) EXPECT_EQ(r.done, r.total) << qPrintable(r.what);
+    }
+    for (const QString& stage : withBars) EXPECT_TRUE(barred.contains(stage)) << "no bar: " << qPrintable(stage);
+}
+
+class WorkBarTest : public SettingsTest {
+protected:
+    void SetUp() override
+    {
+        SettingsTest::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        fdm->Ini().writeString("Dbpth", backups.path() + QStringLiteral("/safety"), "Dbpath1");
+    }
+    void addLines(int lines)
+    {
+        fdm->Run(QStringLiteral("INSERT INTO TLbxf (Pkid, fth, xmbm, xssl, xfje) "
+                                "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) "
+                                "SELECT 'L' || i, 'T' || (i % 500), 'X' || (i % 97), 1, i % 300 FROM n")
+                     .arg(lines));
+    }
+    // A backup of a site of some thousands of lines; the site then holds other rows.
+    QString backupOfLines(int lines)
+    {
+        addLines(lines);
+        SiteBackup backup(*fdm);
+        if (backup.BackupInto(backups.filePath(QStringLiteral("taken")), QDateTime::currentDateTime()) != BackupResult::Written) {
+            ADD_FAILURE() << backup.LastError.toStdString();
+            return {};
+        }
+        fdm->Run("DELETE FROM TLbxf WHERE Pkid LIKE 'L1%'");
+        fdm->Run("INSERT INTO Sph (Deskcode, Deskstatus, Deskzsp) VALUES ('101', 1, '101')");
+        return backup.LastFile;
+    }
+    QStringList dump() { return SiteRows(*openSecond(), {QStringLiteral("xtrz")}); }
+    QTemporaryDir backups;
+};
+DB_TEST_SUITE(WorkBarTest);
+
+TEST_P(WorkBarTest, ARestoreShowsEachStageWithABarAndStopsAtAnyOfThemLeavingTheSiteAsItWas)
+{
+    const QString file = backupOfLines(kind() == DbKind::Sqlite ? 6000 : 1000);
+    ASSERT_FALSE(file.isEmpty());
+    QStringList stages;
+    QSet<QString> barred;
+    {
+        RecordingProgress progress;
+        SiteRestore restore(*fdm, who);
+        restore.Progress = &progress;
+        size_t reportsWhenRead = 0;
+        restore.AfterReading = [&] { reportsWhenRead = progress.reports.size(); };
+        const RestoreResult r = restore.RestoreFrom(file);
+        ASSERT_TRUE(r.ok) << qPrintable(r.error);
+        EXPECT_FALSE(progress.askedBeforeAnyStage);
+        if (kind() == DbKind::Sqlite) EXPECT_GT(reportsWhenRead, 0u) << "the file was read before any stage showed";
+        stages = stagesOf(progress.reports);
+        for (const Report& r : progress.reports)
+            if (r.total > 0) barred.insert(r.what);
+        // A backup this program wrote has its pages checked, not its rows loaded, on SQLite.
+        const QStringList withBars = kind() == DbKind::Sqlite
+                                         ? QStringList{RestoreReadingText, RestoreCheckingRowsText, RestoreReplacingText}
+                                         : QStringList{RestoreSafetyCopyText, RestoreLoadingText};
+        expectBarsGrowToTheirTotals(progress.reports, withBars);
+        EXPECT_EQ(stages.value(0), RestoreReadingText);
+        EXPECT_EQ(stages.last(), RestoreReplacingText);
+    }
+    // Each stage again, stopped as it shows and once part of its work is done.
+    const QStringList restored = dump();
+    fdm->Run("DELETE FROM TLbxf WHERE Pkid LIKE 'L2%'");
+    const QStringList changed = dump();
+    ASSERT_NE(changed, restored);
+    for (const QString& stage : stages)
+        for (const auto when : {RecordingProgress::When::AtItsStart, RecordingProgress::When::Midway}) {
+            if (when == RecordingProgress::When::Midway && !barred.contains(stage)) continue;
+            SCOPED_TRACE(stage.toStdString() + (when == RecordingProgress::When::Midway ? " midway" : " at its start"));
+            RecordingProgress progress;
+            progress.StopAt(stage, when);
+            SiteRestore restore(*fdm, who);
+            restore.Progress = &progress;
+            const RestoreResult r = restore.RestoreFrom(file);
+            if (!progress.StopRequested()) {
+                // A stage too short to show part of its work.
+                EXPECT_EQ(when, RecordingProgress::When::Midway);
+                EXPECT_TRUE(r.ok) << qPrintable(r.error);
+                fdm->Run("DELETE FROM TLbxf WHERE Pkid LIKE 'L2%'");
+                continue;
+            }
+            const qint64 tookMs = progress.sinceStop.elapsed();
+            EXPECT_LT(tookMs, StopWithinMs);
+            EXPECT_FALSE(r.ok);
+            EXPECT_TRUE(r.message.startsWith(RestoreStoppedText)) << qPrintable(r.message);
+            EXPECT_EQ(dump(), changed);
+            if (!r.safetyCopy.isEmpty()) QFile::remove(r.safetyCopy);
+        }
+}
+
+TEST_P(WorkBarTest, ABackupShowsItsStageWithABarAndAStopLeavesNothing)
+{
+    addLines(20000);
+    const QString folder = backups.filePath(QStringLiteral("backups"));
+    {
+        RecordingProgress progress;
+        SiteBackup backup(*fdm);
+        ASSERT_EQ(backup.BackupInto(folder, QDateTime::currentDateTime(), &progress), BackupResult::Written) << qPrintable(backup.LastError);
+        EXPECT_FALSE(progress.askedBeforeAnyStage);
+        EXPECT_EQ(stagesOf(progress.reports), QStringList{BackingUpText});
+        expectBarsGrowToTheirTotals(progress.reports, {BackingUpText});
+    }
+    const QStringList written = QDir(folder).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    RecordingProgress progress;
+    progress.StopAt(BackingUpText, RecordingProgress::When::AtItsStart);
+    SiteBackup backup(*fdm);
+    EXPECT_EQ(backup.BackupInto(folder, QDateTime::currentDateTime().addSecs(60), &progress), BackupResult::Stopped);
+    EXPECT_LT(progress.sinceStop.elapsed(), StopWithinMs);
+    EXPECT_EQ(backup.LastFailure(), BackupStoppedText);
+    EXPECT_EQ(QDir(folder).entryList(QDir::Dirs | QDir::NoDotAndDotDot), written);
+}
+
+TEST_P(WorkBarTest, AClearingShowsItsStageWithABarAndAStopAtAnyStepChangesNothing)
+{
+    const QDateTime day(QDate(2026, 3, 1), QTime(10, 0));
+    for (int n = 0; n < 20; ++n) {
+        fdm->Run("INSERT INTO Jzzd (Zdh, jzsj, xfje) VALUES (?, ?, 10)", {QStringLiteral("B%1").arg(n), day.addSecs(n)});
+        fdm->Run("INSERT INTO lbxf (Pkid, JZdh, jzsj, xssl) VALUES (?, ?, ?, 1)",
+                 {QStringLiteral("260301%1").arg(n, 4, 10, QChar(u'0')), QStringLiteral("B%1").arg(n), day.addSecs(n)});
+    }
+    MaintenanceService service(*fdm, who);
+    const QDateTime from = day.addDays(-1), to = day.addDays(1);
+    qint64 steps = 0;
+    {
+        RecordingProgress probe;
+        const SettingsResult done = MaintenanceService(*fdm, who).ClearPeriod(true, from, to, QString(), &probe);
+        ASSERT_TRUE(done.ok) << qPrintable(done.error);
+        EXPECT_FALSE(probe.askedBeforeAnyStage);
+        EXPECT_EQ(stagesOf(probe.reports), QStringList{ClearingText});
+        expectBarsGrowToTheirTotals(probe.reports, {ClearingText});
+        steps = probe.reports.back().total;
+        EXPECT_EQ(Count("SELECT count(*) FROM Jzzd"), 0);
+    }
+    ASSERT_GT(steps, 1);
+    // The rows again, then a stop at each step.
+    for (int n = 0; n < 20; ++n) {
+        fdm->Run("INSERT INTO Jzzd (Zdh, jzsj, xfje) VALUES (?, ?, 10)", {QStringLiteral("B%1").arg(n), day.addSecs(n)});
+        fdm->Run("INSERT INTO lbxf (Pkid, JZdh, jzsj, xssl) VALUES (?, ?, ?, 1)",
+                 {QStringLiteral("260301%1").arg(n, 4, 10, QChar(u'0')), QStringLiteral("B%1").arg(n), day.addSecs(n)});
+    }
+    const QStringList again = dump();
+    for (qint64 step = 0; step < steps; ++step) {
+        SCOPED_TRACE(step);
+        // A progress that asks to stop once the bar shows this many steps done.
+        class StopAtStep final : public WorkProgress {
+        public:
+            explicit StopAtStep(qint64 step) : m_step(step) {}
+            void Show(const QString&, qint64 done, qint64) override
+            {
+                if (!requested && done >= m_step) {
+                    requested = true;
+                    since.start();
+                }
+            }
+            bool StopAsked() override { return requested; }
+            void NoLongerStoppable() override {}
+            bool requested = false;
+            QElapsedTimer since;
+
+        private:
+            qint64 m_step;
+        } progress(step);
+        const SettingsResult r = service.ClearPeriod(true, from, to, QString(), &progress);
+        ASSERT_TRUE(progress.requested);
+        EXPECT_LT(progress.since.elapsed(), StopWithinMs);
+        EXPECT_FALSE(r.ok);
+        EXPECT_EQ(r.message, ClearingStoppedText);
+        EXPECT_EQ(dump(), again);
+    }
+}
+}  // namespace
