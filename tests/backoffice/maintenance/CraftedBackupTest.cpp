@@ -369,7 +369,7 @@ TEST_P(CraftedBackupTest, ABackupIsReadOnlyAsFarAsTheDatabaseGoes)
     }
     const QString copy = work.filePath(QStringLiteral("private.db"));
     qint64 handed = 0;
-    const BackupRead read = ReadBackupOnce(backup, copy, QString(), [&](unsigned char*, size_t size) { handed += qint64(size); });
+    const BackupRead read = ReadBackupOnce(backup, copy, QString(), [&](unsigned char*, size_t size, qint64) { handed += qint64(size); return true; });
     ASSERT_TRUE(read.ok()) << qPrintable(read.detail);
     EXPECT_EQ(handed, database);
     EXPECT_EQ(QFileInfo(copy).size(), database);
