@@ -30,24 +30,4 @@ void NumbersOnly(QLineEdit* edit)
     edit->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9.]*")), edit));
 }
 
-namespace {
-void focusField(QWidget* form, const SettingsResult& result)
-{
-    if (result.field.isEmpty()) return;
-    if (auto* field = form->findChild<QWidget*>(result.field)) field->setFocus();
-}
-}  // namespace
-
-void Tip(QWidget* form, const SettingsResult& result)
-{
-    if (!result.message.isEmpty()) TFWxts::ShowTip(result.message, form);
-    focusField(form, result);
-}
-
-void Inform(QWidget* form, const SettingsResult& result)
-{
-    if (!result.message.isEmpty()) AskOrTell(result.message, 0);
-    focusField(form, result);
-}
-
 bool Ask(const QString& question) { return AskOrTell(question, 1); }

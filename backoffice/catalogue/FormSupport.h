@@ -1,5 +1,5 @@
 #pragma once
-#include "settings/SettingsResult.h"
+#include "settings/ShowResult.h"
 #include "dialogs/FormParts.h"
 #include <QList>
 #include <functional>
@@ -10,17 +10,12 @@ class QLineEdit;
 class QPushButton;
 class QWidget;
 
-// Small pieces the catalogue windows share (buttons and edits: dialogs/FormParts.h).
+// Small pieces the catalogue windows share (buttons and edits: dialogs/FormParts.h; a result shown: settings/ShowResult.h).
 QCheckBox* NamedBox(QWidget* parent, const QString& objectName, const QString& caption);
 QHBoxLayout* ButtonRow(const QList<QPushButton*>& buttons);
 // Fields for numbers take digits and "." only.
 void NumbersOnly(QLineEdit* edit);
 
-// Shows the result's message in the tip box (nothing when it has none) and focuses the
-// field it names.
-void Tip(QWidget* form, const SettingsResult& result);
-// The same in the information box "系统提示".
-void Inform(QWidget* form, const SettingsResult& result);
 // The Yes/No question "系统提示".
 bool Ask(const QString& question);
 

@@ -4,6 +4,7 @@
 #include "data/Fdm.h"
 #include "dialogs/TFWxts.h"
 #include "settings/BackOfficeDesk.h"
+#include "catalogue/FormSupport.h"
 #include "settings/ShowResult.h"
 #include <QAction>
 #include <QCheckBox>

@@ -2,6 +2,7 @@
 #include "app/WaitCursor.h"
 #include "data/Fdm.h"
 #include "settings/BackOfficeDesk.h"
+#include "catalogue/FormSupport.h"
 #include "settings/ShowResult.h"
 #include <QGridLayout>
 #include <QKeyEvent>

@@ -1,17 +1,9 @@
 #pragma once
 #include "app/WorkProgress.h"
+#include "settings/BackupResult.h"
 #include <QString>
 
 class SystemIni;
-
-// The outcomes of a backup (the numbers are those the windows and the log speak of).
-enum class BackupResult {
-    FolderFailed = 0,      // the backup folder or its sub-folder could not be made
-    Written = 1,
-    StatementFailed = 2,
-    ToolMissing = 3,       // the database's backup tool is not installed; nothing done
-    Stopped = 4,           // the operator stopped it; nothing is left of it
-};
 
 // The database backup the exit dialog and the maintenance window run.
 class DatabaseBackup {

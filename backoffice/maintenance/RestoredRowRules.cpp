@@ -72,7 +72,7 @@ void oddTextFunction(sqlite3_context* context, int argc, sqlite3_value** argv)
 // valid text, so there only the length is asked.
 bool mayHoldBytes(TFdm& site)
 {
-    if (site.Dialect().isPostgres()) return false;
+    if (!site.Dialect().textColumnsHoldAnyBytes()) return false;
     sqlite3* db = SqliteHandleOf(site.ADOCon());
     if (!db) return false;
     if (sqlite3_create_function_v2(db, "qol_odd_text", -1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr,

@@ -11,11 +11,7 @@
 namespace {
 QStringList tablesOf(TFdm& fdm)
 {
-    QSqlQuery q = fdm.Run(fdm.Dialect().isPostgres()
-                              ? QStringLiteral("SELECT table_name FROM information_schema.tables "
-                                               "WHERE table_schema = current_schema() AND table_type = 'BASE TABLE'")
-                              : QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' "
-                                               "AND name NOT LIKE 'sqlite!_%' ESCAPE '!'"));
+    QSqlQuery q = fdm.Run(fdm.Dialect().tablesQuery());
     QStringList tables;
     while (q.next()) tables << q.value(0).toString();
     return tables;

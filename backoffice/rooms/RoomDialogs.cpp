@@ -8,6 +8,7 @@
 #include "data/Fdm.h"
 #include "dialogs/TFWxts.h"
 #include "settings/BackOfficeDesk.h"
+#include "catalogue/FormSupport.h"
 #include "settings/ShowResult.h"
 #include "tags/TagFormParts.h"
 #include "dialogs/FormParts.h"

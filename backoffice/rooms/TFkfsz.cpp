@@ -8,6 +8,7 @@
 #include "catalogue/CatalogueGrid.h"
 #include "data/Fdm.h"
 #include "settings/BackOfficeDesk.h"
+#include "catalogue/FormSupport.h"
 #include "settings/ShowResult.h"
 #include <QKeyEvent>
 #include <QPushButton>

@@ -1,6 +1,7 @@
 #pragma once
+#include "BackupResult.h"
+#include "app/WorkProgress.h"
 #include "login/LoginState.h"
-#include "maintenance/DatabaseBackup.h"
 #include <QString>
 #include <functional>
 

@@ -10,6 +10,7 @@
 #include "dictionaries/TFdzlbxz.h"
 #include "data/Fdm.h"
 #include "settings/BackOfficeDesk.h"
+#include "catalogue/FormSupport.h"
 #include "settings/ShowResult.h"
 #include "dialogs/FormParts.h"
 #include <QComboBox>

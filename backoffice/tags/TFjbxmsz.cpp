@@ -8,6 +8,7 @@
 #include "data/Fdm.h"
 #include "settings/BackOfficeDesk.h"
 #include "data/LikePattern.h"
+#include "catalogue/FormSupport.h"
 #include "settings/ShowResult.h"
 #include <QCheckBox>
 #include <QComboBox>

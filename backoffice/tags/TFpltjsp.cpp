@@ -4,6 +4,7 @@
 #include "app/WaitCursor.h"
 #include "data/Fdm.h"
 #include "settings/BackOfficeDesk.h"
+#include "catalogue/FormSupport.h"
 #include "settings/ShowResult.h"
 #include <QCheckBox>
 #include <QComboBox>

@@ -5,6 +5,7 @@
 #include "catalogue/CatalogueGrid.h"
 #include "data/Fdm.h"
 #include "settings/BackOfficeDesk.h"
+#include "catalogue/FormSupport.h"
 #include "settings/ShowResult.h"
 #include <QCheckBox>
 #include <QComboBox>

@@ -10,6 +10,7 @@
 #include "catalogue/TFbmgl.h"
 #include "data/Fdm.h"
 #include "settings/BackOfficeDesk.h"
+#include "catalogue/FormSupport.h"
 #include "settings/ShowResult.h"
 #include <QCheckBox>
 #include <QColor>

@@ -6,6 +6,7 @@
 #include "devices/Wristband.h"
 #include "dialogs/TFWxts.h"
 #include "settings/BackOfficeDesk.h"
+#include "catalogue/FormSupport.h"
 #include "settings/ShowResult.h"
 #include <QCheckBox>
 #include <QComboBox>

@@ -163,7 +163,7 @@ StatementsOffThread::~StatementsOffThread()
 
 void StatementsOffThread::start()
 {
-    if (!m_fdm.Dialect().isPostgres() || !m_fdm.IsConnected() || m_fdm.LinkLost()) return;
+    if (!m_fdm.Dialect().stopsStatementsFromAnotherConnection() || !m_fdm.IsConnected() || m_fdm.LinkLost()) return;
     // Opening, or open.
     if (m_session.valid() && (m_session.wait_for(0s) != std::future_status::ready || m_session.get() > 0)) return;
     if (!m_thread.joinable()) m_thread = std::thread([this] { serve(); });

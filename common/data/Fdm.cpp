@@ -159,7 +159,7 @@ bool TFdm::OpenSiteConnection(QSqlDatabase& db, const DbSettings& settings, cons
 bool TFdm::noteFailure(const QSqlError& error)
 {
     // The driver closes a connection it finds broken, at times without a word of why.
-    const bool closedUnderUs = m_connected && m_dialect.isPostgres() && !m_db.isOpen();
+    const bool closedUnderUs = m_connected && m_dialect.hasServerLink() && !m_db.isOpen();
     if (!IsConnectionError(error, m_dialect.kind()) && !closedUnderUs) return false;
     if (!m_linkLost) {
         m_linkLost = true;
@@ -257,7 +257,7 @@ void TFdm::throwFailed(const QSqlQuery& query, const QString& sql)
     // the DEALLOCATE of the prepared statements that the unwinding frees: rolled back here,
     // they are freed on the way out instead of staying on the server for the whole session.
     // A lost link took the transaction with it.
-    if (m_txDepth > 0 && m_dialect.isPostgres() && !m_txAborted) {
+    if (m_txDepth > 0 && m_dialect.failedStatementAbortsTransaction() && !m_txAborted) {
         m_txAborted = true;
         QSqlQuery rollback(m_db);
         if (!lost && !rollback.exec(QStringLiteral("ROLLBACK")))
@@ -295,7 +295,7 @@ void TFdm::Open(QSqlQuery& query, const QString& sql, const SqlParams& params)
     }
     // An SQLite statement that is still stepping locks its tables against DROP and CREATE;
     // reading every row up front releases it (the rows stay in the query's cache).
-    if (!m_dialect.isPostgres() && query.isSelect() && !query.isForwardOnly() && query.last()) {
+    if (m_dialect.steppingStatementHoldsTables() && query.isSelect() && !query.isForwardOnly() && query.last()) {
         query.first();
         query.previous();
     }
@@ -888,16 +888,12 @@ TxResult TFdm::askWhatBecameOfCommit(TxResult lost)
 
 bool IsVictimError(const QSqlError& error, DbKind kind)
 {
-    const QString code = error.nativeErrorCode();
-    // Deadlock, serialisation failure, lock not available.
-    if (kind == DbKind::Postgres) return code == u"40P01" || code == u"40001" || code == u"55P03";
-    const int primary = code.toInt() & 0xff;  // extended result codes keep it in the low byte
-    return primary == 5 || primary == 6;       // busy, locked
+    return SqlDialect(kind).isVictimCode(error.nativeErrorCode());
 }
 
 bool IsConnectionError(const QSqlError& error, DbKind kind)
 {
-    if (kind != DbKind::Postgres || error.type() == QSqlError::NoError) return false;
+    if (!SqlDialect(kind).hasServerLink() || error.type() == QSqlError::NoError) return false;
     // SQLSTATE classes: 08 connection, 57P0x server shut down; a lost link has no state.
     const QString code = error.nativeErrorCode();
     if (code.startsWith(u"08") || code.startsWith(u"57P0")) return true;
@@ -915,8 +911,7 @@ QString DatabaseErrorText(const QSqlError& error, DbKind kind)
     if (IsVictimError(error, kind)) return DatabaseBusyText.toString();
     const QString code = error.nativeErrorCode();
     // The range checks on the money and quantity columns: a balance raised past what it holds.
-    if (kind == DbKind::Postgres ? code == u"23514" && error.databaseText().contains(u"_range")
-                                 : error.databaseText().contains(u"amount out of range"))
+    if (SqlDialect(kind).isRangeCheckRefusal(code, error.databaseText()))
         return AmountOutOfRangeText.toString();
     return QStringLiteral("数据库操作失败！");
 }

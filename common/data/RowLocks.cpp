@@ -20,7 +20,7 @@ struct KindTable {
 constexpr KindTable KindTables[LockLedger::KindCount] = {
     {"BFH", "BF_bm"}, {"Sph", "Deskcode"}, {"Jzzd", "Zdh"}, {"hy", "Id"}, {"Cus_Gz", "CusCode"}};
 
-bool locksRows(TFdm& fdm) { return fdm.InTransaction() && fdm.Dialect().isPostgres(); }
+bool locksRows(TFdm& fdm) { return fdm.InTransaction() && fdm.Dialect().locksSingleRows(); }
 
 QStringList minus(const QStringList& keys, const QStringList& taken)
 {

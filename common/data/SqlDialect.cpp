@@ -108,6 +108,18 @@ QString SqlDialect::emptyTemporaryTable(const QString& name) const
     return (isPostgres() ? QStringLiteral("TRUNCATE %1") : QStringLiteral("DELETE FROM %1")).arg(temporaryTable(name));
 }
 
+bool SqlDialect::isVictimCode(const QString& code) const
+{
+    if (isPostgres()) return code == u"40P01" || code == u"40001" || code == u"55P03";
+    const int primary = code.toInt() & 0xff;  // extended result codes keep it in the low byte
+    return primary == 5 || primary == 6;       // busy, locked
+}
+
+bool SqlDialect::isRangeCheckRefusal(const QString& code, const QString& databaseText) const
+{
+    return isPostgres() ? code == u"23514" && databaseText.contains(u"_range") : databaseText.contains(u"amount out of range");
+}
+
 QString SqlDialect::forUpdate() const
 {
     return isPostgres() ? QStringLiteral(" FOR UPDATE") : QString();

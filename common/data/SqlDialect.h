@@ -62,6 +62,42 @@ public:
     // Whether a number is first drawn from the series' row as the connection last left it: where
     // another station drew since, the try costs SQLite a statement, PostgreSQL a round trip.
     bool drawsFromKnownRow() const { return !isPostgres(); }
+    // Whether the connection is a link to a server, which can be lost under a running program
+    // (the driver may even close it unasked); a SQLite file's connection never is.
+    bool hasServerLink() const { return isPostgres(); }
+    // Whether a failed statement leaves its transaction refusing every further one until it is
+    // rolled back (PostgreSQL); SQLite's transaction goes on.
+    bool failedStatementAbortsTransaction() const { return isPostgres(); }
+    // Whether a statement that is still stepping through its rows holds its tables against DROP
+    // and CREATE (SQLite), so that a read takes its rows in one go.
+    bool steppingStatementHoldsTables() const { return !isPostgres(); }
+    // Whether the rows a transaction reads are locked one by one (PostgreSQL's FOR UPDATE); a
+    // SQLite write transaction holds the whole database instead.
+    bool locksSingleRows() const { return isPostgres(); }
+    // Whether a running statement is stopped from another connection (PostgreSQL, by the session's
+    // id: see stopSessionStatement); SQLite's own connection stops it between its steps.
+    bool stopsStatementsFromAnotherConnection() const { return isPostgres(); }
+    // Whether the catalogue keeps an unquoted table name in lower case (PostgreSQL); SQLite keeps
+    // it as written.
+    bool catalogueFoldsUnquotedNames() const { return isPostgres(); }
+    // Whether a text column keeps whatever bytes it is given (SQLite); a PostgreSQL server takes
+    // only valid text.
+    bool textColumnsHoldAnyBytes() const { return !isPostgres(); }
+    // Whether the database keeps a write-ahead log beside its file that the program cuts (SQLite).
+    bool keepsWriteAheadLogFile() const { return !isPostgres(); }
+    // Whether the error code names a transaction that lost to another (deadlock, serialisation,
+    // a lock not available; SQLite: busy or locked) and may run again.
+    bool isVictimCode(const QString& code) const;
+    // Whether the error is the range check on a money or quantity column refusing a value.
+    bool isRangeCheckRefusal(const QString& code, const QString& databaseText) const;
+    // A text built once for each database, handed out for this one: `build` takes a SqlDialect.
+    // Each call site keeps its own pair.
+    template <class Build>
+    const QString& builtOnce(Build build) const
+    {
+        static const QString texts[2] = {build(SqlDialect(DbKind::Sqlite)), build(SqlDialect(DbKind::Postgres))};
+        return texts[isPostgres() ? 1 : 0];
+    }
     // The connection's own temporary table of that name, as DROP TABLE names it, so that a
     // table of the database with the same name is never touched.
     QString temporaryTable(const QString& name) const;

@@ -59,7 +59,7 @@ bool cut(TFdm& fdm, int tries)
 
 bool KeepWriteAheadLogShort(TFdm& fdm)
 {
-    if (fdm.Dialect().kind() != DbKind::Sqlite) return false;
+    if (!fdm.Dialect().keepsWriteAheadLogFile()) return false;
     const qint64 size = logBytes(fdm);
     if (size <= RestartLogBytes) return false;
     try {
@@ -74,7 +74,7 @@ bool KeepWriteAheadLogShort(TFdm& fdm)
 
 void CutWriteAheadLogPastBound(TFdm& fdm)
 {
-    if (fdm.Dialect().kind() != DbKind::Sqlite) return;
+    if (!fdm.Dialect().keepsWriteAheadLogFile()) return;
     try {
         // Busy tills checkpoint a few pages after nearly every commit, and a cut that meets one
         // of them at it is refused at once: it tries again, until it or another change cut the

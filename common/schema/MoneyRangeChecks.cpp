@@ -12,7 +12,7 @@ QString Bound(int scale) { return decimal::formatScaled(decimal::MaxUnits, scale
 // The table as the catalogue names it: PostgreSQL keeps an unquoted name in lower case.
 QString CatalogueName(TFdm& fdm, const QString& table)
 {
-    if (!fdm.Dialect().isPostgres()) return table;
+    if (!fdm.Dialect().catalogueFoldsUnquotedNames()) return table;
     return fdm
         .Scalar(QStringLiteral("SELECT table_name FROM information_schema.tables "
                                "WHERE table_schema = current_schema() AND table_name IN (?, ?) "

@@ -62,9 +62,7 @@ void CreateScratchLineTable(TFdm& fdm, const QString& scratchTableName)
 
 const QString& ScratchLineColumns(const SqlDialect& dialect)
 {
-    static const QString columns[2] = {columnDefinitionsSql(SqlDialect(DbKind::Sqlite), ConsumptionLineTable()),
-                                       columnDefinitionsSql(SqlDialect(DbKind::Postgres), ConsumptionLineTable())};
-    return columns[dialect.isPostgres() ? 1 : 0];
+    return dialect.builtOnce([](const SqlDialect& d) { return columnDefinitionsSql(d, ConsumptionLineTable()); });
 }
 
 namespace {

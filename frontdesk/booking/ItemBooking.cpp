@@ -3,7 +3,7 @@
 #include "booking/LineId.h"
 #include "data/Fdm.h"
 #include "data/RowLocks.h"
-#include "tags/TagRows.h"
+#include "TagStates.h"
 
 namespace {
 // An optional text of the booking is stored as an empty text, never as NULL.

@@ -50,13 +50,6 @@ void sortInBillOrder(QList<ConsumptionLine>& lines)
     }
 }
 
-// A statement's text for each database, built once.
-template <class Build>
-const QString& textFor(TFdm& fdm, Build build)
-{
-    static const QString texts[2] = {build(SqlDialect(DbKind::Sqlite)), build(SqlDialect(DbKind::Postgres))};
-    return texts[fdm.Dialect().isPostgres() ? 1 : 0];
-}
 
 // What the bill reads, in one statement: one round trip, and every part read at one moment.
 // Column 20 tells a row's part. Part 0, a line: only what the window shows and the pricing and
@@ -74,7 +67,7 @@ constexpr int PartColumn = 20;
 
 const QString& billSql(TFdm& fdm)
 {
-    return textFor(fdm, [](const SqlDialect& d) {
+    return fdm.Dialect().builtOnce([](const SqlDialect& d) {
         return QStringLiteral(
                    "SELECT Pkid, fth, sjdh, xmbm, xmmc, xsdj, dzbl, dzzt, dqdj, xsdw, xssl, "
                    "xfje, Users, %1 AS xfsj_text, xfjb, xfdz, jsgh, xmzs, fwygh, zdsp, 0 AS part "
@@ -344,7 +337,7 @@ constexpr qsizetype RepricedPerStatement = 64;
 void writeRepriced(TFdm& fdm, const QList<RepricedLine>& repriced)
 {
     const SqlDialect& d = fdm.Dialect();
-    const QString& definitions = textFor(fdm, [](const SqlDialect& dialect) {
+    const QString& definitions = fdm.Dialect().builtOnce([](const SqlDialect& dialect) {
         QStringList columns;
         for (const ColumnDef& c : ConsumptionLineTable().columns)
             if (c.name == u"Pkid" || RepricedColumns.contains(c.name)) columns << columnDefinitionSql(dialect, c);
@@ -352,7 +345,7 @@ void writeRepriced(TFdm& fdm, const QList<RepricedLine>& repriced)
     });
     fdm.KeepTemporaryTable(RepricedTable, definitions);
     fdm.Run(d.emptyTemporaryTable(RepricedTable));
-    const QString& insert = textFor(fdm, [](const SqlDialect& dialect) {
+    const QString& insert = fdm.Dialect().builtOnce([](const SqlDialect& dialect) {
         return QStringLiteral("INSERT INTO %1 (Pkid, dzzt, dzbl, dqdj, xfje) SELECT v.column1, v.column2, "
                               "CAST(v.column3 AS %2), CAST(v.column4 AS %3), CAST(v.column5 AS %3) FROM (VALUES %4) AS v "
                               "WHERE v.column1 IS NOT NULL")

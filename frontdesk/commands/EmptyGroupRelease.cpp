@@ -2,7 +2,6 @@
 #include "data/Fdm.h"
 #include "data/Money.h"
 #include "data/RowLocks.h"
-#include "rooms/RoomDeposits.h"
 #include "tags/TagRows.h"
 
 namespace {

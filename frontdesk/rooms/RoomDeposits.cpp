@@ -128,15 +128,6 @@ DepositResult TakeDeposit(TFdm& fdm, const QString& operatorCode, const QString&
     return result;
 }
 
-bool ClearHandedBackDeposits(TFdm& fdm, const QString& tag)
-{
-    const QVariant open =
-        fdm.Scalar(QStringLiteral("SELECT SUM(Yfk_je) FROM BFYfk WHERE Yfk_Sph = ? AND Yfk_Zdh = '*'"), {tag});
-    if (!Money::fromVariant(open).isZero()) return false;
-    fdm.Run(QStringLiteral("DELETE FROM BFYfk WHERE Yfk_Sph = ? AND Yfk_Zdh = '*'"), {tag});
-    return true;
-}
-
 QString DepositListSql(bool newestFirst)
 {
     return QStringLiteral("SELECT Yfk_id, Yfk_Fkfs, Yfk_je, Yfk_Sph, Yfk_djh, Yfk_Cj, Yfk_Czy, Yfk_Hyid, Yfk_Zdh, Yfk_Syd, "

@@ -40,12 +40,6 @@ struct DepositResult {
 // and cleared with its tag.
 DepositResult TakeDeposit(TFdm& fdm, const QString& operatorCode, const QString& stationCode, const DepositInput& input);
 
-// For a change that frees the tag, under the tag's lock: a tag is freed only with its open
-// deposits handed back. False while they do not add up to zero (nothing is changed: the
-// change is to be refused); otherwise the deposits, handed back in full, are deleted with
-// the tag's release and true is returned. Throws DbError.
-bool ClearHandedBackDeposits(TFdm& fdm, const QString& tag);
-
 // The open deposits of the tag, oldest first (newest first with newestFirst).
 QString DepositListSql(bool newestFirst);
 

@@ -4,7 +4,6 @@
 #include "data/Fdm.h"
 #include "data/RowLocks.h"
 #include "messages/StationMessage.h"
-#include "rooms/RoomDeposits.h"
 
 QString ReturnTooLateText(int minutes)
 {

@@ -1,5 +1,6 @@
 #include "TagRows.h"
 #include "data/Fdm.h"
+#include "data/Money.h"
 #include "data/RowLocks.h"
 #include <QSqlRecord>
 
@@ -129,4 +130,13 @@ bool HoldsRoom(TFdm& fdm, const QString& tag)
     const QString code = tag.trimmed();
     return fdm.Scalar(QStringLiteral("SELECT 1 FROM TBFXf WHERE Bfsph = ?"), {code}).isValid() ||
            fdm.Scalar(QStringLiteral("SELECT 1 FROM BFH WHERE bf_mc = ? AND BF_Status = 1"), {code}).isValid();
+}
+
+bool ClearHandedBackDeposits(TFdm& fdm, const QString& tag)
+{
+    const QVariant open =
+        fdm.Scalar(QStringLiteral("SELECT SUM(Yfk_je) FROM BFYfk WHERE Yfk_Sph = ? AND Yfk_Zdh = '*'"), {tag});
+    if (!Money::fromVariant(open).isZero()) return false;
+    fdm.Run(QStringLiteral("DELETE FROM BFYfk WHERE Yfk_Sph = ? AND Yfk_Zdh = '*'"), {tag});
+    return true;
 }

@@ -3,19 +3,10 @@
 #include <QString>
 #include <QStringView>
 #include <QStringList>
+#include "booking/TagStates.h"
 #include <optional>
 
 class TFdm;
-
-// The hand-tag states the desk writes in Sph.Deskstatus.
-namespace TagState {
-inline constexpr int Free = 0;
-inline constexpr int InUse = 1;
-inline constexpr int Locked = 2;
-inline constexpr int Held = 4;
-// The back office stops a tag with Held and this text; a tag held for a guest shows another.
-inline constexpr QStringView StoppedText = u"停用";
-}  // namespace TagState
 
 // What the tag dialogs read of one Sph row, trimmed.
 struct TagRow {
@@ -65,3 +56,8 @@ QString HandGroupToNextTag(TFdm& fdm, const QString& mainTag);
 // Whether the tag holds a guest room: an open stay on it, or an occupied room of its name.
 // Throws DbError.
 bool HoldsRoom(TFdm& fdm, const QString& tag);
+// For a change that frees the tag, under the tag's lock: a tag is freed only with its open
+// deposits handed back. False while they do not add up to zero (nothing is changed: the
+// change is to be refused); otherwise the deposits, handed back in full, are deleted with
+// the tag's release and true is returned. Throws DbError.
+bool ClearHandedBackDeposits(TFdm& fdm, const QString& tag);

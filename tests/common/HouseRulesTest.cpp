@@ -182,12 +182,14 @@ TEST_P(HouseRulesTest, IncludesStayOnTheirFloor)
 }
 
 // A program uses common/ and itself, never another program; common/ never reaches up; the data
-// module needs nothing of common/ but System.ini's GBK text.
+// module needs nothing of common/ but System.ini's GBK text; what every back-office window and
+// service shares (backoffice/settings) needs no area of its program.
 INSTANTIATE_TEST_SUITE_P(
     Floors, HouseRulesTest,
     ::testing::Values(FloorRule{"frontdesk", {"frontdesk", "common"}}, FloorRule{"backoffice", {"backoffice", "common"}},
                       FloorRule{"monitor", {"monitor", "common"}}, FloorRule{"common", {"common"}},
-                      FloorRule{"common/data", {"common/data", "common/text"}}),
+                      FloorRule{"common/data", {"common/data", "common/text"}},
+                      FloorRule{"backoffice/settings", {"backoffice/settings", "common"}}),
     [](const ::testing::TestParamInfo<FloorRule>& info) {
         return QString::fromLatin1(info.param.folder).replace(u'/', u'_').toStdString();
     });
@@ -236,6 +238,8 @@ TEST_P(PlantedIncludeTest, IsFoundOnlyWhenItLeavesTheFloor)
     const bool area = !file.startsWith(QStringLiteral("common/")) && !file.contains(QStringLiteral("/main/"));
     const QStringList allowed = file.startsWith(QStringLiteral("common/data/"))
                                     ? QStringList{QStringLiteral("common/data"), QStringLiteral("common/text")}
+                                : file.startsWith(QStringLiteral("backoffice/settings/"))
+                                    ? QStringList{QStringLiteral("backoffice/settings"), QStringLiteral("common")}
                                 : area ? AreaFloor(file.section(u'/', 0, 0))
                                        : QStringList{file.section(u'/', 0, 0), QStringLiteral("common")};
     const QStringList breaks = IncludeBreaks(Root + u'/' + file, text, IncludeRoots(file), allowed);
@@ -256,13 +260,16 @@ INSTANTIATE_TEST_SUITE_P(
                       PlantedInclude{"frontdesk/checkout/TFsfjz.cpp", "#include <staff/TFygzl.h>", true},
                       PlantedInclude{"backoffice/staff/TFygzl.cpp", "#include \"main/TFmain.h\"", true},
                       PlantedInclude{"monitor/sweep/RoomPass.cpp", "#include <main/TFmain.h>", true},
+                      PlantedInclude{"backoffice/settings/ShowResult.h", "#include \"catalogue/FormSupport.h\"", true},
+                      PlantedInclude{"backoffice/settings/BackOfficeDesk.h", "#include <maintenance/DatabaseBackup.h>", true},
                       // the controls: each include lands on its own floor or outside the project
                       PlantedInclude{"common/data/Fdm.cpp", "#include \"SqlDialect.h\"\n#include <data/Money.h>\n"
                                                             "#include <text/Gbk.h>\n#include <QSqlQuery>\n#include <vector>", false},
                       PlantedInclude{"common/login/SystemLog.cpp", "#include <data/Fdm.h>\n#include \"SystemLog.h\"", false},
                       PlantedInclude{"frontdesk/checkout/TFsfjz.cpp", "#include <tags/TagRows.h>\n#include \"../orders/OrderLines.h\"\n"
                                                                       "#include <data/Fdm.h>", false},
-                      PlantedInclude{"frontdesk/main/TFmain.cpp", "#include <main/TFmain.h>\n#include <checkout/TFsfjz.h>", false}),
+                      PlantedInclude{"frontdesk/main/TFmain.cpp", "#include <main/TFmain.h>\n#include <checkout/TFsfjz.h>", false},
+                      PlantedInclude{"backoffice/settings/BackOfficeDesk.h", "#include \"BackupResult.h\"\n#include \"login/LoginState.h\"", false}),
     [](const ::testing::TestParamInfo<PlantedInclude>& info) { return "Case" + std::to_string(info.index); });
 
 const QString QtHeaders = QLibraryInfo::path(QLibraryInfo::HeadersPath);
@@ -864,4 +871,119 @@ TEST(HouseRules, AFileDialogMadeAnyWayIsFound)
                           Case{"QFileDialog& dialog = *made; dialog.setAcceptMode(QFileDialog::AcceptSave);", false}})
         EXPECT_EQ(FileDialogIn(QString::fromLatin1(c.code)).isEmpty(), !c.found) << c.code;
 }
+
+// A branch on the kind of database, however it is spelt: asking the dialect which database it is,
+// comparing a kind, switching on one, or asking the driver's name.
+QStringList KindBranchesIn(const QString& code)
+{
+    static const QRegularExpression branch(QStringLiteral(
+        R"(\bis(?:Postgres|PostgreSQL|Sqlite|SQLite)\s*\(|[=!]=\s*(?:\w+\s*::\s*)*DbKind\s*::|\bDbKind\s*::\s*\w+\s*[=!]=)"
+        R"(|\bcase\s+(?:\w+\s*::\s*)*DbKind\s*::|\bswitch\s*\(.*\bkind\s*\(\s*\)|\bkind\s*\(\s*\)\s*[=!]=)"
+        R"(|[=!]=\s*[^;]*\bkind\s*\(\s*\)|\bdriverName\s*\(\s*\)\s*[=!]=)"));
+    QStringList found;
+    for (const QString& line : code.split(u'\n'))
+        if (branch.match(line).hasMatch()) found << line.trimmed();
+    return found;
+}
+
+// Where a program legitimately chooses by the connection's kind: which server or file it talks to,
+// and how it says so; how a backup or a restore reaches the database (a file's pages or the server's
+// own tools). None of them is a dialect difference: a statement's text never depends on them.
+struct KindChoice {
+    const char* file;
+    const char* line;  // a part of the line that chooses
+};
+constexpr KindChoice KindChoices[] = {
+    {"common/data/SystemIni.cpp", "kind == DbKind::Postgres ? QStringLiteral(\"PostgreSQL\")"},  // the kind's name in System.ini
+    {"common/dialogs/TFSqlServer.cpp", "== DbKind::Postgres ? 1 : 0"},                         // the connection dialog
+    {"common/dialogs/TFSqlServer.cpp", "s.kind == DbKind::Postgres && !portOk"},
+    {"common/data/Fdm.cpp", "const bool postgres = settings.kind == DbKind::Postgres;"},      // the driver and the address
+    {"common/data/Fdm.cpp", "m_db.driverName() != (postgres ?"},
+    {"common/app/SiteDatabase.cpp", "settings.kind == DbKind::Sqlite"},  // a new SQLite file is asked for
+    {"common/app/Startup.cpp", "s.kind == DbKind::Sqlite && QFileInfo::exists"},
+    {"common/app/StatusWindow.cpp", "s.kind == DbKind::Sqlite ? fdm.SqliteFilePath(s)"},  // where the program is connected
+    {"backoffice/maintenance/SiteRestore.cpp", "kind() == DbKind::Sqlite ? restoreSqlite(path) : restorePostgres(path)"},
+    {"backoffice/maintenance/SiteBackup.cpp", "kind() == DbKind::Postgres && FindTool(m_tools.Dump)"},
+    {"backoffice/maintenance/SiteBackup.cpp", "kind() == DbKind::Sqlite) {"},
+};
+
+bool IsKindChoice(const QString& file, const QString& line)
+{
+    return std::any_of(std::begin(KindChoices), std::end(KindChoices), [&](const KindChoice& c) {
+        return file == QLatin1String(c.file) && line.contains(QString::fromUtf8(c.line));
+    });
+}
+
+// The branches on the database's kind of a source that are neither in SqlDialect nor a choice of
+// which database to talk to.
+QStringList KindBranchBreaks(const QString& file, const QString& text)
+{
+    if (file.startsWith(QStringLiteral("common/data/SqlDialect."))) return {};
+    QStringList breaks;
+    for (const QString& line : KindBranchesIn(Code(text)))
+        if (!IsKindChoice(file, line)) breaks << file + QStringLiteral(": ") + line;
+    return breaks;
+}
+
+// A dialect difference is one function of SqlDialect, named for what differs: the programs never
+// branch on the kind of database themselves (tests and benchmarks may).
+TEST(HouseRules, DialectDifferencesLiveInSqlDialect)
+{
+    QStringList breaks;
+    for (const QString& file : ProductSources()) breaks << KindBranchBreaks(Relative(file), Read(file));
+    EXPECT_TRUE(breaks.isEmpty()) << qPrintable(breaks.join(u'\n'));
+}
+
+TEST(HouseRules, EveryAllowedKindChoiceIsStillThere)
+{
+    for (const KindChoice& c : KindChoices) {
+        const QStringList lines = KindBranchesIn(Code(Read(Root + u'/' + QLatin1String(c.file))));
+        EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [&](const QString& l) { return l.contains(QString::fromUtf8(c.line)); }))
+            << c.file << ": " << c.line;
+    }
+}
+
+struct PlantedKindBranch {
+    const char* file;
+    const char* code;
+    bool found;
+};
+
+void PrintTo(const PlantedKindBranch& p, std::ostream* os) { *os << p.file << ": " << p.code; }
+
+class KindBranchTest : public ::testing::TestWithParam<PlantedKindBranch> {};
+
+TEST_P(KindBranchTest, IsFoundOutsideSqlDialect)
+{
+    const PlantedKindBranch& p = GetParam();
+    EXPECT_EQ(!KindBranchBreaks(QString::fromLatin1(p.file), QString::fromLatin1(p.code)).isEmpty(), p.found);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EverySpelling, KindBranchTest,
+    ::testing::Values(PlantedKindBranch{"frontdesk/checkout/CheckoutBill.cpp", "if (fdm.Dialect().isPostgres()) x();", true},
+                      PlantedKindBranch{"common/app/Startup.cpp", "if (!m_dialect.isPostgres()) return;", true},
+                      PlantedKindBranch{"common/schema/Migrations.cpp", "return texts[dialect.isSqlite() ? 0 : 1];", true},
+                      PlantedKindBranch{"backoffice/reports/ReportQuery.cpp", "const bool pg = d.kind() == DbKind::Postgres;", true},
+                      PlantedKindBranch{"common/data/WriteAheadLog.cpp", "if (DbKind::Sqlite != fdm.Dialect().kind()) return;", true},
+                      PlantedKindBranch{"monitor/sweep/RoomPass.cpp", "if (settings.kind==DbKind :: Postgres) x();", true},
+                      PlantedKindBranch{"common/data/RowLocks.cpp", "return fdm.Dialect().kind() != kind;", true},
+                      PlantedKindBranch{"common/data/Fdm.cpp", "if (kind == fdm.Dialect().kind()) x();", true},
+                      PlantedKindBranch{"frontdesk/tags/TagRows.cpp", "switch (fdm.Dialect().kind()) {\ndefault: break;\n}", true},
+                      PlantedKindBranch{"frontdesk/tags/TagRows.cpp", "switch (k) {\ncase DbKind::Sqlite: break;\n}", true},
+                      PlantedKindBranch{"common/app/Startup.cpp", "if (fdm.ADOCon().driverName() == QStringLiteral(\"QPSQL\")) x();", true},
+                      // an allowed choice is allowed in its own file and only there
+                      PlantedKindBranch{"common/data/Fdm.cpp", "if (m_dialect.isPostgres()) x();", true},
+                      PlantedKindBranch{"common/app/Startup.cpp", "const bool postgres = settings.kind == DbKind::Postgres;", true},
+                      // the controls
+                      PlantedKindBranch{"common/data/Fdm.cpp", "const bool postgres = settings.kind == DbKind::Postgres;", false},
+                      PlantedKindBranch{"common/data/SqlDialect.cpp", "return isPostgres() ? a : b;", false},
+                      PlantedKindBranch{"frontdesk/tags/TagRows.cpp", "if (fdm.Dialect().locksSingleRows()) x();", false},
+                      PlantedKindBranch{"frontdesk/tags/TagRows.cpp", "SqlDialect d(DbKind::Postgres); s.kind = DbKind::Sqlite;", false},
+                      PlantedKindBranch{"frontdesk/tags/TagRows.cpp", "// if (isPostgres()) x();\nint y = 0;", false},
+                      PlantedKindBranch{"frontdesk/tags/TagRows.cpp", "switch (node.kind) {\ncase Kind::Text: break;\n}", false},
+                      PlantedKindBranch{"frontdesk/tags/TagRows.cpp", "const QString n = DbSettings::kindName(DbKind::Postgres);", false}),
+    [](const ::testing::TestParamInfo<PlantedKindBranch>& info) {
+        return (info.param.found ? "Planted" : "Control") + std::to_string(info.index);
+    });
 }  // namespace
