@@ -771,17 +771,17 @@ TxResult TFdm::transactionTry(const std::function<void()>& work)
     QSqlError beginError;
     const auto begin = [&] {
         // A site not yet brought to the version that adds the marks' table changes without them.
-        if (m_dialect.isPostgres() && !m_marksTable) m_marksTable = TableExists(QStringLiteral("CommitMarks"));
+        if (m_dialect.beginNamesTransaction() && !m_marksTable) m_marksTable = TableExists(QStringLiteral("CommitMarks"));
         const bool clearing = m_marksTable && (m_marksClearedMs < 0 || steadyMs() - m_marksClearedMs >= MarksClearedEveryMs);
         if (clearing) m_marksClearedMs = steadyMs();
         // The transaction's id, the server's start and the mark are the BEGIN's second result,
         // where a failure of the mark shows.
         if (control.exec(m_dialect.beginWrite(m_marksTable, clearing)) &&
-            (!m_dialect.isPostgres() || (control.nextResult() && control.next())))
+            (!m_dialect.beginNamesTransaction() || (control.nextResult() && control.next())))
             return true;
         beginError = control.lastError();
         // The BEGIN went through where the mark failed: the transaction it began is left.
-        if (m_dialect.isPostgres() && !IsConnectionError(beginError, m_dialect.kind()))
+        if (m_dialect.beginNamesTransaction() && !IsConnectionError(beginError, m_dialect.kind()))
             control.exec(QStringLiteral("ROLLBACK"));
         return false;
     };
@@ -805,7 +805,7 @@ TxResult TFdm::transactionTry(const std::function<void()>& work)
         failed.linkLost = noteFailure(beginError);
         return failed;
     }
-    const bool named = m_dialect.isPostgres();
+    const bool named = m_dialect.beginNamesTransaction();
     m_txId = named ? control.value(0).toLongLong() : 0;
     m_txServerStart = named ? control.value(1).toString() : QString();
     m_txMark = named ? control.value(2).toString() : QString();

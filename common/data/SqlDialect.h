@@ -42,6 +42,9 @@ public:
     // writes into CommitMarks (a random key of its own; NULL unmarked). Clearing, the same
     // statement deletes the marks older than a day that no other transaction is deleting.
     QString beginWrite(bool marked = false, bool clearing = false) const;
+    // Whether beginWrite answers with that row (a second result), and so whether a change can be
+    // marked and a lost commit asked about.
+    bool beginNamesTransaction() const { return isPostgres(); }
     // Whether the transaction of the one bound id was committed: "committed", "aborted" or
     // "in progress" (PostgreSQL; empty elsewhere, where a link is never lost at the commit). A
     // server that restarted since hands the ids out again: only its start tells that.
