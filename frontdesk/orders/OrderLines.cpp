@@ -145,8 +145,10 @@ BookingResult EditLine(TFdm& fdm, const BookingContext& context, const LineEdit&
         if (quantity != line.xssl.value_or(Quantity())) logQuantityChange(fdm, context, line, quantity);
         QString sql = QStringLiteral("UPDATE TLbxf SET sjdh = ?, xsdj = ?, dqdj = ?, xssl = ?, xfje = ?, Users = ?, "
                                      "xfsj = ?, xfbz = ?, fwygh = ?");
-        SqlParams params{QStringLiteral(""), price.toVariant(), price.toVariant(), quantity.toVariant(),
-                         (price * quantity).toVariant(), context.OperatorCode, fdm.ServerNow(), QStringLiteral(""),
+        // A given line stays given: its list price may change, what it charges stays nothing.
+        const Money charged = line.xmzs ? Money() : price;
+        SqlParams params{QStringLiteral(""), price.toVariant(), charged.toVariant(), quantity.toVariant(),
+                         (charged * quantity).toVariant(), context.OperatorCode, fdm.ServerNow(), QStringLiteral(""),
                          edit.serviceStaff.trimmed()};
         if (edit.technicianPage) {
             sql += QStringLiteral(", xfdz = ?, xfjb = ?");

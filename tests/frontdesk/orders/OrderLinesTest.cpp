@@ -104,6 +104,14 @@ TEST_P(OrderLinesTest, GiftZeroesPriceAndAmountUnlessNothingIsLeft)
     EXPECT_TRUE(given.xfje->isZero());
     EXPECT_EQ(given.xsdj->toString(), "6.00");
     EXPECT_EQ(GiveLine(*fdm, stockDesk, cola).message, AlreadyGivenText);
+    // Edited afterwards, it keeps charging nothing at its new list price.
+    ASSERT_TRUE(EditLine(*fdm, stockDesk, {cola, QStringLiteral("38.00"), QStringLiteral("4")}, true).ok);
+    const ConsumptionLine edited = line(cola);
+    EXPECT_TRUE(edited.xmzs);
+    EXPECT_TRUE(edited.dqdj->isZero());
+    EXPECT_TRUE(edited.xfje->isZero());
+    EXPECT_EQ(edited.xsdj->toString(), "38.00");
+    EXPECT_EQ(edited.xssl->toString(), "4.000");
 
     const QString refunded = book(QStringLiteral("G2"), QStringLiteral("YL01"), QStringLiteral("1"));
     ASSERT_TRUE(RefundConsumption(*fdm, stockDesk, refunded, QStringLiteral("1"), QStringLiteral("坏了")).ok);
