@@ -19,5 +19,5 @@ ctest --test-dir build-tests -j "$(nproc)" --output-on-failure --timeout 300 \
   --output-junit "$PWD/build-tests/Testing/results.xml" || status=$?
 echo "== the ten slowest tests (seconds)"
 sed -nE 's/.*<testcase name="([^"]+)".* time="([0-9.]+)".*/\2 \1/p' build-tests/Testing/results.xml |
-  sort -rn | head -10 | awk '{ printf "%8.1f  %s\n", $1, $2 }'
+  sort -rn | awk 'NR <= 10 { printf "%8.1f  %s\n", $1, $2 }'  # reads all: no early close to end the sort
 exit $status
