@@ -5,6 +5,7 @@
 #include "boards/RoomBoard.h"
 #include "boards/StatusColours.h"
 #include "boards/TagBoard.h"
+#include "booking/ItemBooking.h"
 #include "commands/CommandGate.h"
 #include "main/TFmain.h"
 #include "support/ModalHelper.h"
@@ -225,31 +226,63 @@ TEST_P(MainWindowBoardTest, WindowsStillToComeAreAnnouncedAfterTheirBookkeeping)
     EXPECT_EQ(StatusOf(QStringLiteral("F01")), 0);  // nothing is issued when the dialog is left
 }
 
-// F6 in the order window opens the checkout over it; once the checkout closed, the order window
-// closes too and the keyboard is back in the main window, without a click.
+// F6 in the order window opens the checkout over it; once the checkout closed, left by Esc or
+// settled by the cashier's keys (F1, the cash, "="), the order window closes too and the keyboard is
+// back in the main window, without a click: F2 and a typed tag number land in its tag box.
 TEST_P(MainWindowBoardTest, AfterTheCheckoutFromTheOrderWindowTheKeysGoBackToTheMainWindow)
 {
+    ItemBooking cola;
+    cola.tag = QStringLiteral("G2");
+    cola.item = QStringLiteral("YL01");
+    cola.quantity = Quantity::fromString(QStringLiteral("1"));
+    ASSERT_TRUE(BookItem(*fdm, desk, cola).ok);
+    const auto settleByKeys = [](QWidget* checkout) {
+        QTest::keyClick(checkout, Qt::Key_F1);
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("10"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Equal);
+    };
+    const auto leave = [](QWidget* checkout) { QTest::keyClick(checkout, Qt::Key_Escape); };
+    const struct Case {
+        const char* name;
+        std::function<void(QWidget*)> inCheckout;
+        int bills;
+    } cases[] = {{"left by Esc", leave, 0}, {"settled", settleByKeys, 1}};
+
     auto main = LogIn();
     main->show();
-    main->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(main.get()));
-    QString order, checkout;
-    AnswerModals({[&order](QWidget* modal) {
-                      order = modal->objectName();
-                      QTest::keyClick(modal, Qt::Key_F6);
-                  },
-                  [&checkout](QWidget* modal) {
-                      checkout = modal->objectName();
-                      QTest::keyClick(modal, Qt::Key_Escape);
-                  }});
-    QTest::mouseDClick(PanelOf(*main, QStringLiteral("G2")), Qt::LeftButton);
-    EXPECT_EQ(PendingModalActions(), 0);
-    EXPECT_EQ(order, "TFzjxf");
-    EXPECT_EQ(checkout, "Fsfjz");
-    ASSERT_TRUE(QTest::qWaitForWindowActive(main.get()));
-    QWidget* keys = QApplication::focusWidget();
-    ASSERT_NE(keys, nullptr);
-    EXPECT_EQ(keys->window(), main.get());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        main->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(main.get()));
+        QString order, checkout;
+        AnswerModals({[&order](QWidget* modal) {
+                          order = modal->objectName();
+                          QTest::keyClick(modal, Qt::Key_F6);
+                      },
+                      [&checkout, &c](QWidget* modal) {
+                          checkout = modal->objectName();
+                          c.inCheckout(modal);
+                      }});
+        QTest::mouseDClick(PanelOf(*main, QStringLiteral("G2")), Qt::LeftButton);
+        EXPECT_EQ(PendingModalActions(), 0);
+        EXPECT_EQ(order, "TFzjxf");
+        EXPECT_EQ(checkout, "Fsfjz");
+        EXPECT_EQ(fdm->Scalar(QStringLiteral("SELECT COUNT(*) FROM Jzzd")).toInt(), c.bills);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(main.get()));
+        QWidget* keys = QApplication::focusWidget();
+        ASSERT_NE(keys, nullptr);
+        EXPECT_EQ(keys->window(), main.get());
+        main->RzEdit1->clear();
+        QTest::keyClick(keys, Qt::Key_F2);
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("A01"));
+        EXPECT_EQ(main->RzEdit1->text(), "A01");
+        main->RzEdit1->clear();
+    }
+    // The settled bill: G2's cola, paid 10.00 in cash with 4.00 back.
+    EXPECT_EQ(Money::fromVariant(fdm->Scalar(QStringLiteral("SELECT xfje FROM Jzzd"))), Money::fromString(QStringLiteral("6.00")));
+    EXPECT_EQ(Money::fromVariant(fdm->Scalar(QStringLiteral("SELECT fkje FROM Fkmx WHERE fkmc = ?"), {QStringLiteral("现金")})),
+              Money::fromString(QStringLiteral("6.00")));
+    EXPECT_EQ(StatusOf(QStringLiteral("G2")), 0);
 }
 
 TEST_P(MainWindowBoardTest, TagsChangedElsewhereRefreshesExactlyThoseTags)
