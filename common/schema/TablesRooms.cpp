@@ -66,7 +66,7 @@ const TableDef& RoomDepositTable()
                              text("Yfk_Czy"),  // operator
                              text("Yfk_Fkfs"),  // payment method name (Fkfs.Fkfsmc)
                              text("Yfk_Hyid"),  // member id; always "*"
-                             text("Yfk_Zdh"),  // "*" while open; the bill number once settled
+                             text("Yfk_Zdh"),  // "*" while open; the bill number once settled; empty once archived with its tag's release
                              text("Yfk_djh"),  // voucher number, the deposit number
                              money("Yfk_je"),  // amount; negative for a refund
                              text("Yfk_Syd"),  // station

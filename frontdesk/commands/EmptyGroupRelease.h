@@ -42,7 +42,7 @@ struct GroupReleaseResult {
 // under the lock: a group that has open lines by then (another station booked meanwhile),
 // holds a room of an open stay or open deposits not handed back, or whose main tag joined
 // another group is refused and left as it was; so is everything on any error. Deposits
-// handed back in full are deleted with the release.
+// handed back in full leave with the release, archived with no bill (ClearHandedBackDeposits).
 GroupReleaseResult FreeEmptyTagGroup(TFdm& fdm, const QString& scratchTableName, const QString& mainTag);
 
 // Puts the group's tags into the operator's scratch table for the shoe slips, when the

@@ -49,9 +49,8 @@ bool settledAboveLastDrawn(TFdm& fdm, const QString& prefix, const QString& last
     return settledBetween(fdm, next, true, AboveEveryStartingWith(next.left(firstFour)), int(next.length()));
 }
 
-// One above every number the day has given out: the highest open or settled one, and the last
-// one drawn, which the number series keeps. Handed-back deposits leave BFYfk with their tag's
-// release, so the tables alone would hand their numbers, printed on slips, to a new deposit.
+// One above every number the day has given out: the highest open or archived one, and the last
+// one drawn, which the number series keeps.
 // The settled deposits are read whole only when the series has no number of the day yet (the
 // day's first draw, a site upgraded or restored) or one was written above it.
 // The series is locked before it is read, so two stations wait for each other here.

@@ -36,8 +36,8 @@ struct DepositResult {
 // nor slips past a checkout in progress. A room given must still be open for the tag: a window
 // left open across its guest's checkout takes nothing for the next guest of the tag. Its
 // number is the server date "yymmdd" and a four-digit serial, drawn inside the transaction
-// and never one the day has given out before, open (BFYfk), settled (Jz_BFyfk) or handed back
-// and cleared with its tag.
+// and never one the day has given out before, open (BFYfk) or archived (Jz_BFyfk: settled, or
+// handed back and cleared with its tag).
 DepositResult TakeDeposit(TFdm& fdm, const QString& operatorCode, const QString& stationCode, const DepositInput& input);
 
 // The open deposits of the tag, oldest first (newest first with newestFirst).

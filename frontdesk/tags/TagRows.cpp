@@ -2,6 +2,8 @@
 #include "data/Fdm.h"
 #include "data/Money.h"
 #include "data/RowLocks.h"
+#include "data/TableDef.h"
+#include "schema/Tables.h"
 #include <QSqlRecord>
 
 namespace {
@@ -137,6 +139,12 @@ bool ClearHandedBackDeposits(TFdm& fdm, const QString& tag)
     const QVariant open =
         fdm.Scalar(QStringLiteral("SELECT SUM(Yfk_je) FROM BFYfk WHERE Yfk_Sph = ? AND Yfk_Zdh = '*'"), {tag});
     if (!Money::fromVariant(open).isZero()) return false;
-    fdm.Run(QStringLiteral("DELETE FROM BFYfk WHERE Yfk_Sph = ? AND Yfk_Zdh = '*'"), {tag});
+    // Archived with no bill, as the settle archives a bill's: the handover sheets that took them
+    // and gave them back read them there, printed and reprinted.
+    fdm.Run(QStringLiteral("UPDATE BFYfk SET Yfk_Zdh = ? WHERE Yfk_Sph = ? AND Yfk_Zdh = '*'"), {ReleasedDepositBill, tag});
+    const QString released = QStringLiteral("Yfk_Sph = ? AND Yfk_Zdh = ?");
+    fdm.Run(copyRowsSql(RoomDepositTable(), QStringLiteral("Jz_BFyfk"), QStringLiteral("BFYfk"), released),
+            {tag, ReleasedDepositBill});
+    fdm.Run(QStringLiteral("DELETE FROM BFYfk WHERE ") + released, {tag, ReleasedDepositBill});
     return true;
 }

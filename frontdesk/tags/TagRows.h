@@ -56,8 +56,11 @@ QString HandGroupToNextTag(TFdm& fdm, const QString& mainTag);
 // Whether the tag holds a guest room: an open stay on it, or an occupied room of its name.
 // Throws DbError.
 bool HoldsRoom(TFdm& fdm, const QString& tag);
+// The bill number (Yfk_Zdh) of the deposits archived with their tag's release: none.
+inline const QString ReleasedDepositBill = QStringLiteral("");  // empty, never NULL
 // For a change that frees the tag, under the tag's lock: a tag is freed only with its open
 // deposits handed back. False while they do not add up to zero (nothing is changed: the
-// change is to be refused); otherwise the deposits, handed back in full, are deleted with
-// the tag's release and true is returned. Throws DbError.
+// change is to be refused); otherwise the deposits, handed back in full, leave the tag with
+// its release into the settled deposits (Jz_BFyfk) with no bill (ReleasedDepositBill), where
+// the handover sheets still find them, and true is returned. Throws DbError.
 bool ClearHandedBackDeposits(TFdm& fdm, const QString& tag);

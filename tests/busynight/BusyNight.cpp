@@ -230,16 +230,19 @@ QStringList BusyNight::checkStep(const QString& kind, const StepOutcome& outcome
         broken << QStringLiteral("broken: a step changes only the open lines and deposits of the guests it "
                                  "acts for (%1)\n    %2")
                       .arg(outcome.touched.join(u','), foreign.join(QStringLiteral("\n    ")));
-    // Open deposits that went without a bill went with their tag, handed back in full: on each
-    // tag they add up to nothing.
-    QSet<QString> archived;
-    QSqlQuery q = fdm.Run(QStringLiteral("SELECT Yfk_id FROM Jz_BFyfk"));
-    while (q.next()) archived.insert(trimmed(q.value(0)));
+    // Open deposits leave only into the archive, where the handover sheets keep finding them; those
+    // archived without a bill went with their tag, handed back in full: on each tag they add up to
+    // nothing.
+    QHash<QString, QString> archived;  // deposit -> its bill
+    QSqlQuery q = fdm.Run(QStringLiteral("SELECT Yfk_id, Yfk_Zdh FROM Jz_BFyfk"));
+    while (q.next()) archived.insert(trimmed(q.value(0)), trimmed(q.value(1)));
     std::map<QString, std::pair<qint64, QStringList>> vanished;  // tag -> (sum, deposits)
     for (auto it = rowsBefore.begin(); it != rowsBefore.end(); ++it) {
         if (!it.key().startsWith(QStringLiteral("BFYfk ")) || rowsAfter.contains(it.key())) continue;
         const QString id = it.key().mid(6);
-        if (archived.contains(id)) continue;
+        if (!archived.contains(id))
+            broken << QStringLiteral("broken: an open deposit leaves only into the archive (%1 (%2))").arg(it.key(), it.value());
+        else if (!archived.value(id).isEmpty()) continue;
         auto& [sum, ids] = vanished[tagOfRow.value(it.key())];
         sum += m_depositsTaken.value(id);
         ids << QStringLiteral("%1 (%2)").arg(it.key(), it.value());
@@ -443,8 +446,8 @@ QString BusyNight::CheckConservation()
         QSqlQuery q = fdm.Run(QStringLiteral("SELECT Yfk_id, Yfk_je FROM %1").arg(QLatin1String(table)));
         while (q.next()) known.insert(trimmed(q.value(0)), Money::fromVariant(q.value(1)).cents());
     }
-    // Deposits taken and handed back again go with the tag they sat on when it is freed: what
-    // vanished must add up to nothing.
+    // Deposits taken and handed back again are archived when the tag they sat on is freed: none
+    // vanishes, or the handover sheets that took and gave them back would lose them.
     qint64 vanished = 0;
     QStringList vanishedIds;
     for (auto it = m_depositsTaken.begin(); it != m_depositsTaken.end(); ++it) {
@@ -456,8 +459,9 @@ QString BusyNight::CheckConservation()
                                                                    Money::fromCents(known.value(it.key())).toString());
         }
     }
-    if (vanished != 0)
-        broken << QStringLiteral("deposits gone without adding up to nothing: %1").arg(vanishedIds.join(QStringLiteral(", ")));
+    if (!vanishedIds.isEmpty())
+        broken << QStringLiteral("deposits gone (%1 in all): %2")
+                      .arg(Money::fromCents(vanished).toString(), vanishedIds.join(QStringLiteral(", ")));
     if (!m_depositNumbersDrawnTwice.isEmpty())
         broken << QStringLiteral("deposit numbers drawn twice: %1").arg(m_depositNumbersDrawnTwice.join(QStringLiteral(", ")));
     // Bills: each was settled by a step of the night and received exactly what its last settle

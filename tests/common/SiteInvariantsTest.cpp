@@ -89,6 +89,17 @@ TEST_P(SiteInvariantsTest, EveryArchivedDepositBelongsToABillThatExists)
     EXPECT_EQ(brokenRules(), QStringList{"an archived deposit belongs to a bill"});
 }
 
+// A tag's deposits handed back in full leave it with its release, archived with no bill: taken
+// and handed back, they add up to nothing.
+TEST_P(SiteInvariantsTest, DepositsArchivedWithTheirTagsReleaseAddUpToNothing)
+{
+    fdm->Run("INSERT INTO Jz_BFyfk (Yfk_id, Yfk_Sph, Yfk_Zdh, Yfk_je) VALUES ('Y1', 'A01', '', 300), "
+             "('Y2', 'A01', '', -300), ('Y3', 'A02', '', 50), ('Y4', 'A02', '', -50)");
+    EXPECT_TRUE(SiteHolds(*fdm));
+    fdm->Run("DELETE FROM Jz_BFyfk WHERE Yfk_id = 'Y2'");
+    EXPECT_EQ(brokenRules(), QStringList{"the deposits archived with their tag's release add up to nothing on each tag"});
+}
+
 // A room line the cashier gave (赠送) and the billing monitor wrote back to its full amount: the
 // bill counts it as a gift, its settled line as a sale.
 TEST_P(SiteInvariantsTest, ASettledBillsTotalLessItsGiftsIsTheSumOfItsSettledLines)

@@ -349,14 +349,26 @@ private:
             bills.insert(b.number, b);
         }
         QHash<QString, Money> deposits;
-        q = run(QStringLiteral("SELECT Yfk_Zdh, Yfk_je, Yfk_id FROM Jz_BFyfk"));
+        // Archived with no bill: handed back in full and gone with the tag's release.
+        std::map<QString, std::pair<Money, QStringList>> released;
+        q = run(QStringLiteral("SELECT Yfk_Zdh, Yfk_je, Yfk_id, Yfk_Sph FROM Jz_BFyfk"));
         while (q.next()) {
             const QString bill = trimmed(q.value(0));
+            if (bill.isEmpty()) {
+                auto& [sum, ids] = released[trimmed(q.value(3))];
+                sum += Money::fromVariant(q.value(1));
+                ids << QStringLiteral("Jz_BFyfk %1 %2").arg(trimmed(q.value(2)), Money::fromVariant(q.value(1)).toString());
+                continue;
+            }
             deposits[bill] += Money::fromVariant(q.value(1));
             if (!bills.contains(bill))
                 breach(QStringLiteral("an archived deposit belongs to a bill"),
                        {QStringLiteral("Jz_BFyfk %1 Yfk_Zdh %2").arg(trimmed(q.value(2)), bill)});
         }
+        for (const auto& [tag, gone] : released)
+            if (!gone.first.isZero())
+                breach(QStringLiteral("the deposits archived with their tag's release add up to nothing on each tag"),
+                       QStringList{QStringLiteral("tag %1").arg(tag)} + gone.second);
         QHash<QString, QList<Payment>> payments;
         q = run(QStringLiteral("SELECT fkZdh, fkcode, fkmc, fkje, Fkkhbh FROM Fkmx"));
         while (q.next()) {

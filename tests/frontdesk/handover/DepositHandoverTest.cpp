@@ -1,6 +1,7 @@
 #include "../CheckoutFixture.h"
 #include "handover/ShiftHandover.h"
 #include "rooms/RoomDeposits.h"
+#include "tags/TagReturn.h"
 
 namespace {
 
@@ -42,6 +43,11 @@ protected:
                 cash += Money::fromString(row.text("sq")) - Money::fromString(row.text("th"));
         return cash;
     }
+
+    static QString variable(const SlipJob& sheet, const char* name)
+    {
+        return sheet.data.variables.value(QString::fromUtf8(name));
+    }
 };
 DB_TEST_SUITE(DepositHandoverTest);
 
@@ -75,6 +81,46 @@ TEST_P(DepositHandoverTest, TheSheetsCashIsTheDrawers)
     EXPECT_EQ(count(QStringLiteral("Jz_BFyfk"), QStringLiteral("Yfk_jbbc = ? AND Yfk_jB = ?"), {out.number, end}), 1);
     const SlipJob next = BuildShiftReport(station, shift.Report(ShiftMode::Preview, end, end.addSecs(60), "Admin", QString()));
     EXPECT_TRUE(next.data.datasets.value(QStringLiteral("deposits")).rows.isEmpty());
+}
+
+// A deposit taken in one shift and handed back in the next, its tag then given back (which clears
+// the tag's deposits): each sheet keeps its half, printed and reprinted, so each drawer matches.
+TEST_P(DepositHandoverTest, ADepositHandedBackInALaterShiftStaysOnBothSheetsOnceItsTagIsFreed)
+{
+    issue(QStringLiteral("A01"), QStringLiteral("A01"));
+    deposit(QStringLiteral("A01"), "100.00");
+    if (HasFatalFailure()) return;
+    ShiftHandover shift(*fdm, QStringLiteral("Admin"), QStringLiteral("01"));
+    const StationPrinting station;
+    const QDateTime firstEnd = fdm->ServerNow();
+    const HandoverOutcome first = shift.HandOver(firstEnd.addDays(-1), firstEnd, firstEnd.date());
+    ASSERT_TRUE(first.ok) << first.message.toStdString();
+    const HandoverRecord firstShift = *shift.LastHandover();
+
+    deposit(QStringLiteral("A01"), "-100.00");
+    if (HasFatalFailure()) return;
+    const TagChange returned = ReturnTag(*fdm, QStringLiteral("A01"));
+    ASSERT_TRUE(returned.ok) << returned.message.toStdString();
+    EXPECT_EQ(count(QStringLiteral("BFYfk")), 0);  // the freed tag carries nothing
+
+    const Money given = Money::fromString(QStringLiteral("-100.00"));
+    const QDateTime secondEnd = fdm->ServerNow().addSecs(1);
+    const SlipJob preview = BuildShiftReport(station, shift.Report(ShiftMode::Preview, firstEnd, secondEnd, "Admin", QString()));
+    EXPECT_EQ(sheetCash(preview), given);
+    const HandoverOutcome second = shift.HandOver(firstEnd, secondEnd, secondEnd.date());
+    ASSERT_TRUE(second.ok) << second.message.toStdString();
+    const SlipJob sheet = BuildShiftReport(station, shift.Report(ShiftMode::HandOver, firstEnd, secondEnd, "Admin", second.number));
+    const SlipJob reprint = HandoverSheet(*fdm, *shift.LastHandover());
+    for (const SlipJob* job : {&preview, &sheet, &reprint}) {
+        EXPECT_EQ(sheetCash(*job), given);
+        EXPECT_EQ(variable(*job, "押金收取"), "0.00");
+        EXPECT_EQ(variable(*job, "押金退还"), "100.00");
+    }
+
+    const SlipJob firstAgain = HandoverSheet(*fdm, firstShift);
+    EXPECT_EQ(sheetCash(firstAgain), Money::fromString(QStringLiteral("100.00")));
+    EXPECT_EQ(variable(firstAgain, "押金收取"), "100.00");
+    EXPECT_EQ(variable(firstAgain, "押金退还"), "0.00");
 }
 
 }  // namespace
