@@ -70,6 +70,9 @@ const std::map<QString, QStringList>& BusyNight::FocusedMixes()
                                      "checkout-merge"}},
         // Deposits left on a guest whose lines and room went elsewhere, and his group released.
         {"deposit-release", {"issue", "room-open", "deposit", "transfer", "room-check-out", "release"}},
+        // Deposits taken in one shift and handed back in another, their room's opening then cancelled:
+        // the tag goes free and both sheets keep the deposits.
+        {"deposit-handback-cancel", {"issue", "room-open", "deposit", "room-cancel", "handover"}},
         // Gifts of partly refunded lines, settled and modified.
         {"refund-gift-checkout", {"issue", "book", "refund", "gift", "edit", "quantity-step", "delete", "checkout",
                                   "bill-modification"}},
