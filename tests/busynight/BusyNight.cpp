@@ -185,8 +185,7 @@ QString BusyNight::Run(int steps)
         if (!outcome.mustBeRefused.isEmpty() && m_result == Result::Accepted)
             broken << QStringLiteral("broken: %1 is refused").arg(outcome.mustBeRefused);
         try {
-            const QList<SiteBreach> breaches = SiteInvariants(s.fdm).Check();
-            if (!breaches.isEmpty()) broken << SiteInvariants::Describe(breaches);
+            broken << checkRules(s, i);
             broken << checkStep(kind, outcome, rowsBefore, tagOfRow, groupOf);
             broken << checkStillStopped();
             if (kind == u"handover" && m_result == Result::Accepted) broken << checkHandedOver(m_handedOver);
@@ -199,7 +198,36 @@ QString BusyNight::Run(int steps)
                 .arg(i)
                 .arg(kind, broken.join(u'\n'), m_log.join(u'\n'));
     }
+    // The last steps' settled rows whole, whatever their sums.
+    try {
+        const QList<SiteBreach> breaches = SiteInvariants(m_a.fdm).Check();
+        if (!breaches.isEmpty())
+            return QStringLiteral("busy night seed %1, after the last step, the settled rows read whole:\n%2\nsteps:\n%3")
+                .arg(m_seed)
+                .arg(SiteInvariants::Describe(breaches), m_log.join(u'\n'));
+    } catch (const DbError& e) {
+        return QStringLiteral("busy night seed %1: the check itself failed: %2").arg(m_seed).arg(e.message());
+    }
     return {};
+}
+
+QStringList BusyNight::checkRules(Station& s, int step)
+{
+    // Each station's own: the settled rows it kept are those its connection read.
+    std::unique_ptr<SiteInvariants>& rules = m_rules[s.name];
+    if (!rules) rules = std::make_unique<SiteInvariants>(s.fdm, SettledWholeEvery);
+    const QList<SiteBreach> breaches = rules->Check();
+    const int readBefore = m_settledReadAt.count(s.name) ? m_settledReadAt.at(s.name) : 0;
+    if (rules->LastSettledRead() != SiteInvariants::SettledRead::Kept) m_settledReadAt[s.name] = step;
+    if (breaches.isEmpty()) return {};
+    QString text = SiteInvariants::Describe(breaches);
+    // Read whole by turn, the settled rows kept their sums through the change that broke them: it
+    // may have come at any step since this station's check last read them.
+    if (rules->LastSettledRead() == SiteInvariants::SettledRead::ByTurn)
+        text += QStringLiteral("\n    (the settled rows read whole by turn, their sums unchanged since the check of step %1: "
+                               "a rule on them may have broken at any step after it)")
+                    .arg(readBefore);
+    return {text};
 }
 
 QStringList BusyNight::checkStep(const QString& kind, const StepOutcome& outcome, const QHash<QString, QString>& rowsBefore,
