@@ -84,6 +84,11 @@ protected:
         const auto s = [](const char* text) { return QString::fromUtf8(text); };
         addBusySiteBasics();
         run("UPDATE Xfxm SET xmzs = 1 WHERE Xmbm IN ('YL01', 'YL02', 'YL03', 'MP01', 'MP02', 'JB01')");
+        // A tag issued comes with slippers and a towel in part quantities (5.50 x 1.667 = 9.1685,
+        // 2.00 x 1.333 = 2.666): each rounds up to the cent, so that every guest's bill holds its
+        // total only when each line is rounded to the cent on its own.
+        run("UPDATE Jbxmsz SET xmsl = ? WHERE jbxmbm = 'MP02'", {Quantity::fromThousandths(1667).toVariant()});
+        run("UPDATE Jbxmsz SET xmsl = ? WHERE jbxmbm = 'MP03'", {Quantity::fromThousandths(1333).toVariant()});
         run("INSERT INTO BFLB (BFLb_id, BFLB_mc, BFLB_Jf) VALUES ('T2', ?, 'K1')", {s("豪华间")});
         for (const auto& [room, type] : {std::pair{"102", "T1"}, std::pair{"103", "T1"}, std::pair{"601", "T2"},
                                          std::pair{"602", "T2"}})
