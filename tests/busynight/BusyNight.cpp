@@ -213,17 +213,15 @@ QString BusyNight::Run(int steps)
 
 QStringList BusyNight::checkRules(Station& s, int step)
 {
-    // Each station's own: the settled rows it kept are those its connection read.
-    std::unique_ptr<SiteInvariants>& rules = m_rules[s.name];
-    if (!rules) rules = std::make_unique<SiteInvariants>(s.fdm, SettledWholeEvery);
-    const QList<SiteBreach> breaches = rules->Check();
-    const int readBefore = m_settledReadAt.count(s.name) ? m_settledReadAt.at(s.name) : 0;
-    if (rules->LastSettledRead() != SiteInvariants::SettledRead::Kept) m_settledReadAt[s.name] = step;
+    if (!m_rules) m_rules = std::make_unique<SiteInvariants>(m_a.fdm, SettledWholeEvery);
+    const QList<SiteBreach> breaches = m_rules->Check(s.fdm);
+    const int readBefore = m_settledReadAt;
+    if (m_rules->LastSettledRead() != SiteInvariants::SettledRead::Kept) m_settledReadAt = step;
     if (breaches.isEmpty()) return {};
     QString text = SiteInvariants::Describe(breaches);
     // Read whole by turn, the settled rows kept their sums through the change that broke them: it
-    // may have come at any step since this station's check last read them.
-    if (rules->LastSettledRead() == SiteInvariants::SettledRead::ByTurn)
+    // may have come at any step since a check last read them.
+    if (m_rules->LastSettledRead() == SiteInvariants::SettledRead::ByTurn)
         text += QStringLiteral("\n    (the settled rows read whole by turn, their sums unchanged since the check of step %1: "
                                "a rule on them may have broken at any step after it)")
                     .arg(readBefore);

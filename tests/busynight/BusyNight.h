@@ -164,7 +164,7 @@ private:
     // The tags the back office stopped are still stopped: nothing but its restart frees them.
     QStringList checkStillStopped();
     // The site's rules after a step of a station; the settled rows are read whole at least every
-    // SettledWholeEvery-th check of the station.
+    // SettledWholeEvery-th check.
     QStringList checkRules(Station& s, int step);
     static constexpr int SettledWholeEvery = 10;
     QStringList members(const QString& where);
@@ -199,7 +199,7 @@ private:
     std::set<QString> m_stopped;
     // Bill -> what its last settle was tendered.
     QHash<QString, qint64> m_tendered;
-    // The site's rules, checked after every step on the connection of the station that took it.
-    std::map<QString, std::unique_ptr<SiteInvariants>> m_rules;  // by station
-    std::map<QString, int> m_settledReadAt;  // by station: the step whose check last read the settled rows
+    // The site's rules, checked after every step through the connection of the station that took it.
+    std::unique_ptr<SiteInvariants> m_rules;
+    int m_settledReadAt = 0;  // the step whose check last read the settled rows
 };

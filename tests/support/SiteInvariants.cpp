@@ -8,6 +8,7 @@
 #include <memory>
 #include <optional>
 #include <string_view>
+#include <vector>
 
 namespace {
 
@@ -103,26 +104,33 @@ namespace {
 // every few checks.
 QString settledSums(TFdm& fdm)
 {
-    static const QString sql = QStringLiteral(
-        "SELECT (SELECT COUNT(*) FROM lbxf), (SELECT SUM(xfje) FROM lbxf), (SELECT SUM(xssl) FROM lbxf), "
-        "(SELECT SUM(xsdj) FROM lbxf), (SELECT SUM(dqdj) FROM lbxf), (SELECT SUM(xmzs) FROM lbxf), "
-        "(SELECT COUNT(*) FROM Jzzd), (SELECT SUM(xfje) FROM Jzzd), (SELECT SUM(yhje) FROM Jzzd), "
-        "(SELECT SUM(zsje) FROM Jzzd), (SELECT SUM(mlje) FROM Jzzd), (SELECT SUM(ysje) FROM Jzzd), "
-        "(SELECT SUM(syje) FROM Jzzd), (SELECT SUM(yjje) FROM Jzzd), "
-        "(SELECT COUNT(*) FROM Jz_BFyfk), (SELECT SUM(Yfk_je) FROM Jz_BFyfk), "
-        "(SELECT COUNT(*) FROM Fkmx), (SELECT SUM(fkje) FROM Fkmx), "
-        "(SELECT COUNT(*) FROM hy), (SELECT SUM(czje) FROM hy), (SELECT SUM(Kcsje) FROM hy), (SELECT SUM(dqjf) FROM hy), "
-        "(SELECT SUM(xfcs) FROM hy), (SELECT SUM(cscs) FROM hy), "
-        "(SELECT COUNT(*) FROM hycz), (SELECT SUM(Czczje) FROM hycz), (SELECT SUM(czcs) FROM hycz), "
-        "(SELECT COUNT(*) FROM jfmx), (SELECT SUM(zdjf) FROM jfmx), "
-        "(SELECT COUNT(*) FROM Cus_Gz), (SELECT SUM(cusje) FROM Cus_Gz), "
-        "(SELECT COUNT(*) FROM Cus_FKls), (SELECT SUM(FKlsgdje) FROM Cus_FKls), "
-        "(SELECT COUNT(*) FROM xtcs WHERE code = 'JZYSJE'), (SELECT MAX(Zmvalue1) FROM xtcs WHERE code = 'JZYSJE'), "
-        "(SELECT MAX(Zmvalue) FROM xtcs WHERE code = 'JZYSJE')");
+    // One pass over each table, a row each, every figure as text: one statement, no join to plan.
+    static const QString sql = [] {
+        const std::pair<const char*, std::vector<const char*>> sums[] = {
+            {"lbxf", {"SUM(xfje)", "SUM(xssl)", "SUM(xsdj)", "SUM(dqdj)", "SUM(xmzs)"}},
+            {"Jzzd", {"SUM(xfje)", "SUM(yhje)", "SUM(zsje)", "SUM(mlje)", "SUM(ysje)", "SUM(syje)", "SUM(yjje)"}},
+            {"Jz_BFyfk", {"SUM(Yfk_je)"}},
+            {"Fkmx", {"SUM(fkje)"}},
+            {"hy", {"SUM(czje)", "SUM(Kcsje)", "SUM(dqjf)", "SUM(xfcs)", "SUM(cscs)"}},
+            {"hycz", {"SUM(Czczje)", "SUM(czcs)"}},
+            {"jfmx", {"SUM(zdjf)"}},
+            {"Cus_Gz", {"SUM(cusje)"}},
+            {"Cus_FKls", {"SUM(FKlsgdje)"}},
+            {"xtcs WHERE code = 'JZYSJE'", {"MAX(Zmvalue1)", "MAX(Zmvalue)"}},
+        };
+        QStringList selects;
+        for (const auto& [from, figures] : sums) {
+            QStringList columns{QStringLiteral("COUNT(*)")};
+            for (const char* figure : figures) columns << QStringLiteral("CAST(%1 AS VARCHAR(40))").arg(QLatin1String(figure));
+            while (columns.size() < 8) columns << QStringLiteral("CAST('' AS VARCHAR(40))");
+            selects << QStringLiteral("SELECT %1 FROM %2").arg(columns.join(QStringLiteral(", ")), QLatin1String(from));
+        }
+        return selects.join(QStringLiteral(" UNION ALL "));
+    }();
     QSqlQuery& q = fdm.RunKept(sql);
     QStringList sums;
-    if (q.next())
-        for (int i = 0; i < 36; ++i) sums << q.value(i).toString();
+    while (q.next())
+        for (int i = 0; i < 8; ++i) sums << q.value(i).toString();
     q.finish();
     return sums.join(u'|');
 }
@@ -654,15 +662,15 @@ SiteInvariants::SiteInvariants(TFdm& fdm, int wholeEvery)
 
 SiteInvariants::~SiteInvariants() = default;
 
-QList<SiteBreach> SiteInvariants::Check()
+QList<SiteBreach> SiteInvariants::Check(TFdm& through)
 {
-    if (!m_kept) return Checker(m_fdm, nullptr).run();
-    const QString sums = settledSums(m_fdm);
+    if (!m_kept) return Checker(through, nullptr).run();
+    const QString sums = settledSums(through);
     if (sums != m_kept->sums || m_kept->rows.isEmpty()) m_settledRead = SettledRead::Changed;
     else if (++m_kept->checksSinceRead >= m_wholeEvery) m_settledRead = SettledRead::ByTurn;
     else m_settledRead = SettledRead::Kept;
     if (m_settledRead != SettledRead::Kept) *m_kept = Kept{sums, {}, {}, 0};
-    return Checker(m_fdm, m_kept.get()).run();
+    return Checker(through, m_kept.get()).run();
 }
 
 QString SiteInvariants::Describe(const QList<SiteBreach>& breaches)

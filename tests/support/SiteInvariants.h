@@ -54,7 +54,10 @@ public:
     explicit SiteInvariants(TFdm& fdm, int wholeEvery = 0);
     ~SiteInvariants();
     // Every broken rule; empty when the site holds. Throws DbError.
-    QList<SiteBreach> Check();
+    QList<SiteBreach> Check() { return Check(m_fdm); }
+    // The same read through another connection to the site (another station's), keeping the
+    // settled rows with those read through any.
+    QList<SiteBreach> Check(TFdm& through);
     static QString Describe(const QList<SiteBreach>& breaches);
 
     // How the last check came by the settled rows: kept from an earlier check, read as their sums
