@@ -188,8 +188,7 @@ QString BusyNight::Run(int steps)
         if (!outcome.mustBeRefused.isEmpty() && m_result == Result::Accepted)
             broken << QStringLiteral("broken: %1 is refused").arg(outcome.mustBeRefused);
         try {
-            const QList<SiteBreach> breaches = SiteInvariants(s.fdm).Check();
-            if (!breaches.isEmpty()) broken << SiteInvariants::Describe(breaches);
+            broken << checkRules(s, i);
             broken << checkStep(kind, outcome, rowsBefore, tagOfRow, groupOf);
             broken << checkStillStopped();
             if (kind == u"handover" && m_result == Result::Accepted) broken << checkHandedOver(m_handedOver);
@@ -202,7 +201,34 @@ QString BusyNight::Run(int steps)
                 .arg(i)
                 .arg(kind, broken.join(u'\n'), m_log.join(u'\n'));
     }
+    // The last steps' settled rows whole, whatever their sums.
+    try {
+        const QList<SiteBreach> breaches = SiteInvariants(m_a.fdm).Check();
+        if (!breaches.isEmpty())
+            return QStringLiteral("busy night seed %1, after the last step, the settled rows read whole:\n%2\nsteps:\n%3")
+                .arg(m_seed)
+                .arg(SiteInvariants::Describe(breaches), m_log.join(u'\n'));
+    } catch (const DbError& e) {
+        return QStringLiteral("busy night seed %1: the check itself failed: %2").arg(m_seed).arg(e.message());
+    }
     return {};
+}
+
+QStringList BusyNight::checkRules(Station& s, int step)
+{
+    if (!m_rules) m_rules = std::make_unique<SiteInvariants>(m_a.fdm, SettledWholeEvery);
+    const QList<SiteBreach> breaches = m_rules->Check(s.fdm);
+    const int readBefore = m_settledReadAt;
+    if (m_rules->LastSettledRead() != SiteInvariants::SettledRead::Kept) m_settledReadAt = step;
+    if (breaches.isEmpty()) return {};
+    QString text = SiteInvariants::Describe(breaches);
+    // Read whole by turn, the settled rows kept their sums through the change that broke them: it
+    // may have come at any step since a check last read them.
+    if (m_rules->LastSettledRead() == SiteInvariants::SettledRead::ByTurn)
+        text += QStringLiteral("\n    (the settled rows read whole by turn, their sums unchanged since the check of step %1: "
+                               "a rule on them may have broken at any step after it)")
+                    .arg(readBefore);
+    return {text};
 }
 
 QStringList BusyNight::checkStep(const QString& kind, const StepOutcome& outcome, const QHash<QString, QString>& rowsBefore,

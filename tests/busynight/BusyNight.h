@@ -14,6 +14,7 @@
 #include <set>
 
 class TFdm;
+class SiteInvariants;
 
 // A night at the front desk: two stations and the billing monitor drive the real services in
 // a seeded random order, and the site's rules are checked after every step.
@@ -162,6 +163,10 @@ private:
     QString nowAndThenStopped(int percent);
     // The tags the back office stopped are still stopped: nothing but its restart frees them.
     QStringList checkStillStopped();
+    // The site's rules after a step of a station; the settled rows are read whole at least every
+    // SettledWholeEvery-th check.
+    QStringList checkRules(Station& s, int step);
+    static constexpr int SettledWholeEvery = 10;
     QStringList members(const QString& where);
 
     StepOutcome settleBuilt(Station& s, const QString& group, const QString& scratch, const QString& member,
@@ -194,4 +199,7 @@ private:
     std::set<QString> m_stopped;
     // Bill -> what its last settle was tendered.
     QHash<QString, qint64> m_tendered;
+    // The site's rules, checked after every step through the connection of the station that took it.
+    std::unique_ptr<SiteInvariants> m_rules;
+    int m_settledReadAt = 0;  // the step whose check last read the settled rows
 };

@@ -359,8 +359,10 @@ BusyNight::StepOutcome BusyNight::modifyBill(Station& s)
     const GroupModel model = editedModelOf(s.fdm, number, scratch);
     const ResettleResult out = Resettle(s.fdm, r);
     if (out.ok) tendered(number, r.cash);
-    StepOutcome outcome{QStringLiteral("modify bill %1: %2, balance %3 -> %4")
-                            .arg(number, done.join(u','), figures.balance.toString(), said(out.ok, out.message)),
+    StepOutcome outcome{QStringLiteral("modify bill %1%2: %3, balance %4 -> %5")
+                            .arg(number,
+                                 loaded->deposit.isZero() ? QString() : QStringLiteral(" (deposit %1)").arg(loaded->deposit.toString()),
+                                 done.join(u','), figures.balance.toString(), said(out.ok, out.message)),
                         {},
                         QStringLiteral("a re-settle of a bill just loaded, paid in cash")};
     if (out.ok) outcome.broken << checkBill(s.fdm, number, model, r.cash);

@@ -182,10 +182,11 @@ BusyNight::StepOutcome BusyNight::book(Station& s)
     b.tag = pick(candidates);
     static const QStringList items{"YL01", "YL02", "YL03", "MP01", "MP02", "MP03"};
     b.item = pick(items);
-    // A part quantity lists most items between two cents (2.00 x 1.333 = 2.666, 38.00 x 1.333 =
-    // 50.654): a bill of two or three such lines holds its total only when each line is rounded
-    // to the cent on its own.
-    b.quantity = chance(30) ? Quantity::fromThousandths(1333) : Quantity::fromInt(between(1, 3));
+    // A part quantity lists the item between two cents: a bill of two or three such lines holds
+    // its total only when each line is rounded to the cent on its own.
+    b.quantity = chance(30) ? partQuantity(Money::fromVariant(s.fdm.Scalar(QStringLiteral("SELECT xmxsj FROM Xfxm WHERE Xmbm = ?"),
+                                                                           {b.item})))
+                            : Quantity::fromInt(between(1, 3));
     // Now and then, on a guest's tag, a typed price or a quantity whose amount no site reaches.
     const bool pastCap = inUseTags().contains(b.tag) && chance(4);
     if (pastCap) {
@@ -254,7 +255,7 @@ BusyNight::StepOutcome BusyNight::edit(Station& s)
     if (!q.next()) return {QStringLiteral("line gone")};
     const QString tag = trimmed(q.value(0));
     e.priceText = chance(70) ? Money::fromVariant(q.value(1)).toString() : QString::number(between(1, 60));
-    e.quantityText = chance(30) ? QStringLiteral("1.333") : QString::number(between(1, 4));
+    e.quantityText = chance(30) ? partQuantity(Money::fromString(e.priceText)).toString() : QString::number(between(1, 4));
     // Now and then a bar code scanned into a box: a price or an amount no site reaches.
     const bool pastCap = chance(5);
     if (pastCap) {

@@ -23,6 +23,17 @@ inline QString refusedByTheCap(const QString& message)
 {
     return QStringLiteral("broken: an amount one cent past the cap is refused by the cap's own words (\"%1\")").arg(message);
 }
+// A part quantity whose list value at this price lies at or above half a cent (38.00 x 1.667 =
+// 63.346, 2.00 x 1.333 = 2.666), so that the line rounds up to the cent: the part lines of a bill
+// leave their parts of a cent on the same side, and a total rounded once over the exact values
+// falls a cent short as soon as two of them meet. Draws nothing of the night's dice.
+inline Quantity partQuantity(Money price)
+{
+    for (const qint64 thousandths : {1333, 1667})
+        if ((price.cents() * thousandths) % 1000 >= 500) return Quantity::fromThousandths(thousandths);
+    return Quantity::fromThousandths(1333);
+}
+
 inline const QString Member = QStringLiteral("M001");
 inline const QString Customer = QStringLiteral("C001");
 

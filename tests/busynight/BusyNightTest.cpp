@@ -84,6 +84,11 @@ protected:
         const auto s = [](const char* text) { return QString::fromUtf8(text); };
         addBusySiteBasics();
         run("UPDATE Xfxm SET xmzs = 1 WHERE Xmbm IN ('YL01', 'YL02', 'YL03', 'MP01', 'MP02', 'JB01')");
+        // A tag issued comes with slippers and a towel in part quantities (5.50 x 1.667 = 9.1685,
+        // 2.00 x 1.333 = 2.666): each rounds up to the cent, so that every guest's bill holds its
+        // total only when each line is rounded to the cent on its own.
+        run("UPDATE Jbxmsz SET xmsl = ? WHERE jbxmbm = 'MP02'", {Quantity::fromThousandths(1667).toVariant()});
+        run("UPDATE Jbxmsz SET xmsl = ? WHERE jbxmbm = 'MP03'", {Quantity::fromThousandths(1333).toVariant()});
         run("INSERT INTO BFLB (BFLb_id, BFLB_mc, BFLB_Jf) VALUES ('T2', ?, 'K1')", {s("豪华间")});
         for (const auto& [room, type] : {std::pair{"102", "T1"}, std::pair{"103", "T1"}, std::pair{"601", "T2"},
                                          std::pair{"602", "T2"}})
@@ -515,6 +520,43 @@ TEST_P(SiteInvariantsTest, EachLineIsRoundedToTheCentOnce)
             throw DbError(QStringLiteral("undo"));
         }).ok == false);
     }
+}
+
+// Checked again and again, the settled rows are read anew at once when a sum of theirs moves; a
+// change that keeps every sum (a line moved to a bill that does not exist) is found by the whole
+// read every few checks.
+TEST_P(SiteInvariantsTest, KeptSettledRowsAreReadAgainWhenTheirSumsMoveAndWholeByTurn)
+{
+    using Read = SiteInvariants::SettledRead;
+    ASSERT_TRUE(fdm->Transaction([&] {
+        fdm->Run(QStringLiteral("INSERT INTO lbxf (Pkid, fth, xfhb, JZdh, xsdj, dqdj, xssl, xfje) "
+                                "VALUES ('K1', 'G1', 'G1', 'B9', 10, 10, 1, 10)"));
+        fdm->Run(QStringLiteral("INSERT INTO Jzzd (Zdh, xfje, yhje, zsje, mlje, ysje, syje, yjje) VALUES ('B9', 10, 0, 0, 0, 10, 10, 0)"));
+        fdm->Run(QStringLiteral("INSERT INTO Fkmx (fkZdh, fkcode, fkmc, fkje) VALUES ('B9', '', ?, 10)"), {QString::fromUtf8("现金")});
+        SiteInvariants rules(*fdm, 3);
+        const auto broken = [&] { return SiteInvariants::Describe(rules.Check()); };
+        EXPECT_EQ(broken(), QString());
+        EXPECT_EQ(rules.LastSettledRead(), Read::Changed);
+        EXPECT_EQ(broken(), QString());
+        EXPECT_EQ(rules.LastSettledRead(), Read::Kept);
+
+        fdm->Run(QStringLiteral("UPDATE Jzzd SET xfje = 11 WHERE Zdh = 'B9'"));
+        EXPECT_TRUE(broken().contains(QStringLiteral("a bill's total and gifts are its archived lines' list values")));
+        EXPECT_EQ(rules.LastSettledRead(), Read::Changed);
+        fdm->Run(QStringLiteral("UPDATE Jzzd SET xfje = 10 WHERE Zdh = 'B9'"));
+        EXPECT_EQ(broken(), QString());
+
+        fdm->Run(QStringLiteral("UPDATE lbxf SET JZdh = 'B8' WHERE Pkid = 'K1'"));
+        QString text;
+        int checks = 0;
+        while (text.isEmpty() && checks < 3) {
+            text = broken();
+            ++checks;
+        }
+        EXPECT_TRUE(text.contains(QStringLiteral("an archived line belongs to a bill"))) << text.toStdString();
+        EXPECT_EQ(rules.LastSettledRead(), Read::ByTurn);
+        throw DbError(QStringLiteral("undo"));
+    }).ok == false);
 }
 
 DB_TEST_SUITE(SiteInvariantsTest);

@@ -5,6 +5,10 @@
 #include <QSet>
 #include <QSqlRecord>
 #include <map>
+#include <memory>
+#include <optional>
+#include <string_view>
+#include <vector>
 
 namespace {
 
@@ -82,9 +86,64 @@ struct Payment {
     }
 };
 
+}  // namespace
+
+// The settled rows as a check read them, by statement, with their sums when read.
+struct SiteInvariants::Kept {
+    QString sums;
+    QHash<QString, QList<QVariantList>> rows;
+    std::optional<QList<Line>> lines;  // the archived lines, as read
+    int checksSinceRead = 0;
+};
+
+namespace {
+
+// The sums of every table of settled rows the rules read: bills, their lines, deposits and payment
+// rows, the members' and customers' ledgers, and the rounding rule. A change to any of
+// them nearly always moves a count or a sum; one that keeps them all is found by the whole read
+// every few checks.
+QString settledSums(TFdm& fdm)
+{
+    // One pass over each table, a row each, every figure as text: one statement, no join to plan.
+    static const QString sql = [] {
+        const std::pair<const char*, std::vector<const char*>> sums[] = {
+            {"lbxf", {"SUM(xfje)", "SUM(xssl)", "SUM(xsdj)", "SUM(dqdj)", "SUM(xmzs)"}},
+            {"Jzzd", {"SUM(xfje)", "SUM(yhje)", "SUM(zsje)", "SUM(mlje)", "SUM(ysje)", "SUM(syje)", "SUM(yjje)"}},
+            {"Jz_BFyfk", {"SUM(Yfk_je)"}},
+            {"Fkmx", {"SUM(fkje)"}},
+            {"hy", {"SUM(czje)", "SUM(Kcsje)", "SUM(dqjf)", "SUM(xfcs)", "SUM(cscs)"}},
+            {"hycz", {"SUM(Czczje)", "SUM(czcs)"}},
+            {"jfmx", {"SUM(zdjf)"}},
+            {"Cus_Gz", {"SUM(cusje)"}},
+            {"Cus_FKls", {"SUM(FKlsgdje)"}},
+            {"xtcs WHERE code = 'JZYSJE'", {"MAX(Zmvalue1)", "MAX(Zmvalue)"}},
+        };
+        QStringList selects;
+        for (const auto& [from, figures] : sums) {
+            QStringList columns{QStringLiteral("COUNT(*)")};
+            for (const char* figure : figures) columns << QStringLiteral("CAST(%1 AS VARCHAR(40))").arg(QLatin1String(figure));
+            while (columns.size() < 8) columns << QStringLiteral("CAST('' AS VARCHAR(40))");
+            selects << QStringLiteral("SELECT %1 FROM %2").arg(columns.join(QStringLiteral(", ")), QLatin1String(from));
+        }
+        return selects.join(QStringLiteral(" UNION ALL "));
+    }();
+    QSqlQuery& q = fdm.RunKept(sql);
+    QStringList sums;
+    while (q.next())
+        for (int i = 0; i < 8; ++i) sums << q.value(i).toString();
+    q.finish();
+    return sums.join(u'|');
+}
+
+// A kept row, read as a query's row is.
+struct KeptRow {
+    const QVariantList& values;
+    QVariant value(int i) const { return values.at(i); }
+};
+
 class Checker {
 public:
-    explicit Checker(TFdm& fdm) : m_fdm(fdm) {}
+    Checker(TFdm& fdm, SiteInvariants::Kept* kept) : m_fdm(fdm), m_kept(kept) {}
 
     QList<SiteBreach> run()
     {
@@ -109,8 +168,44 @@ public:
 
 private:
     void breach(const QString& rule, const QStringList& rows) { m_breaches[rule] << rows.join(QStringLiteral("; ")); }
+    // The lines as a breach shows them: written out only for a breach.
+    static QStringList texts(const QList<const Line*>& lines)
+    {
+        QStringList out;
+        for (const Line* l : lines) out << l->text();
+        return out;
+    }
 
-    QSqlQuery run(const QString& sql) { return m_fdm.Run(sql); }
+    // Every row of a statement, read forward once; kept prepared, as the check runs after every
+    // step of a night (a scrolling query would first copy every row).
+    template <typename Row>
+    void forEachRow(const QString& sql, Row&& row)
+    {
+        QSqlQuery& q = m_fdm.RunKept(sql);
+        while (q.next()) row(q);
+        q.finish();
+    }
+    // The same of a statement over settled rows: while they are kept, from what was read before.
+    template <typename Row>
+    void forEachSettledRow(const QString& sql, Row&& row)
+    {
+        if (!m_kept) return forEachRow(sql, row);
+        auto found = m_kept->rows.find(sql);
+        if (found == m_kept->rows.end()) {
+            QList<QVariantList> rows;
+            QSqlQuery& q = m_fdm.RunKept(sql);
+            const int columns = q.record().count();
+            while (q.next()) {
+                QVariantList values;
+                values.reserve(columns);
+                for (int i = 0; i < columns; ++i) values << q.value(i);
+                rows << values;
+            }
+            q.finish();
+            found = m_kept->rows.insert(sql, rows);
+        }
+        for (const QVariantList& values : *found) row(KeptRow{values});
+    }
 
     bool tagFree(const QString& code) const
     {
@@ -125,8 +220,8 @@ private:
 
     void readTags()
     {
-        QSqlQuery q = run(QStringLiteral("SELECT Deskcode, Deskstatus, ReDeskstatus, Deskzsp, Deskusing, ReDeskusing FROM Sph"));
-        while (q.next()) {
+        forEachRow(QStringLiteral("SELECT Deskcode, Deskstatus, ReDeskstatus, Deskzsp, Deskusing, ReDeskusing FROM Sph"),
+                   [&](const auto& q) {
             Tag t;
             t.status = q.value(1).toInt();
             t.saved = q.value(2).isNull() ? 1 : q.value(2).toInt();
@@ -134,16 +229,13 @@ private:
             t.usingText = trimmed(q.value(4));
             t.savedUsingText = trimmed(q.value(5));
             m_tags.insert(trimmed(q.value(0)), t);
-        }
+        });
     }
 
     void readLines()
     {
         for (const char* table : {"TLbxf", "lbxf"}) {
-            QSqlQuery q = run(QStringLiteral("SELECT Pkid, fth, xfhb, JZdh, xssl, xfje, xmzs, Bfbh, xsdj, dqdj FROM %1 "
-                                             "ORDER BY Pkid")
-                                  .arg(QLatin1String(table)));
-            while (q.next()) {
+            const auto read = [&](const auto& q) {
                 Line l;
                 l.table = QLatin1String(table);
                 l.key = trimmed(q.value(0));
@@ -157,6 +249,14 @@ private:
                 l.listPrice = Money::fromVariant(q.value(8));
                 l.price = Money::fromVariant(q.value(9));
                 (l.table == u"TLbxf" ? m_open : m_archived).append(l);
+            };
+            const QString sql = QStringLiteral("SELECT Pkid, fth, xfhb, JZdh, xssl, xfje, xmzs, Bfbh, xsdj, dqdj FROM %1 ORDER BY Pkid")
+                                    .arg(QLatin1String(table));
+            if (table != std::string_view("lbxf")) forEachRow(sql, read);
+            else if (m_kept && m_kept->lines) m_archived = *m_kept->lines;
+            else {
+                forEachRow(sql, read);
+                if (m_kept) m_kept->lines = m_archived;
             }
         }
     }
@@ -202,16 +302,15 @@ private:
     void checkArchivedLines()
     {
         QSet<QString> bills;
-        QSqlQuery q = run(QStringLiteral("SELECT Zdh FROM Jzzd"));
-        while (q.next()) bills.insert(trimmed(q.value(0)));
-        QHash<QString, QStringList> byKey;
-        for (const Line& l : m_open) byKey[l.key] << l.text();
+        forEachSettledRow(QStringLiteral("SELECT Zdh FROM Jzzd"), [&](const auto& q) { bills.insert(trimmed(q.value(0))); });
+        QHash<QString, QList<const Line*>> byKey;
+        for (const Line& l : m_open) byKey[l.key] << &l;
         for (const Line& l : m_archived) {
-            byKey[l.key] << l.text();
+            byKey[l.key] << &l;
             if (!bills.contains(l.bill)) breach(QStringLiteral("an archived line belongs to a bill"), {l.text()});
         }
         for (auto it = byKey.begin(); it != byKey.end(); ++it)
-            if (it.value().size() > 1) breach(QStringLiteral("a line key is used once, open or archived"), it.value());
+            if (it.value().size() > 1) breach(QStringLiteral("a line key is used once, open or archived"), texts(it.value()));
     }
 
     void checkRefunds()
@@ -228,18 +327,14 @@ private:
             }
         for (auto it = refunds.begin(); it != refunds.end(); ++it) {
             const Line* original = originals.value(it.key());
-            QStringList rows;
             Quantity left = original ? original->quantity : Quantity();
-            if (original) rows << original->text();
-            for (const Line* r : it.value()) {
-                left = left + r->quantity;
-                rows << r->text();
-            }
+            for (const Line* r : it.value()) left = left + r->quantity;
             if (!original) {
-                breach(QStringLiteral("a refund outlives the line it refunds"), rows);
+                breach(QStringLiteral("a refund outlives the line it refunds"), texts(it.value()));
                 continue;
             }
-            if (left < Quantity()) breach(QStringLiteral("a line is never refunded beyond its quantity"), rows);
+            if (left < Quantity())
+                breach(QStringLiteral("a line is never refunded beyond its quantity"), texts(QList{original} + it.value()));
             for (const Line* r : it.value()) {
                 if (r->listPrice != original->listPrice)
                     breach(QStringLiteral("a refund is taken at its line's list price"), {original->text(), r->text()});
@@ -262,39 +357,40 @@ private:
 
     void checkDepositsAndStays()
     {
-        QSqlQuery q = run(QStringLiteral("SELECT Yfk_id, Yfk_Sph, Yfk_Zdh, Yfk_je, Yfk_KFH FROM BFYfk ORDER BY Yfk_id"));
-        while (q.next()) {
+        forEachRow(QStringLiteral("SELECT Yfk_id, Yfk_Sph, Yfk_Zdh, Yfk_je, Yfk_KFH FROM BFYfk ORDER BY Yfk_id"),
+                   [&](const auto& q) {
             const QString text = QStringLiteral("BFYfk %1 tag %2 room %3 Yfk_Zdh %4 %5")
                                      .arg(trimmed(q.value(0)), trimmed(q.value(1)), trimmed(q.value(4)),
                                           trimmed(q.value(2)), Money::fromVariant(q.value(3)).toString());
+            m_depositsAndStays.append({trimmed(q.value(1)), QStringLiteral("BFYfk ") + trimmed(q.value(0))});
             if (trimmed(q.value(2)) != u"*") breach(QStringLiteral("an open deposit has no bill"), {text});
             if (tagFree(trimmed(q.value(1))))
                 breach(QStringLiteral("no open deposit sits on a free tag"), {text, tagText(trimmed(q.value(1)))});
-        }
-        q = run(QStringLiteral("SELECT BFid, BFbm, Bfsph FROM TBFXf ORDER BY BFid"));
-        while (q.next()) {
+        });
+        forEachRow(QStringLiteral("SELECT BFid, BFbm, Bfsph FROM TBFXf ORDER BY BFid"), [&](const auto& q) {
             const QString tag = trimmed(q.value(2));
             const QString text = QStringLiteral("TBFXf %1 room %2 tag %3").arg(trimmed(q.value(0)), trimmed(q.value(1)), tag);
+            m_depositsAndStays.append({tag, QStringLiteral("TBFXf ") + trimmed(q.value(0))});
             if (tagFree(tag)) breach(QStringLiteral("no open room stay sits on a free tag"), {text, tagText(tag)});
             const QString room = trimmed(q.value(1));
             if (m_stays.contains(room))
                 breach(QStringLiteral("a room has at most one open stay"), {m_stays.value(room).first, text});
             m_stays.insert(room, {text, tag});
-        }
+        });
     }
 
     void checkRooms()
     {
-        QSqlQuery q = run(QStringLiteral("SELECT BF_bm, BF_Status, bf_mc FROM BFH ORDER BY BF_bm"));
         QHash<QString, QPair<int, QString>> rooms;
-        while (q.next()) {
+        forEachRow(QStringLiteral("SELECT BF_bm, BF_Status, bf_mc FROM BFH ORDER BY BF_bm"), [&](const auto& q) {
             const QString room = trimmed(q.value(0));
             const QString tag = trimmed(q.value(2));
             rooms.insert(room, {q.value(1).toInt(), tag});
+            if (q.value(1).toInt() == 6) m_booked << room;
             if (q.value(1).toInt() == 1 && tagFree(tag))
                 breach(QStringLiteral("every occupied room is held by a tag in use"),
                        {QStringLiteral("BFH %1 occupied bf_mc %2").arg(room, tag), tagText(tag)});
-        }
+        });
         for (auto it = m_stays.begin(); it != m_stays.end(); ++it) {
             const auto room = rooms.find(it.key());
             if (room == rooms.end() || room->first != 1 || room->second != it.value().second)
@@ -310,11 +406,11 @@ private:
     // JZYSJE: the unit of the amount due in cents and its direction ("+" up, "-" down, else nearest).
     void readRounding()
     {
-        QSqlQuery r = run(QStringLiteral("SELECT Zmvalue1, Zmvalue FROM xtcs WHERE code = 'JZYSJE'"));
-        if (!r.next()) return;
-        const QString digits = trimmed(r.value(0));
-        m_unit = digits == u"0.0" ? 10 : digits == u"0" ? 100 : 1;
-        m_direction = trimmed(r.value(1));
+        forEachSettledRow(QStringLiteral("SELECT Zmvalue1, Zmvalue FROM xtcs WHERE code = 'JZYSJE'"), [&](const auto& r) {
+            const QString digits = trimmed(r.value(0));
+            m_unit = digits == u"0.0" ? 10 : digits == u"0" ? 100 : 1;
+            m_direction = trimmed(r.value(1));
+        });
     }
 
     // Whether due is unrounded rounded by the site's rule: a multiple of the unit within one unit,
@@ -334,8 +430,7 @@ private:
     {
         readRounding();
         QMap<QString, Bill> bills;
-        QSqlQuery q = run(QStringLiteral("SELECT Zdh, xfje, yhje, zsje, mlje, ysje, syje, yjje, zdfth FROM Jzzd"));
-        while (q.next()) {
+        forEachSettledRow(QStringLiteral("SELECT Zdh, xfje, yhje, zsje, mlje, ysje, syje, yjje, zdfth FROM Jzzd"), [&](const auto& q) {
             Bill b;
             b.number = trimmed(q.value(0));
             b.consumption = Money::fromVariant(q.value(1));
@@ -347,38 +442,36 @@ private:
             b.deposit = Money::fromVariant(q.value(7));
             b.takeout = trimmed(q.value(8)) == TakeoutTag;
             bills.insert(b.number, b);
-        }
+        });
         QHash<QString, Money> deposits;
         // Archived with no bill: handed back in full and gone with the tag's release.
         std::map<QString, std::pair<Money, QStringList>> released;
-        q = run(QStringLiteral("SELECT Yfk_Zdh, Yfk_je, Yfk_id, Yfk_Sph FROM Jz_BFyfk"));
-        while (q.next()) {
+        forEachSettledRow(QStringLiteral("SELECT Yfk_Zdh, Yfk_je, Yfk_id, Yfk_Sph FROM Jz_BFyfk"), [&](const auto& q) {
             const QString bill = trimmed(q.value(0));
             if (bill.isEmpty()) {
                 auto& [sum, ids] = released[trimmed(q.value(3))];
                 sum += Money::fromVariant(q.value(1));
                 ids << QStringLiteral("Jz_BFyfk %1 %2").arg(trimmed(q.value(2)), Money::fromVariant(q.value(1)).toString());
-                continue;
+                return;
             }
             deposits[bill] += Money::fromVariant(q.value(1));
             if (!bills.contains(bill))
                 breach(QStringLiteral("an archived deposit belongs to a bill"),
                        {QStringLiteral("Jz_BFyfk %1 Yfk_Zdh %2").arg(trimmed(q.value(2)), bill)});
-        }
+        });
         for (const auto& [tag, gone] : released)
             if (!gone.first.isZero())
                 breach(QStringLiteral("the deposits archived with their tag's release add up to nothing on each tag"),
                        QStringList{QStringLiteral("tag %1").arg(tag)} + gone.second);
         QHash<QString, QList<Payment>> payments;
-        q = run(QStringLiteral("SELECT fkZdh, fkcode, fkmc, fkje, Fkkhbh FROM Fkmx"));
-        while (q.next()) {
+        forEachSettledRow(QStringLiteral("SELECT fkZdh, fkcode, fkmc, fkje, Fkkhbh FROM Fkmx"), [&](const auto& q) {
             Payment p{trimmed(q.value(0)), trimmed(q.value(1)), trimmed(q.value(2)), trimmed(q.value(4)),
                       Money::fromVariant(q.value(3))};
             if (!bills.contains(p.bill)) breach(QStringLiteral("a payment row belongs to a bill"), {p.text()});
             if (p.code == MemberCardCode) m_cardPaid[p.member] += p.amount;
             if (p.code == CountCardCode) m_cardUses[p.member] += p.amount.cents() / 100;
             payments[p.bill] << p;
-        }
+        });
         // What the archived lines of each bill add up to: list values rounded once per line, as
         // the bill rounds them, and the charged amounts of the lines that are no gifts.
         // (A take-out rounds its list value once over all its lines and keeps its gifts in the discount.)
@@ -472,34 +565,32 @@ private:
             for (auto family = bill->begin(); family != bill->end(); ++family) {
                 bool gift = false;
                 Money net;
-                QStringList rows;
                 for (const Line* l : family.value()) {
                     gift = gift || (l->key == family.key() && l->gift);
                     net += l->amount;
-                    rows << l->text();
                 }
                 if (gift && net < Money())
                     breach(QStringLiteral("no bill is negative through a gift: a gift line and its refunds on one bill "
                                           "never give money back"),
-                           rows);
+                           texts(family.value()));
             }
     }
 
     void checkMembers()
     {
         QHash<QString, Money> ledger;
-        QSqlQuery q = run(QStringLiteral("SELECT CzHyId, Czczje FROM hycz"));
-        while (q.next()) ledger[trimmed(q.value(0))] += Money::fromVariant(q.value(1));
-        QHash<QString, Quantity> points;
-        q = run(QStringLiteral("SELECT Hyid, zdjf FROM jfmx"));
-        while (q.next()) points[trimmed(q.value(0))] = points.value(trimmed(q.value(0))) + Quantity::fromVariant(q.value(1));
         QHash<QString, qint64> usesBought;
-        q = run(QStringLiteral("SELECT CzHyId, czcs FROM hycz"));
-        while (q.next()) usesBought[trimmed(q.value(0))] += q.value(1).toLongLong();
-        q = run(QStringLiteral("SELECT Id, hybh, czje, Kcsje, dqjf, xfcs, cscs FROM hy ORDER BY Id"));
-        while (q.next()) {
+        forEachSettledRow(QStringLiteral("SELECT CzHyId, Czczje, czcs FROM hycz"), [&](const auto& q) {
+            ledger[trimmed(q.value(0))] += Money::fromVariant(q.value(1));
+            usesBought[trimmed(q.value(0))] += q.value(2).toLongLong();
+        });
+        QHash<QString, Quantity> points;
+        forEachSettledRow(QStringLiteral("SELECT Hyid, zdjf FROM jfmx"), [&](const auto& q) {
+            points[trimmed(q.value(0))] = points.value(trimmed(q.value(0))) + Quantity::fromVariant(q.value(1));
+        });
+        forEachSettledRow(QStringLiteral("SELECT Id, hybh, czje, Kcsje, dqjf, xfcs, cscs FROM hy ORDER BY Id"), [&](const auto& q) {
             const QString id = trimmed(q.value(0));
-            if (trimmed(q.value(1)) == u"NOCARD") continue;
+            if (trimmed(q.value(1)) == u"NOCARD") return;
             const Money balance = Money::fromVariant(q.value(2));
             const Money expected = Money::fromVariant(q.value(3)) + ledger.value(id) - m_cardPaid.value(id);
             if (balance != expected)
@@ -516,38 +607,34 @@ private:
                 breach(QStringLiteral("a member card's points equal its points ledger"),
                        {QStringLiteral("hy %1 dqjf %2, jfmx sum %3")
                             .arg(id, held.toString(), points.value(id).toString())});
-        }
+        });
     }
 
     // A booked room is held by a valid booking.
     void checkBookedRooms()
     {
         QSet<QString> held;
-        QSqlQuery q = run(QStringLiteral("SELECT r.BFYDRbm FROM BFYDRoom r JOIN BFYD b ON b.YDid = r.BFYDRid "
-                                         "WHERE b.YDStatus = 0"));
-        while (q.next()) held.insert(trimmed(q.value(0)));
-        q = run(QStringLiteral("SELECT BF_bm FROM BFH WHERE BF_Status = 6 ORDER BY BF_bm"));
-        while (q.next())
-            if (!held.contains(trimmed(q.value(0))))
-                breach(QStringLiteral("a booked room is held by a valid booking"),
-                       {QStringLiteral("BFH %1 status 6").arg(trimmed(q.value(0)))});
+        forEachRow(QStringLiteral("SELECT r.BFYDRbm FROM BFYDRoom r JOIN BFYD b ON b.YDid = r.BFYDRid WHERE b.YDStatus = 0"),
+                   [&](const auto& q) { held.insert(trimmed(q.value(0))); });
+        for (const QString& room : m_booked)
+            if (!held.contains(room))
+                breach(QStringLiteral("a booked room is held by a valid booking"), {QStringLiteral("BFH %1 status 6").arg(room)});
     }
 
     // What an agreement customer owes is the sum of his ledger: charges less payments.
     void checkAgreementCustomers()
     {
         QHash<QString, Money> ledger;
-        QSqlQuery q = run(QStringLiteral("SELECT FKlsCode, FKlsgdje FROM Cus_FKls"));
-        while (q.next()) ledger[trimmed(q.value(0))] += Money::fromVariant(q.value(1));
-        q = run(QStringLiteral("SELECT CusCode, cusje FROM Cus_Gz ORDER BY CusCode"));
-        while (q.next()) {
+        forEachSettledRow(QStringLiteral("SELECT FKlsCode, FKlsgdje FROM Cus_FKls"),
+                   [&](const auto& q) { ledger[trimmed(q.value(0))] += Money::fromVariant(q.value(1)); });
+        forEachSettledRow(QStringLiteral("SELECT CusCode, cusje FROM Cus_Gz ORDER BY CusCode"), [&](const auto& q) {
             const QString code = trimmed(q.value(0));
             const Money owed = Money::fromVariant(q.value(1));
             if (owed != ledger.value(code))
                 breach(QStringLiteral("an agreement customer owes the sum of his ledger"),
                        {QStringLiteral("Cus_Gz %1 cusje %2, Cus_FKls sum %3")
                             .arg(code, owed.toString(), ledger.value(code).toString())});
-        }
+        });
     }
 
     // A tag the back office stopped (also while locked) is no guest's: nothing open sits on it.
@@ -560,17 +647,17 @@ private:
         const QString rule = QStringLiteral("a stopped tag carries nothing");
         for (const Line& l : m_open)
             if (stopped.contains(l.tag)) breach(rule, {l.text(), tagText(l.tag)});
-        for (const char* sql : {"SELECT Yfk_Sph, 'BFYfk ' || Yfk_id FROM BFYfk", "SELECT Bfsph, 'TBFXf ' || BFid FROM TBFXf"}) {
-            QSqlQuery q = run(QString::fromLatin1(sql));
-            while (q.next())
-                if (stopped.contains(trimmed(q.value(0)))) breach(rule, {trimmed(q.value(1)), tagText(trimmed(q.value(0)))});
-        }
+        for (const auto& [tag, row] : m_depositsAndStays)
+            if (stopped.contains(tag)) breach(rule, {row, tagText(tag)});
     }
 
     TFdm& m_fdm;
+    SiteInvariants::Kept* m_kept;  // none: every row is read
     QHash<QString, Tag> m_tags;
     QList<Line> m_open, m_archived;
     QHash<QString, QPair<QString, QString>> m_stays;  // room -> (text, tag)
+    QList<std::pair<QString, QString>> m_depositsAndStays;  // open deposits and stays: (tag, row)
+    QStringList m_booked;  // rooms booked (status 6), in order
     QHash<QString, Money> m_cardPaid;
     QHash<QString, qint64> m_cardUses;  // count-card uses paid, by member
     qint64 m_unit = 1;  // of the amount due, in cents
@@ -580,7 +667,23 @@ private:
 
 }  // namespace
 
-QList<SiteBreach> SiteInvariants::Check() { return Checker(m_fdm).run(); }
+SiteInvariants::SiteInvariants(TFdm& fdm, int wholeEvery)
+    : m_fdm(fdm), m_wholeEvery(wholeEvery), m_kept(wholeEvery > 0 ? std::make_unique<Kept>() : nullptr)
+{
+}
+
+SiteInvariants::~SiteInvariants() = default;
+
+QList<SiteBreach> SiteInvariants::Check(TFdm& through)
+{
+    if (!m_kept) return Checker(through, nullptr).run();
+    const QString sums = settledSums(through);
+    if (sums != m_kept->sums || m_kept->rows.isEmpty()) m_settledRead = SettledRead::Changed;
+    else if (++m_kept->checksSinceRead >= m_wholeEvery) m_settledRead = SettledRead::ByTurn;
+    else m_settledRead = SettledRead::Kept;
+    if (m_settledRead != SettledRead::Kept) *m_kept = Kept{sums, {}, {}, 0};
+    return Checker(through, m_kept.get()).run();
+}
 
 QString SiteInvariants::Describe(const QList<SiteBreach>& breaches)
 {

@@ -3,6 +3,7 @@
 #include <QString>
 #include <QStringList>
 #include <gtest/gtest.h>
+#include <memory>
 
 class TFdm;
 
@@ -43,15 +44,35 @@ struct SiteBreach {
 //   the card paid; its points are the sum of its points ledger; a count card's uses are its
 //   opening uses plus those bought less those paid;
 // - what an agreement customer owes is the sum of his ledger.
+//
+// Checked again and again on one site (after every step of a night, wholeEvery above 0), the
+// settled rows (bills with their lines, deposits and payment rows; the members' and customers'
+// ledgers; the rounding rule) are read again only when one of their counts or sums
+// moved, and whole every wholeEvery-th check in any case; the rest is read at every check.
 class SiteInvariants {
 public:
-    explicit SiteInvariants(TFdm& fdm) : m_fdm(fdm) {}
+    explicit SiteInvariants(TFdm& fdm, int wholeEvery = 0);
+    ~SiteInvariants();
     // Every broken rule; empty when the site holds. Throws DbError.
-    QList<SiteBreach> Check();
+    QList<SiteBreach> Check() { return Check(m_fdm); }
+    // The same read through another connection to the site (another station's), keeping the
+    // settled rows with those read through any.
+    QList<SiteBreach> Check(TFdm& through);
     static QString Describe(const QList<SiteBreach>& breaches);
+
+    // How the last check came by the settled rows: kept from an earlier check, read as their sums
+    // moved, or read whole by turn (a change that kept every sum shows first there).
+    enum class SettledRead { Kept, Changed, ByTurn };
+    SettledRead LastSettledRead() const { return m_settledRead; }
+    int WholeEvery() const { return m_wholeEvery; }
+
+    struct Kept;
 
 private:
     TFdm& m_fdm;
+    int m_wholeEvery;
+    std::unique_ptr<Kept> m_kept;
+    SettledRead m_settledRead = SettledRead::Changed;
 };
 
 // For EXPECT_TRUE / ASSERT_TRUE: success, or every broken rule with its rows.
