@@ -47,31 +47,39 @@ void freeRooms(TFdm& fdm, const QString& group, const QDateTime& time, bool dirt
 }
 
 // The bill's slip shows a held tag's lines as held.
+ScratchStatement heldInScratch(const QString& scratch, const QString& tag)
+{
+    return {QStringLiteral("UPDATE %1 SET dqzt = ? WHERE fth = ?").arg(scratch), {text("[留]"), tag}};
+}
+
 void markHeldInScratch(TFdm& fdm, const QString& scratch, const QString& tag)
 {
-    fdm.RunKept(QStringLiteral("UPDATE %1 SET dqzt = ? WHERE fth = ?").arg(scratch), {text("[留]"), tag});
+    const ScratchStatement held = heldInScratch(scratch, tag);
+    fdm.RunKept(held.sql, held.params);
 }
 
-// The scratch table as the settle left it for the slips, written again from the settled lines
-// when the settle's link was lost at its commit and a new one has none. The bill stands
-// whatever comes of it.
-void refillScratchFromBill(TFdm& fdm, const QString& scratch, const QString& billNumber, const QStringList& heldTags)
+// Should the settle's link be lost at its commit and the bill be found saved, the data module
+// writes the slips' scratch table again on the new link from the settled lines.
+void refillScratchFromBillOnNewLink(TFdm& fdm, const QString& scratch, const QString& billNumber, const QStringList& heldTags)
 {
-    try {
-        CreateScratchLineTable(fdm, scratch);
-        fdm.Run(copyRowsSql(ConsumptionLineTable(), scratch, QStringLiteral("lbxf"), QStringLiteral("JZdh = ?")),
-                {billNumber});
-        for (const QString& tag : heldTags) markHeldInScratch(fdm, scratch, tag);
-    } catch (const DbError& e) {
-        qWarning("settle %s: the slips' lines: %s", qPrintable(billNumber), qPrintable(e.detail()));
-    }
+    QList<ScratchStatement> fill{
+        {copyRowsSql(ConsumptionLineTable(), scratch, QStringLiteral("lbxf"), QStringLiteral("JZdh = ?")), {billNumber}}};
+    for (const QString& tag : heldTags) fill << heldInScratch(scratch, tag);
+    fdm.RefillScratchTableOnNewLink(scratch, ScratchLineColumns(fdm.Dialect()), fill);
 }
 
-// The freed tags, for their shoe slips.
+// The freed tags, for their shoe slips; on a new link after a lost commit written again alike.
 void writeFreedTagsScratch(TFdm& fdm, const QString& scratch, const QStringList& freed)
 {
-    fdm.CreateScratchTable(scratch, QStringLiteral("Fth %1").arg(fdm.Dialect().text(20)));
-    for (const QString& tag : freed) fdm.Run(QStringLiteral("INSERT INTO %1 (Fth) VALUES (?)").arg(scratch), {tag});
+    const QString columns = QStringLiteral("Fth %1").arg(fdm.Dialect().text(20));
+    fdm.CreateScratchTable(scratch, columns);
+    const QString insert = QStringLiteral("INSERT INTO %1 (Fth) VALUES (?)").arg(scratch);
+    QList<ScratchStatement> fill;
+    for (const QString& tag : freed) {
+        fdm.Run(insert, {tag});
+        fill.append({insert, {tag}});
+    }
+    fdm.RefillScratchTableOnNewLink(scratch, columns, fill);
 }
 
 // Every tag of the group, whatever its area: the held ones join the first held tag, the
@@ -407,15 +415,17 @@ SettleResult Settle::Run(const SettleRequest& request)
         out.message = refusal;
         return out;
     }
-    const SettleTxOutcome tx =
-        RunSettleTransaction(m_fdm, [&] { SettleWork(m_fdm, r, out).run(); }, SettleFailedText, "settle");
+    const auto settle = [&] {
+        SettleWork(m_fdm, r, out).run();
+        if (!r.scratchTableName.isEmpty())
+            refillScratchFromBillOnNewLink(m_fdm, r.scratchTableName, out.billNumber, r.heldTags);
+    };
+    const SettleTxOutcome tx = RunSettleTransaction(m_fdm, settle, SettleFailedText, "settle");
     out.ok = tx.ok;
     out.message = tx.message;
     if (!tx.ok) {
         out.billNumber.clear();
         out.points = 0;
-    } else if (tx.newLink && !r.scratchTableName.isEmpty()) {
-        refillScratchFromBill(m_fdm, r.scratchTableName, out.billNumber, r.heldTags);
     }
     return out;
 }
@@ -458,13 +468,6 @@ SettleResult Settle::ReleaseTagsOnly(const QString& groupMainTag, const QStringL
     out.ok = tx.ok;
     out.message = tx.message;
     if (!tx.ok) return out;
-    if (tx.newLink && !scratchTableName.isEmpty()) {
-        try {
-            writeFreedTagsScratch(m_fdm, scratchTableName, freed);
-        } catch (const DbError& e) {
-            qWarning("release of %s: the shoe slips' tags: %s", qPrintable(group), qPrintable(e.detail()));
-        }
-    }
     if (freedTags) *freedTags = freed;
     return out;
 }

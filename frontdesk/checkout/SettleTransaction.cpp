@@ -16,7 +16,6 @@ SettleTxOutcome RunSettleTransaction(TFdm& fdm, const std::function<void()>& wor
     SettleTxOutcome out;
     out.ok = tx.ok;
     out.message = tx.doneText();
-    out.newLink = tx.lostCommit == TxResult::LostCommit::Saved;
     if (!tx.ok) {
         out.message = refusal.isEmpty() ? tx.failureText(failedText) : refusal;
         if (refusal.isEmpty()) qWarning("%s: %s", what, qPrintable(tx.error));

@@ -18,9 +18,6 @@ struct SettleTxOutcome {
     // On failure: the refusal's text, else the failure text. On success empty, or that the
     // settle was found saved after the lost link took its answer.
     QString message;
-    // Committed with its answer lost: the link is a new one, without the connection's
-    // temporary tables, such as the scratch table the slips read.
-    bool newLink = false;
 };
 
 // Runs the work of a settle (the checkout's, the release's, the modification's) in one

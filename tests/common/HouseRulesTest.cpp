@@ -897,8 +897,8 @@ constexpr KindChoice KindChoices[] = {
     {"common/data/SystemIni.cpp", "kind == DbKind::Postgres ? QStringLiteral(\"PostgreSQL\")"},  // the kind's name in System.ini
     {"common/dialogs/TFSqlServer.cpp", "== DbKind::Postgres ? 1 : 0"},                         // the connection dialog
     {"common/dialogs/TFSqlServer.cpp", "s.kind == DbKind::Postgres && !portOk"},
-    {"common/data/Fdm.cpp", "const bool postgres = settings.kind == DbKind::Postgres;"},      // the driver and the address
-    {"common/data/Fdm.cpp", "m_db.driverName() != (postgres ?"},
+    {"common/data/SiteLink.cpp", "const bool postgres = settings.kind == DbKind::Postgres;"},  // the driver and the address
+    {"common/data/SiteLink.cpp", "m_db.driverName() != (postgres ?"},
     {"common/app/SiteDatabase.cpp", "settings.kind == DbKind::Sqlite"},  // a new SQLite file is asked for
     {"common/app/Startup.cpp", "s.kind == DbKind::Sqlite && QFileInfo::exists"},
     {"common/app/StatusWindow.cpp", "s.kind == DbKind::Sqlite ? fdm.SqliteFilePath(s)"},  // where the program is connected
@@ -975,8 +975,9 @@ INSTANTIATE_TEST_SUITE_P(
                       // an allowed choice is allowed in its own file and only there
                       PlantedKindBranch{"common/data/Fdm.cpp", "if (m_dialect.isPostgres()) x();", true},
                       PlantedKindBranch{"common/app/Startup.cpp", "const bool postgres = settings.kind == DbKind::Postgres;", true},
+                      PlantedKindBranch{"common/data/Fdm.cpp", "const bool postgres = settings.kind == DbKind::Postgres;", true},
                       // the controls
-                      PlantedKindBranch{"common/data/Fdm.cpp", "const bool postgres = settings.kind == DbKind::Postgres;", false},
+                      PlantedKindBranch{"common/data/SiteLink.cpp", "const bool postgres = settings.kind == DbKind::Postgres;", false},
                       PlantedKindBranch{"common/data/SqlDialect.cpp", "return isPostgres() ? a : b;", false},
                       PlantedKindBranch{"frontdesk/tags/TagRows.cpp", "if (fdm.Dialect().locksSingleRows()) x();", false},
                       PlantedKindBranch{"frontdesk/tags/TagRows.cpp", "SqlDialect d(DbKind::Postgres); s.kind = DbKind::Sqlite;", false},

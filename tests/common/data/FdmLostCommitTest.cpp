@@ -66,4 +66,29 @@ TEST_F(FdmLostCommitTest, TheOperatorIsToldWhetherTheChangeWasSaved)
     EXPECT_NE(MaybeSavedText, ConnectionLostText);
 }
 
+// A change tells the data module how its scratch table is written again from committed rows:
+// found saved after its answer was lost, the new link holds the table as the change left it;
+// found not saved, nothing is made.
+TEST_F(FdmLostCommitTest, AChangesScratchTableIsWrittenAgainOnTheNewLinkOnlyWhenItWasSaved)
+{
+    using Cut = CommitRelay::Cut;
+    const QString scratch = QStringLiteral("LsRefill");
+    for (const bool saved : {true, false}) {
+        SCOPED_TRACE(saved ? "saved" : "not saved");
+        NewRelay().CutNextCommit(saved ? Cut::AnswerToCommit : Cut::BeforeCommit, false);
+        const QString columns = QStringLiteral("nr %1").arg(fdm->Dialect().text(50));
+        const QString text = saved ? QStringLiteral("refilled") : QStringLiteral("not saved");
+        const QString fill = QStringLiteral("INSERT INTO LsRefill (nr) SELECT xtrz_nr FROM xtrz WHERE xtrz_Czy = 't' AND xtrz_nr = ?");
+        const TxResult tx = fdm->Transaction([&] {
+            fdm->Run(QStringLiteral("INSERT INTO xtrz (xtrz_Czy, xtrz_nr) VALUES ('t', ?)"), {text});
+            fdm->CreateScratchTable(scratch, columns);
+            fdm->Run(fill, {text});
+            fdm->RefillScratchTableOnNewLink(scratch, columns, {{fill, {text}}});
+        });
+        EXPECT_EQ(tx.lostCommit, saved ? TxResult::LostCommit::Saved : TxResult::LostCommit::NotSaved);
+        ASSERT_EQ(fdm->HasTemporaryTable(scratch, columns), saved);
+        if (saved) EXPECT_EQ(fdm->Scalar(QStringLiteral("SELECT nr FROM LsRefill")).toString(), text);
+    }
+}
+
 }  // namespace

@@ -1,0 +1,36 @@
+#pragma once
+#include "TxResult.h"
+#include <QSqlError>
+#include <QString>
+
+class QSqlQuery;
+class TFdm;
+
+// What became of a change whose COMMIT the lost link took with it. Where the dialect's BEGIN names
+// its transaction (PostgreSQL), the transaction's id and the server's start are read as it begins
+// and a mark is written in CommitMarks within it: once the link is back, the server tells by the
+// id whether it was committed, and after a restart of the server the mark tells.
+class CommitCheck {
+public:
+    explicit CommitCheck(TFdm& fdm) : m_fdm(fdm) {}
+    // Begins a change's transaction on control, with its mark where the site has CommitMarks;
+    // false with the error (the transaction then not begun). Throws DbError.
+    bool begin(QSqlQuery& control, QSqlError& error);
+    // The key of the mark the last change begun wrote; empty: none.
+    const QString& mark() const { return m_mark; }
+    // Opens the link again and asks the server whether the change was committed; lost is the
+    // try's failed result. Waits for the link up to TFdm::LostCommitCheckMs.
+    TxResult whatBecameOf(TxResult lost);
+    // Another database may come next: whether it has CommitMarks is looked for again.
+    void forgetSite() { m_marksTable = false; }
+
+private:
+    bool beginOnce(QSqlQuery& control, QSqlError& error);
+    TFdm& m_fdm;
+    qint64 m_txId = 0;         // the server's id of the transaction running, else 0
+    QString m_serverStart;     // when the server started, as the transaction's BEGIN read it
+    QString m_mark;            // the key of the mark the transaction wrote into CommitMarks
+    bool m_marksTable = false; // the site has CommitMarks, looked for on each change until found
+    qint64 m_marksClearedMs = -1;  // when a change of this connection last cleared the old marks
+    static constexpr qint64 MarksClearedEveryMs = 3600 * 1000;
+};
