@@ -1,3 +1,4 @@
+#include "LongWorkBackups.h"
 #include "support/SiteRows.h"
 #include "../SettingsFixture.h"
 #include "maintenance/MaintenanceService.h"
@@ -5,7 +6,6 @@
 #include "maintenance/SiteRestore.h"
 #include <QDir>
 #include <QElapsedTimer>
-#include <QTemporaryDir>
 #include <optional>
 
 // What long work (a restore, a backup, a clearing) tells its progress, read without a window:
@@ -88,36 +88,16 @@ protected:
     {
         SettingsTest::SetUp();
         if (IsSkipped() || HasFatalFailure()) return;
-        fdm->Ini().writeString("Dbpth", backups.path() + QStringLiteral("/safety"), "Dbpath1");
-    }
-    void addLines(int lines)
-    {
-        fdm->Run(QStringLiteral("INSERT INTO TLbxf (Pkid, fth, xmbm, xssl, xfje) "
-                                "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) "
-                                "SELECT 'L' || i, 'T' || (i % 500), 'X' || (i % 97), 1, i % 300 FROM n")
-                     .arg(lines));
-    }
-    // A backup of a site of some thousands of lines; the site then holds other rows.
-    QString backupOfLines(int lines)
-    {
-        addLines(lines);
-        SiteBackup backup(*fdm);
-        if (backup.BackupInto(backups.filePath(QStringLiteral("taken")), QDateTime::currentDateTime()) != BackupResult::Written) {
-            ADD_FAILURE() << backup.LastError.toStdString();
-            return {};
-        }
-        fdm->Run("DELETE FROM TLbxf WHERE Pkid LIKE 'L1%'");
-        fdm->Run("INSERT INTO Sph (Deskcode, Deskstatus, Deskzsp) VALUES ('101', 1, '101')");
-        return backup.LastFile;
+        backups.UseAsBackupFolder(*fdm, QStringLiteral("safety"));
     }
     QStringList dump() { return SiteRows(*openSecond(), {QStringLiteral("xtrz")}); }
-    QTemporaryDir backups;
+    LongWorkBackups backups;
 };
 DB_TEST_SUITE(WorkBarTest);
 
 TEST_P(WorkBarTest, ARestoreShowsEachStageWithABarAndStopsAtAnyOfThemLeavingTheSiteAsItWas)
 {
-    const QString file = backupOfLines(kind() == DbKind::Sqlite ? 6000 : 1000);
+    const QString file = backups.BackupOfLines(*fdm, kind() == DbKind::Sqlite ? 6000 : 1000);
     ASSERT_FALSE(file.isEmpty());
     QStringList stages;
     QSet<QString> barred;
@@ -174,7 +154,7 @@ TEST_P(WorkBarTest, ARestoreShowsEachStageWithABarAndStopsAtAnyOfThemLeavingTheS
 
 TEST_P(WorkBarTest, ABackupShowsItsStageWithABarAndAStopLeavesNothing)
 {
-    addLines(20000);
+    LongWorkBackups::AddLines(*fdm, 20000);
     const QString folder = backups.filePath(QStringLiteral("backups"));
     {
         RecordingProgress progress;
