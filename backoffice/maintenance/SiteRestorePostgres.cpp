@@ -168,6 +168,7 @@ RestoreResult SiteRestore::restorePostgres(const QString& file)
                 }
                 stage(RestoreCheckingRowsText);
                 try {
+                    if (WhileChecking) WhileChecking(own);
                     FinishRestoredSite(own, ownVersions, &notice);
                 } catch (const DbError& e) {
                     cause = OwnWordsOf(e);

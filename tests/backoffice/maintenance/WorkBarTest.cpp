@@ -19,6 +19,8 @@ struct Report {
 };
 
 constexpr qint64 StopWithinMs = 1000;
+// A statement of the server's that runs far longer than a stop may take.
+const QString LongStatement = QStringLiteral("SELECT pg_sleep(10)");
 
 // Notes every report; asks to stop once the stage named shows (at its first report, or at the
 // first that shows part of its work done).
@@ -150,6 +152,54 @@ TEST_P(WorkBarTest, ARestoreShowsEachStageWithABarAndStopsAtAnyOfThemLeavingTheS
             EXPECT_EQ(dump(), changed);
             if (!r.safetyCopy.isEmpty()) QFile::remove(r.safetyCopy);
         }
+}
+
+// On PostgreSQL the check stage's statements run on the server, on a connection of the restore's
+// own: a stop asked while one runs there ends that statement, however long it would run.
+TEST_P(WorkBarTest, AStopEndsTheStatementTheRestoreRunsOnTheServer)
+{
+    if (kind() != DbKind::Postgres) GTEST_SKIP() << "a SQLite statement asks the progress itself";
+    const QString file = backups.BackupOfLines(*fdm, 1000);
+    ASSERT_FALSE(file.isEmpty());
+    const QStringList before = dump();
+    // Asks to stop once the server shows the check stage's long statement running.
+    class StopWhileTheServerWorks final : public WorkProgress {
+    public:
+        explicit StopWhileTheServerWorks(TFdm& watcher) : m_watcher(watcher) {}
+        void Show(const QString& what, qint64, qint64) override { stages << what; }
+        bool StopAsked() override
+        {
+            if (!requested && m_watcher.Scalar("SELECT 1 FROM pg_stat_activity WHERE state = 'active' AND query = ?", {LongStatement})
+                                  .isValid()) {
+                requested = true;
+                since.start();
+                stageWhenAsked = stages.value(stages.size() - 1);
+            }
+            return requested && m_stoppable;
+        }
+        void NoLongerStoppable() override { m_stoppable = false; }
+        QStringList stages;
+        QString stageWhenAsked;
+        bool requested = false;
+        QElapsedTimer since;
+
+    private:
+        TFdm& m_watcher;
+        bool m_stoppable = true;
+    };
+    std::unique_ptr<TFdm> watcher = openSecond();
+    StopWhileTheServerWorks progress(*watcher);
+    SiteRestore restore(*fdm, who);
+    restore.Progress = &progress;
+    restore.WhileChecking = [](TFdm& restoring) { restoring.Run(LongStatement); };
+    const RestoreResult r = restore.RestoreFrom(file);
+    ASSERT_TRUE(progress.requested) << "the long statement never showed";
+    EXPECT_LT(progress.since.elapsed(), StopWithinMs);
+    EXPECT_EQ(progress.stageWhenAsked, RestoreCheckingRowsText);
+    EXPECT_FALSE(r.ok);
+    EXPECT_TRUE(r.message.startsWith(RestoreStoppedText)) << qPrintable(r.message);
+    EXPECT_EQ(dump(), before);
+    if (!r.safetyCopy.isEmpty()) QFile::remove(r.safetyCopy);
 }
 
 TEST_P(WorkBarTest, ABackupShowsItsStageWithABarAndAStopLeavesNothing)
