@@ -320,8 +320,8 @@ CopiedPages finishedInPlace(TFdm& pages, const QString& privateCopy, sqlite3* re
     std::unique_ptr<BackupPagesCheck> check;
     try {
         preparePages(pages);
-        // Told by the pages as they were read, before the finishing changes any.
-        if (!widths.ValuesPastLastColumn(SqliteHandleOf(pages.ADOCon()))) check = BackupPagesCheck::Start(reference, privateCopy);
+        // Told by the pages as they were read (the checks read the file, the finishing writes its log).
+        check = BackupPagesCheck::Start(reference, privateCopy, [&widths](sqlite3* file) { return !widths.ValuesPastLastColumn(file); });
         if (check) {
             ChecksBar checking(progress, *check);
             {
