@@ -127,13 +127,13 @@ bool ForgetFileStatistics(sqlite3* to)
     return counters.step() != SQLITE_ROW || sqlite3_exec(to, "DELETE FROM main.sqlite_sequence", nullptr, nullptr, nullptr) == SQLITE_OK;
 }
 
-std::unique_ptr<BackupPagesCheck> BackupPagesCheck::Start(sqlite3* reference, const QString& backupFile)
+std::unique_ptr<BackupPagesCheck> BackupPagesCheck::Start(sqlite3* reference, const QString& backupFile, FileCheck alsoHeld)
 {
     auto tables = shapesOf(reference);
     if (!tables || sodium_init() < 0) return nullptr;
     std::erase_if(*tables, [](const TableShape& t) { return t.indexes.empty(); });
     std::unique_ptr<BackupPagesCheck> check(new BackupPagesCheck(backupFile, std::move(*tables)));
-    if (!check->prepare(reference)) return nullptr;
+    if (!check->prepare(reference, std::move(alsoHeld))) return nullptr;
     check->run();
     return check;
 }
@@ -159,7 +159,7 @@ void BackupPagesCheck::Stop()
     for (sqlite3* db : m_connections) sqlite3_interrupt(db);
 }
 
-bool BackupPagesCheck::prepare(sqlite3* reference)
+bool BackupPagesCheck::prepare(sqlite3* reference, FileCheck alsoHeld)
 {
     SqliteConnection backup(m_uri, true);
     const auto theirs = schemaOf(backup.db());
@@ -198,7 +198,8 @@ bool BackupPagesCheck::prepare(sqlite3* reference)
             });
     }
     m_jobs = longestFirst(std::move(work));
-    // The check of every page, the longest of all, first.
+    // The checks that read every page, the longest of all, first.
+    if (alsoHeld) m_jobs.insert(m_jobs.begin(), std::move(alsoHeld));
     m_jobs.insert(m_jobs.begin(), Job(wholeFile));
     return true;
 }

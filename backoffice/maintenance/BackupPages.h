@@ -20,7 +20,8 @@ struct sqlite3;
 //   and no page of it is free: a free page holds what was deleted;
 // - the file is whole (SQLite's own check of every page);
 // - every index holds exactly the rows of its table, in order, and a unique index no key twice;
-// - nothing wrote to the file while it was checked and copied.
+// - nothing wrote to the file while it was checked and copied;
+// - whatever further check of the file as read the caller gives (its rows' widths).
 // The checks run on threads of their own while the caller copies the pages and works on the
 // copy; the copy stands for the backup's rows only once Passed() says so.
 // The file's statistics and counters (sqlite_stat*, sqlite_sequence) taken out of a database of
@@ -29,9 +30,11 @@ bool ForgetFileStatistics(sqlite3* database);
 
 class BackupPagesCheck {
 public:
+    // A further check of the file as read, the caller's own, run beside the others: true when it held.
+    using FileCheck = std::function<bool(sqlite3* backup)>;
     // Starts the checks; nothing when the schema already differs (the caller then loads the
     // backup's rows).
-    static std::unique_ptr<BackupPagesCheck> Start(sqlite3* reference, const QString& backupFile);
+    static std::unique_ptr<BackupPagesCheck> Start(sqlite3* reference, const QString& backupFile, FileCheck alsoHeld = {});
     ~BackupPagesCheck();
     BackupPagesCheck(const BackupPagesCheck&) = delete;
     BackupPagesCheck& operator=(const BackupPagesCheck&) = delete;
@@ -47,7 +50,7 @@ public:
 private:
     using Job = std::function<bool(sqlite3* backup)>;
     BackupPagesCheck(const QString& backupFile, std::vector<TableShape> tables);
-    bool prepare(sqlite3* reference);
+    bool prepare(sqlite3* reference, FileCheck alsoHeld);
     void run();
     bool digestsAgree() const;
 

@@ -6,6 +6,7 @@
 #include "schema/FoundationTables.h"
 #include "schema/Tables.h"
 #include <QHash>
+#include <QMap>
 #include <QRegularExpression>
 #include <QSet>
 #include <sqlite3.h>
@@ -68,15 +69,49 @@ void oddTextFunction(sqlite3_context* context, int argc, sqlite3_value** argv)
     sqlite3_result_int(context, odd);
 }
 
-// SQLite keeps whatever bytes a file holds in a text column; a PostgreSQL server takes only
-// valid text, so there only the length is asked.
+// qol_maybe_inexact(places, value, value, ...): 0 only when every value is exact to the places,
+// as "value = round(value, places)" holds on SQLite, one call a row in place of a round() a
+// value, which writes each out as text. A real holds when it is the nearest to its own whole
+// hundredths (thousandths); that is what round() gives back for it while the whole part is far
+// below 2^53 (each value the program reads is below 10^8, and one above 10^12 counts as may be
+// inexact). 1 is only "may be": the rule itself is then asked.
+void maybeInexactFunction(sqlite3_context* context, int argc, sqlite3_value** argv)
+{
+    const double scale = std::pow(10.0, double(sqlite3_value_int(argv[0])));
+    constexpr double Largest = 1e12;
+    for (int i = 1; i < argc; ++i) {
+        switch (sqlite3_value_type(argv[i])) {
+        case SQLITE_NULL:
+            continue;
+        case SQLITE_INTEGER:
+            if (std::abs(double(sqlite3_value_int64(argv[i]))) < Largest) continue;
+            break;
+        case SQLITE_FLOAT: {
+            const double value = sqlite3_value_double(argv[i]);
+            if (std::abs(value) < Largest && std::nearbyint(value * scale) / scale == value) continue;
+            break;
+        }
+        default:
+            break;
+        }
+        sqlite3_result_int(context, 1);
+        return;
+    }
+    sqlite3_result_int(context, 0);
+}
+
+// SQLite keeps whatever bytes a file holds in a text column, and whatever number in a money
+// column; a PostgreSQL server takes only valid text and numbers of the column's places, so there
+// only the length and the range are asked. The row checks' functions are made on SQLite.
 bool mayHoldBytes(TFdm& site)
 {
     if (!site.Dialect().textColumnsHoldAnyBytes()) return false;
     sqlite3* db = SqliteHandleOf(site.ADOCon());
     if (!db) return false;
     if (sqlite3_create_function_v2(db, "qol_odd_text", -1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr,
-                                   &oddTextFunction, nullptr, nullptr, nullptr) != SQLITE_OK)
+                                   &oddTextFunction, nullptr, nullptr, nullptr) != SQLITE_OK ||
+        sqlite3_create_function_v2(db, "qol_maybe_inexact", -1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr,
+                                   &maybeInexactFunction, nullptr, nullptr, nullptr) != SQLITE_OK)
         throw DbError(QStringLiteral("数据恢复失败"), QString::fromUtf8(sqlite3_errmsg(db)));
     return true;
 }
@@ -130,6 +165,7 @@ TableRules rulesOf(const TableDef& table, const QString& name, bool bytes)
     const QString idLimit = QString::number(IdLimit);
     TableRules rules;
     QStringList texts;  // qol_odd_text's arguments
+    QMap<int, QStringList> exact;  // qol_maybe_inexact's values, by places
     for (const ColumnDef& c : table.columns) {
         switch (c.type) {
         case ColumnType::Identity:
@@ -138,15 +174,19 @@ TableRules rulesOf(const TableDef& table, const QString& name, bool bytes)
             rules.odd.append({Act::Refuse, c.name, rules.anyOdd.last(), QStringLiteral("备份中有超出允许范围的行号或计数（%1）")});
             break;
         case ColumnType::Money:
-        case ColumnType::Quantity:
+        case ColumnType::Quantity: {
             rules.anyOdd << QStringLiteral("%1 >= %2 OR %1 <= -%2").arg(c.name, cap);
             rules.odd.append({Act::Refuse, c.name, rules.anyOdd.last(), QStringLiteral("备份中有超出允许范围的金额或数量（%1）")});
             // SQLite keeps whatever a file stored; the program reads cents and thousandths only.
-            rules.anyOdd << QStringLiteral("%1 <> round(%1, %2)").arg(c.name).arg(c.type == ColumnType::Money ? 2 : 3);
-            rules.odd.append({Act::Refuse, c.name, rules.anyOdd.last(),
+            const int places = c.type == ColumnType::Money ? 2 : 3;
+            const QString inexact = QStringLiteral("%1 <> round(%1, %2)").arg(c.name).arg(places);
+            if (bytes) exact[places] << c.name;
+            else rules.anyOdd << inexact;
+            rules.odd.append({Act::Refuse, c.name, inexact,
                               c.type == ColumnType::Money ? QStringLiteral("备份中有不足一分的金额（%1）")
                                                           : QStringLiteral("备份中有不足千分之一的数量（%1）")});
             break;
+        }
         case ColumnType::Text: {
             const int limit = filledByTheProgram(name, c.name) ? 0 : EntryLength(c);
             const QString tooLong = QStringLiteral("%1.%2 超过栏位长度").arg(name, c.name);
@@ -169,6 +209,8 @@ TableRules rulesOf(const TableDef& table, const QString& name, bool bytes)
         }
     }
     if (!texts.isEmpty()) rules.anyOdd << QStringLiteral("qol_odd_text(%1) <> 0").arg(texts.join(QStringLiteral(", ")));
+    for (auto places = exact.cbegin(); places != exact.cend(); ++places)
+        rules.anyOdd << QStringLiteral("qol_maybe_inexact(%1, %2) <> 0").arg(places.key()).arg(places.value().join(QStringLiteral(", ")));
     return rules;
 }
 

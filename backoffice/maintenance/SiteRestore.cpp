@@ -206,16 +206,23 @@ void loadRows(TFdm& scratch, WorkProgress& progress)
     bar.Finished();
 }
 
-// A scratch file: nothing to keep should the program stop.
-void prepareScratch(TFdm& scratch)
+// What every private connection of a restore keeps: its files are scratch, nothing to keep should
+// the program stop.
+void preparePrivate(TFdm& connection)
 {
     // Nothing the file's schema names runs while its rows are read, but the plainest functions.
-    scratch.Run(QStringLiteral("PRAGMA trusted_schema = OFF"));
+    connection.Run(QStringLiteral("PRAGMA trusted_schema = OFF"));
     // A page freed there (the file's statistics dropped, a row replaced) keeps nothing of it.
-    scratch.Run(QStringLiteral("PRAGMA secure_delete = ON"));
-    scratch.Run(QStringLiteral("PRAGMA synchronous = OFF"));
+    connection.Run(QStringLiteral("PRAGMA secure_delete = ON"));
+    connection.Run(QStringLiteral("PRAGMA synchronous = OFF"));
+    connection.Run(QStringLiteral("PRAGMA temp_store = MEMORY"));
+}
+
+// The scratch site: no journal at all.
+void prepareScratch(TFdm& scratch)
+{
+    preparePrivate(scratch);
     scratch.Run(QStringLiteral("PRAGMA journal_mode = OFF"));
-    scratch.Run(QStringLiteral("PRAGMA temp_store = MEMORY"));
     // Its pages are read where the system keeps them; the indexes are sorted in pieces by
     // helper threads, the pieces then merged.
     scratch.Run(QStringLiteral("PRAGMA mmap_size = 1073741824"));
@@ -288,16 +295,13 @@ private:
     StageBar m_bar;
 };
 
-// The pages' connection as a scratch site's, but that it keeps its write-ahead log: whatever the
+// The pages' connection as a private one, but that it keeps its write-ahead log: whatever the
 // restore changes goes there, and the file itself stays as the checks read it.
 void preparePages(TFdm& pages)
 {
     sqlite3_db_config(SqliteHandleOf(pages.ADOCon()), SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+    preparePrivate(pages);
     pages.Run(QStringLiteral("PRAGMA wal_autocheckpoint = 0"));
-    pages.Run(QStringLiteral("PRAGMA trusted_schema = OFF"));
-    pages.Run(QStringLiteral("PRAGMA secure_delete = ON"));
-    pages.Run(QStringLiteral("PRAGMA synchronous = OFF"));
-    pages.Run(QStringLiteral("PRAGMA temp_store = MEMORY"));
     pages.Run(QStringLiteral("PRAGMA cache_size = -65536"));
 }
 
@@ -316,8 +320,8 @@ CopiedPages finishedInPlace(TFdm& pages, const QString& privateCopy, sqlite3* re
     std::unique_ptr<BackupPagesCheck> check;
     try {
         preparePages(pages);
-        // Told by the pages as they were read, before the finishing changes any.
-        if (!widths.ValuesPastLastColumn(SqliteHandleOf(pages.ADOCon()))) check = BackupPagesCheck::Start(reference, privateCopy);
+        // Told by the pages as they were read (the checks read the file, the finishing writes its log).
+        check = BackupPagesCheck::Start(reference, privateCopy, [&widths](sqlite3* file) { return !widths.ValuesPastLastColumn(file); });
         if (check) {
             ChecksBar checking(progress, *check);
             {

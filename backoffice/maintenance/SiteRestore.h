@@ -49,6 +49,8 @@ public:
     // once it was found unchanged, before it is checked.
     std::function<void()> AfterReading;
     std::function<void()> BeforeChecking;
+    // For tests: called on PostgreSQL in the check stage, on the connection that restores.
+    std::function<void(TFdm& restoring)> WhileChecking;
     // Told each stage and asked often whether to stop (also within a long statement). Stopping
     // is allowed until the restored site takes the old one's place, and changes nothing.
     WorkProgress* Progress = nullptr;

@@ -41,6 +41,25 @@ ArchiveVersion archiveSchemaVersion(const QByteArray& dataScript)
     return found;
 }
 
+// The scratch schema's indexes that no row can fail (neither a key nor unique), taken away while
+// the rows go in and made again afterwards as they were: an index is built faster over all rows
+// at once. The keys and unique indexes stay, so a duplicate is refused by the COPY that brings it.
+QStringList takePlainIndexes(TFdm& fdm)
+{
+    QSqlQuery q = fdm.Run(QStringLiteral("SELECT pg_get_indexdef(x.indexrelid), quote_ident(c.relname) FROM pg_index x "
+                                         "JOIN pg_class c ON c.oid = x.indexrelid JOIN pg_namespace n ON n.oid = c.relnamespace "
+                                         "WHERE n.nspname = current_schema() AND NOT x.indisunique AND NOT x.indisprimary "
+                                         "AND NOT EXISTS (SELECT 1 FROM pg_constraint k WHERE k.conindid = x.indexrelid) "
+                                         "ORDER BY c.relname"));
+    QStringList made, names;
+    while (q.next()) {
+        made << q.value(0).toString();
+        names << q.value(1).toString();
+    }
+    for (const QString& name : names) fdm.Run(QStringLiteral("DROP INDEX ") + name);
+    return made;
+}
+
 // Rows come with their numbers: each counter goes on after the highest.
 void moveIdentityCounters(TFdm& fdm)
 {
@@ -151,6 +170,7 @@ RestoreResult SiteRestore::restorePostgres(const QString& file)
                 const OwnVersions ownVersions = BuildEmptySite(own, version);
                 const QString& loading = RestoreLoadingText;
                 stage(loading);
+                const QStringList plainIndexes = takePlainIndexes(own);
                 try {
                     CopyArchiveRows(own, tool, file, layout, relayed, loading);
                 } catch (const DbError& e) {
@@ -160,6 +180,7 @@ RestoreResult SiteRestore::restorePostgres(const QString& file)
                     if (cause.isEmpty()) cause = RefusedRowCause(e.detail());
                     throw;
                 }
+                for (const QString& index : plainIndexes) own.Run(index);
                 try {
                     moveIdentityCounters(own);
                 } catch (const DbError& e) {
@@ -168,6 +189,7 @@ RestoreResult SiteRestore::restorePostgres(const QString& file)
                 }
                 stage(RestoreCheckingRowsText);
                 try {
+                    if (WhileChecking) WhileChecking(own);
                     FinishRestoredSite(own, ownVersions, &notice);
                 } catch (const DbError& e) {
                     cause = OwnWordsOf(e);

@@ -1,9 +1,9 @@
+#include "LongWorkBackups.h"
 #include "support/SiteRows.h"
 #include "support/StallMeter.h"
 #include "../BackOfficeFixture.h"
 #include "main/TFxttc.h"
 #include "maintenance/MaintenancePage.h"
-#include "maintenance/SiteBackup.h"
 #include "maintenance/SiteRestore.h"
 #include "parameters/TFxtcssz.h"
 #include <QApplication>
@@ -16,7 +16,6 @@
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QSqlRecord>
-#include <QTemporaryDir>
 #include <QTimer>
 
 // Long work started from the maintenance window (a restore, a backup, an initialisation) lets the
@@ -36,29 +35,10 @@ protected:
         BackOfficeTest::SetUp();
         if (IsSkipped() || HasFatalFailure()) return;
         LogInAsAdmin();
-        fdm->Ini().writeString("Dbpth", backups.path(), "Dbpath1");
+        backups.UseAsBackupFolder(*fdm);
     }
-    void addLines(int lines)
-    {
-        fdm->Run(QStringLiteral("INSERT INTO TLbxf (Pkid, fth, xmbm, xssl, xfje) "
-                                "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) "
-                                "SELECT 'L' || i, 'T' || (i % 500), 'X' || (i % 97), 1, i % 300 FROM n")
-                     .arg(lines));
-    }
-    // A site whose restore takes seconds: lines of a busy season, then backed up; the site then
-    // holds other rows than the backup.
-    QString largeBackup(int lines)
-    {
-        addLines(lines);
-        SiteBackup backup(*fdm);
-        if (backup.BackupInto(backups.filePath(QStringLiteral("taken")), QDateTime::currentDateTime()) != BackupResult::Written) {
-            ADD_FAILURE() << backup.LastError.toStdString();
-            return {};
-        }
-        fdm->Run("DELETE FROM TLbxf WHERE Pkid LIKE 'L1%'");
-        fdm->Run("INSERT INTO Sph (Deskcode, Deskstatus, Deskzsp) VALUES ('101', 1, '101')");
-        return backup.LastFile;
-    }
+    // A site whose restore takes seconds: lines of a busy season, then backed up.
+    QString largeBackup(int lines) { return backups.BackupOfLines(*fdm, lines); }
     // Presses 数据恢复 in the maintenance window with the file chosen, answers its question and
     // gives what the restore said; whileRunning is called on each turn of the event loop.
     QString restoreByWindow(const QString& file, const std::function<void(QProgressDialog*)>& whileRunning = {})
@@ -98,7 +78,7 @@ protected:
         });
         watcher->start();
     }
-    QTemporaryDir backups;
+    LongWorkBackups backups;
 };
 DB_TEST_SUITE(LongWorkProgressTest);
 
@@ -187,7 +167,7 @@ TEST_P(LongWorkProgressTest, StoppingBeforeTheSwapLeavesTheSiteAsItWas)
 // 数据备份 of a large site: the window repaints while the database is copied.
 TEST_P(LongWorkProgressTest, ABackupKeepsTheWindowAlive)
 {
-    addLines(400000);
+    LongWorkBackups::AddLines(*fdm, 400000);
     TFxtcssz window(main->Desk());
     window.show();
     auto* page = window.findChild<MaintenancePage*>();
@@ -210,7 +190,7 @@ TEST_P(LongWorkProgressTest, ABackupKeepsTheWindowAlive)
 TEST_P(LongWorkProgressTest, ABackupAndAnInitialisationKeepTheWindowAlive)
 {
     if (kind() != DbKind::Sqlite) GTEST_SKIP() << "PostgreSQL's statements and tools run without letting the window's events run";
-    addLines(300000);
+    LongWorkBackups::AddLines(*fdm, 300000);
     TFxtcssz window(main->Desk());
     window.show();
     auto* page = window.findChild<MaintenancePage*>();

@@ -214,6 +214,23 @@ TEST_P(PostgresRestoreTest, TheSuccessMessageCountsTheRestoredRows)
 }
 
 
+// The indexes taken away while the rows go in are all made again, as they were.
+TEST_P(PostgresRestoreTest, TheRestoredSiteHasTheIndexesOfTheSiteItReplaces)
+{
+    const QString indexes = kind() == DbKind::Postgres
+                                ? QStringLiteral("SELECT indexname, indexdef FROM pg_indexes WHERE schemaname = 'public' ORDER BY 1")
+                                : QStringLiteral("SELECT name, sql FROM sqlite_master WHERE type = 'index' ORDER BY 1");
+    const QStringList before = Rows(indexes);
+    ASSERT_GT(before.size(), 50);
+    seed(*fdm);
+    SiteBackup backup(*fdm);
+    ASSERT_EQ(backup.BackupInto(work.filePath(QStringLiteral("backups")), QDateTime::currentDateTime()), BackupResult::Written)
+        << qPrintable(backup.LastError);
+    const RestoreResult restored = SiteRestore(*fdm, who).RestoreFrom(backup.LastFile);
+    ASSERT_TRUE(restored.ok) << qPrintable(restored.message + u'\n' + restored.error);
+    EXPECT_EQ(Rows(indexes), before);
+}
+
 // Archives whose layout is found but whose rows are not (or not as COPY data) are refused, and
 // the site is exactly as it was.
 TEST_P(PostgresRestoreTest, AnArchiveWithoutTheRowsIsRefusedAndChangesNothing)

@@ -1,3 +1,4 @@
+#include "LongWorkBackups.h"
 #include "support/SiteRows.h"
 #include "../SettingsFixture.h"
 #include "maintenance/MaintenanceService.h"
@@ -5,7 +6,6 @@
 #include "maintenance/SiteRestore.h"
 #include <QDir>
 #include <QElapsedTimer>
-#include <QTemporaryDir>
 #include <optional>
 
 // What long work (a restore, a backup, a clearing) tells its progress, read without a window:
@@ -19,6 +19,8 @@ struct Report {
 };
 
 constexpr qint64 StopWithinMs = 1000;
+// A statement of the server's that runs far longer than a stop may take.
+const QString LongStatement = QStringLiteral("SELECT pg_sleep(10)");
 
 // Notes every report; asks to stop once the stage named shows (at its first report, or at the
 // first that shows part of its work done).
@@ -88,36 +90,16 @@ protected:
     {
         SettingsTest::SetUp();
         if (IsSkipped() || HasFatalFailure()) return;
-        fdm->Ini().writeString("Dbpth", backups.path() + QStringLiteral("/safety"), "Dbpath1");
-    }
-    void addLines(int lines)
-    {
-        fdm->Run(QStringLiteral("INSERT INTO TLbxf (Pkid, fth, xmbm, xssl, xfje) "
-                                "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) "
-                                "SELECT 'L' || i, 'T' || (i % 500), 'X' || (i % 97), 1, i % 300 FROM n")
-                     .arg(lines));
-    }
-    // A backup of a site of some thousands of lines; the site then holds other rows.
-    QString backupOfLines(int lines)
-    {
-        addLines(lines);
-        SiteBackup backup(*fdm);
-        if (backup.BackupInto(backups.filePath(QStringLiteral("taken")), QDateTime::currentDateTime()) != BackupResult::Written) {
-            ADD_FAILURE() << backup.LastError.toStdString();
-            return {};
-        }
-        fdm->Run("DELETE FROM TLbxf WHERE Pkid LIKE 'L1%'");
-        fdm->Run("INSERT INTO Sph (Deskcode, Deskstatus, Deskzsp) VALUES ('101', 1, '101')");
-        return backup.LastFile;
+        backups.UseAsBackupFolder(*fdm, QStringLiteral("safety"));
     }
     QStringList dump() { return SiteRows(*openSecond(), {QStringLiteral("xtrz")}); }
-    QTemporaryDir backups;
+    LongWorkBackups backups;
 };
 DB_TEST_SUITE(WorkBarTest);
 
 TEST_P(WorkBarTest, ARestoreShowsEachStageWithABarAndStopsAtAnyOfThemLeavingTheSiteAsItWas)
 {
-    const QString file = backupOfLines(kind() == DbKind::Sqlite ? 6000 : 1000);
+    const QString file = backups.BackupOfLines(*fdm, kind() == DbKind::Sqlite ? 6000 : 1000);
     ASSERT_FALSE(file.isEmpty());
     QStringList stages;
     QSet<QString> barred;
@@ -172,9 +154,57 @@ TEST_P(WorkBarTest, ARestoreShowsEachStageWithABarAndStopsAtAnyOfThemLeavingTheS
         }
 }
 
+// On PostgreSQL the check stage's statements run on the server, on a connection of the restore's
+// own: a stop asked while one runs there ends that statement, however long it would run.
+TEST_P(WorkBarTest, AStopEndsTheStatementTheRestoreRunsOnTheServer)
+{
+    if (kind() != DbKind::Postgres) GTEST_SKIP() << "a SQLite statement asks the progress itself";
+    const QString file = backups.BackupOfLines(*fdm, 1000);
+    ASSERT_FALSE(file.isEmpty());
+    const QStringList before = dump();
+    // Asks to stop once the server shows the check stage's long statement running.
+    class StopWhileTheServerWorks final : public WorkProgress {
+    public:
+        explicit StopWhileTheServerWorks(TFdm& watcher) : m_watcher(watcher) {}
+        void Show(const QString& what, qint64, qint64) override { stages << what; }
+        bool StopAsked() override
+        {
+            if (!requested && m_watcher.Scalar("SELECT 1 FROM pg_stat_activity WHERE state = 'active' AND query = ?", {LongStatement})
+                                  .isValid()) {
+                requested = true;
+                since.start();
+                stageWhenAsked = stages.value(stages.size() - 1);
+            }
+            return requested && m_stoppable;
+        }
+        void NoLongerStoppable() override { m_stoppable = false; }
+        QStringList stages;
+        QString stageWhenAsked;
+        bool requested = false;
+        QElapsedTimer since;
+
+    private:
+        TFdm& m_watcher;
+        bool m_stoppable = true;
+    };
+    std::unique_ptr<TFdm> watcher = openSecond();
+    StopWhileTheServerWorks progress(*watcher);
+    SiteRestore restore(*fdm, who);
+    restore.Progress = &progress;
+    restore.WhileChecking = [](TFdm& restoring) { restoring.Run(LongStatement); };
+    const RestoreResult r = restore.RestoreFrom(file);
+    ASSERT_TRUE(progress.requested) << "the long statement never showed";
+    EXPECT_LT(progress.since.elapsed(), StopWithinMs);
+    EXPECT_EQ(progress.stageWhenAsked, RestoreCheckingRowsText);
+    EXPECT_FALSE(r.ok);
+    EXPECT_TRUE(r.message.startsWith(RestoreStoppedText)) << qPrintable(r.message);
+    EXPECT_EQ(dump(), before);
+    if (!r.safetyCopy.isEmpty()) QFile::remove(r.safetyCopy);
+}
+
 TEST_P(WorkBarTest, ABackupShowsItsStageWithABarAndAStopLeavesNothing)
 {
-    addLines(20000);
+    LongWorkBackups::AddLines(*fdm, 20000);
     const QString folder = backups.filePath(QStringLiteral("backups"));
     {
         RecordingProgress progress;

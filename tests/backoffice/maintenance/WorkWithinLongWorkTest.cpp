@@ -1,7 +1,7 @@
+#include "LongWorkBackups.h"
 #include "../BackOfficeFixture.h"
 #include "data/EventsWithinWork.h"
 #include "maintenance/MaintenancePage.h"
-#include "maintenance/SiteBackup.h"
 #include "maintenance/SiteRestore.h"
 #include "parameters/TFxtcssz.h"
 #include "support/StationThread.h"
@@ -14,7 +14,6 @@
 #include <QSpinBox>
 #include <QTabBar>
 #include <QTabWidget>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QTimeEdit>
 #include <QTimer>
@@ -38,7 +37,7 @@ protected:
         BackOfficeTest::SetUp();
         if (IsSkipped() || HasFatalFailure()) return;
         LogInAsAdmin();
-        fdm->Ini().writeString("Dbpth", backups.path(), "Dbpath1");
+        backups.UseAsBackupFolder(*fdm);
         // A day of business, enough that its clearing runs a good while on SQLite.
         fdm->Run(QStringLiteral("INSERT INTO Jzzd (Zdh, jzsj) WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n "
                                 "WHERE i < 8000) SELECT 'B' || i, ? FROM n"),
@@ -107,11 +106,9 @@ protected:
     {
         QString file;
         if (work == Work::Restore) {
-            SiteBackup backup(*fdm);
-            ASSERT_EQ(backup.BackupInto(backups.filePath(QStringLiteral("taken")), QDateTime::currentDateTime()),
-                      BackupResult::Written)
-                << backup.LastError.toStdString();
-            page->RzEdit4->setText(backup.LastFile);
+            file = backups.BackupNow(*fdm);
+            ASSERT_FALSE(file.isEmpty());
+            page->RzEdit4->setText(file);
         }
         bool pressed = false;
         QTimer watcher;
@@ -155,7 +152,7 @@ protected:
         return {};
     }
 
-    QTemporaryDir backups;
+    LongWorkBackups backups;
     std::unique_ptr<TFxtcssz> window;
     MaintenancePage* page = nullptr;
     int savedDelay = 0;
