@@ -288,16 +288,20 @@ protected:
         EXPECT_TRUE(result.message.contains(result.safetyCopy)) << qPrintable(result.message);
         EXPECT_EQ(site.Scalar("SELECT count(*) FROM xtrz WHERE xtrz_lb = 'SC' AND xtrz_nr LIKE ?", {u'%' + result.safetyCopy + u'%'}).toInt(), 1);
     }
+    void restoreEach(Outcome outcome);
     QTemporaryDir work;
     int m_sources = 0;
 };
 DB_TEST_SUITE(RestoreCasesTest);
 
-TEST_P(RestoreCasesTest, ABackupBringsThisSystemsRowsOnlyOrChangesNothing)
+// Each case of the outcome: restored, the site holds the backup's rows only; refused, the site
+// is as it was.
+void RestoreCasesTest::restoreEach(Outcome outcome)
 {
     const HeldClock clock(QDateTime(QDate(2026, 6, 1), QTime(9, 30, 0)));
     const QStringList newSite = objectsOf(*fdm);
     for (const Case& c : cases) {
+        if (c.outcome != outcome) continue;
         SCOPED_TRACE(c.name);
         const Source source = backupOf(c);
         ASSERT_FALSE(source.file.isEmpty()) << qPrintable(source.error);
@@ -338,6 +342,17 @@ TEST_P(RestoreCasesTest, ABackupBringsThisSystemsRowsOnlyOrChangesNothing)
         expectSafetyCopyKept(result, *fresh);
         fresh.reset();
     }
+}
+
+// The cases run in two tests, so that neither comes near its time limit on a busy machine.
+TEST_P(RestoreCasesTest, ABackupOfThisSystemsRowsBringsThemOnly)
+{
+    restoreEach(Outcome::Restored);
+}
+
+TEST_P(RestoreCasesTest, ABackupTheSiteCouldNotHoldChangesNothing)
+{
+    restoreEach(Outcome::Refused);
 }
 
 // The step that puts the restored site in place fails halfway (SQLite: with part of the pages
