@@ -566,6 +566,34 @@ DB_TEST_SUITE(StationsTest);
 // through the first round: every station and the sweep work again within
 // seconds, no change shows a database error outside the restart's seconds, and the site's rules
 // hold throughout. QOL_STATIONS_RESTART_SECONDS (20) and the settings above.
+namespace {
+// What the stations' rounds counted, summed, when the server went away once.
+struct OutageTotals {
+    int busy = 0, dberrors = 0, deadlocks = 0, lost = 0, broken = 0;
+    qint64 lastLost = 0;  // when the last step that met the lost link ended (ms since epoch), 0: none did
+};
+
+// The rounds' counts summed; each station must have worked again after the server went away at
+// wentAway (the event named in the failure).
+OutageTotals totalsOf(const QList<Summary>& all, const QList<LogEntry>& entries, qint64 wentAway, const char* event)
+{
+    OutageTotals t;
+    for (const Summary& s : all) {
+        t.broken += s.broken;
+        t.busy += s.busy;
+        t.dberrors += s.dberrors;
+        t.deadlocks += s.deadlocks;
+        t.lost += s.lost;
+        t.lastLost = std::max(t.lastLost, s.lastLost);
+        const bool workedAgain = std::any_of(entries.begin(), entries.end(), [&](const LogEntry& e) {
+            return e.at > wentAway && e.text.section(u' ', 1, 1) == s.station && e.text.contains(QStringLiteral(" -> ok"));
+        });
+        EXPECT_TRUE(workedAgain) << s.station.toStdString() << " did not work again after the " << event;
+    }
+    return t;
+}
+}  // namespace
+
 class StationsRestartTest : public StationsTest {
 protected:
     static void SetUpTestSuite()
@@ -634,22 +662,8 @@ TEST_P(StationsRestartTest, AfterTheServerRestartsEveryStationAndTheSweepWorkAga
 
     QList<LogEntry> entries;
     for (const QString& log : logs) entries += readLog(log);
-    int busy = 0, dberrors = 0, deadlocks = 0, lost = 0, broken = 0;
-    qint64 recoveredAfter = 0;
-    for (const Summary& s : all) {
-        broken += s.broken;
-        busy += s.busy;
-        dberrors += s.dberrors;
-        deadlocks += s.deadlocks;
-        lost += s.lost;
-        if (s.lastLost > 0) recoveredAfter = std::max(recoveredAfter, s.lastLost - restartedAt);
-        // Each station worked again after the restart.
-        bool workedAgain = false;
-        for (const LogEntry& e : entries)
-            workedAgain = workedAgain || (e.at > restartedAt && e.text.section(u' ', 1, 1) == s.station &&
-                                          e.text.contains(QStringLiteral(" -> ok")));
-        EXPECT_TRUE(workedAgain) << s.station.toStdString() << " did not work again after the restart";
-    }
+    const auto [busy, dberrors, deadlocks, lost, broken, lastLost] = totalsOf(all, entries, restartedAt, "restart");
+    const qint64 recoveredAfter = lastLost > 0 ? std::max<qint64>(0, lastLost - restartedAt) : 0;
     std::printf("stations: PostgreSQL restarted, %d stations + sweep + back office x %d s x %d rounds: busy %d, "
                 "database errors %d, deadlocks %d, steps that met the lost link %d, last of them %lld ms after the "
                 "restart ended, snapshots with a broken rule %d\n",
@@ -747,19 +761,7 @@ TEST_P(StationsCrashTest, WhatEachTillWasToldOfAChangeIsWhatTheDatabaseHoldsAfte
         const bool held = marks.contains(m.captured(1));
         if ((what == u"saved" && !held) || (what == u"notsaved" && held)) mismatches << e.text;
     }
-    int busy = 0, dberrors = 0, deadlocks = 0, lost = 0, broken = 0;
-    for (const Summary& s : all) {
-        broken += s.broken;
-        busy += s.busy;
-        dberrors += s.dberrors;
-        deadlocks += s.deadlocks;
-        lost += s.lost;
-        bool workedAgain = false;
-        for (const LogEntry& e : entries)
-            workedAgain = workedAgain || (e.at > crashedAt && e.text.section(u' ', 1, 1) == s.station &&
-                                          e.text.contains(QStringLiteral(" -> ok")));
-        EXPECT_TRUE(workedAgain) << s.station.toStdString() << " did not work again after the crash";
-    }
+    const auto [busy, dberrors, deadlocks, lost, broken, lastLost] = totalsOf(all, entries, crashedAt, "crash");
     std::printf("stations: PostgreSQL crashed with %d COMMIT(s) held, %d stations + sweep + back office x %d s x %d rounds: "
                 "changes told saved %d (%d of them after a lost COMMIT), told not saved %d (%d after a lost COMMIT), "
                 "unknown %d; told saved but not in the database %d, told not saved but in it %d; busy %d, database "
