@@ -24,6 +24,17 @@ protected:
         fdm->Run(QStringLiteral("CREATE TABLE Doc (zdh TEXT)"));
         for (const QString& n : numbers) fdm->Run(QStringLiteral("INSERT INTO Doc (zdh) VALUES (?)"), {n});
     }
+    // The station draws the next number of the series P0000 and writes it, in one change.
+    static QString drawOn(TFdm& station)
+    {
+        QString number;
+        const TxResult tx = station.Transaction([&] {
+            number = station.NextDocNumber("zdh", "Doc", "P", "0000");
+            station.Run(QStringLiteral("INSERT INTO Doc (zdh) VALUES (?)"), {number});
+        });
+        EXPECT_TRUE(tx.ok) << tx.error.toStdString();
+        return number;
+    }
 };
 DB_TEST_SUITE(FdmTest);
 
@@ -98,15 +109,6 @@ TEST_P(FdmTest, DrawsGoAboveANumberWrittenByOtherMeans)
 {
     makeDocTable({"P0042"});
     const std::unique_ptr<TFdm> other = openSecond();
-    auto drawOn = [](TFdm& station) {
-        QString number;
-        const TxResult tx = station.Transaction([&] {
-            number = station.NextDocNumber("zdh", "Doc", "P", "0000");
-            station.Run(QStringLiteral("INSERT INTO Doc (zdh) VALUES (?)"), {number});
-        });
-        EXPECT_TRUE(tx.ok) << tx.error.toStdString();
-        return number;
-    };
     EXPECT_EQ(drawOn(*fdm), "P0043");
     fdm->Run(QStringLiteral("INSERT INTO Doc (zdh) VALUES ('P0050')"));
     EXPECT_EQ(drawOn(*fdm), "P0051");
@@ -123,15 +125,6 @@ TEST_P(FdmTest, StationsTakingTurnsContinueOneSeries)
 {
     makeDocTable({});
     const std::unique_ptr<TFdm> other = openSecond();
-    auto drawOn = [](TFdm& station) {
-        QString number;
-        const TxResult tx = station.Transaction([&] {
-            number = station.NextDocNumber("zdh", "Doc", "P", "0000");
-            station.Run(QStringLiteral("INSERT INTO Doc (zdh) VALUES (?)"), {number});
-        });
-        EXPECT_TRUE(tx.ok) << tx.error.toStdString();
-        return number;
-    };
     const QStringList drawn{drawOn(*fdm), drawOn(*fdm), drawOn(*other), drawOn(*fdm), drawOn(*other), drawOn(*other)};
     EXPECT_EQ(drawn, QStringList({"P0000", "P0001", "P0002", "P0003", "P0004", "P0005"}));
 }
