@@ -6,6 +6,7 @@
 #include "maintenance/SiteBackup.h"
 #include "maintenance/SiteRestore.h"
 #include <QDir>
+#include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
@@ -49,13 +50,21 @@ void RestoreBench(benchmark::State& state, DbKind kind)
     if (!backup || !site.ok()) return state.SkipWithError("database not available");
     LoginState who;
     LogInAsAdmin(who);
+    double untilWritten = 0;
     for (auto _ : state) {
+        QElapsedTimer restoring;
+        restoring.start();
         const RestoreResult r = SiteRestore(site.fdm(), who).RestoreFrom(backup->file);
         if (!r.ok) return state.SkipWithError(qPrintable(r.error));
         state.PauseTiming();
+        // The restored SQLite site's log goes into its file after the restore, off the operator's
+        // wait; how long until then is shown beside.
+        if (r.logWritten.valid()) r.logWritten.wait();
+        untilWritten += restoring.nsecsElapsed() / 1e9;
         if (!r.safetyCopy.isEmpty()) QFile::remove(r.safetyCopy);
         state.ResumeTiming();
     }
+    state.counters["until_log_written_s"] = benchmark::Counter(untilWritten, benchmark::Counter::kAvgIterations);
 }
 
 void PlainCopyBench(benchmark::State& state, DbKind kind)

@@ -127,12 +127,14 @@ bool ForgetFileStatistics(sqlite3* to)
     return counters.step() != SQLITE_ROW || sqlite3_exec(to, "DELETE FROM main.sqlite_sequence", nullptr, nullptr, nullptr) == SQLITE_OK;
 }
 
-std::unique_ptr<BackupPagesCheck> BackupPagesCheck::Start(sqlite3* reference, const QString& backupFile, FileCheck alsoHeld)
+std::unique_ptr<BackupPagesCheck> BackupPagesCheck::Start(sqlite3* reference, const QString& backupFile, TableCheck alsoHeld,
+                                                          RowQuestions questions)
 {
     auto tables = shapesOf(reference);
     if (!tables || sodium_init() < 0) return nullptr;
     std::erase_if(*tables, [](const TableShape& t) { return t.indexes.empty(); });
     std::unique_ptr<BackupPagesCheck> check(new BackupPagesCheck(backupFile, std::move(*tables)));
+    check->m_questions = std::move(questions);
     if (!check->prepare(reference, std::move(alsoHeld))) return nullptr;
     check->run();
     return check;
@@ -159,7 +161,7 @@ void BackupPagesCheck::Stop()
     for (sqlite3* db : m_connections) sqlite3_interrupt(db);
 }
 
-bool BackupPagesCheck::prepare(sqlite3* reference, FileCheck alsoHeld)
+bool BackupPagesCheck::prepare(sqlite3* reference, TableCheck alsoHeld)
 {
     SqliteConnection backup(m_uri, true);
     const auto theirs = schemaOf(backup.db());
@@ -198,10 +200,90 @@ bool BackupPagesCheck::prepare(sqlite3* reference, FileCheck alsoHeld)
             });
     }
     m_jobs = longestFirst(std::move(work));
+    // The questions next: the caller waits for their answers.
+    std::vector<Job> questions = questionJobs(backup.db());
+    m_jobs.insert(m_jobs.begin(), std::make_move_iterator(questions.begin()), std::make_move_iterator(questions.end()));
     // The checks that read every page, the longest of all, first.
-    if (alsoHeld) m_jobs.insert(m_jobs.begin(), std::move(alsoHeld));
+    std::vector<Job> ofEachTable = tableChecks(backup.db(), std::move(alsoHeld));
+    m_jobs.insert(m_jobs.begin(), std::make_move_iterator(ofEachTable.begin()), std::make_move_iterator(ofEachTable.end()));
     m_jobs.insert(m_jobs.begin(), Job(wholeFile));
     return true;
+}
+
+// The caller's check of every table the file holds (the program's own, and any statistics of the
+// file's), the largest first.
+std::vector<BackupPagesCheck::Job> BackupPagesCheck::tableChecks(sqlite3* backup, TableCheck check)
+{
+    std::vector<std::pair<uint64_t, Job>> work;
+    if (!check) return {};
+    SqliteStatement names(backup, "SELECT name FROM main.sqlite_master WHERE type = 'table'");
+    int rc;
+    while ((rc = names.step()) == SQLITE_ROW) {
+        const std::string table = names.text(0);
+        const std::optional<std::vector<RowidRange>> ranges = rangesOf(backup, TableShape{table, {}});
+        uint64_t rows = 0;
+        if (ranges)
+            for (const RowidRange& range : *ranges) rows += rowidsIn(range);
+        work.emplace_back(rows, [check, table](sqlite3* db) { return check(db, table); });
+    }
+    // A schema not read whole is a check that failed.
+    if (rc != SQLITE_DONE) work.emplace_back(0, [](sqlite3*) { return false; });
+    return longestFirst(std::move(work));
+}
+
+// Each question in ranges of rowids, as the digests read the rows; a table the file has not, or a
+// condition it cannot take, leaves its question unanswerable.
+std::vector<BackupPagesCheck::Job> BackupPagesCheck::questionJobs(sqlite3* backup)
+{
+    m_answers = std::make_unique<Answer[]>(m_questions.asked.size());
+    std::vector<std::pair<uint64_t, Job>> work;
+    for (size_t q = 0; q < m_questions.asked.size(); ++q) {
+        const std::optional<std::vector<RowidRange>> ranges = rangesOf(backup, TableShape{m_questions.asked[q].table, {}});
+        if (!ranges) {
+            m_answers[q].unanswerable = true;
+            continue;
+        }
+        m_answers[q].rangesLeft = ranges->size();
+        for (const RowidRange& range : *ranges)
+            work.emplace_back(rowidsIn(range), [this, q, range](sqlite3* db) {
+                answerIn(db, q, range);
+                return true;
+            });
+    }
+    return longestFirst(std::move(work));
+}
+
+void BackupPagesCheck::answerIn(sqlite3* backup, size_t question, const RowidRange& range)
+{
+    Answer& answer = m_answers[question];
+    if (!answer.found && !answer.unanswerable && range.first <= range.last) {
+        const RowQuestion& asked = m_questions.asked[question];
+        SqliteStatement any(backup, "SELECT 1 FROM main." + QuotedSqliteName(asked.table) +
+                                        " NOT INDEXED WHERE rowid BETWEEN ? AND ? AND (" + asked.where + ") LIMIT 1");
+        sqlite3_bind_int64(any.raw(), 1, range.first);
+        sqlite3_bind_int64(any.raw(), 2, range.last);
+        const int rc = any.prepared() ? any.step() : SQLITE_ERROR;
+        if (rc == SQLITE_ROW) answer.found = true;
+        else if (rc != SQLITE_DONE) answer.unanswerable = true;
+    }
+    --answer.rangesLeft;
+}
+
+std::optional<bool> BackupPagesCheck::AnyRow(const RowQuestion& question, const std::function<void()>& whileWaiting)
+{
+    const auto asked = std::find_if(m_questions.asked.begin(), m_questions.asked.end(), [&](const RowQuestion& q) {
+        return q.table == question.table && q.where == question.where;
+    });
+    if (asked == m_questions.asked.end()) return std::nullopt;
+    const Answer& answer = m_answers[size_t(asked - m_questions.asked.begin())];
+    // Once every checking thread has ended, no range is read any more.
+    while (answer.rangesLeft > 0 && !answer.found && m_running > 0) {
+        if (whileWaiting) whileWaiting();
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    if (answer.found) return true;
+    if (answer.rangesLeft > 0 || answer.unanswerable) return std::nullopt;
+    return false;
 }
 
 // As many threads as the machine has but the caller's own (one at least), each with its own
@@ -214,6 +296,8 @@ void BackupPagesCheck::run()
         m_threads.emplace_back([this] {
             SqliteConnection backup(m_uri, true);
             if (!backup.run(kMapTheFile)) m_ok = false;
+            // Without its functions a question's condition fails, and the question is unanswerable.
+            if (m_questions.makeFunctions) m_questions.makeFunctions(backup.db());
             {
                 std::lock_guard lock(m_connectionsMutex);
                 if (backup.db()) m_connections.push_back(backup.db());

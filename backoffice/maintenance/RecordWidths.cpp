@@ -81,12 +81,14 @@ unsigned RecordWidths::widestOn(const unsigned char* page, bool first) const
     return widest;
 }
 
-bool RecordWidths::ValuesPastLastColumn(sqlite3* copy) const
+bool RecordWidths::ValuesPastLastColumn(sqlite3* copy, const std::string& table) const
 {
     if (!m_readable) return true;
-    SqliteStatement pages(copy, "SELECT s.pageno, (SELECT count(*) FROM pragma_table_info(m.name)) FROM dbstat('main') s "
-                                "JOIN main.sqlite_master m ON m.type = 'table' AND m.name = s.name WHERE s.pagetype = 'leaf'");
+    // Only the table's own pages are walked.
+    SqliteStatement pages(copy, "SELECT s.pageno, (SELECT count(*) FROM pragma_table_info(?1)) FROM dbstat('main') s "
+                                "WHERE s.name = ?1 AND s.pagetype = 'leaf'");
     if (!pages.prepared()) return true;
+    sqlite3_bind_text(pages.raw(), 1, table.c_str(), -1, SQLITE_TRANSIENT);
     int rc;
     while ((rc = pages.step()) == SQLITE_ROW) {
         const auto page = static_cast<size_t>(pages.integer(0));

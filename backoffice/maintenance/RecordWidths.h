@@ -1,5 +1,6 @@
 #pragma once
 #include <cstddef>
+#include <string>
 #include <vector>
 
 struct sqlite3;
@@ -12,8 +13,8 @@ struct sqlite3;
 class RecordWidths {
 public:
     void ReadIn(const unsigned char* bytes, size_t size);
-    // On a database whose pages are the ones read, in the same places.
-    bool ValuesPastLastColumn(sqlite3* copy) const;
+    // On a database whose pages are the ones read, in the same places: the table's rows.
+    bool ValuesPastLastColumn(sqlite3* copy, const std::string& table) const;
 
 private:
     // Values in the widest row of the page, Unknown where they could not be counted.

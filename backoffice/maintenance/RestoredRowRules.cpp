@@ -108,11 +108,7 @@ bool mayHoldBytes(TFdm& site)
     if (!site.Dialect().textColumnsHoldAnyBytes()) return false;
     sqlite3* db = SqliteHandleOf(site.ADOCon());
     if (!db) return false;
-    if (sqlite3_create_function_v2(db, "qol_odd_text", -1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr,
-                                   &oddTextFunction, nullptr, nullptr, nullptr) != SQLITE_OK ||
-        sqlite3_create_function_v2(db, "qol_maybe_inexact", -1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr,
-                                   &maybeInexactFunction, nullptr, nullptr, nullptr) != SQLITE_OK)
-        throw DbError(QStringLiteral("数据恢复失败"), QString::fromUtf8(sqlite3_errmsg(db)));
+    if (!MakeRowCheckFunctions(db)) throw DbError(QStringLiteral("数据恢复失败"), QString::fromUtf8(sqlite3_errmsg(db)));
     return true;
 }
 
@@ -214,10 +210,11 @@ TableRules rulesOf(const TableDef& table, const QString& name, bool bytes)
     return rules;
 }
 
+QString anyOf(const QStringList& conditions) { return u'(' + conditions.join(QStringLiteral(") OR (")) + u')'; }
+
 bool any(TFdm& site, const QString& table, const QStringList& where)
 {
-    return site.Scalar(QStringLiteral("SELECT 1 FROM %1 WHERE (%2) LIMIT 1").arg(table, where.join(QStringLiteral(") OR ("))))
-        .isValid();
+    return site.Scalar(QStringLiteral("SELECT 1 FROM %1 WHERE %2 LIMIT 1").arg(table, anyOf(where))).isValid();
 }
 
 // Rows the program writes with a sign it never gives them, or beside rows that are not there: named
@@ -290,7 +287,25 @@ QString cardNumbers(TFdm& site)
 }
 }  // namespace
 
-QStringList CheckBackupRows(TFdm& site)
+bool MakeRowCheckFunctions(sqlite3* db)
+{
+    return sqlite3_create_function_v2(db, "qol_odd_text", -1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, &oddTextFunction,
+                                      nullptr, nullptr, nullptr) == SQLITE_OK &&
+           sqlite3_create_function_v2(db, "qol_maybe_inexact", -1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr,
+                                      &maybeInexactFunction, nullptr, nullptr, nullptr) == SQLITE_OK;
+}
+
+QList<FirstRowQuestion> FirstRowQuestions(int version)
+{
+    QList<FirstRowQuestion> questions;
+    for (const auto& [name, definition] : ownTables()) {
+        const TableRules rules = rulesOf(definition->asOfVersion(version), name, true);
+        if (!rules.anyOdd.isEmpty()) questions.append({name, anyOf(rules.anyOdd)});
+    }
+    return questions;
+}
+
+QStringList CheckBackupRows(TFdm& site, const FirstRowAnswers& answered)
 {
     const int version = CurrentSchemaVersion(site);
     QSet<QString> present;
@@ -302,7 +317,10 @@ QStringList CheckBackupRows(TFdm& site)
         if (!present.contains(name.toLower())) continue;
         const TableRules rules = rulesOf(definition->asOfVersion(version), name, bytes);
         // One pass over the table; its rules one by one only where a row is odd.
-        if (rules.anyOdd.isEmpty() || !any(site, name, rules.anyOdd)) continue;
+        if (rules.anyOdd.isEmpty()) continue;
+        const FirstRowQuestion first{name, anyOf(rules.anyOdd)};
+        const std::optional<bool> known = answered ? answered(first) : std::nullopt;
+        if (!(known ? *known : any(site, name, {first.where}))) continue;
         for (const Odd& o : rules.odd) {
             if (!any(site, name, {o.where})) continue;
             if (o.act == Act::Refuse) throw DbError(o.words.arg(name + u'.' + o.column));

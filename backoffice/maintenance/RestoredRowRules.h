@@ -1,8 +1,11 @@
 #pragma once
 #include <QMap>
 #include <QStringList>
+#include <functional>
+#include <optional>
 
 class TFdm;
+struct sqlite3;
 
 // A restored site holds only rows the program itself could have written. Each rule either refuses
 // the backup (DbError in the system's words, naming the table and the rule) or brings the rows in
@@ -27,6 +30,20 @@ inline constexpr qint64 IdLimit = 2'000'000'000;
 // system's columns would round them unsaid. Listed as "table.column".
 QStringList InexactColumns(const QMap<QString, QString>& archiveTypes, int version);
 
+// The rules first ask of each table whether any row is odd at all (one pass over its rows), and
+// only of a table where one is, rule by rule. That first question may be answered beforehand,
+// on other connections to the same rows (a SQLite file's pages, read beside its checks).
+struct FirstRowQuestion {
+    QString table;
+    QString where;  // over the table's columns, with the row checks' functions
+};
+// The first questions of a SQLite site's tables at the version.
+QList<FirstRowQuestion> FirstRowQuestions(int version);
+// The row checks' functions, made on a SQLite connection: false when they could not be.
+bool MakeRowCheckFunctions(sqlite3* db);
+// Whether any row of the table meets the condition, when known beforehand.
+using FirstRowAnswers = std::function<std::optional<bool>(const FirstRowQuestion&)>;
+
 // On the backup's rows as loaded, before the site is brought up to this program's version:
 // refuses or mends them; returns what the operator is told.
-QStringList CheckBackupRows(TFdm& site);
+QStringList CheckBackupRows(TFdm& site, const FirstRowAnswers& answered = {});

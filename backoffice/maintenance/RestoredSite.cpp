@@ -34,12 +34,12 @@ OwnVersions BuildEmptySite(TFdm& scratch, int version)
     return own;
 }
 
-void FinishRestoredSite(TFdm& scratch, const OwnVersions& own, QString* notice)
+void FinishRestoredSite(TFdm& scratch, const OwnVersions& own, QString* notice, const FirstRowAnswers& answered)
 {
     for (const QVariantList& row : own)
         if (!scratch.Scalar(QStringLiteral("SELECT 1 FROM SchemaVersion WHERE version = ?"), {row.value(0)}).isValid())
             scratch.Run(QStringLiteral("INSERT INTO SchemaVersion (version, description, applied) VALUES (?, ?, ?)"), row);
-    QStringList told = CheckBackupRows(scratch);
+    QStringList told = CheckBackupRows(scratch, answered);
     QString error;
     QStringList leftOut;
     if (!PrepareSchema(scratch, &error, &leftOut)) throw DbError(error);

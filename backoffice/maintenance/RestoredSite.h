@@ -1,4 +1,5 @@
 #pragma once
+#include "RestoredRowRules.h"
 #include <QList>
 #include <QString>
 #include <QVariantList>
@@ -22,7 +23,8 @@ OwnVersions BuildEmptySite(TFdm& scratch, int version);
 // restore, else the built-in Admin is made anew. What the operator is to know (rows mended or
 // named, the operators with rights) comes back in notice. Throws DbError with the check that
 // failed, in the system's words.
-void FinishRestoredSite(TFdm& scratch, const OwnVersions& own, QString* notice);
+// The rows' first questions may be answered beforehand (CheckBackupRows).
+void FinishRestoredSite(TFdm& scratch, const OwnVersions& own, QString* notice, const FirstRowAnswers& answered = {});
 
 // The operator's words for a statement that refused a backup's row while it was loaded, naming
 // the table and column where the database does.

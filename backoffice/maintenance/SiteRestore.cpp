@@ -3,11 +3,12 @@
 #include "BackupPages.h"
 #include "BackupReading.h"
 #include "FailureCause.h"
-#include "OwnConnectionWork.h"
 #include "RecordWidths.h"
+#include "RestoredRowRules.h"
 #include "RestoredSite.h"
+#include "SiteLogWriteBehind.h"
 #include "SqliteConnection.h"
-#include "SqlitePageCopy.h"
+#include "SqliteSiteSwap.h"
 #include "UnusedSpace.h"
 #include "app/StageBar.h"
 #include "app/StatementProgress.h"
@@ -15,7 +16,6 @@
 #include "data/Schema.h"
 #include "data/SiteFiles.h"
 #include "data/SqliteHandle.h"
-#include "data/WriteAheadLog.h"
 #include "login/LoginState.h"
 #include "login/OperatorRights.h"
 #include "login/SystemLog.h"
@@ -250,12 +250,12 @@ struct Unfinished {
     QString detail;
 };
 
-std::optional<Unfinished> finish(TFdm& restored, const OwnVersions& own, QString* notice)
+std::optional<Unfinished> finish(TFdm& restored, const OwnVersions& own, QString* notice, const FirstRowAnswers& answered = {})
 {
     QString cause;
     const TxResult finished = restored.Transaction([&] {
         try {
-            FinishRestoredSite(restored, own, notice);
+            FinishRestoredSite(restored, own, notice, answered);
         } catch (const DbError& e) {
             cause = OwnWordsOf(e);
             throw;
@@ -265,34 +265,11 @@ std::optional<Unfinished> finish(TFdm& restored, const OwnVersions& own, QString
     return Unfinished{cause, finished.error};
 }
 
-// What became of the backup's pages, finished while they were checked.
-struct CopiedPages {
-    bool standForTheRows = false;  // else they are as read and the rows are to be loaded
-    std::optional<Unfinished> unfinished;
-};
-
-DbError stoppedByTheOperator() { return DbError(RestoreStoppedText, QStringLiteral("stopped by the operator")); }
-
-// The checks of the backup's pages as the work of their stage: each time the work is asked
-// whether to stop, the bar shows the checks ended so far.
-class ChecksBar final : public WorkProgress {
-public:
-    ChecksBar(WorkProgress& progress, const BackupPagesCheck& check)
-        : m_progress(progress), m_check(check), m_bar(progress, RestoreCheckingRowsText, qint64(check.Checks()))
-    {
-    }
-    void Show(const QString& what, qint64 done, qint64 total) override { m_progress.Show(what, done, total); }
-    bool StopAsked() override
-    {
-        m_bar.Done(qint64(m_check.ChecksDone()));
-        return m_progress.StopAsked();
-    }
-    void NoLongerStoppable() override { m_progress.NoLongerStoppable(); }
-
-private:
-    WorkProgress& m_progress;
-    const BackupPagesCheck& m_check;
-    StageBar m_bar;
+// The backup's pages, finished in place while their checks go on.
+struct FinishedPages {
+    std::unique_ptr<BackupPagesCheck> check;  // nothing: the pages stand for nothing
+    std::unique_ptr<ChecksBar> bar;
+    std::optional<Unfinished> unfinished;  // counts only once the checks passed
 };
 
 // The pages' connection as a private one, but that it keeps its write-ahead log: whatever the
@@ -303,50 +280,82 @@ void preparePages(TFdm& pages)
     preparePrivate(pages);
     pages.Run(QStringLiteral("PRAGMA wal_autocheckpoint = 0"));
     pages.Run(QStringLiteral("PRAGMA cache_size = -65536"));
+    // The copy into the site reads its pages where the system keeps them.
+    pages.Run(QStringLiteral("PRAGMA mmap_size = 1073741824"));
+}
+
+// The private copy turns to a write-ahead log without first waiting for the disk to take every
+// page just written (as a connection of the site's would): the copy is scratch.
+bool intoWriteAheadLog(const QString& privateCopy)
+{
+    const SqliteConnection copy(privateCopy, false);
+    return copy.run("PRAGMA synchronous = OFF") && copy.run("PRAGMA journal_mode = WAL");
+}
+
+BackupPagesCheck::RowQuestions firstRowQuestions(int version)
+{
+    BackupPagesCheck::RowQuestions questions{{}, &MakeRowCheckFunctions};
+    for (const FirstRowQuestion& q : FirstRowQuestions(version)) questions.asked.push_back({q.table.toStdString(), q.where.toStdString()});
+    return questions;
 }
 
 // The private copy of the backup is the restored site once its pages pass their checks: it is
 // finished (its statistics and counters forgotten, its rows held to the program's rules, upgraded)
-// while the checks run beside, all in its log. Otherwise the log is dropped, the file left as read.
-CopiedPages finishedInPlace(TFdm& pages, const QString& privateCopy, sqlite3* reference, const RecordWidths& widths,
-                            const OwnVersions& own, QString* notice,
-                            WorkProgress& progress)
+// while the checks run beside, all in its log; the checks may still run when it is finished.
+FinishedPages finishedInPlace(TFdm& pages, const QString& privateCopy, sqlite3* reference, const RecordWidths& widths,
+                              int version, const OwnVersions& own, QString* notice, WorkProgress& progress)
 {
-    CopiedPages result;
+    FinishedPages result;
     DbSettings settings;
     settings.kind = DbKind::Sqlite;
     settings.database = privateCopy;
-    if (!pages.ConnectWith(settings)) return result;
-    std::unique_ptr<BackupPagesCheck> check;
+    if (!intoWriteAheadLog(privateCopy) || !pages.ConnectWith(settings)) return result;
     try {
         preparePages(pages);
         // Told by the pages as they were read (the checks read the file, the finishing writes its log).
-        check = BackupPagesCheck::Start(reference, privateCopy, [&widths](sqlite3* file) { return !widths.ValuesPastLastColumn(file); });
-        if (check) {
-            ChecksBar checking(progress, *check);
-            {
-                StatementProgress asking(pages.ADOCon(), checking);
-                if (!ForgetFileStatistics(SqliteHandleOf(pages.ADOCon()))) throw DbError(QString::fromUtf8(sqlite3_errmsg(SqliteHandleOf(pages.ADOCon()))));
-                result.unfinished = finish(pages, own, notice);
-            }
-            // A stop ends the checks at once: the pages then stand for nothing.
-            result.standForTheRows = check->Passed([&] {
-                if (checking.StopAsked()) check->Stop();
+        result.check = BackupPagesCheck::Start(
+            reference, privateCopy,
+            [&widths](sqlite3* file, const std::string& table) { return !widths.ValuesPastLastColumn(file, table); },
+            firstRowQuestions(version));
+        if (!result.check) return result;
+        result.bar = std::make_unique<ChecksBar>(progress, *result.check);
+        BackupPagesCheck& check = *result.check;
+        ChecksBar& checking = *result.bar;
+        StatementProgress asking(pages.ADOCon(), checking);
+        if (!ForgetFileStatistics(SqliteHandleOf(pages.ADOCon()))) throw DbError(QString::fromUtf8(sqlite3_errmsg(SqliteHandleOf(pages.ADOCon()))));
+        // The rows' first questions are read beside, on the checks' threads; the finishing waits
+        // for their answers there.
+        result.unfinished = finish(pages, own, notice, [&](const FirstRowQuestion& q) {
+            return check.AnyRow({q.table.toStdString(), q.where.toStdString()}, [&] {
+                if (checking.StopAsked()) check.Stop();
             });
-            checking.StopAsked();
-        }
+        });
     } catch (const DbError& e) {
         result.unfinished = Unfinished{OwnWordsOf(e), e.detail()};
     }
-    // A failure in the finishing counts only once the pages are shown to be the backup's rows.
-    if (!result.standForTheRows) {
-        check.reset();
-        pages.Disconnect();
-        QFile::remove(privateCopy + QStringLiteral("-wal"));
-        QFile::remove(privateCopy + QStringLiteral("-shm"));
-        notice->clear();
-    }
     return result;
+}
+
+// Whether the finished pages stand for the backup's rows; a stop ends the checks at once, and
+// the pages then stand for nothing.
+bool pagesStand(FinishedPages& pages)
+{
+    const bool passed = pages.check->Passed([&] {
+        if (pages.bar->StopAsked()) pages.check->Stop();
+    });
+    pages.bar->StopAsked();
+    return passed;
+}
+
+// Pages that stand for nothing: their log is dropped, the file left as read.
+void dropPages(FinishedPages& finished, TFdm& pages, const QString& privateCopy, QString* notice)
+{
+    finished.bar.reset();
+    finished.check.reset();
+    pages.Disconnect();
+    QFile::remove(privateCopy + QStringLiteral("-wal"));
+    QFile::remove(privateCopy + QStringLiteral("-shm"));
+    notice->clear();
 }
 }  // namespace
 
@@ -384,8 +393,8 @@ RestoreResult SiteRestore::restoreSqlite(const QString& file)
     if (!scratch.ConnectWith(settings)) return failed(QString(), scratch.LastError());
     std::optional<StatementProgress> asking(std::in_place, scratch.ADOCon(), progress());
     TFdm pages(work.path() + u'/');
-    CopiedPages copied;
     QString notice;
+    OwnVersions own;
     try {
         if (progress().StopAsked()) return stopped();
         prepareScratch(scratch);
@@ -395,16 +404,26 @@ RestoreResult SiteRestore::restoreSqlite(const QString& file)
         if (version < 0) return failed(QString(), error);
         scratch.Run(QStringLiteral("DETACH DATABASE src"));
         if (!goOn(QStringLiteral("正在建立新的数据库……"))) return stopped();
-        const OwnVersions own = BuildEmptySite(scratch, version);
+        own = BuildEmptySite(scratch, version);
         if (progress().StopAsked()) return stopped();
         // Pages that may hold what was deleted do not stand for the rows, nor do pages whose rows hold
         // values past their table's last column: their rows are loaded.
-        if (deleted.Cleared())
-            copied = finishedInPlace(pages, privateCopy, SqliteHandleOf(scratch.ADOCon()), widths, own, &notice, progress());
-        if (progress().StopAsked()) return stopped();
-        if (copied.standForTheRows) {
-            if (copied.unfinished) return failed(copied.unfinished->cause, copied.unfinished->detail);
-        } else if (!goOn(RestoreLoadingText)) {
+        if (deleted.Cleared()) {
+            FinishedPages finished = finishedInPlace(pages, privateCopy, SqliteHandleOf(scratch.ADOCon()), widths, version, own, &notice, progress());
+            if (finished.check && finished.unfinished) {
+                // A failure in the finishing counts only once the pages are shown to be the backup's rows.
+                if (pagesStand(finished)) return failed(finished.unfinished->cause, finished.unfinished->detail);
+            } else if (finished.check) {
+                // The copy of the finished pages begins while their checks end.
+                PendingChecks pending{*finished.check, *finished.bar};
+                SiteLogWriteBehind logBehind(m_fdm);
+                const SwapResult swapped = SwapInSqliteSite(m_fdm, SqliteHandleOf(pages.ADOCon()), progress(), &pending, WhileSwapping, logBehind);
+                if (!swapped.checksFailed) return swappedIn(swapped, notice, logBehind);
+            }
+            if (progress().StopAsked()) return stopped();
+            dropPages(finished, pages, privateCopy, &notice);
+        }
+        if (!goOn(RestoreLoadingText)) {
             return stopped();
         } else if (const TxResult loaded = loadBackupRows(scratch, backup, progress()); !loaded) {
             return failed(RefusedRowCause(loaded.error), loaded.error);
@@ -419,39 +438,14 @@ RestoreResult SiteRestore::restoreSqlite(const QString& file)
     if (!goOn(RestoreReplacingText)) return stopped();
     // The scratch's handle is the copy's from here: the window's progress is not asked off its thread.
     asking.reset();
-    sqlite3* source = SqliteHandleOf((copied.standForTheRows ? pages : scratch).ADOCon());
-    if (!source) return failed(QString(), QStringLiteral("the database connection gives no SQLite handle"));
-    // The copy's last step writes and commits every page at once: it runs beside the window.
-    QString error;
-    try {
-        RunOnOwnConnection(m_fdm, progress(), [&](TFdm& own, WorkProgress& relayed) {
-            sqlite3* target = SqliteHandleOf(own.ADOCon());
-            if (!target) throw DbError(QString(), QStringLiteral("the database connection gives no SQLite handle"));
-            std::optional<StageBar> bar;
-            // Every page in one write transaction: the site is replaced whole or, on any error,
-            // left as it was; other programs' connections read the new pages from then on. That
-            // transaction lasts from the first step to the last, and another program of the site
-            // may be reading at this moment: it is waited for a while. Until the last step a
-            // stop takes back what the steps wrote.
-            error = CopySqlitePages(target, source,
-                                    {.pagesPerStep = 64,
-                                     .betweenSteps = WhileSwapping,
-                                     .howFar =
-                                         [&](int done, int total) {
-                                             if (!bar) bar.emplace(relayed, RestoreReplacingText, total);
-                                             bar->Done(done);
-                                             if (relayed.StopAsked()) throw stoppedByTheOperator();
-                                         },
-                                     .beforeLastStep = [&] { relayed.NoLongerStoppable(); },
-                                     .mostBusyAnswers = 100,
-                                     .busyWait = std::chrono::milliseconds(100)});
-            // The log now holds the whole site: it is written into the file here, not by the
-            // station's next change.
-            if (error.isEmpty()) KeepWriteAheadLogShort(own);
-        });
-    } catch (const DbError& e) {
-        error = e.detail();
-    }
-    if (!error.isEmpty()) return failed(SwapFailedText + FailureCause(error), error);
-    return done(notice);
+    SiteLogWriteBehind logBehind(m_fdm);
+    return swappedIn(SwapInSqliteSite(m_fdm, SqliteHandleOf(scratch.ADOCon()), progress(), nullptr, WhileSwapping, logBehind), notice, logBehind);
+}
+
+RestoreResult SiteRestore::swappedIn(const SwapResult& swapped, const QString& notice, const SiteLogWriteBehind& logBehind) const
+{
+    if (!swapped.ok()) return failed(SwapFailedText + FailureCause(swapped.error), swapped.error);
+    RestoreResult result = done(notice);
+    result.logWritten = logBehind.Written();
+    return result;
 }

@@ -3,8 +3,11 @@
 #include "app/WorkProgress.h"
 #include <QString>
 #include <functional>
+#include <future>
 
 class TFdm;
+class SiteLogWriteBehind;
+struct SwapResult;
 struct LoginState;
 
 struct RestoreResult {
@@ -12,6 +15,9 @@ struct RestoreResult {
     QString message;  // for the operator
     QString error;    // what went wrong, for the log and the tests
     QString safetyCopy;  // the site's data as it was before, when a copy was taken
+    // SQLite: ready once the restored site's pages, committed in its write-ahead log, are written
+    // into its file (SiteLogWriteBehind); nobody needs to wait for it.
+    std::shared_future<void> logWritten;
     explicit operator bool() const { return ok; }
 };
 
@@ -61,6 +67,8 @@ private:
     // cause: in the system's words; detail: the tool's or the database's own.
     RestoreResult failed(const QString& cause, const QString& detail = QString()) const;
     RestoreResult done(const QString& notice) const;
+    // The SQLite site swapped in, or why not.
+    RestoreResult swappedIn(const SwapResult& swapped, const QString& notice, const SiteLogWriteBehind& logBehind) const;
     void log(const QString& text) const;
     // Ends the database's other sessions but fdm's and the station's own (its server process id).
     QString endOtherSessions(TFdm& fdm, qint64 station);

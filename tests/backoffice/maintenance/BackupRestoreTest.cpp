@@ -5,6 +5,7 @@
 #include "maintenance/PostgresTools.h"
 #include "maintenance/SiteBackup.h"
 #include "maintenance/SiteRestore.h"
+#include "maintenance/SqliteConnection.h"
 #include <QDir>
 #include <QFile>
 #include <QSqlRecord>
@@ -98,6 +99,29 @@ TEST_P(BackupRestoreTest, ABadOrNewerBackupChangesNothing)
 
     auto fresh = openSecond();
     EXPECT_EQ(snapshot(*fresh, {"xtrz"}), before);
+}
+
+// The restore commits the new site in the site's write-ahead log and writes it into the file
+// after, off the operator's wait: the file alone then holds it.
+TEST_P(BackupRestoreTest, TheRestoredSiteReachesTheFileItselfAfterTheRestore)
+{
+    if (kind() != DbKind::Sqlite) GTEST_SKIP() << "PostgreSQL keeps no log beside the site";
+    seed();
+    SiteBackup backup(*fdm);
+    ASSERT_EQ(backup.BackupInto(backups.path() + u'/', QDateTime::currentDateTime()), BackupResult::Written) << qPrintable(backup.LastError);
+    fdm->Run("UPDATE hy SET hyxm = '赵六'");
+    fdm->Run("PRAGMA wal_checkpoint(TRUNCATE)");
+    const RestoreResult restored = SiteRestore(*fdm, who).RestoreFrom(backup.LastFile);
+    ASSERT_TRUE(restored.ok) << qPrintable(restored.error);
+    ASSERT_TRUE(restored.logWritten.valid());
+    restored.logWritten.wait();
+
+    const QString fileAlone = backups.filePath(QStringLiteral("file-alone.db"));
+    ASSERT_TRUE(QFile::copy(fdm->ADOCon().databaseName(), fileAlone));
+    SqliteConnection file(fileAlone, false);
+    SqliteStatement member(file.db(), "SELECT hyxm FROM hy WHERE Id = 'M1'");
+    ASSERT_EQ(member.step(), SQLITE_ROW);
+    EXPECT_EQ(member.text(0), "王五");
 }
 
 namespace {

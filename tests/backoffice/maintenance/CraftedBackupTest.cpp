@@ -6,6 +6,7 @@
 #include "maintenance/BackupReading.h"
 #include "maintenance/SiteRestore.h"
 #include "maintenance/SqliteConnection.h"
+#include <algorithm>
 #include "members/MemberPoints.h"
 #include "members/MemberTopUp.h"
 #include <QFile>
@@ -353,6 +354,44 @@ TEST_P(CraftedBackupTest, ABackupIsReadAsSqliteReadsItOrRefusedSayingWhy)
         EXPECT_EQ(fresh->Scalar("SELECT count(*) FROM hy").toInt(), 1);
         expectTheSiteWorks(*fresh);
     }
+}
+
+// The backup's pages are copied into the site while their last checks run: pages that then fail
+// them never reach it, not even until the rows are loaded in their place.
+TEST_P(CraftedBackupTest, PagesThatFailTheirChecksWhileCopiedNeverReachTheSite)
+{
+    const auto pastLastColumn = std::find_if(std::begin(cases), std::end(cases), [](const Case& c) {
+        return QString::fromUtf8(c.name).contains(u"past a row's last column");
+    });
+    ASSERT_NE(pastLastColumn, std::end(cases));
+    const QString backup = backupOf(pastLastColumn->statements);
+    ASSERT_FALSE(backup.isEmpty());
+    fdm->Run("UPDATE hy SET hyxm = ? WHERE Id = 'M1'", {u8("赵六")});
+    const QStringList before = dumpOf(*fdm);
+
+    class SiteWhenLoading final : public WorkProgress {
+    public:
+        explicit SiteWhenLoading(std::function<QStringList()> site) : m_site(std::move(site)) {}
+        void Show(const QString& what, qint64, qint64) override
+        {
+            if (what == RestoreLoadingText && seen.isEmpty()) seen = m_site();
+        }
+        bool StopAsked() override { return false; }
+        void NoLongerStoppable() override {}
+        QStringList seen;
+
+    private:
+        std::function<QStringList()> m_site;
+    } progress([this] { return dumpOf(*openSecond()); });
+    SiteRestore restore(*fdm, who);
+    restore.Progress = &progress;
+    const RestoreResult result = restore.RestoreFrom(backup);
+
+    ASSERT_TRUE(result.ok) << qPrintable(result.message + u'\n' + result.error);
+    EXPECT_EQ(progress.seen, before);
+    auto fresh = openSecond();
+    EXPECT_EQ(fresh->Scalar("SELECT hyxm FROM hy WHERE Id = 'M1'").toString(), u8("王五"));
+    EXPECT_FALSE(siteHolds(*fresh, kMarker)) << "the hidden value came in";
 }
 
 // A SQLite file is read only as far as its header says the database goes: what follows is none
