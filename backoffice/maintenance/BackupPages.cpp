@@ -105,6 +105,12 @@ std::optional<std::vector<RowidRange>> rangesOf(sqlite3* backup, const TableShap
 
 // Counted in unsigned numbers: a range may span more rowids than a signed number holds.
 uint64_t rowidsIn(const RowidRange& range) { return uint64_t(range.last) - uint64_t(range.first) + 1; }
+uint64_t rowidsIn(const std::vector<RowidRange>& ranges)
+{
+    uint64_t rows = 0;
+    for (const RowidRange& range : ranges) rows += rowidsIn(range);
+    return rows;
+}
 
 // The longest first, so that no long one is left to run alone at the end.
 template <typename Job>
@@ -178,8 +184,7 @@ bool BackupPagesCheck::prepare(sqlite3* reference, TableCheck alsoHeld)
     m_ofIndexes.resize(m_tables.size());
     for (size_t t = 0; t < m_tables.size(); ++t) {
         const TableShape& table = m_tables[t];
-        uint64_t rows = 0;
-        for (const RowidRange& range : m_ranges[t]) rows += rowidsIn(range);
+        const uint64_t rows = rowidsIn(m_ranges[t]);
         if (table.checkedWhole) {
             work.emplace_back(rows * (table.indexes.size() + 1), [this, t](sqlite3* db) { return wholeTable(db, m_tables[t].name); });
             continue;
@@ -214,17 +219,14 @@ bool BackupPagesCheck::prepare(sqlite3* reference, TableCheck alsoHeld)
 // file's), the largest first.
 std::vector<BackupPagesCheck::Job> BackupPagesCheck::tableChecks(sqlite3* backup, TableCheck check)
 {
-    std::vector<std::pair<uint64_t, Job>> work;
     if (!check) return {};
+    std::vector<std::pair<uint64_t, Job>> work;
     SqliteStatement names(backup, "SELECT name FROM main.sqlite_master WHERE type = 'table'");
     int rc;
     while ((rc = names.step()) == SQLITE_ROW) {
         const std::string table = names.text(0);
         const std::optional<std::vector<RowidRange>> ranges = rangesOf(backup, TableShape{table, {}});
-        uint64_t rows = 0;
-        if (ranges)
-            for (const RowidRange& range : *ranges) rows += rowidsIn(range);
-        work.emplace_back(rows, [check, table](sqlite3* db) { return check(db, table); });
+        work.emplace_back(ranges ? rowidsIn(*ranges) : 0, [check, table](sqlite3* db) { return check(db, table); });
     }
     // A schema not read whole is a check that failed.
     if (rc != SQLITE_DONE) work.emplace_back(0, [](sqlite3*) { return false; });

@@ -394,7 +394,6 @@ RestoreResult SiteRestore::restoreSqlite(const QString& file)
     std::optional<StatementProgress> asking(std::in_place, scratch.ADOCon(), progress());
     TFdm pages(work.path() + u'/');
     QString notice;
-    OwnVersions own;
     try {
         if (progress().StopAsked()) return stopped();
         prepareScratch(scratch);
@@ -404,7 +403,7 @@ RestoreResult SiteRestore::restoreSqlite(const QString& file)
         if (version < 0) return failed(QString(), error);
         scratch.Run(QStringLiteral("DETACH DATABASE src"));
         if (!goOn(QStringLiteral("正在建立新的数据库……"))) return stopped();
-        own = BuildEmptySite(scratch, version);
+        const OwnVersions own = BuildEmptySite(scratch, version);
         if (progress().StopAsked()) return stopped();
         // Pages that may hold what was deleted do not stand for the rows, nor do pages whose rows hold
         // values past their table's last column: their rows are loaded.

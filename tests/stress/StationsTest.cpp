@@ -562,10 +562,6 @@ TEST_P(StationsTest, SeveralStationsAndTheSweepKeepTheSiteRulesWithoutDeadlocks)
 
 DB_TEST_SUITE(StationsTest);
 
-// The same on a PostgreSQL cluster of the test's own, restarted (pg_ctl restart -m fast) half way
-// through the first round: every station and the sweep work again within
-// seconds, no change shows a database error outside the restart's seconds, and the site's rules
-// hold throughout. QOL_STATIONS_RESTART_SECONDS (20) and the settings above.
 namespace {
 // What the stations' rounds counted, summed, when the server went away once.
 struct OutageTotals {
@@ -594,6 +590,10 @@ OutageTotals totalsOf(const QList<Summary>& all, const QList<LogEntry>& entries,
 }
 }  // namespace
 
+// The same on a PostgreSQL cluster of the test's own, restarted (pg_ctl restart -m fast) half way
+// through the first round: every station and the sweep work again within
+// seconds, no change shows a database error outside the restart's seconds, and the site's rules
+// hold throughout. QOL_STATIONS_RESTART_SECONDS (20) and the settings above.
 class StationsRestartTest : public StationsTest {
 protected:
     static void SetUpTestSuite()

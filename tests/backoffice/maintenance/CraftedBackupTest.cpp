@@ -6,12 +6,12 @@
 #include "maintenance/BackupReading.h"
 #include "maintenance/SiteRestore.h"
 #include "maintenance/SqliteConnection.h"
-#include <algorithm>
 #include "members/MemberPoints.h"
 #include "members/MemberTopUp.h"
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <sqlite3.h>
 #include <fcntl.h>
 #include <sys/stat.h>
