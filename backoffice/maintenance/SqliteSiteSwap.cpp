@@ -70,20 +70,30 @@ SwapResult SwapInSqliteSite(TFdm& site, sqlite3* source, WorkProgress& progress,
             if (!target) throw DbError(QString(), QStringLiteral("the database connection gives no SQLite handle"));
             Verdict verdict(pending, relayed);
             std::optional<StageBar> bar;
+            int copied = 0;
+            int pages = 0;
+            const auto showCopy = [&] {
+                if (!bar) bar.emplace(relayed, RestoreReplacingText, pages);
+                bar->Done(copied);
+            };
             try {
                 result.error = CopySqlitePages(target, source,
                                                {.pagesPerStep = 64,
                                                 .betweenSteps = whileSwapping,
                                                 .howFar =
                                                     [&](int done, int total) {
+                                                        copied = done;
+                                                        pages = total;
                                                         if (relayed.StopAsked()) throw stoppedByTheOperator();
-                                                        if (!verdict.ask(false)) return;
-                                                        if (!bar) bar.emplace(relayed, RestoreReplacingText, total);
-                                                        bar->Done(done);
+                                                        if (verdict.ask(false)) showCopy();
                                                     },
+                                                // The copy's stage has shown, with 取消, before the
+                                                // last step: a stop asked as it shows is heard.
                                                 .beforeLastStep =
                                                     [&] {
                                                         verdict.ask(true);
+                                                        showCopy();
+                                                        if (relayed.StopAsked()) throw stoppedByTheOperator();
                                                         relayed.NoLongerStoppable();
                                                     },
                                                 .mostBusyAnswers = 100,
