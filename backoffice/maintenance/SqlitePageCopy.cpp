@@ -17,7 +17,7 @@ QString CopySqlitePages(sqlite3* to, sqlite3* from, const SqlitePageSteps& steps
         if (counted && steps.beforeLastStep && !lastStepTold &&
             (steps.pagesPerStep < 0 || sqlite3_backup_remaining(copy) <= steps.pagesPerStep)) {
             lastStepTold = true;
-            steps.beforeLastStep();
+            steps.beforeLastStep(sqlite3_backup_pagecount(copy) - sqlite3_backup_remaining(copy), sqlite3_backup_pagecount(copy));
         }
         rc = sqlite3_backup_step(copy, counted ? steps.pagesPerStep : 0);
         if (rc == SQLITE_BUSY || rc == SQLITE_LOCKED) {

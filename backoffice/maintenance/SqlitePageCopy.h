@@ -15,8 +15,8 @@ struct SqlitePageSteps {
     // After each step: the pages copied so far of all (after the last, when nothing can be taken back).
     std::function<void(int copied, int total)> howFar;
     // Just before the step that copies the last pages and commits them all (the copy cannot be
-    // taken back from there).
-    std::function<void()> beforeLastStep;
+    // taken back from there): the pages copied so far of all.
+    std::function<void(int copied, int total)> beforeLastStep;
     int mostBusyAnswers = 1;
     std::chrono::milliseconds busyWait{0};
 };

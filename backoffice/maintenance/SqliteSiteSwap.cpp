@@ -70,11 +70,9 @@ SwapResult SwapInSqliteSite(TFdm& site, sqlite3* source, WorkProgress& progress,
             if (!target) throw DbError(QString(), QStringLiteral("the database connection gives no SQLite handle"));
             Verdict verdict(pending, relayed);
             std::optional<StageBar> bar;
-            int copied = 0;
-            int pages = 0;
-            const auto showCopy = [&] {
-                if (!bar) bar.emplace(relayed, RestoreReplacingText, pages);
-                bar->Done(copied);
+            const auto showCopy = [&](int done, int total) {
+                if (!bar) bar.emplace(relayed, RestoreReplacingText, total);
+                bar->Done(done);
             };
             try {
                 result.error = CopySqlitePages(target, source,
@@ -82,17 +80,15 @@ SwapResult SwapInSqliteSite(TFdm& site, sqlite3* source, WorkProgress& progress,
                                                 .betweenSteps = whileSwapping,
                                                 .howFar =
                                                     [&](int done, int total) {
-                                                        copied = done;
-                                                        pages = total;
                                                         if (relayed.StopAsked()) throw stoppedByTheOperator();
-                                                        if (verdict.ask(false)) showCopy();
+                                                        if (verdict.ask(false)) showCopy(done, total);
                                                     },
                                                 // The copy's stage has shown, with 取消, before the
                                                 // last step: a stop asked as it shows is heard.
                                                 .beforeLastStep =
-                                                    [&] {
+                                                    [&](int done, int total) {
                                                         verdict.ask(true);
-                                                        showCopy();
+                                                        showCopy(done, total);
                                                         if (relayed.StopAsked()) throw stoppedByTheOperator();
                                                         relayed.NoLongerStoppable();
                                                     },
