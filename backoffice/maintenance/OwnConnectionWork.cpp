@@ -113,6 +113,7 @@ void RunOnOwnConnection(TFdm& fdm, WorkProgress& progress, const std::function<v
     std::unique_ptr<QThread> thread(QThread::create([&] {
         try {
             TFdm own(exeDir);
+            const LongWorkSession longWork(own);
             if (!own.ConnectWith(settings)) throw DbError(FailureCause(own.LastError()), own.LastError());
             if (own.Dialect().stopsStatementsFromAnotherConnection())
                 relayed.StoppableOnTheServer(own.Scalar(own.Dialect().sessionId()).toLongLong());

@@ -5,6 +5,7 @@
 #include "app/StaffProgram.h"
 #include "app/Startup.h"
 #include "data/Fdm.h"
+#include "dialogs/OperatorWaitBox.h"
 #include "login/TFlogin.h"
 #include "slips/PdmRep.h"
 #include <QApplication>
@@ -25,6 +26,8 @@ int RunStaffProgram(int& argc, char* argv[], const QString& mutexName, MainWindo
         QApplication::setOverrideCursor(Qt::WaitCursor);
         TFdm dataModule;
         Fdm = &dataModule;
+        OperatorWaitBox operatorWait;
+        dataModule.SetOperatorWait(&operatorWait);
         QApplication::restoreOverrideCursor();
         if (!ConnectDataModule(dataModule)) return 0;
         QApplication::setOverrideCursor(Qt::WaitCursor);

@@ -62,6 +62,7 @@ TxResult ChangeTransaction::run(const std::function<void()>& work)
     bool relinked = false;
     for (;;) {
         m_victim = false;
+        m_victimEnds = false;
         m_locks.startTry();
         m_fdm.m_temporary.tryBegins();
         try {
@@ -89,6 +90,11 @@ TxResult ChangeTransaction::run(const std::function<void()>& work)
         // Asked for whatever the work made of the exception.
         const bool restart = m_locks.restartAsked;
         if (result.ok || !(m_victim || restart)) break;
+        if (m_victim && m_victimEnds) {
+            result.busy = true;
+            result.message = DatabaseBusyText.toString();
+            break;
+        }
         // A restart for the lock order locks more rows first each time, so it ends; rows that
         // change between tries (a busy group's rooms) may take a few.
         if (restart ? ++restarts == TFdm::OrderRestarts : ++victims == TFdm::TransactionTries) {
@@ -109,6 +115,12 @@ TxResult ChangeTransaction::run(const std::function<void()>& work)
     if (result.lostCommit == TxResult::LostCommit::Saved) m_fdm.m_temporary.refillAfterLostCommit();
     if (result.ok) CutWriteAheadLogPastBound(m_fdm);
     return result;
+}
+
+void ChangeTransaction::waitForLocksAtMost(int ms)
+{
+    m_victimEnds = true;
+    if (const QString bound = m_fdm.Dialect().lockWaitWithin(ms); !bound.isEmpty()) m_fdm.Run(bound);
 }
 
 TxResult ChangeTransaction::tryOnce(const std::function<void()>& work)

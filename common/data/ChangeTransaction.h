@@ -30,6 +30,8 @@ public:
         m_depth = 0;
         m_aborted = false;
     }
+    // TFdm::WaitForLocksAtMost.
+    void waitForLocksAtMost(int ms);
     LockLedger& locks() { return m_locks; }
     int victimRetries() const { return m_victimRetries.load(); }
     int orderRestarts() const { return m_orderRestarts.load(); }
@@ -40,6 +42,7 @@ private:
     int m_depth = 0;
     bool m_aborted = false;
     bool m_victim = false;
+    bool m_victimEnds = false;  // this try's change is not run again as a victim (waitForLocksAtMost)
     bool m_commitSent = false;  // the failure came at COMMIT: whether it was committed is unknown
     LockLedger m_locks;
     std::atomic<int> m_victimRetries{0}, m_orderRestarts{0};

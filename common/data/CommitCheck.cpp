@@ -3,6 +3,7 @@
 #include "Fdm.h"
 #include "SiteLink.h"
 #include <QElapsedTimer>
+#include <QScopeGuard>
 #include <QSqlQuery>
 #include <QThread>
 
@@ -11,11 +12,9 @@ bool CommitCheck::beginOnce(QSqlQuery& control, QSqlError& error)
     const SqlDialect& dialect = m_fdm.Dialect();
     // A site not yet brought to the version that adds the marks' table changes without them.
     if (dialect.beginNamesTransaction() && !m_marksTable) m_marksTable = m_fdm.TableExists(QStringLiteral("CommitMarks"));
-    const bool clearing = m_marksTable && (m_marksClearedMs < 0 || SteadyMs() - m_marksClearedMs >= MarksClearedEveryMs);
-    if (clearing) m_marksClearedMs = SteadyMs();
     // The transaction's id, the server's start and the mark are the BEGIN's second result,
     // where a failure of the mark shows.
-    if (control.exec(dialect.beginWrite(m_marksTable, clearing)) &&
+    if (control.exec(dialect.beginWrite(m_marksTable)) &&
         (!dialect.beginNamesTransaction() || (control.nextResult() && control.next())))
         return true;
     error = control.lastError();
@@ -64,6 +63,10 @@ TxResult CommitCheck::whatBecameOf(TxResult lost)
     };
     QElapsedTimer waited;
     waited.start();
+    OperatorWait* const shown = m_fdm.OperatorWaitShown();
+    const auto over = qScopeGuard([shown] {
+        if (shown) shown->Over();
+    });
     for (;;) {
         if (m_fdm.RestoreConnection(true)) {
             try {
@@ -85,8 +88,18 @@ TxResult CommitCheck::whatBecameOf(TxResult lost)
             }
         }
         if (waited.elapsed() >= TFdm::LostCommitCheckMs) break;
+        // A server that crashed takes seconds to start again: the operator reads why the window
+        // waits, and it goes on painting meanwhile.
+        if (shown) shown->Waiting(CheckingLostCommitText.toString());
         QThread::msleep(50);
     }
     qWarning("database: whether the change whose answer the lost link took was committed cannot be told");
     return lost;
+}
+
+int ClearOldCommitMarks(TFdm& fdm, int most)
+{
+    const QString clear = fdm.Dialect().oldCommitMarksCleared();
+    if (clear.isEmpty()) return 0;
+    return fdm.Run(clear, {most}).numRowsAffected();
 }

@@ -19,7 +19,8 @@ public:
     // The key of the mark the last change begun wrote; empty: none.
     const QString& mark() const { return m_mark; }
     // Opens the link again and asks the server whether the change was committed; lost is the
-    // try's failed result. Waits for the link up to TFdm::LostCommitCheckMs.
+    // try's failed result. Waits for the link up to TFdm::LostCommitCheckMs, the operator shown
+    // why (TFdm::OperatorWaitShown).
     TxResult whatBecameOf(TxResult lost);
     // Another database may come next: whether it has CommitMarks is looked for again.
     void forgetSite() { m_marksTable = false; }
@@ -31,6 +32,9 @@ private:
     QString m_serverStart;     // when the server started, as the transaction's BEGIN read it
     QString m_mark;            // the key of the mark the transaction wrote into CommitMarks
     bool m_marksTable = false; // the site has CommitMarks, looked for on each change until found
-    qint64 m_marksClearedMs = -1;  // when a change of this connection last cleared the old marks
-    static constexpr qint64 MarksClearedEveryMs = 3600 * 1000;
 };
+
+// Deletes at most `most` marks older than a day (a change's fate is asked for within seconds), in
+// a statement of its own outside any change, so that no cashier's change pays for it; how many it
+// deleted. Throws DbError.
+int ClearOldCommitMarks(TFdm& fdm, int most);

@@ -19,6 +19,8 @@ inline constexpr QStringView ConnectionLostText = u"数据库连接出错，请�
 inline constexpr QStringView SavedAfterLostLinkText = u"数据库连接中断，经核对：已保存。";
 inline constexpr QStringView NotSavedAfterLostLinkText = u"数据库连接中断，经核对：未保存，请重试！";
 inline constexpr QStringView MaybeSavedText = u"数据库连接中断，操作可能已经保存，请先核对后再决定是否重做！";
+// Shown while the data module waits for the server to tell which of those it is.
+inline constexpr QStringView CheckingLostCommitText = u"数据库连接中断，正在核对刚才的操作是否已经保存，请稍候……";
 // True when the statement failed because the connection to the server failed or was ended.
 bool IsConnectionError(const QSqlError& error, DbKind kind);
 

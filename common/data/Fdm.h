@@ -6,6 +6,7 @@
 #include "LockLedger.h"
 #include "Money.h"
 #include "NumberSeriesDraw.h"
+#include "OperatorWait.h"
 #include "SiteLink.h"
 #include "SqlDialect.h"
 #include "StatementRunner.h"
@@ -78,6 +79,10 @@ public:
     // Outside a transaction the statements of Run, Scalar and RunKept go to runner while it is
     // set; nullptr takes them back.
     void SetStatementRunner(StatementRunner* runner);
+    // What the operator is shown while a change waits to learn what became of a COMMIT the lost
+    // link took (OperatorWait); nullptr: nothing.
+    void SetOperatorWait(OperatorWait* wait) { m_operatorWait = wait; }
+    OperatorWait* OperatorWaitShown() const { return m_operatorWait; }
     // Called after each statement of Run and Scalar, in a transaction or not, with its text: lets
     // a test put another station's change between two statements of one change of this one's.
     void SetAfterStatement(std::function<void(const QString& sql)> after) { m_afterStatement = std::move(after); }
@@ -147,7 +152,13 @@ public:
     TxResult Transaction(const std::function<void()>& work) { return m_tx.run(work); }
     static constexpr int TransactionTries = 6;  // when the server undid it
     static constexpr int OrderRestarts = 30;    // when it would have locked out of order
-    static constexpr int LostCommitCheckMs = 3000;
+    // As long as a server takes to start again after a crash (3-7 s seen), with room to spare.
+    static constexpr int LostCommitCheckMs = 20000;
+    // Within a change: a lock another change holds is waited for at most ms from here on (where
+    // the database bounds single lock waits), and a change the server undid to let another on is
+    // not run again: its result is busy. For work with other rows to see to meanwhile (the
+    // billing monitor's sweep), which takes it up again later. Throws DbError.
+    void WaitForLocksAtMost(int ms) { m_tx.waitForLocksAtMost(ms); }
     // How often this connection's changes were run again since it was made: after the server
     // undid a try to let another change on (victims), and after a try would have locked a row
     // out of order (orderRestarts). Another thread may read them while a change runs.
@@ -208,6 +219,7 @@ signals:
 
 private:
     friend class ChangeTransaction;
+    friend class LongWorkSession;
     friend class NumberSeriesDraw;
     friend class StatementRunnerHook;
     // A statement kept prepared on this connection (RunKept's, the number series' draws).
@@ -224,6 +236,7 @@ private:
     SqlDialect m_dialect{DbKind::Sqlite};
     QString m_lastError;
     std::function<void(const QString&)> m_afterStatement;
+    OperatorWait* m_operatorWait = nullptr;
     QHash<QString, QSqlQuery> m_keptStatements;  // RunKept's and NextDocNumber's, prepared once
     // The rooms.
     SiteLink m_link;

@@ -45,8 +45,36 @@ bool SiteLink::open(const DbSettings& settings, const QString& sqliteFile, QStri
         QFile created(sqliteFile);
         created.open(QIODevice::WriteOnly | QIODevice::NewOnly, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     }
-    return OpenSiteConnection(m_db, settings, postgres ? QString() : sqliteFile, error);
+    return OpenSiteConnection(m_db, settings, postgres ? QString() : sqliteFile, error,
+                              m_longWork ? LongWorkWaits() : StationWaits());
 }
+
+WaitBounds SiteLink::StationWaits()
+{
+    return {LockWaitMs, IdleInTransactionMs, KeepAliveIdleS, KeepAliveIntervalS, KeepAliveCount, UnacknowledgedMs};
+}
+
+WaitBounds SiteLink::LongWorkWaits()
+{
+    WaitBounds waits = StationWaits();
+    waits.lockWaitMs = 0;
+    waits.idleInTransactionMs = 0;
+    return waits;
+}
+
+void SiteLink::setLongWork(bool longWork)
+{
+    m_longWork = longWork;
+    const QString waits = m_fdm.Dialect().sessionWaits(longWork ? LongWorkWaits() : StationWaits());
+    if (waits.isEmpty() || !isOpen() || m_lost) return;
+    QSqlQuery set(m_db);
+    // A link lost meanwhile takes the settings of the new one when it comes back.
+    if (!set.exec(waits)) qWarning("database: %s", qPrintable(set.lastError().text()));
+}
+
+LongWorkSession::LongWorkSession(TFdm& fdm) : m_fdm(fdm), m_was(fdm.m_link.longWork()) { fdm.m_link.setLongWork(true); }
+
+LongWorkSession::~LongWorkSession() { m_fdm.m_link.setLongWork(m_was); }
 
 void SiteLink::opened()
 {
@@ -71,7 +99,8 @@ void SiteLink::release()
     if (QSqlDatabase::contains(m_connectionName)) QSqlDatabase::removeDatabase(m_connectionName);
 }
 
-bool SiteLink::OpenSiteConnection(QSqlDatabase& db, const DbSettings& settings, const QString& sqliteFile, QString& error)
+bool SiteLink::OpenSiteConnection(QSqlDatabase& db, const DbSettings& settings, const QString& sqliteFile, QString& error,
+                                  const WaitBounds& waits)
 {
     const bool postgres = settings.kind == DbKind::Postgres;
     if (postgres) {
@@ -82,12 +111,25 @@ bool SiteLink::OpenSiteConnection(QSqlDatabase& db, const DbSettings& settings, 
         db.setDatabaseName(settings.database.trimmed());
         db.setUserName(settings.user.trimmed());
         db.setPassword(settings.password);
-        db.setConnectOptions(QStringLiteral("connect_timeout=5"));
+        // The client's side of the dead peer's bounds (the server's is set in the session).
+        db.setConnectOptions(QStringLiteral("connect_timeout=5;keepalives=1;keepalives_idle=%1;keepalives_interval=%2;"
+                                            "keepalives_count=%3;tcp_user_timeout=%4")
+                                 .arg(waits.keepAliveIdleS)
+                                 .arg(waits.keepAliveIntervalS)
+                                 .arg(waits.keepAliveCount)
+                                 .arg(waits.unacknowledgedMs));
     } else {
         db.setDatabaseName(sqliteFile);
         db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=10000"));
     }
-    if (!db.open()) {
+    bool opened = db.open();
+    // A client library older than PostgreSQL 12's knows no tcp_user_timeout (the last option):
+    // its keepalives remain.
+    if (!opened && postgres && db.lastError().text().contains(u"tcp_user_timeout")) {
+        db.setConnectOptions(db.connectOptions().section(u';', 0, -2));
+        opened = db.open();
+    }
+    if (!opened) {
         error = db.lastError().text();
         return false;
     }
@@ -95,7 +137,8 @@ bool SiteLink::OpenSiteConnection(QSqlDatabase& db, const DbSettings& settings, 
     // A change is told saved once its commit is on the server's disk, whatever the server's own
     // setting: a crash of the server then never takes a change the till showed as saved.
     const QStringList setup = postgres
-        ? QStringList{QStringLiteral("SET client_min_messages TO WARNING; SET synchronous_commit TO on")}
+        ? QStringList{QStringLiteral("SET client_min_messages TO WARNING; SET synchronous_commit TO on"),
+                      SqlDialect(settings.kind).sessionWaits(waits)}
         : QStringList{QStringLiteral("PRAGMA journal_mode=WAL"), QStringLiteral("PRAGMA foreign_keys=ON"),
                       QStringLiteral("PRAGMA synchronous=NORMAL")};
     for (const QString& sql : setup) {

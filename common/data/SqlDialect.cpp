@@ -64,20 +64,15 @@ namespace {
 const QString PostgresStart = QStringLiteral("CAST(EXTRACT(EPOCH FROM pg_postmaster_start_time()) AS TEXT)");
 }  // namespace
 
-QString SqlDialect::beginWrite(bool marked, bool clearing) const
+QString SqlDialect::beginWrite(bool marked) const
 {
     if (!isPostgres()) return QStringLiteral("BEGIN IMMEDIATE");
     // txid_current() gives the transaction its id at once; a change writes anyway.
     if (!marked) return QStringLiteral("BEGIN; SELECT txid_current(), %1, CAST(NULL AS TEXT)").arg(PostgresStart);
-    // The marks are cleared by whichever change comes first, none waiting for another's.
-    const QString clear = clearing ? QStringLiteral(
-                                         ", cleared AS (DELETE FROM CommitMarks WHERE MarkKey IN (SELECT MarkKey FROM CommitMarks "
-                                         "WHERE MarkedAt < LOCALTIMESTAMP(0) - INTERVAL '1 day' FOR UPDATE SKIP LOCKED))")
-                                   : QString();
     return QStringLiteral("BEGIN; WITH mark AS (INSERT INTO CommitMarks (MarkKey, MarkedAt) "
-                          "VALUES (CAST(gen_random_uuid() AS TEXT), LOCALTIMESTAMP(0)) RETURNING MarkKey)%1 "
-                          "SELECT txid_current(), %2, MarkKey FROM mark")
-        .arg(clear, PostgresStart);
+                          "VALUES (CAST(gen_random_uuid() AS TEXT), LOCALTIMESTAMP(0)) RETURNING MarkKey) "
+                          "SELECT txid_current(), %1, MarkKey FROM mark")
+        .arg(PostgresStart);
 }
 
 QString SqlDialect::transactionStatus() const
@@ -92,11 +87,37 @@ QString SqlDialect::commitMarkFound() const
     return isPostgres() ? QStringLiteral("SELECT 1 FROM CommitMarks WHERE MarkKey = ?") : QString();
 }
 
+QString SqlDialect::oldCommitMarksCleared() const
+{
+    return isPostgres() ? QStringLiteral("DELETE FROM CommitMarks WHERE MarkKey IN (SELECT MarkKey FROM CommitMarks "
+                                         "WHERE MarkedAt < LOCALTIMESTAMP(0) - INTERVAL '1 day' LIMIT ? FOR UPDATE SKIP LOCKED)")
+                        : QString();
+}
+
 QString SqlDialect::sessionId() const { return isPostgres() ? QStringLiteral("SELECT pg_backend_pid()") : QString(); }
 
 QString SqlDialect::stopSessionStatement() const
 {
     return isPostgres() ? QStringLiteral("SELECT pg_cancel_backend(?)") : QString();
+}
+
+QString SqlDialect::sessionWaits(const WaitBounds& b) const
+{
+    if (!isPostgres()) return {};
+    return QStringLiteral("SET lock_timeout = %1; SET idle_in_transaction_session_timeout = %2; "
+                          "SET tcp_keepalives_idle = %3; SET tcp_keepalives_interval = %4; "
+                          "SET tcp_keepalives_count = %5; SET tcp_user_timeout = %6")
+        .arg(b.lockWaitMs)
+        .arg(b.idleInTransactionMs)
+        .arg(b.keepAliveIdleS)
+        .arg(b.keepAliveIntervalS)
+        .arg(b.keepAliveCount)
+        .arg(b.unacknowledgedMs);
+}
+
+QString SqlDialect::lockWaitWithin(int ms) const
+{
+    return isPostgres() ? QStringLiteral("SET LOCAL lock_timeout = %1").arg(ms) : QString();
 }
 
 QString SqlDialect::beginRead() const { return isPostgres() ? QString() : QStringLiteral("BEGIN"); }

@@ -10,6 +10,18 @@
 // in the code base is plain SQL that both accept.
 enum class DbKind { Sqlite, Postgres };
 
+// How long a session waits on another station's, and how soon its link notices that the other
+// end went dead without closing it (a cable pulled, a PC without power). SiteLink holds the
+// figures the programs use. 0: no bound.
+struct WaitBounds {
+    int lockWaitMs = 0;           // a lock another session holds is waited for at most this long
+    int idleInTransactionMs = 0;  // the server ends a session left idle this long inside its transaction
+    int keepAliveIdleS = 0;       // a link silent this long is probed,
+    int keepAliveIntervalS = 0;   // again after this long,
+    int keepAliveCount = 0;       // and given up after this many probes unanswered
+    int unacknowledgedMs = 0;     // bytes sent and not acknowledged this long end the link
+};
+
 class SqlDialect {
 public:
     explicit SqlDialect(DbKind kind) : m_kind(kind) {}
@@ -39,9 +51,8 @@ public:
     // Starts a write transaction that other writers wait for. On PostgreSQL it answers, in the
     // same round trip, with one row: the transaction's id, which transactionStatus asks about, the
     // server's start (as serverStart reads it) and, marked, the key of the mark the transaction
-    // writes into CommitMarks (a random key of its own; NULL unmarked). Clearing, the same
-    // statement deletes the marks older than a day that no other transaction is deleting.
-    QString beginWrite(bool marked = false, bool clearing = false) const;
+    // writes into CommitMarks (a random key of its own; NULL unmarked).
+    QString beginWrite(bool marked = false) const;
     // Whether beginWrite answers with that row (a second result), and so whether a change can be
     // marked and a lost commit asked about.
     bool beginNamesTransaction() const { return isPostgres(); }
@@ -53,10 +64,20 @@ public:
     QString serverStart() const;
     // A row when the mark of the one bound key is there: its transaction was committed (PostgreSQL).
     QString commitMarkFound() const;
+    // Deletes at most the bound number of marks older than a day, by their time's index, passing
+    // over those another session is deleting (PostgreSQL; empty where no change is marked).
+    QString oldCommitMarksCleared() const;
     // The connection's id on the server, one row (PostgreSQL; empty elsewhere), and the statement
     // that stops the statement that connection runs, bound that id.
     QString sessionId() const;
     QString stopSessionStatement() const;
+    // The statement that sets the session's side of the bounds (PostgreSQL: the server's keepalives
+    // on the link, the lock wait, the end of a session idle in its transaction); empty where a
+    // session has none (SQLite, whose connection waits on its file's lock by its busy timeout).
+    QString sessionWaits(const WaitBounds& bounds) const;
+    // Within a transaction: each lock another session holds is waited for at most ms from here on,
+    // then the statement fails as a victim would (isVictimCode); empty where no such bound is set.
+    QString lockWaitWithin(int ms) const;
     // Starts a transaction of reads that see one state; empty where a transaction would not make
     // them see one (PostgreSQL at READ COMMITTED).
     QString beginRead() const;

@@ -1,5 +1,6 @@
 #include "schema/FoundationTables.h"
 #include "data/Fdm.h"
+#include "schema/Columns.h"
 
 const TableDef& VerTable()
 {
@@ -48,6 +49,11 @@ const TableDef& CommitMarksTable()
 void CreateCommitMarksTable(TFdm& fdm)
 {
     fdm.Run(createTableSql(fdm.Dialect(), CommitMarksTable()));
+}
+
+void CreateCommitMarkTimeIndex(TFdm& fdm)
+{
+    CreateIndex(fdm, QStringLiteral("CommitMarks"), {QStringLiteral("MarkedAt")});
 }
 
 void CreateFoundationTables(TFdm& fdm)

@@ -17,3 +17,6 @@ void CreateNumberSeriesTable(TFdm& fdm);
 // site's: a restore brings none from its file. Empty on SQLite.
 const TableDef& CommitMarksTable();
 void CreateCommitMarksTable(TFdm& fdm);
+// The marks by their time, by which the billing monitor clears the old ones (ClearOldCommitMarks)
+// however many the table holds.
+void CreateCommitMarkTimeIndex(TFdm& fdm);

@@ -63,6 +63,7 @@ SweepReport BillingMonitor::SweepTick()
     const SweepReport report = m_sweep->BookTimedCharges([this] { beatIfDue(); });
     m_sweepFailing = !report.ok;
     KeepWriteAheadLogShort(m_fdm);
+    clearOldMarksIfDue();
     for (const QString& failure : report.failures) log(failure);
     for (const QString& note : report.notes) log(note);
     if (report.booked > 0) log(QStringLiteral("计费 %1 条").arg(report.booked));
@@ -89,6 +90,18 @@ void BillingMonitor::beat()
     } catch (const DbError& e) {
         if (!m_beatFailureLogged) log(QStringLiteral("写入监控心跳失败：") + e.message());
         m_beatFailureLogged = true;
+    }
+}
+
+void BillingMonitor::clearOldMarksIfDue()
+{
+    if (!m_marksLeft && m_marksClearedMs >= 0 && m_steadyMs() - m_marksClearedMs < MarksClearedEveryMs) return;
+    m_marksClearedMs = m_steadyMs();
+    try {
+        m_marksLeft = ClearOldCommitMarks(m_fdm, MarksClearedAtOnce) == MarksClearedAtOnce;
+    } catch (const DbError& e) {
+        m_marksLeft = false;
+        log(QStringLiteral("清除过期的提交标记失败：") + e.message());
     }
 }
 

@@ -27,6 +27,10 @@ public:
     QTimer& Timer1() { return m_sweepTimer; }
     QTimer& Timer2() { return m_beatTimer; }
     bool SweepsFailing() const { return m_sweepFailing; }
+    // The changes' old marks are looked for once an hour; a batch (a few hundredths of a second
+    // by their time's index) after a sweep.
+    static constexpr qint64 MarksClearedEveryMs = 3600 * 1000;
+    static constexpr int MarksClearedAtOnce = 5000;
 
     // Timer1: one sweep; its failures go to the log.
     SweepReport SweepTick();
@@ -39,6 +43,9 @@ signals:
 
 private:
     void beatIfDue();
+    // The changes' marks older than a day (ClearOldCommitMarks), cleared here outside any change:
+    // once an hour, a batch after a sweep, the next batch after the next sweep while one was full.
+    void clearOldMarksIfDue();
     void beat();
     void log(const QString& text);
     TFdm& m_fdm;
@@ -50,4 +57,6 @@ private:
     bool m_beaten = false;
     bool m_sweepFailing = false;
     bool m_beatFailureLogged = false;
+    qint64 m_marksClearedMs = -1;
+    bool m_marksLeft = false;
 };

@@ -1,4 +1,5 @@
 #include "RoomStay.h"
+#include "SweepPass.h"
 #include "data/Fdm.h"
 #include "data/RowLocks.h"
 #include <QSqlRecord>
@@ -183,7 +184,13 @@ std::vector<OpenStay> ReadOpenStays(TFdm& fdm, const QDateTime& now, const Billi
     std::vector<OpenStay> stays = selectOpenStays(fdm, now, schemes, times);
     // Every hour the catch-up would move on is due, so the selection shows whether it has work.
     if (std::none_of(stays.begin(), stays.end(), catchesUp)) return stays;
-    catchUp(fdm, now);
+    const TxResult tx = fdm.Transaction([&] {
+        fdm.WaitForLocksAtMost(SweepLockWaitMs);
+        catchUp(fdm, now);
+    });
+    // A stay another station holds is not due before its hour is moved on: a later sweep does it.
+    if (tx.busy) return stays;
+    if (!tx) throw DbError(tx.message, tx.error);
     return selectOpenStays(fdm, now, schemes, times);
 }
 

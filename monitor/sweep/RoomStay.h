@@ -107,7 +107,8 @@ private:
 };
 
 // Moves on, in one conditional statement run only when the selection shows one, every overtime
-// hour of kinds 0, 4 and 5 that is over with both its surcharges booked; then reads, without a
+// hour of kinds 0, 4 and 5 that is over with both its surcharges booked (all of them at a later
+// sweep when another station holds one of those stays); then reads, without a
 // lock, the stays of occupied rooms that are due at now (Jssj passed), in room order. A stay
 // whose guest room names no known scheme is left out. Throws DbError.
 std::vector<OpenStay> ReadOpenStays(TFdm& fdm, const QDateTime& now, const BillingSchemes& schemes, StayTimes& times);

@@ -18,7 +18,14 @@ struct SweepReport {
     int booked = 0;          // lines booked
     QStringList failures;    // one text per failed charge or pass
     QStringList notes;       // rules skipped for a room whose scheme cannot run them
+    // Charges left to the next sweep: another station held a row they need past SweepLockWaitMs.
+    int deferred = 0;
 };
+
+// How long a charge waits for a row another station holds before the sweep leaves it to the next
+// one and sees to the other rooms: longer than a cashier's change holds its rows, far shorter than
+// the second between two sweeps.
+inline constexpr int SweepLockWaitMs = 200;
 
 // The state a pass works with during one sweep.
 class SweepContext {
@@ -32,7 +39,8 @@ public:
 
     // One charge: locks, re-reads, decides and books in one transaction; work returns the
     // number of lines booked. A failure rolls the charge back whole, is reported, and the
-    // sweep goes on with the next charge.
+    // sweep goes on with the next charge; a row another station holds leaves the charge to the
+    // next sweep (deferred).
     void Charge(const QString& what, const std::function<int()>& work);
     // Many charges in few transactions. A batch first runs lock(first, n), which locks, in the
     // lock rule's order, what the batch's charges rely on, so that no row is locked after a
@@ -41,7 +49,9 @@ public:
     // items or a fraction of a second, so a backlog never holds the rows the cashiers need
     // for long. A failed batch is rolled back whole; the items up to the one that failed are
     // then charged one by one, each in a transaction of its own, so that a failing item holds
-    // back no other and is reported on its own. what(i) names item i in a failure.
+    // back no other and is reported on its own; a batch that met a row another station holds
+    // charges every item of it so, each held one left to the next sweep. what(i) names item i in
+    // a failure.
     void ChargeInBatches(int count, const std::function<QString(int)>& what,
                          const std::function<void(int first, int n)>& lock, const std::function<int(int)>& charge);
     // Books the line inside the current charge's transaction (BookChargeLine); the keys of a

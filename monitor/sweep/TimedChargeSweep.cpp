@@ -25,6 +25,7 @@ void SweepContext::Charge(const QString& what, const std::function<int()>& work)
     const TxResult tx = inTransaction([&] { booked = work(); });
     if (tx.linkLost) throw DbError(tx.message, tx.error);  // the pass ends: nothing more can be booked
     if (tx.ok) report.booked += booked;
+    else if (tx.busy) ++report.deferred;
     else report.failures << QStringLiteral("%1 计费失败：%2").arg(what, tx.error);
 }
 
@@ -55,19 +56,22 @@ void SweepContext::ChargeInBatches(int count, const std::function<QString(int)>&
             continue;
         }
         if (tx.linkLost) throw DbError(tx.message, tx.error);
-        // done is the item that failed (or 0 when the locks did).
-        for (int i = first; i <= first + std::min(done, n - 1); ++i)
+        // done is the item that failed (or 0 when the locks did); which item's row is held is not
+        // known.
+        const int single = tx.busy ? n : std::min(done, n - 1) + 1;
+        for (int i = first; i < first + single; ++i)
             Charge(what(i), [&] {
                 lock(i, 1);
                 return charge(i);
             });
-        first += std::min(done, n - 1) + 1;
+        first += single;
     }
 }
 
 TxResult SweepContext::inTransaction(const std::function<void()>& work)
 {
     const TxResult tx = fdm.Transaction([&] {
+        fdm.WaitForLocksAtMost(SweepLockWaitMs);
         // What an earlier try that the server undid kept for the commit went with it.
         m_atCommit.Clear();
         m_keys.Forget();

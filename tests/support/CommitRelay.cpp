@@ -5,6 +5,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 #include <cctype>
+#include <cerrno>
 #include <chrono>
 #include <cstdint>
 #include <cstring>
@@ -44,6 +45,17 @@ int connectTo(int port)
     return -1;
 }
 
+// Passes on what came from `from` and waits to be read; false once from is closed.
+bool passWaiting(int from, int to)
+{
+    char buffer[16384];
+    for (;;) {
+        const ssize_t got = ::recv(from, buffer, sizeof buffer, MSG_DONTWAIT);
+        if (got < 0) return errno == EAGAIN || errno == EWOULDBLOCK;
+        if (got == 0 || !sendAll(to, buffer, size_t(got))) return false;
+    }
+}
+
 // One client's link through the relay. The client's bytes are passed on a whole message at a
 // time, so that a COMMIT is seen before it goes.
 struct Link {
@@ -55,6 +67,7 @@ struct Link {
     bool held = false;       // the link holds a COMMIT (at the start of pending) or its answer back
     size_t heldCommit = 0;   // the held COMMIT's length; 0 when its answer is held
     bool timed = false;      // held until passOn, not until released
+    bool silent = false;     // held as a network that stopped answering: released, it comes back
     std::chrono::steady_clock::time_point passOn;
 
     void close()
@@ -134,7 +147,13 @@ void CommitRelay::run()
         const auto now = Clock::now();
         for (auto link = links.begin(); link != links.end();) {
             bool open = true;
-            if (link->held && (link->timed ? now >= link->passOn : release)) {
+            if (link->held && link->silent && release) {
+                link->held = link->silent = false;
+                --m_held;
+                open = passWaiting(link->server, link->client) && sendAll(link->server, link->pending.data(), link->heldCommit);
+                if (open) link->pending.erase(0, link->heldCommit);
+                link->heldCommit = 0;
+            } else if (link->held && (link->timed ? now >= link->passOn : release)) {
                 link->held = false;
                 --m_held;
                 if (!link->timed) open = false;
@@ -186,8 +205,9 @@ void CommitRelay::run()
                     }
                     if (cut == int(Cut::BeforeCommit)) {
                         open = false;
-                    } else if (cut == int(Cut::HoldCommit)) {
+                    } else if (cut == int(Cut::HoldCommit) || cut == int(Cut::Silent)) {
                         link->held = true;
+                        link->silent = cut == int(Cut::Silent);
                         link->heldCommit = size;
                         ++m_held;
                     } else {

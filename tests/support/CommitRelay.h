@@ -15,6 +15,11 @@ public:
         BeforeCommit,    // the link is closed instead of passing the COMMIT on
         HoldCommit,      // the COMMIT is kept back, its link open, until ReleaseHeld closes it
         HoldAnswer,      // the COMMIT reaches the server; its answer is kept back until ReleaseHeld
+        // The link goes silent at the COMMIT as a station's network that stops answering: the
+        // COMMIT and every byte after it either way are kept back, and the link is never closed;
+        // ReleaseHeld brings the network back: what the server said meanwhile reaches the station
+        // (and its close, when it ended the session), then the COMMIT reaches the server.
+        Silent,
     };
     explicit CommitRelay(int serverPort, std::chrono::seconds lifetime = std::chrono::seconds(60));
     ~CommitRelay();
@@ -30,7 +35,7 @@ public:
     // How many links hold a COMMIT or its answer back now.
     int Held() const { return m_held.load(); }
     // Closes the links that hold a COMMIT or its answer back: what the server did with it stays
-    // as it was (a COMMIT kept back never reached it).
+    // as it was (a COMMIT kept back never reached it). A silent link comes back instead.
     void ReleaseHeld() { m_release = true; }
     // Now and then, every nth COMMIT is kept back for holdMs and then passed on, or its link
     // closed when the server's side has gone meanwhile (0: never).

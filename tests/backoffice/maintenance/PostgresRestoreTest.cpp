@@ -11,6 +11,7 @@
 #include "support/TestPostgres.h"
 #include <QFile>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QtEndian>
 #include <arpa/inet.h>
 #include <atomic>
@@ -213,6 +214,20 @@ TEST_P(PostgresRestoreTest, TheSuccessMessageCountsTheRestoredRows)
     EXPECT_EQ(Count("SELECT count(*) FROM xtrz WHERE xtrz_lb = 'SC' AND xtrz_nr LIKE ?", {QStringLiteral("%共恢复会员2个%")}), 1);
 }
 
+// A restore is long work: its transaction may sit between two statements longer than a station's
+// session may (the server ends those), and it is not ended for that.
+TEST_P(PostgresRestoreTest, ARestorePausingInItsTransactionLongerThanAStationMayGoesThrough)
+{
+    if (kind() != DbKind::Postgres) GTEST_SKIP() << "the server's bound on a session idle in its transaction";
+    seed(*fdm);
+    SiteBackup backup(*fdm);
+    ASSERT_EQ(backup.BackupInto(work.filePath(QStringLiteral("backups")), QDateTime::currentDateTime()), BackupResult::Written)
+        << qPrintable(backup.LastError);
+    SiteRestore restore(*fdm, who);
+    restore.WhileChecking = [](TFdm&) { QThread::msleep(SiteLink::IdleInTransactionMs + 1000); };
+    const RestoreResult restored = restore.RestoreFrom(backup.LastFile);
+    EXPECT_TRUE(restored.ok) << qPrintable(restored.message + u'\n' + restored.error);
+}
 
 // The indexes taken away while the rows go in are all made again, as they were.
 TEST_P(PostgresRestoreTest, TheRestoredSiteHasTheIndexesOfTheSiteItReplaces)

@@ -1,6 +1,8 @@
 #include "data/Fdm.h"
 #include "support/PrivatePostgres.h"
 #include <QElapsedTimer>
+#include <QThread>
+#include <thread>
 
 // A change whose link is lost at its COMMIT, through a relay that cuts it there: the data
 // module never runs it again and tells, once the link is back, whether it was saved.
@@ -64,6 +66,64 @@ TEST_F(FdmLostCommitTest, TheOperatorIsToldWhetherTheChangeWasSaved)
     EXPECT_NE(SavedAfterLostLinkText, NotSavedAfterLostLinkText);
     EXPECT_NE(NotSavedAfterLostLinkText, ConnectionLostText);
     EXPECT_NE(MaybeSavedText, ConnectionLostText);
+}
+
+// What the data module shows the operator while it waits, recorded.
+struct RecordedWait final : OperatorWait {
+    QStringList words;
+    int over = 0;
+    void Waiting(const QString& w) override
+    {
+        if (words.isEmpty() || words.last() != w) words << w;
+    }
+    void Over() override { ++over; }
+};
+
+// The server crashes while a change waits for the answer to its COMMIT and takes seconds to start
+// again, longer than a quick look would wait: the operator is shown why the till waits, and is
+// told for sure once the server is back.
+TEST_F(FdmLostCommitTest, AfterACrashTheChangeWaitsForTheServerAndIsToldForSure)
+{
+    struct Case {
+        const char* name;
+        CommitRelay::Cut hold;
+        TxResult::LostCommit outcome;
+        int rows;
+    };
+    const Case cases[] = {
+        {"the COMMIT never reached the server", CommitRelay::Cut::HoldCommit, TxResult::LostCommit::NotSaved, 0},
+        {"the COMMIT was committed, its answer lost", CommitRelay::Cut::HoldAnswer, TxResult::LostCommit::Saved, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        NewRelay().CutNextCommit(c.hold);
+        RecordedWait shown;
+        fdm->SetOperatorWait(&shown);
+        std::thread crash([&] {
+            for (QElapsedTimer waited; !waited.isValid() || relay->Held() == 0;) {
+                if (!waited.isValid()) waited.start();
+                if (waited.elapsed() > 10000) return relay->ReleaseHeld();
+                QThread::msleep(1);
+            }
+            QString error;
+            EXPECT_TRUE(Server().Crash(&error)) << error.toStdString();
+            // The till learns the link is gone while the server is still down, as slow to start
+            // again as a server recovering after a crash.
+            relay->ReleaseHeld();
+            QThread::msleep(6000);
+            EXPECT_TRUE(Server().StartAgain(&error)) << error.toStdString();
+        });
+        const TxResult tx = fdm->Transaction([&] {
+            fdm->Run(QStringLiteral("INSERT INTO xtrz (xtrz_Czy, xtrz_nr) VALUES ('t', ?)"), {QString::fromUtf8(c.name)});
+        });
+        crash.join();
+        fdm->SetOperatorWait(nullptr);
+        EXPECT_EQ(tx.lostCommit, c.outcome) << tx.message.toStdString();
+        EXPECT_EQ(shown.words, QStringList{CheckingLostCommitText.toString()});
+        EXPECT_EQ(shown.over, 1);
+        ASSERT_TRUE(Direct().Connect()) << Direct().LastError().toStdString();
+        EXPECT_EQ(rowsOf(c.name), c.rows);
+    }
 }
 
 // A change tells the data module how its scratch table is written again from committed rows:

@@ -2,6 +2,7 @@
 #include "members/MemberTopUp.h"
 #include "members/MemberWithdrawal.h"
 #include "support/PrivatePostgres.h"
+#include "support/StationThread.h"
 #include <QElapsedTimer>
 #include <QThread>
 #include <thread>
@@ -27,7 +28,8 @@ protected:
     {
         return Direct().Scalar(QStringLiteral("SELECT count(*) FROM hycz WHERE Czdh = ?"), {number}).toInt();
     }
-    TopUpResult topUp()
+    TopUpResult topUp() { return topUpOn(*fdm); }
+    static TopUpResult topUpOn(TFdm& till)
     {
         TopUpRequest r;
         r.memberId = QStringLiteral("M1");
@@ -35,7 +37,7 @@ protected:
         r.paymentMethod = QStringLiteral("现金");
         r.operatorCode = QStringLiteral("Admin");
         r.stationCode = QStringLiteral("001");
-        return TopUp(*fdm, r);
+        return TopUp(till, r);
     }
 };
 
@@ -140,6 +142,61 @@ TEST_F(MemberLostCommitTest, AfterTheServerCrashedATopUpIsToldWhatTheDatabaseHol
         expected = expected + Money::fromString(QStringLiteral("100.00"));
         EXPECT_EQ(balance(), expected);
         EXPECT_EQ(records(), topUps);
+    }
+}
+
+// A till's network goes silent at the COMMIT of a top-up, without closing the link (a cable
+// pulled): its session stays on the server idle in its transaction, the card locked. Another till
+// topping up the same card is answered (saved, or told the database is busy) while the first is
+// still silent, and the first is told right once its network is back: not saved when the server
+// ended its session meanwhile, saved when its COMMIT got through first.
+TEST_F(MemberLostCommitTest, AnotherTillIsAnsweredWhileOneIsSilentAtItsCommitAndThatOneIsToldRight)
+{
+    struct Case {
+        const char* name;
+        bool backAtOnce;  // the network is back while the other till waits for the card
+        const char* words;
+    };
+    const Case cases[] = {
+        {"back after the server ended its session", false, "未保存，请重试"},
+        {"back while the other till waits", true, "储值成功！"},
+    };
+    const Money hundred = Money::fromString(QStringLiteral("100.00"));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Money before = balance();
+        NewRelay().CutNextCommit(CommitRelay::Cut::Silent);
+        TopUpResult other;
+        bool answeredWhileSilent = false;
+        std::thread network([&] {
+            if (MsUntil([&] { return relay->Held() > 0; }) < 0) return relay->ReleaseHeld();
+            TFdm watcher(exeDir());
+            EXPECT_TRUE(watcher.Connect()) << watcher.LastError().toStdString();
+            StationThread till(exeDir(), [&](TFdm& station) { other = topUpOn(station); });
+            if (c.backAtOnce) {
+                EXPECT_TRUE(IsWaitingForALock(watcher, till.backendPid()));
+                relay->ReleaseHeld();
+            }
+            // A till never answered fails the test rather than hold it up.
+            answeredWhileSilent = MsUntil([&] { return till.done(); }, 60000) >= 0 && relay->Held() > 0;
+            const auto silentSessionEnded = [&] {
+                return !watcher.Scalar(QStringLiteral("SELECT 1 FROM pg_stat_activity WHERE datname = current_database() "
+                                                      "AND state = 'idle in transaction'"))
+                            .isValid();
+            };
+            if (!c.backAtOnce) {
+                EXPECT_GE(MsUntil(silentSessionEnded, 30000), 0) << "the silent till's session is never ended";
+            }
+            relay->ReleaseHeld();
+        });
+        const TopUpResult silent = topUp();
+        network.join();
+        EXPECT_TRUE(other.ok || other.message == DatabaseBusyText) << other.message.toStdString();
+        if (!c.backAtOnce) {
+            EXPECT_TRUE(answeredWhileSilent);
+        }
+        EXPECT_TRUE(silent.message.contains(QString::fromUtf8(c.words))) << silent.message.toStdString();
+        EXPECT_EQ(balance(), before + (silent.ok ? hundred : Money()) + (other.ok ? hundred : Money()));
     }
 }
 

@@ -8,6 +8,7 @@
 #include "support/DbFixture.h"
 #include "data/Schema.h"
 #include "schema/Columns.h"
+#include "schema/FoundationTables.h"
 #include "schema/Tables.h"
 #include "data/Money.h"
 #include <QRegularExpression>
@@ -93,6 +94,8 @@ QStringList SeededRows(TFdm& fdm)
     static const QRegularExpression time(QStringLiteral(R"(^\d{4}-\d{2}-\d{2}[ T]\d{2}:\d{2})"));
     QStringList out;
     for (const QString& table : Rows(fdm, fdm.Dialect().tablesQuery())) {
+        // Each migration's transaction marks itself there as every change does: no seeded row.
+        if (table.compare(CommitMarksTable().name, Qt::CaseInsensitive) == 0) continue;
         QSqlQuery q = fdm.Run(QStringLiteral("SELECT * FROM %1").arg(table));
         while (q.next()) {
             QStringList fields;

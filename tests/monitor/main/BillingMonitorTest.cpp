@@ -142,6 +142,41 @@ TEST_P(BillingMonitorTest, AfterASweepTheWriteAheadLogPastItsLimitIsCut)
     EXPECT_EQ(fdm->Scalar(QStringLiteral("SELECT COUNT(*) FROM wal_fill")).toInt(), 24);
 }
 
+// The changes' marks older than a day are cleared by the monitor after its sweeps, a batch at a
+// time, and never by a cashier's change: a backlog takes a few sweeps, the day's marks stay, and
+// the next look comes an hour later.
+TEST_P(BillingMonitorTest, TheMonitorClearsTheChangesOldMarksAndNoCashiersChangeDoes)
+{
+    if (kind() != DbKind::Postgres) GTEST_SKIP() << "the changes are marked on PostgreSQL";
+    const auto mark = [&](const char* name, int count, const char* age) {
+        fdm->Run(QStringLiteral("INSERT INTO CommitMarks SELECT '%1' || g, LOCALTIMESTAMP(0) - INTERVAL '%2' "
+                                "FROM generate_series(1, ?) g")
+                     .arg(QLatin1String(name), QLatin1String(age)),
+                 {count});
+    };
+    const auto marks = [&](const char* name) {
+        return fdm->Scalar(QStringLiteral("SELECT count(*) FROM CommitMarks WHERE MarkKey LIKE ?"), {QLatin1String(name) + u'%'})
+            .toInt();
+    };
+    const int backlog = BillingMonitor::MarksClearedAtOnce + 2000;
+    mark("old", backlog, "2 days");
+    mark("day", 10, "23 hours");
+    std::unique_ptr<TFdm> till = openSecond();
+    ASSERT_TRUE(till->Transaction([&] { till->Run(QStringLiteral("INSERT INTO xtrz (xtrz_Czy, xtrz_nr) VALUES ('t', 'till')")); }));
+    EXPECT_EQ(marks("old"), backlog);
+    monitor->SweepTick();
+    EXPECT_EQ(marks("old"), backlog - BillingMonitor::MarksClearedAtOnce);
+    monitor->SweepTick();
+    EXPECT_EQ(marks("old"), 0);
+    mark("later", 10, "2 days");
+    monitor->SweepTick();
+    EXPECT_EQ(marks("later"), 10);
+    steadyMs += BillingMonitor::MarksClearedEveryMs;
+    monitor->SweepTick();
+    EXPECT_EQ(marks("later"), 0);
+    EXPECT_EQ(marks("day"), 10);
+}
+
 DB_TEST_SUITE(BillingMonitorTest);
 
 }  // namespace
