@@ -34,7 +34,12 @@ SiteOpenResult OpenSiteDatabase(TFdm& fdm, const DbSettings& settings, const Con
         }
         shown->Show(UpgradingText, done, total);
     };
-    const bool prepared = PrepareSchema(fdm, &error, &notices, upgrading);
+    bool prepared = false;
+    {
+        // An upgrade is long work: it waits for what other stations hold (as long as they may).
+        const LongWorkSession upgrade(fdm);
+        prepared = PrepareSchema(fdm, &error, &notices, upgrading);
+    }
     asking.reset();
     shown.reset();
     if (!prepared) {
