@@ -68,12 +68,14 @@ private:
     Rows m_rows;
 };
 
-// Opens db anew; the server's id of its session, 0 when it did not open.
+// Opens db anew; the server's id of its session, 0 when it did not open. A report is long work:
+// it waits for a table the site's long work holds (a restore's swap, an upgrade) as long as that
+// takes, and holds no row a change waits for.
 qint64 openOn(QSqlDatabase& db, const DbSettings& settings)
 {
     db.close();
     QString error;
-    if (!TFdm::OpenSiteConnection(db, settings, QString(), error)) {
+    if (!SiteLink::OpenSiteConnection(db, settings, QString(), error, SiteLink::LongWorkWaits())) {
         qWarning("report connection: %s", qPrintable(error));
         return 0;
     }
