@@ -19,4 +19,5 @@ const TableDef& CommitMarksTable();
 void CreateCommitMarksTable(TFdm& fdm);
 // The marks by their time, by which the billing monitor clears the old ones (ClearOldCommitMarks)
 // however many the table holds.
+inline constexpr int CommitMarkTimeIndexVersion = 23;
 void CreateCommitMarkTimeIndex(TFdm& fdm);

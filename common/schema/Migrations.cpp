@@ -53,7 +53,7 @@ const std::vector<Migration>& Migrations()
         {20, "on-account ledger indexed by bill", &CreateOnAccountBillIndex},
         {DepositShiftMarkVersion, "deposits carry the mark of their handover", &AddDepositShiftMark},
         {22, "commit marks for a change whose commit the link took", &CreateCommitMarksTable},
-        {23, "commit marks indexed by their time", &CreateCommitMarkTimeIndex},
+        {CommitMarkTimeIndexVersion, "commit marks indexed by their time", &CreateCommitMarkTimeIndex},
     };
     return all;
 }

@@ -1,9 +1,11 @@
 #include "app/SiteDatabase.h"
 #include "data/Schema.h"
+#include "schema/FoundationTables.h"
 #include "schema/MoneyRangeChecks.h"
 #include "support/DbFixture.h"
 #include "support/MigrationsBefore.h"
 #include "support/StallMeter.h"
+#include "support/StationThread.h"
 
 // The upgrade of a large site at the program's start shows its progress, offers no "取消" (the
 // program needs every migration) and lets the program's events run meanwhile: between the
@@ -48,6 +50,31 @@ TEST_P(UpgradeProgressTest, ALargeSitesUpgradeShowsItsProgress)
     EXPECT_FALSE(cancelOffered);
     EXPECT_FALSE(ProgressShown());
     EXPECT_LT(meter.LongestMs(), LongestStallMs);
+}
+
+// The upgrade at the start is long work: it waits for a change another station holds open, past
+// all a station's change would wait, and goes through once that change ends.
+TEST_P(UpgradeProgressTest, TheUpgradeWaitsForAChangeAnotherStationHoldsOpen)
+{
+    if (kind() != DbKind::Postgres) GTEST_SKIP() << "SQLite's upgrade waits for the site's one writer by its busy timeout";
+    QString error;
+    ASSERT_TRUE(PrepareSchemaWith(*fdm, MigrationsBefore(CommitMarkTimeIndexVersion), &error)) << error.toStdString();
+    fdm->Disconnect();
+    std::atomic<bool> holding{false};
+    StationThread station(exeDir(), [&](TFdm& other) {
+        other.Run(QStringLiteral("SET idle_in_transaction_session_timeout = 0"));
+        // Its change marks itself in the table the upgrade indexes.
+        other.Transaction([&] {
+            other.Run(QStringLiteral("INSERT INTO xtrz (xtrz_Czy, xtrz_nr) VALUES ('t', 'held')"));
+            holding = true;
+            QThread::msleep(SiteLink::LockWaitMs * TFdm::TransactionTries + 2000);
+        });
+    });
+    ASSERT_TRUE(WaitFor(holding));
+    const SiteOpenResult opened = OpenSiteDatabase(*fdm, settings(), {});
+    station.join();
+    ASSERT_TRUE(opened.ready()) << opened.message.toStdString();
+    EXPECT_EQ(CurrentSchemaVersion(*fdm), LatestSchemaVersion());
 }
 
 // A site already up to date opens without a progress window.
