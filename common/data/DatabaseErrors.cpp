@@ -9,10 +9,9 @@ bool IsVictimError(const QSqlError& error, DbKind kind)
 bool IsConnectionError(const QSqlError& error, DbKind kind)
 {
     if (!SqlDialect(kind).hasServerLink() || error.type() == QSqlError::NoError) return false;
-    // SQLSTATE classes: 08 connection, 57P0x server shut down, 25P03 the session ended as it sat
-    // idle in its transaction; a lost link has no state.
+    // SQLSTATE classes: 08 connection, 57P0x server shut down; a lost link has no state.
     const QString code = error.nativeErrorCode();
-    if (code.startsWith(u"08") || code.startsWith(u"57P0") || code == u"25P03") return true;
+    if (code.startsWith(u"08") || code.startsWith(u"57P0")) return true;
     if (!code.isEmpty()) return false;
     const QString text = error.databaseText();
     return error.type() == QSqlError::ConnectionError || text.contains(u"server closed the connection") ||

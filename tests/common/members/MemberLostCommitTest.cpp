@@ -177,15 +177,15 @@ TEST_F(MemberLostCommitTest, AnotherTillIsAnsweredWhileOneIsSilentAtItsCommitAnd
                 EXPECT_TRUE(IsWaitingForALock(watcher, till.backendPid()));
                 relay->ReleaseHeld();
             }
-            // A till never answered fails the test rather than hold it up.
-            answeredWhileSilent = MsUntil([&] { return till.done(); }, 60000) >= 0 && relay->Held() > 0;
+            // A till never answered fails the test rather than hold it up (within the relay's life).
+            answeredWhileSilent = MsUntil([&] { return till.done(); }, 30000) >= 0 && relay->Held() > 0;
             const auto silentSessionEnded = [&] {
                 return !watcher.Scalar(QStringLiteral("SELECT 1 FROM pg_stat_activity WHERE datname = current_database() "
                                                       "AND state = 'idle in transaction'"))
                             .isValid();
             };
             if (!c.backAtOnce) {
-                EXPECT_GE(MsUntil(silentSessionEnded, 30000), 0) << "the silent till's session is never ended";
+                EXPECT_GE(MsUntil(silentSessionEnded, 20000), 0) << "the silent till's session is never ended";
             }
             relay->ReleaseHeld();
         });
