@@ -67,6 +67,7 @@ TEST_P(DeadStationSweepTest, TheSweepChargesTheOtherRoomsWhileAStationSilentAtIt
 {
     for (const char* room : {"101", "102", "103"}) open(QString::fromLatin1(room), QStringLiteral("K1"), {at(1, "10:00:00")});
     SweepReport first;
+    const int retried = fdm->Retries().victims;
     const TxResult held = whileSilent(
         [&](TFdm& station) {
             LockTagGroup(station, tagOf(QStringLiteral("102")));
@@ -75,6 +76,8 @@ TEST_P(DeadStationSweepTest, TheSweepChargesTheOtherRoomsWhileAStationSilentAtIt
         [&] { first = sweep(at(1, "12:20:00")); });
     EXPECT_TRUE(first.failures.isEmpty()) << first.failures.join(u'\n').toStdString();
     EXPECT_EQ(first.deferred, 1);
+    // It waited a moment for the held row, and did not wait for it again and again.
+    EXPECT_EQ(fdm->Retries().victims, retried);
     EXPECT_EQ(lines(QStringLiteral("101")).size(), 1);
     EXPECT_TRUE(lines(QStringLiteral("102")).isEmpty());
     EXPECT_EQ(lines(QStringLiteral("103")).size(), 1);
@@ -102,6 +105,7 @@ TEST_P(DeadStationSweepTest, AStayTheSweepWouldMoveOnWhileAStationHoldsItWaitsFo
     open(QStringLiteral("102"), QStringLiteral("K0"),
          {at(1, "09:00:00"), {}, at(1, "10:00:00"), at(1, "10:20:00"), at(1, "10:40:00"), 0, 1});
     const QString bookedHour = marks(QStringLiteral("102"));
+    const int retried = fdm->Retries().victims;
     SweepReport first;
     const TxResult held = whileSilent(
         [&](TFdm& station) {
@@ -112,6 +116,7 @@ TEST_P(DeadStationSweepTest, AStayTheSweepWouldMoveOnWhileAStationHoldsItWaitsFo
     EXPECT_TRUE(first.failures.isEmpty()) << first.failures.join(u'\n').toStdString();
     EXPECT_EQ(lines(QStringLiteral("101")).size(), 1);
     EXPECT_EQ(marks(QStringLiteral("102")), bookedHour);
+    EXPECT_EQ(fdm->Retries().victims, retried);
     EXPECT_TRUE(held.ok) << held.message.toStdString();
 
     const SweepReport next = sweep(at(1, "12:20:05"));
