@@ -119,7 +119,7 @@ TEST_F(FdmLostCommitTest, AfterACrashTheChangeWaitsForTheServerAndIsToldForSure)
         crash.join();
         fdm->SetOperatorWait(nullptr);
         EXPECT_EQ(tx.lostCommit, c.outcome) << tx.message.toStdString();
-        EXPECT_EQ(shown.words, QStringList{CheckingLostCommitText.toString()});
+        EXPECT_EQ(shown.words.join(u'|'), CheckingLostCommitText.toString());
         EXPECT_EQ(shown.over, 1);
         ASSERT_TRUE(Direct().Connect()) << Direct().LastError().toStdString();
         EXPECT_EQ(rowsOf(c.name), c.rows);
