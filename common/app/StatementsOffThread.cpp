@@ -75,7 +75,7 @@ qint64 openOn(QSqlDatabase& db, const DbSettings& settings)
 {
     db.close();
     QString error;
-    if (!SiteLink::OpenSiteConnection(db, settings, QString(), error, SiteLink::LongWorkWaits())) {
+    if (!TFdm::OpenSiteConnection(db, settings, QString(), error, SiteLink::LongWorkWaits())) {
         qWarning("report connection: %s", qPrintable(error));
         return 0;
     }

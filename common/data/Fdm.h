@@ -71,10 +71,12 @@ public:
     const SqlDialect& Dialect() const { return m_dialect; }
     QString SqliteFilePath(const DbSettings& s) const;
     // Points db (a connection of the settings' driver) at the site and opens it with the session
-    // every connection of the data module has; false with the error's text.
-    static bool OpenSiteConnection(QSqlDatabase& db, const DbSettings& settings, const QString& sqliteFile, QString& error)
+    // every connection of the data module has, its waits bounded as given (SiteLink); false with
+    // the error's text.
+    static bool OpenSiteConnection(QSqlDatabase& db, const DbSettings& settings, const QString& sqliteFile, QString& error,
+                                   const WaitBounds& waits = SiteLink::StationWaits())
     {
-        return SiteLink::OpenSiteConnection(db, settings, sqliteFile, error);
+        return SiteLink::OpenSiteConnection(db, settings, sqliteFile, error, waits);
     }
     // Outside a transaction the statements of Run, Scalar and RunKept go to runner while it is
     // set; nullptr takes them back.

@@ -1,4 +1,7 @@
+#include "data/RowLocks.h"
+#include "members/MemberTopUp.h"
 #include "support/DbFixture.h"
+#include "support/StationThread.h"
 #include <QDir>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
@@ -6,7 +9,7 @@
 
 // Every session of the programs bounds its waits on another station's and notices a dead link,
 // as the server holds its settings and as the station's own socket does; long work lifts the
-// waits on others for its time.
+// waits on others for its time; a till that waited past its bound reads that the database is busy.
 namespace {
 
 class SessionWaitsTest : public DbTest {
@@ -75,6 +78,43 @@ TEST_P(SessionWaitsTest, EverySessionBoundsItsWaitsAndLongWorkLiftsThoseOnOthers
         EXPECT_EQ(setting("idle_in_transaction_session_timeout"), 0);
     }
     expectStationWaits();
+}
+
+// A till topping up a card another session holds longer than all its tries wait reads that the
+// database is busy, and nothing is written; once the card is free the top-up goes through.
+TEST_P(SessionWaitsTest, ATillWaitingForACardHeldPastItsTriesIsToldTheDatabaseIsBusy)
+{
+    fdm->Run(QStringLiteral("INSERT INTO hy (Id, hybh, CardNum, hyxm, hyxb, hydh, Status, hyfl, hyflms, hydj, czje, xfcs, dqjf, "
+                            "kjf, Ktz, DayUse, xfze) VALUES ('M1', '8001', '', ?, ?, '', 'KY', 'CZ', ?, '0001', 1000.00, 0, "
+                            "0, 1, 0, 0, 0)"),
+             {QStringLiteral("张三"), QStringLiteral("男"), QStringLiteral("储值卡")});
+    TopUpRequest topUp;
+    topUp.memberId = QStringLiteral("M1");
+    topUp.entry = {Money::fromYuan(100), Money::fromYuan(100), 0};
+    topUp.paymentMethod = QStringLiteral("现金");
+    topUp.operatorCode = QStringLiteral("Admin");
+    topUp.stationCode = QStringLiteral("001");
+    std::atomic<bool> holding{false};
+    TopUpResult waited;
+    {
+        StationThread holder(exeDir(), [&](TFdm& other) {
+            other.Run(QStringLiteral("SET idle_in_transaction_session_timeout = 0"));
+            other.Transaction([&] {
+                LockMembers(other, {QStringLiteral("M1")});
+                holding = true;
+                // The one to end the wait: the till has given up by then.
+                QThread::msleep(SiteLink::LockWaitMs * TFdm::TransactionTries + 3000);
+            });
+        });
+        ASSERT_TRUE(WaitFor(holding));
+        waited = TopUp(*fdm, topUp);
+    }
+    EXPECT_FALSE(waited.ok);
+    EXPECT_EQ(waited.message, DatabaseBusyText);
+    EXPECT_EQ(Money::fromVariant(fdm->Scalar(QStringLiteral("SELECT czje FROM hy WHERE Id = 'M1'"))), Money::fromYuan(1000));
+    const TopUpResult again = TopUp(*fdm, topUp);
+    EXPECT_TRUE(again.ok) << again.message.toStdString();
+    EXPECT_EQ(Money::fromVariant(fdm->Scalar(QStringLiteral("SELECT czje FROM hy WHERE Id = 'M1'"))), Money::fromYuan(1100));
 }
 
 }  // namespace
