@@ -110,7 +110,7 @@ TEST_P(SessionWaitsTest, ATillWaitingForACardHeldPastItsTriesIsToldTheDatabaseIs
         waited = TopUp(*fdm, topUp);
     }
     EXPECT_FALSE(waited.ok);
-    EXPECT_EQ(waited.message, DatabaseBusyText);
+    EXPECT_EQ(waited.message, DatabaseBusyText.toString());
     EXPECT_EQ(Money::fromVariant(fdm->Scalar(QStringLiteral("SELECT czje FROM hy WHERE Id = 'M1'"))), Money::fromYuan(1000));
     const TopUpResult again = TopUp(*fdm, topUp);
     EXPECT_TRUE(again.ok) << again.message.toStdString();
