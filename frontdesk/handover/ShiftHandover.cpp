@@ -157,7 +157,7 @@ HandoverOutcome ShiftHandover::HandOver(const QDateTime& start, const QDateTime&
     outcome.repeated = repeated;
     outcome.error = tx.error;
     outcome.linkLost = tx.linkLost;
-    if (!tx.ok) outcome.message = repeated ? RepeatedHandoverText.toString() : tx.failureText(u"交班失败！");
+    outcome.message = tx.ok ? tx.doneText() : repeated ? RepeatedHandoverText.toString() : tx.failureText(u"交班失败！");
     if (!tx.ok) outcome.number.clear();
     return outcome;
 }

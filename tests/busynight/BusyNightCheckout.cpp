@@ -4,6 +4,7 @@
 #include "commands/EmptyGroupRelease.h"
 #include "handover/ShiftHandover.h"
 #include "takeout/TakeoutSales.h"
+#include "payments/PaymentMethodRule.h"
 #include "tags/TagSplit.h"
 #include "tags/TagRows.h"
 #include "data/Fdm.h"
@@ -287,7 +288,7 @@ BusyNight::StepOutcome BusyNight::takeout(Station& s)
     QSqlQuery q = s.fdm.Run(QStringLiteral("SELECT Fkfsmc FROM Fkfs WHERE hyk = 1 OR ck = 1"));
     while (q.next()) moving << trimmed(q.value(0));
     const bool movesABalance = chance(10);
-    r.method = movesABalance ? pick(moving) : chance(60) ? TakeoutCashMethod.toString() : pick(TakeoutPaymentMethods(s.fdm));
+    r.method = movesABalance ? pick(moving) : chance(60) ? TakeoutCashMethod.toString() : pick(PaymentMethodBook::Read(s.fdm).OfferedNames(PaymentMove::Nothing));
     r.payment = r.method == TakeoutCashMethod ? bill.due + Money::fromYuan(between(0, 20)) : bill.due;
     r.operatorCode = s.op;
     r.stationCode = s.code;

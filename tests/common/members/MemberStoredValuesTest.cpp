@@ -1,10 +1,14 @@
 #include "MemberFixture.h"
 #include "members/MemberCardChange.h"
 #include "members/MemberIssue.h"
+#include "data/PasswordHash.h"
 #include "members/TFhyfk.h"
+#include "members/TFhykgh.h"
+#include "members/TFhykmm.h"
 #include "support/ModalHelper.h"
 #include <QComboBox>
 #include <QLineEdit>
+#include <QTest>
 
 // What an edit keeps and what no card may be called.
 namespace {
@@ -110,5 +114,70 @@ TEST_P(MemberStoredValuesTest, TheReservedCardNumberCanBeNeitherIssuedNorChanged
     }
     EXPECT_EQ(member("M1").value("hybh").toString().trimmed(), "8001");
     EXPECT_EQ(count(QStringLiteral("hy")), 1);
+}
+// A card without a password keeps the empty text, never NULL, whichever window left it so: issued
+// without one, moved to a new card without one, or its password changed to none.
+TEST_P(MemberStoredValuesTest, ACardWithoutAPasswordStoresTheEmptyText)
+{
+    const auto password = [&](const char* number) {
+        return fdm->Scalar(QStringLiteral("SELECT hymm FROM hy WHERE hybh = ?"), {u8(number)});
+    };
+    {
+        TFhyfk form(host());
+        form.show();
+        form.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+        QTest::keyClicks(form.RzEdit1, QStringLiteral("8101"));
+        form.RzEdit2->setText(u8("李明"));  // typed through the input method
+        form.RzComboBox1->setCurrentIndex(0);
+        form.RzComboBox3->setCurrentText(u8("储值卡"));
+        QString seen;
+        AnswerModals({ClickButton(QStringLiteral("OK"), &seen)});
+        QTest::keyClick(&form, Qt::Key_F10);
+        EXPECT_EQ(PendingModalActions(), 0);
+        EXPECT_EQ(seen, u8("操作成功！"));
+    }
+    addCard({.id = "M2", .number = "8002", .name = "王五"});
+    fdm->Run(QStringLiteral("UPDATE hy SET hymm = ? WHERE Id = 'M2'"), {HashPassword(QStringLiteral("111"))});
+    {
+        TFhykgh change(host());
+        change.show();
+        change.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&change));
+        QTest::keyClicks(change.kh_ed, QStringLiteral("8002"));
+        QTest::keyClick(change.kh_ed, Qt::Key_Return);
+        QTest::keyClicks(change.jmm_ed, QStringLiteral("111"));
+        for (QLineEdit* passwords : {change.jmm_ed, change.xmm_ed, change.qr_mm}) QTest::keyClick(passwords, Qt::Key_Return);
+        QTest::keyClicks(change.RzEdit1, QStringLiteral("9002"));
+        QTest::keyClick(change.RzEdit1, Qt::Key_Return);
+        QString seen;
+        AnswerModals({ClickButton(QStringLiteral("SpeedButton1"), &seen)});
+        QTest::keyClick(change.RzEdit2, Qt::Key_Return);
+        EXPECT_EQ(PendingModalActions(), 0);
+        EXPECT_EQ(seen, u8("会员卡更换成功！"));
+    }
+    addCard({.id = "M3", .number = "8003", .name = "赵六"});
+    fdm->Run(QStringLiteral("UPDATE hy SET hymm = ? WHERE Id = 'M3'"), {HashPassword(QStringLiteral("333"))});
+    {
+        TFhykmm change(host());
+        change.show();
+        change.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&change));
+        QTest::keyClicks(change.RzEdit1, QStringLiteral("8003"));
+        QTest::keyClick(change.RzEdit1, Qt::Key_Return);
+        QTest::keyClicks(change.RzEdit3, QStringLiteral("333"));
+        for (QLineEdit* passwords : {change.RzEdit3, change.RzEdit4}) QTest::keyClick(passwords, Qt::Key_Return);
+        QString seen;
+        AnswerModals({ClickButton(QStringLiteral("SpeedButton1"), &seen)});
+        QTest::keyClick(change.RzEdit5, Qt::Key_Return);
+        EXPECT_EQ(PendingModalActions(), 0);
+        EXPECT_EQ(seen, u8("密码修改成功！"));
+    }
+    for (const char* number : {"8101", "9002", "8003"}) {
+        const QVariant stored = password(number);
+        EXPECT_TRUE(stored.isValid()) << number;
+        EXPECT_FALSE(stored.isNull()) << number;
+        EXPECT_EQ(stored.toString(), QString()) << number;
+    }
 }
 }  // namespace

@@ -446,9 +446,9 @@ TEST_P(BillModTest, TwoStationsModifyingOneBillGiveOneResult)
     EXPECT_TRUE(Resettle(*station2, late).ok);
     EXPECT_EQ(header(bill).value(QStringLiteral("xgms")).toString().count(u8("反结账;")), 2);
 }
-// A bill handed over and then modified rejoins the shift: the next handover takes its new
-// payments, whoever hands over next, so each payment is on exactly one sheet and the sheets
-// add up to what the payments say.
+// A bill handed over and then modified rejoins the shift: the next handover takes what the
+// modification changed of its payments, whoever hands over next, so each payment is on exactly one
+// sheet and the sheets add up to what the payments say.
 TEST_P(BillModTest, AReSettledBillIsOnTheNextHandoverSheet)
 {
     struct Case { const char* name; const char* nextCashier; };
@@ -470,7 +470,7 @@ TEST_P(BillModTest, AReSettledBillIsOnTheNextHandoverSheet)
                                    fdm->Scalar(QStringLiteral("SELECT Pkid FROM %1 WHERE xmbm = 'YL01'").arg(scratch)).toString(), 1));
         const ResettleResult resettled = Resettle(*fdm, resettleOf(loaded, figure(loaded)));
         ASSERT_TRUE(resettled.ok) << resettled.message.toStdString();
-        ASSERT_EQ(payments(bill), QStringList{u8("现金=113.00")});
+        ASSERT_EQ(payments(bill), (QStringList{u8("现金=88.00"), u8("现金=25.00")}));
 
         // The next cashier's shift starts after the bill's first checkout.
         ShiftHandover next(*fdm, QString::fromLatin1(c.nextCashier), QStringLiteral("0000"));
