@@ -217,10 +217,6 @@ ShiftReport ShiftHandover::Report(ShiftMode mode, const QDateTime& start, const 
     report.tagsInHouse = Counts(QStringLiteral("SELECT COUNT(Deskcode) AS zsl, Deskkind FROM Sph WHERE Deskstatus>=1 "
                                                "AND Deskstatus<=4 AND DeskDepart=? GROUP BY Deskkind ORDER BY Deskkind"),
                                 {m_areaCode});
-    if (!preview)
-        report.tagsLeft = Counts(QStringLiteral("SELECT COUNT(Deskcode) AS zsl, Deskkind FROM JzSph WHERE spjbbc=? "
-                                                "GROUP BY Deskkind ORDER BY Deskkind"),
-                                 {number});
     return report;
 }
 
