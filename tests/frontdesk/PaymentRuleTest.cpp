@@ -30,10 +30,7 @@ protected:
     {
         BillModTest::SetUp();
         if (IsSkipped() || HasFatalFailure()) return;
-        login.OperatorCode = QStringLiteral("Admin");
-        login.AreaCode = QStringLiteral("01");
-        login.StationCode = QStringLiteral("001");
-        login.ScratchTableName = QString::fromLatin1(Scratch);
+        logInAdmin(login);
         for (const auto& [code, name] : {std::pair{"T7", "支付宝"}, std::pair{"T8", "银联卡"}})
             fdm->Run(QStringLiteral("INSERT INTO Fkfs (FKbm, Fkfsmc, fkfspl, Fkfsqy) VALUES (?, ?, 9, ?)"),
                      {QString::fromLatin1(code), u8(name), u8("启用")});
@@ -58,6 +55,13 @@ protected:
         if (q.next()) counts << q.value(0).toString() << q.value(1).toString();
         counts << fdm->Scalar(QStringLiteral("SELECT cusje FROM Cus_Gz")).toString();
         return counts.join(u',');
+    }
+    // The whole balance by the method in the first other slot, nothing in cash.
+    static void payAllBy(BillPayments& r, Money balance, const QString& method)
+    {
+        r.cash = Money();
+        r.amounts[Tender::Other1] = balance;
+        r.slotNames[Tender::Other1] = method;
     }
     static QStringList offered(const QComboBox* methods)
     {
@@ -130,18 +134,14 @@ TEST_P(PaymentRuleTest, EveryServiceRefusesAMethodSwitchedOffOrOneThatMovesWhatI
          }},
         {"结账", [&](const QString& method) {
              SettleRequest r = settleOf(BuildBill(*fdm, request()));
-             r.cash = Money();
-             r.amounts[Tender::Other1] = r.bill.balance;
-             r.slotNames[Tender::Other1] = method;
+             payAllBy(r, r.bill.balance, method);
              const SettleResult out = Settle(*fdm).Run(r);
              return Paid{out.ok, out.message};
          }},
         {"改账", [&](const QString& method) {
              const BillUnderEdit loaded = load(settled);
              ResettleRequest r = resettleOf(loaded, figure(loaded));
-             r.cash = Money();
-             r.amounts[Tender::Other1] = r.bill.balance;
-             r.slotNames[Tender::Other1] = method;
+             payAllBy(r, r.bill.balance, method);
              const ResettleResult out = Resettle(*fdm, r);
              return Paid{out.ok, out.message};
          }},

@@ -9,6 +9,8 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QTest>
+#include <functional>
+#include <memory>
 
 // What an edit keeps and what no card may be called.
 namespace {
@@ -119,65 +121,64 @@ TEST_P(MemberStoredValuesTest, TheReservedCardNumberCanBeNeitherIssuedNorChanged
 // without one, moved to a new card without one, or its password changed to none.
 TEST_P(MemberStoredValuesTest, ACardWithoutAPasswordStoresTheEmptyText)
 {
-    const auto password = [&](const char* number) {
-        return fdm->Scalar(QStringLiteral("SELECT hymm FROM hy WHERE hybh = ?"), {u8(number)});
-    };
-    {
-        TFhyfk form(host());
-        form.show();
-        form.activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
-        QTest::keyClicks(form.RzEdit1, QStringLiteral("8101"));
-        form.RzEdit2->setText(u8("李明"));  // typed through the input method
-        form.RzComboBox1->setCurrentIndex(0);
-        form.RzComboBox3->setCurrentText(u8("储值卡"));
-        QString seen;
-        AnswerModals({ClickButton(QStringLiteral("OK"), &seen)});
-        QTest::keyClick(&form, Qt::Key_F10);
-        EXPECT_EQ(PendingModalActions(), 0);
-        EXPECT_EQ(seen, u8("操作成功！"));
-    }
     addCard({.id = "M2", .number = "8002", .name = "王五"});
-    fdm->Run(QStringLiteral("UPDATE hy SET hymm = ? WHERE Id = 'M2'"), {HashPassword(QStringLiteral("111"))});
-    {
-        TFhykgh change(host());
-        change.show();
-        change.activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&change));
-        QTest::keyClicks(change.kh_ed, QStringLiteral("8002"));
-        QTest::keyClick(change.kh_ed, Qt::Key_Return);
-        QTest::keyClicks(change.jmm_ed, QStringLiteral("111"));
-        for (QLineEdit* passwords : {change.jmm_ed, change.xmm_ed, change.qr_mm}) QTest::keyClick(passwords, Qt::Key_Return);
-        QTest::keyClicks(change.RzEdit1, QStringLiteral("9002"));
-        QTest::keyClick(change.RzEdit1, Qt::Key_Return);
-        QString seen;
-        AnswerModals({ClickButton(QStringLiteral("SpeedButton1"), &seen)});
-        QTest::keyClick(change.RzEdit2, Qt::Key_Return);
-        EXPECT_EQ(PendingModalActions(), 0);
-        EXPECT_EQ(seen, u8("会员卡更换成功！"));
-    }
     addCard({.id = "M3", .number = "8003", .name = "赵六"});
+    fdm->Run(QStringLiteral("UPDATE hy SET hymm = ? WHERE Id = 'M2'"), {HashPassword(QStringLiteral("111"))});
     fdm->Run(QStringLiteral("UPDATE hy SET hymm = ? WHERE Id = 'M3'"), {HashPassword(QStringLiteral("333"))});
-    {
-        TFhykmm change(host());
-        change.show();
-        change.activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&change));
-        QTest::keyClicks(change.RzEdit1, QStringLiteral("8003"));
-        QTest::keyClick(change.RzEdit1, Qt::Key_Return);
-        QTest::keyClicks(change.RzEdit3, QStringLiteral("333"));
-        for (QLineEdit* passwords : {change.RzEdit3, change.RzEdit4}) QTest::keyClick(passwords, Qt::Key_Return);
+    // Each window filled by the cashier's keys, every password box left empty; its last key saves,
+    // and the box that says so is closed.
+    struct Case {
+        const char* number;  // of the card afterwards
+        const char* button;  // that closes the box saying it was saved
+        const char* said;
+        std::function<QDialog*()> make;
+        std::function<void(QDialog*)> type;
+    };
+    const Case cases[] = {
+        {"8101", "OK", "操作成功！", [&] { return new TFhyfk(host()); },
+         [](QDialog* window) {
+             auto* form = static_cast<TFhyfk*>(window);
+             QTest::keyClicks(form->RzEdit1, QStringLiteral("8101"));
+             form->RzEdit2->setText(u8("李明"));  // typed through the input method
+             form->RzComboBox1->setCurrentIndex(0);
+             form->RzComboBox3->setCurrentText(u8("储值卡"));
+             QTest::keyClick(form, Qt::Key_F10);
+         }},
+        {"9002", "SpeedButton1", "会员卡更换成功！", [&] { return new TFhykgh(host()); },
+         [](QDialog* window) {
+             auto* change = static_cast<TFhykgh*>(window);
+             QTest::keyClicks(change->kh_ed, QStringLiteral("8002"));
+             QTest::keyClick(change->kh_ed, Qt::Key_Return);
+             QTest::keyClicks(change->jmm_ed, QStringLiteral("111"));
+             for (QLineEdit* passwords : {change->jmm_ed, change->xmm_ed, change->qr_mm}) QTest::keyClick(passwords, Qt::Key_Return);
+             QTest::keyClicks(change->RzEdit1, QStringLiteral("9002"));
+             for (QLineEdit* numbers : {change->RzEdit1, change->RzEdit2}) QTest::keyClick(numbers, Qt::Key_Return);
+         }},
+        {"8003", "SpeedButton1", "密码修改成功！", [&] { return new TFhykmm(host()); },
+         [](QDialog* window) {
+             auto* change = static_cast<TFhykmm*>(window);
+             QTest::keyClicks(change->RzEdit1, QStringLiteral("8003"));
+             QTest::keyClick(change->RzEdit1, Qt::Key_Return);
+             QTest::keyClicks(change->RzEdit3, QStringLiteral("333"));
+             for (QLineEdit* passwords : {change->RzEdit3, change->RzEdit4, change->RzEdit5}) QTest::keyClick(passwords, Qt::Key_Return);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.number);
+        // Shown and active: a window looks its card up as the focus leaves the card's box.
+        const std::unique_ptr<QDialog> window(c.make());
+        window->show();
+        window->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
         QString seen;
-        AnswerModals({ClickButton(QStringLiteral("SpeedButton1"), &seen)});
-        QTest::keyClick(change.RzEdit5, Qt::Key_Return);
+        AnswerModals({ClickButton(QString::fromLatin1(c.button), &seen)});
+        c.type(window.get());
         EXPECT_EQ(PendingModalActions(), 0);
-        EXPECT_EQ(seen, u8("密码修改成功！"));
-    }
-    for (const char* number : {"8101", "9002", "8003"}) {
-        const QVariant stored = password(number);
-        EXPECT_TRUE(stored.isValid()) << number;
-        EXPECT_FALSE(stored.isNull()) << number;
-        EXPECT_EQ(stored.toString(), QString()) << number;
+        EXPECT_EQ(seen, u8(c.said));
+        const QVariant stored = fdm->Scalar(QStringLiteral("SELECT hymm FROM hy WHERE hybh = ?"), {u8(c.number)});
+        EXPECT_TRUE(stored.isValid());
+        EXPECT_FALSE(stored.isNull());
+        EXPECT_EQ(stored.toString(), QString());
     }
 }
 }  // namespace

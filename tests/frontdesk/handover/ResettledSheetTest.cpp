@@ -28,10 +28,7 @@ protected:
     {
         BillModTest::SetUp();
         if (IsSkipped() || HasFatalFailure()) return;
-        login.OperatorCode = QStringLiteral("Admin");
-        login.AreaCode = QStringLiteral("01");
-        login.StationCode = QStringLiteral("001");
-        login.ScratchTableName = QString::fromLatin1(Scratch);
+        logInAdmin(login);
         fdm->Run(QStringLiteral("INSERT INTO Fkfs (FKbm, Fkfsmc, fkfspl, Fkfsqy, yhk) VALUES ('T8', ?, 0, ?, 1)"),
                  {u8("银联卡"), u8("启用")});
         host.printBill = [](const CheckoutBillSlip&) {};
