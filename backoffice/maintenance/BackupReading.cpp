@@ -142,6 +142,8 @@ QString LogBesideTheBackup(const QString& file, const QString& siteDatabase)
     // A journal whose first byte is 0 was finished with: SQLite rolls back only the others.
     const QString journal = file + QStringLiteral("-journal");
     const Descriptor in(OpenForReadingBesideSite(journal, siteDatabase));
+    // None there, or none a plain file: nothing to roll back. One of the site's files there, or one
+    // that cannot be read, is taken for a log: what it holds is not known.
     if (in.fd() < 0 && (errno == ENOENT || errno == EINVAL)) return {};
     char first = 0;
     ssize_t n = -1;

@@ -1,6 +1,5 @@
 #include "FileDialogs.h"
 #include <QApplication>
-#include <QEvent>
 #include <QChildEvent>
 #include <QFileDialog>
 #include <QFileIconProvider>
@@ -51,10 +50,10 @@ void readNothingOfTheFiles(QObject* object)
     files->setIconProvider(&fileIcons());
 }
 
-// Qt makes what shows a model of files right after the model, before anything is looked up in
-// it: the file dialog its views (and only then the file it was opened on), the print dialog the
+// Qt makes what shows a model of files right after the model, before the model looks up any file:
+// the file dialog its views (and only then the file it was opened on), the print dialog the
 // completer of its box for the file to print to (the model's folder is listed as the program's
-// events run again). The model then has its icons by the time the next object is added beside it.
+// events run again). The model has its icons from the moment the next object is added beside it.
 class FileDialogRule final : public QObject {
 public:
     using QObject::QObject;

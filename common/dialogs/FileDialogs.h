@@ -27,7 +27,8 @@ QString ChooseFileToOpen(QWidget* parent, const QString& caption, const QString&
 QString ChooseFileToSave(QWidget* parent, const QString& caption, const QString& directory, const QString& filter);
 
 // The print dialog and the print preview, Qt's own: the print dialog lists files too, for the box
-// of the file to print to (its completer's model of the home folder), with the icons above.
+// of the file to print to (its completer's model of the home folder), with the icons above. The
+// print dialog the preview's print button opens Qt makes itself (the rule below).
 std::unique_ptr<QPrintDialog> MakePrintDialog(QPrinter& printer, QWidget* parent = nullptr);
 std::unique_ptr<QPrintPreviewDialog> MakePrintPreview(QPrinter& printer, QWidget* parent = nullptr);
 
