@@ -1,13 +1,14 @@
 #pragma once
-#include <QCoreApplication>
 #include <QFile>
-#include <QRegularExpression>
+#include <QSet>
 #include <QString>
+#include <dirent.h>
+#include <optional>
 #include <ostream>
 #include <sys/stat.h>
-#include <sys/sysmacros.h>
+#include <utility>
 
-// The locks this process holds on a SQLite site's files, as the system lists them (/proc/locks):
+// The locks this process holds on a SQLite site's files, as the system tells them:
 // a connection holds one on the database and one on its shared memory for as long as it is
 // open, and a descriptor of either file closed anywhere in the process drops them.
 struct SqliteLocks {
@@ -23,25 +24,27 @@ inline void PrintTo(const SqliteLocks& l, std::ostream* os)
 
 inline SqliteLocks SqliteLocksHeld(const QString& database)
 {
-    // A lock's line: "<n>: POSIX  ADVISORY  READ <pid> <major>:<minor>:<inode> <start> <end>" (its
-    // device's numbers in hexadecimal); one waiting for it is marked "->".
-    const auto fileOf = [](const QString& path) {
+    // The locks of each descriptor the process has of the file, as the system tells them beside
+    // the descriptor (/proc/self/fdinfo: "lock:\t<n>: POSIX  ADVISORY  READ <pid> <file> <start> <end>"),
+    // told by the file itself and at once, as the list of every lock of the system (/proc/locks)
+    // is not while other programs lock and unlock.
+    const auto identity = [](const QByteArray& path) {
         struct stat st {};
-        if (::stat(QFile::encodeName(path).constData(), &st) != 0) return QString();
-        return QStringLiteral("%1:%2:%3").arg(major(st.st_dev), 2, 16, QChar(u'0')).arg(minor(st.st_dev), 2, 16, QChar(u'0')).arg(st.st_ino);
+        return ::stat(path.constData(), &st) == 0 ? std::optional<std::pair<dev_t, ino_t>>({st.st_dev, st.st_ino}) : std::nullopt;
     };
-    const QString databaseFile = fileOf(database), sharedMemory = fileOf(database + QStringLiteral("-shm"));
-    const QString pid = QString::number(QCoreApplication::applicationPid());
-    static const QRegularExpression blanks(QStringLiteral("\\s+"));
-    SqliteLocks held;
-    QFile locks(QStringLiteral("/proc/locks"));
-    if (!locks.open(QIODevice::ReadOnly | QIODevice::Text)) return held;
-    for (const QString& line : QString::fromLatin1(locks.readAll()).split(u'\n')) {
-        QStringList fields = line.split(blanks, Qt::SkipEmptyParts);
-        fields.removeAll(QStringLiteral("->"));
-        if (fields.size() < 6 || fields[4] != pid) continue;
-        if (!databaseFile.isEmpty() && fields[5] == databaseFile) ++held.database;
-        if (!sharedMemory.isEmpty() && fields[5] == sharedMemory) ++held.sharedMemory;
+    const auto databaseFile = identity(QFile::encodeName(database)), sharedMemory = identity(QFile::encodeName(database + QStringLiteral("-shm")));
+    QSet<QString> onDatabase, onSharedMemory;
+    DIR* descriptors = ::opendir("/proc/self/fd");
+    if (!descriptors) return {};
+    while (const dirent* entry = ::readdir(descriptors)) {
+        const QByteArray fd(entry->d_name);
+        const auto file = identity("/proc/self/fd/" + fd);
+        QSet<QString>* locks = !file ? nullptr : file == databaseFile ? &onDatabase : file == sharedMemory ? &onSharedMemory : nullptr;
+        QFile info(QString::fromLatin1("/proc/self/fdinfo/" + fd));
+        if (!locks || !info.open(QIODevice::ReadOnly | QIODevice::Text)) continue;
+        for (const QString& line : QString::fromLatin1(info.readAll()).split(u'\n'))
+            if (line.startsWith(QStringLiteral("lock:"))) locks->insert(line.section(u':', 2).simplified());
     }
-    return held;
+    ::closedir(descriptors);
+    return {int(onDatabase.size()), int(onSharedMemory.size())};
 }
