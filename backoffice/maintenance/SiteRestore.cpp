@@ -366,7 +366,6 @@ RestoreResult SiteRestore::restoreSqlite(const QString& file)
     if (IsFileOfSite(file, site)) return failed(SiteFileChosenText, QStringLiteral("the backup is one of the site's own files"));
     // Refused before anything is read, however big the file.
     if (!LooksLikeSqliteDatabase(file, site)) return failed(QString(), QStringLiteral("the file is not a database of this system"));
-    if (const QString log = LogBesideTheBackup(file); !log.isEmpty()) return failed(log, QStringLiteral("a log beside the backup"));
     // Owner-only: what is checked there is what comes in.
     QTemporaryDir work;
     if (!work.isValid()) return failed(QStringLiteral("无法建立临时文件夹"), QStringLiteral("no temporary folder"));

@@ -1,4 +1,5 @@
 #include "../SettingsFixture.h"
+#include "data/Money.h"
 #include "login/OperatorRights.h"
 #include "maintenance/BackupFolders.h"
 #include "maintenance/BackupReading.h"
@@ -6,11 +7,14 @@
 #include "maintenance/SiteBackup.h"
 #include "maintenance/SiteRestore.h"
 #include "settings/SettingsResult.h"
+#include "support/FifoWatch.h"
 #include "support/SiteVisitor.h"
+#include "support/SqliteLocks.h"
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <functional>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -189,6 +193,50 @@ TEST_P(BackupSafetyTest, ARestoreFromOneOfTheSitesOwnFilesIsRefusedUnread)
         EXPECT_TRUE(refused.message.contains(SiteFileChosenText)) << qPrintable(refused.message);
         EXPECT_TRUE(HoldsItsSqliteSite(*fdm, QStringLiteral("afterrestore%1").arg(++n)));
     }
+}
+
+// What lies beside a chosen backup is looked at only when it is a plain file and through the open
+// that refuses the site's own files: a journal there that is a link to one of them is refused as
+// a log, unread, and a FIFO, whose opening would wait for a writer that never comes, is no log.
+TEST_P(BackupSafetyTest, WhatLiesBesideABackupIsOpenedOnlyAsAPlainFileThatIsNoneOfTheSites)
+{
+    if (kind() != DbKind::Sqlite) GTEST_SKIP() << "a PostgreSQL archive has no log beside it";
+    SiteBackup backup(*fdm);
+    ASSERT_EQ(backup.BackupInto(backups.path(), QDateTime::currentDateTime()), BackupResult::Written) << qPrintable(backup.LastError);
+    const QString database = fdm->ADOCon().databaseName();
+    const QString journal = backup.LastFile + QStringLiteral("-journal");
+    const auto encoded = [](const QString& path) { return QFile::encodeName(path); };
+    const struct {
+        const char* name;
+        std::function<bool()> make;
+    } besides[] = {
+        {"a symbolic link to the site's database", [&] { return QFile::link(database, journal); }},
+        {"a hard link to the site's database", [&] { return ::link(encoded(database).constData(), encoded(journal).constData()) == 0; }},
+        {"a symbolic link to the site's shared memory", [&] { return QFile::link(database + QStringLiteral("-shm"), journal); }},
+    };
+    int n = 0;
+    for (const auto& beside : besides) {
+        SCOPED_TRACE(beside.name);
+        ASSERT_TRUE(fdm->ConnectWith(settings()));
+        fdm->Run("UPDATE hy SET czje = czje + 1");
+        const SqliteLocks held = SqliteLocksHeld(database);
+        ASSERT_TRUE(beside.make());
+        const RestoreResult refused = SiteRestore(*fdm, who).RestoreFrom(backup.LastFile);
+        QFile::remove(journal);
+        EXPECT_FALSE(refused.ok);
+        EXPECT_TRUE(refused.message.contains(QStringLiteral("备份文件旁有未完成的数据库日志"))) << qPrintable(refused.message);
+        EXPECT_EQ(SqliteLocksHeld(database), held);
+        EXPECT_TRUE(HoldsItsSqliteSite(*fdm, QStringLiteral("besidebackup%1").arg(++n)));
+    }
+
+    ASSERT_TRUE(fdm->ConnectWith(settings()));
+    fdm->Run("UPDATE hy SET czje = 99");
+    const FifoWatch fifo(journal);
+    ASSERT_TRUE(fifo.made());
+    const RestoreResult restored = SiteRestore(*fdm, who).RestoreFrom(backup.LastFile);
+    EXPECT_FALSE(fifo.opened());
+    EXPECT_TRUE(restored.ok) << qPrintable(restored.message + u'\n' + restored.error);
+    EXPECT_EQ(Money::fromVariant(openSecond()->Scalar("SELECT czje FROM hy WHERE Id = 'M1'")), Money::fromString(QStringLiteral("12.5")));
 }
 
 TEST_P(BackupSafetyTest, RestoreNeedsTheMaintenanceRight)
