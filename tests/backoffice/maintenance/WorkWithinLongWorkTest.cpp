@@ -72,15 +72,31 @@ protected:
         return box && box->isVisible();
     }
 
-    // 保存以上配置信息 as the operator presses it: the tab, then a click of the mouse, each through
-    // the window system.
-    void operatorPressesSave()
+    // 保存以上配置信息 as the operator presses it in the window: the tab, then a click of the mouse,
+    // each through the window system.
+    void operatorPressesSave(TFxtcssz& in)
     {
-        const QPoint tab = window->RzPageControl1->tabBar()->tabRect(commonTab()).center();
-        QTest::mouseClick(window->windowHandle(), Qt::LeftButton, {}, window->RzPageControl1->tabBar()->mapTo(window.get(), tab));
-        if (window->RzPageControl1->currentIndex() != commonTab()) return;
-        QTest::mouseClick(window->windowHandle(), Qt::LeftButton, {},
-                          window->RzBitBtn2->mapTo(window.get(), window->RzBitBtn2->rect().center()));
+        const QPoint tab = in.RzPageControl1->tabBar()->tabRect(commonTab()).center();
+        QTest::mouseClick(in.windowHandle(), Qt::LeftButton, {}, in.RzPageControl1->tabBar()->mapTo(&in, tab));
+        if (in.RzPageControl1->currentIndex() != commonTab()) return;
+        QTest::mouseClick(in.windowHandle(), Qt::LeftButton, {}, in.RzBitBtn2->mapTo(&in, in.RzBitBtn2->rect().center()));
+    }
+    void operatorPressesSave() { operatorPressesSave(*window); }
+    // Another 系统参数设置 window of the program, opened beside the work's on its common page with
+    // the delay changed, and 保存以上配置信息 pressed there by the keys: its button takes the focus
+    // and the space bar presses it, each through the window system.
+    std::unique_ptr<TFxtcssz> otherWindow()
+    {
+        auto other = std::make_unique<TFxtcssz>(main->Desk());
+        other->show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(other.get()));
+        other->RzSpinEdit1->setValue(savedDelay + 7);
+        return other;
+    }
+    void operatorPressesSaveByKeys(TFxtcssz& in)
+    {
+        in.RzBitBtn2->setFocus();
+        QTest::keyClick(in.windowHandle(), Qt::Key_Space);
     }
 
     // Answers the work's questions, then notes each box after it, answering once the operator
@@ -192,6 +208,27 @@ TEST_P(WorkWithinLongWorkTest, TheOperatorCannotSaveDuringTheWork)
     operatorPressesSave();
     EXPECT_EQ(told, QStringList{QStringLiteral("保存成功,请重新启动前台软件！")});
     EXPECT_EQ(sptd(), savedDelay + 7);
+}
+
+// Nor does a click or a key reach another window of the program: on PostgreSQL a restore's
+// changes run on a connection of their own, where the data module could refuse nothing, so only
+// the work's box, modal to the whole program, keeps a save there out of the site being replaced.
+TEST_P(WorkWithinLongWorkTest, AnotherWindowCannotSaveDuringTheWork)
+{
+    for (Work work : {Work::Restore, Work::Clearing}) {
+        SCOPED_TRACE(doneText(work).toStdString());
+        told.clear();
+        const std::unique_ptr<TFxtcssz> other = otherWindow();
+        runWork(work, [&] {
+            operatorPressesSave(*other);
+            operatorPressesSaveByKeys(*other);
+        });
+        ASSERT_EQ(told.size(), 1) << qPrintable(told.join(u'|'));
+        EXPECT_TRUE(told.first().startsWith(doneText(work))) << qPrintable(told.first());
+        auto fresh = openSecond();
+        EXPECT_EQ(fresh->Scalar(QStringLiteral("SELECT Intvalue FROM xtcs WHERE code = 'SPTD'")).toInt(), savedDelay);
+        EXPECT_EQ(fresh->Scalar(QStringLiteral("SELECT count(*) FROM xtrz WHERE xtrz_lb = 'GG'")).toInt(), 0);
+    }
 }
 
 // A handler the clearing's events reach (a timer, a shortcut) is refused inside the clearing's
