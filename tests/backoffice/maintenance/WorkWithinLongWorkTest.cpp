@@ -7,7 +7,6 @@
 #include "support/StationThread.h"
 #include <QCheckBox>
 #include <QDateEdit>
-#include <QElapsedTimer>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QProgressDialog>
@@ -17,6 +16,7 @@
 #include <QTest>
 #include <QTimeEdit>
 #include <QTimer>
+#include <functional>
 
 // While long work of 系统参数设置 runs (a clearing, a restore, a backup), 保存以上配置信息 on the
 // page beside it saves nothing inside the work: the operator's click is held off by the work's
@@ -25,8 +25,6 @@
 namespace {
 const QDate ClearedDay(2026, 6, 1);
 const QString ClearedText = QStringLiteral("清除营业数据成功！");
-// How long the operator reads a message box: a box shown inside the work would hold it this long.
-constexpr int ReadingMs = 5000;
 
 enum class Work { Clearing, Restore, Backup };
 
@@ -99,19 +97,25 @@ protected:
         QTest::keyClick(in.windowHandle(), Qt::Key_Space);
     }
 
-    // Answers the work's questions, then notes each box after it, answering once the operator
-    // has read it.
+    // Answers the work's questions, then notes each box after it, answering it at once, or, when
+    // it showed while the work runs, once the operator has read it (hasRead).
     void answer(QList<ModalAction> questions)
     {
         for (int i = 0; i < 3; ++i)
             questions << [this](QWidget* modal) {
                 if (auto* tip = qobject_cast<TFWxts*>(modal)) told << tip->labtip->text();
                 else if (auto* box = qobject_cast<QMessageBox*>(modal)) told << box->text();
-                QTimer::singleShot(workShown() ? readingMs : 0, modal, [modal] {
+                const bool withinTheWork = workShown();
+                auto* reading = new QTimer(modal);
+                reading->setInterval(10);
+                QObject::connect(reading, &QTimer::timeout, modal, [this, modal, reading, withinTheWork] {
+                    if (withinTheWork && !hasRead()) return;
+                    reading->stop();
                     if (auto* tip = qobject_cast<TFWxts*>(modal)) tip->SpeedButton1->click();
                     else if (auto* box = qobject_cast<QMessageBox*>(modal)) box->button(QMessageBox::Ok)->click();
                     else modal->close();
                 });
+                reading->start();
             };
         AnswerModals(questions, 60000);
     }
@@ -173,8 +177,8 @@ protected:
     MaintenancePage* page = nullptr;
     int savedDelay = 0;
     QStringList told;
-    // How long a box shown while the work runs stays before it is answered.
-    int readingMs = 0;
+    // Whether the operator has read a box shown while the work runs.
+    std::function<bool()> hasRead = [] { return true; };
 };
 DB_TEST_SUITE(WorkWithinLongWorkTest);
 
@@ -248,21 +252,20 @@ TEST_P(WorkWithinLongWorkTest, ASaveTheClearingsEventsReachIsRefused)
 }
 
 // A till's change begun as the operator presses save during a clearing waits for the clearing
-// alone, never for a box the save would show inside it.
+// alone, never for a box the save would show inside it: such a box would be read only once the
+// till's change is done, and the till would wait for the clearing in vain.
 TEST_P(WorkWithinLongWorkTest, ATillWaitsNoLongerThanTheClearing)
 {
     if (kind() != DbKind::Sqlite) GTEST_SKIP() << "the clearing holds SQLite's write lock only";
-    readingMs = ReadingMs;
-    std::atomic<qint64> tillWaitedMs{-1};
-    std::atomic<bool> go{false};
+    std::atomic<bool> go{false}, tillDone{false}, tillSaved{false};
+    hasRead = [&] { return tillDone.load(); };
     StationThread till(exeDir(), [&](TFdm& station) {
         while (!go) QThread::msleep(1);
-        QElapsedTimer waited;
-        waited.start();
         const TxResult done = station.Transaction([&] {
             station.Run(QStringLiteral("INSERT INTO Sph (Deskcode, Deskstatus, Deskzsp) VALUES ('A007', 1, 'A007')"));
         });
-        tillWaitedMs = done.ok ? waited.elapsed() : -2;
+        tillSaved = done.ok;
+        tillDone = true;
     });
     runWork(Work::Clearing, [&] {
         go = true;
@@ -271,8 +274,7 @@ TEST_P(WorkWithinLongWorkTest, ATillWaitsNoLongerThanTheClearing)
     go = true;
     till.join();
     EXPECT_EQ(told, QStringList{ClearedText});
-    EXPECT_GE(tillWaitedMs.load(), 0) << "the till's change failed";
-    EXPECT_LT(tillWaitedMs.load(), ReadingMs);
+    EXPECT_TRUE(tillSaved) << "the till's change failed";
     EXPECT_EQ(sptd(), savedDelay);
 }
 }  // namespace

@@ -53,14 +53,6 @@ protected:
     {
         return kind() == DbKind::Postgres ? std::make_unique<TableHeld>(settings(), QStringLiteral("lbxf"), ms) : nullptr;
     }
-    // Whether another connection holds the lines' table (PostgreSQL).
-    bool linesHeld()
-    {
-        return openSecond()
-                   ->Scalar("SELECT count(*) FROM pg_locks l JOIN pg_class c ON c.oid = l.relation "
-                            "WHERE c.relname = 'lbxf' AND l.mode = 'AccessExclusiveLock' AND l.granted")
-                   .toInt() > 0;
-    }
     // The item sales detail over the year, listing the items holding "A".
     void openOnTheYear(TFxfmxcx& w)
     {
@@ -140,7 +132,7 @@ TEST_P(LongReportTest, StoppingAReportLeavesItEmpty)
     const qint64 stoppedReport = PagesFetched(*fdm);
     watcher.stop();
     if (kind() == DbKind::Sqlite) EXPECT_LT(stoppedReport, wholeReport) << "the report ran on after 取消";
-    else EXPECT_TRUE(linesHeld()) << "the report ran on after 取消";
+    else EXPECT_TRUE(held->StillHeld()) << "the report ran on after 取消";
     held.reset();
     EXPECT_EQ(PendingModalActions(), 1) << qPrintable(tip);
     AnswerModals({});
