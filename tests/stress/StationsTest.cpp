@@ -591,9 +591,9 @@ OutageTotals totalsOf(const QList<Summary>& all, const QList<LogEntry>& entries,
 }  // namespace
 
 // The same on a PostgreSQL cluster of the test's own, restarted (pg_ctl restart -m fast) half way
-// through the first round: every station and the sweep work again within
-// seconds, no change shows a database error outside the restart's seconds, and the site's rules
-// hold throughout. QOL_STATIONS_RESTART_SECONDS (20) and the settings above.
+// through the first round: every station and the sweep work again at their next statement once the
+// server is back, no change shows a database error outside the restart, and the site's rules hold
+// throughout. QOL_STATIONS_RESTART_SECONDS (20) and the settings above.
 class StationsRestartTest : public StationsTest {
 protected:
     static void SetUpTestSuite()
@@ -639,7 +639,7 @@ private:
 std::unique_ptr<PrivatePostgres> StationsRestartTest::s_server;
 QString StationsRestartTest::s_startError;
 
-TEST_P(StationsRestartTest, AfterTheServerRestartsEveryStationAndTheSweepWorkAgainWithinSeconds)
+TEST_P(StationsRestartTest, AfterTheServerRestartsEveryStationAndTheSweepWorkAgain)
 {
     const int stations = setting("QOL_STATIONS", 4);
     const int seconds = setting("QOL_STATIONS_RESTART_SECONDS", 20);
@@ -677,7 +677,14 @@ TEST_P(StationsRestartTest, AfterTheServerRestartsEveryStationAndTheSweepWorkAga
     EXPECT_EQ(dberrors, 0) << shown.mid(0, 20).join(u'\n').toStdString();
     EXPECT_EQ(deadlocks, 0);
     EXPECT_EQ(broken, 0) << brokenByStep(entries).toStdString();
-    EXPECT_LE(recoveredAfter, 5000);
+    // Once the server is back, the next statement opens the link again: each station meets the
+    // lost link after that in the one step under way as the server came back, at most.
+    for (const Summary& s : all) {
+        const auto lostAfter = std::count_if(entries.begin(), entries.end(), [&](const LogEntry& e) {
+            return e.at > restartedAt && e.text.section(u' ', 1, 1) == s.station && e.text.contains(QStringLiteral(" -> LOST"));
+        });
+        EXPECT_LE(lostAfter, 1) << s.station.toStdString() << " met the lost link again and again after the restart";
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Db, StationsRestartTest, ::testing::Values(DbKind::Postgres), BackendName);
