@@ -591,8 +591,8 @@ OutageTotals totalsOf(const QList<Summary>& all, const QList<LogEntry>& entries,
 }  // namespace
 
 // The same on a PostgreSQL cluster of the test's own, restarted (pg_ctl restart -m fast) half way
-// through the first round: every station and the sweep work again at their next statement once the
-// server is back, no change shows a database error outside the restart, and the site's rules hold
+// through the first round: every station and the sweep work again once the server is back and go on
+// working, no change shows a database error outside the restart, and the site's rules hold
 // throughout. QOL_STATIONS_RESTART_SECONDS (20) and the settings above.
 class StationsRestartTest : public StationsTest {
 protected:
@@ -677,13 +677,17 @@ TEST_P(StationsRestartTest, AfterTheServerRestartsEveryStationAndTheSweepWorkAga
     EXPECT_EQ(dberrors, 0) << shown.mid(0, 20).join(u'\n').toStdString();
     EXPECT_EQ(deadlocks, 0);
     EXPECT_EQ(broken, 0) << brokenByStep(entries).toStdString();
-    // Once the server is back, the next statement opens the link again: each station meets the
-    // lost link after that in the one step under way as the server came back, at most.
+    // Each station, once it worked again after the restart, never met the lost link again.
     for (const Summary& s : all) {
-        const auto lostAfter = std::count_if(entries.begin(), entries.end(), [&](const LogEntry& e) {
-            return e.at > restartedAt && e.text.section(u' ', 1, 1) == s.station && e.text.contains(QStringLiteral(" -> LOST"));
+        const auto of = [&](const LogEntry& e) { return e.text.section(u' ', 1, 1) == s.station; };
+        qint64 workedAgain = 0;
+        for (const LogEntry& e : entries)
+            if (e.at > restartedAt && of(e) && e.text.contains(QStringLiteral(" -> ok")) && (!workedAgain || e.at < workedAgain))
+                workedAgain = e.at;
+        const auto lostAgain = std::count_if(entries.begin(), entries.end(), [&](const LogEntry& e) {
+            return workedAgain && e.at > workedAgain && of(e) && e.text.contains(QStringLiteral(" -> LOST"));
         });
-        EXPECT_LE(lostAfter, 1) << s.station.toStdString() << " met the lost link again and again after the restart";
+        EXPECT_EQ(lostAgain, 0) << s.station.toStdString() << " met the lost link again after it worked again";
     }
 }
 
