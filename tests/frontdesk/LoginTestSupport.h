@@ -3,7 +3,7 @@
 #include "app/ProgramEnd.h"
 #include "data/Fdm.h"
 #include "support/Operators.h"
-#include "messages/LoopbackStation.h"
+#include "support/LoopbackStation.h"
 #include <QCoreApplication>
 #include <QUdpSocket>
 #include <optional>

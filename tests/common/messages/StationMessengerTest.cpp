@@ -1,4 +1,4 @@
-#include "LoopbackStation.h"
+#include "support/LoopbackStation.h"
 #include "messages/StationMessenger.h"
 #include <QSignalSpy>
 #include <QUdpSocket>
