@@ -80,12 +80,9 @@ void moveIdentityCounters(TFdm& fdm)
 
 QString SiteRestore::takeSafetyCopy(const QString& dumpTool)
 {
-    const QString folder = BackupFolderPath(BackupFolderSetting(m_fdm.Ini(), m_fdm.ExeDir));
-    if (folder.isEmpty() || !MakePrivatePath(folder))
-        return QStringLiteral("备份文件夹“%1”无法创建，恢复前的数据无法另存").arg(folder);
-    const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyy_MM_dd hh_mm_ss"));
-    QString path = QDir(folder).filePath(QStringLiteral("恢复前的数据%1.bak").arg(stamp));
-    for (int n = 1; QFileInfo::exists(path); ++n) path = QDir(folder).filePath(QStringLiteral("恢复前的数据%1_%2.bak").arg(stamp).arg(n));
+    QString refused;
+    const QString path = safetyCopyPath(&refused);
+    if (path.isEmpty()) return refused;
     FileGrowthBar bar(progress(), RestoreSafetyCopyText, path, DumpSizeOf(m_fdm));
     const ToolRun saved = RunPostgresTool(dumpTool, m_fdm.Settings(),
                                           {QStringLiteral("--format=custom"), QStringLiteral("--file=") + path}, true, &bar);
@@ -157,6 +154,7 @@ RestoreResult SiteRestore::restorePostgres(const QString& file)
     try {
         const qint64 station = m_fdm.Scalar(QStringLiteral("SELECT pg_backend_pid()")).toLongLong();
         RunOnOwnConnection(m_fdm, progress(), [&](TFdm& own, WorkProgress& relayed) {
+            SiteFence::Admit(own);
             const auto stage = [&](const QString& what) {
                 relayed.Show(what);
                 if (relayed.StopAsked()) throw DbError(RestoreStoppedText, QStringLiteral("stopped by the operator"));
@@ -202,7 +200,9 @@ RestoreResult SiteRestore::restorePostgres(const QString& file)
                     own.Run(QStringLiteral("INSERT INTO CommitMarks (MarkKey, MarkedAt) SELECT MarkKey, MarkedAt FROM public.CommitMarks"));
                 stage(RestoreReplacingText);
                 relayed.NoLongerStoppable();
-                cause = endOtherSessions(own, station);
+                // A fence whose link was lost holds nothing: a station may have written since the safety copy.
+                if (!m_fence->Holds(own)) throw DbError(cause = RestoreFenceLostText);
+                cause = endOtherSessions(own, station, m_fence->Session());
                 if (!cause.isEmpty()) throw DbError(cause);
                 try {
                     const QList<SchemaGrant> grants = GrantsInPublic(own);
@@ -233,14 +233,14 @@ RestoreResult SiteRestore::restorePostgres(const QString& file)
     return done(notice);
 }
 
-QString SiteRestore::endOtherSessions(TFdm& fdm, qint64 station)
+QString SiteRestore::endOtherSessions(TFdm& fdm, qint64 station, qint64 fence)
 {
     // As taking the database offline would: the other sessions end (their stations reconnect),
     // those this login may end. A superuser ends any; another login the sessions of roles it
     // belongs to, or with pg_signal_backend those of any login but a superuser.
     const QString sessions = QStringLiteral(
         "FROM pg_stat_activity a LEFT JOIN pg_roles r ON r.oid = a.usesysid "
-        "WHERE a.datname = current_database() AND a.pid <> pg_backend_pid() AND a.pid <> ? AND a.usesysid IS NOT NULL "
+        "WHERE a.datname = current_database() AND a.pid <> pg_backend_pid() AND a.pid <> ? AND a.pid <> ? AND a.usesysid IS NOT NULL "
         // Another login's session shows no type to a login that is no superuser.
         "AND COALESCE(a.backend_type, 'client backend') = 'client backend'");
     const QString mayEnd = QStringLiteral(
@@ -250,10 +250,10 @@ QString SiteRestore::endOtherSessions(TFdm& fdm, qint64 station)
     for (int attempt = 0; attempt < 50; ++attempt) {
         // Inside a transaction the server would show the sessions as it first saw them.
         fdm.Run(QStringLiteral("SELECT pg_stat_clear_snapshot()"));
-        fdm.Run(QStringLiteral("SELECT pg_terminate_backend(a.pid) ") + sessions + QStringLiteral(" AND ") + mayEnd, {station});
+        fdm.Run(QStringLiteral("SELECT pg_terminate_backend(a.pid) ") + sessions + QStringLiteral(" AND ") + mayEnd, {station, fence});
         QSqlQuery left = fdm.Run(QStringLiteral("SELECT a.usename, host(a.client_addr), a.application_name, ") + mayEnd +
                                      u' ' + sessions + QStringLiteral(" ORDER BY a.usename, a.pid"),
-                                 {station});
+                                 {station, fence});
         blocking.clear();
         bool ending = false;
         while (left.next()) {
