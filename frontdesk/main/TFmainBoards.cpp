@@ -1,5 +1,6 @@
 // The main window's boards: rebuilds, refreshes, and what a double-click on a panel opens.
 #include "TFmain.h"
+#include "MainWindowReads.h"
 #include "app/RunModal.h"
 #include "boards/RoomBoard.h"
 #include "boards/TagBoard.h"
@@ -34,6 +35,13 @@ void TFmain::MarkBusyElsewhere(const QString& codes)
 {
     HandTagBoard->MarkBusyElsewhere(codes);
     GuestRoomBoard->MarkBusyElsewhere(codes);
+}
+
+void TFmain::ReadTheRestoredSite()
+{
+    OpenLinkAfterRestore(m_fdm);
+    BuildTagBoard(-1);
+    BuildRoomBoard(-1);
 }
 
 void TFmain::RzPageControl1Change(int index)

@@ -8,8 +8,4 @@
 #include <QUdpSocket>
 #include <optional>
 
-inline StationEndpoints LoneStation()
-{
-    return LoopbackStation(QStringLiteral("10.8.0.1"), FreeUdpPort(), FreeUdpPort());
-}
 

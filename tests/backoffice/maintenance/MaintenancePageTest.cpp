@@ -4,6 +4,9 @@
 #include "maintenance/MaintenancePage.h"
 #include "main/TFxttc.h"
 #include "maintenance/OperatorBackup.h"
+#include "maintenance/SiteBackup.h"
+#include "maintenance/SiteRestore.h"
+#include "messages/StationMessenger.h"
 #include "settings/SettingsResult.h"
 #include "parameters/TFxtcssz.h"
 #include <QCheckBox>
@@ -14,6 +17,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 
 namespace {
@@ -162,6 +166,45 @@ TEST_P(MaintenancePageTest, TheExitBackupTellsWhyItFailed)
     EXPECT_EQ(PendingModalActions(), 0);
     EXPECT_TRUE(seen.contains("taken/bak")) << qPrintable(seen);
     EXPECT_TRUE(dialog.isVisible());
+}
+
+// The stations read the restored site again: each is told once the restore went through; a
+// restore that failed tells nobody.
+TEST_P(MaintenancePageTest, ARestoreThatWentThroughTellsEveryStation)
+{
+    QTemporaryDir backups;
+    fdm->Ini().writeString("Dbpth", backups.path(), "Dbpath1");
+    SiteBackup backup(*fdm);
+    ASSERT_EQ(backup.BackupInto(backups.path(), QDateTime::currentDateTime()), BackupResult::Written) << qPrintable(backup.LastError);
+    const quint16 tillPort = FreeUdpPort();
+    StationMessenger till(LoopbackStation(QStringLiteral("10.9.0.2"), tillPort, FreeUdpPort()));
+    ASSERT_TRUE(till.Listen());
+    QSignalSpy told(&till, &StationMessenger::SiteRestored);
+    main->SetStationEndpoints(LoopbackStation(QStringLiteral("10.9.0.1"), FreeUdpPort(), tillPort));
+    TFxtcssz window(main->Desk());
+    window.show();
+    auto* page = window.findChild<MaintenancePage*>();
+    ASSERT_NE(page, nullptr);
+    const auto restore = [&](const QString& file) {
+        page->RzEdit4->setText(file);
+        QString said;
+        AnswerModals({ClickButton("Yes"), ClickButton("OK", &said)}, 120000);
+        page->RzBitBtn12->click();
+        EXPECT_EQ(PendingModalActions(), 0);
+        return said;
+    };
+
+    const QString notABackup = backups.filePath("not-a-backup.bak");
+    QFile written(notABackup);
+    ASSERT_TRUE(written.open(QIODevice::WriteOnly));
+    written.write("not a database");
+    written.close();
+    EXPECT_TRUE(restore(notABackup).startsWith(RestoreFailedText));
+    EXPECT_FALSE(told.wait(300));
+
+    EXPECT_TRUE(restore(backup.LastFile).startsWith(RestoreDoneText));
+    EXPECT_TRUE(told.count() == 1 || told.wait(3000));
+    EXPECT_EQ(ends.requests, 1);
 }
 
 TEST_P(MaintenancePageTest, BackupAndTheWindowNeedAMaintenanceRight)

@@ -125,6 +125,24 @@ TEST_F(StationMessengerTest, AStationDropsItsOwnBroadcast)
     EXPECT_TRUE(a->LoginProbeReply().isEmpty());
 }
 
+// The back office that restored the site may share the machine (and so the address) with a till:
+// that till reads the site again as every other does.
+TEST_F(StationMessengerTest, ARestoredSiteIsHeardAlsoFromTheStationsOwnMachine)
+{
+    QSignalSpy restoredOnA(a.get(), &StationMessenger::SiteRestored);
+    QSignalSpy restoredOnB(b.get(), &StationMessenger::SiteRestored);
+    StationEndpoints e;
+    e.LocalIp = a->LocalIp();
+    e.SendHost = QStringLiteral("127.0.0.1");
+    e.SendPort = portA;
+    StationMessenger backOfficeBesideA(e);
+    ASSERT_TRUE(backOfficeBesideA.SendSiteRestored());
+    ASSERT_TRUE(restoredOnA.wait(WaitMs));
+    ASSERT_TRUE(a->SendSiteRestored());
+    ASSERT_TRUE(restoredOnB.wait(WaitMs));
+    EXPECT_EQ(restoredOnA.count(), 1);
+}
+
 TEST_F(StationMessengerTest, LoginProbeIsAnsweredByTheStationUsingTheCode)
 {
     b->SetOperatorCode(QStringLiteral("X"));
