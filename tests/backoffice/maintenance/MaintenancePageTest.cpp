@@ -18,7 +18,10 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QProgressDialog>
 #include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
 
 namespace {
 class MaintenancePageTest : public BackOfficeTest {
@@ -205,6 +208,42 @@ TEST_P(MaintenancePageTest, ARestoreThatWentThroughTellsEveryStation)
     EXPECT_TRUE(restore(backup.LastFile).startsWith(RestoreDoneText));
     EXPECT_TRUE(told.count() == 1 || told.wait(3000));
     EXPECT_EQ(ends.requests, 1);
+}
+
+// Esc on the restore's box while it can stop is 取消: the site stays as it was, the program goes on.
+TEST_P(MaintenancePageTest, EscWhileARestoreCanStopLeavesTheSiteAsItWas)
+{
+    QTemporaryDir backups;
+    fdm->Ini().writeString("Dbpth", backups.path(), "Dbpath1");
+    SiteBackup backup(*fdm);
+    ASSERT_EQ(backup.BackupInto(backups.path(), QDateTime::currentDateTime()), BackupResult::Written) << qPrintable(backup.LastError);
+    fdm->Run("DELETE FROM TLbxf");
+    TFxtcssz window(main->Desk());
+    window.show();
+    auto* page = window.findChild<MaintenancePage*>();
+    ASSERT_NE(page, nullptr);
+    page->RzEdit4->setText(backup.LastFile);
+    QString pressedAt;
+    QTimer watcher;
+    watcher.setInterval(0);
+    QObject::connect(&watcher, &QTimer::timeout, [&] {
+        auto* box = window.findChild<QProgressDialog*>(QStringLiteral("ProgressWindow"));
+        auto* cancel = box ? box->findChild<QPushButton*>(QStringLiteral("ProgressCancel")) : nullptr;
+        if (!pressedAt.isEmpty() || !box || !box->isVisible() || !cancel || !cancel->isVisible()) return;
+        // The keys go where the operator sees them: to the box, the active window.
+        if (!box->isActiveWindow()) return box->activateWindow();
+        pressedAt = box->labelText();
+        QTest::keyClick(box, Qt::Key_Escape);
+    });
+    watcher.start();
+    QString said;
+    AnswerModals({ClickButton("Yes"), ClickButton("OK", &said)}, 120000);
+    page->RzBitBtn12->click();
+    EXPECT_EQ(PendingModalActions(), 0);
+    EXPECT_FALSE(pressedAt.isEmpty());
+    EXPECT_TRUE(said.startsWith(RestoreStoppedText)) << qPrintable(pressedAt + u'\n' + said);
+    EXPECT_EQ(lines(), 0);
+    EXPECT_EQ(ends.requests, 0);
 }
 
 TEST_P(MaintenancePageTest, BackupAndTheWindowNeedAMaintenanceRight)
