@@ -47,9 +47,9 @@ struct RestoreResult {
 // end first. Only then is the site as it stands copied into the backup folder as the safety copy
 // (SQLite: its pages; PostgreSQL: pg_dump), kept owner-only whatever happens and named in the
 // message and the system log ("SC"): every change a station was told saved is in the restored
-// site or in that copy. On PostgreSQL the other sessions on the database are ended at the swap
-// where the login may end them (their stations reconnect); any left are named as what blocks the
-// restore. The system log is written once the site is given back.
+// site or in that copy. The other stations keep their connections (on PostgreSQL their statements
+// kept prepared are planned anew on the restored tables) and read the restored site once told
+// (a station message, sent by the window). The system log is written once the site is given back.
 class SiteRestore {
 public:
     SiteRestore(TFdm& fdm, const LoginState& who, PostgresTools tools = {});
@@ -80,9 +80,6 @@ private:
     // Kept until the site is given back, then written in the system log.
     void log(const QString& text) const { m_toLog << text; }
     void writeLog() const;
-    // Ends the database's other sessions but fdm's, the station's own and the fence's (their server
-    // process ids).
-    QString endOtherSessions(TFdm& fdm, qint64 station, qint64 fence);
     // The site as it stands into the backup folder, or why not; names it m_safetyCopy.
     QString takeSafetyCopy(const QString& dumpTool);
     QString takeSqliteSafetyCopy();

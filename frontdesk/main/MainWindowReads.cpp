@@ -31,12 +31,3 @@ std::optional<int> ReadWristbandTagStatus(TFdm& fdm, const QString& wristbandId)
     if (!q.next()) return std::nullopt;
     return q.value(0).toInt();
 }
-
-void OpenLinkAfterRestore(TFdm& fdm)
-{
-    try {
-        fdm.Scalar(QStringLiteral("SELECT 1"));
-    } catch (const DbError&) {
-        fdm.RestoreConnection(true);
-    }
-}

@@ -16,7 +16,3 @@ std::optional<QString> ReadRoomStay(TFdm& fdm, const QString& room);
 std::optional<QString> ReadStationReceiptPrinter(TFdm& fdm, const QString& stationCode);
 // The status of the tag the wristband is bound to (Sph.Deskstatus); nullopt when none is.
 std::optional<int> ReadWristbandTagStatus(TFdm& fdm, const QString& wristbandId);
-// Makes sure the link is up after the back office restored the site: a restore on PostgreSQL
-// ends this station's session, which the first statement finds out; the link is then opened anew
-// at once. Throws nothing: a link that stays down shows at the next read.
-void OpenLinkAfterRestore(TFdm& fdm);

@@ -1,6 +1,5 @@
 // The main window's boards: rebuilds, refreshes, and what a double-click on a panel opens.
 #include "TFmain.h"
-#include "MainWindowReads.h"
 #include "app/RunModal.h"
 #include "boards/RoomBoard.h"
 #include "boards/TagBoard.h"
@@ -39,7 +38,6 @@ void TFmain::MarkBusyElsewhere(const QString& codes)
 
 void TFmain::ReadTheRestoredSite()
 {
-    OpenLinkAfterRestore(m_fdm);
     BuildTagBoard(-1);
     BuildRoomBoard(-1);
 }

@@ -312,8 +312,7 @@ TEST_P(MainWindowBoardTest, TagsChangedElsewhereRefreshesExactlyThoseTags)
     EXPECT_EQ(main->GuestRoomBoard->RoomStatuses[0], RoomState::BusyElsewhere);
 }
 
-// The back office restored the site: the station reads both boards again whole, also where the
-// restore ended its session on the server (PostgreSQL).
+// The back office restored the site: the station reads both boards again whole.
 TEST_P(MainWindowBoardTest, ARestoredSiteIsReadAgainOnBothBoards)
 {
     const quint16 portA = FreeUdpPort();
@@ -324,8 +323,6 @@ TEST_P(MainWindowBoardTest, ARestoredSiteIsReadAgainOnBothBoards)
     restore->Run(QStringLiteral("UPDATE Sph SET Deskstatus = 1 WHERE Deskcode = 'A02'"));
     restore->Run(QStringLiteral("UPDATE Sph SET Deskstatus = 0 WHERE Deskcode IN ('G1', 'G2')"));
     restore->Run(QStringLiteral("UPDATE BFH SET BF_Status = 5 WHERE BF_bm = '801'"));
-    if (kind() == DbKind::Postgres)
-        restore->Run(QStringLiteral("SELECT pg_terminate_backend(?)"), {fdm->Scalar(QStringLiteral("SELECT pg_backend_pid()"))});
 
     QSignalSpy heard(&main->Messenger(), &StationMessenger::SiteRestored);
     ASSERT_TRUE(backOffice.SendSiteRestored());
