@@ -143,6 +143,31 @@ TEST_P(BillingMonitorTest, WhileARestoreHoldsTheSiteNothingIsBilledAndBillingGoe
     EXPECT_EQ(lines, (QStringList{QStringLiteral("数据恢复中，暂停计费"), QStringLiteral("数据恢复已结束，继续计费")}));
 }
 
+// A restore that takes the site while a sweep runs ends the sweep at the first charge it refuses,
+// in the system's words; the next tick pauses.
+TEST_P(BillingMonitorTest, ARestoreTakingTheSiteDuringASweepEndsIt)
+{
+    auto backOffice = openSecond();
+    std::unique_ptr<SiteFence> restoring;
+    int tried = 0;
+    pass->run = [&](SweepContext& context) {
+        QString refusal;
+        restoring = SiteFence::Take(*backOffice, &refusal);
+        ASSERT_TRUE(restoring) << qPrintable(refusal);
+        for (int i = 0; i < 3; ++i)
+            context.Charge(QStringLiteral("手牌A0%1").arg(i + 1), [&] {
+                ++tried;
+                return 1;
+            });
+    };
+    const SweepReport report = monitor->SweepTick();
+    EXPECT_EQ(report.booked, 0);
+    ASSERT_EQ(report.failures.size(), 1);
+    EXPECT_TRUE(report.failures.first().contains(SiteRestoringText.toString())) << qPrintable(report.failures.first());
+    EXPECT_EQ(tried, 0);
+    EXPECT_TRUE(monitor->SweepTick().failures.isEmpty());
+}
+
 // A station that read while a large change went in kept the log from starting again; the sweep
 // after it cuts the log, and one below the limit is left alone.
 TEST_P(BillingMonitorTest, AfterASweepTheWriteAheadLogPastItsLimitIsCut)
