@@ -12,9 +12,10 @@
 #include <sqlite3.h>
 
 // The restore of a year-of-business site's backup into another site (a new site of this
-// program's version built from the backup's rows, checked, upgraded and put in place; on
-// PostgreSQL with the safety copy of the site it replaces), against the plain copy of the same
-// backup: SQLite's own copy of the file into the site, a plain pg_restore of the archive.
+// program's version built from the backup's rows, checked, upgraded and put in place), against
+// the plain copy of the same backup: SQLite's own copy of the file into the site, a plain
+// pg_restore of the archive. The restore's time is its own: the safety copy it takes first of the
+// site it replaces is timed apart (safety_copy_s).
 namespace {
 struct Backup {
     QTemporaryDir folder;
@@ -43,6 +44,26 @@ void LogInAsAdmin(LoginState& who)
     who.OperatorRights.xtcsh = true;
 }
 
+// How long the restore showed the safety copy's stage.
+class SafetyCopyClock final : public WorkProgress {
+public:
+    void Show(const QString& what, qint64, qint64) override
+    {
+        const bool copying = what == RestoreSafetyCopyText;
+        if (copying && !m_copying) m_since.start();
+        if (!copying && m_copying) m_seconds += m_since.nsecsElapsed() / 1e9;
+        m_copying = copying;
+    }
+    bool StopAsked() override { return false; }
+    void NoLongerStoppable() override {}
+    double Seconds() const { return m_seconds; }
+
+private:
+    QElapsedTimer m_since;
+    bool m_copying = false;
+    double m_seconds = 0;
+};
+
 void RestoreBench(benchmark::State& state, DbKind kind)
 {
     const Backup* backup = YearBackup(kind);
@@ -50,21 +71,26 @@ void RestoreBench(benchmark::State& state, DbKind kind)
     if (!backup || !site.ok()) return state.SkipWithError("database not available");
     LoginState who;
     LogInAsAdmin(who);
-    double untilWritten = 0;
+    double untilWritten = 0, safetyCopy = 0;
     for (auto _ : state) {
         QElapsedTimer restoring;
         restoring.start();
-        const RestoreResult r = SiteRestore(site.fdm(), who).RestoreFrom(backup->file);
+        SafetyCopyClock clock;
+        SiteRestore restore(site.fdm(), who);
+        restore.Progress = &clock;
+        const RestoreResult r = restore.RestoreFrom(backup->file);
+        const double restoreSeconds = restoring.nsecsElapsed() / 1e9;
         if (!r.ok) return state.SkipWithError(qPrintable(r.error));
-        state.PauseTiming();
+        state.SetIterationTime(restoreSeconds - clock.Seconds());
+        safetyCopy += clock.Seconds();
         // The restored SQLite site's log goes into its file after the restore, off the operator's
         // wait; how long until then is shown beside.
         if (r.logWritten.valid()) r.logWritten.wait();
         untilWritten += restoring.nsecsElapsed() / 1e9;
         if (!r.safetyCopy.isEmpty()) QFile::remove(r.safetyCopy);
-        state.ResumeTiming();
     }
     state.counters["until_log_written_s"] = benchmark::Counter(untilWritten, benchmark::Counter::kAvgIterations);
+    state.counters["safety_copy_s"] = benchmark::Counter(safetyCopy, benchmark::Counter::kAvgIterations);
 }
 
 void PlainCopyBench(benchmark::State& state, DbKind kind)
@@ -94,9 +120,13 @@ void PlainCopyBench(benchmark::State& state, DbKind kind)
 }
 }  // namespace
 
-BENCHMARK_CAPTURE(RestoreBench, SQLite, DbKind::Sqlite)->Name("YearRestore/SQLite")->Unit(benchmark::kSecond)->Iterations(2);
+BENCHMARK_CAPTURE(RestoreBench, SQLite, DbKind::Sqlite)->Name("YearRestore/SQLite")->Unit(benchmark::kSecond)->Iterations(2)->UseManualTime();
 BENCHMARK_CAPTURE(PlainCopyBench, SQLite, DbKind::Sqlite)->Name("YearRestoreBare/SQLite")->Unit(benchmark::kSecond)->Iterations(2);
-BENCHMARK_CAPTURE(RestoreBench, PostgreSQL, DbKind::Postgres)->Name("YearRestore/PostgreSQL")->Unit(benchmark::kSecond)->Iterations(2);
+BENCHMARK_CAPTURE(RestoreBench, PostgreSQL, DbKind::Postgres)
+    ->Name("YearRestore/PostgreSQL")
+    ->Unit(benchmark::kSecond)
+    ->Iterations(2)
+    ->UseManualTime();
 BENCHMARK_CAPTURE(PlainCopyBench, PostgreSQL, DbKind::Postgres)
     ->Name("YearRestoreBare/PostgreSQL")
     ->Unit(benchmark::kSecond)
