@@ -116,9 +116,9 @@ RestoreResult SiteRestore::RestoreFrom(const QString& file)
     if (m_fdm.InTransaction()) return failed(QStringLiteral("数据库正在处理其它操作，请稍后再试"), QStringLiteral("a transaction is open"));
     QString refusal;
     m_fence = SiteFence::Take(m_fdm, &refusal);
-    RestoreResult result = !m_fence                                  ? failed(refusal, QStringLiteral("the site not taken"))
-                           : m_fdm.Dialect().kind() == DbKind::Sqlite ? restoreSqlite(path)
-                                                                      : restorePostgres(path);
+    RestoreResult result;
+    if (!m_fence) result = failed(refusal, QStringLiteral("the site not taken"));
+    else result = m_fdm.Dialect().kind() == DbKind::Sqlite ? restoreSqlite(path) : restorePostgres(path);
     m_fence.reset();
     writeLog();
     return result;
