@@ -131,11 +131,7 @@ TEST_F(StationMessengerTest, ARestoredSiteIsHeardAlsoFromTheStationsOwnMachine)
 {
     QSignalSpy restoredOnA(a.get(), &StationMessenger::SiteRestored);
     QSignalSpy restoredOnB(b.get(), &StationMessenger::SiteRestored);
-    StationEndpoints e;
-    e.LocalIp = a->LocalIp();
-    e.SendHost = QStringLiteral("127.0.0.1");
-    e.SendPort = portA;
-    StationMessenger backOfficeBesideA(e);
+    StationMessenger backOfficeBesideA(LoopbackStation(a->LocalIp(), FreeUdpPort(), portA));
     ASSERT_TRUE(backOfficeBesideA.SendSiteRestored());
     ASSERT_TRUE(restoredOnA.wait(WaitMs));
     ASSERT_TRUE(a->SendSiteRestored());
