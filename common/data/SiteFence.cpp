@@ -64,10 +64,15 @@ std::unique_ptr<SiteFence> SiteFence::Take(TFdm& site, QString* refusal)
 {
     std::unique_ptr<SiteFence> fence(new SiteFence);
     const SqlDialect& dialect = site.Dialect();
+    try {
+        // Another restore holds the site, or is about to.
+        if (SiteFenceRaised(site)) return *refusal = SiteRestoringText.toString(), nullptr;
+    } catch (const DbError& e) {
+        return *refusal = e.message(), nullptr;
+    }
     if (dialect.fencesSiteByFile()) {
         fence->m_fileName = SiteFenceFile(site.ADOCon().databaseName());
         fence->m_file = lockedFenceFile(fence->m_fileName);
-        // Another restore holds the site.
         if (fence->m_file < 0) return *refusal = SiteRestoringText.toString(), nullptr;
     }
     fence->m_holder = std::make_unique<TFdm>(site.ExeDir);

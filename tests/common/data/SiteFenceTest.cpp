@@ -64,6 +64,10 @@ TEST_P(SiteFenceTest, AChangeIsRefusedWhileARestoreHoldsTheSiteAndGoesThroughAft
         EXPECT_EQ(refused.message, SiteRestoringText.toString());
         EXPECT_EQ(refused.failureText(u"储值失败！"), SiteRestoringText.toString());
         EXPECT_EQ(write(*fdm, 2).message, SiteRestoringText.toString());
+        // A second restore too.
+        QString second;
+        EXPECT_FALSE(SiteFence::Take(*station, &second));
+        EXPECT_EQ(second, SiteRestoringText.toString());
         // The restore's own connection writes.
         auto restoring = openSecond();
         SiteFence::Admit(*restoring);
