@@ -41,7 +41,7 @@ public:
     // server's start (as serverStart reads it) and, marked, the key of the mark the transaction
     // writes into CommitMarks (a random key of its own; NULL unmarked). Clearing, the same
     // statement deletes the marks older than a day that no other transaction is deleting.
-    // Fenced, the row ends with whether the change may write past a restore's fence (siteFence):
+    // Fenced, the row ends with whether the change may write past a restore's fence (SiteFence):
     // false, another session holds the site.
     QString beginWrite(bool marked = false, bool clearing = false, bool fenced = true) const;
     // Whether beginWrite answers with that row (a second result), and so whether a change can be
