@@ -6,6 +6,7 @@
 #include "maintenance/SiteRestore.h"
 #include <QDir>
 #include <QElapsedTimer>
+#include <algorithm>
 #include <optional>
 
 // What long work (a restore, a backup, a clearing) tells its progress, read without a window:
@@ -107,21 +108,25 @@ TEST_P(WorkBarTest, ARestoreShowsEachStageWithABarAndStopsAtAnyOfThemLeavingTheS
         RecordingProgress progress;
         SiteRestore restore(*fdm, who);
         restore.Progress = &progress;
-        size_t reportsWhenRead = 0;
-        restore.AfterReading = [&] { reportsWhenRead = progress.reports.size(); };
+        bool readingShownWhenRead = false;
+        restore.AfterReading = [&] {
+            readingShownWhenRead = std::any_of(progress.reports.begin(), progress.reports.end(),
+                                               [](const Report& r) { return r.what == RestoreReadingText; });
+        };
         const RestoreResult r = restore.RestoreFrom(file);
         ASSERT_TRUE(r.ok) << qPrintable(r.error);
         EXPECT_FALSE(progress.askedBeforeAnyStage);
-        if (kind() == DbKind::Sqlite) EXPECT_GT(reportsWhenRead, 0u) << "the file was read before any stage showed";
+        if (kind() == DbKind::Sqlite) EXPECT_TRUE(readingShownWhenRead) << "the file was read before its stage showed";
         stages = stagesOf(progress.reports);
         for (const Report& r : progress.reports)
             if (r.total > 0) barred.insert(r.what);
-        // A backup this program wrote has its pages checked, not its rows loaded, on SQLite.
-        const QStringList withBars = kind() == DbKind::Sqlite
-                                         ? QStringList{RestoreReadingText, RestoreCheckingRowsText, RestoreReplacingText}
-                                         : QStringList{RestoreSafetyCopyText, RestoreLoadingText};
+        // A backup this program wrote has its pages checked, not its rows loaded, on SQLite; there the
+        // safety copy comes first, before the file is read.
+        const QStringList withBars =
+            kind() == DbKind::Sqlite ? QStringList{RestoreSafetyCopyText, RestoreReadingText, RestoreCheckingRowsText, RestoreReplacingText}
+                                     : QStringList{RestoreSafetyCopyText, RestoreLoadingText};
         expectBarsGrowToTheirTotals(progress.reports, withBars);
-        EXPECT_EQ(stages.value(0), RestoreReadingText);
+        EXPECT_EQ(stages.value(0), kind() == DbKind::Sqlite ? RestoreSafetyCopyText : RestoreReadingText);
         EXPECT_EQ(stages.last(), RestoreReplacingText);
     }
     // Each stage again, stopped as it shows and once part of its work is done.
