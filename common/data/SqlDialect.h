@@ -41,7 +41,9 @@ public:
     // server's start (as serverStart reads it) and, marked, the key of the mark the transaction
     // writes into CommitMarks (a random key of its own; NULL unmarked). Clearing, the same
     // statement deletes the marks older than a day that no other transaction is deleting.
-    QString beginWrite(bool marked = false, bool clearing = false) const;
+    // Fenced, the row ends with whether the change may write past a restore's fence (SiteFence):
+    // false, another session holds the site.
+    QString beginWrite(bool marked = false, bool clearing = false, bool fenced = true) const;
     // Whether beginWrite answers with that row (a second result), and so whether a change can be
     // marked and a lost commit asked about.
     bool beginNamesTransaction() const { return isPostgres(); }
@@ -57,6 +59,18 @@ public:
     // that stops the statement that connection runs, bound that id.
     QString sessionId() const;
     QString stopSessionStatement() const;
+    // A restore's hold on the site (SiteFence). Whether it is a lock on a file beside the site
+    // (SQLite), which a change looks at as it begins; else a lock of the server that a change's
+    // BEGIN takes shared for its transaction (beginWrite) while the restore's session holds it alone.
+    bool fencesSiteByFile() const { return !isPostgres(); }
+    // The statements that take the site for the session, waiting at most waitMs for the changes
+    // under way (SQLite: the write lock; PostgreSQL: the fence's lock), and the one that gives it back.
+    QStringList takeSiteFence(int waitMs) const;
+    QString giveSiteFenceBack() const;
+    // One row: whether the session of the one bound id still holds the fence (PostgreSQL).
+    QString siteFenceHeldBy() const;
+    // One row: whether another session holds the fence or waits for it (PostgreSQL).
+    QString siteFenceRaised() const;
     // Starts a transaction of reads that see one state; empty where a transaction would not make
     // them see one (PostgreSQL at READ COMMITTED).
     QString beginRead() const;

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <QProgressDialog>
 #include <QPushButton>
+#include <QShortcut>
 
 namespace {
 // Events run at least this often while work goes on: well inside what a person sees as a pause.
@@ -57,10 +58,13 @@ ProgressWindow::ProgressWindow(QWidget* starter, const QString& title, bool stop
     m_box->setMinimumWidth(420);
     m_box->setRange(0, 0);
     m_box->setLabelText(title);
-    auto* cancel = new QPushButton(QStringLiteral("取消"), m_box);
+    // Qt's own button, with the one Esc that presses it: a button of ours would bring an Esc of its
+    // own, and two shortcuts of one key cancel each other.
+    m_box->setCancelButtonText(QStringLiteral("取消"));
+    auto* cancel = m_box->findChild<QPushButton*>();
     cancel->setObjectName(QStringLiteral("ProgressCancel"));
-    m_box->setCancelButton(cancel);
     cancel->setVisible(stoppable);
+    if (auto* escape = m_box->findChild<QShortcut*>()) escape->setEnabled(stoppable);
     QObject::connect(m_box, &QProgressDialog::canceled, m_box, [this] {
         // 取消 asks the work to stop; the box, which the dialog's own answer hid, stays until the
         // work has stopped.
@@ -133,6 +137,7 @@ void ProgressWindow::NoLongerStoppable()
     m_stoppable = false;
     m_stopAsked = false;
     if (QAbstractButton* cancel = m_box->findChild<QPushButton*>(QStringLiteral("ProgressCancel"))) cancel->setVisible(false);
+    if (auto* escape = m_box->findChild<QShortcut*>()) escape->setEnabled(false);
     if (shown()) letEventsRun();
 }
 

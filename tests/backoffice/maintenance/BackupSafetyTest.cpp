@@ -304,22 +304,21 @@ TEST_P(BackupSafetyTest, PostgresRestoresUnderASiteLoginThatIsNoSuperuser)
     TFdm otherStation(exeDir());
     ASSERT_TRUE(otherStation.ConnectWith(asSite));
     site.Run("DELETE FROM hy");
+    const QString count = QStringLiteral("SELECT count(*) FROM hy");
+    otherStation.RunKept(count).finish();
 
-    // The administrator's session cannot be ended by the site login: it is named, nothing changes.
-    const RestoreResult blocked = SiteRestore(site, who).RestoreFrom(backup.LastFile);
-    EXPECT_FALSE(blocked.ok);
-    EXPECT_TRUE(blocked.message.contains(settings().user.trimmed())) << qPrintable(blocked.message);
-    EXPECT_TRUE(blocked.message.contains(login.role())) << qPrintable(blocked.message);
-    EXPECT_EQ(site.Scalar("SELECT count(*) FROM hy").toInt(), 0);
-
-    fdm->Disconnect();
+    // The administrator's session and the other station's stay open: the other station reads the
+    // restored site on its own connection, its statements kept prepared too.
     const RestoreResult restored = SiteRestore(site, who).RestoreFrom(backup.LastFile);
     ASSERT_TRUE(restored.ok) << qPrintable(restored.error);
     EXPECT_EQ(site.Scalar("SELECT count(*) FROM hy").toInt(), 1);
     EXPECT_EQ(site.Scalar("SELECT count(*) FROM pg_tables WHERE schemaname = 'public' AND tableowner <> current_user").toInt(), 0);
-    EXPECT_ANY_THROW(otherStation.Run("SELECT 1"));  // its session was ended: the station reconnects
+    QSqlQuery& kept = otherStation.RunKept(count);
+    ASSERT_TRUE(kept.next());
+    EXPECT_EQ(kept.value(0).toInt(), 1);
+    kept.finish();
+    EXPECT_EQ(fdm->Scalar(count).toInt(), 1);
 
     site.Disconnect();
     otherStation.Disconnect();
-    ASSERT_TRUE(fdm->Connect());
 }

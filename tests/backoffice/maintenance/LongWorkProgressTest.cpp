@@ -114,10 +114,9 @@ TEST_P(LongWorkProgressTest, StoppingBeforeTheSwapLeavesTheSiteAsItWas)
                           // the last stage before the swap: 取消 is still heard as it shows
                           {"正在用恢复的数据替换原有数据……", 1}};
     for (const Stop& stop : stops) {
-        // SQLite takes no safety copy, and a backup this program wrote has its pages checked, not its
-        // rows loaded.
+        // On SQLite a backup this program wrote has its pages checked, not its rows loaded.
         const QString stage = QString::fromUtf8(stop.stage);
-        if (kind() == DbKind::Sqlite && (stage.contains(u"读入") || stage.contains(u"另存"))) continue;
+        if (kind() == DbKind::Sqlite && stage.contains(u"读入")) continue;
         SCOPED_TRACE(std::string(stop.stage) + " turn " + std::to_string(stop.turn));
         int turns = 0;
         bool pressed = false;

@@ -271,10 +271,11 @@ protected:
         fdm->Run("DELETE FROM hy");
         fdm->Run("INSERT INTO hy (Id, hybh, hyxm, czje) VALUES ('S9', '9009', 'site', 1.5)");
     }
-    // On PostgreSQL the site as it was is kept, private, beside the backups, and named.
+    // The site as it was is kept, private, beside the backups, and named: whenever it was replaced,
+    // and on PostgreSQL whatever happened (SQLite refuses a file it cannot read before it copies the site).
     void expectSafetyCopyKept(const RestoreResult& result, TFdm& site)
     {
-        if (kind() != DbKind::Postgres) return;
+        if (kind() != DbKind::Postgres && !result.ok) return;
         ASSERT_FALSE(result.safetyCopy.isEmpty());
         EXPECT_TRUE(QFileInfo(result.safetyCopy).isFile());
         EXPECT_EQ(modeOf(result.safetyCopy), 0600u);

@@ -6,6 +6,7 @@
 #include "maintenance/SiteBackup.h"
 #include "maintenance/SiteRestore.h"
 #include <QDir>
+#include <algorithm>
 #include <optional>
 
 // What long work (a restore, a backup, a clearing) tells its progress, read without a window:
@@ -130,17 +131,21 @@ void WorkBarTest::expectEachStageShownAndStoppedLeavingTheSiteAsItWas(const QStr
         RecordingProgress progress;
         SiteRestore restore(*fdm, who);
         restore.Progress = &progress;
-        size_t reportsWhenRead = 0;
-        restore.AfterReading = [&] { reportsWhenRead = progress.reports.size(); };
+        bool readingShownWhenRead = false;
+        restore.AfterReading = [&] {
+            readingShownWhenRead = std::any_of(progress.reports.begin(), progress.reports.end(),
+                                               [](const Report& r) { return r.what == RestoreReadingText; });
+        };
         const RestoreResult r = restore.RestoreFrom(file);
         ASSERT_TRUE(r.ok) << qPrintable(r.error);
         EXPECT_FALSE(progress.askedBeforeAnyStage);
-        if (kind() == DbKind::Sqlite) EXPECT_GT(reportsWhenRead, 0u) << "the file was read before any stage showed";
+        if (kind() == DbKind::Sqlite) EXPECT_TRUE(readingShownWhenRead) << "the file was read before its stage showed";
         stages = stagesOf(progress.reports);
         for (const Report& r : progress.reports)
             if (r.total > 0 && r.done < r.total) lastFigures[r.what] = std::max(lastFigures.value(r.what), r.done);
         expectBarsGrowToTheirTotals(progress.reports, withBars);
-        EXPECT_EQ(stages.value(0), RestoreReadingText);
+        // On SQLite the safety copy comes first, before the file is read.
+        EXPECT_EQ(stages.value(0), kind() == DbKind::Sqlite ? RestoreSafetyCopyText : RestoreReadingText);
         EXPECT_EQ(stages.last(), RestoreReplacingText);
     }
     const QStringList restored = dump();
@@ -178,7 +183,7 @@ TEST_P(WorkBarTest, ARestoreShowsEachStageWithABarAndStopsAtAnyOfThemLeavingTheS
     ASSERT_FALSE(file.isEmpty());
     // A backup this program wrote has its pages checked, not its rows loaded, on SQLite.
     expectEachStageShownAndStoppedLeavingTheSiteAsItWas(
-        file, kind() == DbKind::Sqlite ? QStringList{RestoreReadingText, RestoreCheckingRowsText, RestoreReplacingText}
+        file, kind() == DbKind::Sqlite ? QStringList{RestoreSafetyCopyText, RestoreReadingText, RestoreCheckingRowsText, RestoreReplacingText}
                                        : QStringList{RestoreSafetyCopyText, RestoreLoadingText});
 }
 
@@ -190,7 +195,7 @@ TEST_P(WorkBarTest, ARestoreThatLoadsTheRowsStopsAtAnyStageLeavingTheSiteAsItWas
     const QString file = backups.BackupOfLines(*fdm, 6000);
     ASSERT_FALSE(file.isEmpty());
     ASSERT_TRUE(RunOnSqliteFile(file, "CREATE TABLE site_notes (note TEXT);"));
-    expectEachStageShownAndStoppedLeavingTheSiteAsItWas(file, {RestoreReadingText, RestoreLoadingText, RestoreReplacingText});
+    expectEachStageShownAndStoppedLeavingTheSiteAsItWas(file, {RestoreSafetyCopyText, RestoreReadingText, RestoreLoadingText, RestoreReplacingText});
 }
 
 // On PostgreSQL the check stage's statements run on the server, on a connection of the restore's
