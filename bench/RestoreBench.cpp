@@ -12,9 +12,11 @@
 #include <sqlite3.h>
 
 // The restore of a year-of-business site's backup into another site (a new site of this
-// program's version built from the backup's rows, checked, upgraded and put in place; on
-// PostgreSQL with the safety copy of the site it replaces), against the plain copy of the same
-// backup: SQLite's own copy of the file into the site, a plain pg_restore of the archive.
+// program's version built from the backup's rows, checked, upgraded and put in place), against
+// the plain copy of the same backup: SQLite's own copy of the file into the site, a plain
+// pg_restore of the archive. The restore's time is its own: the safety copy it takes first of the
+// site it replaces is timed apart (safety_copy_s). Beside it, the longest the window would wait
+// between two of the restore's questions.
 namespace {
 struct Backup {
     QTemporaryDir folder;
@@ -37,6 +39,38 @@ const Backup* YearBackup(DbKind kind)
     return backup.get();
 }
 
+// The restore's progress as a window's: it lets the window's events run each time it is told a
+// stage or asked whether to stop, so the longest time between two of those is the longest the
+// window waits (a stall). It also times how long the safety copy's stage showed.
+class RestoreWatch final : public WorkProgress {
+public:
+    RestoreWatch() { m_since.start(); }
+    void Show(const QString& what, qint64, qint64) override
+    {
+        note();
+        const bool copying = what == RestoreSafetyCopyText;
+        if (copying && !m_copying) m_copyingSince.start();
+        if (!copying && m_copying) m_safetyCopySeconds += m_copyingSince.nsecsElapsed() / 1e9;
+        m_copying = copying;
+    }
+    bool StopAsked() override
+    {
+        note();
+        return false;
+    }
+    void NoLongerStoppable() override { note(); }
+    qint64 LongestMs() const { return m_longestMs; }
+    double SafetyCopySeconds() const { return m_safetyCopySeconds; }
+
+private:
+    void note() { m_longestMs = std::max(m_longestMs, m_since.restart()); }
+    QElapsedTimer m_since;
+    qint64 m_longestMs = 0;
+    QElapsedTimer m_copyingSince;
+    bool m_copying = false;
+    double m_safetyCopySeconds = 0;
+};
+
 void LogInAsAdmin(LoginState& who)
 {
     who.OperatorCode = QStringLiteral("Admin");
@@ -50,21 +84,29 @@ void RestoreBench(benchmark::State& state, DbKind kind)
     if (!backup || !site.ok()) return state.SkipWithError("database not available");
     LoginState who;
     LogInAsAdmin(who);
-    double untilWritten = 0;
+    double untilWritten = 0, safetyCopy = 0;
+    qint64 longestWaitMs = 0;
     for (auto _ : state) {
         QElapsedTimer restoring;
         restoring.start();
-        const RestoreResult r = SiteRestore(site.fdm(), who).RestoreFrom(backup->file);
+        RestoreWatch watch;
+        SiteRestore restore(site.fdm(), who);
+        restore.Progress = &watch;
+        const RestoreResult r = restore.RestoreFrom(backup->file);
+        const double restoreSeconds = restoring.nsecsElapsed() / 1e9;
         if (!r.ok) return state.SkipWithError(qPrintable(r.error));
-        state.PauseTiming();
+        state.SetIterationTime(restoreSeconds - watch.SafetyCopySeconds());
+        safetyCopy += watch.SafetyCopySeconds();
         // The restored SQLite site's log goes into its file after the restore, off the operator's
         // wait; how long until then is shown beside.
         if (r.logWritten.valid()) r.logWritten.wait();
         untilWritten += restoring.nsecsElapsed() / 1e9;
+        longestWaitMs = std::max(longestWaitMs, watch.LongestMs());
         if (!r.safetyCopy.isEmpty()) QFile::remove(r.safetyCopy);
-        state.ResumeTiming();
     }
     state.counters["until_log_written_s"] = benchmark::Counter(untilWritten, benchmark::Counter::kAvgIterations);
+    state.counters["longest_window_wait_ms"] = double(longestWaitMs);
+    state.counters["safety_copy_s"] = benchmark::Counter(safetyCopy, benchmark::Counter::kAvgIterations);
 }
 
 void PlainCopyBench(benchmark::State& state, DbKind kind)
@@ -94,9 +136,13 @@ void PlainCopyBench(benchmark::State& state, DbKind kind)
 }
 }  // namespace
 
-BENCHMARK_CAPTURE(RestoreBench, SQLite, DbKind::Sqlite)->Name("YearRestore/SQLite")->Unit(benchmark::kSecond)->Iterations(2);
+BENCHMARK_CAPTURE(RestoreBench, SQLite, DbKind::Sqlite)->Name("YearRestore/SQLite")->Unit(benchmark::kSecond)->Iterations(2)->UseManualTime();
 BENCHMARK_CAPTURE(PlainCopyBench, SQLite, DbKind::Sqlite)->Name("YearRestoreBare/SQLite")->Unit(benchmark::kSecond)->Iterations(2);
-BENCHMARK_CAPTURE(RestoreBench, PostgreSQL, DbKind::Postgres)->Name("YearRestore/PostgreSQL")->Unit(benchmark::kSecond)->Iterations(2);
+BENCHMARK_CAPTURE(RestoreBench, PostgreSQL, DbKind::Postgres)
+    ->Name("YearRestore/PostgreSQL")
+    ->Unit(benchmark::kSecond)
+    ->Iterations(2)
+    ->UseManualTime();
 BENCHMARK_CAPTURE(PlainCopyBench, PostgreSQL, DbKind::Postgres)
     ->Name("YearRestoreBare/PostgreSQL")
     ->Unit(benchmark::kSecond)

@@ -24,6 +24,9 @@
 # way through the first. CRASH=1 runs them there through a relay that holds a COMMIT now and then,
 # crashes the server (an immediate stop) half way through the first while a COMMIT is held, and
 # checks what each till was told of its changes against what the database holds.
+# RESTORE=1 runs the restore's round instead (both databases, or BACKEND's): half way through, the
+# back office restores the backup the round began from while the tills work; every top-up a till
+# was told saved must be in the restored site or in the restore's safety copy (ROUNDS is not used).
 # dialogs: a station opens and closes a file dialog in the site's folder now and then between
 # top-ups of its own, while tills come and go one after another with nothing else holding the site
 # (default 60 s); it reports the dialogs, the changes it was told saved and how many of them the
@@ -40,8 +43,9 @@ export QOL_STATIONS_SEED=${SEED:-1}
 filter="Db/StationsTest.SeveralStationsAndTheSweepKeepTheSiteRulesWithoutDeadlocks/${BACKEND:-*}"
 [ "${RESTART:-0}" = 1 ] && filter="Db/StationsRestartTest.*"
 [ "${CRASH:-0}" = 1 ] && filter="Db/StationsCrashTest.*"
+[ "${RESTORE:-0}" = 1 ] && filter="Db/StationsTest.ARestoreWhileTheTillsWorkKeepsEveryChangeToldSaved/${BACKEND:-*}"
 run() {
-  QOL_STATIONS=$1 QOL_STATIONS_SECONDS=$2 QOL_STATIONS_RESTART_SECONDS=$2 QOL_STATIONS_ROUNDS=$3 \
+  QOL_STATIONS=$1 QOL_STATIONS_SECONDS=$2 QOL_STATIONS_RESTART_SECONDS=$2 QOL_STATIONS_RESTORE_SECONDS=$2 QOL_STATIONS_ROUNDS=$3 \
     "$BUILD/tests/stress_tests" --gtest_filter="$filter"
 }
 if [ "${1:-}" = dialogs ]; then

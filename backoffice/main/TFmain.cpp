@@ -128,7 +128,16 @@ BackOfficeDesk TFmain::Desk()
             this,
             [this](WorkProgress& progress) { return BackupDatabase(progress); },
             [this] { return BackupFailure(); },
-            [this]() -> WristbandLibrary& { return Wristband(); }};
+            [this]() -> WristbandLibrary& { return Wristband(); },
+            [this] { return TellSiteRestored(); }};
+}
+
+bool TFmain::TellSiteRestored()
+{
+    StationMessenger messenger(m_stations);
+    if (messenger.SendSiteRestored()) return true;
+    qWarning("station messages: %s", qPrintable(messenger.ErrorText()));
+    return false;
 }
 
 void TFmain::ApplyRights()

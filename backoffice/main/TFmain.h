@@ -1,6 +1,7 @@
 #pragma once
 #include "maintenance/DatabaseBackup.h"
 #include "login/LoginHost.h"
+#include "messages/StationMessenger.h"
 #include "settings/BackOfficeDesk.h"
 #include <QMainWindow>
 #include <QPixmap>
@@ -40,6 +41,11 @@ public:
     // The wristband reader of this machine (none unless one is set).
     WristbandLibrary& Wristband() { return *m_wristband; }
     void SetWristbandLibrary(std::shared_ptr<WristbandLibrary> library);
+
+    // Where the station messages go (the site's broadcast unless set); after a restore every
+    // station is told to read the site again.
+    void SetStationEndpoints(StationEndpoints endpoints) { m_stations = std::move(endpoints); }
+    bool TellSiteRestored();
 
     // What the settings windows use of this window.
     BackOfficeDesk Desk();
@@ -87,6 +93,7 @@ private:
     std::shared_ptr<WristbandLibrary> m_wristband;
     QList<QPushButton*> m_buttons;
     QPixmap m_picture;
+    StationEndpoints m_stations;
 };
 
 // The program's main window (set by the start-up).

@@ -135,7 +135,7 @@ TableLayout ArchiveLayout(const QByteArray& schemaScript)
 
 QString MissingFromLayout(const TableLayout& expected, const TableLayout& found)
 {
-    if (expected.isEmpty()) return QStringLiteral("the layout of this version is not known");
+    if (expected.isEmpty()) return QStringLiteral("该文件不是本系统可用的数据库备份：其中没有本系统的版本号");
     QStringList missing;
     for (auto table = expected.cbegin(); table != expected.cend(); ++table) {
         const auto there = found.constFind(table.key());

@@ -24,6 +24,7 @@ TableLayout ArchiveLayout(const QByteArray& schemaScript);
 // The same columns' types as the script writes them, lower case, by "table.column" in lower case.
 QMap<QString, QString> ArchiveColumnTypes(const QByteArray& schemaScript);
 // What of the expected layout the found one lacks, for the log; empty when it holds all of it.
+// With no layout expected (no version of this system's) the refusal is in the system's words.
 QString MissingFromLayout(const TableLayout& expected, const TableLayout& found);
 
 // Whether the file starts as a backup of the kind can: a SQLite database file or a PostgreSQL

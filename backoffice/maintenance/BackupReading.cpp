@@ -4,6 +4,7 @@
 #include <QFileInfo>
 #include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -57,6 +58,14 @@ off_t sqliteDatabaseBytes(const unsigned char* header, size_t size)
     return pageSize * off_t(pages);
 }
 
+// The name the open file has now, every link resolved.
+QString openedName(int fd)
+{
+    char name[PATH_MAX];
+    const ssize_t n = ::readlink(QByteArray("/proc/self/fd/" + QByteArray::number(fd)).constData(), name, sizeof name);
+    return n > 0 ? QFile::decodeName(QByteArray(name, int(n))) : QString();
+}
+
 bool writeAll(int fd, const char* data, size_t size)
 {
     while (size > 0) {
@@ -77,11 +86,13 @@ BackupRead ReadBackupOnce(const QString& file, const QString& into, const QStrin
     const QByteArray path = QFile::encodeName(file);
     const Descriptor in(OpenForReadingBesideSite(file, siteDatabase));
     if (in.fd() < 0 && errno == EBUSY) return {SiteFileChosenText, QStringLiteral("the backup is one of the site's own files")};
+    if (in.fd() < 0 && errno == EINVAL) return {QStringLiteral("备份文件不是普通文件"), QStringLiteral("the backup is not a plain file")};
     if (in.fd() < 0) return systemError("open the backup");
     struct stat opened {}, named {};
     if (::fstat(in.fd(), &opened) != 0 || ::stat(path.constData(), &named) != 0) return systemError("stat the backup");
-    if (!S_ISREG(opened.st_mode)) return {QStringLiteral("备份文件不是普通文件"), QStringLiteral("the backup is not a plain file")};
     if (!sameFile(opened, named)) return changed("the backup was replaced as it was opened");
+    if (const QString log = LogBesideTheBackup(openedName(in.fd()), siteDatabase); !log.isEmpty())
+        return {log, QStringLiteral("a log beside the backup")};
     const Descriptor out(::open(QFile::encodeName(into).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600));
     if (out.fd() < 0) return systemError("create the private copy");
     std::vector<unsigned char> buffer(size_t(1) << 20);
@@ -122,16 +133,26 @@ BackupRead ReadBackupOnce(const QString& file, const QString& into, const QStrin
     return {};
 }
 
-QString LogBesideTheBackup(const QString& file)
+QString LogBesideTheBackup(const QString& file, const QString& siteDatabase)
 {
     const QString copied = QStringLiteral("：该备份是在数据库使用中复制的，文件本身的数据不完整。请关闭使用它的程序后重新复制，或用本程序的“数据备份”重新备份");
-    if (const QFileInfo log(file + QStringLiteral("-wal")); log.exists() && log.size() > 0)
-        return QStringLiteral("备份文件旁有未并入的数据库日志“%1”").arg(log.fileName()) + copied;
+    const QString wal = file + QStringLiteral("-wal");
+    if (struct stat log {}; ::stat(QFile::encodeName(wal).constData(), &log) == 0 && S_ISREG(log.st_mode) && log.st_size > 0)
+        return QStringLiteral("备份文件旁有未并入的数据库日志“%1”").arg(QFileInfo(wal).fileName()) + copied;
     // A journal whose first byte is 0 was finished with: SQLite rolls back only the others.
-    QFile journal(file + QStringLiteral("-journal"));
-    if (journal.open(QIODevice::ReadOnly) && journal.size() > 0 && journal.read(1) != QByteArray(1, '\0'))
-        return QStringLiteral("备份文件旁有未完成的数据库日志“%1”").arg(QFileInfo(journal.fileName()).fileName()) + copied;
-    return {};
+    const QString journal = file + QStringLiteral("-journal");
+    const Descriptor in(OpenForReadingBesideSite(journal, siteDatabase));
+    // None there, or none a plain file: nothing to roll back. One of the site's files there, or one
+    // that cannot be read, is taken for a log: what it holds is not known.
+    if (in.fd() < 0 && (errno == ENOENT || errno == EINVAL)) return {};
+    char first = 0;
+    ssize_t n = -1;
+    if (in.fd() >= 0) {
+        do n = ::read(in.fd(), &first, 1);
+        while (n < 0 && errno == EINTR);
+    }
+    if (n == 0 || (n == 1 && first == 0)) return {};
+    return QStringLiteral("备份文件旁有未完成的数据库日志“%1”").arg(QFileInfo(journal).fileName()) + copied;
 }
 
 QString ForeignTextEncoding(const QString& file)

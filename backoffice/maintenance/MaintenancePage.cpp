@@ -241,6 +241,8 @@ void MaintenancePage::RzBitBtn12Click()
         tell(result.message);
         return;
     }
+    // The stations read the restored site at once, not once the operator has read the message.
+    if (m_desk.tellSiteRestored) m_desk.tellSiteRestored();
     tell(result.message);
     RequestProgramEnd(0);
 }

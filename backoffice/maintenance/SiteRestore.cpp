@@ -1,13 +1,16 @@
 #include "SiteRestore.h"
+#include "BackupFolders.h"
 #include "BackupLayout.h"
 #include "BackupPages.h"
 #include "BackupReading.h"
+#include "DatabaseBackup.h"
 #include "FailureCause.h"
 #include "RecordWidths.h"
 #include "RestoredRowRules.h"
 #include "RestoredSite.h"
 #include "SiteLogWriteBehind.h"
 #include "SqliteConnection.h"
+#include "SqlitePageCopy.h"
 #include "SqliteSiteSwap.h"
 #include "UnusedSpace.h"
 #include "app/StageBar.h"
@@ -20,9 +23,13 @@
 #include "login/OperatorRights.h"
 #include "login/SystemLog.h"
 #include "settings/SettingsResult.h"
+#include <QDateTime>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <optional>
+#include <utility>
 #include <sqlite3.h>
 
 SiteRestore::SiteRestore(TFdm& fdm, const LoginState& who, PostgresTools tools)
@@ -30,12 +37,14 @@ SiteRestore::SiteRestore(TFdm& fdm, const LoginState& who, PostgresTools tools)
 {
 }
 
-void SiteRestore::log(const QString& text) const
+void SiteRestore::writeLog() const
 {
-    try {
-        WriteSystemLog(m_fdm, m_who.OperatorCode, text, QStringLiteral("SC"));
-    } catch (const DbError& e) {
-        qWarning("restore not logged: %s (%s)", qPrintable(text), qPrintable(e.detail()));
+    for (const QString& text : std::exchange(m_toLog, {})) {
+        try {
+            WriteSystemLog(m_fdm, m_who.OperatorCode, text, QStringLiteral("SC"));
+        } catch (const DbError& e) {
+            qWarning("restore not logged: %s (%s)", qPrintable(text), qPrintable(e.detail()));
+        }
     }
 }
 
@@ -105,7 +114,62 @@ RestoreResult SiteRestore::RestoreFrom(const QString& file)
     if (!QFileInfo(path).isFile())
         return failed(QStringLiteral("找不到备份文件“%1”").arg(path), QStringLiteral("no such file: ") + path);
     if (m_fdm.InTransaction()) return failed(QStringLiteral("数据库正在处理其它操作，请稍后再试"), QStringLiteral("a transaction is open"));
-    return m_fdm.Dialect().kind() == DbKind::Sqlite ? restoreSqlite(path) : restorePostgres(path);
+    QString refusal;
+    m_fence = SiteFence::Take(m_fdm, &refusal);
+    RestoreResult result;
+    if (!m_fence) result = failed(refusal, QStringLiteral("the site not taken"));
+    else result = m_fdm.Dialect().kind() == DbKind::Sqlite ? restoreSqlite(path) : restorePostgres(path);
+    m_fence.reset();
+    writeLog();
+    return result;
+}
+
+QString SiteRestore::safetyCopyPath(QString* refusal) const
+{
+    const QString folder = BackupFolderPath(BackupFolderSetting(m_fdm.Ini(), m_fdm.ExeDir));
+    if (folder.isEmpty() || !MakePrivatePath(folder)) {
+        *refusal = QStringLiteral("备份文件夹“%1”无法创建，恢复前的数据无法另存").arg(folder);
+        return {};
+    }
+    const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyy_MM_dd hh_mm_ss"));
+    QString path = QDir(folder).filePath(QStringLiteral("恢复前的数据%1.bak").arg(stamp));
+    for (int n = 1; QFileInfo::exists(path); ++n) path = QDir(folder).filePath(QStringLiteral("恢复前的数据%1_%2.bak").arg(stamp).arg(n));
+    return path;
+}
+
+QString SiteRestore::takeSqliteSafetyCopy()
+{
+    QString refused;
+    const QString path = safetyCopyPath(&refused);
+    if (path.isEmpty()) return refused;
+    QFile made(path);
+    if (!made.open(QIODevice::NewOnly | QIODevice::WriteOnly) || !MakeOwnerOnly(path))
+        return QStringLiteral("恢复前的数据无法另存：") + FailureCause(made.errorString());
+    made.close();
+    QString error;
+    {
+        // The site's pages as the stations left them: no change writes them meanwhile.
+        const SqliteConnection copy(path, false);
+        std::optional<StageBar> bar;
+        try {
+            if (!copy.db()) throw DbError(QString(), QStringLiteral("the safety copy cannot be opened"));
+            error = CopySqlitePages(copy.db(), SqliteHandleOf(m_fdm.ADOCon()),
+                                    {.pagesPerStep = 1024, .howFar = [&](int done, int total) {
+                                         if (!bar) bar.emplace(progress(), RestoreSafetyCopyText, total);
+                                         bar->Done(done);
+                                         if (progress().StopAsked()) throw DbError(RestoreStoppedText, QStringLiteral("stopped by the operator"));
+                                     }});
+        } catch (const DbError& e) {
+            error = e.detail();
+        }
+    }
+    if (!error.isEmpty()) {
+        QFile::remove(path);
+        QFile::remove(path + QStringLiteral("-journal"));
+        return progress().StopAsked() ? QString() : QStringLiteral("恢复前的数据无法另存：") + FailureCause(error);
+    }
+    m_safetyCopy = QDir::toNativeSeparators(path);
+    return {};
 }
 
 namespace {
@@ -366,7 +430,9 @@ RestoreResult SiteRestore::restoreSqlite(const QString& file)
     if (IsFileOfSite(file, site)) return failed(SiteFileChosenText, QStringLiteral("the backup is one of the site's own files"));
     // Refused before anything is read, however big the file.
     if (!LooksLikeSqliteDatabase(file, site)) return failed(QString(), QStringLiteral("the file is not a database of this system"));
-    if (const QString log = LogBesideTheBackup(file); !log.isEmpty()) return failed(log, QStringLiteral("a log beside the backup"));
+    if (!goOn(RestoreSafetyCopyText)) return stopped();
+    if (const QString refused = takeSqliteSafetyCopy(); !refused.isEmpty()) return failed(refused, refused);
+    if (progress().StopAsked()) return stopped();
     // Owner-only: what is checked there is what comes in.
     QTemporaryDir work;
     if (!work.isValid()) return failed(QStringLiteral("无法建立临时文件夹"), QStringLiteral("no temporary folder"));
@@ -415,6 +481,7 @@ RestoreResult SiteRestore::restoreSqlite(const QString& file)
             } else if (finished.check) {
                 // The copy of the finished pages begins while their checks end.
                 PendingChecks pending{*finished.check, *finished.bar};
+                m_fence->LetTheCopyWrite();
                 SiteLogWriteBehind logBehind(m_fdm);
                 const SwapResult swapped = SwapInSqliteSite(m_fdm, SqliteHandleOf(pages.ADOCon()), progress(), &pending, WhileSwapping, logBehind);
                 if (!swapped.checksFailed) return swappedIn(swapped, notice, logBehind);
@@ -437,6 +504,7 @@ RestoreResult SiteRestore::restoreSqlite(const QString& file)
     if (!goOn(RestoreReplacingText)) return stopped();
     // The scratch's handle is the copy's from here: the window's progress is not asked off its thread.
     asking.reset();
+    m_fence->LetTheCopyWrite();
     SiteLogWriteBehind logBehind(m_fdm);
     return swappedIn(SwapInSqliteSite(m_fdm, SqliteHandleOf(scratch.ADOCon()), progress(), nullptr, WhileSwapping, logBehind), notice, logBehind);
 }

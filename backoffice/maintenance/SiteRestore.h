@@ -1,9 +1,12 @@
 #pragma once
 #include "PostgresTools.h"
 #include "app/WorkProgress.h"
+#include "data/SiteFence.h"
 #include <QString>
+#include <QStringList>
 #include <functional>
 #include <future>
+#include <memory>
 
 class TFdm;
 class SiteLogWriteBehind;
@@ -38,10 +41,15 @@ struct RestoreResult {
 // step (on PostgreSQL the whole transaction) runs on a connection of its own beside the window
 // (RunOnOwnConnection); the station's own connection stays open and reads the new site. Until
 // that step the site is untouched, and any failure leaves it so, its message naming the check
-// that failed. On PostgreSQL the site is first copied (pg_dump) into the backup folder, kept
-// owner-only whatever happens and named in the message and the system log ("SC"). The other
-// sessions on the database are ended where the login may end them; any left are named as what
-// blocks the restore. Other stations must reconnect afterwards.
+// that failed.
+// From the start the restore holds the site (SiteFence): no other station's change writes it
+// until the restore has ended, each refused as it begins ("数据恢复中…"), and the changes under way
+// end first. Only then is the site as it stands copied into the backup folder as the safety copy
+// (SQLite: its pages; PostgreSQL: pg_dump), kept owner-only whatever happens and named in the
+// message and the system log ("SC"): every change a station was told saved is in the restored
+// site or in that copy. The other stations keep their connections (on PostgreSQL their statements
+// kept prepared are planned anew on the restored tables) and read the restored site once told
+// (a station message, sent by the window). The system log is written once the site is given back.
 class SiteRestore {
 public:
     SiteRestore(TFdm& fdm, const LoginState& who, PostgresTools tools = {});
@@ -69,10 +77,14 @@ private:
     RestoreResult done(const QString& notice) const;
     // The SQLite site swapped in, or why not.
     RestoreResult swappedIn(const SwapResult& swapped, const QString& notice, const SiteLogWriteBehind& logBehind) const;
-    void log(const QString& text) const;
-    // Ends the database's other sessions but fdm's and the station's own (its server process id).
-    QString endOtherSessions(TFdm& fdm, qint64 station);
+    // Kept until the site is given back, then written in the system log.
+    void log(const QString& text) const { m_toLog << text; }
+    void writeLog() const;
+    // The site as it stands into the backup folder, or why not; names it m_safetyCopy.
     QString takeSafetyCopy(const QString& dumpTool);
+    QString takeSqliteSafetyCopy();
+    // A new file's path for the safety copy, or empty with *refusal.
+    QString safetyCopyPath(QString* refusal) const;
     WorkProgress& progress() const { return Progress ? *Progress : m_unwatched; }
     // Shows the stage; false when the operator stopped.
     bool goOn(const QString& stage);
@@ -82,6 +94,8 @@ private:
     const LoginState& m_who;
     PostgresTools m_tools;
     QString m_safetyCopy;
+    std::unique_ptr<SiteFence> m_fence;
+    mutable QStringList m_toLog;
     mutable NoProgress m_unwatched;
 };
 
@@ -95,3 +109,4 @@ inline const QString RestoreDoneText = QStringLiteral("数据恢复成功,请重
 inline const QString SwapFailedText = QStringLiteral("恢复的数据替换原有数据时出错，原有数据未改动：");
 inline const QString RestoreStoppedText = QStringLiteral("数据恢复已取消，原有数据未改动！");
 inline const QString RestoreFailedText = QStringLiteral("数据恢复失败！");
+inline const QString RestoreFenceLostText = QStringLiteral("恢复中途与数据库的连接中断，其它站点可能已写入数据，原有数据未改动，请重新恢复");

@@ -12,7 +12,6 @@
 #include "data/Fdm.h"
 #include "data/Schema.h"
 #include <QDir>
-#include <QThread>
 #include <unistd.h>
 
 namespace {
@@ -80,12 +79,9 @@ void moveIdentityCounters(TFdm& fdm)
 
 QString SiteRestore::takeSafetyCopy(const QString& dumpTool)
 {
-    const QString folder = BackupFolderPath(BackupFolderSetting(m_fdm.Ini(), m_fdm.ExeDir));
-    if (folder.isEmpty() || !MakePrivatePath(folder))
-        return QStringLiteral("备份文件夹“%1”无法创建，恢复前的数据无法另存").arg(folder);
-    const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyy_MM_dd hh_mm_ss"));
-    QString path = QDir(folder).filePath(QStringLiteral("恢复前的数据%1.bak").arg(stamp));
-    for (int n = 1; QFileInfo::exists(path); ++n) path = QDir(folder).filePath(QStringLiteral("恢复前的数据%1_%2.bak").arg(stamp).arg(n));
+    QString refused;
+    const QString path = safetyCopyPath(&refused);
+    if (path.isEmpty()) return refused;
     FileGrowthBar bar(progress(), RestoreSafetyCopyText, path, DumpSizeOf(m_fdm));
     const ToolRun saved = RunPostgresTool(dumpTool, m_fdm.Settings(),
                                           {QStringLiteral("--format=custom"), QStringLiteral("--file=") + path}, true, &bar);
@@ -155,8 +151,8 @@ RestoreResult SiteRestore::restorePostgres(const QString& file)
     QString notice, cause;
     TxResult tx;
     try {
-        const qint64 station = m_fdm.Scalar(QStringLiteral("SELECT pg_backend_pid()")).toLongLong();
         RunOnOwnConnection(m_fdm, progress(), [&](TFdm& own, WorkProgress& relayed) {
+            SiteFence::Admit(own);
             const auto stage = [&](const QString& what) {
                 relayed.Show(what);
                 if (relayed.StopAsked()) throw DbError(RestoreStoppedText, QStringLiteral("stopped by the operator"));
@@ -202,8 +198,8 @@ RestoreResult SiteRestore::restorePostgres(const QString& file)
                     own.Run(QStringLiteral("INSERT INTO CommitMarks (MarkKey, MarkedAt) SELECT MarkKey, MarkedAt FROM public.CommitMarks"));
                 stage(RestoreReplacingText);
                 relayed.NoLongerStoppable();
-                cause = endOtherSessions(own, station);
-                if (!cause.isEmpty()) throw DbError(cause);
+                // A fence whose link was lost holds nothing: a station may have written since the safety copy.
+                if (!m_fence->Holds(own)) throw DbError(cause = RestoreFenceLostText);
                 try {
                     const QList<SchemaGrant> grants = GrantsInPublic(own);
                     own.Run(QStringLiteral("ALTER SCHEMA public RENAME TO ") + replaced);
@@ -231,45 +227,4 @@ RestoreResult SiteRestore::restorePostgres(const QString& file)
     }
     if (!tx) return failed(cause, tx.error);
     return done(notice);
-}
-
-QString SiteRestore::endOtherSessions(TFdm& fdm, qint64 station)
-{
-    // As taking the database offline would: the other sessions end (their stations reconnect),
-    // those this login may end. A superuser ends any; another login the sessions of roles it
-    // belongs to, or with pg_signal_backend those of any login but a superuser.
-    const QString sessions = QStringLiteral(
-        "FROM pg_stat_activity a LEFT JOIN pg_roles r ON r.oid = a.usesysid "
-        "WHERE a.datname = current_database() AND a.pid <> pg_backend_pid() AND a.pid <> ? AND a.usesysid IS NOT NULL "
-        // Another login's session shows no type to a login that is no superuser.
-        "AND COALESCE(a.backend_type, 'client backend') = 'client backend'");
-    const QString mayEnd = QStringLiteral(
-        "((SELECT rolsuper FROM pg_roles WHERE rolname = current_user) OR (NOT COALESCE(r.rolsuper, false) AND "
-        "(pg_has_role(a.usesysid, 'MEMBER') OR pg_has_role('pg_signal_backend', 'MEMBER'))))");
-    QStringList blocking;
-    for (int attempt = 0; attempt < 50; ++attempt) {
-        // Inside a transaction the server would show the sessions as it first saw them.
-        fdm.Run(QStringLiteral("SELECT pg_stat_clear_snapshot()"));
-        fdm.Run(QStringLiteral("SELECT pg_terminate_backend(a.pid) ") + sessions + QStringLiteral(" AND ") + mayEnd, {station});
-        QSqlQuery left = fdm.Run(QStringLiteral("SELECT a.usename, host(a.client_addr), a.application_name, ") + mayEnd +
-                                     u' ' + sessions + QStringLiteral(" ORDER BY a.usename, a.pid"),
-                                 {station});
-        blocking.clear();
-        bool ending = false;
-        while (left.next()) {
-            if (left.value(3).toBool()) {
-                ending = true;  // terminated, not gone yet
-                continue;
-            }
-            QString who = left.value(0).toString();
-            if (!left.value(1).toString().isEmpty()) who += u'@' + left.value(1).toString();
-            if (!left.value(2).toString().trimmed().isEmpty()) who += QStringLiteral("（%1）").arg(left.value(2).toString().trimmed());
-            blocking << who;
-        }
-        if (!ending) break;
-        QThread::msleep(100);
-    }
-    if (blocking.isEmpty()) return {};
-    return QStringLiteral("数据库正被以下连接使用，当前登录“%1”无权结束它们：%2。请先关闭这些程序，或用数据库管理员登录后再恢复")
-        .arg(fdm.Settings().user.trimmed(), blocking.join(QStringLiteral("、")));
 }

@@ -22,4 +22,6 @@ struct BackOfficeDesk {
     std::function<BackupResult(WorkProgress&)> backup;
     std::function<QString()> backupFailure;  // why the last backup failed (empty when it did not)
     std::function<WristbandLibrary&()> wristband;
+    // Tells every station the site was restored (a station message); false when it could not be sent.
+    std::function<bool()> tellSiteRestored;
 };

@@ -4,6 +4,7 @@
 #include "data/LikePattern.h"
 #include "data/PasswordHash.h"
 #include "data/RowLocks.h"
+#include "data/StoredText.h"
 #include "login/SystemLog.h"
 #include <QRegularExpression>
 
@@ -119,7 +120,7 @@ AgreementOutcome SignAgreement(TFdm& fdm, const AgreementCustomerData& data, con
     if (verifyCode.trimmed() != confirmation.trimmed())
         return refused(QStringLiteral("两次输入的验证码不一致！"), AgreementOutcome::VerifyCode);
     const QString typed = confirmation.trimmed();
-    const QString stored = typed.isEmpty() ? QString() : HashPassword(typed);
+    const QString stored = StoredText(typed.isEmpty() ? QString() : HashPassword(typed));
     bool duplicate = false;
     const TxResult tx = fdm.Transaction([&] {
         if (codeExists(fdm, code)) {
@@ -132,7 +133,7 @@ AgreementOutcome SignAgreement(TFdm& fdm, const AgreementCustomerData& data, con
                                "Cuscjr, CusPass, cusje) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
                 p);
     });
-    if (tx) return {true, QStringLiteral("操作成功！"), AgreementOutcome::None, {}};
+    if (tx) return {true, tx.doneText(u"操作成功！"), AgreementOutcome::None, {}};
     // Another station may have saved the code between our check and our insert: its unique
     // index refused ours.
     try {
@@ -154,7 +155,7 @@ AgreementOutcome EditAgreement(TFdm& fdm, const AgreementCustomerData& data, con
         if (q.numRowsAffected() != 1) throw DbError(FailedText);
     });
     if (!tx) return refused(tx.failureText(FailedText), AgreementOutcome::None);
-    return {true, QStringLiteral("操作成功！"), AgreementOutcome::None, {}};
+    return {true, tx.doneText(u"操作成功！"), AgreementOutcome::None, {}};
 }
 
 AgreementOutcome ChangeVerificationCode(TFdm& fdm, const QString& customerCode, const QString& customerName,
@@ -186,7 +187,7 @@ AgreementOutcome ChangeVerificationCode(TFdm& fdm, const QString& customerCode, 
         }
         const QString typed = newCode.trimmed();
         fdm.Run(QStringLiteral("UPDATE Cus_Gz SET CusPass = ? WHERE CusCode = ?"),
-                {typed.isEmpty() ? QString() : HashPassword(typed), code});
+                {StoredText(typed.isEmpty() ? QString() : HashPassword(typed)), code});
         const QString now = fdm.ServerNow().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
         WriteSystemLog(fdm, operatorCode,
                        operatorCode + QStringLiteral("于") + now + QStringLiteral("收银点:") + stationCode +
@@ -195,7 +196,7 @@ AgreementOutcome ChangeVerificationCode(TFdm& fdm, const QString& customerCode, 
                        QStringLiteral("XG"));
     });
     if (!tx) return refused(refusal.isEmpty() ? tx.message : refusal, field);
-    return {true, QStringLiteral("验证码修改成功！"), AgreementOutcome::None, {}};
+    return {true, tx.doneText(u"验证码修改成功！"), AgreementOutcome::None, {}};
 }
 
 QString DeleteRefusal(TFdm& fdm, const QString& customerCode)
@@ -246,5 +247,5 @@ AgreementOutcome PayOnAccount(TFdm& fdm, const AgreementPayment& payment)
         if (lowered.numRowsAffected() != 1) throw DbError(FailedText);
     });
     if (!tx) return refused(tx.failureText(FailedText), AgreementOutcome::None);
-    return {true, {}, AgreementOutcome::None, number};
+    return {true, tx.doneText(), AgreementOutcome::None, number};
 }

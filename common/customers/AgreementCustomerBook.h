@@ -94,7 +94,9 @@ struct AgreementPayment {
     QString operatorCode;
 };
 // Writes the payment's ledger row and lowers the amount owed by the settled amount, in one
-// transaction; the number is drawn inside it.
+// transaction; the number is drawn inside it. No method is chosen: the payment is the money
+// received. On success the message is empty, or says the payment was found saved after the lost
+// link took its answer.
 AgreementOutcome PayOnAccount(TFdm& fdm, const AgreementPayment& payment);
 
 inline const QString NoCustomerText = QStringLiteral("没有可操作的协议客户！");

@@ -111,9 +111,6 @@ void TFgdfk::RzBitBtn1Click()
     if (settled > m_owed && !AskOrTell(QStringLiteral("本次付款已经超过挂账总金额,是否继续？"), 1)) return;
     const AgreementOutcome out = PayOnAccount(
         m_host.fdm, {labxyh->text(), labxm->text(), received, settled, RzEdit4->text(), m_host.OperatorCode});
-    if (!out.ok) {
-        AskOrTell(out.message, 0);
-        return;
-    }
-    accept();
+    if (!out.message.isEmpty()) AskOrTell(out.message, 0);
+    if (out.ok) accept();
 }

@@ -1,6 +1,7 @@
 #include "CommitCheck.h"
 #include "DatabaseErrors.h"
 #include "Fdm.h"
+#include "SiteFence.h"
 #include "SiteLink.h"
 #include <QElapsedTimer>
 #include <QScopeGuard>
@@ -14,7 +15,7 @@ bool CommitCheck::beginOnce(QSqlQuery& control, QSqlError& error)
     if (dialect.beginNamesTransaction() && !m_marksTable) m_marksTable = m_fdm.TableExists(QStringLiteral("CommitMarks"));
     // The transaction's id, the server's start and the mark are the BEGIN's second result,
     // where a failure of the mark shows.
-    if (control.exec(dialect.beginWrite(m_marksTable)) &&
+    if (control.exec(dialect.beginWrite(m_marksTable, !m_pastFence)) &&
         (!dialect.beginNamesTransaction() || (control.nextResult() && control.next())))
         return true;
     error = control.lastError();
@@ -24,17 +25,37 @@ bool CommitCheck::beginOnce(QSqlQuery& control, QSqlError& error)
     return false;
 }
 
+bool CommitCheck::fencedByFile()
+{
+    if (m_pastFence || !m_fdm.Dialect().fencesSiteByFile()) return false;
+    if (m_fenceFile.isEmpty()) m_fenceFile = SiteFenceFile(m_fdm.ADOCon().databaseName());
+    return SiteFileFenced(m_fenceFile);
+}
+
+void CommitCheck::refuseFenced(QSqlQuery& control, bool begun)
+{
+    if (begun) control.exec(QStringLiteral("ROLLBACK"));
+    m_mark.clear();
+    qInfo("database: a change was refused while a restore holds the site");
+    throw DbError(SiteRestoringText.toString(), QStringLiteral("a restore holds the site"));
+}
+
 bool CommitCheck::begin(QSqlQuery& control, QSqlError& error)
 {
     m_mark.clear();
+    // Refused at once rather than after the restore's write lock kept it waiting.
+    if (fencedByFile()) refuseFenced(control, false);
     bool begun = beginOnce(control, error);
     // The marks' table went with its schema (a site emptied by hand): looked for again.
     if (!begun && m_marksTable && error.nativeErrorCode() == u"42P01") {
         m_marksTable = false;
         begun = beginOnce(control, error);
     }
+    // Kept waiting by the restore's write lock, or begun as the restore let it go for its copy.
+    if (fencedByFile()) refuseFenced(control, begun);
     if (!begun) return false;
     const bool named = m_fdm.Dialect().beginNamesTransaction();
+    if (named && !m_pastFence && !control.value(3).toBool()) refuseFenced(control, true);
     m_txId = named ? control.value(0).toLongLong() : 0;
     m_serverStart = named ? control.value(1).toString() : QString();
     m_mark = named ? control.value(2).toString() : QString();

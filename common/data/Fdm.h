@@ -224,6 +224,7 @@ private:
     friend class LongWorkSession;
     friend class NumberSeriesDraw;
     friend class StatementRunnerHook;
+    friend class SiteFence;
     // A statement kept prepared on this connection (RunKept's, the number series' draws).
     QSqlQuery& keptStatement(const QString& sql);
     void prepareAndBind(QSqlQuery& query, const QString& sql, const SqlParams& params);

@@ -37,6 +37,8 @@ int OpenForReadingBesideSite(const QString& file, const QString& siteDatabase)
         error = errno;
     } else if (isFileOf(found, siteDatabase)) {
         error = EBUSY;
+    } else if (!S_ISREG(found.st_mode)) {
+        error = EINVAL;
     } else {
         opened = ::open(QByteArray("/proc/self/fd/" + QByteArray::number(named)).constData(), O_RDONLY | O_CLOEXEC);
         error = errno;

@@ -134,13 +134,15 @@ bool SiteLink::OpenSiteConnection(QSqlDatabase& db, const DbSettings& settings, 
         return false;
     }
     QSqlQuery probe(db);
-    // A change is told saved once its commit is on the server's disk, whatever the server's own
-    // setting: a crash of the server then never takes a change the till showed as saved.
+    // A change is told saved once its commit is on the disk, whatever the server's own setting:
+    // a crash of the server, or of the station that keeps a SQLite site (its write-ahead log is
+    // synced at every commit), then never takes a change the till showed as saved. A SQLite
+    // connection keeps SQLite's own page cache, whatever size the file's header suggests.
     const QStringList setup = postgres
         ? QStringList{QStringLiteral("SET client_min_messages TO WARNING; SET synchronous_commit TO on"),
                       SqlDialect(settings.kind).sessionWaits(waits)}
         : QStringList{QStringLiteral("PRAGMA journal_mode=WAL"), QStringLiteral("PRAGMA foreign_keys=ON"),
-                      QStringLiteral("PRAGMA synchronous=NORMAL")};
+                      QStringLiteral("PRAGMA synchronous=FULL"), QStringLiteral("PRAGMA cache_size=-2000")};
     for (const QString& sql : setup) {
         if (!probe.exec(sql)) {
             qWarning("database: %s: %s", qPrintable(db.databaseName()), qPrintable(probe.lastError().text()));

@@ -64,15 +64,54 @@ namespace {
 const QString PostgresStart = QStringLiteral("CAST(EXTRACT(EPOCH FROM pg_postmaster_start_time()) AS TEXT)");
 }  // namespace
 
-QString SqlDialect::beginWrite(bool marked) const
+namespace {
+// The advisory lock of the site's database a restore holds alone (SiteFence): a key of two
+// numbers, this system's and the fence's.
+constexpr int FenceSpace = 5336940, FenceNumber = 1;
+const QString FenceKey = QStringLiteral("%1, %2").arg(FenceSpace).arg(FenceNumber);
+}  // namespace
+
+QString SqlDialect::beginWrite(bool marked, bool fenced) const
 {
     if (!isPostgres()) return QStringLiteral("BEGIN IMMEDIATE");
+    // Taken shared until the transaction ends, or refused at once while a restore holds the site
+    // or waits for it: the restore's lock waits for the changes under way.
+    const QString fence = fenced ? QStringLiteral(", pg_try_advisory_xact_lock_shared(%1)").arg(FenceKey) : QString();
     // txid_current() gives the transaction its id at once; a change writes anyway.
-    if (!marked) return QStringLiteral("BEGIN; SELECT txid_current(), %1, CAST(NULL AS TEXT)").arg(PostgresStart);
+    if (!marked) return QStringLiteral("BEGIN; SELECT txid_current(), %1, CAST(NULL AS TEXT)%2").arg(PostgresStart, fence);
     return QStringLiteral("BEGIN; WITH mark AS (INSERT INTO CommitMarks (MarkKey, MarkedAt) "
                           "VALUES (CAST(gen_random_uuid() AS TEXT), LOCALTIMESTAMP(0)) RETURNING MarkKey) "
-                          "SELECT txid_current(), %1, MarkKey FROM mark")
-        .arg(PostgresStart);
+                          "SELECT txid_current(), %1, MarkKey%2 FROM mark")
+        .arg(PostgresStart, fence);
+}
+
+QStringList SqlDialect::takeSiteFence(int waitMs) const
+{
+    if (!isPostgres()) return {QStringLiteral("PRAGMA busy_timeout = %1").arg(waitMs), QStringLiteral("BEGIN IMMEDIATE")};
+    // Held by the session past the transaction that took it.
+    return {QStringLiteral("BEGIN"), QStringLiteral("SET LOCAL lock_timeout = %1").arg(waitMs),
+            QStringLiteral("SELECT pg_advisory_lock(%1)").arg(FenceKey), QStringLiteral("COMMIT")};
+}
+
+QString SqlDialect::giveSiteFenceBack() const
+{
+    return isPostgres() ? QStringLiteral("SELECT pg_advisory_unlock(%1)").arg(FenceKey) : QStringLiteral("ROLLBACK");
+}
+
+QString SqlDialect::siteFenceHeldBy() const
+{
+    if (!isPostgres()) return {};
+    // A key of two numbers shows as classid, objid and objsubid 2.
+    return QStringLiteral("SELECT 1 FROM pg_locks WHERE locktype = 'advisory' AND classid = %1 AND objid = %2 "
+                          "AND objsubid = 2 AND mode = 'ExclusiveLock' AND granted AND pid = ? "
+                          "AND database = (SELECT oid FROM pg_database WHERE datname = current_database())")
+        .arg(FenceSpace)
+        .arg(FenceNumber);
+}
+
+QString SqlDialect::siteFenceRaised() const
+{
+    return isPostgres() ? QStringLiteral("SELECT NOT pg_try_advisory_xact_lock_shared(%1)").arg(FenceKey) : QString();
 }
 
 QString SqlDialect::transactionStatus() const

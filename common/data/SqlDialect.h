@@ -51,8 +51,10 @@ public:
     // Starts a write transaction that other writers wait for. On PostgreSQL it answers, in the
     // same round trip, with one row: the transaction's id, which transactionStatus asks about, the
     // server's start (as serverStart reads it) and, marked, the key of the mark the transaction
-    // writes into CommitMarks (a random key of its own; NULL unmarked).
-    QString beginWrite(bool marked = false) const;
+    // writes into CommitMarks (a random key of its own; NULL unmarked). Fenced, the row ends with
+    // whether the change may write past a restore's fence (SiteFence): false, another session holds
+    // the site.
+    QString beginWrite(bool marked = false, bool fenced = true) const;
     // Whether beginWrite answers with that row (a second result), and so whether a change can be
     // marked and a lost commit asked about.
     bool beginNamesTransaction() const { return isPostgres(); }
@@ -78,6 +80,18 @@ public:
     // Within a transaction: each lock another session holds is waited for at most ms from here on,
     // then the statement fails as a victim would (isVictimCode); empty where no such bound is set.
     QString lockWaitWithin(int ms) const;
+    // A restore's hold on the site (SiteFence). Whether it is a lock on a file beside the site
+    // (SQLite), which a change looks at as it begins; else a lock of the server that a change's
+    // BEGIN takes shared for its transaction (beginWrite) while the restore's session holds it alone.
+    bool fencesSiteByFile() const { return !isPostgres(); }
+    // The statements that take the site for the session, waiting at most waitMs for the changes
+    // under way (SQLite: the write lock; PostgreSQL: the fence's lock), and the one that gives it back.
+    QStringList takeSiteFence(int waitMs) const;
+    QString giveSiteFenceBack() const;
+    // One row: whether the session of the one bound id still holds the fence (PostgreSQL).
+    QString siteFenceHeldBy() const;
+    // One row: whether another session holds the fence or waits for it (PostgreSQL).
+    QString siteFenceRaised() const;
     // Starts a transaction of reads that see one state; empty where a transaction would not make
     // them see one (PostgreSQL at READ COMMITTED).
     QString beginRead() const;

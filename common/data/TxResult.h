@@ -1,6 +1,7 @@
 #pragma once
 #include "DbError.h"
 #include "Money.h"
+#include "SiteFence.h"
 #include <QString>
 #include <QStringView>
 
@@ -25,10 +26,12 @@ struct TxResult {
     explicit operator bool() const { return ok; }
     // What the operator reads when the change failed without a refusal of its own: the
     // action's failure text, or that the database is busy or out of reach, or that the change
-    // was not saved or may have been. An amount beyond its column says so whatever the action.
+    // was not saved or may have been. An amount beyond its column, or a restore holding the site,
+    // says so whatever the action.
     QString failureText(QStringView actionFailedText) const
     {
-        return busy || linkLost || message == AmountOutOfRangeText ? message : actionFailedText.toString();
+        return busy || linkLost || message == AmountOutOfRangeText || message == SiteRestoringText ? message
+                                                                                                    : actionFailedText.toString();
     }
     // What the operator reads when the change went through: the action's words (may be empty),
     // and after them that it was found saved when the link was lost at its COMMIT.

@@ -1,10 +1,13 @@
 #include "FileDialogs.h"
 #include <QApplication>
-#include <QEvent>
+#include <QChildEvent>
 #include <QFileDialog>
 #include <QFileIconProvider>
 #include <QFileInfo>
+#include <QFileSystemModel>
 #include <QMimeDatabase>
+#include <QPrintDialog>
+#include <QPrintPreviewDialog>
 
 namespace {
 // Icons and types from what the file system says of a file (a folder, a file, a drive) and from
@@ -39,19 +42,38 @@ void readNothingOfTheFiles(QFileDialog& dialog)
     dialog.setIconProvider(&fileIcons());
 }
 
-// A file dialog is shown before the program's events run again, and so before its folder's
-// listing comes in.
+void readNothingOfTheFiles(QObject* object)
+{
+    auto* files = qobject_cast<QFileSystemModel*>(object);
+    if (!files || files->iconProvider() == &fileIcons()) return;
+    files->setOption(QFileSystemModel::DontUseCustomDirectoryIcons);
+    files->setIconProvider(&fileIcons());
+}
+
+// Qt makes what shows a model of files right after the model, before the model looks up any file:
+// the file dialog its views (and only then the file it was opened on), the print dialog the
+// completer of its box for the file to print to (the model's folder is listed as the program's
+// events run again). The model has its icons from the moment the next object is added beside it.
 class FileDialogRule final : public QObject {
 public:
     using QObject::QObject;
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (event->type() == QEvent::Show)
-            if (auto* dialog = qobject_cast<QFileDialog*>(watched); dialog && dialog->iconProvider() != &fileIcons())
-                readNothingOfTheFiles(*dialog);
+        if (event->type() == QEvent::ChildAdded) {
+            const QObject* added = static_cast<QChildEvent*>(event)->child();
+            for (QObject* beside : watched->children())
+                if (beside != added) readNothingOfTheFiles(beside);
+        }
         return false;
     }
 };
+
+template <typename Dialog>
+std::unique_ptr<Dialog> readingNothingOfTheFiles(std::unique_ptr<Dialog> dialog)
+{
+    for (QFileSystemModel* files : dialog->template findChildren<QFileSystemModel*>()) readNothingOfTheFiles(files);
+    return dialog;
+}
 
 QString chosen(QFileDialog& dialog)
 {
@@ -95,6 +117,16 @@ QString ChooseFileToSave(QWidget* parent, const QString& caption, const QString&
     const std::unique_ptr<QFileDialog> dialog = MakeFileDialog(parent, caption, directory, filter);
     dialog->setAcceptMode(QFileDialog::AcceptSave);
     return chosen(*dialog);
+}
+
+std::unique_ptr<QPrintDialog> MakePrintDialog(QPrinter& printer, QWidget* parent)
+{
+    return readingNothingOfTheFiles(std::make_unique<QPrintDialog>(&printer, parent));
+}
+
+std::unique_ptr<QPrintPreviewDialog> MakePrintPreview(QPrinter& printer, QWidget* parent)
+{
+    return readingNothingOfTheFiles(std::make_unique<QPrintPreviewDialog>(&printer, parent));
 }
 
 QObject* InstallFileDialogRule()

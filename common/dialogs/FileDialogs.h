@@ -4,9 +4,13 @@
 
 class QFileDialog;
 class QObject;
+class QPrintDialog;
+class QPrintPreviewDialog;
+class QPrinter;
 class QWidget;
 
-// Every file dialog of the programs is made here. It is Qt's own dialog (a platform's would run
+// Every file dialog of the programs, and every other dialog that lists files, is made here. It is
+// Qt's own dialog (a platform's would run
 // code of its own in the program, beyond our say) and it reads nothing of the files it lists: a
 // file's type is told by its name alone and its icon is the plain one of a file or a folder.
 // Qt's own lookup reads a file whose name says nothing (the site's Qol.db, Qol.db-wal,
@@ -22,9 +26,15 @@ QString ChooseFileToOpen(QWidget* parent, const QString& caption, const QString&
 // The file chosen to be written, or nothing when the dialog was closed.
 QString ChooseFileToSave(QWidget* parent, const QString& caption, const QString& directory, const QString& filter);
 
-// The same for the file dialogs Qt makes itself (the print dialog's file to print to, the print
-// preview's PDF file when no printer is installed): no platform's dialog, and each of Qt's has
-// the icons above set as it is shown, before its folder is listed. Call once after the
-// application is made; the answer is the rule's event filter, owned by the application
-// (deleting it ends the rule).
+// The print dialog and the print preview, Qt's own: the print dialog lists files too, for the box
+// of the file to print to (its completer's model of the home folder), with the icons above. The
+// print dialog the preview's print button opens Qt makes itself (the rule below).
+std::unique_ptr<QPrintDialog> MakePrintDialog(QPrinter& printer, QWidget* parent = nullptr);
+std::unique_ptr<QPrintPreviewDialog> MakePrintPreview(QPrinter& printer, QWidget* parent = nullptr);
+
+// The same for every list of files Qt makes itself (the print dialog the preview opens, the
+// print dialog's file dialog for the file to print to, the preview's PDF file when no printer is
+// installed, any model of files in any widget): no platform's dialog, and every model of files
+// gets the icons above before it looks anything up. Call once after the application is made; the
+// answer is the rule's event filter, owned by the application (deleting it ends the rule).
 QObject* InstallFileDialogRule();

@@ -5,12 +5,19 @@
 #include <algorithm>
 #include <QProgressDialog>
 #include <QPushButton>
+#include <QShortcut>
 
 namespace {
 // Events run at least this often while work goes on: well inside what a person sees as a pause.
 constexpr qint64 EventsEveryMs = 30;
 // A total past int's range is shown in proportion.
 constexpr int Steps = 1000;
+
+std::function<qint64()>& workClockForTests()
+{
+    static std::function<qint64()> clock;
+    return clock;
+}
 
 // The box stays up until the work ends: it is what blocks the program's other windows. Esc and
 // closing it press 取消 while stopping is safe, and do nothing otherwise.
@@ -51,10 +58,13 @@ ProgressWindow::ProgressWindow(QWidget* starter, const QString& title, bool stop
     m_box->setMinimumWidth(420);
     m_box->setRange(0, 0);
     m_box->setLabelText(title);
-    auto* cancel = new QPushButton(QStringLiteral("取消"), m_box);
+    // Qt's own button, with the one Esc that presses it: a button of ours would bring an Esc of its
+    // own, and two shortcuts of one key cancel each other.
+    m_box->setCancelButtonText(QStringLiteral("取消"));
+    auto* cancel = m_box->findChild<QPushButton*>();
     cancel->setObjectName(QStringLiteral("ProgressCancel"));
-    m_box->setCancelButton(cancel);
     cancel->setVisible(stoppable);
+    if (auto* escape = m_box->findChild<QShortcut*>()) escape->setEnabled(stoppable);
     QObject::connect(m_box, &QProgressDialog::canceled, m_box, [this] {
         // 取消 asks the work to stop; the box, which the dialog's own answer hid, stays until the
         // work has stopped.
@@ -81,7 +91,8 @@ ProgressWindow::~ProgressWindow()
 bool ProgressWindow::shown()
 {
     if (m_shown) return true;
-    if (m_sinceStart.elapsed() < m_showAfterMs) return false;
+    const auto& heldClock = workClockForTests();
+    if ((heldClock ? heldClock() : m_sinceStart.elapsed()) < m_showAfterMs) return false;
     m_shown = true;
     if (m_starter) m_starter->setEnabled(false);
     // A box over the starter's own window was disabled with it.
@@ -89,6 +100,11 @@ bool ProgressWindow::shown()
     m_box->show();
     letEventsRun();
     return true;
+}
+
+void ProgressWindow::SetWorkClockForTests(std::function<qint64()> lastedMs)
+{
+    workClockForTests() = std::move(lastedMs);
 }
 
 void ProgressWindow::Show(const QString& what, qint64 done, qint64 total)
@@ -121,6 +137,7 @@ void ProgressWindow::NoLongerStoppable()
     m_stoppable = false;
     m_stopAsked = false;
     if (QAbstractButton* cancel = m_box->findChild<QPushButton*>(QStringLiteral("ProgressCancel"))) cancel->setVisible(false);
+    if (auto* escape = m_box->findChild<QShortcut*>()) escape->setEnabled(false);
     if (shown()) letEventsRun();
 }
 

@@ -72,6 +72,10 @@ ShiftReport HandedOverFigures(TFdm& fdm, ShiftMode mode, const HandoverRecord& h
     report.deposits = DepositTotals(fdm, QStringLiteral("Yfk_jbbc=?"), {handover.number});
     report.valueCardMembers = MembersIssued(fdm, QStringLiteral("CZ"), handover.number);
     report.discountCardMembers = MembersIssued(fdm, QStringLiteral("ZK"), handover.number);
+    QSqlQuery left = fdm.Run(QStringLiteral("SELECT COUNT(Deskcode) AS zsl, Deskkind FROM JzSph WHERE spjbbc=? "
+                                            "GROUP BY Deskkind ORDER BY Deskkind"),
+                             {handover.number});
+    while (left.next()) report.tagsLeft << NamedCount{left.value(1).toString().trimmed(), left.value(0).toInt()};
     report.printedAt = fdm.ServerNow();
     return report;
 }

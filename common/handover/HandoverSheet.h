@@ -24,12 +24,13 @@ inline const QString PaymentFigureColumns =
     QStringLiteral("fkmc, fkje, (SELECT MAX(ck) FROM Fkfs WHERE Fkfs.Fkfsmc=Fkmx.fkmc) AS ck");
 
 // The figures of handover number H as they were handed over, whoever took them: every top-up,
-// payment, deposit and new member card stamped with H (a payment method since removed still shows).
-// The tag counts are left to the caller. Throws DbError.
+// payment, deposit, new member card and settled tag stamped with H (a payment method since removed
+// still shows). The tags in the house now are left to the caller. Throws DbError.
 ShiftReport HandedOverFigures(TFdm& fdm, ShiftMode mode, const HandoverRecord& handover);
 
 // The sheet "换班管理" of a recorded handover, as both programs print it again: the handover's
-// own figures, no tag counts, the printer chosen in the print dialog. Throws DbError.
+// own figures, the tags that left in it but none in the house, the printer chosen in the print
+// dialog. Throws DbError.
 SlipJob HandoverSheet(TFdm& fdm, const HandoverRecord& handover);
 
 // Handovers whose end lies in the period, of one operator or (empty) all, in order of their end.

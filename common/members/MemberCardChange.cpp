@@ -3,6 +3,7 @@
 #include "data/Fdm.h"
 #include "data/PasswordHash.h"
 #include "data/RowLocks.h"
+#include "data/StoredText.h"
 #include "login/SystemLog.h"
 
 namespace {
@@ -14,10 +15,11 @@ CardHolder holderOf(const QSqlQuery& q)
     return {text(0), text(1), text(2), text(3), text(4), text(5)};
 }
 
+// No password is the empty text.
 QString storedPassword(const QString& plain)
 {
     const QString trimmed = plain.trimmed();
-    return trimmed.isEmpty() ? QString() : HashPassword(trimmed);
+    return StoredText(trimmed.isEmpty() ? QString() : HashPassword(trimmed));
 }
 
 // Operator, server time and station, as the change logs begin.
@@ -108,7 +110,7 @@ CardChangeResult ChangeCard(TFdm& fdm, const CardChange& change)
         }
         return result;
     }
-    return {true, QStringLiteral("会员卡更换成功！"), CardChangeField::None};
+    return {true, tx.doneText(u"会员卡更换成功！"), CardChangeField::None};
 }
 
 CardChangeResult ChangeCardPassword(TFdm& fdm, const CardPasswordChange& change)
@@ -141,5 +143,5 @@ CardChangeResult ChangeCardPassword(TFdm& fdm, const CardPasswordChange& change)
         if (result.message.isEmpty()) result.message = tx.message.isEmpty() ? tx.error : tx.message;
         return result;
     }
-    return {true, QStringLiteral("密码修改成功！"), CardChangeField::None};
+    return {true, tx.doneText(u"密码修改成功！"), CardChangeField::None};
 }

@@ -4,6 +4,8 @@
 #include "data/PasswordHash.h"
 #include "data/RowLocks.h"
 #include "data/ShiftCodes.h"
+#include "data/StoredText.h"
+#include "payments/PaymentMethodRule.h"
 #include "login/SystemLog.h"
 #include "text/ChineseToPinyin.h"
 #include "text/DateCn.h"
@@ -150,7 +152,13 @@ MemberSaveResult IssueMember(TFdm& fdm, const MemberEntry& entry, const QString&
     if (!c.refusal.message.isEmpty()) return c.refusal;
 
     MemberSaveResult result;
+    const bool toppedUp = entry.quickTopUp && (!c.credited.isZero() || c.topUpUses != 0);
+    QString methodRefusal;
     const TxResult tx = fdm.Transaction([&] {
+        if (toppedUp) {
+            methodRefusal = PaymentMethodBook::Read(fdm).Refusal(entry.paymentMethod, PaymentMove::Nothing, IssueTopUpPlace);
+            if (!methodRefusal.isEmpty()) throw DbError(methodRefusal);
+        }
         result.bookedAt = fdm.ServerNow();
         const QDate today = result.bookedAt.date();
         result.memberId = NextMemberId(fdm, result.bookedAt);
@@ -163,7 +171,7 @@ MemberSaveResult IssueMember(TFdm& fdm, const MemberEntry& entry, const QString&
                                "?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
                 {entry.selfNumber.trimmed(), result.memberId, entry.idKind, number, entry.name, entry.phone, entry.sex,
                  entry.address, birthText(entry), entry.gradeCode, entry.idNumber, MemberStatusCode(entry.statusText),
-                 entry.statusText, result.bookedAt, validUntil(entry), c.kindCode, entry.kindText, c.passwordHash,
+                 entry.statusText, result.bookedAt, validUntil(entry), c.kindCode, entry.kindText, StoredText(c.passwordHash),
                  ChineseToPinyin(entry.name, PinyinUnknownAsQuestion, 255), entry.discountToo ? 1 : 0,
                  entry.earnsPoints ? 1 : 0, birthdayThisYear(entry, today), lunarToday(today), c.points.toVariant(),
                  Money().toVariant(), (c.balance + c.credited).toVariant(), entry.uses + c.topUpUses, OpenShiftCode,
@@ -174,7 +182,7 @@ MemberSaveResult IssueMember(TFdm& fdm, const MemberEntry& entry, const QString&
                     {NextPointsNumber(fdm, result.bookedAt), result.memberId, c.points.toVariant(), operatorCode,
                      result.bookedAt, result.bookedAt, result.bookedAt, stationCode, QStringLiteral("发卡积分"),
                      OpenShiftCode});
-        if (entry.quickTopUp && (!c.credited.isZero() || c.topUpUses != 0)) {
+        if (toppedUp) {
             result.topUpNumber = NextTopUpNumber(fdm, result.bookedAt);
             fdm.Run(QStringLiteral("INSERT INTO hycz (Czdh, CzHyId, Czssje, Czczje, CzCreated, Czrjsj, Czjbsj, CzUser, CzRemark, "
                                    "Czbm, CZsyd, Czjbbc, czcs, Czfs) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
@@ -183,6 +191,7 @@ MemberSaveResult IssueMember(TFdm& fdm, const MemberEntry& entry, const QString&
                      stationCode, OpenShiftCode, c.topUpUses, entry.paymentMethod.trimmed()});
         }
     });
+    if (!tx && !methodRefusal.isEmpty()) return refused(methodRefusal, MemberField::PaymentMethod, true);
     if (!tx) {
         bool taken = false;
         try {
@@ -193,7 +202,7 @@ MemberSaveResult IssueMember(TFdm& fdm, const MemberEntry& entry, const QString&
         return refused(tx.failureText(u"操作失败！"), MemberField::None, true);
     }
     result.ok = true;
-    result.message = QStringLiteral("操作成功！");
+    result.message = tx.doneText(u"操作成功！");
     result.messageInBox = true;
     return result;
 }
@@ -232,7 +241,7 @@ MemberSaveResult EditMember(TFdm& fdm, const QString& memberId, const MemberEntr
     if (!tx) return refused(tx.failureText(u"操作失败！"), MemberField::None, true);
     MemberSaveResult result;
     result.ok = true;
-    result.message = QStringLiteral("操作成功！");
+    result.message = tx.doneText(u"操作成功！");
     result.messageInBox = true;
     result.memberId = memberId;
     return result;

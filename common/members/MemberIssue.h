@@ -2,6 +2,7 @@
 #include <QDate>
 #include <QDateTime>
 #include <QString>
+#include <QStringView>
 
 class TFdm;
 
@@ -38,11 +39,11 @@ struct MemberEntry {
     QString paymentMethod;
 };
 
-enum class MemberField { None, CardNumber, Name, Grade, Password, Balance, Points, Paid, Gift, Uses };
+enum class MemberField { None, CardNumber, Name, Grade, Password, Balance, Points, Paid, Gift, Uses, PaymentMethod };
 
 struct MemberSaveResult {
     bool ok = false;
-    QString message;          // "操作成功！" or the refusal
+    QString message;          // "操作成功！" (and, when the lost link took its answer, that it was saved) or the refusal
     bool messageInBox = false;  // the information box rather than the tip
     MemberField field = MemberField::None;
     bool clearPasswords = false;
@@ -61,8 +62,12 @@ QString MemberStatusCode(const QString& statusText);
 // The birthday in the given year, null when that year has no such day (29 February).
 QDate BirthdayIn(const QDate& birth, int year);
 
+// The place a card's first top-up is paid at, as a refusal of its method names it.
+inline constexpr QStringView IssueTopUpPlace = u"发卡充值";
+
 // Issues a new card: the member row, an opening points row when points are not 0 and the first
-// top-up record when it credits money or uses, in one transaction.
+// top-up record when it credits money or uses, in one transaction. The top-up's method is held
+// to the payment rule as a top-up's: one switched off or one that moves a balance is refused.
 MemberSaveResult IssueMember(TFdm& fdm, const MemberEntry& entry, const QString& operatorCode,
                              const QString& stationCode);
 // Changes the member's own data, grade, status, kind and flags; balance, uses, points, password

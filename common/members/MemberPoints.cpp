@@ -77,6 +77,6 @@ PointsResult AdjustPoints(TFdm& fdm, const PointsAdjustment& a)
     });
     if (!tx) return {false, tx.failureText(u"操作失败！"), {}};
     result.ok = true;
-    result.message = QStringLiteral("操作成功！");
+    result.message = tx.doneText(u"操作成功！");
     return result;
 }

@@ -3,6 +3,7 @@
 #include "data/RowLocks.h"
 #include "members/MemberNumbers.h"
 #include "data/ShiftCodes.h"
+#include "payments/PaymentMethodRule.h"
 
 namespace {
 const QString FailedText = QStringLiteral("储值失败！");
@@ -30,13 +31,24 @@ Money CreditedAmount(const Money& paid, const QString& ratio)
     return paid.timesRatio(ratio.trimmed());
 }
 
+QStringList TopUpMethods(const PaymentMethodBook& book)
+{
+    QStringList names;
+    for (const PaymentMethodRow& row : book.Offered(PaymentMove::Nothing))
+        if (!row.voucher && !row.discount) names << row.name;
+    return names;
+}
+
 TopUpResult TopUp(TFdm& fdm, const TopUpRequest& request)
 {
     TopUpResult result;
     const TopUpCheck check = CheckTopUpEntry(request.entry.paid.toString(), request.entry.credited.toString(),
                                              QString::number(request.entry.uses));
     if (!check.ok()) return {false, check.refusal, {}, {}};
+    QString refusal;
     const TxResult tx = fdm.Transaction([&] {
+        refusal = PaymentMethodBook::Read(fdm).Refusal(request.paymentMethod, PaymentMove::Nothing, TopUpPlace);
+        if (!refusal.isEmpty()) throw DbError(refusal);
         LockMembers(fdm, {request.memberId});
         QSqlQuery raised = fdm.Run(QStringLiteral("UPDATE hy SET czje = czje + ?, xfcs = xfcs + ? WHERE Id = ? AND Status = ?"),
                                    {request.entry.credited.toVariant(), request.entry.uses, request.memberId,
@@ -51,7 +63,7 @@ TopUpResult TopUp(TFdm& fdm, const TopUpRequest& request)
                  request.stationCode, result.bookedAt, result.bookedAt, OpenShiftCode, request.entry.uses,
                  request.paymentMethod.trimmed()});
     });
-    if (!tx) return {false, tx.failureText(FailedText), {}, {}};
+    if (!tx) return {false, refusal.isEmpty() ? tx.failureText(FailedText) : refusal, {}, {}};
     result.ok = true;
     result.message = tx.doneText(u"储值成功！");
     return result;

@@ -1,7 +1,10 @@
 #pragma once
 #include "data/Money.h"
+#include "payments/PaymentMethodRule.h"
 #include <QDateTime>
 #include <QString>
+#include <QStringList>
+#include <QStringView>
 
 class TFdm;
 
@@ -43,7 +46,15 @@ struct TopUpResult {
     QDateTime bookedAt;
 };
 
+// The methods a top-up and a card's first top-up offer, in list order: the enabled ones that move
+// nothing, vouchers and discounts aside.
+QStringList TopUpMethods(const PaymentMethodBook& book);
+
+// The place a top-up is paid at, as a refusal of its method names it.
+inline constexpr QStringView TopUpPlace = u"充值";
+
 // Raises the card's balance and uses and writes its top-up record in one transaction under
-// the member's lock; the number is drawn inside it. A member gone or no longer usable, or any
-// failure, changes nothing.
+// the member's lock; the number is drawn inside it. A member gone or no longer usable, a method
+// switched off or one that moves a balance (paid by a card, or put on a customer's account:
+// nothing here reads either), or any failure, changes nothing.
 TopUpResult TopUp(TFdm& fdm, const TopUpRequest& request);

@@ -114,10 +114,7 @@ void TFhycz::loadLists()
     RzComboBox1->addItem(QString());
     QSqlQuery staff = m_host.fdm.Run(QStringLiteral("SELECT yggh FROM ygzl ORDER BY yggh"));
     while (staff.next()) RzComboBox1->addItem(staff.value(0).toString().trimmed());
-    QSqlQuery methods = m_host.fdm.Run(
-        QStringLiteral("SELECT Fkfsmc FROM Fkfs WHERE COALESCE(ck, 0) <> 1 AND COALESCE(yhq, 0) <> 1 AND "
-                       "COALESCE(hyk, 0) <> 1 AND COALESCE(yhfs, 0) <> 1 ORDER BY fkfspl"));
-    while (methods.next()) RzComboBox2->addItem(methods.value(0).toString().trimmed());
+    RzComboBox2->addItems(TopUpMethods(PaymentMethodBook::Read(m_host.fdm)));
 }
 
 void TFhycz::AccountFound()

@@ -2,6 +2,7 @@
 #include "dialogs/AskOrTell.h"
 #include "app/TextLimits.h"
 #include "MemberFormSupport.h"
+#include "MemberTopUp.h"
 #include "app/WaitCursor.h"
 #include "data/Fdm.h"
 #include "dialogs/TFWxts.h"
@@ -217,10 +218,7 @@ void TFhyfk::loadLists()
     RzComboBox5->addItem(QString());
     QSqlQuery staff = m_host.fdm.Run(QStringLiteral("SELECT yggh FROM ygzl ORDER BY yggh"));
     while (staff.next()) RzComboBox5->addItem(staff.value(0).toString().trimmed());
-    QSqlQuery methods = m_host.fdm.Run(
-        QStringLiteral("SELECT Fkfsmc FROM Fkfs WHERE COALESCE(ck, 0) <> 1 AND COALESCE(yhq, 0) <> 1 AND "
-                       "COALESCE(hyk, 0) <> 1 AND COALESCE(yhfs, 0) <> 1 ORDER BY fkfspl"));
-    while (methods.next()) RzComboBox6->addItem(methods.value(0).toString().trimmed());
+    RzComboBox6->addItems(TopUpMethods(PaymentMethodBook::Read(m_host.fdm)));
     QSqlQuery grades = m_host.fdm.Run(
         QStringLiteral("SELECT zkfsmc, zkfsbm FROM zkfs WHERE visible = 1 AND djLb = ? ORDER BY zkfsbm"), {QStringLiteral("VIP")});
     while (grades.next()) {
@@ -411,6 +409,7 @@ void TFhyfk::focusField(MemberField field)
     case MemberField::Paid: RzEdit12->setFocus(); break;
     case MemberField::Gift: RzEdit13->setFocus(); break;
     case MemberField::Uses: RzSpinEdit2->setFocus(); break;
+    case MemberField::PaymentMethod: RzComboBox6->setFocus(); break;
     case MemberField::None: break;
     }
 }

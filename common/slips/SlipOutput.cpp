@@ -1,4 +1,5 @@
 #include "slips/SlipOutput.h"
+#include "dialogs/FileDialogs.h"
 #include <QAbstractTextDocumentLayout>
 #include <QCoreApplication>
 #include <QGuiApplication>
@@ -102,16 +103,15 @@ SendOutcome QtSlipOutput::Send(const RenderedSlip& slip, const SlipDestination& 
     printer.setCopyCount(qMax(1, destination.copies));
     SetUpPage(slip, printer);
     if (destination.preview) {
-        QPrintPreviewDialog preview(&printer);
-        QObject::connect(&preview, &QPrintPreviewDialog::paintRequested, &preview,
+        const std::unique_ptr<QPrintPreviewDialog> preview = MakePrintPreview(printer);
+        QObject::connect(preview.get(), &QPrintPreviewDialog::paintRequested, preview.get(),
                          [&slip](QPrinter* p) { Paint(slip, *p); });
-        PutPrintFirst(preview);
-        preview.exec();
+        PutPrintFirst(*preview);
+        preview->exec();
         return {};
     }
     if (destination.askPrinter) {
-        QPrintDialog dialog(&printer);
-        if (dialog.exec() != QDialog::Accepted) return {};
+        if (MakePrintDialog(printer)->exec() != QDialog::Accepted) return {};
     }
     if (!printer.isValid()) return {false, tr("没有可用的打印机，单据未打印！")};
     Paint(slip, printer);

@@ -16,6 +16,15 @@ const QString OnAccountKind = QStringLiteral("挂单");
 
 QString trimmed(const QVariant& v) { return v.toString().trimmed(); }
 
+// One payment of the bill: the method's, or a card's own (its code and member).
+struct BillPayment {
+    QString code, method, member;
+    Money amount;
+    QString memberName;
+    bool card() const { return code == MemberCardPaymentCode || code == CountCardPaymentCode; }
+    bool sameAs(const BillPayment& o) const { return code == o.code && method == o.method && member == o.member; }
+};
+
 QString refusalOfAmounts(const ResettleRequest& r)
 {
     const QString negative = QStringLiteral("付款金额不能为负数！");
@@ -51,6 +60,10 @@ public:
 
     void run()
     {
+        // The modification carries out no on-account payment: the customer is not asked for.
+        if (const QString refusal = BillPaymentsRefusal(PaymentMethodBook::Read(m_fdm), r, ResettlePlace, false);
+            !refusal.isEmpty())
+            refuse(refusal);
         LockBills(m_fdm, {m_bill});
         QStringList members = membersOfOldBill();
         if (!r.memberId.isEmpty()) members << r.memberId;
@@ -64,8 +77,9 @@ public:
             m_fdm, QStringLiteral("SELECT xmbm, xssl FROM lbxf WHERE JZdh = ?"), {m_bill});
 
         undoMembersAndCustomers();
-        for (const char* sql :
-             {"DELETE FROM Fkmx WHERE fkZdh = ?", "DELETE FROM jfmx WHERE jfzdh = ?", "DELETE FROM Ygtcmx WHERE tczdh = ?"})
+        // The payments already handed over stay on the sheet they were handed over on.
+        m_fdm.Run(QStringLiteral("DELETE FROM Fkmx WHERE fkZdh = ? AND jbbc = ?"), {m_bill, OpenShift});
+        for (const char* sql : {"DELETE FROM jfmx WHERE jfzdh = ?", "DELETE FROM Ygtcmx WHERE tczdh = ?"})
             m_fdm.Run(QString::fromLatin1(sql), {m_bill});
 
         if (!r.memberId.isEmpty()) checkMember();
@@ -185,24 +199,66 @@ private:
                    m_bill});
     }
 
-    void payment(const QString& code, const QString& name, Money amount)
-    {
-        m_fdm.Run(QStringLiteral("INSERT INTO Fkmx (fkZdh, fkcode, fkmc, fkje, Fkkhbh, Fkkhxm, Fkxmjp, Created, Users, "
-                                 "syd, symxbm, jbsj, jbbc, gzCode, gzxm, fkrj) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, "
-                                 "?, ?, ?, ?, ?)"),
-                  {m_bill, code, name, amount.toVariant(), StoredText(r.memberId), r.memberName.trimmed(), m_pinyin, m_time,
-                   r.operatorCode, r.stationCode, QStringLiteral(""), m_time, OpenShift, OpenShift, OpenShift, m_time});
-    }
-
+    // The bill's payments as they now stand, each against what of it was handed over already: only
+    // the difference is written, open for the next handover, so each sheet keeps what its drawer
+    // took and the current one shows what this re-settle moved (nothing, when nothing changed).
+    // A card's payment is the card's own; any other is the method's, whoever the member.
     void writePayments()
     {
-        if (!r.cash.isZero()) payment(QStringLiteral(""), QStringLiteral("现金"), r.cash);
+        QList<BillPayment> now;
+        const QString none = QStringLiteral("");
+        if (!r.cash.isZero()) now << BillPayment{none, QStringLiteral("现金"), none, r.cash};
         for (int slot = 0; slot < Tender::SlotCount; ++slot) {
             const Money amount = r.amounts[slot];
             if (amount.isZero() || slot == Tender::OnAccount) continue;
-            payment(slot == Tender::MemberCard ? MemberCardPaymentCode.toString() : QStringLiteral(""),
-                    r.slotNames[slot].trimmed(), amount);
+            const bool card = slot == Tender::MemberCard;
+            now << BillPayment{card ? MemberCardPaymentCode.toString() : none, r.slotNames[slot].trimmed(),
+                               card ? r.memberId : none, amount};
         }
+        if (!r.memberId.isEmpty() && r.countCardUses != 0)
+            now << BillPayment{CountCardPaymentCode.toString(), r.countCardMethod.trimmed(), r.memberId,
+                               Money::fromYuan(r.countCardUses)};
+        QList<BillPayment> handedOver = handedOverPayments();
+        for (const BillPayment& p : now) {
+            Money kept;
+            for (qsizetype i = handedOver.size() - 1; i >= 0; --i)
+                if (handedOver[i].sameAs(p)) kept += handedOver.takeAt(i).amount;
+            if (p.amount != kept) payment(p, p.amount - kept);
+        }
+        // What was handed over and is paid no more, by its method: taken back in this shift.
+        while (!handedOver.isEmpty()) {
+            BillPayment gone = handedOver.takeFirst();
+            for (qsizetype i = handedOver.size() - 1; i >= 0; --i)
+                if (handedOver[i].sameAs(gone)) gone.amount += handedOver.takeAt(i).amount;
+            if (!gone.amount.isZero()) payment(gone, -gone.amount);
+        }
+    }
+
+    QList<BillPayment> handedOverPayments()
+    {
+        QList<BillPayment> rows;
+        QSqlQuery q = m_fdm.Run(QStringLiteral("SELECT fkcode, fkmc, Fkkhbh, fkje, Fkkhxm FROM Fkmx WHERE fkZdh = ? ORDER BY Id"),
+                                {m_bill});
+        while (q.next()) {
+            BillPayment p{trimmed(q.value(0)), trimmed(q.value(1)), trimmed(q.value(2)), Money::fromVariant(q.value(3))};
+            if (!p.card()) p.member.clear();
+            else p.memberName = trimmed(q.value(4));
+            rows << p;
+        }
+        return rows;
+    }
+
+    void payment(const BillPayment& p, Money amount)
+    {
+        // A card's row names its card's member; every other row the bill's.
+        const bool ofAnotherMember = p.card() && p.member != r.memberId;
+        const QString memberName = ofAnotherMember ? p.memberName : r.memberName.trimmed();
+        m_fdm.Run(QStringLiteral("INSERT INTO Fkmx (fkZdh, fkcode, fkmc, fkje, Fkkhbh, Fkkhxm, Fkxmjp, Created, Users, "
+                                 "syd, symxbm, jbsj, jbbc, gzCode, gzxm, fkrj) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, "
+                                 "?, ?, ?, ?, ?)"),
+                  {m_bill, p.code, p.method, amount.toVariant(), StoredText(ofAnotherMember ? p.member : r.memberId),
+                   memberName, ofAnotherMember ? ChineseToPinyin(memberName, 2, 255) : m_pinyin, m_time, r.operatorCode,
+                   r.stationCode, QStringLiteral(""), m_time, OpenShift, OpenShift, OpenShift, m_time});
     }
 
     void chargeMember()
@@ -210,8 +266,6 @@ private:
         const Money card = r.amounts[Tender::MemberCard];
         m_fdm.Run(QStringLiteral("UPDATE hy SET xfze = xfze + ?, xfsj = ?, czje = czje - ?, xfcs = xfcs - ? WHERE Id = ?"),
                   {card.toVariant(), m_time, card.toVariant(), r.countCardUses, r.memberId});
-        if (r.countCardUses != 0)
-            payment(CountCardPaymentCode.toString(), r.countCardMethod, Money::fromYuan(r.countCardUses));
         if (!r.pointsEnabled || r.moneyPerPoint <= 0) return;
         const qint64 points = r.bill.balance.cents() / (r.moneyPerPoint * 100);  // toward zero
         if (points == 0) return;

@@ -24,12 +24,17 @@ struct ResettleResult {
 };
 
 inline constexpr QStringView BillChangedText = u"该账单已被修改，请重新打开！";
+// The place of a re-settle's payments, as a refusal of a method names it.
+inline constexpr QStringView ResettlePlace = u"改账";
 
 // 结账 of the bill modification: replaces the settled bill by the edited one under the same
-// number, in one transaction. Under the locks of the bill and the member cards involved it
-// checks that the bill is still as loaded, gives back what the old bill took (card amounts,
-// count-card uses, points, the on-account charge), deletes its payments, lines, points,
-// commissions and header, and writes them again from the edited bill stamped with the first
-// checkout time; the stock follows the lines added, removed and changed. Tags, rooms and
-// deposits stay as they are. Anything refused or failing leaves the database as it was.
+// number, in one transaction. It holds the payments to the payment rule (no on-account payment
+// here); under the locks of the bill and the member cards involved it checks that the bill is
+// still as loaded, gives back what the old bill took (card amounts, count-card uses, points, the
+// on-account charge), deletes its lines, points, commissions, header and the payments not yet
+// handed over, and writes them again from the edited bill stamped with the first checkout time.
+// A payment already handed over stays on its sheet: the payments written are what the edited
+// bill pays by each method less what was handed over of it. The stock follows the lines added,
+// removed and changed. Tags, rooms and deposits stay as they are. Anything refused or failing
+// leaves the database as it was.
 ResettleResult Resettle(TFdm& fdm, const ResettleRequest& request);

@@ -1,25 +1,17 @@
 #include "PaymentMethods.h"
 #include "Tender.h"
-#include "data/Fdm.h"
+#include "payments/PaymentMethodRule.h"
 
 PaymentMethodNames ReadPaymentMethodNames(TFdm& fdm)
 {
-    const QString enabled = QStringLiteral("启用");
-    const auto methodName = [&](const char* flag) {
-        return fdm.Scalar(QStringLiteral("SELECT Fkfsmc FROM Fkfs WHERE Fkfsqy = ? AND %1 = 1 ORDER BY fkfspl")
-                              .arg(QLatin1String(flag)),
-                          {enabled})
-            .toString()
-            .trimmed();
-    };
+    const PaymentMethodBook book = PaymentMethodBook::Read(fdm);
     PaymentMethodNames names;
-    names.countCard = methodName("ck");
-    names.memberCard = methodName("hyk");
-    QSqlQuery others = fdm.Run(
-        QStringLiteral("SELECT Fkfsmc FROM Fkfs WHERE Fkfsqy = ? AND COALESCE(hyk, 0) <> 1 AND COALESCE(ck, 0) <> 1 AND "
-                       "COALESCE(xg, 0) <> 1 ORDER BY fkfspl LIMIT 6"),
-        {enabled});
-    while (others.next()) names.others << others.value(0).toString().trimmed();
+    const QStringList countCards = book.OfferedNames(PaymentMove::Use);
+    const QStringList memberCards = book.OfferedNames(PaymentMove::StoredValue);
+    names.countCard = countCards.value(0);
+    names.memberCard = memberCards.value(0);
+    for (const PaymentMethodRow& row : book.Offered(PaymentMove::Nothing))
+        if (!row.system && names.others.size() < 6) names.others << row.name;
     return names;
 }
 

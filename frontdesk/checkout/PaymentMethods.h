@@ -4,8 +4,9 @@
 
 class TFdm;
 
-// The enabled payment methods as the payment areas name them: the count card, the member card
-// and up to six others in list order (never the system default methods).
+// The enabled payment methods as the payment areas name them, each where what it moves is carried
+// out (the payment rule): the count card, the member card and up to six others that move nothing,
+// in list order (never the system default methods).
 struct PaymentMethodNames {
     QString countCard;
     QString memberCard;

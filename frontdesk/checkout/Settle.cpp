@@ -168,6 +168,26 @@ QString SettlePaymentRefusal(const SettleRequest& r)
     return {};
 }
 
+QString BillPaymentsRefusal(const PaymentMethodBook& book, const BillPayments& p, QStringView place, bool carriesOnAccount)
+{
+    struct Paid { QString method; PaymentMove carried; bool any; };
+    QList<Paid> paid{{CashMethodName, PaymentMove::Nothing, !p.cash.isZero()},
+                     {p.countCardMethod, PaymentMove::Use, p.countCardUses != 0}};
+    for (int slot = 0; slot < Tender::SlotCount; ++slot) {
+        const bool onAccount = slot == Tender::OnAccount;
+        // The on-account slot is written as on account, whatever its caption.
+        const QString method = onAccount ? OnAccountMethodName : p.slotNames[slot];
+        const PaymentMove carried = slot == Tender::MemberCard             ? PaymentMove::StoredValue
+                                    : onAccount && carriesOnAccount ? PaymentMove::CustomerAccount
+                                                                    : PaymentMove::Nothing;
+        paid << Paid{method, carried, !p.amounts[slot].isZero()};
+    }
+    for (const Paid& each : paid)
+        if (each.any)
+            if (const QString refusal = book.Refusal(each.method, each.carried, place); !refusal.isEmpty()) return refusal;
+    return {};
+}
+
 QString DrawBillNumber(TFdm& fdm, const QDateTime& settleTime)
 {
     return fdm.NextDocNumber(QStringLiteral("Zdh"), QStringLiteral("Jzzd"), settleTime.toString(QStringLiteral("yyMMdd")),
@@ -181,6 +201,9 @@ public:
 
     void run()
     {
+        if (const QString refusal = BillPaymentsRefusal(PaymentMethodBook::Read(m_fdm), r, SettlePlace, true);
+            !refusal.isEmpty())
+            refuse(refusal);
         const QString group = r.groupMainTag;
         LockRooms(m_fdm, occupiedRooms(m_fdm, group));
         const QStringList tags = LockTagGroup(m_fdm, group);

@@ -1,6 +1,7 @@
 #pragma once
 #include "BillPayments.h"
 #include "CheckoutBill.h"
+#include "payments/PaymentMethodRule.h"
 #include <QDateTime>
 #include <QString>
 #include <QStringList>
@@ -37,8 +38,15 @@ struct SettleResult {
 // runs them before it asks about held tags; the settle runs them again.
 QString SettlePaymentRefusal(const SettleRequest& request);
 
-// 结账: writes the settled bill in one transaction. Under the locks of the group's rooms, tags
-// and member card it checks that the group's open lines are still the billed ones, draws the
+// The payment rule over a bill's payments (payments/PaymentMethodRule): cash, each slot's method by
+// what the slot carries out (the member card's stored value, the count card's uses; the on-account
+// slot the customer's account where the place carries it, else nothing) and every other slot
+// nothing. The first refusal, naming the place; empty when every method may be taken there.
+QString BillPaymentsRefusal(const PaymentMethodBook& book, const BillPayments& payments, QStringView place,
+                            bool carriesOnAccount);
+
+// 结账: writes the settled bill in one transaction. It holds the payments to the payment rule, then
+// under the locks of the group's rooms, tags and member card it checks that the group's open lines are still the billed ones, draws the
 // bill number, writes Jzzd, Fkmx, JzSph, Ygtcmx, jfmx and Cus_FKls, moves the lines to lbxf
 // and the stays and deposits to their settled tables, charges the member and the on-account
 // customer, frees the rooms and frees or holds every tag of the group. Anything refused or
@@ -76,6 +84,8 @@ void WriteCommissions(TFdm& fdm, const QString& scratchTableName, const QString&
 QString DrawBillNumber(TFdm& fdm, const QDateTime& settleTime);
 
 inline constexpr QStringView SettleFailedText = u"结账失败！";
+// The place of a checkout's payments, as a refusal of a method names it.
+inline constexpr QStringView SettlePlace = u"结账";
 inline constexpr QStringView LinesChangedText = u"消费已变动，请重新结账！";
 // An empty bill of a tag that is not in use (a free tag): there is nothing to settle.
 inline constexpr QStringView NotIssuedText = u"该手牌没有发出，无需结账！";

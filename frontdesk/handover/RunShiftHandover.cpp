@@ -38,6 +38,7 @@ ShiftRunResult RunShiftHandover(TFdm& fdm, TFDMRep& rep, const HandoverSession& 
         }
         result.handedOver = true;
         result.number = outcome.number;
+        if (!outcome.message.isEmpty()) TFWxts::ShowTip(outcome.message, parent);
     }
     result.print = PrintReport(fdm, rep, session, handover, mode, start, end, operatorCode, result.number);
     TFDMRep::ShowResult(result.print, parent);

@@ -157,7 +157,7 @@ HandoverOutcome ShiftHandover::HandOver(const QDateTime& start, const QDateTime&
     outcome.repeated = repeated;
     outcome.error = tx.error;
     outcome.linkLost = tx.linkLost;
-    if (!tx.ok) outcome.message = repeated ? RepeatedHandoverText.toString() : tx.failureText(u"交班失败！");
+    outcome.message = tx.ok ? tx.doneText() : repeated ? RepeatedHandoverText.toString() : tx.failureText(u"交班失败！");
     if (!tx.ok) outcome.number.clear();
     return outcome;
 }
@@ -217,10 +217,6 @@ ShiftReport ShiftHandover::Report(ShiftMode mode, const QDateTime& start, const 
     report.tagsInHouse = Counts(QStringLiteral("SELECT COUNT(Deskcode) AS zsl, Deskkind FROM Sph WHERE Deskstatus>=1 "
                                                "AND Deskstatus<=4 AND DeskDepart=? GROUP BY Deskkind ORDER BY Deskkind"),
                                 {m_areaCode});
-    if (!preview)
-        report.tagsLeft = Counts(QStringLiteral("SELECT COUNT(Deskcode) AS zsl, Deskkind FROM JzSph WHERE spjbbc=? "
-                                                "GROUP BY Deskkind ORDER BY Deskkind"),
-                                 {number});
     return report;
 }
 

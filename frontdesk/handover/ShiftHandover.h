@@ -25,7 +25,9 @@ struct HandoverOutcome {
     bool linkLost = false;  // the link to the database server was lost on the way
     QString number;
     QString error;    // for the log
-    QString message;  // for the operator: "不能重复交班！", the busy or lost-link words, or "交班失败！"
+    // For the operator: "不能重复交班！", the busy or lost-link words, or "交班失败！"; on success empty,
+    // or that the handover was found saved after the lost link took its answer.
+    QString message;
 };
 
 // Shift handover: gives the shift a number, records it in hbgl and stamps the number on

@@ -66,6 +66,7 @@ void TFmain::FormCreate(StationEndpoints endpoints)
         BuildRoomBoard(-1);
     });
     connect(m_messenger, &StationMessenger::TagsInCheckout, this, &TFmain::MarkBusyElsewhere);
+    connect(m_messenger, &StationMessenger::SiteRestored, this, &TFmain::ReadTheRestoredSite);
     // Listening starts before the login, so a station at its login screen already answers.
     const bool listening = m_messenger->Listen();
     if (!listening) qWarning("station messages: %s", qPrintable(m_messenger->ErrorText()));

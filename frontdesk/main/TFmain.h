@@ -76,6 +76,8 @@ public:
     virtual void RefreshTags(const QString& codes);
     virtual void RefreshRooms(const QString& codes);
     virtual void MarkBusyElsewhere(const QString& codes);
+    // The back office restored the site: both boards are read again, for all states.
+    void ReadTheRestoredSite();
 
     // What a double-click (or Enter on a typed number) on a board asks for.
     void DirectIssue(const QString& tag);  // a free tag on a station that issues without asking

@@ -36,6 +36,12 @@ void TFmain::MarkBusyElsewhere(const QString& codes)
     GuestRoomBoard->MarkBusyElsewhere(codes);
 }
 
+void TFmain::ReadTheRestoredSite()
+{
+    BuildTagBoard(-1);
+    BuildRoomBoard(-1);
+}
+
 void TFmain::RzPageControl1Change(int index)
 {
     if (RzPageControl1->widget(index) == TabSheet1)

@@ -1,6 +1,8 @@
 #include "ListGrid.h"
 #include <QHeaderView>
+#include <QStyle>
 #include <QTableWidget>
+#include <algorithm>
 
 QTableWidget* MakeListGrid(QWidget* parent, const char* name, std::span<const ListColumn> columns)
 {
@@ -16,4 +18,19 @@ QTableWidget* MakeListGrid(QWidget* parent, const char* name, std::span<const Li
         if (!*columns[c].caption) grid->setColumnHidden(c, true);
     }
     return grid;
+}
+
+void FitListColumns(QTableWidget* grid, std::span<const ListColumn> columns)
+{
+    const int padding = 2 * grid->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, grid) + 8;
+    int total = 0;
+    for (int c = 0; c < int(columns.size()); ++c) {
+        if (grid->isColumnHidden(c)) continue;
+        const int width = std::max(grid->horizontalHeader()->fontMetrics().horizontalAdvance(QString::fromUtf8(columns[c].caption)),
+                                   grid->fontMetrics().horizontalAdvance(QString::fromUtf8(columns[c].widest))) +
+                          padding;
+        grid->setColumnWidth(c, width);
+        total += width;
+    }
+    grid->setMinimumWidth(total + 2 * grid->frameWidth() + grid->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, grid));
 }

@@ -4,6 +4,7 @@
 #include "data/LikePattern.h"
 #include "data/RowLocks.h"
 #include "data/ShiftCodes.h"
+#include "payments/PaymentMethodRule.h"
 #include "tags/TagRows.h"
 #include <QSqlQuery>
 #include <algorithm>
@@ -92,7 +93,13 @@ DepositResult TakeDeposit(TFdm& fdm, const QString& operatorCode, const QString&
     }
     QString id;
     QString refusal;
+    bool methodRefused = false;
     const TxResult tx = fdm.Transaction([&] {
+        refusal = PaymentMethodBook::Read(fdm).Refusal(in.method, PaymentMove::Nothing, DepositPlace);
+        if (!refusal.isEmpty()) {
+            methodRefused = true;
+            throw DbError(refusal);
+        }
         LockTagGroup(fdm, in.tag.trimmed());
         // Not on a tag freed meanwhile nor on one the back office stopped: the deposit would
         // wait there for the next guest.
@@ -123,6 +130,7 @@ DepositResult TakeDeposit(TFdm& fdm, const QString& operatorCode, const QString&
     } else {
         result.message = refusal.isEmpty() ? tx.failureText(DepositFailedText) : refusal;
         if (refusal.isEmpty()) result.error = tx.error;
+        if (methodRefused) result.focus = DepositResult::Focus::Method;
     }
     return result;
 }

@@ -11,6 +11,8 @@ inline constexpr QStringView DepositZeroAmountText = u"付款金额不能为零�
 inline constexpr QStringView DepositFailedText = u"操作失败！";
 inline constexpr QStringView DepositTagNotInUseText = u"该手牌没有使用,不能收押金！";
 inline constexpr QStringView DepositRoomLeftText = u"该客房已不是该手牌开房,不能收押金！";
+// The place a deposit is taken at, as a refusal of its method names it.
+inline constexpr QStringView DepositPlace = u"押金";
 
 struct DepositInput {
     QString tag;     // the room's tag
@@ -37,7 +39,9 @@ struct DepositResult {
 // left open across its guest's checkout takes nothing for the next guest of the tag. Its
 // number is the server date "yymmdd" and a four-digit serial, drawn inside the transaction
 // and never one the day has given out before, open (BFYfk) or archived (Jz_BFyfk: settled, or
-// handed back and cleared with its tag).
+// handed back and cleared with its tag). A deposit moves nothing but the drawer's money: a method
+// switched off, or one that moves a balance (the member card, the count card, on account), is
+// refused by the payment rule, as the window does not offer it.
 DepositResult TakeDeposit(TFdm& fdm, const QString& operatorCode, const QString& stationCode, const DepositInput& input);
 
 // The open deposits of the tag, oldest first (newest first with newestFirst).

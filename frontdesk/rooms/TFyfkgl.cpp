@@ -7,6 +7,7 @@
 #include "data/Fdm.h"
 #include "dialogs/TFWxts.h"
 #include "login/LoginState.h"
+#include "payments/PaymentMethodRule.h"
 #include "slips/PdmRep.h"
 #include "slips/SlipSource.h"
 #include "tags/TagForm.h"
@@ -26,10 +27,19 @@
 #include <QVBoxLayout>
 
 namespace {
-// The list's columns in order; those without a caption are hidden.
-const ListColumn Columns[] = {{"Yfk_id", "流水号"}, {"Yfk_Fkfs", "付款方式"}, {"Yfk_je", "金额", CellKind::Money}, {"Yfk_Sph", "手牌号"},
-                              {"Yfk_djh", ""},      {"Yfk_Cj", "时间"},       {"Yfk_Czy", "操作员"}, {"Yfk_Hyid", ""},
-                              {"Yfk_Zdh", ""},      {"Yfk_Syd", "收银点"},    {"Yfk_Remark", "备注"}, {"YFk_dycs", ""}};
+// The list's columns in order, with their widest values; those without a caption are hidden.
+const ListColumn Columns[] = {{"Yfk_id", "流水号", CellKind::Text, "00000000000"},
+                              {"Yfk_Fkfs", "付款方式", CellKind::Text, "付款方式名称"},
+                              {"Yfk_je", "金额", CellKind::Money, "-99,999,999.99"},
+                              {"Yfk_Sph", "手牌号", CellKind::Text, "00000000"},
+                              {"Yfk_djh", ""},
+                              {"Yfk_Cj", "时间", CellKind::Text, "0000-00-00 00:00:00"},
+                              {"Yfk_Czy", "操作员", CellKind::Text, "00000000"},
+                              {"Yfk_Hyid", ""},
+                              {"Yfk_Zdh", ""},
+                              {"Yfk_Syd", "收银点", CellKind::Text, "00000000"},
+                              {"Yfk_Remark", "备注", CellKind::Text, "押金备注押金备注"},
+                              {"YFk_dycs", ""}};
 }  // namespace
 
 TFyfkgl::TFyfkgl(RoomDesk desk, const QString& tag, const QString& room, QWidget* parent)
@@ -56,6 +66,7 @@ TFyfkgl::TFyfkgl(RoomDesk desk, const QString& tag, const QString& room, QWidget
     RzComboBox2 = new QComboBox(this);
     RzComboBox2->setObjectName(QStringLiteral("RzComboBox2"));
     DBGridEh1 = MakeListGrid(this, "DBGridEh1", Columns);
+    FitListColumns(DBGridEh1, Columns);
     DBGridEh1Footer = new QLabel(this);
     DBGridEh1Footer->setObjectName(QStringLiteral("DBGridEh1Footer"));
     RzBitBtn2 = MakeButton(this, "RzBitBtn2", QStringLiteral("确定[+]"));
@@ -95,10 +106,7 @@ TFyfkgl::TFyfkgl(RoomDesk desk, const QString& tag, const QString& room, QWidget
     RzComboBox1->setFocus();
     RzEdit5->setText(m_desk.login.OperatorCode);
     ShowDbError([this] {
-        QSqlQuery methods = m_desk.fdm.Run(QStringLiteral("SELECT Fkfsmc FROM Fkfs WHERE COALESCE(Fkfsqy, '') <> ? "
-                                                          "ORDER BY fkfspl"),
-                                           {QStringLiteral("禁用")});
-        while (methods.next()) RzComboBox1->addItem(methods.value(0).toString().trimmed());
+        RzComboBox1->addItems(PaymentMethodBook::Read(m_desk.fdm).OfferedNames(PaymentMove::Nothing));
         RzComboBox1->setCurrentIndex(RzComboBox1->count() > 0 ? 0 : -1);
         QSqlQuery remarks = m_desk.fdm.Run(QStringLiteral("SELECT mc FROM bzsm WHERE lb = ? ORDER BY id"), {QStringLiteral("3")});
         while (remarks.next()) RzComboBox2->addItem(remarks.value(0).toString().trimmed());

@@ -7,6 +7,7 @@
 #include "dialogs/TFWxts.h"
 #include "login/LoginState.h"
 #include "orders/EntryKeys.h"
+#include "payments/PaymentMethodRule.h"
 #include "dialogs/FormParts.h"
 #include <QRegularExpressionValidator>
 #include <QComboBox>
@@ -50,7 +51,7 @@ TFwmsf::TFwmsf(TakeoutDesk desk, QWidget* parent) : QDialog(parent), m_desk(desk
     layout->addLayout(form);
     layout->addLayout(buttons);
 
-    RzComboBox1->addItems(TakeoutPaymentMethods(m_desk.fdm));
+    RzComboBox1->addItems(PaymentMethodBook::Read(m_desk.fdm).OfferedNames(PaymentMove::Nothing));
     const int cash = RzComboBox1->findText(TakeoutCashMethod.toString());
     RzComboBox1->setCurrentIndex(cash >= 0 ? cash : 0);
 

@@ -1,9 +1,11 @@
 #include "TakeoutSales.h"
+#include "TakeoutBillCheck.h"
 #include "booking/ItemBooking.h"
 #include "checkout/Settle.h"
 #include "data/Fdm.h"
 #include "data/RowLocks.h"
 #include "orders/OrderLineAccess.h"
+#include "payments/PaymentMethodRule.h"
 #include "schema/Tables.h"
 #include <QSqlRecord>
 
@@ -135,31 +137,6 @@ TakeoutBill OpenTakeoutBill(TFdm& fdm, const QString& operatorCode, const DueRou
     return bill;
 }
 
-namespace {
-// The settle names on account "挂账" (its slot "客户挂账"); the member and count cards by their flags.
-const QStringList OnAccountNames{QStringLiteral("挂账"), QStringLiteral("客户挂账")};
-const QString BalanceMethodCondition = QStringLiteral("COALESCE(hyk, 0) = 1 OR COALESCE(ck, 0) = 1 OR TRIM(Fkfsmc) IN (?, ?)");
-SqlParams onAccountParams() { return {OnAccountNames[0], OnAccountNames[1]}; }
-}  // namespace
-
-QStringList TakeoutPaymentMethods(TFdm& fdm)
-{
-    QSqlQuery q = fdm.Run(QStringLiteral("SELECT Fkfsmc FROM Fkfs WHERE NOT (%1) ORDER BY fkfspl, FKbm").arg(BalanceMethodCondition),
-                          onAccountParams());
-    QStringList names;
-    while (q.next()) names << q.value(0).toString().trimmed();
-    return names;
-}
-
-bool TakeoutRefusesMethod(TFdm& fdm, const QString& method)
-{
-    const QString name = method.trimmed();
-    if (OnAccountNames.contains(name)) return true;
-    return fdm.Scalar(QStringLiteral("SELECT 1 FROM Fkfs WHERE TRIM(Fkfsmc) = ? AND (%1)").arg(BalanceMethodCondition),
-                      SqlParams{name} + onAccountParams())
-        .isValid();
-}
-
 Money TakeoutChange(const QString& method, Money payment, Money due)
 {
     if (method.trimmed() != TakeoutCashMethod || payment <= due) return Money();
@@ -169,6 +146,10 @@ Money TakeoutChange(const QString& method, Money payment, Money due)
 TakeoutSettleResult SettleTakeout(TFdm& fdm, const TakeoutSettleRequest& r)
 {
     TakeoutSettleResult out;
+    if (const QString nothing = CheckTakeoutBill(r.bill); !nothing.isEmpty()) {
+        out.message = nothing;
+        return out;
+    }
     const QString method = r.method.trimmed();
     const Money change = TakeoutChange(method, r.payment, r.bill.due);
     out.received = r.payment - change;
@@ -182,12 +163,8 @@ TakeoutSettleResult SettleTakeout(TFdm& fdm, const TakeoutSettleRequest& r)
     }
     QString refusal;
     const TxResult tx = fdm.Transaction([&] {
-        // Nothing at the take-out reads the card or the customer a balance would move for: the
-        // goods would leave paid by nothing.
-        if (TakeoutRefusesMethod(fdm, method)) {
-            refusal = TakeoutBalanceMethodText.toString();
-            throw DbError(refusal);
-        }
+        refusal = PaymentMethodBook::Read(fdm).Refusal(method, PaymentMove::Nothing, TakeoutPlace);
+        if (!refusal.isEmpty()) throw DbError(refusal);
         const QString scratch = r.scratchTableName;
         if (!copyBilledLines(fdm, r)) {
             refusal = LinesChangedText.toString();

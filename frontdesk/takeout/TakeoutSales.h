@@ -15,7 +15,8 @@ inline constexpr QStringView TakeoutQuantityNotNumberText = u"数量不是一个
 inline constexpr QStringView TakeoutPaymentShortText = u"付款金额不足！";
 inline constexpr QStringView TakeoutOverpaidText = u"非现金付款不能大于应收金额！";
 inline constexpr QStringView TakeoutCashMethod = u"现金";
-inline constexpr QStringView TakeoutBalanceMethodText = u"外卖不能用会员卡、次卡或挂账付款！";
+// The place a take-out payment is taken at, as a refusal names it.
+inline constexpr QStringView TakeoutPlace = u"外卖";
 
 // The operator's take-out basket: his open lines on the take-out tag, on any station.
 
@@ -46,13 +47,6 @@ struct TakeoutBill {
 // a window open across a reconnect still settles. Throws DbError.
 TakeoutBill OpenTakeoutBill(TFdm& fdm, const QString& operatorCode, const DueRounding& rounding);
 
-// The payment methods the take-out offers, in list order: every one but those that move a
-// balance (the member card, the count card, on account), which only the checkout carries out.
-// Throws DbError.
-QStringList TakeoutPaymentMethods(TFdm& fdm);
-// Whether the method moves a balance: such a take-out payment is refused. Throws DbError.
-bool TakeoutRefusesMethod(TFdm& fdm, const QString& method);
-
 // The change on a payment: only cash gives change, and only above the amount due.
 Money TakeoutChange(const QString& method, Money payment, Money due);
 
@@ -79,6 +73,8 @@ struct TakeoutSettleResult {
 // meanwhile, so that the lines no longer add up to the bill), draws the bill number, writes the
 // bill and, when something was received, its one payment row, and archives the lines stamped
 // with the bill.
-// A short payment, a non-cash payment above the amount due or a method that moves a balance is
-// refused before anything is written.
+// An emptied basket, a short payment or a non-cash payment above the amount due is refused before
+// anything is written; a method switched off or one that moves a balance (the member card, the
+// count card, on account: nothing at the take-out reads the card or the customer) by the payment
+// rule, inside the transaction.
 TakeoutSettleResult SettleTakeout(TFdm& fdm, const TakeoutSettleRequest& request);

@@ -2,6 +2,7 @@
 #include "Heartbeat.h"
 #include "data/WriteAheadLog.h"
 #include "data/Fdm.h"
+#include "data/SiteFence.h"
 #include "sweep/TimedChargeSweep.h"
 #include <QElapsedTimer>
 
@@ -60,6 +61,10 @@ SweepReport BillingMonitor::SweepTick()
         waiting.failures << ConnectionLostText.toString();
         return waiting;
     }
+    if (pausedForRestore()) {
+        m_sweepFailing = false;
+        return {};
+    }
     const SweepReport report = m_sweep->BookTimedCharges([this] { beatIfDue(); });
     m_sweepFailing = !report.ok;
     KeepWriteAheadLogShort(m_fdm);
@@ -80,8 +85,24 @@ void BillingMonitor::beatIfDue()
     if (!m_sweepFailing && (!m_beaten || m_steadyMs() - m_lastBeatMs >= TickMs)) beat();
 }
 
+bool BillingMonitor::pausedForRestore()
+{
+    bool restoring = false;
+    try {
+        restoring = SiteFenceRaised(m_fdm);
+    } catch (const DbError&) {
+        return false;  // the sweep meets the failure itself
+    }
+    if (restoring != m_restoring)
+        log(restoring ? QStringLiteral("数据恢复中，暂停计费") : QStringLiteral("数据恢复已结束，继续计费"));
+    m_restoring = restoring;
+    return restoring;
+}
+
 void BillingMonitor::beat()
 {
+    // The restore's write lock would keep it waiting; the restored site takes the next one.
+    if (pausedForRestore()) return;
     try {
         WriteHeartbeat(m_fdm);
         m_lastBeatMs = m_steadyMs();

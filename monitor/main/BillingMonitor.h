@@ -12,7 +12,9 @@ class TimedChargeSweep;
 // previous one ended; Timer2 writes the heartbeat each second. The heartbeat means "billing
 // works": it is also written during a long sweep, and withheld while sweeps fail, so the
 // cashier stations warn. A failed sweep is tried again at the next tick. A lost link to the
-// database is logged when lost and when back; meanwhile the sweeps wait for it.
+// database is logged when lost and when back; meanwhile the sweeps wait for it. While a restore
+// holds the site (SiteFence) neither sweep nor heartbeat runs, logged when it begins and ends:
+// the first sweep after it bills the restored site.
 class BillingMonitor : public QObject {
     Q_OBJECT
 public:
@@ -42,6 +44,8 @@ signals:
     void LogLine(const QString& text);
 
 private:
+    // Whether a restore holds the site; logs when that changes.
+    bool pausedForRestore();
     void beatIfDue();
     // The changes' marks older than a day (ClearOldCommitMarks), cleared here outside any change:
     // once an hour, a batch after a sweep, the next batch after the next sweep while one was full.
@@ -59,4 +63,5 @@ private:
     bool m_beatFailureLogged = false;
     qint64 m_marksClearedMs = -1;
     bool m_marksLeft = false;
+    bool m_restoring = false;
 };

@@ -15,6 +15,9 @@ namespace {
 // the line-key series it draws from are soon free again.
 constexpr int BatchItems = 50;
 constexpr qint64 BatchMs = 150;
+
+// A lost link, or a restore holding the site: nothing more can be booked until it is back.
+bool endsTheSweep(const TxResult& tx) { return tx.linkLost || tx.message == SiteRestoringText; }
 }  // namespace
 
 void SweepContext::Charge(const QString& what, const std::function<int()>& work)
@@ -23,7 +26,7 @@ void SweepContext::Charge(const QString& what, const std::function<int()>& work)
     int booked = 0;
     m_keys.Expect(1);
     const TxResult tx = inTransaction([&] { booked = work(); });
-    if (tx.linkLost) throw DbError(tx.message, tx.error);  // the pass ends: nothing more can be booked
+    if (endsTheSweep(tx)) throw DbError(tx.message, tx.error);  // the pass ends: nothing more can be booked
     if (tx.ok) report.booked += booked;
     else if (tx.busy) ++report.deferred;
     else report.failures << QStringLiteral("%1 计费失败：%2").arg(what, tx.error);
@@ -55,7 +58,7 @@ void SweepContext::ChargeInBatches(int count, const std::function<QString(int)>&
             first += done;
             continue;
         }
-        if (tx.linkLost) throw DbError(tx.message, tx.error);
+        if (endsTheSweep(tx)) throw DbError(tx.message, tx.error);
         // done is the item that failed (or 0 when the locks did); which item's row is held is not
         // known.
         const int single = tx.busy ? n : std::min(done, n - 1) + 1;
@@ -149,6 +152,7 @@ SweepReport TimedChargeSweep::BookTimedCharges(const std::function<void()>& prog
             pass->Run(context);
         } catch (const DbError& e) {
             context.PassFailed(pass->Name(), e.message());
+            if (e.message() == SiteRestoringText) break;
         }
         // The rest waits for the link: the first sweep after it is back books what fell due.
         if (m_fdm.LinkLost()) break;

@@ -6,6 +6,7 @@
 #include <QPushButton>
 #include "main/TFmain.h"
 #include "support/DbFixture.h"
+#include "support/LoopbackStation.h"
 #include "support/ModalHelper.h"
 #include "support/Operators.h"
 #include "support/ProgramEndRecorder.h"
@@ -20,6 +21,7 @@ protected:
         DbTest::SetUp();
         if (IsSkipped() || HasFatalFailure()) return;
         main = std::make_unique<TFmain>(*fdm);
+        main->SetStationEndpoints(LoneStation());
     }
     void TearDown() override
     {

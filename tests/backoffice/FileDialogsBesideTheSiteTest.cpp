@@ -5,19 +5,19 @@
 #include "maintenance/MaintenancePage.h"
 #include "parameters/TFxtcssz.h"
 #include "settings/BackOfficeDesk.h"
+#include "slips/SlipOutput.h"
+#include "support/SiteFolderDialogs.h"
 #include "support/SiteVisitor.h"
-#include <QDir>
+#include "support/SqliteLocks.h"
 #include <QFileDialog>
-#include <QFileSystemModel>
 #include <QStandardItemModel>
 #include <QTableView>
-#include <QTest>
 #include <functional>
 #include <memory>
 
-// Every file dialog of the programs, opened over the program folder that holds the live site and
-// closed: the program keeps SQLite's locks on the site, so that another program closing it leaves
-// the write-ahead log where it is and the program's next change lands in the site.
+// Every dialog of the programs that lists files, opened over the program folder that holds the
+// live site and closed: the program keeps SQLite's locks on the site, so that another program
+// closing it leaves the write-ahead log where it is and the program's next change lands in the site.
 namespace {
 class FileDialogsBesideTheSiteTest : public BackOfficeTest {
 protected:
@@ -28,44 +28,17 @@ protected:
         LogInAsAdmin();
         // As every program does at its start.
         m_rule.reset(InstallFileDialogRule());
-        // The programs start in their own folder, where the site is.
-        m_startedIn = QDir::currentPath();
-        QDir::setCurrent(exeDir());
+        m_folder = std::make_unique<InTheSitesFolder>(fdm->ADOCon().databaseName());
     }
     void TearDown() override
     {
-        if (!m_startedIn.isEmpty()) QDir::setCurrent(m_startedIn);
+        m_folder.reset();
         m_rule.reset();
         BackOfficeTest::TearDown();
     }
 
-    // Lists the site's folder in the dialog until every file of the site has its type, then
-    // presses Esc. listed: the site's files were listed.
-    ModalAction listTheSiteAndClose(bool* listed)
-    {
-        return [this, listed](QWidget* modal) {
-            auto* dialog = qobject_cast<QFileDialog*>(modal);
-            ASSERT_NE(dialog, nullptr) << modal->metaObject()->className();
-            dialog->setDirectory(exeDir());
-            auto* files = dialog->findChild<QFileSystemModel*>();
-            ASSERT_NE(files, nullptr);
-            // The files its filter leaves out are listed all the same, only not shown: shown
-            // greyed, they can be asked for.
-            files->setNameFilterDisables(true);
-            const QString database = fdm->ADOCon().databaseName();
-            const auto typed = [&] {
-                for (const QString& suffix : {QString(), QStringLiteral("-wal"), QStringLiteral("-shm")})
-                    if (files->index(database + suffix, 2).data().toString().isEmpty()) return false;
-                return true;
-            };
-            for (int waited = 0; waited < 5000 && !typed(); waited += 10) QTest::qWait(10);
-            *listed = typed();
-            QTest::keyClick(dialog, Qt::Key_Escape);
-        };
-    }
-
-    QString m_startedIn;
     std::unique_ptr<QObject> m_rule;
+    std::unique_ptr<InTheSitesFolder> m_folder;
 };
 
 struct FileDialogCase {
@@ -97,6 +70,18 @@ const FileDialogCase FileDialogs[] = {
     // when no printer is installed.
     {"one Qt makes itself (打印到文件)",
      [](const BackOfficeDesk&) { QFileDialog::getSaveFileName(nullptr, QStringLiteral("Print To File ..."), QStringLiteral("print.pdf")); }},
+    // The print dialog's 输出文件 holding the site's file as the operator pressed its "...".
+    {"one Qt makes itself on the site's file (打印到文件)",
+     [](const BackOfficeDesk& desk) {
+         QFileDialog::getSaveFileName(nullptr, QStringLiteral("Print To File ..."), desk.fdm.ADOCon().databaseName());
+     }},
+    // A report printed where the station names no printer (交班历史查询, 打印).
+    {"the print dialog (打印)",
+     [](const BackOfficeDesk&) { QtSlipOutput().Send({QStringLiteral("交班报表"), QStringLiteral("<p>交班</p>"), PaperWidth::Plain}, {QString(), true, 1, false}); }},
+    // A report previewed where the station asks for it; the preview's print and page setup are
+    // dialogs Qt makes itself.
+    {"the print preview, its print dialog and its page setup (预览)",
+     [](const BackOfficeDesk&) { QtSlipOutput().Send({QStringLiteral("交班报表"), QStringLiteral("<p>交班</p>"), PaperWidth::Plain}, {QString(), false, 1, true}); }},
 };
 }  // namespace
 
@@ -110,11 +95,16 @@ TEST_P(FileDialogsBesideTheSiteTest, AFileDialogOverTheSitesFolderLeavesTheProgr
         // Each dialog on a connection that holds every lock it should.
         ASSERT_TRUE(fdm->ConnectWith(settings()));
         WriteSystemLog(*fdm, QStringLiteral("Admin"), QStringLiteral("before"), QStringLiteral("TC"));
-        bool listed = false;
-        AnswerModals({listTheSiteAndClose(&listed)});
+        const QString database = fdm->ADOCon().databaseName();
+        const SqliteLocks held = SqliteLocksHeld(database);
+        ASSERT_GT(held.database, 0);
+        ASSERT_GT(held.sharedMemory, 0);
+        SiteFolderListing listing;
+        AnswerModals({ListTheSiteFolderAndClose(database, &listing)});
         c.open(main->Desk());
         EXPECT_EQ(PendingModalActions(), 0);
-        EXPECT_TRUE(listed) << "the dialog did not list the site's files";
+        EXPECT_TRUE(listing.unlisted.isEmpty()) << "did not list the site's files: " << listing.unlisted.join(u' ').toStdString();
+        EXPECT_EQ(SqliteLocksHeld(database), held) << listing.dialogs.join(u' ').toStdString();
         EXPECT_TRUE(HoldsItsSqliteSite(*fdm, QStringLiteral("afterdialog%1").arg(++n)));
     }
 }

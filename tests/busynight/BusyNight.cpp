@@ -150,6 +150,11 @@ QString BusyNight::Run(int steps)
     for (const QString& k : StepKinds())
         if (m_kinds.contains(k)) kinds << k;
     if (kinds.isEmpty()) return {};
+    try {
+        m_balances = readBalances(m_a.fdm);
+    } catch (const DbError& e) {
+        return QStringLiteral("busy night seed %1: the balances could not be read: %2").arg(m_seed).arg(e.message());
+    }
     for (int i = 1; i <= steps; ++i) {
         QString kind = pick(kinds);
         Station& s = chance(50) ? m_a : m_b;
@@ -191,6 +196,7 @@ QString BusyNight::Run(int steps)
             broken << checkRules(s, i);
             broken << checkStep(kind, outcome, rowsBefore, tagOfRow, groupOf);
             broken << checkStillStopped();
+            broken << checkBalances(outcome);
             if (kind == u"handover" && m_result == Result::Accepted) broken << checkHandedOver(m_handedOver);
         } catch (const DbError& e) {
             broken << QStringLiteral("the check itself failed: %1").arg(e.message());

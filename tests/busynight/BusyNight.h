@@ -62,6 +62,8 @@ private:
         QString mustBeRefused;
         // What the step's result broke of the night's own model.
         QStringList broken;
+        // What an accepted step moves of the balances, by the night's own sums (Balance keys).
+        std::map<QString, qint64> moves;
     };
     enum class Result { Idle, Accepted, Refused };
     struct PendingCheckout;
@@ -87,6 +89,12 @@ private:
     // What a step broke beyond the site's rules.
     QStringList checkStep(const QString& kind, const StepOutcome& outcome, const QHash<QString, QString>& rowsBefore,
                           const QHash<QString, QString>& tagOfRow, const QHash<QString, QString>& groupOf);
+    // Every member card's stored value in cents and uses, and every agreement customer's account in
+    // cents, by the names of night::cardBalance, cardUses and account (BusyNightBalances.cpp).
+    static std::map<QString, qint64> readBalances(TFdm& fdm);
+    // The balances as the night's own model holds them, moved by what the step says it moved when
+    // accepted, against the site's.
+    QStringList checkBalances(const StepOutcome& outcome);
     // No row a handover stamps, dated up to the handover's end, still carries the open mark.
     QStringList checkHandedOver(const QString& number);
     // Records what a settle was tendered (payment rows, count card aside) for its bill.
@@ -202,4 +210,5 @@ private:
     // The site's rules, checked after every step through the connection of the station that took it.
     std::unique_ptr<SiteInvariants> m_rules;
     int m_settledReadAt = 0;  // the step whose check last read the settled rows
+    std::map<QString, qint64> m_balances;  // the night's own model of every balance
 };

@@ -2,8 +2,10 @@
 #include "billmod/BillEdit.h"
 #include "billmod/Resettle.h"
 #include "commands/EmptyGroupRelease.h"
+#include "handover/HandoverSheet.h"
 #include "handover/ShiftHandover.h"
 #include "takeout/TakeoutSales.h"
+#include "payments/PaymentMethodRule.h"
 #include "tags/TagSplit.h"
 #include "tags/TagRows.h"
 #include "data/Fdm.h"
@@ -34,6 +36,70 @@ QString memberAndCustomerBalances(TFdm& fdm)
     while (q.next()) all << trimmed(q.value(0)) + u' ' + Money::fromVariant(q.value(1)).toString();
     return all.join(u'\n');
 }
+
+// A bill's payments around its re-settle: the sheets it was handed over on, with their figures as
+// a reprint reads them; what they hold of it by method (cents, the count card's uses as its rows
+// write them); and what it did to cards and accounts, which the re-settle gives back.
+struct ResettledSheets {
+    ResettledSheets(TFdm& fdm, const QString& bill) : bill(bill)
+    {
+        QSqlQuery q = fdm.Run(QStringLiteral("SELECT fkmc, fkje, fkcode, Fkkhbh, jbbc FROM Fkmx WHERE fkZdh = ? ORDER BY Id"), {bill});
+        while (q.next()) {
+            const qint64 cents = Money::fromVariant(q.value(1)).cents();
+            const QString code = trimmed(q.value(2)), member = trimmed(q.value(3)), sheet = trimmed(q.value(4));
+            if (code == u"hyk" && !member.isEmpty()) undone[cardBalance(member)] += cents;
+            if (code == u"ck" && !member.isEmpty()) undone[cardUses(member)] += cents / 100;
+            if (sheet == u"*") continue;
+            kept[trimmed(q.value(0))] += cents;
+            if (!handedOver.contains(sheet)) handedOver << sheet;
+        }
+        q = fdm.Run(QStringLiteral("SELECT FKlsCode, FKlsgdje FROM Cus_FKls WHERE FKlszdh = ? AND FKlslx = ?"), {bill, u8("挂单")});
+        while (q.next()) undone[account(trimmed(q.value(0)))] -= Money::fromVariant(q.value(1)).cents();
+        for (const QString& number : handedOver) figures[number] = sheetFigures(fdm, number);
+    }
+
+    static QString sheetFigures(TFdm& fdm, const QString& number)
+    {
+        const ShiftReport sheet = HandedOverFigures(fdm, ShiftMode::Reprint, HandoverRecord{number, {}, {}, {}});
+        QStringList text{sheet.topUpReceived.toString(), sheet.topUpBonus.toString(), sheet.withdrawn.toString()};
+        for (const PaymentTotal& p : sheet.payments) text << QStringLiteral("%1 %2 %3").arg(p.method, p.countCard.toString(), p.other.toString());
+        for (const DepositTotal& d : sheet.deposits) text << QStringLiteral("%1 %2 %3").arg(d.method, d.taken.toString(), d.givenBack.toString());
+        return text.join(u'|');
+    }
+
+    // Each sheet reads as it was handed over; the open shift holds what the re-settle changed by
+    // each method: what the bill is now paid less what the sheets hold.
+    QStringList check(TFdm& fdm, const ResettleRequest& r) const
+    {
+        QStringList broken;
+        for (const auto& [number, before] : figures)
+            if (const QString after = sheetFigures(fdm, number); after != before)
+                broken << QStringLiteral("broken: a sheet handed over never changes (%1, bill %2 re-settled)\n    before %3\n    after  %4")
+                              .arg(number, bill, before, after);
+        std::map<QString, qint64> expected;
+        expected[u8("现金")] += r.cash.cents();
+        for (int slot = 0; slot < Tender::SlotCount; ++slot) expected[r.slotNames[slot]] += r.amounts[slot].cents();
+        for (const auto& [method, cents] : kept) expected[method] -= cents;
+        std::map<QString, qint64> open;
+        QSqlQuery q = fdm.Run(QStringLiteral("SELECT fkmc, fkje FROM Fkmx WHERE fkZdh = ? AND jbbc = ?"), {bill, QStringLiteral("*")});
+        while (q.next()) open[trimmed(q.value(0))] += Money::fromVariant(q.value(1)).cents();
+        QStringList differ;
+        for (const auto& [method, cents] : expected)
+            if (open[method] != cents) differ << QStringLiteral("%1 open %2, changed %3").arg(method).arg(open[method]).arg(cents);
+        for (const auto& [method, cents] : open)
+            if (!expected.count(method) && cents != 0) differ << QStringLiteral("%1 open %2, changed 0").arg(method).arg(cents);
+        if (!differ.isEmpty())
+            broken << QStringLiteral("broken: a re-settle leaves open only what it changed of the bill's payments, by method (%1)\n    %2")
+                          .arg(bill, differ.join(QStringLiteral("\n    ")));
+        return broken;
+    }
+
+    QString bill;
+    QStringList handedOver;
+    std::map<QString, QString> figures;
+    std::map<QString, qint64> kept;
+    std::map<QString, qint64> undone;
+};
 
 }  // namespace
 
@@ -180,6 +246,12 @@ BusyNight::StepOutcome BusyNight::settleBuilt(Station& s, const QString& group, 
                         {group},
                         QStringLiteral("a settle of a bill just built with a well-formed tender")};
     if (out.ok) outcome.broken << checkBill(s.fdm, out.billNumber, model, tenderedTotal(r));
+    // The card pays its amount and its uses, the customer is charged what goes on his account.
+    if (!member.isEmpty()) {
+        outcome.moves[cardBalance(member)] -= r.amounts[Tender::MemberCard].cents();
+        outcome.moves[cardUses(member)] -= r.countCardUses;
+    }
+    outcome.moves[account(Customer)] += r.amounts[Tender::OnAccount].cents();
     return outcome;
 }
 
@@ -287,7 +359,7 @@ BusyNight::StepOutcome BusyNight::takeout(Station& s)
     QSqlQuery q = s.fdm.Run(QStringLiteral("SELECT Fkfsmc FROM Fkfs WHERE hyk = 1 OR ck = 1"));
     while (q.next()) moving << trimmed(q.value(0));
     const bool movesABalance = chance(10);
-    r.method = movesABalance ? pick(moving) : chance(60) ? TakeoutCashMethod.toString() : pick(TakeoutPaymentMethods(s.fdm));
+    r.method = movesABalance ? pick(moving) : chance(60) ? TakeoutCashMethod.toString() : pick(PaymentMethodBook::Read(s.fdm).OfferedNames(PaymentMove::Nothing));
     r.payment = r.method == TakeoutCashMethod ? bill.due + Money::fromYuan(between(0, 20)) : bill.due;
     r.operatorCode = s.op;
     r.stationCode = s.code;
@@ -306,9 +378,18 @@ BusyNight::StepOutcome BusyNight::takeout(Station& s)
 
 BusyNight::StepOutcome BusyNight::modifyBill(Station& s)
 {
-    QSqlQuery q = s.fdm.Run(QStringLiteral("SELECT Zdh FROM Jzzd WHERE zdfth <> ? ORDER BY Zdh"), {TakeoutTag.toString()});
+    // Half the time a bill an earlier shift settled and handed over, when there is one.
+    const bool earlierShift = chance(50);
+    QSqlQuery q = s.fdm.Run(QStringLiteral("SELECT Zdh FROM Jzzd WHERE zdfth <> ? AND EXISTS (SELECT 1 FROM Fkmx WHERE "
+                                           "fkZdh = Zdh AND jbbc <> ?) ORDER BY Zdh"),
+                            {TakeoutTag.toString(), QStringLiteral("*")});
     QStringList bills;
     while (q.next()) bills << trimmed(q.value(0));
+    if (bills.isEmpty() || !earlierShift) {
+        q = s.fdm.Run(QStringLiteral("SELECT Zdh FROM Jzzd WHERE zdfth <> ? ORDER BY Zdh"), {TakeoutTag.toString()});
+        bills.clear();
+        while (q.next()) bills << trimmed(q.value(0));
+    }
     if (bills.isEmpty()) return {QStringLiteral("no bill")};
     const QString number = pick(bills);
     const QString scratch = QStringLiteral("LsEdit") + s.name;
@@ -353,19 +434,27 @@ BusyNight::StepOutcome BusyNight::modifyBill(Station& s)
     NameTheSitesPaymentMethods(r);
     Tender tender;
     tender.Reset(figures.balance);
+    // Now and then by another method than cash.
+    if (figures.balance > Money() && chance(30)) tender.SetSlot(Tender::Other1, figures.balance);
     r.cash = tender.CashKept();
+    r.amounts[Tender::Other1] = tender.SlotAmount(Tender::Other1);
     r.operatorCode = s.op;
     r.stationCode = s.code;
     const GroupModel model = editedModelOf(s.fdm, number, scratch);
+    const ResettledSheets sheets(s.fdm, number);
     const ResettleResult out = Resettle(s.fdm, r);
-    if (out.ok) tendered(number, r.cash);
-    StepOutcome outcome{QStringLiteral("modify bill %1%2: %3, balance %4 -> %5")
-                            .arg(number,
+    if (out.ok) tendered(number, r.cash + r.amounts[Tender::Other1]);
+    StepOutcome outcome{QStringLiteral("modify bill %1%2%3: %4, balance %5%6 -> %7")
+                            .arg(number, sheets.handedOver.isEmpty() ? QString() : QStringLiteral(" of sheet ") + sheets.handedOver.join(u','),
                                  loaded->deposit.isZero() ? QString() : QStringLiteral(" (deposit %1)").arg(loaded->deposit.toString()),
-                                 done.join(u','), figures.balance.toString(), said(out.ok, out.message)),
+                                 done.join(u','), figures.balance.toString(),
+                                 r.amounts[Tender::Other1].isZero() ? QString() : QStringLiteral(" by ") + r.slotNames[Tender::Other1],
+                                 said(out.ok, out.message)),
                         {},
-                        QStringLiteral("a re-settle of a bill just loaded, paid in cash")};
-    if (out.ok) outcome.broken << checkBill(s.fdm, number, model, r.cash);
+                        QStringLiteral("a re-settle of a bill just loaded, paid in cash or by another method")};
+    if (out.ok) outcome.broken << checkBill(s.fdm, number, model, r.cash + r.amounts[Tender::Other1]);
+    if (out.ok) outcome.broken << sheets.check(s.fdm, r);
+    if (out.ok) outcome.moves = sheets.undone;
     return outcome;
 }
 

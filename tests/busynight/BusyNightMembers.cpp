@@ -33,6 +33,7 @@ BusyNight::StepOutcome BusyNight::topUp(Station& s)
     const TopUpResult out = TopUp(s.fdm, r);
     StepOutcome outcome{QStringLiteral("top up %1 credited %2 -> %3")
                             .arg(r.entry.paid.toString(), r.entry.credited.toString(), said(out.ok, out.message))};
+    outcome.moves[cardBalance(Member)] = r.entry.credited.cents();
     if (pastCap) {
         outcome.mustBeRefused = QStringLiteral("a top-up past what a site takes");
         if (out.message != u8("实收金额有误！")) outcome.broken << refusedByTheCap(out.message);
@@ -46,8 +47,10 @@ BusyNight::StepOutcome BusyNight::withdrawal(Station& s)
     const WithdrawalCheck check = CheckWithdrawalAmount(Money::fromYuan(between(1, 300)).toString(), balance);
     if (!check.ok()) return {QStringLiteral("withdrawal refused at entry \"%1\"").arg(check.refusal)};
     const WithdrawalResult out = Withdraw(s.fdm, {Member, check.amount, s.op, s.code});
-    return {QStringLiteral("withdraw %1 of %2 -> %3").arg(check.amount.toString(), balance.toString(),
-                                                         said(out.ok, out.message))};
+    StepOutcome outcome{QStringLiteral("withdraw %1 of %2 -> %3").arg(check.amount.toString(), balance.toString(),
+                                                                     said(out.ok, out.message))};
+    outcome.moves[cardBalance(Member)] = -check.amount.cents();
+    return outcome;
 }
 
 QStringList BusyNight::members(const QString& where)
@@ -100,6 +103,12 @@ BusyNight::StepOutcome BusyNight::memberIssue(Station& s)
                     wrong};
     if (!wrong.isEmpty() && !countCard && r.message != u8("卡内余额不是一个合法的数字！"))
         out.broken << refusedByTheCap(r.message);
+    // A new card holds its opening balance and uses and its first top-up: money on a stored-value
+    // card only.
+    const auto cents = [](const QString& amount) { return Money::fromString(amount).cents(); };
+    const bool toppedUp = e.quickTopUp;
+    out.moves[cardBalance(r.memberId)] = countCard ? 0 : cents(e.balance) + (toppedUp ? cents(e.paid) + cents(e.gift) : 0);
+    out.moves[cardUses(r.memberId)] = e.uses + (toppedUp ? e.topUpUses : 0);
     return out;
 }
 
@@ -151,10 +160,12 @@ BusyNight::StepOutcome BusyNight::agreementPayment(Station& s)
     p.received = p.settled;
     p.operatorCode = s.op;
     const AgreementOutcome r = PayOnAccount(s.fdm, p);
-    return {QStringLiteral("customer %1 pays %2 of %3 -> %4 %5")
-                .arg(Customer, p.settled.toString(), owed.toString(), said(r.ok, r.message), r.number),
-            {},
-            QStringLiteral("a payment on account")};
+    StepOutcome out{QStringLiteral("customer %1 pays %2 of %3 -> %4 %5")
+                        .arg(Customer, p.settled.toString(), owed.toString(), said(r.ok, r.message), r.number),
+                    {},
+                    QStringLiteral("a payment on account")};
+    out.moves[account(Customer)] = -p.settled.cents();
+    return out;
 }
 
 BusyNight::StepOutcome BusyNight::takeoutDelete(Station& s)

@@ -66,18 +66,38 @@ BusyNight::StepOutcome BusyNight::deposit(Station& s)
     Money amount = Money::fromYuan(between(1, 5) * 100);
     if (open > Money() && chance(35)) amount = -open.scaled(between(1, 2), 2);  // a hand-back
     if (amount.isZero()) amount = Money::fromYuan(100);
-    DepositInput in{tag, room, u8("现金"), amount.toString(), QString()};
+    // Mostly in cash; now and then by another method that moves nothing, or by one that moves a
+    // balance (the member card, the count card, on account), which no deposit carries out.
+    QString method = u8("现金");
+    bool movesABalance = false;
+    if (const int how = between(0, 9); how == 0) {
+        BillPayments site;
+        NameTheSitesPaymentMethods(site);
+        method = site.slotNames[Tender::Other1 + between(0, 2)];
+    } else if (how == 1) {
+        QStringList moving{u8("挂账")};
+        QSqlQuery q = s.fdm.Run(QStringLiteral("SELECT Fkfsmc FROM Fkfs WHERE hyk = 1 OR ck = 1 ORDER BY FKbm"));
+        while (q.next()) moving << trimmed(q.value(0));
+        method = pick(moving);
+        movesABalance = true;
+    }
+    DepositInput in{tag, room, method, amount.toString(), QString()};
     // Now and then one cent past the most a site takes: the cap, and nothing before it, refuses it.
     const bool pastCap = chance(5);
     if (pastCap) in.amount = PastCap;
     const DepositResult r = TakeDeposit(s.fdm, s.op, s.code, in);
     if (r.ok && m_depositsTaken.contains(r.id)) m_depositNumbersDrawnTwice << r.id;
     if (r.ok) m_depositsTaken.insert(r.id, Money::fromString(in.amount).cents());
-    StepOutcome outcome{QStringLiteral("deposit %1 on %2 (room %3) -> %4").arg(in.amount, tag, room, said(r.ok, r.message)),
+    StepOutcome outcome{QStringLiteral("deposit %1 by %2 on %3 (room %4) -> %5").arg(in.amount, method, tag, room, said(r.ok, r.message)),
                         {tag}};
     if (pastCap) {
         outcome.mustBeRefused = QStringLiteral("a deposit past what a site takes");
         if (r.message != DepositBadAmountText) outcome.broken << refusedByTheCap(r.message);
+    } else if (movesABalance) {
+        outcome.mustBeRefused = QStringLiteral("a deposit by %1").arg(method);
+        if (const QString words = DepositPlace.toString() + u8("不能用") + method + u8("付款！"); r.message != words)
+            outcome.broken << QStringLiteral("broken: a deposit by a method that moves a balance is refused in the payment "
+                                             "rule's words (\"%1\", not \"%2\")").arg(words, r.message);
     } else if (!served.isEmpty()) {
         outcome.mustBeRefused = QStringLiteral("a deposit on a tag that serves no guest (%1)").arg(served);
     }

@@ -34,6 +34,12 @@ inline Quantity partQuantity(Money price)
     return Quantity::fromThousandths(1333);
 }
 
+// The balances the night's model holds, by name: a card's stored value (cents) and uses, a
+// customer's account (cents).
+inline QString cardBalance(const QString& member) { return QStringLiteral("czje ") + member; }
+inline QString cardUses(const QString& member) { return QStringLiteral("xfcs ") + member; }
+inline QString account(const QString& customer) { return QStringLiteral("cusje ") + customer; }
+
 inline const QString Member = QStringLiteral("M001");
 inline const QString Customer = QStringLiteral("C001");
 

@@ -365,6 +365,8 @@ TEST_P(SiteInvariantsTest, EachBreachIsReportedWithItsRows)
         {"no open line sits on a free tag", {"INSERT INTO TLbxf (Pkid, fth, xfhb, xssl, xfje) VALUES ('K1', 'A01', 'A01', 1, 6)"}},
         {"an open line carries its tag's group", {"INSERT INTO TLbxf (Pkid, fth, xfhb, xssl, xfje) VALUES ('K1', 'G2', 'G2', 1, 6)"}},
         {"no open deposit sits on a free tag", {"INSERT INTO BFYfk (Yfk_id, Yfk_Sph, Yfk_je, Yfk_Zdh) VALUES ('D1', 'A01', 100, '*')"}},
+        {"a payment, deposit or top-up by a method that moves a balance has that movement",
+         {"INSERT INTO BFYfk (Yfk_id, Yfk_Sph, Yfk_je, Yfk_Zdh, Yfk_Fkfs) VALUES ('D1', 'G1', 100, '*', '挂账')"}},
         {"every occupied room is held by a tag in use", {"UPDATE BFH SET BF_Status = 1, bf_mc = 'A01' WHERE BF_bm = '101'"}},
         {"a room has at most one open stay",
          {"UPDATE BFH SET BF_Status = 1, bf_mc = 'G1' WHERE BF_bm = '101'",

@@ -829,19 +829,22 @@ TEST(HouseRules, AWindowOnAnyOfQtsWidgetsIsWindowCode)
     EXPECT_TRUE(StatementIn(QStringLiteral("class Plain : public QObject {};\nconst char* s = \"SELECT * FROM Sph\";")).isEmpty());
 }
 
-// A file dialog, or any list of files Qt fills, is made only in common/dialogs/FileDialogs, which
-// keeps it from reading the files it lists: Qt's own would read the site's database files for
-// their type, and closing that read drops the program's SQLite locks on them.
+// A file dialog, any other dialog of Qt's that lists files (the print dialog's box for the file
+// to print to; the print preview opens that print dialog, and a page setup), or any list of files
+// Qt fills, is made only in common/dialogs/FileDialogs, which keeps it from reading the files it
+// lists: Qt's own would read the site's database files for their type, and closing that read drops
+// the program's SQLite locks on them.
 const QString FileDialogsPlace = QStringLiteral("common/dialogs/FileDialogs.cpp");
 
-// What the rule finds in a source's code: a file dialog made (Qt's static choosers, one built or
-// derived from), a model of files, icons of files or a type read from a file (a class named in a
-// text, as a translation's context, is none).
+// What the rule finds in a source's code: a file dialog or a print dialog made (Qt's static
+// choosers, one built or derived from), a model of files, icons of files or a type read from a
+// file (a class named in a text, as a translation's context, is none).
 QString FileDialogIn(const QString& code)
 {
     static const QRegularExpression made(QStringLiteral(
-        R"(\bQFileDialog\s*::\s*get\w+|\bnew\s+QFileDialog\b|<\s*QFileDialog\s*>\s*\(|\bQFileDialog\s+\w+\s*[({;]|)"
-        R"(\bpublic\s+QFileDialog\b|(?<!")\bQ(?:FileSystemModel|FileIconProvider|AbstractFileIconProvider)\b(?!")|\bmimeTypeForFile\b)"));
+        R"(\b(?<dialog>QFileDialog|QPrintDialog|QPrintPreviewDialog|QPageSetupDialog)\s*::\s*get\w+|)"
+        R"(\bnew\s+(?&dialog)\b|<\s*(?&dialog)\s*>\s*\(|\b(?&dialog)\s+\w+\s*[({;]|\bpublic\s+(?&dialog)\b|)"
+        R"((?<!")\bQ(?:FileSystemModel|FileIconProvider|AbstractFileIconProvider)\b(?!")|\bmimeTypeForFile\b)"));
     return made.match(code).captured(0);
 }
 
@@ -866,7 +869,12 @@ TEST(HouseRules, AFileDialogMadeAnyWayIsFound)
                           Case{"auto* d = new QFileDialog(this);", true}, Case{"auto d = std::make_unique<QFileDialog>(this);", true},
                           Case{"class Chooser : public QFileDialog {};", true}, Case{"QFileSystemModel files;", true},
                           Case{"QMimeDatabase().mimeTypeForFile(info);", true}, Case{"class Icons : public QFileIconProvider {};", true},
+                          Case{"QPrintDialog dialog(&printer);", true}, Case{"QPrintPreviewDialog preview(&printer);", true},
+                          Case{"auto* setup = new QPageSetupDialog(&printer, this);", true},
+                          Case{"return std::make_unique<QPrintDialog>(&printer, parent);", true},
                           Case{"qstrcmp(context, \"QAbstractFileIconProvider\")", false},
+                          Case{"const std::unique_ptr<QPrintPreviewDialog> preview = MakePrintPreview(printer);", false},
+                          Case{"void PutPrintFirst(QPrintPreviewDialog& preview)", false},
                           Case{"const std::unique_ptr<QFileDialog> made = MakeFileDialog(this);", false},
                           Case{"QFileDialog& dialog = *made; dialog.setAcceptMode(QFileDialog::AcceptSave);", false}})
         EXPECT_EQ(FileDialogIn(QString::fromLatin1(c.code)).isEmpty(), !c.found) << c.code;

@@ -114,4 +114,69 @@ TEST_P(SiteInvariantsTest, ASettledBillsTotalLessItsGiftsIsTheSumOfItsSettledLin
     EXPECT_EQ(brokenRules(), QStringList{"a settled bill's total less its gifts is the sum of its settled lines"});
 }
 
+// A bill of 50.00: what each method moves must have moved. A card's row is the card's (its code and
+// member), on account is the customer's charge, and a deposit or a top-up moves nothing but cash.
+TEST_P(SiteInvariantsTest, APaymentDepositOrTopUpByAMethodThatMovesABalanceHasThatMovement)
+{
+    const QString rule = QStringLiteral("a payment, deposit or top-up by a method that moves a balance has that movement "
+                                        "(a deposit and a top-up have none)");
+    fdm->Run("INSERT INTO Sph (Deskcode, Deskstatus, Deskusing, Deskzsp) VALUES ('A01', 1, '占用', 'A01')");
+    fdm->Run("INSERT INTO Jzzd (Zdh, xfje, yhje, zsje, mlje, ysje, syje, yjje) VALUES ('B1', 50, 0, 0, 0, 50, 50, 0)");
+    fdm->Run("INSERT INTO lbxf (Pkid, fth, xfhb, JZdh, xsdj, dqdj, xssl, xfje) VALUES ('K1', 'A01', 'A01', 'B1', 50, 50, 1, 50)");
+    fdm->Run("INSERT INTO hy (Id, hybh, czje, Kcsje, xfcs, cscs, dqjf) VALUES ('M1', 'M1', 100, 100, 5, 5, 0)");
+    fdm->Run("INSERT INTO Cus_Gz (CusCode, cusje) VALUES ('C1', 0)");
+    struct Case {
+        const char* rows;
+        bool holds;
+    };
+    const Case cases[] = {
+        {"INSERT INTO Fkmx (fkZdh, fkcode, fkmc, fkje, Fkkhbh) VALUES ('B1', 'hyk', '会员卡', 50, 'M1'), "
+         "('B1', 'ck', '次卡', 1, 'M1')", true},
+        {"INSERT INTO Fkmx (fkZdh, fkcode, fkmc, fkje, Fkkhbh) VALUES ('B1', '', '会员卡', 50, 'M1')", false},
+        {"INSERT INTO Fkmx (fkZdh, fkcode, fkmc, fkje, Fkkhbh) VALUES ('B1', 'hyk', '会员卡', 50, 'M1'), "
+         "('B1', '', '次卡', 1, 'M1')", false},
+        {"INSERT INTO Fkmx (fkZdh, fkcode, fkmc, fkje) VALUES ('B1', '', '挂账', 50)", false},
+        {"INSERT INTO Fkmx (fkZdh, fkcode, fkmc, fkje) VALUES ('B1', '', '挂账', 50); "
+         "INSERT INTO Cus_FKls (FKlsCode, FKlsgdje, FKlslx, FKlszdh) VALUES ('C1', 50, '挂单', 'B1'); "
+         "UPDATE Cus_Gz SET cusje = 50", true},
+        // Re-settled in cash after it was handed over: the charge and its row taken back.
+        {"INSERT INTO Fkmx (fkZdh, fkcode, fkmc, fkje) VALUES ('B1', '', '挂账', 50), ('B1', '', '挂账', -50), "
+         "('B1', '', '现金', 50)", true},
+        {"INSERT INTO BFYfk (Yfk_id, Yfk_Sph, Yfk_Zdh, Yfk_je, Yfk_Fkfs) VALUES ('Y1', 'A01', '*', 60, '会员卡'); "
+         "INSERT INTO Fkmx (fkZdh, fkmc, fkje) VALUES ('B1', '现金', 50)", false},
+        {"INSERT INTO Jz_BFyfk (Yfk_id, Yfk_Sph, Yfk_Zdh, Yfk_je, Yfk_Fkfs) VALUES ('Y1', 'A01', 'B1', 50, '挂账'); "
+         "UPDATE Jzzd SET syje = 0, yjje = 50", false},
+        {"INSERT INTO hycz (Czdh, CzHyId, Czssje, Czczje, czcs, Czfs) VALUES ('C1', 'M1', 0, 0, 0, '次卡'); "
+         "INSERT INTO Fkmx (fkZdh, fkmc, fkje) VALUES ('B1', '现金', 50)", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.rows);
+        for (const QString& statement : QString::fromUtf8(c.rows).split(QStringLiteral("; "))) fdm->Run(statement);
+        // The card holds what its rows paid, whatever the rule makes of them.
+        fdm->Run("UPDATE hy SET czje = 100 - (SELECT COALESCE(SUM(fkje), 0) FROM Fkmx WHERE fkcode = 'hyk'), "
+                 "xfcs = 5 - (SELECT COALESCE(SUM(fkje), 0) FROM Fkmx WHERE fkcode = 'ck')");
+        const QStringList broken = brokenRules();
+        if (c.holds) EXPECT_TRUE(broken.isEmpty()) << SiteInvariants::Describe(SiteInvariants(*fdm).Check()).toStdString();
+        else EXPECT_TRUE(broken.contains(rule)) << SiteInvariants::Describe(SiteInvariants(*fdm).Check()).toStdString();
+        for (const char* table : {"Fkmx", "Cus_FKls", "BFYfk", "Jz_BFyfk", "hycz"}) fdm->Run(QStringLiteral("DELETE FROM ") + QLatin1String(table));
+        fdm->Run("UPDATE Cus_Gz SET cusje = 0");
+        fdm->Run("UPDATE Jzzd SET syje = 50, yjje = 0");
+    }
+}
+
+// A bill paid 50.00 in cash, handed over, then re-settled by 银联卡: its cash row stays with the
+// sheet that took it, the re-settle takes the cash back and adds the card. By method the bill is
+// paid 50.00 by card, which holds; a method paid below nothing does not.
+TEST_P(SiteInvariantsTest, ABillsPaymentsAreEachMethodsRowsSummed)
+{
+    fdm->Run("INSERT INTO Jzzd (Zdh, xfje, yhje, zsje, mlje, ysje, syje, yjje) VALUES ('B1', 50, 0, 0, 0, 50, 50, 0)");
+    fdm->Run("INSERT INTO lbxf (Pkid, fth, xfhb, JZdh, xsdj, dqdj, xssl, xfje) VALUES ('K1', 'A01', 'A01', 'B1', 50, 50, 1, 50)");
+    fdm->Run("INSERT INTO Fkmx (fkZdh, fkmc, fkje, jbbc) VALUES ('B1', '现金', 50, '2026030001'), ('B1', '现金', -50, '*'), "
+             "('B1', '银联卡', 50, '*')");
+    EXPECT_TRUE(SiteHolds(*fdm));
+    fdm->Run("UPDATE Fkmx SET fkje = -10 WHERE fkmc = '银联卡'");
+    fdm->Run("UPDATE Fkmx SET fkje = 10 WHERE fkje = -50");
+    EXPECT_EQ(brokenRules(), QStringList{"no payment row is negative unless the balance is, and then only cash"});
+}
+
 }  // namespace

@@ -3,13 +3,9 @@
 #include "app/ProgramEnd.h"
 #include "data/Fdm.h"
 #include "support/Operators.h"
-#include "messages/LoopbackStation.h"
+#include "support/LoopbackStation.h"
 #include <QCoreApplication>
 #include <QUdpSocket>
 #include <optional>
 
-inline StationEndpoints LoneStation()
-{
-    return LoopbackStation(QStringLiteral("10.8.0.1"), FreeUdpPort(), FreeUdpPort());
-}
 

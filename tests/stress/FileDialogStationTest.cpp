@@ -103,7 +103,7 @@ TEST_P(FileDialogStationTest, NoChangeBesideAFileDialogIsLostAsTillsComeAndGo)
     QFile log(dialogLog);
     ASSERT_TRUE(log.open(QIODevice::ReadOnly | QIODevice::Text));
     static const QRegularExpression saved(QStringLiteral(" top up ([0-9.]+) as (\\S+) -> ok "));
-    static const QRegularExpression dialog(QStringLiteral(" file dialog opened and closed; "));
+    static const QRegularExpression dialog(QStringLiteral(" dialog opened and closed; "));
     // A site its programs broke may not be read at all: what it holds then counts as lost.
     QString unreadable;
     const auto holds = [&](const QString& number) {

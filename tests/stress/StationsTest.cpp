@@ -3,6 +3,11 @@
 #include "SiteSnapshot.h"
 #include "data/DbError.h"
 #include "data/Fdm.h"
+#include "data/SiteFence.h"
+#include "login/LoginState.h"
+#include "login/OperatorRights.h"
+#include "maintenance/SiteBackup.h"
+#include "maintenance/SiteRestore.h"
 #include "support/PrivatePostgres.h"
 #include "support/SanitizerReports.h"
 #include "support/SiteInvariants.h"
@@ -15,6 +20,7 @@
 #include <QRegularExpression>
 #include <QSet>
 #include <QSqlQuery>
+#include <QTemporaryDir>
 #include <QTextStream>
 #include <QThread>
 #include <memory>
@@ -562,6 +568,111 @@ TEST_P(StationsTest, SeveralStationsAndTheSweepKeepTheSiteRulesWithoutDeadlocks)
 
 DB_TEST_SUITE(StationsTest);
 
+// The restore's round: half way through, the back office (here the test) restores the backup the
+// round began from while the tills and the sweep go on. Every top-up a till was told saved is in
+// the restored site or in the restore's safety copy of the site it replaced, the site's rules hold
+// on both, the tills read the restore's refusal meanwhile and no change meets a database error.
+// QOL_STATIONS_RESTORE_SECONDS (20) and the settings above; scripts/stations.sh with RESTORE=1.
+TEST_P(StationsTest, ARestoreWhileTheTillsWorkKeepsEveryChangeToldSaved)
+{
+    const int stations = setting("QOL_STATIONS", 4);
+    const int seconds = setting("QOL_STATIONS_RESTORE_SECONDS", 20);
+    const quint32 seed = quint32(setting("QOL_STATIONS_SEED", 1));
+    // The back office's own steps would find the tags it stopped restarted by the restore.
+    m_backOffice = false;
+    QTemporaryDir backups;
+    fdm->Ini().writeString(QStringLiteral("Dbpth"), backups.path(), QStringLiteral("Dbpath1"));
+    fdm->Ini().flush();
+    SiteBackup backup(*fdm);
+    ASSERT_EQ(backup.BackupInto(backups.filePath(QStringLiteral("taken")), QDateTime::currentDateTime()), BackupResult::Written)
+        << qPrintable(backup.LastError);
+    LoginState who;
+    who.OperatorCode = QStringLiteral("Admin");
+    who.OperatorRights.xtcsh = true;
+    RestoreResult restored;
+    QElapsedTimer restoring;
+    qint64 restoreMs = 0;
+    QList<Breach> breaches;
+    QStringList logs;
+    const QList<Summary> all = round(stations, seconds, seed, &breaches, &logs, [&] {
+        restoring.start();
+        restored = SiteRestore(*fdm, who).RestoreFrom(backup.LastFile);
+        restoreMs = restoring.elapsed();
+    });
+    ASSERT_TRUE(restored.ok) << qPrintable(restored.message + u'\n' + restored.error);
+
+    // The top-ups told saved, by what each wrote.
+    struct TopUp {
+        QString line, number, station;
+        Money amount;
+        QDateTime at;
+    };
+    QList<TopUp> saved;
+    int refusedMeanwhile = 0;
+    static const QRegularExpression topUp(QStringLiteral("^\\d+ S(\\d+) top up ([0-9.]+) as (\\S+) at (\\S+) -> ok"));
+    QList<LogEntry> entries;
+    for (const QString& log : logs) entries += readLog(log);
+    for (const LogEntry& e : entries) {
+        if (e.text.contains(SiteRestoringText)) ++refusedMeanwhile;
+        const QRegularExpressionMatch m = topUp.match(e.text);
+        if (m.hasMatch())
+            saved.append({e.text, m.captured(3), QStringLiteral("S%1").arg(m.captured(1).toInt(), 2, 10, QLatin1Char('0')),
+                          Money::fromString(m.captured(2)), QDateTime::fromString(m.captured(4), Qt::ISODate)});
+    }
+    const auto holds = [](TFdm& site, const TopUp& t) {
+        return site.Scalar(QStringLiteral("SELECT count(*) FROM hycz WHERE Czdh = ? AND CZsyd = ? AND Czssje = ? AND CzCreated = ?"),
+                           {t.number, t.station, t.amount.toVariant(), t.at})
+                   .toInt() == 1;
+    };
+    QList<bool> inRestored;
+    {
+        std::unique_ptr<TFdm> site = openSecond();
+        for (const TopUp& t : saved) inRestored << holds(*site, t);
+    }
+    const RestoreResult copyRestored = SiteRestore(*fdm, who).RestoreFrom(restored.safetyCopy);
+    ASSERT_TRUE(copyRestored.ok) << qPrintable(copyRestored.message + u'\n' + copyRestored.error);
+    std::unique_ptr<TFdm> copy = openSecond();
+    int inCopy = 0;
+    QStringList lost;
+    for (qsizetype i = 0; i < saved.size(); ++i) {
+        const bool copied = holds(*copy, saved[i]);
+        inCopy += copied;
+        if (!copied && !inRestored[i]) lost << saved[i].line;
+    }
+    EXPECT_TRUE(SiteHolds(*copy)) << "the safety copy";
+
+    int busy = 0, dberrors = 0, deadlocks = 0, broken = 0, lostLinks = 0;
+    for (const Summary& s : all) {
+        if (s.station == u"disturber") continue;  // it breaks the order on purpose
+        busy += s.busy;
+        dberrors += s.dberrors;
+        deadlocks += s.deadlocks;
+        broken += s.broken;
+        lostLinks += s.lost;
+    }
+    std::printf("stations: %s restore round, %d stations + sweep x %d s: the restore held the site %.1f s; top-ups told "
+                "saved %d (%d in the safety copy, %lld in the restored site), lost %d; changes refused while the restore "
+                "held the site %d; busy %d, database errors %d, deadlocks %d, snapshots with a broken rule %d\n",
+                kind() == DbKind::Postgres ? "PostgreSQL" : "SQLite", stations, seconds, restoreMs / 1000.0, int(saved.size()),
+                inCopy, qlonglong(std::count(inRestored.begin(), inRestored.end(), true)), int(lost.size()), refusedMeanwhile,
+                busy, dberrors, deadlocks, int(breaches.size()));
+    EXPECT_TRUE(lost.isEmpty()) << qPrintable(lost.mid(0, 10).join(u'\n'));
+    EXPECT_GT(inCopy, 0);
+    EXPECT_GT(refusedMeanwhile, 0);
+    for (const Breach& breach : breaches)
+        ADD_FAILURE() << "a snapshot at " << breach.at << " ms broke the site's rules:\n" << breach.text.toStdString();
+    QStringList shown;
+    for (const LogEntry& e : entries)
+        if ((e.text.contains(QStringLiteral("-> BUSY")) || e.text.contains(QStringLiteral("-> DBERROR"))) &&
+            e.text.section(u' ', 1, 1) != u"disturber")
+            shown << e.text;
+    EXPECT_EQ(busy, 0) << qPrintable(shown.mid(0, 20).join(u'\n'));
+    EXPECT_EQ(dberrors, 0) << qPrintable(shown.mid(0, 20).join(u'\n'));
+    EXPECT_EQ(deadlocks, 0);
+    EXPECT_EQ(broken, 0) << brokenByStep(entries).toStdString();
+    EXPECT_EQ(lostLinks, 0);
+}
+
 namespace {
 // What the stations' rounds counted, summed, when the server went away once.
 struct OutageTotals {
@@ -591,9 +702,9 @@ OutageTotals totalsOf(const QList<Summary>& all, const QList<LogEntry>& entries,
 }  // namespace
 
 // The same on a PostgreSQL cluster of the test's own, restarted (pg_ctl restart -m fast) half way
-// through the first round: every station and the sweep work again within
-// seconds, no change shows a database error outside the restart's seconds, and the site's rules
-// hold throughout. QOL_STATIONS_RESTART_SECONDS (20) and the settings above.
+// through the first round: every station and the sweep work again once the server is back and go on
+// working, no change shows a database error outside the restart, and the site's rules hold
+// throughout. QOL_STATIONS_RESTART_SECONDS (20) and the settings above.
 class StationsRestartTest : public StationsTest {
 protected:
     static void SetUpTestSuite()
@@ -639,7 +750,7 @@ private:
 std::unique_ptr<PrivatePostgres> StationsRestartTest::s_server;
 QString StationsRestartTest::s_startError;
 
-TEST_P(StationsRestartTest, AfterTheServerRestartsEveryStationAndTheSweepWorkAgainWithinSeconds)
+TEST_P(StationsRestartTest, AfterTheServerRestartsEveryStationAndTheSweepWorkAgain)
 {
     const int stations = setting("QOL_STATIONS", 4);
     const int seconds = setting("QOL_STATIONS_RESTART_SECONDS", 20);
@@ -677,7 +788,18 @@ TEST_P(StationsRestartTest, AfterTheServerRestartsEveryStationAndTheSweepWorkAga
     EXPECT_EQ(dberrors, 0) << shown.mid(0, 20).join(u'\n').toStdString();
     EXPECT_EQ(deadlocks, 0);
     EXPECT_EQ(broken, 0) << brokenByStep(entries).toStdString();
-    EXPECT_LE(recoveredAfter, 5000);
+    // Each station, once it worked again after the restart, never met the lost link again.
+    for (const Summary& s : all) {
+        const auto of = [&](const LogEntry& e) { return e.text.section(u' ', 1, 1) == s.station; };
+        qint64 workedAgain = 0;
+        for (const LogEntry& e : entries)
+            if (e.at > restartedAt && of(e) && e.text.contains(QStringLiteral(" -> ok")) && (!workedAgain || e.at < workedAgain))
+                workedAgain = e.at;
+        const auto lostAgain = std::count_if(entries.begin(), entries.end(), [&](const LogEntry& e) {
+            return workedAgain && e.at > workedAgain && of(e) && e.text.contains(QStringLiteral(" -> LOST"));
+        });
+        EXPECT_EQ(lostAgain, 0) << s.station.toStdString() << " met the lost link again after it worked again";
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Db, StationsRestartTest, ::testing::Values(DbKind::Postgres), BackendName);

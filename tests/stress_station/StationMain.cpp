@@ -40,6 +40,7 @@
 #include "StatementTimes.h"
 #include "data/DbError.h"
 #include "data/Fdm.h"
+#include "data/SiteFence.h"
 #include "data/WriteAheadLog.h"
 #include "support/SweepTagRules.h"
 #include "sweep/SweepClock.h"
@@ -110,6 +111,15 @@ int undoneTries(const QStringList& texts)
     }));
 }
 
+// Every refusal in the message (the sweep's are joined by "; ") is a restore's.
+bool restoreRefused(const QString& message)
+{
+    if (message.isEmpty()) return false;
+    for (const QString& part : message.split(QStringLiteral("; ")))
+        if (!part.contains(SiteRestoringText)) return false;
+    return true;
+}
+
 class MovedClock : public SweepClock {
 public:
     QDateTime now;
@@ -178,7 +188,10 @@ int main(int argc, char** argv)
         stepTimer.start();
         StationSteps::Outcome out;
         try {
-            if (sweep) {
+            if (sweep && SiteFenceRaised(fdm)) {
+                // As the monitor does while a restore holds the site.
+                out = {QStringLiteral("sweep paused for a restore"), true, QString(), false};
+            } else if (sweep) {
                 if (!clock.now.isValid()) clock.now = fdm.ServerNow();
                 clock.now = clock.now.addSecs(60 * (5 + int(rng.bounded(55u))));
                 const SweepReport report = MakeTimedChargeSweep(fdm, clock, rules)->BookTimedCharges();
@@ -230,6 +243,10 @@ int main(int argc, char** argv)
             tally.lastLost = QDateTime::currentMSecsSinceEpoch();
             outcome = QStringLiteral("LOST \"%1\"").arg(out.message);
             QThread::msleep(50);  // a cashier reads the message before trying again
+        } else if (restoreRefused(out.message)) {
+            // A restore held the site: refused in the system's words, the sweep's charges too.
+            ++tally.refused;
+            outcome = QStringLiteral("refused \"%1\"").arg(out.message);
         } else if (out.message == BusyText) {
             ++tally.busy;
             outcome = QStringLiteral("BUSY \"%1\"").arg(out.message);

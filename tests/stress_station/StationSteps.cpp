@@ -381,7 +381,9 @@ StationSteps::Outcome StationSteps::topUp()
     r.operatorCode = m_op;
     r.stationCode = m_code;
     const TopUpResult out = TopUp(m_fdm, r);
-    return done(QStringLiteral("top up %1").arg(r.entry.paid.toString()), out.ok, out.message);
+    // What the top-up wrote, to be found again (tests/stress: a restore's round).
+    const QString written = out.ok ? QStringLiteral(" as %1 at %2").arg(out.number, out.bookedAt.toString(Qt::ISODate)) : QString();
+    return done(QStringLiteral("top up %1%2").arg(r.entry.paid.toString(), written), out.ok, out.message);
 }
 
 StationSteps::Outcome StationSteps::roomClean()

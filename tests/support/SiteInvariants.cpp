@@ -18,6 +18,10 @@ const QString TakeoutTag = QString::fromUtf8("外卖窗口");
 const QString CashMethod = QString::fromUtf8("现金");
 const QString StoppedText = QString::fromUtf8("停用");
 const QString CountCardCode = QStringLiteral("ck");
+const QString OnAccountMethod = QString::fromUtf8("挂账");
+const QString OnAccountSlot = QString::fromUtf8("客户挂账");
+const QString MovementRule = QStringLiteral("a payment, deposit or top-up by a method that moves a balance has that movement "
+                                            "(a deposit and a top-up have none)");
 const QString MemberCardCode = QStringLiteral("hyk");
 
 struct Tag {
@@ -149,6 +153,7 @@ public:
     {
         readTags();
         readLines();
+        readMethods();
         checkTags();
         checkOpenLines();
         checkArchivedLines();
@@ -357,11 +362,12 @@ private:
 
     void checkDepositsAndStays()
     {
-        forEachRow(QStringLiteral("SELECT Yfk_id, Yfk_Sph, Yfk_Zdh, Yfk_je, Yfk_KFH FROM BFYfk ORDER BY Yfk_id"),
+        forEachRow(QStringLiteral("SELECT Yfk_id, Yfk_Sph, Yfk_Zdh, Yfk_je, Yfk_KFH, Yfk_Fkfs FROM BFYfk ORDER BY Yfk_id"),
                    [&](const auto& q) {
             const QString text = QStringLiteral("BFYfk %1 tag %2 room %3 Yfk_Zdh %4 %5")
                                      .arg(trimmed(q.value(0)), trimmed(q.value(1)), trimmed(q.value(4)),
                                           trimmed(q.value(2)), Money::fromVariant(q.value(3)).toString());
+            noMovementBy(trimmed(q.value(5)), text + QStringLiteral(" by ") + trimmed(q.value(5)));
             m_depositsAndStays.append({trimmed(q.value(1)), QStringLiteral("BFYfk ") + trimmed(q.value(0))});
             if (trimmed(q.value(2)) != u"*") breach(QStringLiteral("an open deposit has no bill"), {text});
             if (tagFree(trimmed(q.value(1))))
@@ -446,8 +452,11 @@ private:
         QHash<QString, Money> deposits;
         // Archived with no bill: handed back in full and gone with the tag's release.
         std::map<QString, std::pair<Money, QStringList>> released;
-        forEachSettledRow(QStringLiteral("SELECT Yfk_Zdh, Yfk_je, Yfk_id, Yfk_Sph FROM Jz_BFyfk"), [&](const auto& q) {
+        forEachSettledRow(QStringLiteral("SELECT Yfk_Zdh, Yfk_je, Yfk_id, Yfk_Sph, Yfk_Fkfs FROM Jz_BFyfk"), [&](const auto& q) {
             const QString bill = trimmed(q.value(0));
+            noMovementBy(trimmed(q.value(4)), QStringLiteral("Jz_BFyfk %1 %2 by %3")
+                                                  .arg(trimmed(q.value(2)), Money::fromVariant(q.value(1)).toString(),
+                                                       trimmed(q.value(4))));
             if (bill.isEmpty()) {
                 auto& [sum, ids] = released[trimmed(q.value(3))];
                 sum += Money::fromVariant(q.value(1));
@@ -472,6 +481,7 @@ private:
             if (p.code == CountCardCode) m_cardUses[p.member] += p.amount.cents() / 100;
             payments[p.bill] << p;
         });
+        checkPaymentMovements(payments);
         // What the archived lines of each bill add up to: list values rounded once per line, as
         // the bill rounds them, and the charged amounts of the lines that are no gifts.
         // (A take-out rounds its list value once over all its lines and keeps its gifts in the discount.)
@@ -528,20 +538,24 @@ private:
         checkOwnRefunds();
     }
 
+    // A bill re-settled after a handover keeps the rows handed over and adds what changed by each
+    // method: what it is paid by a method is the sum of that method's rows.
     void checkPayments(const Bill& b, const QList<Payment>& rows)
     {
         Money paid;
-        bool cashRow = false;
         QStringList texts{b.text()};
-        QStringList negative;
+        std::map<QString, Money> byMethod;
         for (const Payment& p : rows) {
             texts << p.text();
             if (p.code == CountCardCode) continue;
             paid += p.amount;
-            const bool cash = p.method == CashMethod;
-            cashRow = cashRow || cash;
-            if (p.amount < Money() && (b.balance >= Money() || !cash)) negative << p.text();
+            byMethod[p.method] += p.amount;
         }
+        const bool cashRow = !byMethod[CashMethod].isZero();
+        QStringList negative;
+        for (const auto& [method, amount] : byMethod)
+            if (amount < Money() && (b.balance >= Money() || method != CashMethod))
+                negative << QStringLiteral("%1 %2 by %3").arg(b.number, amount.toString(), method);
         if (paid < b.balance)
             breach(QStringLiteral("a bill's payment rows cover its balance"),
                    texts + QStringList{QStringLiteral("paid %1").arg(paid.toString())});
@@ -576,13 +590,59 @@ private:
             }
     }
 
+    // What a payment by each listed method moves besides its row: 'v' a card's stored value, 'u' a
+    // use of the count card, 'a' the customer's account; on account is known by its name unlisted.
+    void readMethods()
+    {
+        forEachRow(QStringLiteral("SELECT Fkfsmc, hyk, ck FROM Fkfs"), [&](const auto& q) {
+            m_moves.insert(trimmed(q.value(0)), q.value(1).toInt() == 1 ? 'v' : q.value(2).toInt() == 1 ? 'u' : moveByName(trimmed(q.value(0))));
+        });
+    }
+    static char moveByName(const QString& method) { return method == OnAccountMethod || method == OnAccountSlot ? 'a' : 0; }
+    char moveOf(const QString& method) const { return m_moves.contains(method) ? m_moves.value(method) : moveByName(method); }
+
+    // A deposit or a top-up moves nothing but the drawer's money: none is by a method that moves a balance.
+    void noMovementBy(const QString& method, const QString& row)
+    {
+        if (moveOf(method) != 0) breach(MovementRule, {row});
+    }
+
+    // A payment by a method that moves a balance moves it: a card's row is the card's (its code and
+    // member, which its ledger then holds), and what a bill puts on account is its customer's charge.
+    void checkPaymentMovements(const QHash<QString, QList<Payment>>& payments)
+    {
+        QHash<QString, Money> charged;
+        forEachSettledRow(QStringLiteral("SELECT FKlszdh, FKlsgdje FROM Cus_FKls WHERE FKlslx = '挂单'"), [&](const auto& q) {
+            charged[trimmed(q.value(0))] += Money::fromVariant(q.value(1));
+        });
+        for (auto bill = payments.begin(); bill != payments.end(); ++bill) {
+            Money onAccount;
+            QStringList onAccountRows;
+            for (const Payment& p : bill.value()) {
+                const char move = moveOf(p.method);
+                if ((move == 'v' && (p.code != MemberCardCode || p.member.isEmpty())) ||
+                    (move == 'u' && (p.code != CountCardCode || p.member.isEmpty())))
+                    breach(MovementRule, {p.text() + QStringLiteral(" member '%1'").arg(p.member)});
+                if (move != 'a') continue;
+                onAccount += p.amount;
+                onAccountRows << p.text();
+            }
+            if (onAccount != charged.value(bill.key()))
+                breach(MovementRule, onAccountRows + QStringList{QStringLiteral("Cus_FKls 挂单 of %1: %2")
+                                                                     .arg(bill.key(), charged.value(bill.key()).toString())});
+        }
+    }
+
     void checkMembers()
     {
         QHash<QString, Money> ledger;
         QHash<QString, qint64> usesBought;
-        forEachSettledRow(QStringLiteral("SELECT CzHyId, Czczje, czcs FROM hycz"), [&](const auto& q) {
+        forEachSettledRow(QStringLiteral("SELECT CzHyId, Czczje, czcs, Czfs, Czdh FROM hycz"), [&](const auto& q) {
             ledger[trimmed(q.value(0))] += Money::fromVariant(q.value(1));
             usesBought[trimmed(q.value(0))] += q.value(2).toLongLong();
+            noMovementBy(trimmed(q.value(3)), QStringLiteral("hycz %1 %2 by %3")
+                                                  .arg(trimmed(q.value(4)), Money::fromVariant(q.value(1)).toString(),
+                                                       trimmed(q.value(3))));
         });
         QHash<QString, Quantity> points;
         forEachSettledRow(QStringLiteral("SELECT Hyid, zdjf FROM jfmx"), [&](const auto& q) {
@@ -658,6 +718,7 @@ private:
     QHash<QString, QPair<QString, QString>> m_stays;  // room -> (text, tag)
     QList<std::pair<QString, QString>> m_depositsAndStays;  // open deposits and stays: (tag, row)
     QStringList m_booked;  // rooms booked (status 6), in order
+    QHash<QString, char> m_moves;  // method -> what a payment by it moves (readMethods)
     QHash<QString, Money> m_cardPaid;
     QHash<QString, qint64> m_cardUses;  // count-card uses paid, by member
     qint64 m_unit = 1;  // of the amount due, in cents

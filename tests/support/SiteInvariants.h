@@ -32,8 +32,13 @@ struct SiteBreach {
 //   (each line rounded to the cent once), and its amount due is their charged amounts less the
 //   count card, rounded by the site's rule (a multiple of the unit within one unit, in the rule's
 //   direction; never paying out more than the unrounded amount); the deposit is what the bill
-//   archived of deposits; its payment rows cover the balance, more only through non-cash methods
-//   and without a cash row, and no payment row is negative unless the balance is and then only in cash;
+//   archived of deposits; its payments (a method's rows summed: a re-settle after a handover adds
+//   what changed to the rows handed over) cover the balance, more only through non-cash methods and
+//   without cash, and none is negative unless the balance is and then only cash;
+// - a payment by a method that moves a balance has that movement: a member-card or count-card
+//   payment is the card's row (its code and member, which the card's ledger holds), what a bill
+//   pays on account is what it charged its customer; a deposit or a top-up moves nothing but the
+//   drawer's money, so none is by such a method;
 // - a settled bill's total less its gifts is the sum of its settled lines: a gift line carries no
 //   amount of its own;
 // - no bill is negative through a gift: on a bill, a gift line and its own refunds never give

@@ -6,7 +6,7 @@ const QString IssueTopUp = QStringLiteral("发卡充值");
 // The period column of each source by time type (结账, 交班, 日结, 加单). Nothing writes the day-close
 // time of settled tags and members, so those fall back to the settle and booking times; the
 // sources without an order time take their settle time.
-enum Source { Lines, Payments, Tags, TopUps, Ledger, Members, Deposits };
+enum Source { Lines, Payments, Tags, TopUps, Ledger, Members, Deposits, Bills };
 QString periodColumn(Source source, int timeType)
 {
     static const char* const columns[][4] = {
@@ -17,6 +17,7 @@ QString periodColumn(Source source, int timeType)
         {"g.FKlssj", "g.FKlsjbsj", "g.FKlsrj", "g.FKlssj"},
         {"h.Created", "h.jbsj", "COALESCE(h.rjsj, h.Created)", "h.Created"},
         {"d.Yfk_Cj", "d.Yfk_jB", "d.Yfk_rj", "d.Yfk_Cj"},
+        {"b.jzsj", "b.jbsj", "COALESCE(b.rjsj, b.jzsj)", "b.jzsj"},
     };
     return QString::fromLatin1(columns[source][timeType >= 0 && timeType < 4 ? timeType : 0]);
 }
@@ -83,15 +84,28 @@ SlipDataset categories(TFdm& fdm, const BusinessSummaryRequest& r, Totals& total
     return rows;
 }
 
+// What came in by each method in the period (f.fkmc, f.fkje): the payment rows, and the deposits a
+// checkout netted against its bill, in the period of that bill; each deposit stays under its own
+// method, as the drawer or the terminal took it.
+Period takenByMethod(const BusinessSummaryRequest& r)
+{
+    const Period paid = during(Payments, r);
+    const Period netted = during(Bills, r);
+    return {QStringLiteral("(SELECT f.fkmc, f.fkje FROM Fkmx f WHERE %1 UNION ALL SELECT d.Yfk_Fkfs, d.Yfk_je "
+                           "FROM Jz_BFyfk d JOIN Jzzd b ON b.Zdh = d.Yfk_Zdh WHERE %2) f")
+                .arg(paid.sql, netted.sql),
+            paid.params + netted.params};
+}
+
 void paymentTotals(TFdm& fdm, const BusinessSummaryRequest& r, Totals& totals)
 {
-    const Period p = during(Payments, r);
+    const Period taken = takenByMethod(r);
     const QString amountIf = QStringLiteral("SUM(CASE WHEN %1 THEN ") + cents(QStringLiteral("f.fkje")) + QStringLiteral(" END)");
-    QSqlQuery q = fdm.Run(QStringLiteral("SELECT %1, %2, %3, %4, %5 FROM Fkmx f LEFT JOIN Fkfs m ON m.Fkfsmc = f.fkmc WHERE %6")
+    QSqlQuery q = fdm.Run(QStringLiteral("SELECT %1, %2, %3, %4, %5 FROM %6 LEFT JOIN Fkfs m ON m.Fkfsmc = f.fkmc")
                               .arg(amountIf.arg(QStringLiteral("m.yhq = 1")), amountIf.arg(QStringLiteral("m.hyk = 1")),
                                    amountIf.arg(QStringLiteral("m.yhk = 1")), amountIf.arg(QStringLiteral("m.yhfs = 1")),
-                                   amountIf.arg(QStringLiteral("f.fkmc = ?")), p.sql),
-                          SqlParams{QStringLiteral("挂账")} + p.params);
+                                   amountIf.arg(QStringLiteral("f.fkmc = ?")), taken.sql),
+                          SqlParams{QStringLiteral("挂账")} + taken.params);
     if (!q.next()) return;
     totals.vouchers = Money::fromCents(whole(q.value(0)));
     totals.memberCards = Money::fromCents(whole(q.value(1)));
@@ -100,6 +114,7 @@ void paymentTotals(TFdm& fdm, const BusinessSummaryRequest& r, Totals& totals)
     totals.onAccount = Money::fromCents(whole(q.value(4)));
 
     // Each count-billed line once, on the bills paid in the period with a count card.
+    const Period p = during(Payments, r);
     const QVariant countCards = fdm.Scalar(
         QStringLiteral("SELECT %1 FROM lbxf l JOIN Xfxm x ON x.Xmbm = l.xmbm WHERE x.xmjc = 1 AND EXISTS "
                        "(SELECT 1 FROM Fkmx f JOIN Fkfs m ON m.Fkfsmc = f.fkmc WHERE f.fkZdh = l.JZdh AND m.ck = 1 AND %2)")
@@ -126,14 +141,14 @@ std::pair<Money, Money> depositTotals(TFdm& fdm, const BusinessSummaryRequest& r
 
 SlipDataset payments(TFdm& fdm, const BusinessSummaryRequest& r)
 {
-    const Period p = during(Payments, r);
+    const Period taken = takenByMethod(r);
     const QString amount = cents(QStringLiteral("f.fkje"));
     QSqlQuery q = fdm.Run(
         QStringLiteral("SELECT f.fkmc, SUM(CASE WHEN m.ck = 1 THEN %1 ELSE 0 END), SUM(CASE WHEN m.ck = 1 THEN 0 ELSE %1 END) "
-                       "FROM Fkmx f LEFT JOIN Fkfs m ON m.Fkfsmc = f.fkmc WHERE %2 GROUP BY f.fkmc "
+                       "FROM %2 LEFT JOIN Fkfs m ON m.Fkfsmc = f.fkmc GROUP BY f.fkmc "
                        "ORDER BY CASE WHEN MIN(m.fkfspl) IS NULL THEN 1 ELSE 0 END, MIN(m.fkfspl), f.fkmc")
-            .arg(amount, p.sql),
-        p.params);
+            .arg(amount, taken.sql),
+        taken.params);
     SlipDataset rows;
     while (q.next()) {
         SlipRow row;

@@ -13,7 +13,9 @@ struct BusinessSummaryRequest {
 
 // The takings of a period as the template "营业综合分类统计" reads them: the variables
 // (amounts "0.00") and the datasets "categories" (sales per item category), "payments" (per
-// payment method: count-card uses and money) and "levels" (members per VIP level). Every
+// payment method: count-card uses and money) and "levels" (members per VIP level). What came in
+// by a method counts the deposits a checkout netted against its bill under their own method, so
+// that 结账收款 is what the checkouts took beside every method totalled apart. Every
 // amount is summed exactly in cents, line values in quantity thousandths x price cents and
 // rounded once. The member figures are gathered in a temporary table of this connection.
 // Throws DbError.

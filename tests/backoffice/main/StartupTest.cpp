@@ -1,6 +1,7 @@
 #include "app/ComponentRegistration.h"
 #include "app/SingleInstance.h"
 #include "support/ModalHelper.h"
+#include "support/ProgramProbe.h"
 #include "support/ProgramWithoutDisplay.h"
 #include <QCoreApplication>
 #include <QFile>
@@ -12,6 +13,11 @@ namespace {
 TEST(BackOfficeStartupTest, WithoutADisplayTheBackOfficeEndsAtOnceSayingHowToRunIt)
 {
     ExpectEndWithoutDisplay(QStringLiteral("Marrowby"));
+}
+
+TEST(BackOfficeStartupTest, TheFileDialogRuleIsInForceFromTheStart)
+{
+    ExpectTheFileDialogRuleFromTheStart(QStringLiteral("Marrowby"));
 }
 
 TEST(BackOfficeStartupTest, SecondCopyIsRefusedAndTheCashierDoesNotCount)

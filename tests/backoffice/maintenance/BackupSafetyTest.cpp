@@ -1,4 +1,5 @@
 #include "../SettingsFixture.h"
+#include "data/Money.h"
 #include "login/OperatorRights.h"
 #include "maintenance/BackupFolders.h"
 #include "maintenance/BackupReading.h"
@@ -6,11 +7,14 @@
 #include "maintenance/SiteBackup.h"
 #include "maintenance/SiteRestore.h"
 #include "settings/SettingsResult.h"
+#include "support/FifoWatch.h"
 #include "support/SiteVisitor.h"
+#include "support/SqliteLocks.h"
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <functional>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -191,6 +195,50 @@ TEST_P(BackupSafetyTest, ARestoreFromOneOfTheSitesOwnFilesIsRefusedUnread)
     }
 }
 
+// What lies beside a chosen backup is looked at only when it is a plain file and through the open
+// that refuses the site's own files: a journal there that is a link to one of them is refused as
+// a log, unread, and a FIFO, whose opening would wait for a writer that never comes, is no log.
+TEST_P(BackupSafetyTest, WhatLiesBesideABackupIsOpenedOnlyAsAPlainFileThatIsNoneOfTheSites)
+{
+    if (kind() != DbKind::Sqlite) GTEST_SKIP() << "a PostgreSQL archive has no log beside it";
+    SiteBackup backup(*fdm);
+    ASSERT_EQ(backup.BackupInto(backups.path(), QDateTime::currentDateTime()), BackupResult::Written) << qPrintable(backup.LastError);
+    const QString database = fdm->ADOCon().databaseName();
+    const QString journal = backup.LastFile + QStringLiteral("-journal");
+    const auto encoded = [](const QString& path) { return QFile::encodeName(path); };
+    const struct {
+        const char* name;
+        std::function<bool()> make;
+    } besides[] = {
+        {"a symbolic link to the site's database", [&] { return QFile::link(database, journal); }},
+        {"a hard link to the site's database", [&] { return ::link(encoded(database).constData(), encoded(journal).constData()) == 0; }},
+        {"a symbolic link to the site's shared memory", [&] { return QFile::link(database + QStringLiteral("-shm"), journal); }},
+    };
+    int n = 0;
+    for (const auto& beside : besides) {
+        SCOPED_TRACE(beside.name);
+        ASSERT_TRUE(fdm->ConnectWith(settings()));
+        fdm->Run("UPDATE hy SET czje = czje + 1");
+        const SqliteLocks held = SqliteLocksHeld(database);
+        ASSERT_TRUE(beside.make());
+        const RestoreResult refused = SiteRestore(*fdm, who).RestoreFrom(backup.LastFile);
+        QFile::remove(journal);
+        EXPECT_FALSE(refused.ok);
+        EXPECT_TRUE(refused.message.contains(QStringLiteral("备份文件旁有未完成的数据库日志"))) << qPrintable(refused.message);
+        EXPECT_EQ(SqliteLocksHeld(database), held);
+        EXPECT_TRUE(HoldsItsSqliteSite(*fdm, QStringLiteral("besidebackup%1").arg(++n)));
+    }
+
+    ASSERT_TRUE(fdm->ConnectWith(settings()));
+    fdm->Run("UPDATE hy SET czje = 99");
+    const FifoWatch fifo(journal);
+    ASSERT_TRUE(fifo.made());
+    const RestoreResult restored = SiteRestore(*fdm, who).RestoreFrom(backup.LastFile);
+    EXPECT_FALSE(fifo.opened());
+    EXPECT_TRUE(restored.ok) << qPrintable(restored.message + u'\n' + restored.error);
+    EXPECT_EQ(Money::fromVariant(openSecond()->Scalar("SELECT czje FROM hy WHERE Id = 'M1'")), Money::fromString(QStringLiteral("12.5")));
+}
+
 TEST_P(BackupSafetyTest, RestoreNeedsTheMaintenanceRight)
 {
     SiteBackup backup(*fdm);
@@ -256,22 +304,21 @@ TEST_P(BackupSafetyTest, PostgresRestoresUnderASiteLoginThatIsNoSuperuser)
     TFdm otherStation(exeDir());
     ASSERT_TRUE(otherStation.ConnectWith(asSite));
     site.Run("DELETE FROM hy");
+    const QString count = QStringLiteral("SELECT count(*) FROM hy");
+    otherStation.RunKept(count).finish();
 
-    // The administrator's session cannot be ended by the site login: it is named, nothing changes.
-    const RestoreResult blocked = SiteRestore(site, who).RestoreFrom(backup.LastFile);
-    EXPECT_FALSE(blocked.ok);
-    EXPECT_TRUE(blocked.message.contains(settings().user.trimmed())) << qPrintable(blocked.message);
-    EXPECT_TRUE(blocked.message.contains(login.role())) << qPrintable(blocked.message);
-    EXPECT_EQ(site.Scalar("SELECT count(*) FROM hy").toInt(), 0);
-
-    fdm->Disconnect();
+    // The administrator's session and the other station's stay open: the other station reads the
+    // restored site on its own connection, its statements kept prepared too.
     const RestoreResult restored = SiteRestore(site, who).RestoreFrom(backup.LastFile);
     ASSERT_TRUE(restored.ok) << qPrintable(restored.error);
     EXPECT_EQ(site.Scalar("SELECT count(*) FROM hy").toInt(), 1);
     EXPECT_EQ(site.Scalar("SELECT count(*) FROM pg_tables WHERE schemaname = 'public' AND tableowner <> current_user").toInt(), 0);
-    EXPECT_ANY_THROW(otherStation.Run("SELECT 1"));  // its session was ended: the station reconnects
+    QSqlQuery& kept = otherStation.RunKept(count);
+    ASSERT_TRUE(kept.next());
+    EXPECT_EQ(kept.value(0).toInt(), 1);
+    kept.finish();
+    EXPECT_EQ(fdm->Scalar(count).toInt(), 1);
 
     site.Disconnect();
     otherStation.Disconnect();
-    ASSERT_TRUE(fdm->Connect());
 }

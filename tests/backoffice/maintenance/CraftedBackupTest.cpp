@@ -313,6 +313,17 @@ TEST_P(CraftedBackupTest, ABackupIsReadAsSqliteReadsItOrRefusedSayingWhy)
              return copy;
          },
          false, "备份文件旁有未完成的数据库日志"},
+        // SQLite reads the log beside the file a link leads to, not beside the link.
+        {"chosen through a link, with the write-ahead log of a committed change beside the file it leads to",
+         [](const QString& backup, const QString& crafted) {
+             const QString copy = copiedWhileOpen(backup, "PRAGMA journal_mode = WAL; PRAGMA wal_autocheckpoint = 0; UPDATE hy SET czje = 4444.44;", crafted);
+             const QString link = crafted + QStringLiteral(".link.bak");
+             return !copy.isEmpty() && QFile::link(copy, link) ? link : QString();
+         },
+         false, "备份文件旁有未并入的数据库日志"},
+        {"whose version table is empty",
+         [](const QString& backup, const QString&) { return RunOnSqliteFile(backup, "DELETE FROM SchemaVersion;") ? backup : QString(); },
+         false, "该文件不是本系统可用的数据库备份"},
         {"whose index holds other rows than its table", [](const QString& backup, const QString&) { return lyingIndex(backup); }, true, ""},
         {"of UTF-16 texts",
          [](const QString&, const QString& crafted) {
@@ -344,7 +355,8 @@ TEST_P(CraftedBackupTest, ABackupIsReadAsSqliteReadsItOrRefusedSayingWhy)
         if (!c.restored) {
             EXPECT_FALSE(result.ok);
             EXPECT_TRUE(result.message.startsWith(RestoreFailedText)) << qPrintable(result.message);
-            for (const char* english : {"database", "SQLite", "error"}) EXPECT_FALSE(result.message.contains(u8(english))) << qPrintable(result.message);
+            for (const char* english : {"database", "SQLite", "error", "version"})
+                EXPECT_FALSE(result.message.contains(u8(english))) << qPrintable(result.message);
             EXPECT_EQ(dumpOf(*fresh), before);
             continue;
         }
@@ -412,4 +424,20 @@ TEST_P(CraftedBackupTest, ABackupIsReadOnlyAsFarAsTheDatabaseGoes)
     ASSERT_TRUE(read.ok()) << qPrintable(read.detail);
     EXPECT_EQ(handed, database);
     EXPECT_EQ(QFileInfo(copy).size(), database);
+}
+
+// A SQLite file's header suggests a page cache to every connection that opens it; a restored
+// site's connections keep SQLite's own, whatever the backup suggested (here up to 2,000,000,000
+// pages: all a connection ever reads, kept in memory).
+TEST_P(CraftedBackupTest, TheSitesConnectionsKeepTheirOwnPageCacheWhateverTheBackupSuggests)
+{
+    const QString backup = backupOf("PRAGMA default_cache_size = 2000000000;");
+    ASSERT_FALSE(backup.isEmpty());
+    ASSERT_EQ(valueInFileAlone(backup, "PRAGMA default_cache_size"), "2000000000");
+    const RestoreResult result = SiteRestore(*fdm, who).RestoreFrom(backup);
+    ASSERT_TRUE(result.ok) << qPrintable(result.message + u'\n' + result.error);
+    auto fresh = openSecond();
+    ASSERT_TRUE(fresh);
+    EXPECT_EQ(fresh->Scalar("SELECT hyxm FROM hy WHERE Id = 'M1'").toString(), u8("王五"));
+    for (TFdm* site : {fdm.get(), fresh.get()}) EXPECT_EQ(site->Scalar("PRAGMA cache_size").toInt(), -2000);
 }

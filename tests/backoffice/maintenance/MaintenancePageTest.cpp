@@ -4,6 +4,9 @@
 #include "maintenance/MaintenancePage.h"
 #include "main/TFxttc.h"
 #include "maintenance/OperatorBackup.h"
+#include "maintenance/SiteBackup.h"
+#include "maintenance/SiteRestore.h"
+#include "messages/StationMessenger.h"
 #include "settings/SettingsResult.h"
 #include "parameters/TFxtcssz.h"
 #include <QCheckBox>
@@ -14,7 +17,11 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSignalSpy>
+#include <QProgressDialog>
 #include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
 
 namespace {
 class MaintenancePageTest : public BackOfficeTest {
@@ -162,6 +169,81 @@ TEST_P(MaintenancePageTest, TheExitBackupTellsWhyItFailed)
     EXPECT_EQ(PendingModalActions(), 0);
     EXPECT_TRUE(seen.contains("taken/bak")) << qPrintable(seen);
     EXPECT_TRUE(dialog.isVisible());
+}
+
+// The stations read the restored site again: each is told once the restore went through; a
+// restore that failed tells nobody.
+TEST_P(MaintenancePageTest, ARestoreThatWentThroughTellsEveryStation)
+{
+    QTemporaryDir backups;
+    fdm->Ini().writeString("Dbpth", backups.path(), "Dbpath1");
+    SiteBackup backup(*fdm);
+    ASSERT_EQ(backup.BackupInto(backups.path(), QDateTime::currentDateTime()), BackupResult::Written) << qPrintable(backup.LastError);
+    const quint16 tillPort = FreeUdpPort();
+    StationMessenger till(LoopbackStation(QStringLiteral("10.9.0.2"), tillPort, FreeUdpPort()));
+    ASSERT_TRUE(till.Listen());
+    QSignalSpy told(&till, &StationMessenger::SiteRestored);
+    main->SetStationEndpoints(LoopbackStation(QStringLiteral("10.9.0.1"), FreeUdpPort(), tillPort));
+    TFxtcssz window(main->Desk());
+    window.show();
+    auto* page = window.findChild<MaintenancePage*>();
+    ASSERT_NE(page, nullptr);
+    const auto restore = [&](const QString& file) {
+        page->RzEdit4->setText(file);
+        QString said;
+        AnswerModals({ClickButton("Yes"), ClickButton("OK", &said)}, 120000);
+        page->RzBitBtn12->click();
+        EXPECT_EQ(PendingModalActions(), 0);
+        return said;
+    };
+
+    const QString notABackup = backups.filePath("not-a-backup.bak");
+    QFile written(notABackup);
+    ASSERT_TRUE(written.open(QIODevice::WriteOnly));
+    written.write("not a database");
+    written.close();
+    EXPECT_TRUE(restore(notABackup).startsWith(RestoreFailedText));
+    EXPECT_FALSE(told.wait(300));
+
+    EXPECT_TRUE(restore(backup.LastFile).startsWith(RestoreDoneText));
+    EXPECT_TRUE(told.count() == 1 || told.wait(3000));
+    EXPECT_EQ(ends.requests, 1);
+}
+
+// Esc on the restore's box while it can stop is 取消: the site stays as it was, the program goes on.
+TEST_P(MaintenancePageTest, EscWhileARestoreCanStopLeavesTheSiteAsItWas)
+{
+    QTemporaryDir backups;
+    fdm->Ini().writeString("Dbpth", backups.path(), "Dbpath1");
+    SiteBackup backup(*fdm);
+    ASSERT_EQ(backup.BackupInto(backups.path(), QDateTime::currentDateTime()), BackupResult::Written) << qPrintable(backup.LastError);
+    fdm->Run("DELETE FROM TLbxf");
+    TFxtcssz window(main->Desk());
+    window.show();
+    auto* page = window.findChild<MaintenancePage*>();
+    ASSERT_NE(page, nullptr);
+    page->RzEdit4->setText(backup.LastFile);
+    QString pressedAt;
+    QTimer watcher;
+    watcher.setInterval(0);
+    QObject::connect(&watcher, &QTimer::timeout, [&] {
+        auto* box = window.findChild<QProgressDialog*>(QStringLiteral("ProgressWindow"));
+        auto* cancel = box ? box->findChild<QPushButton*>(QStringLiteral("ProgressCancel")) : nullptr;
+        if (!pressedAt.isEmpty() || !box || !box->isVisible() || !cancel || !cancel->isVisible()) return;
+        // The keys go where the operator sees them: to the box, the active window.
+        if (!box->isActiveWindow()) return box->activateWindow();
+        pressedAt = box->labelText();
+        QTest::keyClick(box, Qt::Key_Escape);
+    });
+    watcher.start();
+    QString said;
+    AnswerModals({ClickButton("Yes"), ClickButton("OK", &said)}, 120000);
+    page->RzBitBtn12->click();
+    EXPECT_EQ(PendingModalActions(), 0);
+    EXPECT_FALSE(pressedAt.isEmpty());
+    EXPECT_TRUE(said.startsWith(RestoreStoppedText)) << qPrintable(pressedAt + u'\n' + said);
+    EXPECT_EQ(lines(), 0);
+    EXPECT_EQ(ends.requests, 0);
 }
 
 TEST_P(MaintenancePageTest, BackupAndTheWindowNeedAMaintenanceRight)

@@ -229,6 +229,29 @@ TEST_P(PostgresRestoreTest, ARestorePausingInItsTransactionLongerThanAStationMay
     EXPECT_TRUE(restored.ok) << qPrintable(restored.message + u'\n' + restored.error);
 }
 
+// The restore's hold on the site went with its session (a link lost, a session ended): the
+// stations may have written since the safety copy, so the site is not replaced and the message
+// says why.
+TEST_P(PostgresRestoreTest, ARestoreWhoseHoldOnTheSiteWasLostReplacesNothing)
+{
+    if (kind() != DbKind::Postgres) GTEST_SKIP() << "SQLite's hold is a lock of this program's own";
+    seed(*fdm);
+    SiteBackup backup(*fdm);
+    ASSERT_EQ(backup.BackupInto(work.filePath(QStringLiteral("backups")), QDateTime::currentDateTime()), BackupResult::Written)
+        << qPrintable(backup.LastError);
+    giveTheSiteOtherRows();
+    const QString before = siteDump(settings());
+    SiteRestore restore(*fdm, who);
+    restore.WhileChecking = [](TFdm& restoring) {
+        restoring.Run("SELECT pg_terminate_backend(pid) FROM pg_locks WHERE locktype = 'advisory' AND mode = 'ExclusiveLock' "
+                      "AND granted AND pid <> pg_backend_pid()");
+    };
+    const RestoreResult result = restore.RestoreFrom(backup.LastFile);
+    EXPECT_FALSE(result.ok);
+    EXPECT_TRUE(result.message.contains(RestoreFenceLostText)) << qPrintable(result.message);
+    EXPECT_EQ(siteDump(settings()), before);
+}
+
 // The indexes taken away while the rows go in are all made again, as they were.
 TEST_P(PostgresRestoreTest, TheRestoredSiteHasTheIndexesOfTheSiteItReplaces)
 {
@@ -628,7 +651,7 @@ TEST_F(PostgresRestoreLinkTest, ALostLinkWhileTheRowsGoInIsNamed)
         EXPECT_FALSE(result.ok);
         EXPECT_TRUE(result.message.contains(QStringLiteral("数据库连接中断"))) << qPrintable(result.message);
         EXPECT_FALSE(result.message.contains(QStringLiteral("备份中的数据无法载入"))) << qPrintable(result.message);
-        EXPECT_GE(MsUntil([&] { return fdm->ConnectWith(site); }, 30000), 0);
+        EXPECT_GE(MsUntil([&] { return fdm->ConnectWith(site); }), 0);
         EXPECT_EQ(siteDump(site, false), before);
     }
 }

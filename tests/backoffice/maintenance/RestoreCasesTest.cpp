@@ -1,9 +1,9 @@
 #include "support/SiteRows.h"
 #include "../SettingsFixture.h"
 #include "data/Schema.h"
-#include "data/SqlDialect.h"
 #include "maintenance/SiteBackup.h"
 #include "maintenance/SiteRestore.h"
+#include "support/HeldClock.h"
 #include "support/TestPostgres.h"
 #include <QDir>
 #include <QFileInfo>
@@ -174,13 +174,6 @@ const Case cases[] = {
      Outcome::Refused, "数据库升级到版本 4 失败"},
 };
 
-// The program's clock held still: what a migration stamps with it is the same in every site
-// upgraded while it is held.
-struct HeldClock {
-    explicit HeldClock(const QDateTime& at) { SqlDialect::SetFixedNow(at); }
-    ~HeldClock() { SqlDialect::SetFixedNow(QDateTime()); }
-};
-
 mode_t modeOf(const QString& path)
 {
     struct stat st {};
@@ -278,10 +271,11 @@ protected:
         fdm->Run("DELETE FROM hy");
         fdm->Run("INSERT INTO hy (Id, hybh, hyxm, czje) VALUES ('S9', '9009', 'site', 1.5)");
     }
-    // On PostgreSQL the site as it was is kept, private, beside the backups, and named.
+    // The site as it was is kept, private, beside the backups, and named: whenever it was replaced,
+    // and on PostgreSQL whatever happened (SQLite refuses a file it cannot read before it copies the site).
     void expectSafetyCopyKept(const RestoreResult& result, TFdm& site)
     {
-        if (kind() != DbKind::Postgres) return;
+        if (kind() != DbKind::Postgres && !result.ok) return;
         ASSERT_FALSE(result.safetyCopy.isEmpty());
         EXPECT_TRUE(QFileInfo(result.safetyCopy).isFile());
         EXPECT_EQ(modeOf(result.safetyCopy), 0600u);

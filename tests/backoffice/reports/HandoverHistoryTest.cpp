@@ -3,6 +3,7 @@
 #include "queries/QueryGrid.h"
 #include "reports/TFjblscx.h"
 #include "slips/PdmRep.h"
+#include "support/Eventually.h"
 #include <QComboBox>
 #include <QDateEdit>
 #include <QProgressBar>
@@ -57,6 +58,8 @@ protected:
         Member("M3", "CZ", "V2");
         Member("M4", "ZK", "V2");
         Member("M5", "CZ", "V1", "H3");
+        for (const auto& [tag, shift] : {std::pair{"101", "H1"}, std::pair{"102", "H1"}, std::pair{"103", "H3"}})
+            Insert("JzSph", {{"spzdh", "B1"}, {"Deskcode", tag}, {"Deskkind", "男宾手牌"}, {"spjbbc", shift}});
     }
     static QStringList Numbers(const QueryGrid* grid)
     {
@@ -119,7 +122,7 @@ TEST_P(HandoverHistoryTest, SheetHoldsEveryCashiersTakingsOfTheNumber)
     EXPECT_EQ(Rows(sheet, "valuecards", {"zkfsmc", "rs"}), (QStringList{"金卡|2", "银卡|1"}));
     EXPECT_EQ(Rows(sheet, "discountcards", {"zkfsmc", "rs"}), QStringList{"银卡|1"});
     EXPECT_TRUE(Rows(sheet, "inhouse", {"zsl"}).isEmpty());
-    EXPECT_TRUE(Rows(sheet, "left", {"zsl"}).isEmpty());
+    EXPECT_EQ(Rows(sheet, "left", {"Deskkind", "zsl"}), QStringList{"男宾手牌|2"}) << "as the cashier's print";
 
     Insert("hycz", {{"Czdh", "C1"}, {"Czssje", "100.00"}, {"Czczje", "120.50"}, {"Czjbbc", "H1"}});
     const SlipJob topUps = HandoverSheet(*fdm, H1());
@@ -139,7 +142,7 @@ TEST_P(HandoverHistoryTest, ClickedRowPreviewsItsSheetToPrint)
     EXPECT_FALSE(w.DBGridEh2->isEnabled());  // until the progress bar has run through
     EXPECT_TRUE(w.frxPreview1->toPlainText().contains("O'Brien"));
     EXPECT_TRUE(w.frxPreview1->toPlainText().contains("15.10"));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return w.DBGridEh2->isEnabled(); }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return w.DBGridEh2->isEnabled(); }, EventuallyMs));
     EXPECT_FALSE(w.Timer1->isActive());
     w.RzBitBtn2->click();
     ASSERT_EQ(printed.size(), 1);

@@ -2,6 +2,7 @@
 #include "data/SiteFiles.h"
 #include "login/SystemLog.h"
 #include "support/DbFixture.h"
+#include "support/FifoWatch.h"
 #include "support/SiteVisitor.h"
 #include <QFile>
 #include <QTemporaryDir>
@@ -9,8 +10,8 @@
 #include <unistd.h>
 
 // A file is read beside a live SQLite site through OpenForReadingBesideSite: the site's own files
-// are refused by whatever name or link they are reached, every other file is read, and the
-// program keeps its locks on the site either way.
+// are refused by whatever name or link they are reached, so is what is no plain file, every other
+// file is read, and the program keeps its locks on the site either way.
 namespace {
 class SiteFilesTest : public DbTest {};
 INSTANTIATE_TEST_SUITE_P(Db, SiteFilesTest, ::testing::Values(DbKind::Sqlite), BackendName);
@@ -51,5 +52,26 @@ TEST_P(SiteFilesTest, TheSitesOwnFilesAreRefusedByAnyNameAndOthersRead)
     ASSERT_GE(plain, 0);
     ::close(plain);
     EXPECT_FALSE(HoldsItsSqliteSite(*fdm, QStringLiteral("afterplainread")));
+}
+
+// A FIFO's opening waits for a writer and a device's reading may never end: neither is opened,
+// by its name or through a link.
+TEST_P(SiteFilesTest, WhatIsNoPlainFileIsRefusedUnopened)
+{
+    const QString database = fdm->ADOCon().databaseName();
+    QTemporaryDir elsewhere;
+    const FifoWatch fifo(elsewhere.filePath(QStringLiteral("fifo.bak")));
+    ASSERT_TRUE(fifo.made());
+    const QString linked = elsewhere.filePath(QStringLiteral("linked.bak"));
+    ASSERT_TRUE(QFile::link(elsewhere.filePath(QStringLiteral("fifo.bak")), linked));
+    for (const QString& file : {elsewhere.filePath(QStringLiteral("fifo.bak")), linked, elsewhere.path(), QStringLiteral("/dev/zero")}) {
+        SCOPED_TRACE(file.toStdString());
+        errno = 0;
+        const int fd = OpenForReadingBesideSite(file, database);
+        if (fd >= 0) ::close(fd);
+        EXPECT_EQ(fd, -1);
+        EXPECT_EQ(errno, EINVAL);
+    }
+    EXPECT_FALSE(fifo.opened());
 }
 }  // namespace

@@ -1,10 +1,16 @@
 #include "data/Fdm.h"
+#include "data/DatabaseErrors.h"
+#include "members/MemberCardChange.h"
+#include "members/MemberIssue.h"
+#include "members/MemberPoints.h"
 #include "members/MemberTopUp.h"
 #include "members/MemberWithdrawal.h"
+#include "support/Eventually.h"
 #include "support/PrivatePostgres.h"
 #include "support/StationThread.h"
 #include <QElapsedTimer>
 #include <QThread>
+#include <functional>
 #include <thread>
 
 // A top-up or a withdrawal whose link a relay cuts at the COMMIT: the cashier reads whether
@@ -97,7 +103,7 @@ TEST_F(MemberLostCommitTest, AfterTheServerCrashedATopUpIsToldWhatTheDatabaseHol
             // The crash follows at once, before the server writes out what the change did.
             for (QElapsedTimer waited; !waited.isValid() || relay->Held() == 0;) {
                 if (!waited.isValid()) waited.start();
-                if (waited.elapsed() > 10000) return relay->ReleaseHeld();
+                if (waited.elapsed() > EventuallyMs) return relay->ReleaseHeld();
                 QThread::usleep(500);
             }
             if (connected)
@@ -215,6 +221,56 @@ TEST_F(MemberLostCommitTest, AWithdrawalIsToldWhetherItWasSaved)
         EXPECT_EQ(result.ok, c.saved);
         EXPECT_TRUE(result.message.contains(QString::fromUtf8(c.words))) << result.message.toStdString();
         EXPECT_EQ(balance(), Money::fromString(QString::fromUtf8(c.balance)));
+    }
+}
+
+// Every member change the cashier is told succeeded says "经核对：已保存" after its own words when the
+// relay took the answer to its COMMIT, as the top-up does.
+TEST_F(MemberLostCommitTest, EveryMemberChangeFoundSavedSaysSoAfterItsWords)
+{
+    Direct().Run(QStringLiteral("INSERT INTO zkfs (zkfsbm, zkfsmc, zkbl, djLb, visible) VALUES ('0001', ?, 1, 'VIP', 1)"),
+                 {QStringLiteral("金卡")});
+    struct Case {
+        const char* words;
+        std::function<std::pair<bool, QString>()> change;
+    };
+    const Case cases[] = {
+        {"操作成功！", [&] {
+             MemberEntry e;
+             e.cardNumber = QStringLiteral("8101");
+             e.name = QStringLiteral("李明");
+             e.gradeCode = QStringLiteral("0001");
+             e.kindText = QStringLiteral("储值卡");
+             e.statusText = QStringLiteral("可用");
+             const MemberSaveResult r = IssueMember(*fdm, e, QStringLiteral("Admin"), QStringLiteral("001"));
+             return std::pair{r.ok, r.message};
+         }},
+        {"会员卡更换成功！", [&] {
+             CardChange c;
+             c.memberId = QStringLiteral("M1");
+             c.newNumber = c.newSelfNumber = QStringLiteral("9001");
+             c.operatorCode = QStringLiteral("Admin");
+             const CardChangeResult r = ChangeCard(*fdm, c);
+             return std::pair{r.ok, r.message};
+         }},
+        {"密码修改成功！", [&] {
+             const CardChangeResult r = ChangeCardPassword(*fdm, {QStringLiteral("M1"), QString(), QStringLiteral("1"),
+                                                                  QStringLiteral("1"), QStringLiteral("Admin"), QStringLiteral("001")});
+             return std::pair{r.ok, r.message};
+         }},
+        {"操作成功！", [&] {
+             const PointsResult r = AdjustPoints(*fdm, {QStringLiteral("M1"), Quantity::fromInt(-1), QStringLiteral("兑换"),
+                                                        QStringLiteral("Admin"), QStringLiteral("001")});
+             return std::pair{r.ok, r.message};
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.words);
+        NewRelay().CutNextCommit(CommitRelay::Cut::AnswerToCommit);
+        const auto [ok, message] = c.change();
+        EXPECT_EQ(relay->Cuts(), 1);
+        EXPECT_TRUE(ok) << message.toStdString();
+        EXPECT_EQ(message, QString::fromUtf8(c.words) + u'\n' + SavedAfterLostLinkText.toString());
     }
 }
 

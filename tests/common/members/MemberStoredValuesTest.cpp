@@ -1,10 +1,16 @@
 #include "MemberFixture.h"
 #include "members/MemberCardChange.h"
 #include "members/MemberIssue.h"
+#include "data/PasswordHash.h"
 #include "members/TFhyfk.h"
+#include "members/TFhykgh.h"
+#include "members/TFhykmm.h"
 #include "support/ModalHelper.h"
 #include <QComboBox>
 #include <QLineEdit>
+#include <QTest>
+#include <functional>
+#include <memory>
 
 // What an edit keeps and what no card may be called.
 namespace {
@@ -110,5 +116,69 @@ TEST_P(MemberStoredValuesTest, TheReservedCardNumberCanBeNeitherIssuedNorChanged
     }
     EXPECT_EQ(member("M1").value("hybh").toString().trimmed(), "8001");
     EXPECT_EQ(count(QStringLiteral("hy")), 1);
+}
+// A card without a password keeps the empty text, never NULL, whichever window left it so: issued
+// without one, moved to a new card without one, or its password changed to none.
+TEST_P(MemberStoredValuesTest, ACardWithoutAPasswordStoresTheEmptyText)
+{
+    addCard({.id = "M2", .number = "8002", .name = "王五"});
+    addCard({.id = "M3", .number = "8003", .name = "赵六"});
+    fdm->Run(QStringLiteral("UPDATE hy SET hymm = ? WHERE Id = 'M2'"), {HashPassword(QStringLiteral("111"))});
+    fdm->Run(QStringLiteral("UPDATE hy SET hymm = ? WHERE Id = 'M3'"), {HashPassword(QStringLiteral("333"))});
+    // Each window filled by the cashier's keys, every password box left empty; its last key saves,
+    // and the box that says so is closed.
+    struct Case {
+        const char* number;  // of the card afterwards
+        const char* button;  // that closes the box saying it was saved
+        const char* said;
+        std::function<QDialog*()> make;
+        std::function<void(QDialog*)> type;
+    };
+    const Case cases[] = {
+        {"8101", "OK", "操作成功！", [&] { return new TFhyfk(host()); },
+         [](QDialog* window) {
+             auto* form = static_cast<TFhyfk*>(window);
+             QTest::keyClicks(form->RzEdit1, QStringLiteral("8101"));
+             form->RzEdit2->setText(u8("李明"));  // typed through the input method
+             form->RzComboBox1->setCurrentIndex(0);
+             form->RzComboBox3->setCurrentText(u8("储值卡"));
+             QTest::keyClick(form, Qt::Key_F10);
+         }},
+        {"9002", "SpeedButton1", "会员卡更换成功！", [&] { return new TFhykgh(host()); },
+         [](QDialog* window) {
+             auto* change = static_cast<TFhykgh*>(window);
+             QTest::keyClicks(change->kh_ed, QStringLiteral("8002"));
+             QTest::keyClick(change->kh_ed, Qt::Key_Return);
+             QTest::keyClicks(change->jmm_ed, QStringLiteral("111"));
+             for (QLineEdit* passwords : {change->jmm_ed, change->xmm_ed, change->qr_mm}) QTest::keyClick(passwords, Qt::Key_Return);
+             QTest::keyClicks(change->RzEdit1, QStringLiteral("9002"));
+             for (QLineEdit* numbers : {change->RzEdit1, change->RzEdit2}) QTest::keyClick(numbers, Qt::Key_Return);
+         }},
+        {"8003", "SpeedButton1", "密码修改成功！", [&] { return new TFhykmm(host()); },
+         [](QDialog* window) {
+             auto* change = static_cast<TFhykmm*>(window);
+             QTest::keyClicks(change->RzEdit1, QStringLiteral("8003"));
+             QTest::keyClick(change->RzEdit1, Qt::Key_Return);
+             QTest::keyClicks(change->RzEdit3, QStringLiteral("333"));
+             for (QLineEdit* passwords : {change->RzEdit3, change->RzEdit4, change->RzEdit5}) QTest::keyClick(passwords, Qt::Key_Return);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.number);
+        // Shown and active: a window looks its card up as the focus leaves the card's box.
+        const std::unique_ptr<QDialog> window(c.make());
+        window->show();
+        window->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+        QString seen;
+        AnswerModals({ClickButton(QString::fromLatin1(c.button), &seen)});
+        c.type(window.get());
+        EXPECT_EQ(PendingModalActions(), 0);
+        EXPECT_EQ(seen, u8(c.said));
+        const QVariant stored = fdm->Scalar(QStringLiteral("SELECT hymm FROM hy WHERE hybh = ?"), {u8(c.number)});
+        EXPECT_TRUE(stored.isValid());
+        EXPECT_FALSE(stored.isNull());
+        EXPECT_EQ(stored.toString(), QString());
+    }
 }
 }  // namespace

@@ -60,8 +60,8 @@ DB_TEST_SUITE(MemberWindowsTest);
 TEST_P(MemberWindowsTest, TopUpFindsTheCardComputesTheCreditAndSaves)
 {
     auto w = open<TFhycz>();
-    EXPECT_EQ(w->RzComboBox2->count(), 2 + SeededMethodNames(*fdm, NotForTopUps).size())
-        << "cash and on-account; no card or count-card method";
+    EXPECT_EQ(w->RzComboBox2->count(), 1 + SeededMethodNames(*fdm, NotForTopUps, true).size())
+        << "cash; no card, count-card or on-account method, none switched off";
     EXPECT_EQ(w->RzComboBox1->itemText(0), QString());
     EXPECT_TRUE(w->RzCheckBox2->isChecked());
 

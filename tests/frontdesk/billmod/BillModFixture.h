@@ -3,6 +3,7 @@
 #include "billmod/BillEdit.h"
 #include "billmod/Resettle.h"
 #include "checkout/Settle.h"
+#include "login/LoginState.h"
 #include "support/SitePaymentMethods.h"
 #include <QSqlRecord>
 #include <functional>
@@ -13,6 +14,14 @@
 class BillModTest : public CheckoutTest {
 protected:
     static Money yuan(const char* text) { return Money::fromString(QString::fromUtf8(text)); }
+    // Admin at station 001 of area 01, working in the fixture's scratch table: the windows' login.
+    static void logInAdmin(LoginState& login)
+    {
+        login.OperatorCode = QStringLiteral("Admin");
+        login.AreaCode = QStringLiteral("01");
+        login.StationCode = QStringLiteral("001");
+        login.ScratchTableName = QString::fromLatin1(Scratch);
+    }
     static QString u8(const char* text) { return QString::fromUtf8(text); }
 
     void addMember(const QString& id, const char* balance, int usesLeft = 0, bool overdraft = false) const

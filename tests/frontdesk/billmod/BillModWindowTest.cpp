@@ -29,10 +29,7 @@ protected:
     {
         BillModTest::SetUp();
         if (IsSkipped() || HasFatalFailure()) return;
-        login.OperatorCode = QStringLiteral("Admin");
-        login.AreaCode = QStringLiteral("01");
-        login.StationCode = QStringLiteral("001");
-        login.ScratchTableName = QString::fromLatin1(Scratch);
+        logInAdmin(login);
         fdm->Run(QStringLiteral("INSERT INTO Fkfs (FKbm, Fkfsmc, fkfspl, Fkfsqy, hyk) VALUES ('T9', ?, 0, ?, 1)"),
                  {u8("会员储值卡"), u8("启用")});
         bill = settle();

@@ -1,5 +1,6 @@
 #include "BillModFixture.h"
 #include "reports/summary/BusinessSummary.h"
+#include "rooms/RoomDeposits.h"
 
 // The back office's business summary over a bill that the cashier's own settle wrote.
 namespace {
@@ -40,6 +41,36 @@ TEST_P(SettledSummaryTest, TheSummaryAddsUpWhatTheSettleWrote)
     ASSERT_EQ(categories.size(), 1) << "the fixture's lines carry no category";
     EXPECT_EQ(categories[0].text(QStringLiteral("hqxf")), "88.00");
     EXPECT_EQ(categories[0].text(QStringLiteral("zke")), "0.00");
+}
+
+// A 100.00 deposit by bank card netted against a bill of 88.00, 12.00 handed back in cash: the
+// bank card took 100.00 and the checkout's cash -12.00; each method's total says so, and every
+// method's money adds up to the bill's takings.
+TEST_P(SettledSummaryTest, ANettedDepositCountsUnderItsOwnMethod)
+{
+    fdm->Run(QStringLiteral("INSERT INTO Fkfs (FKbm, Fkfsmc, fkfspl, Fkfsqy, yhk) VALUES ('T8', ?, 9, ?, 1)"),
+             {u8("银行卡"), u8("启用")});
+    bookEightyEight();
+    const DepositResult taken = TakeDeposit(*fdm, QStringLiteral("Admin"), QStringLiteral("001"),
+                                            {QStringLiteral("G1"), QString(), u8("银行卡"), QStringLiteral("100.00"), QString()});
+    ASSERT_TRUE(taken.ok) << taken.message.toStdString();
+    const QString bill = settle();
+    ASSERT_EQ(payments(bill), QStringList{u8("现金=-12.00")});
+
+    const SlipData data = summaryOfToday();
+    const auto figure = [&data](const char* name) { return data.variables.value(QString::fromUtf8(name)); };
+    EXPECT_EQ(figure("消费合计"), "88.00");
+    EXPECT_EQ(figure("银行卡合计"), "100.00");
+    EXPECT_EQ(figure("结账收款"), "-12.00");
+    EXPECT_EQ(figure("总计"), "-12.00");
+    QStringList byMethod;
+    Money taken88;
+    for (const SlipRow& row : data.datasets.value(QStringLiteral("payments")).rows) {
+        byMethod << row.text(QStringLiteral("fkmc")) + u'=' + row.text(QStringLiteral("fkje"));
+        taken88 += Money::fromString(row.text(QStringLiteral("fkje")));
+    }
+    EXPECT_EQ(byMethod, (QStringList{u8("现金=-12.00"), u8("银行卡=100.00")}));
+    EXPECT_EQ(taken88, yuan("88.00"));
 }
 
 DB_TEST_SUITE(SettledSummaryTest);

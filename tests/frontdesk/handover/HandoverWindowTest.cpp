@@ -1,18 +1,25 @@
+#include "support/HeldClock.h"
 #include "support/ProgramEndRecorder.h"
 #include "support/ProgramFolder.h"
 #include "support/RecordingSlipOutput.h"
 #include "support/SlipLayout.h"
 #include "HandoverRows.h"
 #include "app/ProgramEnd.h"
+#include "dialogs/FileDialogs.h"
 #include "handover/TFczyjb.h"
 #include "members/MemberWithdrawal.h"
 #include "slips/SlipSource.h"
 #include "support/ModalHelper.h"
+#include "support/SiteFolderDialogs.h"
+#include "support/SiteVisitor.h"
+#include "support/SqliteLocks.h"
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDateEdit>
 #include <QDir>
 #include <QLabel>
 #include <QPushButton>
+#include <QTest>
 #include <QTimeEdit>
 
 namespace {
@@ -62,6 +69,8 @@ DB_TEST_SUITE(HandoverWindowTest);
 
 TEST_P(HandoverWindowTest, ShowsThePeriodAndPreviewsTheOpenShift)
 {
+    const QDateTime now = fdm->ServerNow();
+    const HeldClock held(now);
     auto w = Open();
     EXPECT_EQ(w->findChild<QLabel*>("Jbyglab")->text(), "A01");
     // The site's first handover: the start proposed is the first business not yet handed over,
@@ -69,7 +78,7 @@ TEST_P(HandoverWindowTest, ShowsThePeriodAndPreviewsTheOpenShift)
     EXPECT_TRUE(w->RzDateTimePicker1->isEnabled());
     EXPECT_FALSE(w->RzDateTimePicker2->isEnabled());
     EXPECT_EQ(w->Start(), hourAgo);
-    EXPECT_LE(qAbs(w->End().secsTo(fdm->ServerNow())), 5);
+    EXPECT_EQ(w->End(), now);
 
     w->findChild<QPushButton*>("RzBitBtn1")->click();
     ASSERT_EQ(sent.size(), 1);
@@ -288,6 +297,37 @@ TEST_P(HandoverWindowTest, PreviewAfterHandoverWithAnUninstalledPrinter)
     EXPECT_TRUE(w->LastRun().handedOver);
     EXPECT_EQ(w->LastRun().print.status, SlipResult::Status::Printed) << w->LastRun().print.message.toStdString();
     EXPECT_EQ(end.requests, 1);
+}
+
+// 预览本班情况 (F2) where the cashier's program runs in the site's folder: the preview, the print
+// dialog its print button opens and its page setup list the folder and are closed, and the program
+// still holds the site.
+TEST_P(HandoverWindowTest, ThePreviewAndWhatItOpensOverTheSitesFolderLeaveTheCashierHoldingTheSite)
+{
+    if (kind() != DbKind::Sqlite) GTEST_SKIP() << "a PostgreSQL site is no file of the station's";
+    rep->SetOutput(std::make_unique<QtSlipOutput>());
+    // As the program does at its start.
+    const std::unique_ptr<QObject> rule(InstallFileDialogRule());
+    const QString database = fdm->ADOCon().databaseName();
+    const InTheSitesFolder there(database);
+    const SqliteLocks held = SqliteLocksHeld(database);
+    ASSERT_GT(held.database, 0);
+    ASSERT_GT(held.sharedMemory, 0);
+    auto w = Open();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
+    SiteFolderListing listing;
+    AnswerModals({ListTheSiteFolderAndClose(database, &listing)});
+    // The key presses the button a moment later, as a click would show it.
+    QTest::keyClick(w.get(), Qt::Key_F2);
+    EXPECT_TRUE(QTest::qWaitFor([] { return PendingModalActions() == 0 && !QApplication::activeModalWidget(); }, 30000));
+    ASSERT_EQ(listing.dialogs.size(), 3) << listing.dialogs.join(u' ').toStdString();
+    EXPECT_EQ(listing.dialogs[0], "QPrintPreviewDialog");
+    // Where no printer is installed, the print button asks for the PDF file instead.
+    EXPECT_TRUE(listing.dialogs[1] == u"QPrintDialog" || listing.dialogs[1] == u"QFileDialog") << listing.dialogs[1].toStdString();
+    EXPECT_EQ(listing.dialogs[2], "QPageSetupDialog");
+    EXPECT_TRUE(listing.unlisted.isEmpty()) << listing.unlisted.join(u' ').toStdString();
+    EXPECT_EQ(SqliteLocksHeld(database), held) << listing.dialogs.join(u' ').toStdString();
+    EXPECT_TRUE(HoldsItsSqliteSite(*fdm, QStringLiteral("afterpreview")));
 }
 
 TEST_P(HandoverWindowTest, HandoverNeedsTheStationAndTheRight)

@@ -312,6 +312,29 @@ TEST_P(MainWindowBoardTest, TagsChangedElsewhereRefreshesExactlyThoseTags)
     EXPECT_EQ(main->GuestRoomBoard->RoomStatuses[0], RoomState::BusyElsewhere);
 }
 
+// The back office restored the site: the station reads both boards again whole.
+TEST_P(MainWindowBoardTest, ARestoredSiteIsReadAgainOnBothBoards)
+{
+    const quint16 portA = FreeUdpPort();
+    const quint16 portB = FreeUdpPort();
+    StationMessenger backOffice(LoopbackStation(QStringLiteral("10.9.0.2"), portB, portA));
+    auto main = LogIn(LoopbackStation(QStringLiteral("10.9.0.1"), portA, portB));
+    auto restore = openSecond();
+    restore->Run(QStringLiteral("UPDATE Sph SET Deskstatus = 1 WHERE Deskcode = 'A02'"));
+    restore->Run(QStringLiteral("UPDATE Sph SET Deskstatus = 0 WHERE Deskcode IN ('G1', 'G2')"));
+    restore->Run(QStringLiteral("UPDATE BFH SET BF_Status = 5 WHERE BF_bm = '801'"));
+
+    QSignalSpy heard(&main->Messenger(), &StationMessenger::SiteRestored);
+    ASSERT_TRUE(backOffice.SendSiteRestored());
+    ASSERT_TRUE(heard.wait(3000));
+    EXPECT_EQ(PanelOf(*main, QStringLiteral("A01"))->Colour(), StatusColours.Free);
+    EXPECT_EQ(PanelOf(*main, QStringLiteral("A02"))->Colour(), StatusColours.InUse);
+    EXPECT_EQ(PanelOf(*main, QStringLiteral("G1"))->Colour(), StatusColours.Free);
+    EXPECT_EQ(PanelOf(*main, QStringLiteral("G2"))->Colour(), StatusColours.Free);
+    ASSERT_EQ(main->GuestRoomBoard->PanelCount(), 1);
+    EXPECT_EQ(main->GuestRoomBoard->Panel(0)->Colour(), StatusColours.Dirty);
+}
+
 TEST_P(MainWindowBoardTest, CashDrawerOpensOnlyOnTheStationsPrinter)
 {
     auto main = LogIn();

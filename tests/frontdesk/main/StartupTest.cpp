@@ -2,6 +2,7 @@
 #include "app/ComponentRegistration.h"
 #include "app/SingleInstance.h"
 #include "support/ModalHelper.h"
+#include "support/ProgramProbe.h"
 #include "support/ProgramWithoutDisplay.h"
 #include <QCoreApplication>
 #include <QFile>
@@ -29,6 +30,11 @@ TEST(StartupTest, SecondCopyIsRefusedWithItsMessage)
 TEST(StartupTest, WithoutADisplayTheCashierEndsAtOnceSayingHowToRunIt)
 {
     ExpectEndWithoutDisplay(QStringLiteral("Quillon"));
+}
+
+TEST(StartupTest, TheFileDialogRuleIsInForceFromTheStart)
+{
+    ExpectTheFileDialogRuleFromTheStart(QStringLiteral("Quillon"));
 }
 
 TEST(StartupTest, LockOfACrashedCopyDoesNotBlockTheNextStart)

@@ -22,6 +22,10 @@
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTest>
+#include <QScrollBar>
+#include <QScreen>
+#include <QHeaderView>
+#include <QGuiApplication>
 #include <QTextBrowser>
 #include <QTreeWidget>
 
@@ -117,6 +121,33 @@ TEST_P(RoomLedgerWindowTest, TheDepositWindowShowsTheWholeTime)
     const QRect cursor = time->inputMethodQuery(Qt::ImCursorRectangle).toRect();
     const int textStart = cursor.center().x() - time->fontMetrics().horizontalAdvance(time->text());
     EXPECT_GE(textStart, 0) << "the time is cut at its start";
+}
+
+// On the till's screen the deposit list shows each of its columns whole, none cut off or scrolled
+// out of sight, with a deposit's longest values in them.
+TEST_P(RoomLedgerWindowTest, TheDepositWindowShowsEveryColumnOfItsList)
+{
+    fdm->Run("INSERT INTO BFYfk (Yfk_id, Yfk_Sph, Yfk_Fkfs, Yfk_je, Yfk_Cj, Yfk_Czy, Yfk_Syd, Yfk_Remark) "
+             "VALUES ('2603109999', '101', ?, 99999999.99, ?, 'Admin', 'S01', ?)",
+             {QStringLiteral("会员储值卡"), QDateTime(QDate(2026, 3, 10), QTime(23, 59, 59)), QStringLiteral("押金备注")});
+    TFyfkgl window(desk(), QStringLiteral("101"), QStringLiteral("101"));
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    QCoreApplication::processEvents();
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    EXPECT_TRUE(screen.contains(window.frameGeometry())) << window.frameGeometry().width() << 'x' << window.frameGeometry().height();
+    QTableWidget* grid = window.DBGridEh1;
+    ASSERT_EQ(grid->rowCount(), 1);
+    EXPECT_EQ(grid->horizontalScrollBar()->value(), 0);
+    for (int c = 0; c < grid->columnCount(); ++c) {
+        if (grid->isColumnHidden(c)) continue;
+        const QString caption = grid->horizontalHeaderItem(c)->text();
+        const int right = grid->columnViewportPosition(c) + grid->columnWidth(c);
+        EXPECT_LE(right, grid->viewport()->width()) << caption.toStdString() << " ends at " << right;
+        const QString value = grid->item(0, c)->text();
+        EXPECT_GE(grid->columnWidth(c), grid->fontMetrics().horizontalAdvance(value)) << caption.toStdString() << ": " << value.toStdString();
+        EXPECT_GE(grid->columnWidth(c), grid->horizontalHeader()->fontMetrics().horizontalAdvance(caption)) << caption.toStdString();
+    }
 }
 
 // The deposits' amounts read as money, right-aligned; the other columns stay left.

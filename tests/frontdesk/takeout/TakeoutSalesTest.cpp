@@ -1,6 +1,8 @@
 #include "TakeoutFixture.h"
+#include "takeout/TakeoutBillCheck.h"
 #include "checkout/Settle.h"
 #include "orders/ItemSearch.h"
+#include "payments/PaymentMethodRule.h"
 #include "data/Fdm.h"
 #include <QSqlRecord>
 
@@ -124,16 +126,18 @@ TEST_P(TakeoutTest, SettleWritesTheBillItsPaymentAndArchivesTheBasket)
     EXPECT_EQ(stock().toString(), "8.000");  // the sale keeps what the booking took
 }
 
-TEST_P(TakeoutTest, AnEmptyBasketSettlesAsAZeroBillWithoutPayment)
+// An emptied basket makes no bill, whoever asks the settle: the window refuses it, and so does the
+// service itself.
+TEST_P(TakeoutTest, TheSettleRefusesAnEmptiedBasket)
 {
     ClearTakeoutBasket(*fdm, stockDesk);
     const TakeoutBill bill = openBill();
     EXPECT_TRUE(bill.due.isZero());
     const TakeoutSettleResult r = settle(bill, QStringLiteral("现金"), QStringLiteral("0"));
-    ASSERT_TRUE(r.ok) << r.message.toStdString();
-    EXPECT_EQ(rows(QStringLiteral("Jzzd")), 1);
-    EXPECT_EQ(rows(QStringLiteral("Fkmx")), 0);
-    EXPECT_EQ(rows(QStringLiteral("lbxf")), 0);
+    EXPECT_FALSE(r.ok);
+    EXPECT_EQ(r.message, TakeoutNothingToSettleText);
+    EXPECT_TRUE(r.billNumber.isEmpty());
+    for (const char* table : {"Jzzd", "Fkmx", "lbxf"}) EXPECT_EQ(rows(QString::fromLatin1(table)), 0) << table;
 }
 
 TEST_P(TakeoutTest, RefusedPaymentsWriteNothing)
@@ -156,7 +160,7 @@ TEST_P(TakeoutTest, RefusedPaymentsWriteNothing)
 TEST_P(TakeoutTest, MethodsThatMoveABalanceAreRefused)
 {
     fdm->Run(QStringLiteral("UPDATE Fkfs SET Fkfsmc = '储值卡' WHERE hyk = 1"));
-    const QStringList offered = TakeoutPaymentMethods(*fdm);
+    const QStringList offered = PaymentMethodBook::Read(*fdm).OfferedNames(PaymentMove::Nothing);
     EXPECT_TRUE(offered.contains(QStringLiteral("现金")));
     const TakeoutBill bill = openBill();
     for (const char* method : {"储值卡", "次卡", "挂账", "客户挂账"}) {
@@ -164,7 +168,7 @@ TEST_P(TakeoutTest, MethodsThatMoveABalanceAreRefused)
         EXPECT_FALSE(offered.contains(name)) << method;
         const TakeoutSettleResult r = settle(bill, name, QStringLiteral("46.20"));
         EXPECT_FALSE(r.ok) << method;
-        EXPECT_EQ(r.message, TakeoutBalanceMethodText) << method;
+        EXPECT_EQ(r.message, QStringLiteral("外卖不能用%1付款！").arg(name)) << method;
     }
     EXPECT_EQ(basketSize(), 3);
     for (const char* table : {"Jzzd", "Fkmx", "lbxf", "Cus_FKls"}) EXPECT_EQ(rows(QString::fromLatin1(table)), 0) << table;

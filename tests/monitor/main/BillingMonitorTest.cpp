@@ -1,6 +1,7 @@
 #include "../MonitorFixture.h"
 #include "main/BillingMonitor.h"
 #include "main/Heartbeat.h"
+#include "data/SiteFence.h"
 #include "data/WriteAheadLog.h"
 #include "sweep/TimedChargeSweep.h"
 #include <QFileInfo>
@@ -112,6 +113,59 @@ TEST_P(BillingMonitorTest, AFailedChargeIsLoggedAndTheSweepStillCountsAsWorking)
     EXPECT_FALSE(monitor->SweepsFailing());
     ASSERT_EQ(logged.size(), 2);
     EXPECT_TRUE(logged[0].first().toString().contains(QStringLiteral("手牌A01 计费失败：坏数据")));
+}
+
+// While a restore holds the site nothing is billed and no beat written (SQLite's would wait for the
+// restore's write lock); the first sweep after it bills the restored site. Both are logged once.
+TEST_P(BillingMonitorTest, WhileARestoreHoldsTheSiteNothingIsBilledAndBillingGoesOnAfter)
+{
+    QSignalSpy logged(monitor.get(), &BillingMonitor::LogLine);
+    int sweeps = 0;
+    pass->run = [&](SweepContext&) { ++sweeps; };
+    {
+        auto backOffice = openSecond();
+        QString refusal;
+        const std::unique_ptr<SiteFence> restoring = SiteFence::Take(*backOffice, &refusal);
+        ASSERT_TRUE(restoring) << qPrintable(refusal);
+        EXPECT_TRUE(monitor->SweepTick().ok);
+        EXPECT_TRUE(monitor->SweepTick().ok);
+        EXPECT_FALSE(monitor->SweepsFailing());
+        monitor->HeartbeatTick();
+        EXPECT_EQ(sweeps, 0);
+        EXPECT_FALSE(beatIsFresh(*fdm));
+    }
+    EXPECT_TRUE(monitor->SweepTick().ok);
+    EXPECT_EQ(sweeps, 1);
+    monitor->HeartbeatTick();
+    EXPECT_TRUE(beatIsFresh(*fdm));
+    QStringList lines;
+    for (const QList<QVariant>& line : logged) lines << line.first().toString().section(u' ', 2);
+    EXPECT_EQ(lines, (QStringList{QStringLiteral("数据恢复中，暂停计费"), QStringLiteral("数据恢复已结束，继续计费")}));
+}
+
+// A restore that takes the site while a sweep runs ends the sweep at the first charge it refuses,
+// in the system's words; the next tick pauses.
+TEST_P(BillingMonitorTest, ARestoreTakingTheSiteDuringASweepEndsIt)
+{
+    auto backOffice = openSecond();
+    std::unique_ptr<SiteFence> restoring;
+    int tried = 0;
+    pass->run = [&](SweepContext& context) {
+        QString refusal;
+        restoring = SiteFence::Take(*backOffice, &refusal);
+        ASSERT_TRUE(restoring) << qPrintable(refusal);
+        for (int i = 0; i < 3; ++i)
+            context.Charge(QStringLiteral("手牌A0%1").arg(i + 1), [&] {
+                ++tried;
+                return 1;
+            });
+    };
+    const SweepReport report = monitor->SweepTick();
+    EXPECT_EQ(report.booked, 0);
+    ASSERT_EQ(report.failures.size(), 1);
+    EXPECT_TRUE(report.failures.first().contains(SiteRestoringText.toString())) << qPrintable(report.failures.first());
+    EXPECT_EQ(tried, 0);
+    EXPECT_TRUE(monitor->SweepTick().failures.isEmpty());
 }
 
 // A station that read while a large change went in kept the log from starting again; the sweep

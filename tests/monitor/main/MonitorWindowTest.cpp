@@ -9,6 +9,7 @@
 #include "main/TFmain.h"
 #include "support/ModalHelper.h"
 #include "support/ProgramEndRecorder.h"
+#include "support/ProgramProbe.h"
 #include "support/ProgramWithoutDisplay.h"
 #include "sweep/TimedChargeSweep.h"
 #include <QCoreApplication>
@@ -196,6 +197,12 @@ DB_TEST_SUITE(MonitorWindowTest);
 TEST(MonitorStartTest, WithoutADisplayTheMonitorEndsAtOnceSayingHowToRunIt)
 {
     ExpectEndWithoutDisplay(QStringLiteral("Fennick"));
+}
+
+// The monitor opens no file dialog of its own; the rule holds all the same for any Qt makes.
+TEST(MonitorStartTest, TheFileDialogRuleIsInForceFromTheStart)
+{
+    ExpectTheFileDialogRuleFromTheStart(QStringLiteral("Fennick"));
 }
 
 TEST(MonitorStartTest, OneMonitorPerMachineBesideTheCashier)

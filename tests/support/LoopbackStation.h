@@ -20,3 +20,9 @@ inline StationEndpoints LoopbackStation(const QString& ip, quint16 listenPort, q
     e.ListenPort = listenPort;
     return e;
 }
+
+// A station nobody hears, hearing nobody.
+inline StationEndpoints LoneStation()
+{
+    return LoopbackStation(QStringLiteral("10.8.0.1"), FreeUdpPort(), FreeUdpPort());
+}

@@ -1,4 +1,4 @@
-#include "LoopbackStation.h"
+#include "support/LoopbackStation.h"
 #include "messages/StationMessenger.h"
 #include <QSignalSpy>
 #include <QUdpSocket>
@@ -123,6 +123,20 @@ TEST_F(StationMessengerTest, AStationDropsItsOwnBroadcast)
     flushToA(changed);
     EXPECT_EQ(changed.count(), 1);
     EXPECT_TRUE(a->LoginProbeReply().isEmpty());
+}
+
+// The back office that restored the site may share the machine (and so the address) with a till:
+// that till reads the site again as every other does.
+TEST_F(StationMessengerTest, ARestoredSiteIsHeardAlsoFromTheStationsOwnMachine)
+{
+    QSignalSpy restoredOnA(a.get(), &StationMessenger::SiteRestored);
+    QSignalSpy restoredOnB(b.get(), &StationMessenger::SiteRestored);
+    StationMessenger backOfficeBesideA(LoopbackStation(a->LocalIp(), FreeUdpPort(), portA));
+    ASSERT_TRUE(backOfficeBesideA.SendSiteRestored());
+    ASSERT_TRUE(restoredOnA.wait(WaitMs));
+    ASSERT_TRUE(a->SendSiteRestored());
+    ASSERT_TRUE(restoredOnB.wait(WaitMs));
+    EXPECT_EQ(restoredOnA.count(), 1);
 }
 
 TEST_F(StationMessengerTest, LoginProbeIsAnsweredByTheStationUsingTheCode)

@@ -18,6 +18,8 @@ namespace StationCommand {
 inline const QString TagsChanged = QStringLiteral("01");
 inline const QString TagsInCheckout = QStringLiteral("00");
 inline const QString LoginProbe = QStringLiteral("1006");
+// The back office restored the site: every station reads it again.
+inline const QString SiteRestored = QStringLiteral("1010");
 }  // namespace StationCommand
 
 constexpr quint16 StationMessagePort = 7778;

@@ -18,7 +18,8 @@ struct StationEndpoints {
 // Sends and receives the station messages. Each accepted message becomes a signal on the
 // thread that owns the messenger; datagrams of another size, with a length byte beyond its
 // field or with an unknown command are ignored, and so are this station's own messages
-// (their SenderIp is our LocalIp).
+// (their SenderIp is our LocalIp), but that the site was restored: the back office that restored
+// it may share the machine with a till.
 //
 // Single login: the login calls StartLoginProbe(code) and waits about two seconds with its
 // event loop running (LoginRefused may end the wait early); LoginProbeRefused() then tells
@@ -42,6 +43,7 @@ public:
     bool SendTagsChanged(const QString& codes);
     bool SendTagsInCheckout(const QString& codes);
     bool SendLoginProbe(const QString& text);
+    bool SendSiteRestored();
 
     // The operator logged in at this station: probes for this code are answered.
     void SetOperatorCode(const QString& code) { m_operatorCode = code; }
@@ -66,6 +68,8 @@ signals:
     void LoginProbeReceived(const QString& data);
     // Another station uses the code this station is probing.
     void LoginRefused(const QString& code);
+    // The back office restored the site.
+    void SiteRestored();
 
 private:
     void readPending();

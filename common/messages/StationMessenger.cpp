@@ -42,6 +42,11 @@ bool StationMessenger::SendLoginProbe(const QString& text)
     return send(StationCommand::LoginProbe, text);
 }
 
+bool StationMessenger::SendSiteRestored()
+{
+    return send(StationCommand::SiteRestored, QString());
+}
+
 void StationMessenger::StartLoginProbe(const QString& code)
 {
     ResetLoginProbeReply();
@@ -85,6 +90,10 @@ void StationMessenger::readPending()
 
 void StationMessenger::handle(const StationMessage& message)
 {
+    if (message.Command == StationCommand::SiteRestored) {
+        emit SiteRestored();
+        return;
+    }
     const bool known = message.Command == StationCommand::LoginProbe || message.Command == StationCommand::TagsChanged ||
                        message.Command == StationCommand::TagsInCheckout;
     if (!known || message.SenderIp == m_localIp) return;
