@@ -125,6 +125,7 @@ protected:
         run("INSERT INTO Xfxm (Xmbm, xmmc, Xmjp, Xmdw, xmlb, xmxsj, xmxs, xmUse) VALUES ('CS01', ?, '', ?, 'MP', ?, 1, 0)",
             {s("包房超时费"), s("次"), Money::fromYuan(50).toVariant()});
         run("UPDATE Time_Fee SET Jbjsfs = ?, Pjmin = 60, Pjfee = 50, CSbm = 'CS01' WHERE Time_code = 'K0'", {s("平均计费法")});
+        BusyNight::AddEveryKindOfMoney(*fdm);
     }
 
     void TearDown() override
@@ -384,6 +385,8 @@ TEST_P(SiteInvariantsTest, EachBreachIsReportedWithItsRows)
           "INSERT INTO TLbxf (Pkid, fth, xfhb, xsdj, dqdj, xssl, xfje) VALUES ('K1T', 'G1', 'G1', 6, 7, -1, -7)"}},
         {"an open line's amount is its price times its quantity",
          {"INSERT INTO TLbxf (Pkid, fth, xfhb, xsdj, dqdj, xssl, xfje) VALUES ('K1', 'G1', 'G1', 6, 6, 2, 6)"}},
+        {"a given open line charges nothing",
+         {"INSERT INTO TLbxf (Pkid, fth, xfhb, xsdj, dqdj, xssl, xfje, xmzs) VALUES ('K1', 'G1', 'G1', 6, 6, 1, 6, 1)"}},
         {"a bill's total and gifts are its archived lines' list values",
          {"INSERT INTO Jzzd (Zdh, xfje, yhje, zsje, mlje, ysje, syje, yjje) VALUES ('B9', 10, 0, 0, 0, 10, 10, 0)"}},
         // The rounding rest folded into the discount: the figures add up, the lines tell.

@@ -1,0 +1,114 @@
+#include "BusyNight.h"
+#include "data/Fdm.h"
+#include "handover/HandoverSheet.h"
+#include "handover/ShiftHandover.h"
+#include <QSqlQuery>
+#include <map>
+
+// The handover sheets: each as printed at its handover against the night's own sums of the rows it
+// stamped, and printed again later: a sheet once handed over never changes, its reprint is its print.
+
+namespace {
+
+QString trimmed(const QVariant& v) { return v.toString().trimmed(); }
+qint64 centsOf(const QVariant& v) { return Money::fromVariant(v).cents(); }
+QString money(qint64 cents) { return Money::fromCents(cents).toString(); }
+
+// A sheet's money and cards as text, one figure a line, the same whoever adds them up.
+struct SheetSums {
+    qint64 received = 0, bonus = 0, withdrawn = 0;
+    std::map<QString, std::pair<qint64, qint64>> payments;  // method -> count card, other
+    std::map<QString, std::pair<qint64, qint64>> deposits;  // method -> taken, given back
+    std::map<QString, int> cards;                            // "CZ level" -> cards issued
+
+    QString text() const
+    {
+        QStringList lines{QStringLiteral("top-ups received %1, bonus %2; withdrawn %3").arg(money(received), money(bonus), money(withdrawn))};
+        for (const auto& [method, sums] : payments)
+            lines << QStringLiteral("paid by %1: count card %2, other %3").arg(method, money(sums.first), money(sums.second));
+        for (const auto& [method, sums] : deposits)
+            lines << QStringLiteral("deposits by %1: taken %2, given back %3").arg(method, money(sums.first), money(sums.second));
+        for (const auto& [level, count] : cards) lines << QStringLiteral("cards %1: %2").arg(level).arg(count);
+        return lines.join(QStringLiteral("\n        "));
+    }
+};
+
+SheetSums sumsOf(const ShiftReport& sheet)
+{
+    SheetSums s;
+    s.received = sheet.topUpReceived.cents();
+    s.bonus = sheet.topUpBonus.cents();
+    s.withdrawn = sheet.withdrawn.cents();
+    for (const PaymentTotal& p : sheet.payments) s.payments[p.method] = {p.countCard.cents(), p.other.cents()};
+    for (const DepositTotal& d : sheet.deposits) s.deposits[d.method] = {d.taken.cents(), d.givenBack.cents()};
+    for (const NamedCount& c : sheet.valueCardMembers) s.cards[QStringLiteral("CZ ") + c.name] = c.count;
+    for (const NamedCount& c : sheet.discountCardMembers) s.cards[QStringLiteral("ZK ") + c.name] = c.count;
+    return s;
+}
+
+// The night's own sums of the rows stamped with the sheet's number: top-ups apart from withdrawals
+// (money paid out of a card, received below zero), payments by method (a count card's method apart),
+// deposits taken and handed back by method, each positive, and the cards issued by kind and level.
+SheetSums ownSums(TFdm& fdm, const QString& number)
+{
+    SheetSums s;
+    QSqlQuery q = fdm.Run(QStringLiteral("SELECT Czssje, Czczje FROM hycz WHERE Czjbbc = ?"), {number});
+    while (q.next()) {
+        const qint64 received = centsOf(q.value(0));
+        if (received < 0) {
+            s.withdrawn -= received;
+        } else {
+            s.received += received;
+            s.bonus += centsOf(q.value(1)) - received;
+        }
+    }
+    QSet<QString> countCards;
+    q = fdm.Run(QStringLiteral("SELECT Fkfsmc FROM Fkfs WHERE ck = 1"));
+    while (q.next()) countCards.insert(trimmed(q.value(0)));
+    q = fdm.Run(QStringLiteral("SELECT fkmc, fkje FROM Fkmx WHERE jbbc = ?"), {number});
+    while (q.next()) {
+        auto& [countCard, other] = s.payments[trimmed(q.value(0))];
+        (countCards.contains(trimmed(q.value(0))) ? countCard : other) += centsOf(q.value(1));
+    }
+    for (const char* table : {"BFYfk", "Jz_BFyfk"}) {
+        q = fdm.Run(QStringLiteral("SELECT Yfk_Fkfs, Yfk_je FROM %1 WHERE Yfk_jbbc = ?").arg(QLatin1String(table)), {number});
+        while (q.next()) {
+            auto& [taken, givenBack] = s.deposits[trimmed(q.value(0))];
+            const qint64 amount = centsOf(q.value(1));
+            (amount < 0 ? givenBack : taken) += amount < 0 ? -amount : amount;
+        }
+    }
+    q = fdm.Run(QStringLiteral("SELECT h.hyfl, z.zkfsmc FROM hy h JOIN zkfs z ON z.zkfsbm = h.hydj "
+                               "WHERE h.jbbc = ? AND z.djLb = 'VIP' AND h.hyfl IN ('CZ', 'ZK')"),
+                {number});
+    while (q.next()) ++s.cards[trimmed(q.value(0)) + u' ' + trimmed(q.value(1))];
+    return s;
+}
+
+}  // namespace
+
+QStringList BusyNight::checkSheet(Station& s, const QString& number, const QDateTime& start, const QDateTime& end)
+{
+    ShiftHandover shift(s.fdm, s.op, QStringLiteral("01"));
+    const QString printed = sumsOf(shift.Report(ShiftMode::HandOver, start, end, s.op, number)).text();
+    m_sheets[number] = {s.op, start, end, printed};
+    const QString own = ownSums(m_a.fdm, number).text();
+    if (printed == own) return {};
+    return {QStringLiteral("broken: a handover sheet prints the sums of the rows it handed over (%1)\n    printed:\n        %2\n"
+                           "    its rows:\n        %3")
+                .arg(number, printed, own)};
+}
+
+QStringList BusyNight::checkSheetsKept()
+{
+    QStringList changed;
+    for (const auto& [number, sheet] : m_sheets) {
+        const HandoverRecord handover{number, sheet.start, sheet.end, sheet.op};
+        const QString reprint = sumsOf(HandedOverFigures(m_a.fdm, ShiftMode::Reprint, handover)).text();
+        if (reprint != sheet.printed)
+            changed << QStringLiteral("%1 printed:\n        %2\n    reprinted:\n        %3").arg(number, sheet.printed, reprint);
+    }
+    if (changed.isEmpty()) return {};
+    return {QStringLiteral("broken: a sheet once handed over never changes: its reprint is its print\n    %1")
+                .arg(changed.join(QStringLiteral("\n    ")))};
+}
