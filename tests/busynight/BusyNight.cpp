@@ -215,13 +215,17 @@ QString BusyNight::Run(int steps)
                 .arg(i)
                 .arg(kind, broken.join(u'\n'), m_log.join(u'\n'));
     }
-    // The last steps' settled rows whole, whatever their sums.
+    // The last steps' settled rows whole, whatever their sums, and every sheet printed again.
     try {
         const QList<SiteBreach> breaches = SiteInvariants(m_a.fdm).Check();
         if (!breaches.isEmpty())
             return QStringLiteral("busy night seed %1, after the last step, the settled rows read whole:\n%2\nsteps:\n%3")
                 .arg(m_seed)
                 .arg(SiteInvariants::Describe(breaches), m_log.join(u'\n'));
+        if (const QStringList reprints = checkReprints(); !reprints.isEmpty())
+            return QStringLiteral("busy night seed %1, after the last step:\n%2\nsteps:\n%3")
+                .arg(m_seed)
+                .arg(reprints.join(u'\n'), m_log.join(u'\n'));
     } catch (const DbError& e) {
         return QStringLiteral("busy night seed %1: the check itself failed: %2").arg(m_seed).arg(e.message());
     }

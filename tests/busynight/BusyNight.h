@@ -108,8 +108,10 @@ private:
     // The sheet a handover prints holds the night's own sums of the rows it stamped; it is kept as
     // printed (BusyNightSheets.cpp).
     QStringList checkSheet(Station& s, const QString& number, const QDateTime& start, const QDateTime& end);
-    // Every sheet handed over reprints as it was printed.
+    // The rows every sheet handed over still add up to it as printed (read after every step).
     QStringList checkSheetsKept();
+    // Every sheet handed over reprints as it was printed (after the night's last step).
+    QStringList checkReprints();
     // Records what a settle was tendered (payment rows, count card aside) for its bill.
     void tendered(const QString& bill, Money received);
 

@@ -46,43 +46,44 @@ SheetSums sumsOf(const ShiftReport& sheet)
     return s;
 }
 
-// The night's own sums of the rows stamped with the sheet's number: top-ups apart from withdrawals
-// (money paid out of a card, received below zero), payments by method (a count card's method apart),
-// deposits taken and handed back by method, each positive, and the cards issued by kind and level.
-SheetSums ownSums(TFdm& fdm, const QString& number)
+// The night's own sums of the rows each handover stamped, by its number: top-ups apart from
+// withdrawals (money paid out of a card, received below zero), payments by method (a count card's
+// method apart), deposits taken and handed back by method, each positive, and the cards issued by
+// kind and level. Every stamped row is read once, whatever the number of sheets.
+std::map<QString, SheetSums> ownSums(TFdm& fdm)
 {
-    SheetSums s;
-    QSqlQuery q = fdm.Run(QStringLiteral("SELECT Czssje, Czczje FROM hycz WHERE Czjbbc = ?"), {number});
+    std::map<QString, SheetSums> sheets;
+    QSqlQuery q = fdm.Run(QStringLiteral("SELECT Czjbbc, Czssje, Czczje FROM hycz WHERE Czjbbc <> '*'"));
     while (q.next()) {
-        const qint64 received = centsOf(q.value(0));
+        SheetSums& s = sheets[trimmed(q.value(0))];
+        const qint64 received = centsOf(q.value(1));
         if (received < 0) {
             s.withdrawn -= received;
         } else {
             s.received += received;
-            s.bonus += centsOf(q.value(1)) - received;
+            s.bonus += centsOf(q.value(2)) - received;
         }
     }
     QSet<QString> countCards;
     q = fdm.Run(QStringLiteral("SELECT Fkfsmc FROM Fkfs WHERE ck = 1"));
     while (q.next()) countCards.insert(trimmed(q.value(0)));
-    q = fdm.Run(QStringLiteral("SELECT fkmc, fkje FROM Fkmx WHERE jbbc = ?"), {number});
+    q = fdm.Run(QStringLiteral("SELECT jbbc, fkmc, fkje FROM Fkmx WHERE jbbc <> '*'"));
     while (q.next()) {
-        auto& [countCard, other] = s.payments[trimmed(q.value(0))];
-        (countCards.contains(trimmed(q.value(0))) ? countCard : other) += centsOf(q.value(1));
+        auto& [countCard, other] = sheets[trimmed(q.value(0))].payments[trimmed(q.value(1))];
+        (countCards.contains(trimmed(q.value(1))) ? countCard : other) += centsOf(q.value(2));
     }
     for (const char* table : {"BFYfk", "Jz_BFyfk"}) {
-        q = fdm.Run(QStringLiteral("SELECT Yfk_Fkfs, Yfk_je FROM %1 WHERE Yfk_jbbc = ?").arg(QLatin1String(table)), {number});
+        q = fdm.Run(QStringLiteral("SELECT Yfk_jbbc, Yfk_Fkfs, Yfk_je FROM %1 WHERE Yfk_jbbc <> '*'").arg(QLatin1String(table)));
         while (q.next()) {
-            auto& [taken, givenBack] = s.deposits[trimmed(q.value(0))];
-            const qint64 amount = centsOf(q.value(1));
+            auto& [taken, givenBack] = sheets[trimmed(q.value(0))].deposits[trimmed(q.value(1))];
+            const qint64 amount = centsOf(q.value(2));
             (amount < 0 ? givenBack : taken) += amount < 0 ? -amount : amount;
         }
     }
-    q = fdm.Run(QStringLiteral("SELECT h.hyfl, z.zkfsmc FROM hy h JOIN zkfs z ON z.zkfsbm = h.hydj "
-                               "WHERE h.jbbc = ? AND z.djLb = 'VIP' AND h.hyfl IN ('CZ', 'ZK')"),
-                {number});
-    while (q.next()) ++s.cards[trimmed(q.value(0)) + u' ' + trimmed(q.value(1))];
-    return s;
+    q = fdm.Run(QStringLiteral("SELECT h.jbbc, h.hyfl, z.zkfsmc FROM hy h JOIN zkfs z ON z.zkfsbm = h.hydj "
+                               "WHERE h.jbbc <> '*' AND z.djLb = 'VIP' AND h.hyfl IN ('CZ', 'ZK')"));
+    while (q.next()) ++sheets[trimmed(q.value(0))].cards[trimmed(q.value(1)) + u' ' + trimmed(q.value(2))];
+    return sheets;
 }
 
 }  // namespace
@@ -92,7 +93,7 @@ QStringList BusyNight::checkSheet(Station& s, const QString& number, const QDate
     ShiftHandover shift(s.fdm, s.op, QStringLiteral("01"));
     const QString printed = sumsOf(shift.Report(ShiftMode::HandOver, start, end, s.op, number)).text();
     m_sheets[number] = {s.op, start, end, printed};
-    const QString own = ownSums(m_a.fdm, number).text();
+    const QString own = ownSums(m_a.fdm)[number].text();
     if (printed == own) return {};
     return {QStringLiteral("broken: a handover sheet prints the sums of the rows it handed over (%1)\n    printed:\n        %2\n"
                            "    its rows:\n        %3")
@@ -100,6 +101,21 @@ QStringList BusyNight::checkSheet(Station& s, const QString& number, const QDate
 }
 
 QStringList BusyNight::checkSheetsKept()
+{
+    if (m_sheets.empty()) return {};
+    std::map<QString, SheetSums> own = ownSums(m_a.fdm);
+    QStringList changed;
+    for (const auto& [number, sheet] : m_sheets) {
+        const QString now = own[number].text();
+        if (now != sheet.printed)
+            changed << QStringLiteral("%1 printed:\n        %2\n    its rows now:\n        %3").arg(number, sheet.printed, now);
+    }
+    if (changed.isEmpty()) return {};
+    return {QStringLiteral("broken: a sheet once handed over never changes: the rows it handed over keep its sums\n    %1")
+                .arg(changed.join(QStringLiteral("\n    ")))};
+}
+
+QStringList BusyNight::checkReprints()
 {
     QStringList changed;
     for (const auto& [number, sheet] : m_sheets) {
