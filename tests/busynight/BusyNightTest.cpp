@@ -24,7 +24,7 @@ static constexpr quint32 SqliteFocusedSeeds = 10;
 static constexpr quint32 PostgresFocusedSeeds = 3;
 static constexpr int SuiteSteps = 200;
 static constexpr int WholeMixParts = 2;
-static constexpr int FocusedParts = 7;
+static constexpr int FocusedParts = 13;
 
 namespace {
 
@@ -324,6 +324,12 @@ TEST_P(FocusedNightsTest, TheSiteKeepsItsRulesThroughFocusedNights4) { runPart(3
 TEST_P(FocusedNightsTest, TheSiteKeepsItsRulesThroughFocusedNights5) { runPart(4); }
 TEST_P(FocusedNightsTest, TheSiteKeepsItsRulesThroughFocusedNights6) { runPart(5); }
 TEST_P(FocusedNightsTest, TheSiteKeepsItsRulesThroughFocusedNights7) { runPart(6); }
+TEST_P(FocusedNightsTest, TheSiteKeepsItsRulesThroughFocusedNights8) { runPart(7); }
+TEST_P(FocusedNightsTest, TheSiteKeepsItsRulesThroughFocusedNights9) { runPart(8); }
+TEST_P(FocusedNightsTest, TheSiteKeepsItsRulesThroughFocusedNights10) { runPart(9); }
+TEST_P(FocusedNightsTest, TheSiteKeepsItsRulesThroughFocusedNights11) { runPart(10); }
+TEST_P(FocusedNightsTest, TheSiteKeepsItsRulesThroughFocusedNights12) { runPart(11); }
+TEST_P(FocusedNightsTest, TheSiteKeepsItsRulesThroughFocusedNights13) { runPart(12); }
 
 // A seed is one night: run twice, it takes the same steps to the same end.
 TEST_P(BusyNightTest, ASeedIsTheSameNightEachTimeItRuns)
