@@ -218,8 +218,9 @@ QStringList BusyNight::checkBill(TFdm& fdm, const QString& bill, const GroupMode
         if (!tendered.amounts[slot].isZero())
             tenderedBy[slot == Tender::OnAccount ? QString::fromUtf8("挂账") : tendered.slotNames[slot].trimmed()] +=
                 tendered.amounts[slot].cents();
+    // A re-settle of a bill handed over keeps its rows and writes what it changed beside them: a
+    // method may add up to nothing.
     qint64 paidCents = 0;
-    bool cash = false;
     int uses = 0;
     q = fdm.Run(QStringLiteral("SELECT fkmc, fkje, fkcode FROM Fkmx WHERE fkZdh = ?"), {bill});
     while (q.next()) {
@@ -229,8 +230,9 @@ QStringList BusyNight::checkBill(TFdm& fdm, const QString& bill, const GroupMode
         }
         paidCents += centsOf(q.value(1));
         paidBy[trimmed(q.value(0))] += centsOf(q.value(1));
-        cash = cash || trimmed(q.value(0)) == QString::fromUtf8("现金");
     }
+    std::erase_if(paidBy, [](const auto& paid) { return paid.second == 0; });
+    const bool cash = paidBy.count(QString::fromUtf8("现金")) != 0;
     if (uses != model.countUses) wrong << QStringLiteral("%1 count card uses where the group's rows make %2").arg(uses).arg(model.countUses);
     const auto byMethod = [](const std::map<QString, qint64>& sums) {
         QStringList texts;
