@@ -214,12 +214,7 @@ private:
     QHash<QString, QString> m_earlierStayMark;  // by room: its tag's checked-out mark when it was opened
     QString m_cancelledRoom;
     QString m_handedOver;  // the number of the last handover step
-    struct Sheet {
-        QString op;
-        QDateTime start, end;
-        QString printed;  // its figures as the handover printed them
-    };
-    std::map<QString, Sheet> m_sheets;  // by handover number
+    std::map<QString, QString> m_sheets;  // handover number -> its figures as the handover printed them
     QString m_deletedTakeoutLine;
     QSet<QString> m_stampedAhead;  // open lines the monitor's clock timed after the server's now
     std::map<QString, std::pair<QString, QString>> m_depositWindow;     // station -> (tag, room)

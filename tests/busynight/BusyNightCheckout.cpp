@@ -3,7 +3,6 @@
 #include "checkout/PaymentMethods.h"
 #include "billmod/Resettle.h"
 #include "commands/EmptyGroupRelease.h"
-#include "handover/HandoverSheet.h"
 #include "handover/ShiftHandover.h"
 #include "takeout/TakeoutSales.h"
 #include "payments/PaymentMethodRule.h"
@@ -56,16 +55,7 @@ struct ResettledSheets {
         }
         q = fdm.Run(QStringLiteral("SELECT FKlsCode, FKlsgdje FROM Cus_FKls WHERE FKlszdh = ? AND FKlslx = ?"), {bill, u8("挂单")});
         while (q.next()) undone[account(trimmed(q.value(0)))] -= Money::fromVariant(q.value(1)).cents();
-        for (const QString& number : handedOver) figures[number] = sheetFigures(fdm, number);
-    }
-
-    static QString sheetFigures(TFdm& fdm, const QString& number)
-    {
-        const ShiftReport sheet = HandedOverFigures(fdm, ShiftMode::Reprint, HandoverRecord{number, {}, {}, {}});
-        QStringList text{sheet.topUpReceived.toString(), sheet.topUpBonus.toString(), sheet.withdrawn.toString()};
-        for (const PaymentTotal& p : sheet.payments) text << QStringLiteral("%1 %2 %3").arg(p.method, p.countCard.toString(), p.other.toString());
-        for (const DepositTotal& d : sheet.deposits) text << QStringLiteral("%1 %2 %3").arg(d.method, d.taken.toString(), d.givenBack.toString());
-        return text.join(u'|');
+        for (const QString& number : handedOver) figures[number] = reprintedSheet(fdm, number);
     }
 
     // Each sheet reads as it was handed over; the open shift holds what the re-settle changed by
@@ -74,7 +64,7 @@ struct ResettledSheets {
     {
         QStringList broken;
         for (const auto& [number, before] : figures)
-            if (const QString after = sheetFigures(fdm, number); after != before)
+            if (const QString after = reprintedSheet(fdm, number); after != before)
                 broken << QStringLiteral("broken: a sheet handed over never changes (%1, bill %2 re-settled)\n    before %3\n    after  %4")
                               .arg(number, bill, before, after);
         std::map<QString, qint64> expected;

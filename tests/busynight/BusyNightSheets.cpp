@@ -1,4 +1,4 @@
-#include "BusyNight.h"
+#include "BusyNightSteps.h"
 #include "data/Fdm.h"
 #include "handover/HandoverSheet.h"
 #include "handover/ShiftHandover.h"
@@ -8,9 +8,10 @@
 // The handover sheets: each as printed at its handover against the night's own sums of the rows it
 // stamped, and printed again later: a sheet once handed over never changes, its reprint is its print.
 
+using namespace night;
+
 namespace {
 
-QString trimmed(const QVariant& v) { return v.toString().trimmed(); }
 qint64 centsOf(const QVariant& v) { return Money::fromVariant(v).cents(); }
 QString money(qint64 cents) { return Money::fromCents(cents).toString(); }
 
@@ -92,7 +93,7 @@ QStringList BusyNight::checkSheet(Station& s, const QString& number, const QDate
 {
     ShiftHandover shift(s.fdm, s.op, QStringLiteral("01"));
     const QString printed = sumsOf(shift.Report(ShiftMode::HandOver, start, end, s.op, number)).text();
-    m_sheets[number] = {s.op, start, end, printed};
+    m_sheets[number] = printed;
     const QString own = ownSums(m_a.fdm)[number].text();
     if (printed == own) return {};
     return {QStringLiteral("broken: a handover sheet prints the sums of the rows it handed over (%1)\n    printed:\n        %2\n"
@@ -105,24 +106,28 @@ QStringList BusyNight::checkSheetsKept()
     if (m_sheets.empty()) return {};
     std::map<QString, SheetSums> own = ownSums(m_a.fdm);
     QStringList changed;
-    for (const auto& [number, sheet] : m_sheets) {
+    for (const auto& [number, printed] : m_sheets) {
         const QString now = own[number].text();
-        if (now != sheet.printed)
-            changed << QStringLiteral("%1 printed:\n        %2\n    its rows now:\n        %3").arg(number, sheet.printed, now);
+        if (now != printed)
+            changed << QStringLiteral("%1 printed:\n        %2\n    its rows now:\n        %3").arg(number, printed, now);
     }
     if (changed.isEmpty()) return {};
     return {QStringLiteral("broken: a sheet once handed over never changes: the rows it handed over keep its sums\n    %1")
                 .arg(changed.join(QStringLiteral("\n    ")))};
 }
 
+QString night::reprintedSheet(TFdm& fdm, const QString& number)
+{
+    return sumsOf(HandedOverFigures(fdm, ShiftMode::Reprint, HandoverRecord{number, {}, {}, {}})).text();
+}
+
 QStringList BusyNight::checkReprints()
 {
     QStringList changed;
-    for (const auto& [number, sheet] : m_sheets) {
-        const HandoverRecord handover{number, sheet.start, sheet.end, sheet.op};
-        const QString reprint = sumsOf(HandedOverFigures(m_a.fdm, ShiftMode::Reprint, handover)).text();
-        if (reprint != sheet.printed)
-            changed << QStringLiteral("%1 printed:\n        %2\n    reprinted:\n        %3").arg(number, sheet.printed, reprint);
+    for (const auto& [number, printed] : m_sheets) {
+        const QString reprint = reprintedSheet(m_a.fdm, number);
+        if (reprint != printed)
+            changed << QStringLiteral("%1 printed:\n        %2\n    reprinted:\n        %3").arg(number, printed, reprint);
     }
     if (changed.isEmpty()) return {};
     return {QStringLiteral("broken: a sheet once handed over never changes: its reprint is its print\n    %1")

@@ -39,6 +39,9 @@ inline QString cardBalance(const QString& member) { return QStringLiteral("czje 
 inline QString cardUses(const QString& member) { return QStringLiteral("xfcs ") + member; }
 inline QString account(const QString& customer) { return QStringLiteral("cusje ") + customer; }
 
+// A handover sheet's figures as a reprint reads them, one a line (BusyNightSheets.cpp).
+QString reprintedSheet(TFdm& fdm, const QString& number);
+
 inline const QString Member = QStringLiteral("M001");
 inline const QString Customer = QStringLiteral("C001");
 
