@@ -14,7 +14,8 @@
 // The restore of a year-of-business site's backup into another site (a new site of this
 // program's version built from the backup's rows, checked, upgraded and put in place; on
 // PostgreSQL with the safety copy of the site it replaces), against the plain copy of the same
-// backup: SQLite's own copy of the file into the site, a plain pg_restore of the archive.
+// backup: SQLite's own copy of the file into the site, a plain pg_restore of the archive. Beside
+// it, the longest the window would wait between two of the restore's questions.
 namespace {
 struct Backup {
     QTemporaryDir folder;
@@ -37,6 +38,27 @@ const Backup* YearBackup(DbKind kind)
     return backup.get();
 }
 
+// The restore's progress as a window's: it lets the window's events run each time it is told a
+// stage or asked whether to stop, so the longest time between two of those is the longest the
+// window waits (a stall).
+class LongestWait final : public WorkProgress {
+public:
+    LongestWait() { m_since.start(); }
+    void Show(const QString&, qint64, qint64) override { note(); }
+    bool StopAsked() override
+    {
+        note();
+        return false;
+    }
+    void NoLongerStoppable() override { note(); }
+    qint64 LongestMs() const { return m_longestMs; }
+
+private:
+    void note() { m_longestMs = std::max(m_longestMs, m_since.restart()); }
+    QElapsedTimer m_since;
+    qint64 m_longestMs = 0;
+};
+
 void LogInAsAdmin(LoginState& who)
 {
     who.OperatorCode = QStringLiteral("Admin");
@@ -51,20 +73,26 @@ void RestoreBench(benchmark::State& state, DbKind kind)
     LoginState who;
     LogInAsAdmin(who);
     double untilWritten = 0;
+    qint64 longestWaitMs = 0;
     for (auto _ : state) {
         QElapsedTimer restoring;
         restoring.start();
-        const RestoreResult r = SiteRestore(site.fdm(), who).RestoreFrom(backup->file);
+        LongestWait waits;
+        SiteRestore restore(site.fdm(), who);
+        restore.Progress = &waits;
+        const RestoreResult r = restore.RestoreFrom(backup->file);
         if (!r.ok) return state.SkipWithError(qPrintable(r.error));
         state.PauseTiming();
         // The restored SQLite site's log goes into its file after the restore, off the operator's
         // wait; how long until then is shown beside.
         if (r.logWritten.valid()) r.logWritten.wait();
         untilWritten += restoring.nsecsElapsed() / 1e9;
+        longestWaitMs = std::max(longestWaitMs, waits.LongestMs());
         if (!r.safetyCopy.isEmpty()) QFile::remove(r.safetyCopy);
         state.ResumeTiming();
     }
     state.counters["until_log_written_s"] = benchmark::Counter(untilWritten, benchmark::Counter::kAvgIterations);
+    state.counters["longest_window_wait_ms"] = double(longestWaitMs);
 }
 
 void PlainCopyBench(benchmark::State& state, DbKind kind)

@@ -21,6 +21,7 @@ QString CopySqlitePages(sqlite3* to, sqlite3* from, const SqlitePageSteps& steps
         }
         rc = sqlite3_backup_step(copy, counted ? steps.pagesPerStep : 0);
         if (rc == SQLITE_BUSY || rc == SQLITE_LOCKED) {
+            if (steps.whenBusy) steps.whenBusy(busy + 1);
             if (++busy >= steps.mostBusyAnswers) break;
             std::this_thread::sleep_for(steps.busyWait);
         } else if (rc != SQLITE_OK) {

@@ -19,6 +19,8 @@ struct SqlitePageSteps {
     std::function<void(int copied, int total)> beforeLastStep;
     int mostBusyAnswers = 1;
     std::chrono::milliseconds busyWait{0};
+    // Each busy or locked answer, with how many there were so far, before the copy waits or gives up.
+    std::function<void(int answers)> whenBusy;
 };
 
 // Copies every page of from's main database in place of to's in one write transaction of to's:

@@ -76,7 +76,7 @@ SwapResult SwapInSqliteSite(TFdm& site, sqlite3* source, WorkProgress& progress,
             };
             try {
                 result.error = CopySqlitePages(target, source,
-                                               {.pagesPerStep = 64,
+                                               {.pagesPerStep = SwapPagesPerStep,
                                                 .betweenSteps = whileSwapping,
                                                 .howFar =
                                                     [&](int done, int total) {

@@ -41,6 +41,9 @@ struct SwapResult {
     bool ok() const { return !checksFailed && error.isEmpty(); }
 };
 
+// The pages the swap copies a step: between steps it hears a stop and the checks' verdict.
+inline constexpr int SwapPagesPerStep = 64;
+
 // Puts the finished SQLite site source in place of the site's data: every page in one write
 // transaction, on a connection of its own beside the window (RunOnOwnConnection), so that the
 // site is replaced whole or, on any failure or a stop before the last step, left as it was;

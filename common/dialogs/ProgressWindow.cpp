@@ -12,6 +12,12 @@ constexpr qint64 EventsEveryMs = 30;
 // A total past int's range is shown in proportion.
 constexpr int Steps = 1000;
 
+std::function<qint64()>& workClockForTests()
+{
+    static std::function<qint64()> clock;
+    return clock;
+}
+
 // The box stays up until the work ends: it is what blocks the program's other windows. Esc and
 // closing it press 取消 while stopping is safe, and do nothing otherwise.
 class StayingBox final : public QProgressDialog {
@@ -81,7 +87,8 @@ ProgressWindow::~ProgressWindow()
 bool ProgressWindow::shown()
 {
     if (m_shown) return true;
-    if (m_sinceStart.elapsed() < m_showAfterMs) return false;
+    const auto& heldClock = workClockForTests();
+    if ((heldClock ? heldClock() : m_sinceStart.elapsed()) < m_showAfterMs) return false;
     m_shown = true;
     if (m_starter) m_starter->setEnabled(false);
     // A box over the starter's own window was disabled with it.
@@ -89,6 +96,11 @@ bool ProgressWindow::shown()
     m_box->show();
     letEventsRun();
     return true;
+}
+
+void ProgressWindow::SetWorkClockForTests(std::function<qint64()> lastedMs)
+{
+    workClockForTests() = std::move(lastedMs);
 }
 
 void ProgressWindow::Show(const QString& what, qint64 done, qint64 total)

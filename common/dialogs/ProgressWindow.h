@@ -2,6 +2,7 @@
 #include "app/WorkProgress.h"
 #include <QElapsedTimer>
 #include <QPointer>
+#include <functional>
 
 class QProgressDialog;
 class QWidget;
@@ -27,6 +28,11 @@ public:
     void NoLongerStoppable() override;
 
     QProgressDialog* Box() const { return m_box; }
+
+    // For tests: how long each work has lasted, read instead of the machine's clock where the box
+    // decides whether to show, so that a test holds the length of the work whatever the machine's
+    // load; an empty function gives the clock back.
+    static void SetWorkClockForTests(std::function<qint64()> lastedMs);
 
 private:
     void letEventsRun();

@@ -1,6 +1,7 @@
 #pragma once
 #include "data/SystemIni.h"
 #include "support/CommitRelay.h"
+#include "support/Eventually.h"
 #include <QString>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -58,7 +59,7 @@ protected:
     // Restarts the server (fails the test when it cannot).
     void RestartServer();
     // Calls probe until it returns true, at most withinMs; the milliseconds it took, or -1.
-    static qint64 MsUntil(const std::function<bool()>& probe, int withinMs = 10000);
+    static qint64 MsUntil(const std::function<bool()>& probe, int withinMs = EventuallyMs);
 
     QTemporaryDir m_dir;
     std::unique_ptr<TFdm> fdm;

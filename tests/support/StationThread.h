@@ -1,5 +1,6 @@
 #pragma once
 #include "data/Fdm.h"
+#include "support/Eventually.h"
 #include <QElapsedTimer>
 #include <QThread>
 #include <atomic>
@@ -45,7 +46,7 @@ private:
 
 // True once the server's process pid waits for a lock, as seen from the watching connection;
 // false when it did not within the given milliseconds.
-inline bool IsWaitingForALock(TFdm& watcher, qint64 pid, int withinMs = 10000)
+inline bool IsWaitingForALock(TFdm& watcher, qint64 pid, int withinMs = EventuallyMs)
 {
     QElapsedTimer timer;
     timer.start();
@@ -58,7 +59,7 @@ inline bool IsWaitingForALock(TFdm& watcher, qint64 pid, int withinMs = 10000)
 }
 
 // Waits until flag is set (by another thread); false when it was not within the given milliseconds.
-inline bool WaitFor(const std::atomic<bool>& flag, int withinMs = 10000)
+inline bool WaitFor(const std::atomic<bool>& flag, int withinMs = EventuallyMs)
 {
     QElapsedTimer timer;
     timer.start();

@@ -28,6 +28,7 @@ public:
                     holding.set_value();
                     std::unique_lock lock(m_mutex);
                     m_end.wait_for(lock, std::chrono::milliseconds(ms), [this] { return m_ended; });
+                    m_released = true;
                     lock.unlock();
                     q.exec(QStringLiteral("COMMIT"));
                 } else {
@@ -49,6 +50,13 @@ public:
         m_end.notify_all();
         m_thread.join();
     }
+    // Whether the table is still held: a statement that waited for it and came back meanwhile
+    // ended otherwise (stopped).
+    bool StillHeld()
+    {
+        std::lock_guard lock(m_mutex);
+        return !m_released;
+    }
     TableHeld(const TableHeld&) = delete;
     TableHeld& operator=(const TableHeld&) = delete;
 
@@ -56,5 +64,6 @@ private:
     std::mutex m_mutex;
     std::condition_variable m_end;
     bool m_ended = false;
+    bool m_released = false;
     std::thread m_thread;
 };

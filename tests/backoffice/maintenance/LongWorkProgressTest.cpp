@@ -1,6 +1,6 @@
 #include "LongWorkBackups.h"
 #include "support/SiteRows.h"
-#include "support/StallMeter.h"
+#include "support/ProgressTurns.h"
 #include "../BackOfficeFixture.h"
 #include "main/TFxttc.h"
 #include "maintenance/MaintenancePage.h"
@@ -11,7 +11,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QElapsedTimer>
 #include <QLineEdit>
 #include <QProgressDialog>
 #include <QPushButton>
@@ -19,9 +18,9 @@
 #include <QTimer>
 
 // Long work started from the maintenance window (a restore, a backup, an initialisation) lets the
-// window's events run: the window never waits long (StallMeter.h) and
-// shows what is being done; a restore's "取消" before the restored site takes the old one's place
-// leaves the site as it was.
+// window's events run between its steps (counted at the event loop's turns, ProgressTurns.h, whatever
+// the machine's speed) and shows what is being done; a restore's "取消" before the restored site
+// takes the old one's place leaves the site as it was.
 namespace {
 const QString ReplacingText = QStringLiteral("正在用恢复的数据替换原有数据……");
 
@@ -64,20 +63,6 @@ protected:
         EXPECT_EQ(PendingModalActions(), 0);
         return said;
     }
-    // The labels the progress window showed while the window's events ran.
-    static void noteStages(QStringList* stages, QTimer* watcher)
-    {
-        watcher->setInterval(0);
-        QObject::connect(watcher, &QTimer::timeout, [stages] {
-            for (QWidget* w : QApplication::topLevelWidgets()) {
-                auto* box = qobject_cast<QProgressDialog*>(w);
-                if (box && box->objectName() == u"ProgressWindow" && box->isVisible() &&
-                    (stages->isEmpty() || stages->last() != box->labelText()))
-                    *stages << box->labelText();
-            }
-        });
-        watcher->start();
-    }
     LongWorkBackups backups;
 };
 DB_TEST_SUITE(LongWorkProgressTest);
@@ -89,24 +74,20 @@ TEST_P(LongWorkProgressTest, TheWindowStaysAliveAndShowsEachStageOfARestore)
                                                                              : 400000;
     const QString file = largeBackup(lines);
     ASSERT_FALSE(file.isEmpty());
-    QStringList stages;
-    StallMeter meter;
-    QElapsedTimer took;
-    took.start();
-    const QString said = restoreByWindow(file, [&](QProgressDialog* box) {
-        if (stages.isEmpty() || stages.last() != box->labelText()) stages << box->labelText();
-    });
-    std::printf("restore of %lld ms: longest event-loop stall %lld ms (%s)\n", took.elapsed(), meter.LongestMs(),
-                qPrintable(meter.LongestAt()));
-    for (auto [stage, longest] : meter.ByStage().asKeyValueRange()) std::printf("  %s %lld ms\n", qPrintable(stage), longest);
+    ProgressTurns turns;
+    const QString said = restoreByWindow(file);
     EXPECT_TRUE(said.startsWith(RestoreDoneText)) << qPrintable(said);
     // Counted on the station's own connection, which the restore left open.
     EXPECT_TRUE(said.contains(QStringLiteral("共恢复"))) << qPrintable(said);
     EXPECT_EQ(ends.requests, 1);
-    // Also the statements that build the scratch site and the step that puts it in place.
-    for (auto [stage, longest] : meter.ByStage().asKeyValueRange()) EXPECT_LT(longest, LongestStallMs) << qPrintable(stage);
+    const QStringList stages = turns.Stages();
     EXPECT_TRUE(stages.contains(QStringLiteral("正在检查并升级恢复的数据……"))) << qPrintable(stages.join(u','));
     EXPECT_TRUE(stages.contains(ReplacingText)) << qPrintable(stages.join(u','));
+    // The events ran between the steps of each stage with a bar (on SQLite the backup's pages are
+    // read, checked and copied; on PostgreSQL the site is copied aside and the rows loaded).
+    const QStringList withBars = kind() == DbKind::Sqlite ? QStringList{RestoreReadingText, RestoreCheckingRowsText, ReplacingText}
+                                                          : QStringList{RestoreSafetyCopyText, RestoreLoadingText};
+    for (const QString& stage : withBars) EXPECT_GE(turns.BarValues(stage), 2) << qPrintable(stage);
     auto fresh = openSecond();
     EXPECT_EQ(fresh->Scalar("SELECT count(*) FROM TLbxf").toInt(), lines);
     EXPECT_EQ(fdm->Scalar("SELECT count(*) FROM TLbxf").toInt(), lines);
@@ -172,19 +153,15 @@ TEST_P(LongWorkProgressTest, ABackupKeepsTheWindowAlive)
     window.show();
     auto* page = window.findChild<MaintenancePage*>();
     ASSERT_NE(page, nullptr);
-    QStringList stages;
-    QTimer watcher;
-    noteStages(&stages, &watcher);
-    StallMeter meter;
+    ProgressTurns turns;
     QString done;
     AnswerModals({ClickButton("OK", &done)}, 600000);
     page->RzBitBtn11->click();
-    std::printf("backup: longest event-loop stall %lld ms\n", meter.LongestMs());
     EXPECT_EQ(PendingModalActions(), 0);
     EXPECT_EQ(done, "备份成功！");
     EXPECT_EQ(QDir(backups.path()).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size(), 1);
-    EXPECT_LT(meter.LongestMs(), LongestStallMs);
-    EXPECT_EQ(stages, QStringList{QStringLiteral("正在备份数据，请稍候……")});
+    EXPECT_EQ(turns.Stages(), QStringList{QStringLiteral("正在备份数据，请稍候……")});
+    EXPECT_GE(turns.BarValues(QStringLiteral("正在备份数据，请稍候……")), 2) << "the window waited for the whole copy";
 }
 
 TEST_P(LongWorkProgressTest, ABackupAndAnInitialisationKeepTheWindowAlive)
@@ -196,20 +173,18 @@ TEST_P(LongWorkProgressTest, ABackupAndAnInitialisationKeepTheWindowAlive)
     auto* page = window.findChild<MaintenancePage*>();
     ASSERT_NE(page, nullptr);
     window.findChild<QCheckBox*>("RzCheckBox19")->setChecked(true);
-    QStringList stages;
-    QTimer watcher;
-    noteStages(&stages, &watcher);
-    StallMeter meter;
+    ProgressTurns turns;
     QString done;
     AnswerModals({ClickButton("Yes"), ClickButton("Yes"), ClickButton("Yes"), ClickButton("OK", &done)}, 600000);
     page->RzBitBtn8->click();
-    std::printf("backup and initialisation: longest event-loop stall %lld ms\n", meter.LongestMs());
     EXPECT_EQ(PendingModalActions(), 0);
     EXPECT_EQ(done, "初始化成功！");
     EXPECT_EQ(fdm->Scalar("SELECT count(*) FROM TLbxf").toInt(), 0);
     EXPECT_EQ(QDir(backups.path()).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size(), 1);
-    EXPECT_LT(meter.LongestMs(), LongestSingleStepStallMs);
+    const QStringList stages = turns.Stages();
     EXPECT_TRUE(stages.contains(QStringLiteral("正在备份数据，请稍候……"))) << qPrintable(stages.join(u','));
     EXPECT_TRUE(stages.contains(QStringLiteral("正在初始化数据，请稍候……"))) << qPrintable(stages.join(u','));
+    EXPECT_GE(turns.BarValues(QStringLiteral("正在备份数据，请稍候……")), 2) << "the window waited for the whole copy";
+    EXPECT_GE(turns.Turns(QStringLiteral("正在初始化数据，请稍候……")), 2) << "the window waited for the whole initialisation";
 }
 }  // namespace

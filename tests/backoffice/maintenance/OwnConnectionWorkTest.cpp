@@ -1,5 +1,6 @@
 #include "maintenance/OwnConnectionWork.h"
 #include "support/DbFixture.h"
+#include "support/Eventually.h"
 #include <QCoreApplication>
 #include <QThread>
 #include <atomic>
@@ -49,11 +50,12 @@ TEST_P(OwnConnectionWorkTest, StagesAndStopsPassBetweenTheWorkAndItsCaller)
     RunOnOwnConnection(*fdm, progress, [&](TFdm& own, WorkProgress& relayed) {
         EXPECT_NE(QThread::currentThread(), QCoreApplication::instance()->thread());
         const auto ask = [&](const char* at) { asked << QStringLiteral("%1:%2").arg(QLatin1StringView(at)).arg(relayed.StopAsked()); };
-        // A long step, stoppable or not, asks nothing itself: the caller keeps its events running.
+        // A long step, stoppable or not, asks nothing itself: the caller keeps its events running,
+        // asking its progress again and again meanwhile.
         const auto longStep = [&] {
             const int before = progress.Asks;
-            QThread::msleep(100);
-            EXPECT_GT(progress.Asks, before);
+            for (int waited = 0; progress.Asks < before + 3 && waited < EventuallyMs; waited += 5) QThread::msleep(5);
+            EXPECT_GE(progress.Asks, before + 3);
         };
         longStep();
         relayed.Show(QStringLiteral("A"), 1, 3);

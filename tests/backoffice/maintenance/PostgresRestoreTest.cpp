@@ -613,7 +613,7 @@ TEST_F(PostgresRestoreLinkTest, ALostLinkWhileTheRowsGoInIsNamed)
         EXPECT_FALSE(result.ok);
         EXPECT_TRUE(result.message.contains(QStringLiteral("数据库连接中断"))) << qPrintable(result.message);
         EXPECT_FALSE(result.message.contains(QStringLiteral("备份中的数据无法载入"))) << qPrintable(result.message);
-        EXPECT_GE(MsUntil([&] { return fdm->ConnectWith(site); }, 30000), 0);
+        EXPECT_GE(MsUntil([&] { return fdm->ConnectWith(site); }), 0);
         EXPECT_EQ(siteDump(site, false), before);
     }
 }

@@ -1,9 +1,9 @@
 #include "support/SiteRows.h"
 #include "../SettingsFixture.h"
 #include "data/Schema.h"
-#include "data/SqlDialect.h"
 #include "maintenance/SiteBackup.h"
 #include "maintenance/SiteRestore.h"
+#include "support/HeldClock.h"
 #include "support/TestPostgres.h"
 #include <QDir>
 #include <QFileInfo>
@@ -172,13 +172,6 @@ const Case cases[] = {
          s.Run("INSERT INTO TBFXf (BFid) VALUES ('S1')");
      },
      Outcome::Refused, "数据库升级到版本 4 失败"},
-};
-
-// The program's clock held still: what a migration stamps with it is the same in every site
-// upgraded while it is held.
-struct HeldClock {
-    explicit HeldClock(const QDateTime& at) { SqlDialect::SetFixedNow(at); }
-    ~HeldClock() { SqlDialect::SetFixedNow(QDateTime()); }
 };
 
 mode_t modeOf(const QString& path)

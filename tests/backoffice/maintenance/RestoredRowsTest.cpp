@@ -13,6 +13,7 @@
 #include <QTemporaryDir>
 #include <functional>
 #include <span>
+#include <tuple>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -160,6 +161,24 @@ const Case operatorCases[] = {
          s.Run("UPDATE Users SET user_bh = 'Admin ' WHERE user_bh = 'Admin'");
          return run(s, "UPDATE UserQx SET Usercode = 'Admin ' WHERE Usercode = 'Admin'");
      }, Outcome::Restored, {"操作员编号前后的空格已去掉：Admin", "有权限的操作员：Admin（超级用户，无密码）"}, {}, {"已重建超级用户"}},
+    // The login admits only the state "可用" as stored: operators it refuses hold no right the
+    // restore names, and none of them may restore.
+    {"operators the login refuses holding every right", [](TFdm& s, DbKind) {
+         for (const auto& [code, name, state] : {std::tuple{"S1", "停用者", QVariant(QStringLiteral("停用"))},
+                                                 std::tuple{"S2", "后有空格", QVariant(QStringLiteral("可用 "))},
+                                                 std::tuple{"S3", "前有空格", QVariant(QStringLiteral(" 可用"))},
+                                                 std::tuple{"S4", "无状态", QVariant()}}) {
+             operatorWithEveryRight(s, QString::fromUtf8(code), QString::fromUtf8(name), 1);
+             s.Run("UPDATE Users SET user_ztmc = ? WHERE user_bh = ?", {state, QString::fromUtf8(code)});
+         }
+         return true;
+     }, Outcome::Restored, {"有权限的操作员：Admin（超级用户，无密码）"}, [](TFdm& site) {
+         for (const char* code : {"S1", "S2", "S3", "S4"})
+             EXPECT_NE(LoginService(site).CheckOperator(QString::fromUtf8(code), ""), OperatorCheck::Ok) << code;
+     }, {"停用者", "后有空格", "前有空格", "无状态"}},
+    {"the only operator who may restore stopped by a blank after 可用", [](TFdm& s, DbKind) {
+         return run(s, "UPDATE Users SET user_ztmc = '可用 ' WHERE user_bh = 'Admin'");
+     }, Outcome::Restored, {"已重建超级用户"}},
     {"an operator whose name is 2,000 characters on many lines", [](TFdm& s, DbKind) {
          operatorWithEveryRight(s, "N2", LongName, 1);
          return true;

@@ -1,7 +1,6 @@
 #include "data/DbError.h"
 #include "maintenance/SqliteConnection.h"
 #include "maintenance/SqlitePageCopy.h"
-#include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <thread>
@@ -56,7 +55,6 @@ protected:
     SqliteConnection source{work.filePath(QStringLiteral("source.db")), false};
     SqliteConnection target{targetFile, false};
 };
-}  // namespace
 
 TEST_F(SqlitePageCopyTest, EveryPageIsCopiedInTheStepsAskedForWithTheWorkBetweenThem)
 {
@@ -112,35 +110,33 @@ TEST_F(SqlitePageCopyTest, ACopyRefusedSaysWhyInSqlitesWordsAndChangesNothing)
     EXPECT_FALSE(CopySqlitePages(target.db(), target.db()).isEmpty());
     {
         const auto other = holdTheTarget();
-        // The waits come between busy answers: none after the last.
-        struct Case {
-            int mostBusyAnswers;
-            qint64 atLeastMs, lessThanMs;
-        };
-        for (const Case& c : {Case{1, 0, 200}, Case{3, 400, 600}}) {
-            SCOPED_TRACE(c.mostBusyAnswers);
-            QElapsedTimer waited;
-            waited.start();
-            EXPECT_EQ(CopySqlitePages(target.db(), source.db(), {.pagesPerStep = 4, .mostBusyAnswers = c.mostBusyAnswers, .busyWait = 200ms}),
+        for (const int mostBusyAnswers : {1, 3}) {
+            SCOPED_TRACE(mostBusyAnswers);
+            int answers = 0;
+            EXPECT_EQ(CopySqlitePages(target.db(), source.db(),
+                                      {.pagesPerStep = 4, .mostBusyAnswers = mostBusyAnswers, .busyWait = 20ms,
+                                       .whenBusy = [&](int count) { answers = count; }}),
                       QStringLiteral("database is locked"));
-            EXPECT_GE(waited.elapsed(), c.atLeastMs);
-            EXPECT_LT(waited.elapsed(), c.lessThanMs);
+            EXPECT_EQ(answers, mostBusyAnswers);
         }
         EXPECT_TRUE(other->run("ROLLBACK"));
     }
     EXPECT_EQ(rowsOf(target.db()), before);
 }
 
-// The swap waits for a program of the site that is writing, as long as it was told to.
+// The swap waits for a program of the site that is writing, as many busy answers as it was told:
+// one that finishes after a few of them is waited for.
 TEST_F(SqlitePageCopyTest, ABusyTargetIsWaitedForAsManyTimesAsAsked)
 {
     const auto other = holdTheTarget();
-    std::thread finishing([&] {
-        std::this_thread::sleep_for(200ms);
-        other->run("COMMIT");
-    });
-    const QString error = CopySqlitePages(target.db(), source.db(), {.pagesPerStep = 64, .mostBusyAnswers = 100, .busyWait = 20ms});
-    finishing.join();
+    int answers = 0;
+    const QString error = CopySqlitePages(target.db(), source.db(), {.pagesPerStep = 64, .mostBusyAnswers = 100, .busyWait = 20ms,
+                                                                     .whenBusy = [&](int count) {
+                                                                         answers = count;
+                                                                         if (count == 5) other->run("COMMIT");
+                                                                     }});
     EXPECT_TRUE(error.isEmpty()) << qPrintable(error);
+    EXPECT_EQ(answers, 5);
     EXPECT_EQ(rowsOf(target.db()), rowsOf(source.db()));
 }
+}  // namespace

@@ -6,6 +6,9 @@
 #include "maintenance/SqliteConnection.h"
 #include "maintenance/SqliteSiteSwap.h"
 #include <QTemporaryDir>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
 
 // The swap of a restored SQLite site shows its stage, with 取消, before its last step: an operator
 // who presses 取消 as the stage shows finds the site as it was, however few pages there are and
@@ -64,4 +67,60 @@ TEST_P(SqliteSiteSwapTest, AStopAskedAsTheCopysStageShowsLeavesTheSiteAsItWas)
     auto fresh = openSecond();
     EXPECT_EQ(fresh->Scalar("SELECT count(*) FROM sqlite_master WHERE name = 'hy'").toInt(), 1);
     EXPECT_FALSE(fresh->Scalar("SELECT 1 FROM sqlite_master WHERE name = 'kept'").isValid());
+}
+
+// Checks that end only once the copy stands before its last step, and fail there (their own check
+// of the table, on the checking threads, waits for that moment): the copy waits for their verdict
+// before that step and is taken back whole.
+TEST_P(SqliteSiteSwapTest, PagesWhoseChecksFailJustBeforeTheCopysLastStepNeverReachTheSite)
+{
+    QTemporaryDir work;
+    ASSERT_TRUE(work.isValid());
+    const QString file = work.filePath(QStringLiteral("restored.db"));
+    {
+        SqliteConnection pages(file, false);
+        ASSERT_TRUE(pages.run("CREATE TABLE kept (name TEXT); WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n "
+                              "WHERE i < 200) INSERT INTO kept SELECT printf('%.3000c', 'x') FROM n;"));
+    }
+    SqliteConnection reference(work.filePath(QStringLiteral("reference.db")), false);
+    ASSERT_TRUE(reference.run("CREATE TABLE kept (name TEXT);"));
+    SqliteConnection source(ReadOnlySqliteUri(file), true);
+    ASSERT_TRUE(source.db());
+    SqliteStatement pageCount(source.db(), "PRAGMA page_count");
+    ASSERT_EQ(pageCount.step(), SQLITE_ROW);
+    const int steps = int((pageCount.integer(0) + SwapPagesPerStep - 1) / SwapPagesPerStep);
+    ASSERT_GE(steps, 3) << "the copy takes steps before its last";
+
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool atTheLastStep = false;
+    auto check = BackupPagesCheck::Start(reference.db(), file, [&](sqlite3*, const std::string&) {
+        std::unique_lock lock(mutex);
+        // Bounded only so that a copy that never gets there ends the test.
+        changed.wait_for(lock, std::chrono::minutes(2), [&] { return atTheLastStep; });
+        return false;
+    });
+    ASSERT_TRUE(check);
+    int stepsTaken = 0;
+    // Between the steps, on the copy's thread: after the last but one, the last step comes next.
+    const auto betweenSteps = [&] {
+        if (++stepsTaken < steps - 1) return;
+        std::lock_guard lock(mutex);
+        atTheLastStep = true;
+        changed.notify_all();
+    };
+
+    NoProgress nobody;
+    ChecksBar bar(nobody, *check);
+    PendingChecks pending{*check, bar};
+    SwapResult swapped;
+    {
+        SiteLogWriteBehind logBehind(*fdm);
+        swapped = SwapInSqliteSite(*fdm, source.db(), nobody, &pending, betweenSteps, logBehind);
+    }
+    EXPECT_TRUE(atTheLastStep);
+    EXPECT_TRUE(swapped.checksFailed);
+    auto fresh = openSecond();
+    EXPECT_EQ(fresh->Scalar("SELECT count(*) FROM sqlite_master WHERE name = 'hy'").toInt(), 1);
+    EXPECT_FALSE(fresh->Scalar("SELECT 1 FROM sqlite_master WHERE name = 'kept'").isValid()) << "the failed pages came in";
 }

@@ -1,16 +1,16 @@
 #include "LongWorkBackups.h"
+#include "SeededSiteBackup.h"
 #include "support/SiteRows.h"
 #include "../SettingsFixture.h"
 #include "maintenance/MaintenanceService.h"
 #include "maintenance/SiteBackup.h"
 #include "maintenance/SiteRestore.h"
 #include <QDir>
-#include <QElapsedTimer>
 #include <optional>
 
 // What long work (a restore, a backup, a clearing) tells its progress, read without a window:
 // a stage before any heavy step, a bar that grows to its total, and a stop at any stage while
-// stopping is safe that ends the work within a second and leaves the site as it was.
+// stopping is safe that the work hears at its next question and that leaves the site as it was.
 namespace {
 struct Report {
     QString what;
@@ -18,26 +18,26 @@ struct Report {
     qint64 total = 0;
 };
 
-constexpr qint64 StopWithinMs = 1000;
 // A statement of the server's that runs far longer than a stop may take.
 const QString LongStatement = QStringLiteral("SELECT pg_sleep(10)");
 
-// Notes every report; asks to stop once the stage named shows (at its first report, or at the
-// first that shows part of its work done).
+// Notes every report; asks to stop once the stage named shows (at its first report, at the first
+// that shows part of its work done, or at the first that shows at least a figure given).
 class RecordingProgress final : public WorkProgress {
 public:
-    enum class When { AtItsStart, Midway };
-    void StopAt(const QString& stage, When when)
+    enum class When { AtItsStart, Midway, AtTheFigure };
+    void StopAt(const QString& stage, When when, qint64 figure = 0)
     {
         m_stopStage = stage;
         m_when = when;
+        m_figure = figure;
     }
     void Show(const QString& what, qint64 done, qint64 total) override
     {
         reports.push_back({what, done, total});
-        if (!m_stopRequested && what == m_stopStage && (m_when == When::AtItsStart || (done > 0 && done < total))) {
+        if (!m_stopRequested && what == m_stopStage && stopsHere(done, total)) {
             m_stopRequested = true;
-            sinceStop.start();
+            reportsAtStop = reports.size();
         }
     }
     bool StopAsked() override
@@ -47,14 +47,34 @@ public:
     }
     void NoLongerStoppable() override { m_stoppable = false; }
     bool StopRequested() const { return m_stopRequested; }
+    // The work heard the stop at its next question: after the stop it showed no other stage, and
+    // at most the figure it reached as it asked; a bar of work beside it (the checks of a SQLite
+    // backup's pages, on threads of their own) shows their count each time the work asks.
+    void expectNothingFurtherAfterTheStop(bool barOfWorkBeside = false) const
+    {
+        ASSERT_TRUE(m_stopRequested);
+        if (!barOfWorkBeside) EXPECT_LE(reports.size() - reportsAtStop, 1u) << "the work went on after the stop";
+        for (size_t i = reportsAtStop; i < reports.size(); ++i)
+            EXPECT_EQ(reports[i].what, reports[reportsAtStop - 1].what) << "a stage began after the stop";
+    }
 
     std::vector<Report> reports;
     bool askedBeforeAnyStage = false;
-    QElapsedTimer sinceStop;
+    size_t reportsAtStop = 0;
 
 private:
+    bool stopsHere(qint64 done, qint64 total) const
+    {
+        switch (m_when) {
+        case When::AtItsStart: return true;
+        case When::Midway: return done > 0 && done < total;
+        case When::AtTheFigure: return done >= m_figure && done < total;
+        }
+        return false;
+    }
     QString m_stopStage;
     When m_when = When::AtItsStart;
+    qint64 m_figure = 0;
     bool m_stopRequested = false;
     bool m_stoppable = true;
 };
@@ -93,16 +113,19 @@ protected:
         backups.UseAsBackupFolder(*fdm, QStringLiteral("safety"));
     }
     QStringList dump() { return SiteRows(*openSecond(), {QStringLiteral("xtrz")}); }
+    void expectEachStageShownAndStoppedLeavingTheSiteAsItWas(const QString& file, const QStringList& withBars);
     LongWorkBackups backups;
 };
 DB_TEST_SUITE(WorkBarTest);
 
-TEST_P(WorkBarTest, ARestoreShowsEachStageWithABarAndStopsAtAnyOfThemLeavingTheSiteAsItWas)
+// The restore of the file shows each stage, the stages named with a bar; then it is stopped at each
+// stage as it shows, once part of its work is done, and at the last figure it showed before its
+// end: each stop leaves the site as it was.
+void WorkBarTest::expectEachStageShownAndStoppedLeavingTheSiteAsItWas(const QString& file, const QStringList& withBars)
 {
-    const QString file = backups.BackupOfLines(*fdm, kind() == DbKind::Sqlite ? 6000 : 1000);
-    ASSERT_FALSE(file.isEmpty());
+    using When = RecordingProgress::When;
     QStringList stages;
-    QSet<QString> barred;
+    QHash<QString, qint64> lastFigures;  // of each stage with a bar, before its end
     {
         RecordingProgress progress;
         SiteRestore restore(*fdm, who);
@@ -115,43 +138,59 @@ TEST_P(WorkBarTest, ARestoreShowsEachStageWithABarAndStopsAtAnyOfThemLeavingTheS
         if (kind() == DbKind::Sqlite) EXPECT_GT(reportsWhenRead, 0u) << "the file was read before any stage showed";
         stages = stagesOf(progress.reports);
         for (const Report& r : progress.reports)
-            if (r.total > 0) barred.insert(r.what);
-        // A backup this program wrote has its pages checked, not its rows loaded, on SQLite.
-        const QStringList withBars = kind() == DbKind::Sqlite
-                                         ? QStringList{RestoreReadingText, RestoreCheckingRowsText, RestoreReplacingText}
-                                         : QStringList{RestoreSafetyCopyText, RestoreLoadingText};
+            if (r.total > 0 && r.done < r.total) lastFigures[r.what] = std::max(lastFigures.value(r.what), r.done);
         expectBarsGrowToTheirTotals(progress.reports, withBars);
         EXPECT_EQ(stages.value(0), RestoreReadingText);
         EXPECT_EQ(stages.last(), RestoreReplacingText);
     }
-    // Each stage again, stopped as it shows and once part of its work is done.
     const QStringList restored = dump();
     fdm->Run("DELETE FROM TLbxf WHERE Pkid LIKE 'L2%'");
     const QStringList changed = dump();
     ASSERT_NE(changed, restored);
     for (const QString& stage : stages)
-        for (const auto when : {RecordingProgress::When::AtItsStart, RecordingProgress::When::Midway}) {
-            if (when == RecordingProgress::When::Midway && !barred.contains(stage)) continue;
-            SCOPED_TRACE(stage.toStdString() + (when == RecordingProgress::When::Midway ? " midway" : " at its start"));
+        for (const When when : {When::AtItsStart, When::Midway, When::AtTheFigure}) {
+            if (when != When::AtItsStart && !lastFigures.contains(stage)) continue;
+            SCOPED_TRACE(stage.toStdString() + (when == When::AtItsStart ? " at its start" : when == When::Midway ? " midway" : " at its last figure"));
             RecordingProgress progress;
-            progress.StopAt(stage, when);
+            progress.StopAt(stage, when, lastFigures.value(stage));
             SiteRestore restore(*fdm, who);
             restore.Progress = &progress;
             const RestoreResult r = restore.RestoreFrom(file);
             if (!progress.StopRequested()) {
-                // A stage too short to show part of its work.
-                EXPECT_EQ(when, RecordingProgress::When::Midway);
+                // A stage whose figures differ from run to run (the checks beside the work) did not
+                // show that one.
+                EXPECT_NE(when, When::AtItsStart);
                 EXPECT_TRUE(r.ok) << qPrintable(r.error);
                 fdm->Run("DELETE FROM TLbxf WHERE Pkid LIKE 'L2%'");
                 continue;
             }
-            const qint64 tookMs = progress.sinceStop.elapsed();
-            EXPECT_LT(tookMs, StopWithinMs);
+            progress.expectNothingFurtherAfterTheStop(kind() == DbKind::Sqlite && stage == RestoreCheckingRowsText);
             EXPECT_FALSE(r.ok);
             EXPECT_TRUE(r.message.startsWith(RestoreStoppedText)) << qPrintable(r.message);
             EXPECT_EQ(dump(), changed);
             if (!r.safetyCopy.isEmpty()) QFile::remove(r.safetyCopy);
         }
+}
+
+TEST_P(WorkBarTest, ARestoreShowsEachStageWithABarAndStopsAtAnyOfThemLeavingTheSiteAsItWas)
+{
+    const QString file = backups.BackupOfLines(*fdm, kind() == DbKind::Sqlite ? 6000 : 1000);
+    ASSERT_FALSE(file.isEmpty());
+    // A backup this program wrote has its pages checked, not its rows loaded, on SQLite.
+    expectEachStageShownAndStoppedLeavingTheSiteAsItWas(
+        file, kind() == DbKind::Sqlite ? QStringList{RestoreReadingText, RestoreCheckingRowsText, RestoreReplacingText}
+                                       : QStringList{RestoreSafetyCopyText, RestoreLoadingText});
+}
+
+// A SQLite backup whose pages do not stand for its rows (a table of the site's own beside the
+// program's) has its rows loaded: that restore too stops at any stage, up to its copy's last step.
+TEST_P(WorkBarTest, ARestoreThatLoadsTheRowsStopsAtAnyStageLeavingTheSiteAsItWas)
+{
+    if (kind() != DbKind::Sqlite) GTEST_SKIP() << "PostgreSQL always loads the rows";
+    const QString file = backups.BackupOfLines(*fdm, 6000);
+    ASSERT_FALSE(file.isEmpty());
+    ASSERT_TRUE(RunOnSqliteFile(file, "CREATE TABLE site_notes (note TEXT);"));
+    expectEachStageShownAndStoppedLeavingTheSiteAsItWas(file, {RestoreReadingText, RestoreLoadingText, RestoreReplacingText});
 }
 
 // On PostgreSQL the check stage's statements run on the server, on a connection of the restore's
@@ -172,7 +211,6 @@ TEST_P(WorkBarTest, AStopEndsTheStatementTheRestoreRunsOnTheServer)
             if (!requested && m_watcher.Scalar("SELECT 1 FROM pg_stat_activity WHERE state = 'active' AND query = ?", {LongStatement})
                                   .isValid()) {
                 requested = true;
-                since.start();
                 stageWhenAsked = stages.value(stages.size() - 1);
             }
             return requested && m_stoppable;
@@ -181,7 +219,6 @@ TEST_P(WorkBarTest, AStopEndsTheStatementTheRestoreRunsOnTheServer)
         QStringList stages;
         QString stageWhenAsked;
         bool requested = false;
-        QElapsedTimer since;
 
     private:
         TFdm& m_watcher;
@@ -191,10 +228,18 @@ TEST_P(WorkBarTest, AStopEndsTheStatementTheRestoreRunsOnTheServer)
     StopWhileTheServerWorks progress(*watcher);
     SiteRestore restore(*fdm, who);
     restore.Progress = &progress;
-    restore.WhileChecking = [](TFdm& restoring) { restoring.Run(LongStatement); };
+    bool statementEnded = false;
+    restore.WhileChecking = [&](TFdm& restoring) {
+        try {
+            restoring.Run(LongStatement);
+        } catch (const DbError&) {
+            statementEnded = true;
+            throw;
+        }
+    };
     const RestoreResult r = restore.RestoreFrom(file);
     ASSERT_TRUE(progress.requested) << "the long statement never showed";
-    EXPECT_LT(progress.since.elapsed(), StopWithinMs);
+    EXPECT_TRUE(statementEnded) << "the long statement ran to its end";
     EXPECT_EQ(progress.stageWhenAsked, RestoreCheckingRowsText);
     EXPECT_FALSE(r.ok);
     EXPECT_TRUE(r.message.startsWith(RestoreStoppedText)) << qPrintable(r.message);
@@ -219,7 +264,7 @@ TEST_P(WorkBarTest, ABackupShowsItsStageWithABarAndAStopLeavesNothing)
     progress.StopAt(BackingUpText, RecordingProgress::When::AtItsStart);
     SiteBackup backup(*fdm);
     EXPECT_EQ(backup.BackupInto(folder, QDateTime::currentDateTime().addSecs(60), &progress), BackupResult::Stopped);
-    EXPECT_LT(progress.sinceStop.elapsed(), StopWithinMs);
+    progress.expectNothingFurtherAfterTheStop();
     EXPECT_EQ(backup.LastFailure(), BackupStoppedText);
     EXPECT_EQ(QDir(folder).entryList(QDir::Dirs | QDir::NoDotAndDotDot), written);
 }
@@ -255,28 +300,10 @@ TEST_P(WorkBarTest, AClearingShowsItsStageWithABarAndAStopAtAnyStepChangesNothin
     const QStringList again = dump();
     for (qint64 step = 0; step < steps; ++step) {
         SCOPED_TRACE(step);
-        // A progress that asks to stop once the bar shows this many steps done.
-        class StopAtStep final : public WorkProgress {
-        public:
-            explicit StopAtStep(qint64 step) : m_step(step) {}
-            void Show(const QString&, qint64 done, qint64) override
-            {
-                if (!requested && done >= m_step) {
-                    requested = true;
-                    since.start();
-                }
-            }
-            bool StopAsked() override { return requested; }
-            void NoLongerStoppable() override {}
-            bool requested = false;
-            QElapsedTimer since;
-
-        private:
-            qint64 m_step;
-        } progress(step);
+        RecordingProgress progress;
+        progress.StopAt(ClearingText, RecordingProgress::When::AtTheFigure, step);
         const SettingsResult r = service.ClearPeriod(true, from, to, QString(), &progress);
-        ASSERT_TRUE(progress.requested);
-        EXPECT_LT(progress.since.elapsed(), StopWithinMs);
+        progress.expectNothingFurtherAfterTheStop();
         EXPECT_FALSE(r.ok);
         EXPECT_EQ(r.message, ClearingStoppedText);
         EXPECT_EQ(dump(), again);

@@ -7,7 +7,6 @@
 #include "support/StationThread.h"
 #include <QCheckBox>
 #include <QDateEdit>
-#include <QElapsedTimer>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QProgressDialog>
@@ -17,6 +16,7 @@
 #include <QTest>
 #include <QTimeEdit>
 #include <QTimer>
+#include <functional>
 
 // While long work of 系统参数设置 runs (a clearing, a restore, a backup), 保存以上配置信息 on the
 // page beside it saves nothing inside the work: the operator's click is held off by the work's
@@ -25,8 +25,6 @@
 namespace {
 const QDate ClearedDay(2026, 6, 1);
 const QString ClearedText = QStringLiteral("清除营业数据成功！");
-// How long the operator reads a message box: a box shown inside the work would hold it this long.
-constexpr int ReadingMs = 5000;
 
 enum class Work { Clearing, Restore, Backup };
 
@@ -72,30 +70,52 @@ protected:
         return box && box->isVisible();
     }
 
-    // 保存以上配置信息 as the operator presses it: the tab, then a click of the mouse, each through
-    // the window system.
-    void operatorPressesSave()
+    // 保存以上配置信息 as the operator presses it in the window: the tab, then a click of the mouse,
+    // each through the window system.
+    void operatorPressesSave(TFxtcssz& in)
     {
-        const QPoint tab = window->RzPageControl1->tabBar()->tabRect(commonTab()).center();
-        QTest::mouseClick(window->windowHandle(), Qt::LeftButton, {}, window->RzPageControl1->tabBar()->mapTo(window.get(), tab));
-        if (window->RzPageControl1->currentIndex() != commonTab()) return;
-        QTest::mouseClick(window->windowHandle(), Qt::LeftButton, {},
-                          window->RzBitBtn2->mapTo(window.get(), window->RzBitBtn2->rect().center()));
+        const QPoint tab = in.RzPageControl1->tabBar()->tabRect(commonTab()).center();
+        QTest::mouseClick(in.windowHandle(), Qt::LeftButton, {}, in.RzPageControl1->tabBar()->mapTo(&in, tab));
+        if (in.RzPageControl1->currentIndex() != commonTab()) return;
+        QTest::mouseClick(in.windowHandle(), Qt::LeftButton, {}, in.RzBitBtn2->mapTo(&in, in.RzBitBtn2->rect().center()));
+    }
+    void operatorPressesSave() { operatorPressesSave(*window); }
+    // Another 系统参数设置 window of the program, opened beside the work's on its common page with
+    // the delay changed, and 保存以上配置信息 pressed there by the keys: its button takes the focus
+    // and the space bar presses it, each through the window system.
+    std::unique_ptr<TFxtcssz> otherWindow()
+    {
+        auto other = std::make_unique<TFxtcssz>(main->Desk());
+        other->show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(other.get()));
+        other->RzSpinEdit1->setValue(savedDelay + 7);
+        return other;
+    }
+    void operatorPressesSaveByKeys(TFxtcssz& in)
+    {
+        in.RzBitBtn2->setFocus();
+        QTest::keyClick(in.windowHandle(), Qt::Key_Space);
     }
 
-    // Answers the work's questions, then notes each box after it, answering once the operator
-    // has read it.
+    // Answers the work's questions, then notes each box after it, answering it at once, or, when
+    // it showed while the work runs, once the operator has read it (hasRead).
     void answer(QList<ModalAction> questions)
     {
         for (int i = 0; i < 3; ++i)
             questions << [this](QWidget* modal) {
                 if (auto* tip = qobject_cast<TFWxts*>(modal)) told << tip->labtip->text();
                 else if (auto* box = qobject_cast<QMessageBox*>(modal)) told << box->text();
-                QTimer::singleShot(workShown() ? readingMs : 0, modal, [modal] {
+                const bool withinTheWork = workShown();
+                auto* reading = new QTimer(modal);
+                reading->setInterval(10);
+                QObject::connect(reading, &QTimer::timeout, modal, [this, modal, reading, withinTheWork] {
+                    if (withinTheWork && !hasRead()) return;
+                    reading->stop();
                     if (auto* tip = qobject_cast<TFWxts*>(modal)) tip->SpeedButton1->click();
                     else if (auto* box = qobject_cast<QMessageBox*>(modal)) box->button(QMessageBox::Ok)->click();
                     else modal->close();
                 });
+                reading->start();
             };
         AnswerModals(questions, 60000);
     }
@@ -157,8 +177,8 @@ protected:
     MaintenancePage* page = nullptr;
     int savedDelay = 0;
     QStringList told;
-    // How long a box shown while the work runs stays before it is answered.
-    int readingMs = 0;
+    // Whether the operator has read a box shown while the work runs.
+    std::function<bool()> hasRead = [] { return true; };
 };
 DB_TEST_SUITE(WorkWithinLongWorkTest);
 
@@ -194,6 +214,27 @@ TEST_P(WorkWithinLongWorkTest, TheOperatorCannotSaveDuringTheWork)
     EXPECT_EQ(sptd(), savedDelay + 7);
 }
 
+// Nor does a click or a key reach another window of the program: on PostgreSQL a restore's
+// changes run on a connection of their own, where the data module could refuse nothing, so only
+// the work's box, modal to the whole program, keeps a save there out of the site being replaced.
+TEST_P(WorkWithinLongWorkTest, AnotherWindowCannotSaveDuringTheWork)
+{
+    for (Work work : {Work::Restore, Work::Clearing}) {
+        SCOPED_TRACE(doneText(work).toStdString());
+        told.clear();
+        const std::unique_ptr<TFxtcssz> other = otherWindow();
+        runWork(work, [&] {
+            operatorPressesSave(*other);
+            operatorPressesSaveByKeys(*other);
+        });
+        ASSERT_EQ(told.size(), 1) << qPrintable(told.join(u'|'));
+        EXPECT_TRUE(told.first().startsWith(doneText(work))) << qPrintable(told.first());
+        auto fresh = openSecond();
+        EXPECT_EQ(fresh->Scalar(QStringLiteral("SELECT Intvalue FROM xtcs WHERE code = 'SPTD'")).toInt(), savedDelay);
+        EXPECT_EQ(fresh->Scalar(QStringLiteral("SELECT count(*) FROM xtrz WHERE xtrz_lb = 'GG'")).toInt(), 0);
+    }
+}
+
 // A handler the clearing's events reach (a timer, a shortcut) is refused inside the clearing's
 // transaction: the operator reads why, nothing of it is written, and the clearing is whole.
 TEST_P(WorkWithinLongWorkTest, ASaveTheClearingsEventsReachIsRefused)
@@ -211,21 +252,20 @@ TEST_P(WorkWithinLongWorkTest, ASaveTheClearingsEventsReachIsRefused)
 }
 
 // A till's change begun as the operator presses save during a clearing waits for the clearing
-// alone, never for a box the save would show inside it.
+// alone, never for a box the save would show inside it: such a box would be read only once the
+// till's change is done, and the till would wait for the clearing in vain.
 TEST_P(WorkWithinLongWorkTest, ATillWaitsNoLongerThanTheClearing)
 {
     if (kind() != DbKind::Sqlite) GTEST_SKIP() << "the clearing holds SQLite's write lock only";
-    readingMs = ReadingMs;
-    std::atomic<qint64> tillWaitedMs{-1};
-    std::atomic<bool> go{false};
+    std::atomic<bool> go{false}, tillDone{false}, tillSaved{false};
+    hasRead = [&] { return tillDone.load(); };
     StationThread till(exeDir(), [&](TFdm& station) {
         while (!go) QThread::msleep(1);
-        QElapsedTimer waited;
-        waited.start();
         const TxResult done = station.Transaction([&] {
             station.Run(QStringLiteral("INSERT INTO Sph (Deskcode, Deskstatus, Deskzsp) VALUES ('A007', 1, 'A007')"));
         });
-        tillWaitedMs = done.ok ? waited.elapsed() : -2;
+        tillSaved = done.ok;
+        tillDone = true;
     });
     runWork(Work::Clearing, [&] {
         go = true;
@@ -234,8 +274,7 @@ TEST_P(WorkWithinLongWorkTest, ATillWaitsNoLongerThanTheClearing)
     go = true;
     till.join();
     EXPECT_EQ(told, QStringList{ClearedText});
-    EXPECT_GE(tillWaitedMs.load(), 0) << "the till's change failed";
-    EXPECT_LT(tillWaitedMs.load(), ReadingMs);
+    EXPECT_TRUE(tillSaved) << "the till's change failed";
     EXPECT_EQ(sptd(), savedDelay);
 }
 }  // namespace

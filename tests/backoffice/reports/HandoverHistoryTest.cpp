@@ -3,6 +3,7 @@
 #include "queries/QueryGrid.h"
 #include "reports/TFjblscx.h"
 #include "slips/PdmRep.h"
+#include "support/Eventually.h"
 #include <QComboBox>
 #include <QDateEdit>
 #include <QProgressBar>
@@ -141,7 +142,7 @@ TEST_P(HandoverHistoryTest, ClickedRowPreviewsItsSheetToPrint)
     EXPECT_FALSE(w.DBGridEh2->isEnabled());  // until the progress bar has run through
     EXPECT_TRUE(w.frxPreview1->toPlainText().contains("O'Brien"));
     EXPECT_TRUE(w.frxPreview1->toPlainText().contains("15.10"));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return w.DBGridEh2->isEnabled(); }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return w.DBGridEh2->isEnabled(); }, EventuallyMs));
     EXPECT_FALSE(w.Timer1->isActive());
     w.RzBitBtn2->click();
     ASSERT_EQ(printed.size(), 1);

@@ -1,7 +1,6 @@
 #include "app/StatementsOffThread.h"
 #include "support/DbFixture.h"
 #include "support/TableHeld.h"
-#include <QElapsedTimer>
 #include <QSqlRecord>
 #include <functional>
 
@@ -160,23 +159,22 @@ TEST_P(StatementsOffThreadTest, AStatementOfAnEventMeanwhileRunsOnTheWindowsConn
     EXPECT_EQ(meanwhile, own);
 }
 
-// The stop ends the statement on the server, whether it came while the statement waited or
+// The stop ends the statement on the server, whether it came while the statement waited (the
+// table it reads held by another connection, which still holds it when the statement is back) or
 // before it started; the connection goes on.
 TEST_P(StatementsOffThreadTest, TheOperatorsStopEndsTheStatement)
 {
     if (kind() != DbKind::Postgres) GTEST_SKIP() << "SQLite's statements stop by the progress they ask themselves";
-    constexpr int HeldMs = 30000;
-    for (const int stopAfterMs : {0, 200}) {
-        SCOPED_TRACE(stopAfterMs);
-        QElapsedTimer took;
-        took.start();
+    for (const int stopAtQuestion : {1, 5}) {
+        SCOPED_TRACE(stopAtQuestion);
+        int asked = 0;
+        AskedProgress progress([&] { return ++asked >= stopAtQuestion; });
+        StatementsOffThread offThread(*fdm);
         {
-            AskedProgress progress([&] { return took.elapsed() >= stopAfterMs; });
-            StatementsOffThread offThread(*fdm);
-        StatementsOffThread::Use use(offThread, progress);
-            const TableHeld held(settings(), QStringLiteral("lbxf"), HeldMs);
+            StatementsOffThread::Use use(offThread, progress);
+            TableHeld held(settings(), QStringLiteral("lbxf"), 60000);
             EXPECT_THROW(fdm->Scalar(QStringLiteral("SELECT COUNT(*) FROM lbxf")), DbError);
-            EXPECT_LT(took.elapsed(), HeldMs / 4);
+            EXPECT_TRUE(held.StillHeld()) << "the statement ran until the table was free";
         }
         EXPECT_EQ(fdm->Scalar(QStringLiteral("SELECT COUNT(*) FROM lbxf")).toInt(), 2);
     }

@@ -1,4 +1,5 @@
 #include "support/DbFixture.h"
+#include "support/Eventually.h"
 #include "support/StationThread.h"
 #include <QElapsedTimer>
 #include <QThread>
@@ -34,7 +35,7 @@ protected:
                 *holding = true;
                 QElapsedTimer waited;
                 waited.start();
-                while (!released() && waited.elapsed() < 10000) QThread::msleep(5);
+                while (!released() && waited.elapsed() < EventuallyMs) QThread::msleep(5);
             });
         });
         EXPECT_TRUE(WaitFor(*holding));

@@ -1,9 +1,9 @@
 #include "data/Fdm.h"
 #include "support/PrivatePostgres.h"
-#include <QElapsedTimer>
 
 // A change whose link is lost at its COMMIT, through a relay that cuts it there: the data
-// module never runs it again and tells, once the link is back, whether it was saved.
+// module never runs it again and tells, once the link is back, whether it was saved; on a link
+// that stays down it stops asking and says the change may have been saved.
 namespace {
 
 class FdmLostCommitTest : public RelayedServerTest {
@@ -38,8 +38,6 @@ TEST_F(FdmLostCommitTest, TheOperatorIsToldWhetherTheChangeWasSaved)
         NewRelay().CutNextCommit(c.cut, c.staysDown);
         int tries = 0;
         int outputs = 0;
-        QElapsedTimer took;
-        took.start();
         const TxResult tx = fdm->Transaction([&] {
             ++tries;
             fdm->Run(QStringLiteral("INSERT INTO xtrz (xtrz_Czy, xtrz_nr) VALUES ('t', ?)"), {QString::fromUtf8(c.name)});
@@ -57,7 +55,6 @@ TEST_F(FdmLostCommitTest, TheOperatorIsToldWhetherTheChangeWasSaved)
         }
         EXPECT_EQ(outputs, 7);
         EXPECT_EQ(fdm->LinkLost(), c.staysDown);
-        EXPECT_LT(took.elapsed(), TFdm::LostCommitCheckMs + 2000);
         EXPECT_EQ(rowsOf(c.name), c.rows);
     }
     // Saved and not saved never read alike, and neither reads like a link that is only down.

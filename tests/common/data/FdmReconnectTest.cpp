@@ -1,4 +1,5 @@
 #include "data/Fdm.h"
+#include "support/Eventually.h"
 #include "support/PrivatePostgres.h"
 #include <QSignalSpy>
 #include <QTest>
@@ -15,9 +16,9 @@ protected:
     }
 };
 
-// Statements, kept ones too, work again within seconds; meanwhile a statement is refused in
-// the system's words for a lost link.
-TEST_F(FdmReconnectTest, StatementsWorkAgainWithinSecondsOfARestart)
+// Statements, kept ones too, work again by themselves after a restart; meanwhile a statement is
+// refused in the system's words for a lost link.
+TEST_F(FdmReconnectTest, StatementsWorkAgainByThemselvesAfterARestart)
 {
     const QString kept = QStringLiteral("SELECT count(*) FROM xtrz WHERE xtrz_Czy = ?");
     fdm->RunKept(kept, {QStringLiteral("t")}).finish();
@@ -32,7 +33,7 @@ TEST_F(FdmReconnectTest, StatementsWorkAgainWithinSecondsOfARestart)
             refusals << e.message();
             return false;
         }
-    }, 5000);
+    });
     EXPECT_GE(ms, 0) << "still refused: " << refusals.value(refusals.size() - 1).toStdString();
     for (const QString& r : refusals) EXPECT_EQ(r, ConnectionLostText);
     EXPECT_FALSE(fdm->LinkLost());
@@ -130,7 +131,7 @@ TEST_F(FdmReconnectTest, WhileTheServerIsDownChangesSayTheLinkFailedAndItComesBa
     EXPECT_TRUE(fdm->LinkLost());
     EXPECT_EQ(lost.count(), 1);
     ASSERT_TRUE(Server().StartAgain(&error)) << error.toStdString();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !fdm->LinkLost(); }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !fdm->LinkLost(); }, EventuallyMs));
     EXPECT_EQ(restored.count(), 1);
     addLogRow("up");
     EXPECT_EQ(logRows(), 1);

@@ -219,9 +219,14 @@ TEST_P(FdmTest, ServerNowIsCutToTheFormat)
 {
     const QDateTime day = fdm->ServerNow(QStringLiteral("yyyy-MM-dd"));
     EXPECT_EQ(day.time(), QTime(0, 0));
+    // The server's clock read between two readings of it, to the second: PostgreSQL rounds a
+    // time to its second, SQLite cuts it, so the reading lies within the seconds around the two.
+    const QDateTime before = serverClock();
     const QDateTime full = fdm->ServerNow();
+    const QDateTime after = serverClock();
     EXPECT_EQ(full.date(), day.date());
-    EXPECT_LE(qAbs(full.secsTo(serverClock())), 5);
+    EXPECT_GE(full, before.addMSecs(-before.time().msec()));
+    EXPECT_LE(full, after.addMSecs(after.time().msec() == 0 ? 0 : 1000 - after.time().msec()));
     EXPECT_EQ(full.time().msec(), 0);
     fdm->Run(QStringLiteral("DELETE FROM ver"));
     EXPECT_THROW(fdm->ServerNow(), DbError);

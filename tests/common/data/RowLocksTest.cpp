@@ -2,6 +2,7 @@
 #include "data/RowLocks.h"
 #include "support/DbFixture.h"
 #include "support/StationThread.h"
+#include "support/Eventually.h"
 #include <QThread>
 #include <atomic>
 #include <optional>
@@ -218,7 +219,7 @@ TEST_P(RowLocksTest, ATagMovedBelowIntoTheGroupWhileWeWaitRunsTheChangeAgainInOr
 
 namespace {
 // True once the server's process pid waits for a lock that blocker's process holds.
-bool IsWaitingFor(TFdm& watcher, qint64 pid, qint64 blocker, int withinMs = 10000)
+bool IsWaitingFor(TFdm& watcher, qint64 pid, qint64 blocker, int withinMs = EventuallyMs)
 {
     QElapsedTimer timer;
     timer.start();

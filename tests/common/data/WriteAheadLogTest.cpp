@@ -1,9 +1,10 @@
 #include "support/DbFixture.h"
 #include "data/WriteAheadLog.h"
 #include "data/Fdm.h"
-#include <QElapsedTimer>
+#include "support/SqliteTrace.h"
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QThread>
 #include <atomic>
@@ -15,6 +16,31 @@
 #include <unistd.h>
 
 namespace {
+
+// The busy wait each checkpoint of the connection runs under (the waits the connection is given by
+// its statements while this lives): how long a cut lets itself wait for the readers.
+class BusyWaitAtCheckpoints {
+public:
+    explicit BusyWaitAtCheckpoints(TFdm& fdm)
+        : m_current(fdm.Scalar(QStringLiteral("PRAGMA busy_timeout")).toInt()),
+          m_trace(fdm, SQLITE_TRACE_STMT, [this](unsigned, void*, void* sql) {
+              const QString text = QString::fromUtf8(static_cast<const char*>(sql)).simplified();
+              static const QRegularExpression set(QStringLiteral("^PRAGMA busy_timeout\\s*=\\s*(\\d+)$"), QRegularExpression::CaseInsensitiveOption);
+              if (const QRegularExpressionMatch m = set.match(text); m.hasMatch()) m_current = m.captured(1).toInt();
+              else if (text.contains(QStringLiteral("wal_checkpoint"), Qt::CaseInsensitive)) {
+                  waits << m_current;
+                  if (whenCheckpointing) whenCheckpointing();
+              }
+          })
+    {
+    }
+    QList<int> waits;
+    std::function<void()> whenCheckpointing;
+
+private:
+    int m_current;
+    SqliteTrace m_trace;
+};
 
 class WriteAheadLogTest : public DbTest {
 protected:
@@ -39,7 +65,8 @@ protected:
 
 // The cut holds the write lock while it waits for the readers of the moment. One that stays (a
 // report over a year) would hold every till's change for the whole busy wait, three times over:
-// the cut lets it be after a short wait, and the next sweep cuts.
+// the cut waits for it a shorter while than the connection's busy wait, lets it be, and the next
+// sweep cuts.
 TEST_P(WriteAheadLogTest, AReaderThatStaysDoesNotHoldTheCutLong)
 {
     if (kind() != DbKind::Sqlite) GTEST_SKIP() << "SQLite only";
@@ -52,10 +79,10 @@ TEST_P(WriteAheadLogTest, AReaderThatStaysDoesNotHoldTheCutLong)
         fill(4);
         ASSERT_GT(logBytes(), RestartLogBytes);
         ASSERT_LT(logBytes(), MustCutLogBytes);
-        QElapsedTimer cutting;
-        cutting.start();
+        BusyWaitAtCheckpoints cut(*fdm);
         EXPECT_FALSE(KeepWriteAheadLogShort(*fdm));
-        EXPECT_LT(cutting.elapsed(), 2000);
+        ASSERT_FALSE(cut.waits.isEmpty());
+        for (const int wait : cut.waits) EXPECT_LT(wait, busyWait / 4);
     });
     // The connection waits as long as before for everything else.
     EXPECT_EQ(fdm->Scalar(QStringLiteral("PRAGMA busy_timeout")).toInt(), busyWait);
@@ -65,30 +92,37 @@ TEST_P(WriteAheadLogTest, AReaderThatStaysDoesNotHoldTheCutLong)
 }
 
 // A log grown past the bound while a reader stays is cut all the same: the cut waits for the
-// reader to finish, the tills' changes with it.
+// reader to finish (the connection's whole busy wait), the tills' changes with it. The reader here
+// finishes only once the cut has begun.
 TEST_P(WriteAheadLogTest, PastTheBoundTheCutWaitsForTheReader)
 {
     if (kind() != DbKind::Sqlite) GTEST_SKIP() << "SQLite only";
     fdm->Run(QStringLiteral("CREATE TABLE wal_fill (b BLOB)"));
-    std::atomic<bool> reading{false}, filled{false};
+    const int busyWait = fdm->Scalar(QStringLiteral("PRAGMA busy_timeout")).toInt();
+    std::atomic<bool> reading{false}, cutBegun{false}, readerDone{false};
     std::thread report([&] {
         TFdm reader(exeDir());  // a connection belongs to the thread that made it
         if (!reader.Connect()) return;
         reader.ReadTogether([&] {
             reader.Scalar(QStringLiteral("SELECT COUNT(*) FROM wal_fill"));
             reading = true;
-            while (!filled) QThread::msleep(10);
-            QThread::msleep(1500);
+            // Bounded only so that a cut that never begins ends the test.
+            for (int i = 0; !cutBegun && i < 6000; ++i) QThread::msleep(10);
         });
+        readerDone = true;
     });
     while (!reading) QThread::msleep(10);
     fill(12);
-    filled = true;
     ASSERT_GT(logBytes(), MustCutLogBytes);
-    QElapsedTimer cutting;
-    cutting.start();
+    BusyWaitAtCheckpoints cut(*fdm);
+    bool readerWasReading = false;
+    cut.whenCheckpointing = [&] {
+        if (!cutBegun) readerWasReading = !readerDone;
+        cutBegun = true;
+    };
     EXPECT_TRUE(KeepWriteAheadLogShort(*fdm));
-    EXPECT_GE(cutting.elapsed(), 1000);
+    EXPECT_TRUE(readerWasReading);
+    EXPECT_EQ(cut.waits, QList<int>{busyWait});
     EXPECT_EQ(logBytes(), 0);
     report.join();
 }

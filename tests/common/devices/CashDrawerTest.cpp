@@ -1,3 +1,4 @@
+#include "support/Eventually.h"
 #include "support/FakeDevices.h"
 #include "devices/CashDrawer.h"
 #include <QFile>
@@ -116,11 +117,11 @@ TEST(CashDrawerTest, PrintCommandDoesNotHoldUpTheWindow)
         std::optional<QString> error;
         port.SendRaw(QString::fromUtf8(c.printer), DrawerJobName, DrawerKick, [&](const QString& e) { error = e; });
         EXPECT_FALSE(error.has_value());
-        EXPECT_TRUE(QTest::qWaitFor([&] { return QFile::exists(dir.filePath(QStringLiteral("bytes"))); }, 5000));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return QFile::exists(dir.filePath(QStringLiteral("bytes"))); }, EventuallyMs));
         QTest::qWait(50);
         EXPECT_FALSE(error.has_value()) << "reported before the command ended";
         QFile(dir.filePath(QStringLiteral("go"))).open(QIODevice::WriteOnly);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return error.has_value(); }, 5000)) << c.printer;
+        ASSERT_TRUE(QTest::qWaitFor([&] { return error.has_value(); }, EventuallyMs)) << c.printer;
         EXPECT_EQ(*error, QString::fromUtf8(c.error));
         QFile args(dir.filePath(QStringLiteral("args"))), bytes(dir.filePath(QStringLiteral("bytes")));
         ASSERT_TRUE(args.open(QIODevice::ReadOnly) && bytes.open(QIODevice::ReadOnly));
@@ -132,6 +133,6 @@ TEST(CashDrawerTest, PrintCommandDoesNotHoldUpTheWindow)
     SystemRawPrinterPort missing(dir.filePath(QStringLiteral("no-such-lp")));
     std::optional<QString> error;
     missing.SendRaw(QStringLiteral("POS-80"), DrawerJobName, DrawerKick, [&](const QString& e) { error = e; });
-    ASSERT_TRUE(QTest::qWaitFor([&] { return error.has_value(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return error.has_value(); }, EventuallyMs));
     EXPECT_FALSE(error->isEmpty());
 }

@@ -5,6 +5,7 @@
 #include "members/MemberPoints.h"
 #include "members/MemberTopUp.h"
 #include "members/MemberWithdrawal.h"
+#include "support/Eventually.h"
 #include "support/PrivatePostgres.h"
 #include <QElapsedTimer>
 #include <QThread>
@@ -100,7 +101,7 @@ TEST_F(MemberLostCommitTest, AfterTheServerCrashedATopUpIsToldWhatTheDatabaseHol
             // The crash follows at once, before the server writes out what the change did.
             for (QElapsedTimer waited; !waited.isValid() || relay->Held() == 0;) {
                 if (!waited.isValid()) waited.start();
-                if (waited.elapsed() > 10000) return relay->ReleaseHeld();
+                if (waited.elapsed() > EventuallyMs) return relay->ReleaseHeld();
                 QThread::usleep(500);
             }
             if (connected)

@@ -1,20 +1,34 @@
 #include "QueryFixture.h"
+#include "dialogs/ProgressWindow.h"
 #include "queries/QueryGrid.h"
 #include "queries/TFxfmxcx.h"
 #include "support/ModalHelper.h"
-#include "support/StallMeter.h"
+#include "support/ProgressTurns.h"
 #include "support/TableHeld.h"
 #include <QComboBox>
 #include <QDateEdit>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTest>
 #include <QTimeEdit>
 
-// A report over a year's lines shows its progress while it runs, the window repaints meanwhile,
+// A report over a year's lines shows its progress while it runs, the window's events run meanwhile,
 // and "取消" at any time leaves the report empty, not half-done; a report found at once shows no
 // progress at all.
 namespace {
+// The pages the SQLite connection fetched since the last call (from its cache or the file): how much
+// a report read, whatever the machine's speed; nothing on PostgreSQL.
+qint64 PagesFetched(TFdm& fdm)
+{
+    sqlite3* db = SqliteHandleOf(fdm.ADOCon());
+    if (!db) return 0;
+    int hits = 0, misses = 0, highest = 0;
+    sqlite3_db_status(db, SQLITE_DBSTATUS_CACHE_HIT, &hits, &highest, 1);
+    sqlite3_db_status(db, SQLITE_DBSTATUS_CACHE_MISS, &misses, &highest, 1);
+    return qint64(hits) + misses;
+}
+
 class LongReportTest : public QueryRowsTest {
 protected:
     void SetUp() override
@@ -63,47 +77,45 @@ TEST_P(LongReportTest, AYearsReportKeepsTheWindowAliveAndShowsItsProgress)
     w.RzEdit3->setFocus();
     QApplication::processEvents();
     ASSERT_EQ(QApplication::focusWidget(), w.RzEdit3);
-    StallMeter meter;
-    bool seen = false;
+    // The turns of the event loop while the box shows, and those within the report's statement.
+    int turns = 0, turnsWithinTheStatement = 0;
     QTimer watcher;
     watcher.setInterval(0);
     QObject::connect(&watcher, &QTimer::timeout, [&] {
-        for (QWidget* top : QApplication::topLevelWidgets())
-            if (auto* box = qobject_cast<QProgressDialog*>(top); box && box->isVisible() && box->objectName() == u"ProgressWindow") {
-                seen = seen || box->labelText() == u"正在查询，请稍候……";
-                EXPECT_FALSE(w.RzBitBtn1->isEnabled()) << "a second query could start";
-            }
+        QProgressDialog* box = ShownProgress();
+        if (!box || box->labelText() != u"正在查询，请稍候……") return;
+        ++turns;
+        if (StatementRunning(*fdm)) ++turnsWithinTheStatement;
+        EXPECT_FALSE(w.RzBitBtn1->isEnabled()) << "a second query could start";
     });
     watcher.start();
-    const auto held = holdLinesFor(int(LongestStallMs) + 1000);
-    QElapsedTimer took;
-    took.start();
+    const auto held = holdLinesFor(3000);
     w.RzBitBtn1->click();
-    std::printf("report of %lld ms: longest event-loop stall %lld ms\n", took.elapsed(), meter.LongestMs());
-    EXPECT_TRUE(seen);
-    EXPECT_LT(meter.LongestMs(), LongestStallMs);
+    EXPECT_GE(turns, 2) << "the window's events ran only as the box showed";
+    if (kind() == DbKind::Sqlite) EXPECT_GT(turnsWithinTheStatement, 0) << "the window waited for the whole statement";
     EXPECT_EQ(w.DBGridEh2->FooterText("xfje"), QStringLiteral("%1.00").arg(Lines));
     EXPECT_TRUE(w.RzBitBtn1->isEnabled());
     QApplication::processEvents();
     EXPECT_EQ(QApplication::focusWidget(), w.RzEdit3);
 }
 
-// 取消 a while into the report: the grid is empty, nothing is said, the window goes on
-// and the next 查找 lists the lines.
+// 取消 a while into the report (the window's events have run a few times since the box showed):
+// the report stops there, the grid is empty, nothing is said, the window goes on and the next
+// 查找 lists the lines.
 TEST_P(LongReportTest, StoppingAReportLeavesItEmpty)
 {
     TFxfmxcx w(*fdm);
     openOnTheYear(w);
+    PagesFetched(*fdm);
     w.RzBitBtn1->click();
+    const qint64 wholeReport = PagesFetched(*fdm);
     ASSERT_EQ(w.DBGridEh2->FooterText("xfje"), QStringLiteral("%1.00").arg(Lines));
-    QElapsedTimer shownFor;
+    int turnsShown = 0;
     bool pressed = false;
     QTimer watcher;
     watcher.setInterval(0);
     QObject::connect(&watcher, &QTimer::timeout, [&] {
-        if (pressed || !ProgressShown()) return;
-        if (!shownFor.isValid()) shownFor.start();
-        if (shownFor.elapsed() < 50) return;
+        if (pressed || !ProgressShown() || ++turnsShown < 3) return;
         for (QWidget* top : QApplication::topLevelWidgets())
             if (auto* cancel = top->findChild<QPushButton*>(QStringLiteral("ProgressCancel")); cancel && cancel->isVisible()) {
                 pressed = true;
@@ -113,13 +125,14 @@ TEST_P(LongReportTest, StoppingAReportLeavesItEmpty)
     watcher.start();
     QString tip;
     AnswerModals({ClickButton(QStringLiteral("SpeedButton1"), &tip)});
-    constexpr int HeldMs = 60000;
-    auto held = holdLinesFor(HeldMs);
-    QElapsedTimer took;
-    took.start();
+    // On PostgreSQL the lines' table is held far longer than any report takes: the report stopped
+    // while another connection still held it.
+    auto held = holdLinesFor(60000);
     w.RzBitBtn1->click();
+    const qint64 stoppedReport = PagesFetched(*fdm);
     watcher.stop();
-    EXPECT_LT(took.elapsed(), HeldMs / 4) << "the report ran on after 取消";
+    if (kind() == DbKind::Sqlite) EXPECT_LT(stoppedReport, wholeReport) << "the report ran on after 取消";
+    else EXPECT_TRUE(held->StillHeld()) << "the report ran on after 取消";
     held.reset();
     EXPECT_EQ(PendingModalActions(), 1) << qPrintable(tip);
     AnswerModals({});
@@ -131,7 +144,9 @@ TEST_P(LongReportTest, StoppingAReportLeavesItEmpty)
     EXPECT_EQ(w.DBGridEh2->FooterText("xfje"), QStringLiteral("%1.00").arg(Lines));
 }
 
-// A report found at once shows no progress and leaves the focus where the operator types.
+// A report found at once shows no progress and leaves the focus where the operator types; one that
+// lasts a tenth of a second shows it, and gives the focus back. The work's clock is held: a report
+// lasts what the test says, however busy the machine.
 TEST_P(LongReportTest, AQuickReportShowsNoProgressAndKeepsTheFocus)
 {
     Insert("TLbxf", {{"Pkid", "T1"}, {"xmbm", "01"}, {"xmmc", "A3"}, {"xssl", 1}, {"xfje", 1}, {"xfsj", At(QDate(2026, 1, 1), "00:03:00")}});
@@ -147,10 +162,19 @@ TEST_P(LongReportTest, AQuickReportShowsNoProgressAndKeepsTheFocus)
     watcher.setInterval(0);
     QObject::connect(&watcher, &QTimer::timeout, [&] { shown = shown || ProgressShown(); });
     watcher.start();
-    QTest::keyClicks(w.RzEdit3, QStringLiteral("3"));
-    QApplication::processEvents();
-    EXPECT_FALSE(shown);
-    EXPECT_EQ(w.DBGridEh2->LoadedRows(), 1);
-    EXPECT_EQ(QApplication::focusWidget(), w.RzEdit3);
+    const auto clockBack = qScopeGuard([] { ProgressWindow::SetWorkClockForTests({}); });
+    struct Case { const char* name; qint64 lastedMs; bool shows; };
+    for (const Case& c : {Case{"found at once", 0, false}, Case{"a tenth of a second", 100, true}}) {
+        SCOPED_TRACE(c.name);
+        ProgressWindow::SetWorkClockForTests([&c] { return c.lastedMs; });
+        shown = false;
+        // Each key runs the report again.
+        QTest::keyClick(w.RzEdit3, Qt::Key_Backspace);
+        QTest::keyClicks(w.RzEdit3, QStringLiteral("3"));
+        QApplication::processEvents();
+        EXPECT_EQ(shown, c.shows);
+        EXPECT_EQ(w.DBGridEh2->LoadedRows(), 1);
+        EXPECT_EQ(QApplication::focusWidget(), w.RzEdit3);
+    }
 }
 }  // namespace

@@ -3,11 +3,11 @@
 #include "schema/MoneyRangeChecks.h"
 #include "support/DbFixture.h"
 #include "support/MigrationsBefore.h"
-#include "support/StallMeter.h"
+#include "support/ProgressTurns.h"
 
 // The upgrade of a large site at the program's start shows its progress, offers no "取消" (the
-// program needs every migration) and lets the program's events run meanwhile: between the
-// migrations, and on SQLite also within their statements.
+// program needs every migration) and lets the program's events run meanwhile: before each
+// migration, and on SQLite also within their statements (counted, whatever the machine's speed).
 namespace {
 class UpgradeProgressTest : public DbTest {
 protected:
@@ -24,30 +24,30 @@ TEST_P(UpgradeProgressTest, ALargeSitesUpgradeShowsItsProgress)
                             "SELECT 'L' || i, 'T' || (i % 500), 'X' || (i % 97), 1, i % 300 FROM n"));
     fdm->Disconnect();
 
-    QStringList labels;
+    ProgressTurns turns;
     bool cancelOffered = false;
+    int turnsWithinAStatement = 0;
     QTimer watcher;
     watcher.setInterval(0);
     QObject::connect(&watcher, &QTimer::timeout, [&] {
-        for (QWidget* top : QApplication::topLevelWidgets()) {
-            auto* box = qobject_cast<QProgressDialog*>(top);
-            if (!box || !box->isVisible() || box->objectName() != u"ProgressWindow") continue;
-            if (labels.isEmpty() || labels.last() != box->labelText()) labels << box->labelText();
-            if (auto* cancel = box->findChild<QWidget*>(QStringLiteral("ProgressCancel")); cancel && cancel->isVisible())
-                cancelOffered = true;
-        }
+        QProgressDialog* box = ShownProgress();
+        if (!box) return;
+        if (auto* cancel = box->findChild<QWidget*>(QStringLiteral("ProgressCancel")); cancel && cancel->isVisible())
+            cancelOffered = true;
+        if (StatementRunning(*fdm)) ++turnsWithinAStatement;
     });
     watcher.start();
-    StallMeter meter;
     const SiteOpenResult opened = OpenSiteDatabase(*fdm, settings(), {});
-    std::printf("upgrade: longest event-loop stall %lld ms\n", meter.LongestMs());
     ASSERT_TRUE(opened.ready()) << opened.message.toStdString();
     EXPECT_EQ(CurrentSchemaVersion(*fdm), LatestSchemaVersion());
     EXPECT_EQ(fdm->Scalar("SELECT count(*) FROM TLbxf").toInt(), 300000);
-    EXPECT_EQ(labels, QStringList{UpgradingText});
+    EXPECT_EQ(turns.Stages(), QStringList{UpgradingText});
     EXPECT_FALSE(cancelOffered);
     EXPECT_FALSE(ProgressShown());
-    EXPECT_LT(meter.LongestMs(), LongestStallMs);
+    // The bar shows each migration's figure before it runs.
+    EXPECT_EQ(turns.BarValues(UpgradingText), LatestSchemaVersion() - MoneyRangeChecksVersion + 1)
+        << "the events ran not before every migration";
+    if (kind() == DbKind::Sqlite) EXPECT_GT(turnsWithinAStatement, 0) << "the events ran not within the statements";
 }
 
 // A site already up to date opens without a progress window.

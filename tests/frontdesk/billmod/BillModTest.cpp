@@ -1,7 +1,9 @@
 #include "BillModFixture.h"
 #include "billmod/ProblemBills.h"
 #include "handover/ShiftHandover.h"
+#include "orders/OrderLines.h"
 #include "slips/SlipJobs.h"
+#include "support/SiteInvariants.h"
 #include "support/SqliteSteps.h"
 
 namespace {
@@ -139,6 +141,37 @@ TEST_P(BillModTest, FiguresOfTheEditedBill)
     fdm->Run(QStringLiteral("UPDATE %1 SET xsdj = 38.30, dqdj = 38.30, xfje = 76.60 WHERE xmbm = 'MP01'")
                  .arg(QString::fromLatin1(Scratch)));
     EXPECT_EQ(figure(loaded).receivable, yuan("127.00")) << "126.60 rounded up to the yuan";
+}
+
+// A scheme picked in the modification prices the bought lines only: a given line stays free, as
+// at the checkout, and the re-settled gift carries no amount of its own.
+TEST_P(BillModTest, ASchemePickedHereLeavesAGiftFree)
+{
+    fdm->Run(QStringLiteral("UPDATE Xfxm SET xmzs = 1 WHERE Xmbm = 'YL01'"));
+    addScheme(QStringLiteral("S1"), "NORMAL", true, false, -1, 1);
+    addEntry(QStringLiteral("S1"), QStringLiteral("MP01"), "折", "0.5", "0");
+    addEntry(QStringLiteral("S1"), QStringLiteral("YL01"), "折", "0.8", "0");
+    bookEightyEight();
+    const QString cola = fdm->Scalar(QStringLiteral("SELECT Pkid FROM TLbxf WHERE xmbm = 'YL01'")).toString().trimmed();
+    ASSERT_TRUE(GiveLine(*fdm, desk, cola).ok);
+    const QString bill = settle();
+    const BillUnderEdit loaded = load(bill);
+
+    const CheckoutBill figures = figure(loaded, QStringLiteral("S1"));
+    EXPECT_EQ(figures.total, yuan("88.00"));
+    EXPECT_EQ(figures.gifts, yuan("50.00"));
+    EXPECT_EQ(figures.receivable, yuan("19.00"));
+    const auto amountOf = [&](const QString& table) {
+        QSqlQuery q = fdm->Run(QStringLiteral("SELECT dqdj, xfje FROM %1 WHERE Pkid = ?").arg(table), {cola});
+        return q.next() ? QStringList{Money::fromVariant(q.value(0)).toString(), Money::fromVariant(q.value(1)).toString()}
+                        : QStringList();
+    };
+    EXPECT_EQ(amountOf(QString::fromLatin1(Scratch)), (QStringList{QStringLiteral("0.00"), QStringLiteral("0.00")}));
+
+    ASSERT_TRUE(Resettle(*fdm, resettleOf(loaded, figures)).ok);
+    EXPECT_EQ(amountOf(QStringLiteral("lbxf")), (QStringList{QStringLiteral("0.00"), QStringLiteral("0.00")}));
+    EXPECT_EQ(payments(bill), QStringList{u8("现金=19.00")});
+    EXPECT_TRUE(SiteHolds(*fdm));
 }
 
 TEST_P(BillModTest, EditingWithoutReSettlingChangesNoTable)
@@ -295,6 +328,29 @@ TEST_P(BillModTest, ResettleChargesTheNewMemberAfterGivingBackHisOwnPayment)
 
 // A payment past the cap of what is typed is refused as at the checkout, and the bill stays
 // as it was settled.
+// The re-settle takes each slot the settle does but the on-account, whose charge it only gives
+// back: every slot writes its payment row under its method's name.
+TEST_P(BillModTest, EachSlotPaysAtTheReSettleUnderItsMethod)
+{
+    addMember(QStringLiteral("M1"), "100.00");
+    for (int slot = 0; slot < Tender::SlotCount; ++slot) {
+        if (slot == Tender::OnAccount) continue;
+        SCOPED_TRACE(slot);
+        issue(QStringLiteral("G1"), QStringLiteral("G1"));
+        issue(QStringLiteral("G2"), QStringLiteral("G1"));
+        const QString bill = settle();
+        const BillUnderEdit loaded = load(bill);
+        ResettleRequest r = resettleOf(loaded, figure(loaded));
+        r.cash = yuan("8.00");
+        r.amounts[slot] = yuan("80.00");
+        if (slot == Tender::MemberCard) r.memberId = QStringLiteral("M1");
+        const ResettleResult result = Resettle(*fdm, r);
+        ASSERT_TRUE(result.ok) << result.message.toStdString();
+        EXPECT_EQ(payments(bill), (QStringList{u8("现金=8.00"), r.slotNames[slot] + u8("=80.00")}));
+    }
+    EXPECT_EQ(memberMoney(QStringLiteral("M1"), "czje"), yuan("20.00"));
+}
+
 TEST_P(BillModTest, AResettlePaymentPastTheCapIsRefused)
 {
     const QString bill = settle([](SettleRequest&) {});

@@ -1,10 +1,12 @@
 #include "../BookingFixture.h"
 #include "booking/TagIssue.h"
 #include "booking/LineId.h"
+#include "support/HeldClock.h"
 #include "support/SqliteStatements.h"
 #include "support/StationThread.h"
 #include <QThread>
 #include <atomic>
+#include <optional>
 
 namespace {
 
@@ -19,7 +21,10 @@ DB_TEST_SUITE(BookingIssueTest);
 
 TEST_P(BookingIssueTest, IssueBooksTheKindsAdmissionItemsWithConsecutiveNumbersAndOneTime)
 {
+    const QDateTime now = fdm->ServerNow();
+    std::optional<HeldClock> held(std::in_place, now);
     const BookingResult r = IssueTag(*fdm, desk, QStringLiteral(" A01 "), QStringLiteral("    "), QStringLiteral("A01"));
+    held.reset();
     ASSERT_TRUE(r.ok) << r.error.toStdString();
 
     const QSqlRecord tag = tagRow(QStringLiteral("A01"));
@@ -29,7 +34,7 @@ TEST_P(BookingIssueTest, IssueBooksTheKindsAdmissionItemsWithConsecutiveNumbersA
     EXPECT_EQ(tag.value("ktr").toString(), "001");
     EXPECT_EQ(tag.value("Remark").toString(), "");
     const QDateTime issued = timeOf(QStringLiteral("A01"), "Deskstart");
-    EXPECT_LE(qAbs(issued.secsTo(fdm->ServerNow())), 5);
+    EXPECT_EQ(issued, now) << "the server's time";
     EXPECT_EQ(timeOf(QStringLiteral("A01"), "yzsj"), issued);
     EXPECT_EQ(timeOf(QStringLiteral("A01"), "gyfsj"), issued);
 

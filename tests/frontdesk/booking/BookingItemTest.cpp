@@ -1,6 +1,8 @@
 #include "../BookingFixture.h"
 #include "booking/ItemBooking.h"
+#include "support/HeldClock.h"
 #include "support/StationThread.h"
+#include <optional>
 
 namespace {
 
@@ -35,7 +37,10 @@ TEST_P(BookingItemTest, AnOrdinaryLineCarriesWhatWasOrdered)
     b.note = QStringLiteral("少冰");
     b.voucher = QStringLiteral("V123");
     b.requested = true;
+    const QDateTime now = fdm->ServerNow();
+    std::optional<HeldClock> held(std::in_place, now);
     const BookingResult r = BookItem(*fdm, desk, b);
+    held.reset();
     ASSERT_TRUE(r.ok) << r.error.toStdString();
     EXPECT_EQ(r.lineIds, QStringList{today() + "0000"});
     EXPECT_EQ(seriesCode(), today() + "0000");
@@ -58,7 +63,7 @@ TEST_P(BookingItemTest, AnOrdinaryLineCarriesWhatWasOrdered)
     EXPECT_TRUE(l.xfdz);
     EXPECT_FALSE(l.xfjb);
     EXPECT_EQ(l.Users, "001");
-    EXPECT_LE(qAbs(l.xfsj.secsTo(fdm->ServerNow())), 5);
+    EXPECT_EQ(l.xfsj, now) << "the server's time";
     EXPECT_EQ(Money::fromString(l.dzbl), Money::fromYuan(1));
     EXPECT_EQ(l.dzzt, "");
     EXPECT_EQ(l.JZdh, "");

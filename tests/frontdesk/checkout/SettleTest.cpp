@@ -469,6 +469,36 @@ TEST_P(SettleTest, OnAccountChargesTheCustomer)
     EXPECT_EQ(count(QStringLiteral("Fkmx"), QStringLiteral("fkZdh = ? AND gzCode = 'K1'"), {result.billNumber}), 2);
 }
 
+// The bill paid through each slot of the payment area beside cash: every slot writes its payment
+// row under its method's name, and the member card and the on-account charge whom they name.
+TEST_P(SettleTest, EachSlotPaysUnderItsMethod)
+{
+    fdm->Run(QStringLiteral("INSERT INTO Cus_Gz (CusCode, Cusxm, cusje) VALUES ('K1', ?, 10)"), {u8("甲公司")});
+    addMember(QStringLiteral("M1"), "100.00");
+    const auto onTheCard = [&] { return Money::fromVariant(member(QStringLiteral("M1")).value(QStringLiteral("czje"))); };
+    const auto owed = [&] { return Money::fromVariant(fdm->Scalar(QStringLiteral("SELECT cusje FROM Cus_Gz WHERE CusCode = 'K1'"))); };
+    for (int slot = 0; slot < Tender::SlotCount; ++slot) {
+        SCOPED_TRACE(slot);
+        issue(QStringLiteral("G1"), QStringLiteral("G1"));
+        issue(QStringLiteral("G2"), QStringLiteral("G1"));
+        bookEightyEight();
+        const Money cardBefore = onTheCard(), owedBefore = owed();
+        SettleRequest r = settleOf(build());
+        r.cash = yuan("8.00");
+        r.amounts[slot] = yuan("80.00");
+        if (slot == Tender::MemberCard) r.memberId = QStringLiteral("M1");
+        if (slot == Tender::OnAccount) {
+            r.accountCustomerCode = QStringLiteral("K1");
+            r.accountCustomerName = u8("甲公司");
+        }
+        const SettleResult result = Settle(*fdm).Run(r);
+        ASSERT_TRUE(result.ok) << result.message.toStdString();
+        EXPECT_EQ(payments(result.billNumber), (QStringList{u8("现金=8.00"), r.slotNames[slot] + u8("=80.00")}));
+        EXPECT_EQ(onTheCard(), slot == Tender::MemberCard ? cardBefore - yuan("80.00") : cardBefore);
+        EXPECT_EQ(owed(), slot == Tender::OnAccount ? owedBefore + yuan("80.00") : owedBefore);
+    }
+}
+
 TEST_P(SettleTest, OnAccountToACustomerDeletedMeanwhileIsRefused)
 {
     bookEightyEight();

@@ -2,6 +2,7 @@
 #include "commands/HeartbeatWatcher.h"
 #include "commands/WarningPanel.h"
 #include "support/DbFixture.h"
+#include "support/Eventually.h"
 #include "support/ModalHelper.h"
 #include <QLabel>
 #include <QMouseEvent>
@@ -45,7 +46,7 @@ TEST_P(CommandsPanelTest, ShownAtTheKeptPlaceWhileAMonitorIsDownAndHiddenOtherwi
     EXPECT_TRUE(pantip.isVisible());
     EXPECT_EQ(pantip.pos(), QPoint(320, 210));
     EXPECT_EQ(pantip.labtip->text(), "警告：计费监控被异常退出！");
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !pantip.BlinkShown(); }, 2000));  // the label blinks
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !pantip.BlinkShown(); }, EventuallyMs));  // the label blinks
 
     HeartbeatCheck failed;
     failed.ok = false;

@@ -1,8 +1,10 @@
 #include "HandoverRows.h"
 #include "handover/ShiftHandover.h"
 #include "data/RowLocks.h"
+#include "support/HeldClock.h"
 #include "support/StationThread.h"
 #include <memory>
+#include <optional>
 
 namespace {
 const QDateTime kStart(QDate(2024, 3, 5), QTime(8, 0, 0));
@@ -161,11 +163,14 @@ TEST_P(HandoverServiceTest, AHandoverTheDatabaseKeptBusySaysSo)
 TEST_P(HandoverServiceTest, PeriodStartsWhereTheLastHandoverEnded)
 {
     ShiftHandover a = handover();
+    const QDateTime now = fdm->ServerNow();
+    std::optional<HeldClock> held(std::in_place, now);
     ShiftPeriod first = a.Period();
+    held.reset();
     EXPECT_TRUE(first.startEditable);
     // Nothing booked and nothing handed over yet: the day's start.
     EXPECT_EQ(first.start, QDateTime(first.end.date(), QTime(0, 0)));
-    EXPECT_LE(qAbs(first.end.secsTo(serverClock())), 5);
+    EXPECT_EQ(first.end, now) << "the server's time";
     EXPECT_FALSE(a.LastHandover().has_value());
     // Before any handover, the first business not yet handed over, whoever booked it.
     rows().Bill("LATER", kEnd.addSecs(-60), QStringLiteral("B02"));

@@ -1,3 +1,4 @@
+#include "support/HeldClock.h"
 #include "support/ProgramEndRecorder.h"
 #include "support/ProgramFolder.h"
 #include "support/RecordingSlipOutput.h"
@@ -68,6 +69,8 @@ DB_TEST_SUITE(HandoverWindowTest);
 
 TEST_P(HandoverWindowTest, ShowsThePeriodAndPreviewsTheOpenShift)
 {
+    const QDateTime now = fdm->ServerNow();
+    const HeldClock held(now);
     auto w = Open();
     EXPECT_EQ(w->findChild<QLabel*>("Jbyglab")->text(), "A01");
     // The site's first handover: the start proposed is the first business not yet handed over,
@@ -75,7 +78,7 @@ TEST_P(HandoverWindowTest, ShowsThePeriodAndPreviewsTheOpenShift)
     EXPECT_TRUE(w->RzDateTimePicker1->isEnabled());
     EXPECT_FALSE(w->RzDateTimePicker2->isEnabled());
     EXPECT_EQ(w->Start(), hourAgo);
-    EXPECT_LE(qAbs(w->End().secsTo(fdm->ServerNow())), 5);
+    EXPECT_EQ(w->End(), now);
 
     w->findChild<QPushButton*>("RzBitBtn1")->click();
     ASSERT_EQ(sent.size(), 1);

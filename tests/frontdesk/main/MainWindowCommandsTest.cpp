@@ -9,6 +9,7 @@
 #include "handover/TFczyjb.h"
 #include "main/TFmain.h"
 #include "slips/PdmRep.h"
+#include "support/Eventually.h"
 #include "support/ModalHelper.h"
 #include "support/SiteBuilder.h"
 #include <QLabel>
@@ -83,7 +84,7 @@ TEST_P(MainWindowCommandsTest, HeartbeatTickShowsAndHidesTheWarningPanel)
     ASSERT_TRUE(main->Timer1->isActive());
     Heartbeat(QStringLiteral("JFZYJK"), 10, 1);
     // The running timer finds the stale beat by itself.
-    EXPECT_TRUE(QTest::qWaitFor([&] { return main->pantip->isVisible(); }, 3000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return main->pantip->isVisible(); }, EventuallyMs));
     EXPECT_EQ(main->labtip->text(), QStringLiteral("警告：计费监控被异常退出！"));
     EXPECT_EQ(main->pantip->pos(), main->pantip->StoredPosition());
     EXPECT_EQ(main->findChildren<QLabel*>(QStringLiteral("labtip")).size(), 1);  // one panel, not two
@@ -354,7 +355,7 @@ TEST_P(MainWindowCommandsTest, HandoverOpensOnlyWhereBothFlagsAllow)
             EXPECT_EQ(opened, QStringLiteral("TFczyjb"));
             // Closing the window without a handover keeps the program.
             EXPECT_EQ(ends->requests, 0);
-            EXPECT_TRUE(QTest::qWaitFor([] { return QApplication::activeModalWidget() == nullptr; }, 3000));
+            EXPECT_TRUE(QTest::qWaitFor([] { return QApplication::activeModalWidget() == nullptr; }, EventuallyMs));
         } else {
             EXPECT_TRUE(opened.isEmpty());
         }

@@ -3,6 +3,7 @@
 #include "rooms/RoomCheckOut.h"
 #include "rooms/RoomDeposits.h"
 #include "rooms/RoomStateChange.h"
+#include "support/HeldClock.h"
 #include <QSqlQuery>
 
 namespace {
@@ -228,6 +229,8 @@ TEST_P(RoomStateTest, StateIsSetOnlyOnRoomsNotOccupied)
     struct Case { const char* room; int state; const char* message; };
     const Case cases[] = {{"101", 4, ""}, {"205", 0, ""}, {"401", 1, ""}, {"301", 0, "该房间号正在使用！"},
                           {"999", 0, "该房间号不存在！"}, {" ", 0, "请输入房间号！"}};
+    const HeldClock held(fdm->ServerNow());
+    const QDateTime now = fdm->ServerNow();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.room);
         const RoomStateResult r = SetRoomState(*fdm, c.room, c.state, "换床单");
@@ -236,7 +239,7 @@ TEST_P(RoomStateTest, StateIsSetOnlyOnRoomsNotOccupied)
         const QSqlRecord room = roomRow(c.room);
         EXPECT_EQ(room.value("BF_Status").toInt(), c.state);
         EXPECT_EQ(room.value("Bf_Remark").toString(), "换床单");
-        EXPECT_LE(qAbs(dateTimeFromSql(room.value("BF_Start")).secsTo(fdm->ServerNow())), 5);
+        EXPECT_EQ(dateTimeFromSql(room.value("BF_Start")), now) << "the server's time";
     }
     EXPECT_EQ(roomRow("301").value("BF_Status").toInt(), 1);
 }

@@ -2,6 +2,7 @@
 #include "rooms/RoomBuyOut.h"
 #include "rooms/RoomCheckOut.h"
 #include "data/RowLocks.h"
+#include "support/HeldClock.h"
 #include "support/StationThread.h"
 #include <QSqlQuery>
 #include <atomic>
@@ -212,6 +213,8 @@ TEST_P(RoomCommandsTest, CheckOutMovesTheStayAndLeavesTheTag)
 {
     EXPECT_EQ(CheckOutRefusal(*fdm, "999"), "999不存在！");
     EXPECT_EQ(CheckOutRefusal(*fdm, "101"), "该房间还没有开房,不需要退房！");
+    const HeldClock held(fdm->ServerNow());
+    const QDateTime now = fdm->ServerNow();
     for (int dirty : {0, 1}) {
         SCOPED_TRACE(dirty);
         fdm->Run("DELETE FROM BFXf");
@@ -229,7 +232,7 @@ TEST_P(RoomCommandsTest, CheckOutMovesTheStayAndLeavesTheTag)
         ASSERT_TRUE(closed.next());
         EXPECT_EQ(closed.value(0).toString(), stayId);
         EXPECT_EQ(closed.value(1).toString(), "");
-        EXPECT_LE(qAbs(dateTimeFromSql(closed.value(2)).secsTo(fdm->ServerNow())), 5);
+        EXPECT_EQ(dateTimeFromSql(closed.value(2)), now) << "the server's time";
         const QSqlRecord room = roomRow("101");
         EXPECT_EQ(room.value("BF_Status").toInt(), dirty ? 5 : 0);
         EXPECT_EQ(room.value("bf_mc").toString(), "");

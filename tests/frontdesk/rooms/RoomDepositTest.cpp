@@ -3,11 +3,13 @@
 #include "rooms/RoomHistory.h"
 #include "data/RowLocks.h"
 #include "tags/TagReturn.h"
+#include "support/HeldClock.h"
 #include "support/ProgramFolder.h"
 #include "support/SlipLayout.h"
 #include "support/SqliteSteps.h"
 #include "support/StationThread.h"
 #include <QSqlQuery>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -46,7 +48,10 @@ DB_TEST_SUITE(RoomDepositTest);
 
 TEST_P(RoomDepositTest, NumbersRunPerDayOverOpenAndSettledDeposits)
 {
+    const QDateTime now = fdm->ServerNow();
+    std::optional<HeldClock> held(std::in_place, now);
     const DepositResult first = take("100");
+    held.reset();
     ASSERT_TRUE(first.ok) << first.error.toStdString();
     EXPECT_EQ(first.id, today() + "0000");
     EXPECT_EQ(take("50").id, today() + "0001");
@@ -60,7 +65,7 @@ TEST_P(RoomDepositTest, NumbersRunPerDayOverOpenAndSettledDeposits)
     EXPECT_EQ(row.value(3).toString(), "*");
     EXPECT_EQ(row.value(4).toString(), "*");
     EXPECT_EQ(row.value(5).toString(), "101");
-    EXPECT_LE(qAbs(dateTimeFromSql(row.value(6)).secsTo(fdm->ServerNow())), 5);
+    EXPECT_EQ(dateTimeFromSql(row.value(6)), now) << "the server's time";
     EXPECT_EQ(row.value(6), row.value(7));
 
     // The checkout moved both away: their numbers are not drawn again.

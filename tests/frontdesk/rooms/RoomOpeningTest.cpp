@@ -1,6 +1,7 @@
 #include "../RoomFixture.h"
 #include "booking/LineId.h"
 #include "checkout/CheckoutBill.h"
+#include "support/HeldClock.h"
 #include "support/StationThread.h"
 
 namespace {
@@ -46,6 +47,8 @@ TEST_P(RoomOpeningTest, FirstChargeAndClocksFollowTheSchemeAndTheBoxes)
         {"no scheme", "", false, false, false, false, "", "", "", 0, 0, 0, 0},
         {"kind 0 without basic item", "K0E", false, false, false, false, "", "", "", 0, 3, 0, 0},
     };
+    const HeldClock held(fdm->ServerNow());
+    const QDateTime now = fdm->ServerNow();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         fdm->Run("DELETE FROM TLbxf");
@@ -62,7 +65,7 @@ TEST_P(RoomOpeningTest, FirstChargeAndClocksFollowTheSchemeAndTheBoxes)
 
         const QSqlRecord stay = stayOf("101");
         const QDateTime opened = at(stay, "KFsj");
-        EXPECT_LE(qAbs(opened.secsTo(fdm->ServerNow())), 5);
+        EXPECT_EQ(opened, now) << "the server's time";
         const QDateTime end = opened.addSecs(c.hours * 3600);
         for (const char* clock : {"Jssj", "Fr_sj", "FrTsj"}) EXPECT_EQ(at(stay, clock), end) << clock;
         EXPECT_EQ(at(stay, "Kfsdsj"), opened);

@@ -54,7 +54,7 @@ TEST_F(MonitorReconnectTest, TheSweepWorksAgainAfterTheServerIsBackAndBooksWhatF
     EXPECT_EQ(logged(QStringLiteral("数据库连接中断")), 1) << log.join(u'\n').toStdString();
     EXPECT_LE(log.size(), 4) << log.join(u'\n').toStdString();
     ASSERT_TRUE(Server().StartAgain(&error)) << error.toStdString();
-    EXPECT_GE(MsUntil([&] { return monitor->SweepTick().ok; }, 5000), 0) << log.join(u'\n').toStdString();
+    EXPECT_GE(MsUntil([&] { return monitor->SweepTick().ok; }), 0) << log.join(u'\n').toStdString();
     EXPECT_FALSE(monitor->SweepsFailing());
     EXPECT_EQ(logged(QStringLiteral("数据库连接已恢复")), 1);
     EXPECT_EQ(linesOnA01(), 1);
@@ -67,7 +67,7 @@ TEST_F(MonitorReconnectTest, ASweepAfterARestartBooks)
     ASSERT_TRUE(monitor->SweepTick().ok);
     RestartServer();
     clock.now = QDateTime(QDate(2024, 3, 1), QTime(13, 5));
-    EXPECT_GE(MsUntil([&] { return monitor->SweepTick().ok && linesOnA01() == 1; }, 5000), 0) << log.join(u'\n').toStdString();
+    EXPECT_GE(MsUntil([&] { return monitor->SweepTick().ok && linesOnA01() == 1; }), 0) << log.join(u'\n').toStdString();
 }
 
 }  // namespace
