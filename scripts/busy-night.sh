@@ -18,7 +18,7 @@ BUILD=${BUILD:-build-tests}
 export QOL_BUSY_NIGHT_SEEDS=${1:-1-200}
 export QOL_BUSY_NIGHT_STEPS=${2:-300}
 export QT_QPA_PLATFORM=offscreen TZ=${TZ:-Asia/Shanghai} QOL_EXE_DIR=$PWD/$BUILD/bin
-test=BusyNightTest.TheSiteKeepsItsRulesThroughABusyNight
+test='WholeMixNightsTest.TheSiteKeepsItsRulesThroughABusyNight*'
 if [ -n "${MIX:-}" ]; then
     test='FocusedNightsTest.TheSiteKeepsItsRulesThroughFocusedNights*'
     [ "$MIX" = all ] || export QOL_BUSY_NIGHT_MIX=$MIX

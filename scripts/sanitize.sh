@@ -16,8 +16,8 @@
 # LIMIT: the seconds one run may take before it is stopped and counted failed (default 5400).
 # Each run's output goes to <logs>/<program>[.shard-<n>].log, AddressSanitizer's reports to
 # report.<process id> beside them. GCC's UndefinedBehaviorSanitizer beside AddressSanitizer writes
-# to stderr whatever log_path says: the script reads every run's log for reports, and the tests pass
-# on what a process they started said on stderr when it holds one (tests/support/SanitizerReports.h).
+# to stderr whatever log_path says: the script reads every run's log for reports, and a test fails on
+# a report in what a process it started said, showing it (tests/support/ProcessEnd.h).
 # A report stops its process; the script ends with the figures and, on any report, a failed or
 # stopped run, a non-zero status.
 set -uo pipefail

@@ -73,6 +73,10 @@ const std::map<QString, QStringList>& BusyNight::FocusedMixes()
         // Deposits taken in one shift and handed back in another, their room's opening then cancelled:
         // the tag goes free and both sheets keep the deposits.
         {"deposit-handback-cancel", {"issue", "room-open", "deposit", "room-cancel", "handover"}},
+        // Lines that earn the staff who served them a commission, refunded, given and settled, and
+        // their bills modified, between handovers.
+        {"commission-refund", {"issue", "book", "refund", "gift", "quantity-step", "checkout", "bill-modification",
+                               "handover"}},
         // Gifts of partly refunded lines, settled and modified.
         {"refund-gift-checkout", {"issue", "book", "refund", "gift", "edit", "quantity-step", "delete", "checkout",
                                   "bill-modification"}},
@@ -91,6 +95,9 @@ const std::map<QString, QStringList>& BusyNight::FocusedMixes()
         // left open on tags the back office stops and restarts once their guests have gone.
         {"room-buy-out-refund", {"issue", "room-open", "monitor-sweep", "refund-room-charge", "room-buy-out",
                                  "checkout", "tag-stop", "deposit"}},
+        // Rooms on day rent, by the day or by the hour and then the day, whose lines the monitor keeps
+        // current are given between its sweeps, and settled.
+        {"day-rent-gift", {"issue", "room-open", "room-open-group", "monitor-sweep", "gift", "checkout"}},
         // Tags the back office stops and restarts while the tills issue, join, split and merge
         // around them and settle the groups: a stopped tag heads and joins no group.
         {"tag-stop-groups", {"issue", "joint-issue", "split", "checkout-merge", "book", "checkout", "release",
@@ -197,6 +204,7 @@ QString BusyNight::Run(int steps)
             broken << checkStep(kind, outcome, rowsBefore, tagOfRow, groupOf);
             broken << checkStillStopped();
             broken << checkBalances(outcome);
+            broken << checkSheetsKept();
             if (kind == u"handover" && m_result == Result::Accepted) broken << checkHandedOver(m_handedOver);
         } catch (const DbError& e) {
             broken << QStringLiteral("the check itself failed: %1").arg(e.message());
@@ -207,13 +215,17 @@ QString BusyNight::Run(int steps)
                 .arg(i)
                 .arg(kind, broken.join(u'\n'), m_log.join(u'\n'));
     }
-    // The last steps' settled rows whole, whatever their sums.
+    // The last steps' settled rows whole, whatever their sums, and every sheet printed again.
     try {
         const QList<SiteBreach> breaches = SiteInvariants(m_a.fdm).Check();
         if (!breaches.isEmpty())
             return QStringLiteral("busy night seed %1, after the last step, the settled rows read whole:\n%2\nsteps:\n%3")
                 .arg(m_seed)
                 .arg(SiteInvariants::Describe(breaches), m_log.join(u'\n'));
+        if (const QStringList reprints = checkReprints(); !reprints.isEmpty())
+            return QStringLiteral("busy night seed %1, after the last step:\n%2\nsteps:\n%3")
+                .arg(m_seed)
+                .arg(reprints.join(u'\n'), m_log.join(u'\n'));
     } catch (const DbError& e) {
         return QStringLiteral("busy night seed %1: the check itself failed: %2").arg(m_seed).arg(e.message());
     }

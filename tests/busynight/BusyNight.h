@@ -15,6 +15,8 @@
 
 class TFdm;
 class SiteInvariants;
+class Tender;
+struct BillPayments;
 
 // A night at the front desk: two stations and the billing monitor drive the real services in
 // a seeded random order, and the site's rules are checked after every step.
@@ -44,6 +46,9 @@ public:
 
     // When the site of a night is built: every night starts within the day after it.
     static QDateTime SiteBuilt();
+    // Rooms on day rent, staff commissions and six ordinary payment methods, on the room
+    // fixture's site (BusyNightSite.cpp).
+    static void AddEveryKindOfMoney(TFdm& fdm);
 
     // Runs the steps; empty when every rule held, else the seed, the broken rules and the steps.
     QString Run(int steps);
@@ -77,7 +82,10 @@ private:
     // deposit the one settled with it.
     static GroupModel editedModelOf(TFdm& fdm, const QString& bill, const QString& scratch);
     static void readDeposits(TFdm& fdm, const QString& sql, const QVariantList& params, GroupModel& model);
-    static QStringList checkBill(TFdm& fdm, const QString& bill, const GroupModel& model, Money tendered);
+    // A settled bill against its group's model and the payments it was tendered.
+    static QStringList checkBill(TFdm& fdm, const QString& bill, const GroupModel& model, const BillPayments& tendered);
+    // A settled bill's commissions against its lines and the items' rules.
+    static QStringList checkCommissions(TFdm& fdm, const QString& bill);
     static Money roundedDue(TFdm& fdm, Money charged);
     // Moves the server's clock of every station on by a number of seconds.
     void advanceClock(int seconds);
@@ -97,6 +105,13 @@ private:
     QStringList checkBalances(const StepOutcome& outcome);
     // No row a handover stamps, dated up to the handover's end, still carries the open mark.
     QStringList checkHandedOver(const QString& number);
+    // The sheet a handover prints holds the night's own sums of the rows it stamped; it is kept as
+    // printed (BusyNightSheets.cpp).
+    QStringList checkSheet(Station& s, const QString& number, const QDateTime& start, const QDateTime& end);
+    // The rows every sheet handed over still add up to it as printed (read after every step).
+    QStringList checkSheetsKept();
+    // Every sheet handed over reprints as it was printed (after the night's last step).
+    QStringList checkReprints();
     // Records what a settle was tendered (payment rows, count card aside) for its bill.
     void tendered(const QString& bill, Money received);
 
@@ -179,6 +194,12 @@ private:
 
     StepOutcome settleBuilt(Station& s, const QString& group, const QString& scratch, const QString& member,
                             const QString& scheme, bool overpaid);
+    // The payments typed against the tender's balance: now and then the member's card, on account,
+    // one or two of the site's other methods in any of their slots, and cash handed over; overpaid,
+    // one of the other methods above what is left. What was typed, for the step's text.
+    QStringList drawTender(Station& s, Tender& tender, const QString& member, bool onAccount, bool overpaid);
+    // The request pays what the tender holds, each slot under the name the checkout gives it.
+    static void payAsTendered(TFdm& fdm, const Tender& tender, BillPayments& r);
 
     Station m_a, m_b;
     TFdm& m_monitor;
@@ -193,6 +214,7 @@ private:
     QHash<QString, QString> m_earlierStayMark;  // by room: its tag's checked-out mark when it was opened
     QString m_cancelledRoom;
     QString m_handedOver;  // the number of the last handover step
+    std::map<QString, QString> m_sheets;  // handover number -> its figures as the handover printed them
     QString m_deletedTakeoutLine;
     QSet<QString> m_stampedAhead;  // open lines the monitor's clock timed after the server's now
     std::map<QString, std::pair<QString, QString>> m_depositWindow;     // station -> (tag, room)

@@ -1,8 +1,8 @@
 #include "BusyNightSteps.h"
 #include "billmod/BillEdit.h"
+#include "checkout/PaymentMethods.h"
 #include "billmod/Resettle.h"
 #include "commands/EmptyGroupRelease.h"
-#include "handover/HandoverSheet.h"
 #include "handover/ShiftHandover.h"
 #include "takeout/TakeoutSales.h"
 #include "payments/PaymentMethodRule.h"
@@ -55,16 +55,7 @@ struct ResettledSheets {
         }
         q = fdm.Run(QStringLiteral("SELECT FKlsCode, FKlsgdje FROM Cus_FKls WHERE FKlszdh = ? AND FKlslx = ?"), {bill, u8("挂单")});
         while (q.next()) undone[account(trimmed(q.value(0)))] -= Money::fromVariant(q.value(1)).cents();
-        for (const QString& number : handedOver) figures[number] = sheetFigures(fdm, number);
-    }
-
-    static QString sheetFigures(TFdm& fdm, const QString& number)
-    {
-        const ShiftReport sheet = HandedOverFigures(fdm, ShiftMode::Reprint, HandoverRecord{number, {}, {}, {}});
-        QStringList text{sheet.topUpReceived.toString(), sheet.topUpBonus.toString(), sheet.withdrawn.toString()};
-        for (const PaymentTotal& p : sheet.payments) text << QStringLiteral("%1 %2 %3").arg(p.method, p.countCard.toString(), p.other.toString());
-        for (const DepositTotal& d : sheet.deposits) text << QStringLiteral("%1 %2 %3").arg(d.method, d.taken.toString(), d.givenBack.toString());
-        return text.join(u'|');
+        for (const QString& number : handedOver) figures[number] = reprintedSheet(fdm, number);
     }
 
     // Each sheet reads as it was handed over; the open shift holds what the re-settle changed by
@@ -73,7 +64,7 @@ struct ResettledSheets {
     {
         QStringList broken;
         for (const auto& [number, before] : figures)
-            if (const QString after = sheetFigures(fdm, number); after != before)
+            if (const QString after = reprintedSheet(fdm, number); after != before)
                 broken << QStringLiteral("broken: a sheet handed over never changes (%1, bill %2 re-settled)\n    before %3\n    after  %4")
                               .arg(number, bill, before, after);
         std::map<QString, qint64> expected;
@@ -167,37 +158,7 @@ BusyNight::StepOutcome BusyNight::settleBuilt(Station& s, const QString& group, 
     CheckoutBill bill = BuildBill(s.fdm, b);
     Tender tender;
     tender.Reset(bill.balance);
-    QStringList paid;
-    const Money balance = bill.balance;
-    if (balance > Money()) {
-        if (!member.isEmpty() && chance(50)) {
-            // What the card holds at most: a card short of the amount is refused at the settle.
-            const Money held = Money::fromVariant(s.fdm.Scalar(QStringLiteral("SELECT czje FROM hy WHERE Id = ?"), {member}));
-            const Money card = std::min(balance.scaled(between(1, 4), 4), held);
-            if (card > Money()) {
-                tender.SetSlot(Tender::MemberCard, card);
-                paid << QStringLiteral("card");
-            }
-        }
-        if (const Money rest = balance - tender.NonCashTotal(); rest > Money() && chance(30)) {
-            tender.SetSlot(Tender::OnAccount, rest.scaled(between(1, 3), 4));
-            paid << QStringLiteral("on-account");
-        }
-        if (overpaid || chance(25)) {
-            // A voucher for what is left, or (overpaid) above it: the guest pays by it.
-            const Money rest = balance - tender.NonCashTotal();
-            const Money voucher = (rest > Money() ? rest : Money()) + (overpaid ? Money::fromYuan(between(1, 20)) : Money());
-            if (voucher > Money()) {
-                tender.SetSlot(Tender::Other1, voucher);
-                paid << QStringLiteral("voucher %1").arg(voucher.toString());
-            }
-        }
-        if (chance(40)) {
-            const Money handed = tender.Cash() + Money::fromYuan(between(0, 50));
-            tender.SetCash(handed);
-            paid << QStringLiteral("cash handed %1").arg(handed.toString());
-        }
-    }
+    QStringList paid = drawTender(s, tender, member, true, overpaid);
     if (reuseTender) {
         // The scheme picked after the payments were typed: the bill is built again, the amounts stay.
         b.schemeCode = scheme;
@@ -219,9 +180,7 @@ BusyNight::StepOutcome BusyNight::settleBuilt(Station& s, const QString& group, 
         r.accountCustomerCode = Customer;
         r.accountCustomerName = u8("协议单位");
     }
-    r.cash = tender.CashKept();
-    for (int slot = 0; slot < Tender::SlotCount; ++slot) r.amounts[slot] = tender.SlotAmount(slot);
-    NameTheSitesPaymentMethods(r);
+    payAsTendered(s.fdm, tender, r);
     r.countCardUses = bill.countCardUses;
     r.operatorCode = s.op;
     r.stationCode = s.code;
@@ -245,7 +204,7 @@ BusyNight::StepOutcome BusyNight::settleBuilt(Station& s, const QString& group, 
                      out.billNumber),
                         {group},
                         QStringLiteral("a settle of a bill just built with a well-formed tender")};
-    if (out.ok) outcome.broken << checkBill(s.fdm, out.billNumber, model, tenderedTotal(r));
+    if (out.ok) outcome.broken << checkBill(s.fdm, out.billNumber, model, r);
     // The card pays its amount and its uses, the customer is charged what goes on his account.
     if (!member.isEmpty()) {
         outcome.moves[cardBalance(member)] -= r.amounts[Tender::MemberCard].cents();
@@ -253,6 +212,61 @@ BusyNight::StepOutcome BusyNight::settleBuilt(Station& s, const QString& group, 
     }
     outcome.moves[account(Customer)] += r.amounts[Tender::OnAccount].cents();
     return outcome;
+}
+
+QStringList BusyNight::drawTender(Station& s, Tender& tender, const QString& member, bool onAccount, bool overpaid)
+{
+    QStringList paid;
+    const Money balance = tender.Balance();
+    if (balance <= Money()) return paid;
+    if (!member.isEmpty() && chance(50)) {
+        // What the card holds at most: a card short of the amount is refused at the settle.
+        const Money held = Money::fromVariant(s.fdm.Scalar(QStringLiteral("SELECT czje FROM hy WHERE Id = ?"), {member}));
+        const Money card = std::min(balance.scaled(between(1, 4), 4), held);
+        if (card > Money()) {
+            tender.SetSlot(Tender::MemberCard, card);
+            paid << QStringLiteral("card");
+        }
+    }
+    if (const Money rest = balance - tender.NonCashTotal(); onAccount && rest > Money() && chance(30)) {
+        tender.SetSlot(Tender::OnAccount, rest.scaled(between(1, 3), 4));
+        paid << QStringLiteral("on-account");
+    }
+    // The site's other methods sit in the six slots after them, each as likely as the other.
+    QList<int> others;
+    for (int slot = Tender::Other1; slot < Tender::SlotCount; ++slot) others << slot;
+    if (const Money rest = balance - tender.NonCashTotal(); rest > Money() && chance(20)) {
+        const int slot = others.takeAt(between(0, int(others.size()) - 1));
+        tender.SetSlot(slot, rest.scaled(between(1, 3), 4));
+        paid << QStringLiteral("slot %1 part").arg(slot);
+    }
+    if (overpaid || chance(25)) {
+        // Another method for what is left, or (overpaid) above it: the guest pays by it.
+        const Money rest = balance - tender.NonCashTotal();
+        const Money amount = (rest > Money() ? rest : Money()) + (overpaid ? Money::fromYuan(between(1, 20)) : Money());
+        const int slot = pick(others);
+        if (amount > Money()) {
+            tender.SetSlot(slot, amount);
+            paid << QStringLiteral("slot %1 %2").arg(slot).arg(amount.toString());
+        }
+    }
+    if (chance(40)) {
+        const Money handed = tender.Cash() + Money::fromYuan(between(0, 50));
+        tender.SetCash(handed);
+        paid << QStringLiteral("cash handed %1").arg(handed.toString());
+    }
+    return paid;
+}
+
+void BusyNight::payAsTendered(TFdm& fdm, const Tender& tender, BillPayments& r)
+{
+    r.cash = tender.CashKept();
+    const PaymentMethodNames names = ReadPaymentMethodNames(fdm);
+    for (int slot = 0; slot < Tender::SlotCount; ++slot) {
+        r.amounts[slot] = tender.SlotAmount(slot);
+        r.slotNames[slot] = PaymentSlotName(names, slot);
+    }
+    r.countCardMethod = names.countCard;
 }
 
 BusyNight::StepOutcome BusyNight::openCheckout(Station& s)
@@ -309,8 +323,9 @@ BusyNight::StepOutcome BusyNight::finishCheckout(Station& s)
     r.bill = bill;
     r.groupMainTag = r.checkoutTag = p->group;
     r.scratchTableName = p->scratch;
-    r.cash = bill.balance;
-    NameTheSitesPaymentMethods(r);
+    Tender tender;
+    tender.Reset(bill.balance);
+    payAsTendered(s.fdm, tender, r);
     r.operatorCode = s.op;
     r.stationCode = s.code;
     const SettleResult out = Settle(s.fdm).Run(r);
@@ -321,7 +336,7 @@ BusyNight::StepOutcome BusyNight::finishCheckout(Station& s)
                         {p->group}};
     outcome.mustBeRefused = mustBeRefused;
     outcome.mustSucceed = mustSucceed;
-    if (out.ok) outcome.broken << checkBill(s.fdm, out.billNumber, p->model, tenderedTotal(r));
+    if (out.ok) outcome.broken << checkBill(s.fdm, out.billNumber, p->model, r);
     return outcome;
 }
 
@@ -431,28 +446,26 @@ BusyNight::StepOutcome BusyNight::modifyBill(Station& s)
     r.loaded = *loaded;
     r.bill = figures;
     r.scratchTableName = scratch;
-    NameTheSitesPaymentMethods(r);
     Tender tender;
     tender.Reset(figures.balance);
-    // Now and then by another method than cash.
-    if (figures.balance > Money() && chance(30)) tender.SetSlot(Tender::Other1, figures.balance);
-    r.cash = tender.CashKept();
-    r.amounts[Tender::Other1] = tender.SlotAmount(Tender::Other1);
+    // Paid again without a member and, as the modification offers it, not on account.
+    const QStringList paid = drawTender(s, tender, QString(), false, false);
+    payAsTendered(s.fdm, tender, r);
     r.operatorCode = s.op;
     r.stationCode = s.code;
     const GroupModel model = editedModelOf(s.fdm, number, scratch);
     const ResettledSheets sheets(s.fdm, number);
     const ResettleResult out = Resettle(s.fdm, r);
-    if (out.ok) tendered(number, r.cash + r.amounts[Tender::Other1]);
+    if (out.ok) tendered(number, tenderedTotal(r));
     StepOutcome outcome{QStringLiteral("modify bill %1%2%3: %4, balance %5%6 -> %7")
                             .arg(number, sheets.handedOver.isEmpty() ? QString() : QStringLiteral(" of sheet ") + sheets.handedOver.join(u','),
                                  loaded->deposit.isZero() ? QString() : QStringLiteral(" (deposit %1)").arg(loaded->deposit.toString()),
                                  done.join(u','), figures.balance.toString(),
-                                 r.amounts[Tender::Other1].isZero() ? QString() : QStringLiteral(" by ") + r.slotNames[Tender::Other1],
+                                 paid.isEmpty() ? QString() : QStringLiteral(", ") + paid.join(QStringLiteral(", ")),
                                  said(out.ok, out.message)),
                         {},
-                        QStringLiteral("a re-settle of a bill just loaded, paid in cash or by another method")};
-    if (out.ok) outcome.broken << checkBill(s.fdm, number, model, r.cash + r.amounts[Tender::Other1]);
+                        QStringLiteral("a re-settle of a bill just loaded, paid as tendered")};
+    if (out.ok) outcome.broken << checkBill(s.fdm, number, model, r);
     if (out.ok) outcome.broken << sheets.check(s.fdm, r);
     if (out.ok) outcome.moves = sheets.undone;
     return outcome;
@@ -464,7 +477,9 @@ BusyNight::StepOutcome BusyNight::handover(Station& s)
     const ShiftPeriod period = shift.Period();
     const HandoverOutcome out = shift.HandOver(period.start, period.end, m_now.date());
     m_handedOver = out.number;
-    return {QStringLiteral("handover %1 -> %2 %3").arg(s.op, said(out.ok, out.error), out.number),
-            {},
-            QStringLiteral("a handover of the operator's period")};
+    StepOutcome outcome{QStringLiteral("handover %1 -> %2 %3").arg(s.op, said(out.ok, out.error), out.number),
+                        {},
+                        QStringLiteral("a handover of the operator's period")};
+    if (out.ok) outcome.broken << checkSheet(s, out.number, period.start, period.end);
+    return outcome;
 }

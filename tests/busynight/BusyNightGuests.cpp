@@ -187,6 +187,13 @@ BusyNight::StepOutcome BusyNight::book(Station& s)
     b.quantity = chance(30) ? partQuantity(Money::fromVariant(s.fdm.Scalar(QStringLiteral("SELECT xmxsj FROM Xfxm WHERE Xmbm = ?"),
                                                                            {b.item})))
                             : Quantity::fromInt(between(1, 3));
+    // Often the waiter who served it, and the technician: one who earns a commission on it, a number
+    // too short to earn one, or the number of nobody.
+    if (chance(60)) {
+        static const QStringList numbers{"101", "201", "101", "201", "9", "777"};
+        b.serviceStaff = pick(numbers);
+        if (chance(50)) b.technician = pick(numbers);
+    }
     // Now and then, on a guest's tag, a typed price or a quantity whose amount no site reaches.
     const bool pastCap = inUseTags().contains(b.tag) && chance(4);
     if (pastCap) {
@@ -196,8 +203,9 @@ BusyNight::StepOutcome BusyNight::book(Station& s)
         b.quantity = Quantity::fromInt(quantity);
     }
     const BookingResult r = BookItem(s.fdm, {s.op, Area, false}, b);
-    StepOutcome out{QStringLiteral("book %1 x%2%3 on %4 -> %5")
+    StepOutcome out{QStringLiteral("book %1 x%2%3%4 on %5 -> %6")
                         .arg(b.item, b.quantity.toString(), b.price ? QStringLiteral(" at ") + b.price->toString() : QString(),
+                             b.serviceStaff.isEmpty() ? QString() : QStringLiteral(" by %1/%2").arg(b.serviceStaff, b.technician),
                              b.tag, said(r.ok, r.message)),
                     {b.tag}};
     if (pastCap) {
@@ -207,7 +215,14 @@ BusyNight::StepOutcome BusyNight::book(Station& s)
     return out;
 }
 
-BusyNight::StepOutcome BusyNight::refund(Station& s) { return refundOf(s, openLines(QStringLiteral("AND xssl > 0"))); }
+// More often than not, where there is one, a line that names the staff who served it: its refund takes
+// back what the line earned them.
+BusyNight::StepOutcome BusyNight::refund(Station& s)
+{
+    const QStringList served =
+        openLines(QStringLiteral("AND xssl > 0 AND (COALESCE(jsgh, '') <> '' OR COALESCE(fwygh, '') <> '')"));
+    return refundOf(s, !served.isEmpty() && chance(60) ? served : openLines(QStringLiteral("AND xssl > 0")));
+}
 
 // A room charge where there is one: the room change and the cancel must take its refunds along.
 BusyNight::StepOutcome BusyNight::refundRoomCharge(Station& s)
@@ -236,9 +251,12 @@ BusyNight::StepOutcome BusyNight::gift(Station& s)
     const QStringList lines = openLines();
     if (lines.isEmpty()) return {QStringLiteral("no line")};
     // Now and then a room's timed line the billing monitor keeps current, which it must leave
-    // as given.
+    // as given: mostly, where there is one, a line it rewrites in place as the stay goes on
+    // (a half day's rent, the basic time of a day before its day's rent).
     const QStringList roomLines = openLines(QStringLiteral("AND COALESCE(Bfbh, '') <> '' AND COALESCE(Time_mode, '') <> ''"));
-    const QString line = !roomLines.isEmpty() && chance(40) ? pick(roomLines) : pick(lines);
+    const QStringList rewritten = openLines(QStringLiteral("AND Time_mode IN ('BRZ', 'JBQRZ_JB') AND COALESCE(xmzs, 0) = 0"));
+    const QString line = !roomLines.isEmpty() && chance(40) ? pick(!rewritten.isEmpty() && chance(75) ? rewritten : roomLines)
+                                                            : pick(lines);
     const QString tag = trimmed(s.fdm.Scalar(QStringLiteral("SELECT fth FROM TLbxf WHERE Pkid = ?"), {line}));
     const BookingResult r = GiveLine(s.fdm, {s.op, Area, false}, line);
     return {QStringLiteral("gift %1 on %2 -> %3").arg(line, tag, said(r.ok, r.message)), {tag}};

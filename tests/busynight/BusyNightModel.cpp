@@ -1,8 +1,10 @@
 #include "BusyNightModel.h"
+#include "checkout/BillPayments.h"
 #include "data/Fdm.h"
 #include <QHash>
 #include <QSet>
 #include <QSqlQuery>
+#include <map>
 
 // The night's own reading of what a bill must hold, from the rows and the site's rules as the
 // back office set them: it shares no code with the checkout's pricing.
@@ -192,8 +194,9 @@ Money BusyNight::roundedDue(TFdm& fdm, Money charged)
 }
 
 // A settled bill against the model of its group read before the settle: its total, gifts,
-// count card, amount due, deposit and balance, and its payment rows.
-QStringList BusyNight::checkBill(TFdm& fdm, const QString& bill, const GroupModel& model, Money tendered)
+// count card, amount due, deposit and balance, its payment rows method by method as tendered, and
+// its commissions.
+QStringList BusyNight::checkBill(TFdm& fdm, const QString& bill, const GroupModel& model, const BillPayments& tendered)
 {
     QSqlQuery q = fdm.Run(QStringLiteral("SELECT xfje, zsje, mlje, ysje, syje, yjje FROM Jzzd WHERE Zdh = ?"), {bill});
     if (!q.next()) return {QStringLiteral("broken: an accepted settle writes its bill (%1)").arg(bill)};
@@ -207,8 +210,17 @@ QStringList BusyNight::checkBill(TFdm& fdm, const QString& bill, const GroupMode
     expect("amount due", Money::fromVariant(q.value(3)), model.due);
     expect("balance", Money::fromVariant(q.value(4)), Money::fromCents(model.due.cents() - model.deposit.cents()));
     expect("deposit", Money::fromVariant(q.value(5)), model.deposit);
+    // What each method was tendered: cash kept, every slot under its method's name (on account as
+    // the settle books it), the count card by its uses.
+    std::map<QString, qint64> tenderedBy, paidBy;
+    if (!tendered.cash.isZero()) tenderedBy[QString::fromUtf8("现金")] += tendered.cash.cents();
+    for (int slot = 0; slot < Tender::SlotCount; ++slot)
+        if (!tendered.amounts[slot].isZero())
+            tenderedBy[slot == Tender::OnAccount ? QString::fromUtf8("挂账") : tendered.slotNames[slot].trimmed()] +=
+                tendered.amounts[slot].cents();
+    // A re-settle of a bill handed over keeps its rows and writes what it changed beside them: a
+    // method may add up to nothing.
     qint64 paidCents = 0;
-    bool cash = false;
     int uses = 0;
     q = fdm.Run(QStringLiteral("SELECT fkmc, fkje, fkcode FROM Fkmx WHERE fkZdh = ?"), {bill});
     while (q.next()) {
@@ -217,17 +229,78 @@ QStringList BusyNight::checkBill(TFdm& fdm, const QString& bill, const GroupMode
             continue;
         }
         paidCents += centsOf(q.value(1));
-        cash = cash || trimmed(q.value(0)) == QString::fromUtf8("现金");
+        paidBy[trimmed(q.value(0))] += centsOf(q.value(1));
     }
+    std::erase_if(paidBy, [](const auto& paid) { return paid.second == 0; });
+    const bool cash = paidBy.count(QString::fromUtf8("现金")) != 0;
     if (uses != model.countUses) wrong << QStringLiteral("%1 count card uses where the group's rows make %2").arg(uses).arg(model.countUses);
-    const Money paid = Money::fromCents(paidCents);
-    expect("paid", paid, tendered);
+    const auto byMethod = [](const std::map<QString, qint64>& sums) {
+        QStringList texts;
+        for (const auto& [method, cents] : sums) texts << method + u' ' + Money::fromCents(cents).toString();
+        return texts.join(QStringLiteral(", "));
+    };
+    if (paidBy != tenderedBy)
+        wrong << QStringLiteral("paid by method [%1] where it was tendered [%2]").arg(byMethod(paidBy), byMethod(tenderedBy));
     // What the guest owes is the model's: less paid is short, more is change, given from cash only.
-    const Money owed = Money::fromCents(model.due.cents() - model.deposit.cents());
-    if (paid < owed || (paid > owed && cash))
-        wrong << QStringLiteral("paid %1 for a balance of %2: short, or over with a cash row").arg(paid.toString(), owed.toString());
+    const qint64 owed = model.due.cents() - model.deposit.cents();
+    if (paidCents < owed || (paidCents > owed && cash))
+        wrong << QStringLiteral("paid %1 for a balance of %2: short, or over with a cash row")
+                     .arg(Money::fromCents(paidCents).toString(), Money::fromCents(owed).toString());
+    wrong << checkCommissions(fdm, bill);
     if (wrong.isEmpty()) return {};
     return {QStringLiteral("broken: a settled bill holds what its group's rows make (%1%2)\n    %3\n    lines %4\n    deposits %5")
                 .arg(bill, model.pricedBy.isEmpty() ? QString() : u' ' + model.pricedBy.trimmed(),
                      wrong.join(QStringLiteral("\n    ")), model.lines.join(u','), model.deposits.join(u','))};
+}
+
+// Every line of the bill earns the staff it names (a technician's number, a waiter's; a number of
+// one character earns nothing, nor one of nobody) a row by the item's rule for that role: a share
+// in percent of its quantity times its charged price, rounded to the cent once, or a fixed amount a
+// line, carrying the sign of its quantity, so that a refund takes back what its line earned.
+QStringList BusyNight::checkCommissions(TFdm& fdm, const QString& bill)
+{
+    QSet<QString> staff;
+    QSqlQuery q = fdm.Run(QStringLiteral("SELECT yggh FROM ygzl"));
+    while (q.next()) staff.insert(trimmed(q.value(0)));
+    struct Rule {
+        QString mode;
+        qint64 rate = 0;  // thousandths of a percent or of a yuan
+    };
+    QHash<QString, std::pair<Rule, Rule>> rules;  // item -> technician's, waiter's
+    q = fdm.Run(QStringLiteral("SELECT Xmbm, jstcfs, jstc, fwtcfs, fwtc FROM Xfxm"));
+    while (q.next())
+        rules.insert(trimmed(q.value(0)), {{trimmed(q.value(1)), thousandthsOf(q.value(2))}, {trimmed(q.value(3)), thousandthsOf(q.value(4))}});
+    const auto earned = [](const Rule& rule, qint64 quantity, qint64 price) -> qint64 {
+        if (rule.mode == u"%") return toCent(__int128(quantity) * price * rule.rate, 100000000);
+        if (rule.mode == QString::fromUtf8("元")) return toCent(rule.rate, 10) * (quantity < 0 ? -1 : 1);
+        return 0;
+    };
+    const auto row = [](const QString& kind, const QString& number, const QString& item, qint64 quantity, qint64 price,
+                        qint64 commission) {
+        return QStringLiteral("%1 %2 %3 %4 x %5: %6")
+            .arg(kind, number, item, Quantity::fromThousandths(quantity).toString(), Money::fromCents(price).toString(),
+                 Money::fromCents(commission).toString());
+    };
+    QStringList expected;
+    q = fdm.Run(QStringLiteral("SELECT xmbm, xssl, dqdj, jsgh, fwygh FROM lbxf WHERE JZdh = ?"), {bill});
+    while (q.next()) {
+        const QString item = trimmed(q.value(0));
+        const qint64 quantity = thousandthsOf(q.value(1)), price = centsOf(q.value(2));
+        const auto& [technician, waiter] = rules.value(item);
+        const std::pair<QString, const Rule*> roles[] = {{QString::fromUtf8("技师"), &technician}, {QString::fromUtf8("服务"), &waiter}};
+        for (int role = 0; role < 2; ++role) {
+            const QString number = trimmed(q.value(3 + role));
+            if (number.size() > 1 && staff.contains(number))
+                expected << row(roles[role].first, number, item, quantity, price, earned(*roles[role].second, quantity, price));
+        }
+    }
+    QStringList written;
+    q = fdm.Run(QStringLiteral("SELECT tczl, tcgh, tcxmbm, tcxmsl, tcxmdj, tcje FROM Ygtcmx WHERE tczdh = ?"), {bill});
+    while (q.next())
+        written << row(trimmed(q.value(0)), trimmed(q.value(1)), trimmed(q.value(2)), thousandthsOf(q.value(3)),
+                       centsOf(q.value(4)), centsOf(q.value(5)));
+    expected.sort();
+    written.sort();
+    if (written == expected) return {};
+    return {QStringLiteral("commissions [%1] where its lines earn [%2]").arg(written.join(QStringLiteral("; ")), expected.join(QStringLiteral("; ")))};
 }

@@ -1,4 +1,5 @@
 #include "BusyNightSteps.h"
+#include "payments/PaymentMethodRule.h"
 #include "rooms/RoomBuyOut.h"
 #include "rooms/RoomCancel.h"
 #include "rooms/RoomChange.h"
@@ -71,9 +72,7 @@ BusyNight::StepOutcome BusyNight::deposit(Station& s)
     QString method = u8("现金");
     bool movesABalance = false;
     if (const int how = between(0, 9); how == 0) {
-        BillPayments site;
-        NameTheSitesPaymentMethods(site);
-        method = site.slotNames[Tender::Other1 + between(0, 2)];
+        method = pick(PaymentMethodBook::Read(s.fdm).OfferedNames(PaymentMove::Nothing));
     } else if (how == 1) {
         QStringList moving{u8("挂账")};
         QSqlQuery q = s.fdm.Run(QStringLiteral("SELECT Fkfsmc FROM Fkfs WHERE hyk = 1 OR ck = 1 ORDER BY FKbm"));

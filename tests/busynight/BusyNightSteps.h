@@ -6,7 +6,6 @@
 #include "checkout/CheckoutBill.h"
 #include "checkout/Settle.h"
 #include "checkout/Tender.h"
-#include "support/SitePaymentMethods.h"
 #include <QVariant>
 #include <array>
 
@@ -40,15 +39,19 @@ inline QString cardBalance(const QString& member) { return QStringLiteral("czje 
 inline QString cardUses(const QString& member) { return QStringLiteral("xfcs ") + member; }
 inline QString account(const QString& customer) { return QStringLiteral("cusje ") + customer; }
 
+// A handover sheet's figures as a reprint reads them, one a line (BusyNightSheets.cpp).
+QString reprintedSheet(TFdm& fdm, const QString& number);
+
 inline const QString Member = QStringLiteral("M001");
 inline const QString Customer = QStringLiteral("C001");
 
-// What a settle request pays: cash kept and every slot, on account included (it writes a payment row).
-inline Money tenderedTotal(const SettleRequest& r)
+// What a settle or a re-settle pays: cash kept and every slot, on account included (it writes a
+// payment row), in the night's own sums of cents.
+inline Money tenderedTotal(const BillPayments& r)
 {
-    Money total = r.cash;
-    for (const Money& amount : r.amounts) total += amount;
-    return total;
+    qint64 total = r.cash.cents();
+    for (const Money& amount : r.amounts) total += amount.cents();
+    return Money::fromCents(total);
 }
 
 }  // namespace night

@@ -12,7 +12,8 @@
 
 // The suite's nights, each SuiteSteps steps: seeds 1 to SqliteSeeds on SQLite and 1 to PostgresSeeds
 // on PostgreSQL of the whole mix, and of each focused mix seeds 1 to SqliteFocusedSeeds on SQLite and
-// 1 to PostgresFocusedSeeds on PostgreSQL.
+// 1 to PostgresFocusedSeeds on PostgreSQL. They are dealt out to several tests (WholeMixParts,
+// FocusedParts), so that none takes long on a loaded machine.
 // QOL_BUSY_NIGHT_SEEDS ("1-500" or "3,17,42") and QOL_BUSY_NIGHT_STEPS run others (scripts/busy-night.sh);
 // QOL_BUSY_NIGHT_SKIP or QOL_BUSY_NIGHT_ONLY (step kinds, comma separated) switch kinds of step off;
 // QOL_BUSY_NIGHT_MIX runs one focused mix only. A seed is one night: the server's clock is the
@@ -22,6 +23,8 @@ static constexpr quint32 PostgresSeeds = 10;
 static constexpr quint32 SqliteFocusedSeeds = 10;
 static constexpr quint32 PostgresFocusedSeeds = 3;
 static constexpr int SuiteSteps = 200;
+static constexpr int WholeMixParts = 2;
+static constexpr int FocusedParts = 13;
 
 namespace {
 
@@ -40,6 +43,13 @@ QList<quint32> seedsToRun(quint32 suiteSeeds)
         for (quint32 seed = from; seed <= to; ++seed) seeds << seed;
     }
     return seeds;
+}
+
+// The part-th of parts runs of the seeds, one after the other: together they run each seed once.
+QList<quint32> partOf(const QList<quint32>& seeds, int part, int parts)
+{
+    const qsizetype from = seeds.size() * part / parts, to = seeds.size() * (part + 1) / parts;
+    return seeds.mid(from, to - from);
 }
 
 int stepsToRun()
@@ -72,7 +82,8 @@ QSet<QString> kindsToRun(const QStringList& mix = {})
 // T1 and 601 and 602 of type T2 豪华间,
 // item YL03 矿泉水 0.33, the drinks, slippers, bath fee and a room's basic time giftable, the checkout scheme S8 (80% on drinks and bath fee), the member level
 // V1 (its own prices of the bath fee, water and juice), the member M001 of level V1 with 1000.00 on his stored-value card,
-// the count card M002 of level V1, and the agreement customer C001.
+// the count card M002 of level V1, the agreement customer C001, and what AddEveryKindOfMoney adds: the
+// schemes K1 and K2 on day rent, staff who earn commissions, six ordinary payment methods.
 class BusyNightTest : public RoomTest {
 protected:
     void SetUp() override
@@ -125,6 +136,7 @@ protected:
         run("INSERT INTO Xfxm (Xmbm, xmmc, Xmjp, Xmdw, xmlb, xmxsj, xmxs, xmUse) VALUES ('CS01', ?, '', ?, 'MP', ?, 1, 0)",
             {s("包房超时费"), s("次"), Money::fromYuan(50).toVariant()});
         run("UPDATE Time_Fee SET Jbjsfs = ?, Pjmin = 60, Pjfee = 50, CSbm = 'CS01' WHERE Time_code = 'K0'", {s("平均计费法")});
+        BusyNight::AddEveryKindOfMoney(*fdm);
     }
 
     void TearDown() override
@@ -264,23 +276,35 @@ protected:
     }
 };
 
-TEST_P(BusyNightTest, TheSiteKeepsItsRulesThroughABusyNight)
-{
-    runNights(seedsToRun(kind() == DbKind::Sqlite ? SqliteSeeds : PostgresSeeds), kindsToRun());
-}
+// The whole mix's nights, their seeds dealt out to WholeMixParts tests on SQLite. PostgreSQL's
+// fewer nights run in the first: over fewer, a kind of step may find nothing it can do in all of
+// them, and no night accepting a kind is a failure.
+class WholeMixNightsTest : public BusyNightTest {
+protected:
+    void runPart(int part)
+    {
+        const bool sqlite = kind() == DbKind::Sqlite;
+        const int parts = sqlite ? WholeMixParts : 1;
+        if (part >= parts) GTEST_SKIP() << "PostgreSQL's nights of the whole mix run in the first part";
+        runNights(partOf(seedsToRun(sqlite ? SqliteSeeds : PostgresSeeds), part, parts), kindsToRun());
+    }
+};
+DB_TEST_SUITE(WholeMixNightsTest);
+
+TEST_P(WholeMixNightsTest, TheSiteKeepsItsRulesThroughABusyNight1) { runPart(0); }
+TEST_P(WholeMixNightsTest, TheSiteKeepsItsRulesThroughABusyNight2) { runPart(1); }
 
 // The chains the whole mix reaches too seldom, each night made of a few kinds of step. The mixes
-// are dealt out to three tests, so that none takes long on a loaded machine.
+// are dealt out to FocusedParts tests.
 class FocusedNightsTest : public BusyNightTest {
 protected:
     void runPart(int part)
     {
-        constexpr int Parts = 3;
         const QString only = qEnvironmentVariable("QOL_BUSY_NIGHT_MIX");
         bool first = true;
         int index = -1;
         for (const auto& [name, mix] : BusyNight::FocusedMixes()) {
-            if (++index % Parts != part || (!only.isEmpty() && name != only)) continue;
+            if (++index % FocusedParts != part || (!only.isEmpty() && name != only)) continue;
             if (!first) {
                 Reset();
                 if (IsSkipped() || HasFatalFailure()) return;
@@ -296,6 +320,16 @@ DB_TEST_SUITE(FocusedNightsTest);
 TEST_P(FocusedNightsTest, TheSiteKeepsItsRulesThroughFocusedNights1) { runPart(0); }
 TEST_P(FocusedNightsTest, TheSiteKeepsItsRulesThroughFocusedNights2) { runPart(1); }
 TEST_P(FocusedNightsTest, TheSiteKeepsItsRulesThroughFocusedNights3) { runPart(2); }
+TEST_P(FocusedNightsTest, TheSiteKeepsItsRulesThroughFocusedNights4) { runPart(3); }
+TEST_P(FocusedNightsTest, TheSiteKeepsItsRulesThroughFocusedNights5) { runPart(4); }
+TEST_P(FocusedNightsTest, TheSiteKeepsItsRulesThroughFocusedNights6) { runPart(5); }
+TEST_P(FocusedNightsTest, TheSiteKeepsItsRulesThroughFocusedNights7) { runPart(6); }
+TEST_P(FocusedNightsTest, TheSiteKeepsItsRulesThroughFocusedNights8) { runPart(7); }
+TEST_P(FocusedNightsTest, TheSiteKeepsItsRulesThroughFocusedNights9) { runPart(8); }
+TEST_P(FocusedNightsTest, TheSiteKeepsItsRulesThroughFocusedNights10) { runPart(9); }
+TEST_P(FocusedNightsTest, TheSiteKeepsItsRulesThroughFocusedNights11) { runPart(10); }
+TEST_P(FocusedNightsTest, TheSiteKeepsItsRulesThroughFocusedNights12) { runPart(11); }
+TEST_P(FocusedNightsTest, TheSiteKeepsItsRulesThroughFocusedNights13) { runPart(12); }
 
 // A seed is one night: run twice, it takes the same steps to the same end.
 TEST_P(BusyNightTest, ASeedIsTheSameNightEachTimeItRuns)
@@ -384,6 +418,8 @@ TEST_P(SiteInvariantsTest, EachBreachIsReportedWithItsRows)
           "INSERT INTO TLbxf (Pkid, fth, xfhb, xsdj, dqdj, xssl, xfje) VALUES ('K1T', 'G1', 'G1', 6, 7, -1, -7)"}},
         {"an open line's amount is its price times its quantity",
          {"INSERT INTO TLbxf (Pkid, fth, xfhb, xsdj, dqdj, xssl, xfje) VALUES ('K1', 'G1', 'G1', 6, 6, 2, 6)"}},
+        {"a given open line charges nothing",
+         {"INSERT INTO TLbxf (Pkid, fth, xfhb, xsdj, dqdj, xssl, xfje, xmzs) VALUES ('K1', 'G1', 'G1', 6, 6, 1, 6, 1)"}},
         {"a bill's total and gifts are its archived lines' list values",
          {"INSERT INTO Jzzd (Zdh, xfje, yhje, zsje, mlje, ysje, syje, yjje) VALUES ('B9', 10, 0, 0, 0, 10, 10, 0)"}},
         // The rounding rest folded into the discount: the figures add up, the lines tell.

@@ -2,6 +2,7 @@
 #include "data/DbError.h"
 #include "data/Fdm.h"
 #include "data/Money.h"
+#include "support/ProcessEnd.h"
 #include "support/SiteInvariants.h"
 #include <QElapsedTimer>
 #include <QFile>
@@ -79,7 +80,6 @@ TEST_P(FileDialogStationTest, NoChangeBesideAFileDialogIsLostAsTillsComeAndGo)
                   {exeDir(), QStringLiteral("dialogs"), QString::number(seed * 100 + 50), QString::number(seconds), dialogLog});
     ASSERT_TRUE(dialogs.waitForStarted(10000));
     QList<Told> tills;
-    QStringList tillErrors;
     QElapsedTimer round;
     round.start();
     for (int i = 0; dialogs.state() != QProcess::NotRunning && round.elapsed() < qint64(seconds) * 1000; ++i) {
@@ -88,16 +88,16 @@ TEST_P(FileDialogStationTest, NoChangeBesideAFileDialogIsLostAsTillsComeAndGo)
         till.start(QStringLiteral(STRESS_STATION_EXE),
                    {exeDir(), QString::number(i % 4), QString::number(seed * 100 + quint32(i)), QStringLiteral("2"),
                     logFolder() + QStringLiteral("station-sqlite-%1-till-%2.log").arg(seed).arg(i)});
-        if (!till.waitForFinished(60000)) till.kill();
-        till.waitForFinished();
-        tills << toldBy(QString::fromUtf8(till.readAllStandardOutput()));
-        if (!tills.last().read) tillErrors << QString::fromUtf8(till.readAllStandardError());
+        const ProcessEnd end = AwaitEnd(till, QStringLiteral("till %1").arg(i), 60000);
+        EXPECT_TRUE(EndedCleanly(end));
+        tills << toldBy(QString::fromUtf8(end.out));
+        EXPECT_TRUE(tills.last().read) << "till " << i << " ended without a summary";
     }
-    if (!dialogs.waitForFinished(qint64(seconds + 60) * 1000)) dialogs.kill();
-    dialogs.waitForFinished();
-    const Told dialogStation = toldBy(QString::fromUtf8(dialogs.readAllStandardOutput()));
+    const ProcessEnd dialogsEnd = AwaitEnd(dialogs, QStringLiteral("the dialog station"), (seconds + 60) * 1000);
+    const Told dialogStation = toldBy(QString::fromUtf8(dialogsEnd.out));
     ASSERT_TRUE(fdm->ConnectWith(settings()));
-    ASSERT_TRUE(dialogStation.read) << dialogs.readAllStandardError().toStdString();
+    EXPECT_TRUE(EndedCleanly(dialogsEnd));
+    ASSERT_TRUE(dialogStation.read) << "the dialog station ended without a summary";
 
     // What the dialog station was told saved, and what of it the site holds.
     QFile log(dialogLog);
@@ -147,6 +147,5 @@ TEST_P(FileDialogStationTest, NoChangeBesideAFileDialogIsLostAsTillsComeAndGo)
     EXPECT_EQ(dialogStation.ok, told);
     EXPECT_EQ(dialogStation.dberrors + dialogStation.busy, 0);
     EXPECT_EQ(tillErrorsCount, 0);
-    EXPECT_TRUE(tillErrors.isEmpty()) << tillErrors.join(u'\n').toStdString();
     EXPECT_TRUE(SiteHolds(*fdm));
 }

@@ -9,7 +9,7 @@
 #include "maintenance/SiteBackup.h"
 #include "maintenance/SiteRestore.h"
 #include "support/PrivatePostgres.h"
-#include "support/SanitizerReports.h"
+#include "support/ProcessEnd.h"
 #include "support/SiteInvariants.h"
 #include <QDateTime>
 #include <QElapsedTimer>
@@ -422,15 +422,10 @@ protected:
         }
         QList<Summary> summaries;
         for (size_t i = 0; i < processes.size(); ++i) {
-            QProcess& p = *processes[i];
-            if (p.state() != QProcess::NotRunning) {
-                p.kill();
-                p.waitForFinished();
-            }
-            const Summary s = summaryOf(names.at(int(i)), QString::fromUtf8(p.readAllStandardOutput()));
-            const QByteArray said = p.readAllStandardError();
-            PassOnSanitizerReports(said, names.at(int(i)));
-            EXPECT_TRUE(s.read) << names.at(int(i)).toStdString() << " ended without a summary: " << said.toStdString();
+            const ProcessEnd end = AwaitEnd(*processes[i], names.at(int(i)), 0);
+            EXPECT_TRUE(EndedCleanly(end));
+            const Summary s = summaryOf(names.at(int(i)), QString::fromUtf8(end.out));
+            EXPECT_TRUE(s.read) << names.at(int(i)).toStdString() << " ended without a summary";
             summaries << s;
         }
         check();  // the final check, with every station still

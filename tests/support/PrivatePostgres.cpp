@@ -1,6 +1,7 @@
 #include "support/PrivatePostgres.h"
 #include "data/Fdm.h"
 #include "data/Schema.h"
+#include "support/ProcessEnd.h"
 #include <QElapsedTimer>
 #include <QThread>
 #include <QDir>
@@ -15,6 +16,13 @@
 
 namespace {
 bool runsAsRoot() { return geteuid() == 0; }
+
+bool endedCleanly(QProcess& p, const QString& who, QString* error)
+{
+    const ::testing::AssertionResult clean = EndedCleanly(AwaitEnd(p, who, 60000));
+    if (!clean && error) *error = QString::fromLocal8Bit(clean.message());
+    return bool(clean);
+}
 }  // namespace
 
 PrivatePostgres::~PrivatePostgres()
@@ -40,9 +48,7 @@ bool PrivatePostgres::run(const QString& command, QString* error)
     if (runsAsRoot()) p.start(QStringLiteral("su"), {QStringLiteral("postgres"), QStringLiteral("-s"), QStringLiteral("/bin/sh"),
                                                       QStringLiteral("-c"), command});
     else p.start(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), command});
-    const bool ok = p.waitForFinished(60000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
-    if (!ok && error) *error = command + QStringLiteral(": ") + QString::fromLocal8Bit(p.readAllStandardError());
-    return ok;
+    return endedCleanly(p, command, error);
 }
 
 bool PrivatePostgres::pgCtl(const QString& arguments, QString* error)
@@ -70,7 +76,11 @@ bool PrivatePostgres::Start(QString* error)
         return false;
     }
     if (runsAsRoot() && !run(QStringLiteral("true"), error)) return false;
-    if (runsAsRoot()) QProcess::execute(QStringLiteral("chown"), {QStringLiteral("postgres"), m_dir});
+    if (runsAsRoot()) {
+        QProcess chown;
+        chown.start(QStringLiteral("chown"), {QStringLiteral("postgres"), m_dir});
+        if (!endedCleanly(chown, QStringLiteral("chown"), error)) return false;
+    }
     if (!run(QStringLiteral("%1/initdb -D %2 -U postgres --auth=trust -E UTF8 --locale=C.UTF-8 >/dev/null").arg(BinDir(), m_dir),
              error))
         return false;

@@ -1,6 +1,6 @@
 #pragma once
 #include "support/ProgramFolder.h"
-#include "support/SanitizerReports.h"
+#include "support/ProcessEnd.h"
 #include <QCoreApplication>
 #include <QFile>
 #include <QProcess>
@@ -34,16 +34,10 @@ inline void ExpectTheFileDialogRuleFromTheStart(const QString& program)
     process.setProcessEnvironment(environment);
     process.start(started, {});
     ASSERT_TRUE(process.waitForStarted()) << started.toStdString();
-    if (!process.waitForFinished(60000)) {
-        process.kill();
-        process.waitForFinished();
-        ADD_FAILURE() << program.toStdString() << " did not end";
-    }
-    const QByteArray stderrText = process.readAllStandardError();
-    PassOnSanitizerReports(stderrText, program);
-    const QString said = QString::fromUtf8(process.readAllStandardOutput());
-    EXPECT_EQ(process.exitStatus(), QProcess::NormalExit) << stderrText.toStdString();
-    EXPECT_EQ(process.exitCode(), 0) << stderrText.toStdString();
+    const ProcessEnd end = AwaitEnd(process, program, 60000);
+    EXPECT_TRUE(EndedCleanly(end));
+    const QByteArray& stderrText = end.err;
+    const QString said = QString::fromUtf8(end.out);
     const auto held = [&](const char* when) {
         const QRegularExpressionMatch m =
             QRegularExpression(QStringLiteral("^%1 database=(\\d+) shm=(\\d+)$").arg(QLatin1StringView(when)), QRegularExpression::MultilineOption)

@@ -1,6 +1,6 @@
 #pragma once
 #include "support/ProgramFolder.h"
-#include "support/SanitizerReports.h"
+#include "support/ProcessEnd.h"
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <gtest/gtest.h>
@@ -16,12 +16,9 @@ inline void ExpectEndWithoutDisplay(const QString& program)
     process.setProcessEnvironment(environment);
     process.start(path, {});
     ASSERT_TRUE(process.waitForStarted()) << path.toStdString();
-    ASSERT_TRUE(process.waitForFinished(30000)) << path.toStdString() << " did not end";
-    EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
-    EXPECT_EQ(process.exitCode(), 2);
-    const QByteArray stderrText = process.readAllStandardError();
-    PassOnSanitizerReports(stderrText, program);
-    const QString said = QString::fromUtf8(stderrText);
+    const ProcessEnd end = AwaitEnd(process, program, 30000);
+    EXPECT_TRUE(EndedCleanly(end, 2));
+    const QString said = QString::fromUtf8(end.err);
     EXPECT_TRUE(said.contains(QStringLiteral("没有可用的图形显示"))) << said.toStdString();
     EXPECT_TRUE(said.contains(path)) << said.toStdString();
 }

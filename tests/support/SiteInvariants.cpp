@@ -349,12 +349,15 @@ private:
         }
     }
 
-    // An open line is charged its price times its quantity (a gift is not charged, whatever its amount).
+    // An open line is charged its price times its quantity; a given one charges nothing, whoever
+    // keeps it current.
     void checkOpenAmounts()
     {
         for (const Line& l : m_open) {
             const Money expected = l.price * l.quantity;
-            if (!l.gift && l.amount != expected)
+            if (l.gift && (!l.amount.isZero() || !l.price.isZero()))
+                breach(QStringLiteral("a given open line charges nothing"), {l.text()});
+            else if (!l.gift && l.amount != expected)
                 breach(QStringLiteral("an open line's amount is its price times its quantity"),
                        {l.text(), QStringLiteral("expected %1").arg(expected.toString())});
         }

@@ -24,7 +24,7 @@ struct SiteBreach {
 //   a room has at most one open stay, and a booked room is held by a valid booking;
 // - every line is either open (on a tag in use, no bill) or archived under exactly one bill,
 //   and no line key is used twice, open or archived;
-// - an open line is charged its price times its quantity (gifts aside);
+// - an open line is charged its price times its quantity, a given one nothing;
 // - a refund line never sells: its quantity is never above 0, and a line's refunds, wherever
 //   they went, never exceed its quantity nor outlive it; a refund keeps its line's list price,
 //   and while both are open its charged price;

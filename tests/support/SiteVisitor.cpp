@@ -1,4 +1,5 @@
 #include "support/SiteVisitor.h"
+#include "support/ProcessEnd.h"
 #include "data/Fdm.h"
 #include "login/SystemLog.h"
 #include <QFile>
@@ -20,13 +21,9 @@ SiteVisit VisitSqliteSite(const QString& database, const QString& statement)
 {
     QProcess visitor;
     visitor.start(QStringLiteral(SQLITE_VISITOR_EXE), {database, statement});
-    if (!visitor.waitForFinished(30000)) {
-        visitor.kill();
-        visitor.waitForFinished();
-        return {false, QStringLiteral("the visitor did not end")};
-    }
-    const bool ok = visitor.exitStatus() == QProcess::NormalExit && visitor.exitCode() == 0;
-    return {ok, QString::fromUtf8(ok ? visitor.readAllStandardOutput() : visitor.readAllStandardError()).trimmed()};
+    const ProcessEnd end = AwaitEnd(visitor, QStringLiteral("the SQLite visitor"), 30000);
+    if (const ::testing::AssertionResult clean = EndedCleanly(end); !clean) return {false, QString::fromUtf8(clean.message())};
+    return {true, QString::fromUtf8(end.out).trimmed()};
 }
 
 ::testing::AssertionResult HoldsItsSqliteSite(TFdm& fdm, const QString& mark)

@@ -1,3 +1,4 @@
+#include "support/ProcessEnd.h"
 #include "support/TestPostgres.h"
 #include <QProcess>
 #include <gtest/gtest.h>
@@ -14,10 +15,10 @@ TEST(TestPostgresScriptTest, SourcingLeavesTheShellAsItWas)
                  QStringLiteral("source \"$1\" || exit 9; echo \"flags=$-\"; shopt -qo pipefail && echo pipefail; "
                                 "echo \"port=$QOL_TEST_PG_PORT\"; false; echo alive"),
                  QStringLiteral("bash"), QStringLiteral(QOL_SOURCE_DIR "/scripts/test-postgres.sh")});
-    ASSERT_TRUE(shell.waitForFinished(120000));
-    const QString out = QString::fromUtf8(shell.readAllStandardOutput());
+    const ProcessEnd end = AwaitEnd(shell, QStringLiteral("bash sourcing the script"), 120000);
+    ASSERT_TRUE(EndedCleanly(end));
+    const QString out = QString::fromUtf8(end.out);
     const QString flags = out.section(QStringLiteral("flags="), 1).section(u'\n', 0, 0);
-    EXPECT_EQ(shell.exitCode(), 0) << out.toStdString() << shell.readAllStandardError().toStdString();
     EXPECT_FALSE(flags.contains(u'e')) << flags.toStdString();
     EXPECT_FALSE(flags.contains(u'u')) << flags.toStdString();
     EXPECT_FALSE(out.contains(QStringLiteral("pipefail")));

@@ -185,7 +185,8 @@ TEST_P(WriteAheadLogTest, AChangeCutsTheLogPastAnotherStationsCheckpoint)
     ASSERT_EQ(ok, 1) << "the checkpoint lock was not taken";
     const bool changed = fdm->Transaction([&] { fdm->Run(QStringLiteral("INSERT INTO wal_fill VALUES (x'01')")); }).ok;
     int status = 0;
-    waitpid(other, &status, 0);
+    ASSERT_EQ(waitpid(other, &status, 0), other);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the process holding the lock ended with " << status;
     ASSERT_TRUE(changed);
     EXPECT_EQ(logBytes(), 0);
 }

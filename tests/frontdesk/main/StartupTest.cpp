@@ -2,6 +2,7 @@
 #include "app/ComponentRegistration.h"
 #include "app/SingleInstance.h"
 #include "support/ModalHelper.h"
+#include "support/ProcessEnd.h"
 #include "support/ProgramProbe.h"
 #include "support/ProgramWithoutDisplay.h"
 #include <QCoreApplication>
@@ -45,7 +46,7 @@ TEST(StartupTest, LockOfACrashedCopyDoesNotBlockTheNextStart)
     gone.start(QStringLiteral("true"));
     ASSERT_TRUE(gone.waitForStarted());
     const qint64 deadPid = gone.processId();
-    ASSERT_TRUE(gone.waitForFinished());
+    ASSERT_TRUE(EndedCleanly(AwaitEnd(gone, QStringLiteral("true"), 30000)));
     SingleInstanceGuard guard(CashierMutexName, dir.path());
     QFile stale(guard.LockFilePath());
     ASSERT_TRUE(stale.open(QIODevice::WriteOnly));
