@@ -81,7 +81,8 @@ const QString BusyText = QStringLiteral("数据库正忙，请稍后重试！");
 bool isVictimText(const QString& text)
 {
     return text.contains(QStringLiteral("deadlock detected")) || text.contains(QStringLiteral("could not serialize")) ||
-           text.contains(QStringLiteral("database is locked")) || text.contains(QStringLiteral("could not obtain lock"));
+           text.contains(QStringLiteral("database is locked")) || text.contains(QStringLiteral("could not obtain lock")) ||
+           text.contains(QStringLiteral("canceling statement due to lock timeout"));
 }
 
 // The server ended the session (a restart): a change cut off so before its commit is run again
@@ -187,6 +188,10 @@ int main(int argc, char** argv)
         QElapsedTimer stepTimer;
         stepTimer.start();
         StationSteps::Outcome out;
+        // A sweep's changes are one a charge: one that left a held charge to the next sweep, or failed
+        // one, may have ended on another change than the one its outcome tells of, so its last mark
+        // is told only when every charge went through.
+        bool lastMarkTold = true;
         try {
             if (sweep && SiteFenceRaised(fdm)) {
                 // As the monitor does while a restore holds the site.
@@ -198,6 +203,7 @@ int main(int argc, char** argv)
                 KeepWriteAheadLogShort(fdm);  // as the monitor does after each sweep
                 out.text = QStringLiteral("sweep at %1: %2 lines").arg(clock.now.toString(QStringLiteral("MM-dd hh:mm"))).arg(report.booked);
                 out.ok = report.failures.isEmpty();
+                lastMarkTold = report.deferred == 0 && report.failures.isEmpty();
                 out.message = report.failures.join(QStringLiteral("; "));
             } else if (disturber) {
                 out = lockDisturber->Step();
@@ -262,7 +268,7 @@ int main(int argc, char** argv)
         log << QDateTime::currentMSecsSinceEpoch() << u' ' << name << u' ' << out.text << QStringLiteral(" -> ") << outcome
             << QStringLiteral(" (%1 ms)").arg(stepMs);
         // What the cashier was told of the step's last change, by its mark in the database.
-        if (const QString mark = fdm.ChangeMark(); !mark.isEmpty() && mark != markBefore)
+        if (const QString mark = fdm.ChangeMark(); lastMarkTold && !mark.isEmpty() && mark != markBefore)
             log << QStringLiteral(" mark=%1:%2%3")
                        .arg(mark, out.ok ? QStringLiteral("saved") : out.message.contains(MaybeSavedText) ? QStringLiteral("unknown")
                                                                                                    : QStringLiteral("notsaved"),

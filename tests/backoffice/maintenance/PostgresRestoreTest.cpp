@@ -242,9 +242,11 @@ TEST_P(PostgresRestoreTest, ARestoreWhoseHoldOnTheSiteWasLostReplacesNothing)
     giveTheSiteOtherRows();
     const QString before = siteDump(settings());
     SiteRestore restore(*fdm, who);
+    // Only this site's: the tests beside it on the server hold their own.
     restore.WhileChecking = [](TFdm& restoring) {
         restoring.Run("SELECT pg_terminate_backend(pid) FROM pg_locks WHERE locktype = 'advisory' AND mode = 'ExclusiveLock' "
-                      "AND granted AND pid <> pg_backend_pid()");
+                      "AND granted AND pid <> pg_backend_pid() "
+                      "AND database = (SELECT oid FROM pg_database WHERE datname = current_database())");
     };
     const RestoreResult result = restore.RestoreFrom(backup.LastFile);
     EXPECT_FALSE(result.ok);

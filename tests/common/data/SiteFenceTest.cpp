@@ -138,7 +138,9 @@ TEST_P(SiteFenceTest, AChangeRunAgainAfterTheRestoreTookTheSiteIsRefused)
         for (QElapsedTimer waited; !waited.isValid() || waited.elapsed() < 10000; QThread::msleep(5)) {
             if (!waited.isValid()) waited.start();
             if (kind() == DbKind::Sqlite ? SiteFileFenced(SiteFenceFile(fdm->ADOCon().databaseName()))
-                                         : watcher->Scalar(QStringLiteral("SELECT 1 FROM pg_locks WHERE locktype = 'advisory' AND NOT granted")).isValid())
+                                         : watcher->Scalar(QStringLiteral("SELECT 1 FROM pg_locks WHERE locktype = 'advisory' AND NOT granted AND database = "
+                                                                          "(SELECT oid FROM pg_database WHERE datname = current_database())"))
+                                               .isValid())
                 break;
         }
         fdm->Locks().restartAsked = true;
