@@ -4,6 +4,7 @@
 #include <QFileInfo>
 #include <algorithm>
 #include <array>
+#include <sched.h>
 #include <set>
 #include <tuple>
 
@@ -205,13 +206,14 @@ bool BackupPagesCheck::prepare(sqlite3* reference, TableCheck alsoHeld)
             });
     }
     m_jobs = longestFirst(std::move(work));
-    // The questions next: the caller waits for their answers.
-    std::vector<Job> questions = questionJobs(backup.db());
-    m_jobs.insert(m_jobs.begin(), std::make_move_iterator(questions.begin()), std::make_move_iterator(questions.end()));
-    // The checks that read every page, the longest of all, first.
+    // The checks that read every page, the longest of all, before the rest.
     std::vector<Job> ofEachTable = tableChecks(backup.db(), std::move(alsoHeld));
     m_jobs.insert(m_jobs.begin(), std::make_move_iterator(ofEachTable.begin()), std::make_move_iterator(ofEachTable.end()));
     m_jobs.insert(m_jobs.begin(), Job(wholeFile));
+    // The questions first of all: the caller's finishing waits for their answers, and the copy
+    // of the pages for the finishing, however few threads share the machine.
+    std::vector<Job> questions = questionJobs(backup.db());
+    m_jobs.insert(m_jobs.begin(), std::make_move_iterator(questions.begin()), std::make_move_iterator(questions.end()));
     return true;
 }
 
@@ -288,11 +290,24 @@ std::optional<bool> BackupPagesCheck::AnyRow(const RowQuestion& question, const 
     return false;
 }
 
-// As many threads as the machine has but the caller's own (one at least), each with its own
-// connection to the backup; none takes a new job once one has failed.
+namespace {
+// The processors this program may run on: fewer than the machine has when it is held to some.
+size_t processorsOfTheProgram()
+{
+    cpu_set_t allowed;
+    CPU_ZERO(&allowed);
+    if (sched_getaffinity(0, sizeof allowed, &allowed) == 0 && CPU_COUNT(&allowed) > 0) return size_t(CPU_COUNT(&allowed));
+    return std::max(1u, std::thread::hardware_concurrency());
+}
+}  // namespace
+
+// As many threads as the program's processors but the caller's own, which finishes and copies
+// the pages meanwhile: more would only take turns with it. Two at least: the caller mostly waits
+// for the questions' answers at first. Each has its own connection to the backup; none takes a
+// new job once one has failed.
 void BackupPagesCheck::run()
 {
-    const size_t threads = std::clamp<size_t>(std::thread::hardware_concurrency(), 2, m_jobs.size() + 1) - 1;
+    const size_t threads = std::min(std::max<size_t>(processorsOfTheProgram(), 3), m_jobs.size() + 1) - 1;
     m_running = threads;
     for (size_t t = 0; t < threads; ++t)
         m_threads.emplace_back([this] {
